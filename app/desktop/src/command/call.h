@@ -1,0 +1,57 @@
+#pragma once
+// One command call as the bridge delivers it, and its reply channel.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "command/json.h"
+
+namespace bukira::command {
+
+struct CommandCall {
+  std::string name;
+  Json args = Json::object();
+  bool bytes_payload = false;  // the call carried raw bytes instead of JSON
+};
+
+// Answers a call exactly once: later answers are ignored.
+class Reply {
+ public:
+  using Resolve = std::function<void(std::string json_text)>;
+  using Reject = std::function<void(std::string error_text)>;
+
+  Reply(Resolve resolve, Reject reject) : state_(std::make_shared<State>()) {
+    state_->resolve = std::move(resolve);
+    state_->reject = std::move(reject);
+  }
+
+  void resolve(std::string json_text) const {
+    if (auto f = take(); f.first) f.first(std::move(json_text));
+  }
+  void reject(std::string error_text) const {
+    if (auto f = take(); f.second) f.second(std::move(error_text));
+  }
+  bool answered() const {
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    return state_->answered;
+  }
+
+ private:
+  struct State {
+    Resolve resolve;
+    Reject reject;
+    std::mutex mutex;
+    bool answered = false;
+  };
+  std::pair<Resolve, Reject> take() const {
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    if (state_->answered) return {};
+    state_->answered = true;
+    return {std::move(state_->resolve), std::move(state_->reject)};
+  }
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace bukira::command

@@ -1,0 +1,182 @@
+#pragma once
+// The command layer: matches a call's name against the command table, reads
+// its arguments key by key, runs the body with the shared state it needs and
+// answers the call exactly once.
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "command/app_state.h"
+#include "command/call.h"
+#include "command/decode.h"
+#include "command/encode.h"
+#include "core/result.h"
+
+namespace bukira::command {
+
+struct CommandRow {
+  std::string_view name;
+  // Runs the call and replies (now, or later from a task for the asynchronous command).
+  void (*run)(AppState& state, const CommandCall& call, const Reply& reply);
+};
+
+// The fixed table of every command the back-end answers.
+std::span<const CommandRow> command_table();
+
+// Dispatches one call. Returns false, without replying, when the name matches
+// no command; the bridge then answers with command_not_found().
+bool dispatch_command(AppState& state, CommandCall call, Reply reply);
+// The same against another table (tests).
+bool dispatch_command(std::span<const CommandRow> table, AppState& state, CommandCall call, Reply reply);
+
+// Reads one argument of a call: the decoded value, or the argument error text.
+template <class T>
+Result<T> read_command_arg(const CommandCall& call, std::string_view command, std::string_view key) {
+  if (call.bytes_payload) return Error{argument_error(key, command, bytes_payload(command, key))};
+  const Json* member = nullptr;
+  if (call.args.is_object()) {
+    if (auto it = call.args.find(std::string(key)); it != call.args.end()) member = &*it;
+  }
+  if (!member) {
+    if constexpr (is_optional_v<T>) {
+      return T{};
+    } else {
+      return Error{argument_error(key, command, missing_key(command, key))};
+    }
+  }
+  auto value = decode<T>(*member);
+  if (!value) return Error{argument_error(key, command, std::move(value).error().message)};
+  return value;
+}
+
+// Answers the call with a body's outcome: the JSON text of the value, or the error text.
+template <class T>
+void encode_reply(Result<T> outcome, const Reply& reply) {
+  if (outcome) {
+    reply.resolve(to_json_text(encode(std::move(outcome).value())));
+  } else {
+    reply.reject(std::move(outcome).error().message);
+  }
+}
+
+namespace detail {
+
+template <class F>
+struct Signature;
+template <class R, class... A>
+struct Signature<R (*)(A...)> {
+  using result = R;
+  using params = std::tuple<A...>;
+};
+
+template <class P>
+inline constexpr bool is_shared_state_v =
+    std::is_same_v<std::decay_t<P>, db::DbState> || std::is_same_v<std::decay_t<P>, ai::AiState>;
+
+template <class Tuple>
+struct SharedStateCount;
+template <>
+struct SharedStateCount<std::tuple<>> : std::integral_constant<size_t, 0> {};
+template <class P, class... Rest>
+struct SharedStateCount<std::tuple<P, Rest...>>
+    : std::integral_constant<size_t, is_shared_state_v<P> ? 1 + SharedStateCount<std::tuple<Rest...>>::value : 0> {};
+
+template <class P>
+decltype(auto) shared_state(AppState& state) {
+  if constexpr (std::is_same_v<std::decay_t<P>, db::DbState>) {
+    return (*state.db);
+  } else {
+    return (*state.ai);
+  }
+}
+
+// A string usable as a template argument (command names and keys).
+template <size_t N>
+struct FixedString {
+  char data[N]{};
+  constexpr FixedString(const char (&text)[N]) {  // NOLINT: implicit by design
+    for (size_t i = 0; i < N; ++i) data[i] = text[i];
+  }
+  constexpr std::string_view view() const { return std::string_view(data, N - 1); }
+};
+
+template <auto Body, FixedString Name, FixedString... Keys>
+struct Invoker {
+  using Sig = Signature<decltype(Body)>;
+  using Params = typename Sig::params;
+  static constexpr size_t kStates = SharedStateCount<Params>::value;
+  static constexpr size_t kArgs = std::tuple_size_v<Params> - kStates;
+  static_assert(kArgs == sizeof...(Keys), "one key per decoded argument");
+  static constexpr std::array<std::string_view, sizeof...(Keys)> kKeys{Keys.view()...};
+
+  template <size_t I>
+  using Arg = std::decay_t<std::tuple_element_t<kStates + I, Params>>;
+
+  // Reads every key in order (stopping at the first failure) and runs the body.
+  static void run(AppState& state, const CommandCall& call, const Reply& reply) {
+    run_with(state, call, reply, std::make_index_sequence<kStates>{}, std::make_index_sequence<kArgs>{});
+  }
+
+  // The asynchronous form: the whole call moves into a task, which reads the
+  // arguments and replies when the body ends.
+  static void spawn(AppState& state, const CommandCall& call, const Reply& reply) {
+    state.spawn([&state, call, reply] {
+      try {
+        run(state, call, reply);
+      } catch (const std::exception& e) {
+        reply.reject(e.what());
+      } catch (...) {
+        reply.reject("unknown failure");
+      }
+    });
+  }
+
+  template <size_t... S, size_t... I>
+  static void run_with(AppState& state, const CommandCall& call, const Reply& reply, std::index_sequence<S...>,
+                       std::index_sequence<I...>) {
+    std::tuple<Arg<I>...> values;
+    std::optional<Error> failure;
+    auto read = [&](auto index_constant) {
+      constexpr size_t index = decltype(index_constant)::value;
+      if (failure) return;
+      auto value = read_command_arg<Arg<index>>(call, Name.view(), kKeys[index]);
+      if (!value) {
+        failure = std::move(value).error();
+        return;
+      }
+      std::get<index>(values) = std::move(value).value();
+    };
+    (read(std::integral_constant<size_t, I>{}), ...);
+    if (failure) {
+      reply.reject(std::move(failure->message));
+      return;
+    }
+    encode_reply(Body(shared_state<std::tuple_element_t<S, Params>>(state)..., std::move(std::get<I>(values))...),
+                 reply);
+  }
+};
+
+}  // namespace detail
+
+// A row for a synchronous command:
+//   command<&list_accounts, "list_accounts", "organizationId">()
+// The body's leading DbState& / const AiState& parameters come from the shared
+// state; the others are read from the keys, in order.
+template <auto Body, detail::FixedString Name, detail::FixedString... Keys>
+constexpr CommandRow command() {
+  return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::run};
+}
+
+// A row for the asynchronous command: the call is answered from a task.
+template <auto Body, detail::FixedString Name, detail::FixedString... Keys>
+constexpr CommandRow async_command() {
+  return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::spawn};
+}
+
+}  // namespace bukira::command

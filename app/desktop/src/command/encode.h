@@ -1,0 +1,60 @@
+#pragma once
+// Encoding of reply values into JSON: records as objects with their fields in
+// declared order (optional fields present as null), lists as arrays.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "command/json.h"
+#include "command/record.h"
+
+namespace bukira::command {
+
+template <class T>
+Json encode(const T& value);
+
+namespace detail {
+template <class T>
+inline constexpr bool is_vector_v = false;
+template <class T>
+inline constexpr bool is_vector_v<std::vector<T>> = true;
+}  // namespace detail
+
+template <class T>
+Json encode(const T& value) {
+  if constexpr (std::is_same_v<T, Nothing>) {
+    return nullptr;
+  } else if constexpr (std::is_same_v<T, Json>) {
+    return value;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return Json(value);
+  } else if constexpr (std::is_integral_v<T>) {
+    return Json(static_cast<int64_t>(value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return Json(static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return Json(value);
+  } else if constexpr (std::is_same_v<T, Bytes>) {
+    Json out = Json::array();
+    for (uint8_t b : value.data) out.push_back(static_cast<int64_t>(b));
+    return out;
+  } else if constexpr (is_optional_v<T>) {
+    return value ? encode(*value) : Json(nullptr);
+  } else if constexpr (detail::is_vector_v<T>) {
+    Json out = Json::array();
+    for (const auto& element : value) out.push_back(encode(element));
+    return out;
+  } else if constexpr (Record<T>) {
+    Json out = Json::object();
+    std::apply([&](const auto&... fields) { ((out[std::string(fields.name)] = encode(value.*(fields.member))), ...); },
+               T::fields());
+    return out;
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON encoding for this type");
+  }
+}
+
+}  // namespace bukira::command

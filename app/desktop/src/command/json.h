@@ -1,0 +1,25 @@
+#pragma once
+// JSON values of the command layer. Objects keep their members in the order
+// written, so replies list fields in declared order and argument objects are
+// read in the order the page sent them.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace bukira::command {
+
+using Json = nlohmann::ordered_json;
+
+// Compact JSON text: no blanks; doubles in their shortest round-trip form with
+// ".0" on whole values and null when not finite; quotation mark, backslash and
+// control characters escaped (the others as lower-case \u00xx); the slash and
+// non-ASCII text written as they are.
+std::string to_json_text(const Json& value);
+
+// A double as replies write it ("2.5", "100.0", "1e+20").
+std::string format_reply_double(double value);
+
+// Parses the JSON text of a call's arguments; throws nlohmann's parse_error.
+Json parse_json(std::string_view text);
+
+}  // namespace bukira::command

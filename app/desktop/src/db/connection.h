@@ -1,0 +1,161 @@
+#pragma once
+// A small RAII layer over the SQLite C API. No sqlite3 type leaves this header's
+// implementation: connections and statements are owned handles, failures come
+// back as Result with the engine's own message.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bukira::db {
+
+// Marks a NULL parameter.
+struct Null {};
+inline constexpr Null null{};
+
+// A prepared statement bound to its connection. Parameters are positional, ?1 to ?n.
+class Statement {
+ public:
+  Statement(Statement&&) noexcept = default;
+  Statement& operator=(Statement&&) noexcept = default;
+  ~Statement() = default;
+
+  Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, int64_t value);
+  Statement& bind(int index, int value) { return bind(index, static_cast<int64_t>(value)); }
+  Statement& bind(int index, double value);
+  Statement& bind(int index, Null);
+  Statement& bind(int index, const std::optional<std::string>& text);
+  Statement& bind(int index, const std::optional<double>& value);
+
+  template <class... Args>
+  Statement& bind_all(const Args&... args) {
+    int index = 0;
+    (bind(++index, args), ...);
+    return *this;
+  }
+
+  // Advances to the next row: true when a row is available, false when done.
+  Result<bool> step();
+  // Runs the statement to its end, ignoring rows.
+  Result<void> run();
+  // Steps to the first row; "Query returned no rows" when there is none.
+  Result<void> first_row();
+  void reset();
+
+  // Column readers for the current row. The checked forms fail the way a row
+  // that cannot be mapped fails ("Invalid column type Null at index: 2, name: code").
+  Result<std::string> text(int column) const;
+  Result<std::optional<std::string>> optional_text(int column) const;
+  Result<int64_t> integer(int column) const;
+  Result<int32_t> int32(int column) const;
+  Result<double> real(int column) const;
+  Result<std::optional<double>> optional_real(int column) const;
+  // Unchecked readers: NULL reads as an empty text, 0 or 0.0.
+  std::string text_or_empty(int column) const;
+  int64_t integer_or_zero(int column) const;
+  double real_or_zero(int column) const;
+  bool is_null(int column) const;
+
+ private:
+  friend class Connection;
+  struct Finalizer {
+    void operator()(sqlite3_stmt* stmt) const noexcept;
+  };
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Error error_from_code(int code) const;
+  Error column_type_error(int column) const;
+
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+  int bind_error_ = 0;  // the first failed bind, reported by the next step
+};
+
+class Connection {
+ public:
+  // Opens (creating when missing) the file read-write, with URI names, no
+  // engine mutex, extended result codes and a busy timeout of 5000 ms.
+  static Result<Connection> open(const std::filesystem::path& file);
+  // An in-memory database with the same settings (tests and tools).
+  static Result<Connection> open_in_memory();
+
+  Connection(Connection&&) noexcept = default;
+  Connection& operator=(Connection&&) noexcept = default;
+  ~Connection() = default;
+
+  // Runs one or more statements separated by semicolons; rows are ignored.
+  Result<void> execute_batch(const std::string& sql);
+  Result<Statement> prepare(std::string_view sql);
+
+  // Prepares, binds ?1..?n in order and runs to the end. Returns the rows changed.
+  template <class... Args>
+  Result<int64_t> execute(std::string_view sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(auto stmt, prepare(sql));
+    stmt.bind_all(args...);
+    BUKIRA_TRY(stmt.run());
+    return changes();
+  }
+
+  // Prepares and binds; the caller steps through the rows.
+  template <class... Args>
+  Result<Statement> query(std::string_view sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(auto stmt, prepare(sql));
+    stmt.bind_all(args...);
+    return stmt;
+  }
+
+  // A single-row query returning the first column as an integer (COUNT, MAX...).
+  // NULL reads as 0; no row is "Query returned no rows".
+  template <class... Args>
+  Result<int64_t> query_int(std::string_view sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(auto stmt, query(sql, args...));
+    BUKIRA_TRY(stmt.first_row());
+    return stmt.integer_or_zero(0);
+  }
+
+  int64_t changes() const;
+  // True while an explicit transaction is open.
+  bool in_transaction() const;
+  // Rolls back an open transaction, if any. Never fails.
+  void rollback_if_open() noexcept;
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const noexcept;
+  };
+  explicit Connection(sqlite3* db) : db_(db) {}
+  Error last_error() const;
+
+  std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// A transaction that rolls back when it goes out of scope uncommitted.
+class [[nodiscard]] Transaction {
+ public:
+  static Result<Transaction> begin(Connection& conn);
+
+  Transaction(Transaction&& other) noexcept : conn_(other.conn_) { other.conn_ = nullptr; }
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  ~Transaction();
+
+  // Commits; when the commit fails the transaction is rolled back and the
+  // engine's message returned.
+  Result<void> commit();
+
+ private:
+  explicit Transaction(Connection& conn) : conn_(&conn) {}
+  Connection* conn_;
+};
+
+}  // namespace bukira::db

@@ -1,0 +1,20 @@
+#include "db/database.h"
+
+#include <system_error>
+
+#include "db/schema.h"
+
+namespace bukira::db {
+
+Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data_dir, Clock clock) {
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  if (ec) return Error{ec.message()};
+  BUKIRA_TRY_ASSIGN(Connection conn, Connection::open(data_dir / kDatabaseFileName));
+  BUKIRA_TRY(conn.execute_batch("PRAGMA journal_mode=WAL;"));
+  BUKIRA_TRY(conn.execute_batch("PRAGMA foreign_keys=ON;"));
+  BUKIRA_TRY(init_schema(conn, clock));
+  return std::make_unique<DbState>(std::move(conn), std::move(clock));
+}
+
+}  // namespace bukira::db

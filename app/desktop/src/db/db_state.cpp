@@ -1,0 +1,40 @@
+#include "db/db_state.h"
+
+namespace bukira::db {
+
+Db::Db(DbState& state, std::unique_lock<std::mutex> lock)
+    : state_(&state), lock_(std::move(lock)), exceptions_(std::uncaught_exceptions()) {}
+
+Db::~Db() {
+  // Leaving by an exception means the body did not finish: whatever it wrote
+  // may be half done, so the lock stays poisoned from now on.
+  if (state_ && lock_.owns_lock() && std::uncaught_exceptions() > exceptions_) {
+    state_->conn_.rollback_if_open();
+    state_->poisoned_ = true;
+  }
+}
+
+Connection& Db::conn() { return state_->conn_; }
+
+const Clock& Db::clock() const { return state_->clock_; }
+
+DbState::DbState(Connection conn, Clock clock) : conn_(std::move(conn)), clock_(std::move(clock)) {}
+
+Result<Db> DbState::lock() {
+  std::unique_lock<std::mutex> guard(mutex_);
+  if (poisoned_) return Error{kPoisonedLock};
+  return Db(*this, std::move(guard));
+}
+
+bool DbState::poisoned() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return poisoned_;
+}
+
+void DbState::recover_from_abnormal_failure() noexcept {
+  std::lock_guard<std::mutex> guard(mutex_);
+  conn_.rollback_if_open();
+  poisoned_ = true;
+}
+
+}  // namespace bukira::db

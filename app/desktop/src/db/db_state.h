@@ -1,0 +1,68 @@
+#pragma once
+// The one open database connection of the process, behind one lock.
+//
+// Every command body that touches the database locks DbState for its whole run.
+// A holder that ends by an exception poisons the lock for the rest of the
+// process: every later lock attempt fails with
+// "poisoned lock: another task failed inside".
+
+#include <exception>
+#include <mutex>
+
+#include "core/clock.h"
+#include "core/result.h"
+#include "db/connection.h"
+
+namespace bukira::db {
+
+class DbState;
+
+// Exclusive access to the connection while held.
+class [[nodiscard]] Db {
+ public:
+  Db(Db&& other) noexcept
+      : state_(other.state_), lock_(std::move(other.lock_)), exceptions_(other.exceptions_) {
+    other.state_ = nullptr;
+  }
+  Db& operator=(Db&&) = delete;
+  ~Db();
+
+  Connection& conn();
+  const Clock& clock() const;
+  std::string timestamp() const { return clock().timestamp(); }
+  std::string today() const { return clock().today(); }
+
+ private:
+  friend class DbState;
+  Db(DbState& state, std::unique_lock<std::mutex> lock);
+
+  DbState* state_;
+  std::unique_lock<std::mutex> lock_;
+  int exceptions_;  // uncaught exceptions when the lock was taken
+};
+
+class DbState {
+ public:
+  explicit DbState(Connection conn, Clock clock = Clock());
+  DbState(const DbState&) = delete;
+  DbState& operator=(const DbState&) = delete;
+
+  // Takes the lock (waiting for a holder to release it), or fails when poisoned.
+  Result<Db> lock();
+
+  bool poisoned() const;
+  // Called by the dispatcher when a command body failed abnormally: rolls back
+  // whatever transaction the body left open and poisons the lock.
+  void recover_from_abnormal_failure() noexcept;
+
+ private:
+  friend class Db;
+  Connection conn_;
+  Clock clock_;
+  mutable std::mutex mutex_;
+  bool poisoned_ = false;  // guarded by mutex_
+};
+
+inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
+
+}  // namespace bukira::db

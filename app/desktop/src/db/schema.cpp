@@ -1,0 +1,323 @@
+#include "db/schema.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/uuid.h"
+
+namespace bukira::db {
+
+namespace {
+
+const char* const kBaseScript = R"SQL(
+CREATE TABLE IF NOT EXISTS organizations (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    business_type TEXT NOT NULL,
+    fiscal_year_start INTEGER NOT NULL DEFAULT 1,
+    currency TEXT NOT NULL DEFAULT 'IDR',
+    tax_regime TEXT NOT NULL DEFAULT 'pph_final_05',
+    onboarding_complete INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS accounts (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    code TEXT NOT NULL,
+    name TEXT NOT NULL,
+    account_type TEXT NOT NULL CHECK(account_type IN ('asset','liability','equity','revenue','expense')),
+    parent_id TEXT REFERENCES accounts(id),
+    is_active INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL,
+    UNIQUE(organization_id, code)
+);
+CREATE TABLE IF NOT EXISTS contacts (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    name TEXT NOT NULL,
+    contact_type TEXT NOT NULL CHECK(contact_type IN ('customer','supplier','both')),
+    email TEXT,
+    phone TEXT,
+    address TEXT,
+    tax_id TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS journal_entries (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    entry_number INTEGER NOT NULL,
+    date TEXT NOT NULL,
+    description TEXT NOT NULL,
+    source_type TEXT,
+    source_id TEXT,
+    is_posted INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL,
+    UNIQUE(organization_id, entry_number)
+);
+CREATE TABLE IF NOT EXISTS journal_lines (
+    id TEXT PRIMARY KEY,
+    journal_entry_id TEXT NOT NULL REFERENCES journal_entries(id),
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    debit_amount REAL NOT NULL DEFAULT 0,
+    credit_amount REAL NOT NULL DEFAULT 0,
+    description TEXT,
+    CHECK(debit_amount >= 0 AND credit_amount >= 0),
+    CHECK(NOT (debit_amount > 0 AND credit_amount > 0))
+);
+CREATE TABLE IF NOT EXISTS invoices (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    invoice_number TEXT NOT NULL,
+    contact_id TEXT NOT NULL REFERENCES contacts(id),
+    date TEXT NOT NULL,
+    due_date TEXT NOT NULL,
+    status TEXT NOT NULL DEFAULT 'unpaid' CHECK(status IN ('unpaid','partial','paid')),
+    total_amount REAL NOT NULL DEFAULT 0,
+    journal_entry_id TEXT REFERENCES journal_entries(id),
+    notes TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL,
+    UNIQUE(organization_id, invoice_number)
+);
+CREATE TABLE IF NOT EXISTS invoice_lines (
+    id TEXT PRIMARY KEY,
+    invoice_id TEXT NOT NULL REFERENCES invoices(id),
+    product_id TEXT,
+    description TEXT NOT NULL,
+    quantity REAL NOT NULL,
+    unit_price REAL NOT NULL,
+    amount REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS products (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    name TEXT NOT NULL,
+    sku TEXT,
+    category TEXT,
+    unit TEXT NOT NULL DEFAULT 'pcs',
+    average_cost REAL NOT NULL DEFAULT 0,
+    selling_price REAL NOT NULL DEFAULT 0,
+    quantity_on_hand REAL NOT NULL DEFAULT 0,
+    is_active INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS closing_periods (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    period_type TEXT NOT NULL CHECK(period_type IN ('monthly','annual')),
+    start_date TEXT NOT NULL,
+    end_date TEXT NOT NULL,
+    status TEXT NOT NULL DEFAULT 'open' CHECK(status IN ('open','closed')),
+    closed_at TEXT,
+    closing_journal_entry_id TEXT REFERENCES journal_entries(id)
+);
+CREATE TABLE IF NOT EXISTS bills (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    bill_number TEXT NOT NULL,
+    contact_id TEXT NOT NULL REFERENCES contacts(id),
+    date TEXT NOT NULL,
+    due_date TEXT NOT NULL,
+    status TEXT NOT NULL DEFAULT 'unpaid' CHECK(status IN ('unpaid','partial','paid')),
+    total_amount REAL NOT NULL DEFAULT 0,
+    category TEXT NOT NULL DEFAULT 'expense',
+    journal_entry_id TEXT REFERENCES journal_entries(id),
+    notes TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bill_lines (
+    id TEXT PRIMARY KEY,
+    bill_id TEXT NOT NULL REFERENCES bills(id),
+    product_id TEXT,
+    description TEXT NOT NULL,
+    quantity REAL NOT NULL,
+    unit_price REAL NOT NULL,
+    amount REAL NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bill_payments (
+    id TEXT PRIMARY KEY,
+    bill_id TEXT NOT NULL REFERENCES bills(id),
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    amount REAL NOT NULL,
+    date TEXT NOT NULL,
+    journal_entry_id TEXT REFERENCES journal_entries(id),
+    notes TEXT,
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS invoice_payments (
+    id TEXT PRIMARY KEY,
+    invoice_id TEXT NOT NULL REFERENCES invoices(id),
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    amount REAL NOT NULL,
+    date TEXT NOT NULL,
+    journal_entry_id TEXT REFERENCES journal_entries(id),
+    notes TEXT,
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS fixed_assets (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    name TEXT NOT NULL,
+    asset_code TEXT NOT NULL,
+    category TEXT NOT NULL,
+    acquisition_date TEXT NOT NULL,
+    acquisition_cost REAL NOT NULL,
+    useful_life_months INTEGER NOT NULL,
+    depreciation_method TEXT NOT NULL DEFAULT 'straight_line',
+    salvage_value REAL NOT NULL DEFAULT 0,
+    status TEXT NOT NULL DEFAULT 'active' CHECK(status IN ('active','disposed','fully_depreciated')),
+    notes TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS asset_depreciation (
+    id TEXT PRIMARY KEY,
+    asset_id TEXT NOT NULL REFERENCES fixed_assets(id),
+    journal_entry_id TEXT REFERENCES journal_entries(id),
+    period_date TEXT NOT NULL,
+    amount REAL NOT NULL,
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS notifications (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    notification_type TEXT NOT NULL,
+    title TEXT NOT NULL,
+    message TEXT NOT NULL,
+    reference_type TEXT,
+    reference_id TEXT,
+    is_read INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bank_accounts (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    name TEXT NOT NULL,
+    bank_name TEXT,
+    account_number TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bank_transactions (
+    id TEXT PRIMARY KEY,
+    bank_account_id TEXT NOT NULL REFERENCES bank_accounts(id),
+    date TEXT NOT NULL,
+    description TEXT NOT NULL,
+    amount REAL NOT NULL,
+    reconciled_journal_entry_id TEXT REFERENCES journal_entries(id),
+    import_batch_id TEXT,
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS tax_payments (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    year INTEGER NOT NULL,
+    month INTEGER NOT NULL,
+    amount REAL NOT NULL,
+    paid_date TEXT NOT NULL,
+    notes TEXT,
+    created_at TEXT NOT NULL,
+    UNIQUE(organization_id, year, month)
+);
+CREATE TABLE IF NOT EXISTS audit_log (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL,
+    timestamp TEXT NOT NULL,
+    action TEXT NOT NULL,
+    entity_type TEXT NOT NULL,
+    entity_id TEXT,
+    description TEXT NOT NULL,
+    user_id TEXT
+);
+CREATE TABLE IF NOT EXISTS scheduled_transactions (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    description TEXT NOT NULL,
+    account_code TEXT NOT NULL,
+    amount REAL NOT NULL,
+    frequency TEXT NOT NULL DEFAULT 'monthly',
+    day_of_month INTEGER NOT NULL DEFAULT 1,
+    next_due_date TEXT NOT NULL,
+    is_active INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+)SQL";
+
+struct ColumnMigration {
+  const char* probe;
+  const char* alter;
+};
+
+constexpr std::array<ColumnMigration, 5> kColumnMigrations{{
+    {"SELECT category FROM bills LIMIT 0",
+     "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
+    {"SELECT selling_price FROM products LIMIT 0",
+     "ALTER TABLE products ADD COLUMN selling_price REAL NOT NULL DEFAULT 0;"},
+    {"SELECT category FROM products LIMIT 0", "ALTER TABLE products ADD COLUMN category TEXT;"},
+    {"SELECT asset_type FROM fixed_assets LIMIT 0",
+     "ALTER TABLE fixed_assets ADD COLUMN asset_type TEXT NOT NULL DEFAULT 'fixed';"},
+    {"SELECT source_bill_id FROM fixed_assets LIMIT 0",
+     "ALTER TABLE fixed_assets ADD COLUMN source_bill_id TEXT;"},
+}};
+
+struct BackfilledAccount {
+  const char* code;
+  const char* name;
+  const char* type;
+};
+
+constexpr std::array<BackfilledAccount, 3> kBackfilledAccounts{{
+    {"1-4000", "Persediaan", "asset"},
+    {"1-6000", "Aset Hak Guna", "asset"},
+    {"1-7000", "Aset Tetap", "asset"},
+}};
+
+
+Result<void> backfill_accounts(Connection& conn, const Clock& clock) {
+  std::vector<std::string> organizations;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id FROM organizations"));
+    while (true) {
+      BUKIRA_TRY_ASSIGN(bool row, stmt.step());
+      if (!row) break;
+      if (auto id = stmt.text(0)) organizations.push_back(std::move(*id));
+    }
+  }
+  for (const auto& org : organizations) {
+    const std::string now = clock.timestamp();
+    for (const auto& account : kBackfilledAccounts) {
+      auto count = conn.query_int("SELECT COUNT(*) FROM accounts WHERE organization_id = ?1 AND code = ?2",
+                                  org, account.code);
+      if (count && *count >= 1) continue;
+      BUKIRA_TRY(conn.execute(
+          "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, "
+          "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, NULL, 1, ?6, ?7)",
+          new_uuid(), org, account.code, account.name, account.type, now, now));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> init_schema(Connection& conn, const Clock& clock) {
+  BUKIRA_TRY(conn.execute_batch(kBaseScript));
+  for (const auto& migration : kColumnMigrations) {
+    // A probe that cannot be prepared means the column is missing.
+    if (conn.prepare(migration.probe)) continue;
+    BUKIRA_TRY(conn.execute_batch(migration.alter));
+  }
+  BUKIRA_TRY(backfill_accounts(conn, clock));
+  return {};
+}
+
+}  // namespace bukira::db

@@ -1,0 +1,93 @@
+#include "lib/setup.h"
+
+#include <cstdlib>
+#include <thread>
+
+#include "core/log.h"
+#include "db/database.h"
+
+namespace bukira::app {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "project_kestro_lib";
+
+bool is_valid_utf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t extra = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xe0) == 0xc0) {
+      extra = 1;
+      cp = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+      extra = 2;
+      cp = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3f);
+    }
+    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> app_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / kAppIdentifier;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return Error{"failed to get app data dir: neither XDG_DATA_HOME nor HOME is set"};
+  return std::filesystem::path(home) / ".local" / "share" / kAppIdentifier;
+}
+
+std::string redact_url(std::string_view url) {
+  std::string out(url);
+  if (auto cut = out.find_first_of("?#"); cut != std::string::npos) out.erase(cut);
+  const auto scheme = out.find("://");
+  const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto path = out.find('/', authority);
+  const auto at = out.rfind('@', path == std::string::npos ? std::string::npos : path);
+  if (at != std::string::npos && at >= authority) out.erase(authority, at + 1 - authority);
+  return out;
+}
+
+std::unique_ptr<ai::AiProvider> choose_ai_provider(const std::optional<std::string>& kestro_api_url) {
+  if (kestro_api_url && is_valid_utf8(*kestro_api_url)) {
+    log::info(kLogTarget, "AI Provider: Cloud (" + redact_url(*kestro_api_url) + ")");
+    return ai::new_cloud_provider(*kestro_api_url);
+  }
+  log::info(kLogTarget, "AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)");
+  return std::make_unique<ai::StubProvider>();
+}
+
+Result<void> setup_state(command::AppState& state, const std::filesystem::path& data_dir) {
+  auto db = db::init_database(data_dir);
+  if (!db) return Error{"failed to initialize database: " + db::error_to_string(std::move(db).error())};
+  state.db = std::move(db).value();
+  std::optional<std::string> url;
+  if (const char* value = std::getenv("KESTRO_API_URL")) url = value;
+  state.ai = std::make_unique<ai::AiState>(ai::AiState{choose_ai_provider(url)});
+  if (!state.spawn) {
+    state.spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
+  }
+  return {};
+}
+
+}  // namespace bukira::app

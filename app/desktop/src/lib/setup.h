@@ -1,0 +1,32 @@
+#pragma once
+// The non-window part of start-up: where the data lives, opening the database
+// and choosing the advisor provider.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "ai/provider.h"
+#include "command/app_state.h"
+#include "core/result.h"
+
+namespace bukira::app {
+
+inline constexpr const char* kAppIdentifier = "com.bukira.app";
+
+// $XDG_DATA_HOME/com.bukira.app, or ~/.local/share/com.bukira.app; fails with
+// "failed to get app data dir: ..." when neither XDG_DATA_HOME nor HOME is usable.
+Result<std::filesystem::path> app_data_dir();
+
+// The provider for KESTRO_API_URL's value: the cloud provider when the variable
+// is present with valid UTF-8 text (empty included), otherwise the local one.
+std::unique_ptr<ai::AiProvider> choose_ai_provider(const std::optional<std::string>& kestro_api_url);
+
+// The address as it may appear in a log line: no user name, password, query or fragment.
+std::string redact_url(std::string_view url);
+
+// Opens the database in `data_dir` and picks the provider from the environment,
+// storing both in `state`. Fails with the fatal start-up message.
+Result<void> setup_state(command::AppState& state, const std::filesystem::path& data_dir);
+
+}  // namespace bukira::app

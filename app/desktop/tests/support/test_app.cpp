@@ -1,0 +1,90 @@
+#include "support/test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "db/database.h"
+
+namespace bukira::testing {
+
+std::filesystem::path make_temp_dir() {
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    auto dir = base / ("bukira-test-" + std::to_string(rd()) + std::to_string(rd()));
+    if (std::filesystem::create_directory(dir)) return dir;
+  }
+}
+
+TestApp::TestApp(std::optional<TimePoint> now) : dir_(make_temp_dir()) {
+  Clock clock;
+  if (now) {
+    now_ = std::make_shared<TimePoint>(*now);
+    clock = Clock([cell = now_] { return *cell; });
+  }
+  auto db = db::init_database(dir_, clock);
+  if (!db) throw std::runtime_error("init_database: " + db.error().message);
+  state_.db = std::move(db).value();
+  state_.ai = std::make_unique<ai::AiState>(ai::AiState{std::make_unique<ai::StubProvider>()});
+  state_.spawn = [](std::function<void()> task) { task(); };
+}
+
+TestApp::~TestApp() {
+  state_.db.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::filesystem::path TestApp::db_file() const { return dir_ / db::kDatabaseFileName; }
+
+void TestApp::set_now(TimePoint now) {
+  if (!now_) throw std::logic_error("TestApp made without a fixed clock");
+  *now_ = now;
+}
+
+CallOutcome TestApp::call(const std::string& name, const command::Json& args) {
+  CallOutcome outcome;
+  bool answered = false;
+  command::Reply reply(
+      [&](std::string json) {
+        answered = true;
+        outcome = {true, std::move(json)};
+      },
+      [&](std::string error) {
+        answered = true;
+        outcome = {false, std::move(error)};
+      });
+  if (!command::dispatch_command(state_, command::CommandCall{name, args, false}, reply)) {
+    return {false, command::command_not_found(name)};
+  }
+  if (!answered) ADD_FAILURE() << name << " did not reply";
+  return outcome;
+}
+
+CallOutcome TestApp::call(const std::string& name, const std::string& args_json) {
+  return call(name, command::parse_json(args_json));
+}
+
+command::Json TestApp::ok(const std::string& name, const command::Json& args) {
+  auto outcome = call(name, args);
+  EXPECT_TRUE(outcome.ok) << name << " failed: " << outcome.text;
+  if (!outcome.ok) return nullptr;
+  return outcome.json();
+}
+
+std::string TestApp::create_org(const std::string& name) {
+  auto org = ok("create_organization", {{"input", {{"name", name}, {"business_type", "dagang"}}}});
+  return org.is_object() ? org["id"].get<std::string>() : std::string();
+}
+
+int64_t TestApp::count(const std::string& sql) {
+  auto db = state_.db->lock();
+  if (!db) throw std::runtime_error(db.error().message);
+  auto value = db->conn().query_int(sql);
+  if (!value) throw std::runtime_error(value.error().message);
+  return *value;
+}
+
+}  // namespace bukira::testing

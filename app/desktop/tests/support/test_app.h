@@ -1,0 +1,58 @@
+#pragma once
+// A fresh application state on a real database file in its own temporary
+// folder, and a way to call commands through the real command layer.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "command/app_state.h"
+#include "command/dispatch.h"
+#include "command/json.h"
+#include "core/clock.h"
+
+namespace bukira::testing {
+
+struct CallOutcome {
+  bool ok = false;
+  std::string text;  // the reply's JSON text, or the error text
+
+  command::Json json() const { return command::parse_json(text); }
+};
+
+class TestApp {
+ public:
+  // A new folder and database; the clock is fixed when `now` is given.
+  explicit TestApp(std::optional<TimePoint> now = std::nullopt);
+  ~TestApp();
+  TestApp(const TestApp&) = delete;
+  TestApp& operator=(const TestApp&) = delete;
+
+  // Dispatches one call; "Command {} not found" when nothing matched.
+  CallOutcome call(const std::string& name, const command::Json& args = command::Json::object());
+  CallOutcome call(const std::string& name, const std::string& args_json);
+  // Like call() but fails the test when the command fails; returns the reply JSON.
+  command::Json ok(const std::string& name, const command::Json& args = command::Json::object());
+
+  // Creates an organisation and returns its id.
+  std::string create_org(const std::string& name = "Toko Maju");
+
+  command::AppState& state() { return state_; }
+  db::DbState& db() { return *state_.db; }
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path db_file() const;
+  // Runs a query on the state's connection and returns the first column of the first row.
+  int64_t count(const std::string& sql);
+  // Moves the fixed clock (only for a TestApp made with `now`).
+  void set_now(TimePoint now);
+
+ private:
+  std::filesystem::path dir_;
+  std::shared_ptr<TimePoint> now_;
+  command::AppState state_;
+};
+
+// A new empty temporary folder, removed by the caller.
+std::filesystem::path make_temp_dir();
+
+}  // namespace bukira::testing
