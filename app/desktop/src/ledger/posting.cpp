@@ -1,0 +1,39 @@
+#include "ledger/posting.h"
+
+#include "core/uuid.h"
+
+namespace bukira::ledger {
+
+Result<int64_t> next_entry_number(db::Connection& conn, const std::string& organization_id) {
+  BUKIRA_TRY_ASSIGN(auto largest,
+                    conn.query_int("SELECT COALESCE(MAX(entry_number), 0) FROM journal_entries WHERE organization_id = ?1",
+                                   organization_id));
+  return largest + 1;
+}
+
+Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
+  auto& conn = db.conn();
+  PostedEntry posted;
+  BUKIRA_TRY_ASSIGN(posted.entry_number, next_entry_number(conn, entry.organization_id));
+  posted.id = new_uuid();
+  posted.created_at = db.timestamp();
+  BUKIRA_TRY(conn.execute(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, "
+      "source_id, is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, ?8, ?9)",
+      posted.id, entry.organization_id, posted.entry_number, entry.date, entry.description, entry.source_type,
+      entry.source_id, posted.created_at, posted.created_at));
+  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO journal_lines (id, journal_entry_id, account_id, "
+                                              "debit_amount, credit_amount, description) VALUES "
+                                              "(?1, ?2, ?3, ?4, ?5, ?6)"));
+  posted.line_ids.reserve(entry.lines.size());
+  for (const auto& line : entry.lines) {
+    std::string line_id = new_uuid();
+    insert.reset();
+    insert.bind_all(line_id, posted.id, line.account_id, line.debit_amount, line.credit_amount, line.description);
+    BUKIRA_TRY(insert.run());
+    posted.line_ids.push_back(std::move(line_id));
+  }
+  return posted;
+}
+
+}  // namespace bukira::ledger

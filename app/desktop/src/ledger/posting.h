@@ -1,0 +1,50 @@
+#pragma once
+// The one posting routine of the ledger. Every poster (manual entries,
+// reversals, adjustments, the annual closing, recurring transactions,
+// invoices, bills, expenses, payments, depreciation, stock counts, sample data)
+// writes its journal entry through post_entry, inside its own transaction and
+// while holding the database lock, so numbering and writing cannot interleave.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "db/db_state.h"
+
+namespace bukira::ledger {
+
+struct PostingLine {
+  std::string account_id;
+  double debit_amount = 0;
+  double credit_amount = 0;
+  std::optional<std::string> description;
+};
+
+struct NewEntry {
+  std::string organization_id;
+  std::string date;
+  std::string description;
+  std::optional<std::string> source_type;
+  std::optional<std::string> source_id;
+  std::vector<PostingLine> lines;
+};
+
+struct PostedEntry {
+  std::string id;
+  int64_t entry_number = 0;
+  std::string created_at;  // also its updated_at
+  std::vector<std::string> line_ids;  // in the order of the lines given
+};
+
+// The organisation's largest entry number plus one; 1 when it has none.
+Result<int64_t> next_entry_number(db::Connection& conn, const std::string& organization_id);
+
+// Numbers the entry, then inserts it (posted) and its lines in order. A line
+// with both sides above zero or a negative side is refused by the table's own
+// CHECK, an unknown account or organisation by its foreign key: the engine's
+// message is returned and the caller's transaction must be rolled back.
+Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry);
+
+}  // namespace bukira::ledger
