@@ -1,0 +1,28 @@
+// The page's one road to the back end: a named command with one object of
+// arguments, answered with the parsed JSON reply or rejected with the error
+// text exactly as the back end wrote it.
+
+interface BridgeHandler {
+  postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { bukira?: BridgeHandler } };
+  }
+}
+
+export type InvokeArgs = Record<string, unknown>;
+
+export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
+  const handler = window.webkit?.messageHandlers?.bukira;
+  if (!handler) {
+    throw 'Aplikasi desktop tidak tersedia';
+  }
+  try {
+    return (await handler.postMessage({ cmd, args })) as T;
+  } catch (error) {
+    // WebKit rejects with an Error carrying the text; callers expect the text itself.
+    throw error instanceof Error ? error.message : String(error);
+  }
+}
