@@ -22,6 +22,14 @@ constexpr std::array kCommands{
     command<&c::list_accounts, "list_accounts", "organizationId">(),
     command<&c::create_account, "create_account", "input">(),
     command<&c::list_audit_log, "list_audit_log", "organizationId", "limit">(),
+
+    // General journal: entries, voids, period locks, checklist
+
+    // General journal: adjustments, annual closing, recurring transactions
+
+    // Cloud sync
+
+    // Desktop shell: the one asynchronous command
 };
 
 }  // namespace
