@@ -1,0 +1,37 @@
+// Native dialogs of the desktop shell.
+import { invoke } from './bridge';
+
+export type DialogKind = 'info' | 'warning' | 'error';
+
+export interface AskOptions {
+  title: string;
+  kind: DialogKind;
+}
+
+// The native Yes/No message box: true exactly when the user answers Yes.
+export async function askYesNo(message: string, options: AskOptions): Promise<boolean> {
+  const answer = await invoke<boolean>('plugin:dialog|message', {
+    message,
+    title: options.title,
+    kind: options.kind,
+    buttons: 'YesNo',
+  });
+  return answer === true;
+}
+
+export interface FileFilter {
+  name: string;
+  extensions: string[];
+}
+
+// The native file-open dialog: the chosen path, or null when cancelled.
+export function openFileDialog(options: { title?: string; filters?: FileFilter[] } = {}): Promise<string | null> {
+  return invoke<string | null>('plugin:dialog|open', { ...options, multiple: false, directory: false });
+}
+
+// The native file-save dialog: the chosen path, or null when cancelled.
+export function saveFileDialog(
+  options: { title?: string; defaultPath?: string; filters?: FileFilter[] } = {},
+): Promise<string | null> {
+  return invoke<string | null>('plugin:dialog|save', options);
+}
