@@ -24,7 +24,7 @@ export default tseslint.config(
         'error',
         {
           patterns: [
-            { group: ['../../screens/*', '../*/*'], message: 'A screen never imports another screen.' },
+            { regex: '^(\\.\\./\\.\\./screens/|\\.\\./[^./][^/]*/)', message: 'A screen never imports another screen.' },
             { group: ['**/services/bridge'], message: 'Screens call the service wrappers, not the bridge.' },
           ],
         },

@@ -57,6 +57,18 @@ void BM_UnknownCommand(benchmark::State& s) {
 }
 BENCHMARK(BM_UnknownCommand)->Unit(benchmark::kMicrosecond);
 
+// The command layer alone: a record argument that fails to decode, so no body runs.
+void BM_ArgumentError(benchmark::State& s) {
+  BenchApp app;
+  const command::Json args = {{"input", {"org", "1-1000", "Kas"}}};
+  command::Reply reply([](std::string) {}, [](std::string) {});
+  for (auto _ : s) {
+    benchmark::DoNotOptimize(
+        command::dispatch_command(app.state, command::CommandCall{"create_account", args, false}, reply));
+  }
+}
+BENCHMARK(BM_ArgumentError)->Unit(benchmark::kMicrosecond);
+
 void BM_GetOrganizationEmpty(benchmark::State& s) {
   BenchApp app;
   const command::Json args = command::Json::object();

@@ -5,10 +5,21 @@ import '@fontsource/inter/latin-500.css';
 import '@fontsource/inter/latin-600.css';
 import '@fontsource/inter/latin-700.css';
 import '@fontsource/jetbrains-mono/latin-400.css';
+import '@fontsource/jetbrains-mono/latin-500.css';
+import '@fontsource/jetbrains-mono/latin-700.css';
+import './styles/index.css';
 import App from './App';
+import { loadStoredToken } from './services/cloudAccount';
+import { captureStartupConfig } from './services/config';
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+captureStartupConfig();
+
+// The token is in memory before anything is drawn, so the first organisation
+// work already sees it.
+void loadStoredToken().finally(() => {
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
+});

@@ -5,8 +5,16 @@
 
 #include "command/dispatch.h"
 #include "commands/accounts.h"
+#include "commands/adjustments.h"
+#include "commands/annual_closing.h"
 #include "commands/audit.h"
+#include "commands/cloud_orgs.h"
+#include "commands/closing_checklist.h"
+#include "commands/journal.h"
 #include "commands/organization.h"
+#include "commands/period_locks.h"
+#include "commands/scheduled.h"
+#include "commands/sync.h"
 
 namespace bukira::command {
 
@@ -24,12 +32,30 @@ constexpr std::array kCommands{
     command<&c::list_audit_log, "list_audit_log", "organizationId", "limit">(),
 
     // General journal: entries, voids, period locks, checklist
+    command<&c::create_journal_entry, "create_journal_entry", "input">(),
+    command<&c::list_journal_entries, "list_journal_entries", "organizationId", "page", "pageSize">(),
+    command<&c::get_next_entry_number, "get_next_entry_number", "organizationId">(),
+    command<&c::delete_journal_entry, "delete_journal_entry", "journalEntryId">(),
+    command<&c::is_period_closed, "is_period_closed", "organizationId", "date">(),
+    command<&c::finalize_closing, "finalize_closing", "organizationId", "periodStart", "periodEnd", "periodType">(),
+    command<&c::unlock_period, "unlock_period", "organizationId", "periodStart", "periodEnd">(),
+    command<&c::get_closing_checklist, "get_closing_checklist", "organizationId", "periodStart", "periodEnd">(),
 
     // General journal: adjustments, annual closing, recurring transactions
+    command<&c::create_adjustment_entry, "create_adjustment_entry", "input">(),
+    command<&c::list_adjustment_entries, "list_adjustment_entries", "organizationId", "periodStart", "periodEnd">(),
+    command<&c::generate_annual_closing_entry, "generate_annual_closing_entry", "organizationId", "fiscalYear">(),
+    command<&c::run_scheduled_transactions, "run_scheduled_transactions", "organizationId">(),
+    command<&c::list_scheduled_transactions, "list_scheduled_transactions", "organizationId">(),
+    command<&c::create_scheduled_transaction, "create_scheduled_transaction", "input">(),
+    command<&c::delete_scheduled_transaction, "delete_scheduled_transaction", "scheduledId">(),
 
     // Cloud sync
+    command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
+    command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
 
     // Desktop shell: the one asynchronous command
+    async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
 };
 
 }  // namespace

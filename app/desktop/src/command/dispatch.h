@@ -142,7 +142,7 @@ struct Invoker {
                        std::index_sequence<I...>) {
     std::tuple<Arg<I>...> values;
     std::optional<Error> failure;
-    auto read = [&](auto index_constant) {
+    [[maybe_unused]] auto read = [&](auto index_constant) {
       constexpr size_t index = decltype(index_constant)::value;
       if (failure) return;
       auto value = read_command_arg<Arg<index>>(call, Name.view(), kKeys[index]);

@@ -252,6 +252,15 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 );
 )SQL";
 
+// Indexes for the ledger's lookups: an index changes no result, and a file
+// that has them stays readable by every version.
+const char* const kIndexScript = R"SQL(
+CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
+CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
+CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date);
+CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
+)SQL";
+
 struct ColumnMigration {
   const char* probe;
   const char* alter;
@@ -317,6 +326,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
     BUKIRA_TRY(conn.execute_batch(migration.alter));
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
+  BUKIRA_TRY(conn.execute_batch(kIndexScript));
   return {};
 }
 

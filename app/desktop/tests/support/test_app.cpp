@@ -24,7 +24,13 @@ TestApp::TestApp(std::optional<TimePoint> now) : dir_(make_temp_dir()) {
     now_ = std::make_shared<TimePoint>(*now);
     clock = Clock([cell = now_] { return *cell; });
   }
-  auto db = db::init_database(dir_, clock);
+  open(std::move(clock));
+}
+
+TestApp::TestApp(Clock clock) : dir_(make_temp_dir()) { open(std::move(clock)); }
+
+void TestApp::open(Clock clock) {
+  auto db = db::init_database(dir_, std::move(clock));
   if (!db) throw std::runtime_error("init_database: " + db.error().message);
   state_.db = std::move(db).value();
   state_.ai = std::make_unique<ai::AiState>(ai::AiState{std::make_unique<ai::StubProvider>()});
@@ -85,6 +91,20 @@ int64_t TestApp::count(const std::string& sql) {
   auto value = db->conn().query_int(sql);
   if (!value) throw std::runtime_error(value.error().message);
   return *value;
+}
+
+std::vector<std::string> TestApp::texts(const std::string& sql) {
+  auto db = state_.db->lock();
+  if (!db) throw std::runtime_error(db.error().message);
+  auto stmt = db->conn().prepare(sql);
+  if (!stmt) throw std::runtime_error(stmt.error().message);
+  std::vector<std::string> out;
+  while (true) {
+    auto row = stmt->step();
+    if (!row) throw std::runtime_error(row.error().message);
+    if (!*row) return out;
+    out.push_back(stmt->text_or_empty(0));
+  }
 }
 
 }  // namespace bukira::testing

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command/app_state.h"
 #include "command/dispatch.h"
@@ -24,6 +25,8 @@ class TestApp {
  public:
   // A new folder and database; the clock is fixed when `now` is given.
   explicit TestApp(std::optional<TimePoint> now = std::nullopt);
+  // A new folder and database whose state reads time from `clock`.
+  explicit TestApp(Clock clock);
   ~TestApp();
   TestApp(const TestApp&) = delete;
   TestApp& operator=(const TestApp&) = delete;
@@ -43,10 +46,14 @@ class TestApp {
   std::filesystem::path db_file() const;
   // Runs a query on the state's connection and returns the first column of the first row.
   int64_t count(const std::string& sql);
+  // Runs a query on the state's connection and returns the first column of every row as text.
+  std::vector<std::string> texts(const std::string& sql);
   // Moves the fixed clock (only for a TestApp made with `now`).
   void set_now(TimePoint now);
 
  private:
+  void open(Clock clock);
+
   std::filesystem::path dir_;
   std::shared_ptr<TimePoint> now_;
   command::AppState state_;

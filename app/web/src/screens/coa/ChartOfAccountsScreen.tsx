@@ -1,4 +1,150 @@
-// Placeholder until the screen lands.
+import { useEffect, useMemo, useState } from 'react';
+import { useAppStore } from '../../store/appStore';
+import { createAccount } from '../../services/accounts';
+import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroups';
+
+function AccountTypeGroup({ group }: { group: AccountGroup }) {
+  const [expanded, setExpanded] = useState(true);
+  return (
+    <>
+      <tr className="coa-row" onClick={() => setExpanded(!expanded)} style={{ cursor: 'pointer' }}>
+        <td style={{ paddingLeft: 12, fontWeight: 700 }}>
+          <span className="coa-toggle">{expanded ? '▼' : '▶'}</span>
+          {group.type.toUpperCase()}
+        </td>
+        <td style={{ fontWeight: 700 }}>{group.label}</td>
+        <td>
+          <span className={`badge badge-${group.type}`}>{group.label}</span>
+        </td>
+      </tr>
+      {expanded &&
+        group.accounts.map((account) => (
+          <tr key={account.id} className="coa-row" style={{ cursor: 'pointer' }}>
+            <td style={{ paddingLeft: 36 }}>
+              <span className="coa-code">{account.code}</span>
+            </td>
+            <td>{account.name}</td>
+            <td>
+              <span className={`badge badge-${account.account_type}`}>{account.account_type}</span>
+            </td>
+          </tr>
+        ))}
+    </>
+  );
+}
+
 export default function ChartOfAccountsScreen() {
-  return <div className="empty-state">ChartOfAccountsScreen</div>;
+  const organization = useAppStore((s) => s.organization);
+  const accounts = useAppStore((s) => s.accounts);
+  const refreshAccounts = useAppStore((s) => s.refreshAccounts);
+
+  const [formOpen, setFormOpen] = useState(false);
+  const [code, setCode] = useState('');
+  const [name, setName] = useState('');
+  const [type, setType] = useState('expense');
+  const [saving, setSaving] = useState(false);
+
+  useEffect(() => {
+    void refreshAccounts();
+  }, [refreshAccounts]);
+
+  const groups = useMemo(() => groupAccounts(accounts), [accounts]);
+
+  const save = async () => {
+    if (!organization || code === '' || name === '') return;
+    setSaving(true);
+    try {
+      await createAccount({ organization_id: organization.id, code, name, account_type: type });
+      setCode('');
+      setName('');
+      setType('expense');
+      setFormOpen(false);
+      await refreshAccounts();
+    } catch (error) {
+      window.alert(`Gagal: ${error}`);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <div>
+      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
+        <div>
+          <h1>Daftar Akun</h1>
+          <p>Struktur akun keuangan usaha Anda ({accounts.length} akun)</p>
+        </div>
+        <button type="button" className="btn-primary" onClick={() => setFormOpen(true)}>
+          + Tambah Akun
+        </button>
+      </div>
+
+      {formOpen && (
+        <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
+          <h2 className="card-title">Akun Baru</h2>
+          <div style={{ display: 'grid', gridTemplateColumns: '1fr 2fr 1fr', gap: 'var(--space-md)' }}>
+            <div>
+              <label className="form-label" htmlFor="coa-code">
+                Kode Akun *
+              </label>
+              <input id="coa-code" className="form-input" placeholder="5-1006" value={code} onChange={(e) => setCode(e.target.value)} />
+            </div>
+            <div>
+              <label className="form-label" htmlFor="coa-name">
+                Nama Akun *
+              </label>
+              <input id="coa-name" className="form-input" placeholder="Beban Perawatan" value={name} onChange={(e) => setName(e.target.value)} />
+            </div>
+            <div>
+              <label className="form-label" htmlFor="coa-type">
+                Tipe *
+              </label>
+              <select id="coa-type" className="form-input" value={type} onChange={(e) => setType(e.target.value)}>
+                {ACCOUNT_GROUPS.map((group) => (
+                  <option key={group.type} value={group.type}>
+                    {group.label}
+                  </option>
+                ))}
+              </select>
+            </div>
+          </div>
+          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-md)' }}>
+            <button type="button" className="btn-secondary" onClick={() => setFormOpen(false)}>
+              Batal
+            </button>
+            <button type="button" className="btn-primary" disabled={code === '' || name === '' || saving} onClick={save}>
+              {saving ? 'Menyimpan...' : 'Simpan'}
+            </button>
+          </div>
+        </div>
+      )}
+
+      {accounts.length === 0 ? (
+        <div className="card empty-state">
+          <div className="empty-state-icon">📋</div>
+          <h3>Belum ada akun</h3>
+          <p>Selesaikan onboarding untuk membuat daftar akun otomatis.</p>
+        </div>
+      ) : (
+        <div className="card">
+          <table className="data-table coa-table">
+            <thead>
+              <tr>
+                <th>Kode</th>
+                <th>Nama Akun</th>
+                <th>Tipe</th>
+              </tr>
+            </thead>
+            <tbody>
+              {groups
+                .filter((group) => group.accounts.length > 0)
+                .map((group) => (
+                  <AccountTypeGroup key={group.type} group={group} />
+                ))}
+            </tbody>
+          </table>
+        </div>
+      )}
+    </div>
+  );
 }

@@ -1,5 +1,2 @@
-// Placeholder until the screen lands.
-export default function OnboardingWizard({ onComplete }: { onComplete: () => void }) {
-  void onComplete;
-  return <div className="empty-state">OnboardingWizard</div>;
-}
+// The page `onboarding`: the shared set-up wizard, also hosted by the organisation gate.
+export { default } from '../../components/OnboardingWizard';

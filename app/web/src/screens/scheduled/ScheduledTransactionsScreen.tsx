@@ -1,4 +1,244 @@
-// Placeholder until the screen lands.
+import { useCallback, useEffect, useState } from 'react';
+import { Play, Trash2 } from 'lucide-react';
+import { useAppStore } from '../../store/appStore';
+import {
+  createScheduledTransaction,
+  deleteScheduledTransaction,
+  listScheduledTransactions,
+  runScheduledTransactions,
+  type ScheduledTransaction,
+} from '../../services/scheduled';
+import { askYesNo } from '../../services/dialog';
+import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth, formatRupiah, parseAmountField } from './scheduledRules';
+
 export default function ScheduledTransactionsScreen() {
-  return <div className="empty-state">ScheduledTransactionsScreen</div>;
+  const organization = useAppStore((s) => s.organization);
+
+  const [list, setList] = useState<ScheduledTransaction[]>([]);
+  const [view, setView] = useState<'list' | 'create'>('list');
+  const [saving, setSaving] = useState(false);
+  const [runMessage, setRunMessage] = useState<string | null>(null);
+  const [description, setDescription] = useState('');
+  const [accountCode, setAccountCode] = useState('5-1002');
+  const [amount, setAmount] = useState(0);
+  const [dayOfMonth, setDayOfMonth] = useState(1);
+  const [startDate, setStartDate] = useState(() => firstOfMonth());
+
+  const load = useCallback(async () => {
+    if (!organization) return;
+    try {
+      setList(await listScheduledTransactions(organization.id));
+    } catch (error) {
+      // The table keeps what it showed.
+      console.error(error);
+    }
+  }, [organization]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const runDue = async () => {
+    if (!organization) return;
+    try {
+      setRunMessage(await runScheduledTransactions(organization.id));
+    } catch (error) {
+      window.alert(`Gagal: ${error}`);
+      return;
+    }
+    await load();
+  };
+
+  const remove = async (item: ScheduledTransaction) => {
+    try {
+      if (!(await askYesNo(`Hapus jadwal "${item.description}"?`, { title: 'Konfirmasi', kind: 'warning' }))) return;
+      await deleteScheduledTransaction(item.id);
+    } catch (error) {
+      window.alert(`Gagal: ${error}`);
+      return;
+    }
+    await load();
+  };
+
+  const save = async () => {
+    if (!organization || !canSave(description, amount, false)) return;
+    setSaving(true);
+    try {
+      await createScheduledTransaction({
+        organization_id: organization.id,
+        description,
+        account_code: accountCode,
+        amount,
+        frequency: 'monthly',
+        day_of_month: dayOfMonth,
+        start_date: startDate,
+      });
+      setView('list');
+      setDescription('');
+      setAmount(0);
+      await load();
+    } catch (error) {
+      window.alert(`Gagal: ${error}`);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  if (view === 'create') {
+    return (
+      <div>
+        <div className="page-header">
+          <h1>Transaksi Berulang Baru</h1>
+          <p>Atur beban otomatis setiap bulan (listrik, gaji, sewa)</p>
+        </div>
+        <div className="card">
+          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+            <div>
+              <label className="form-label" htmlFor="scheduled-account">
+                Kategori Beban *
+              </label>
+              <select id="scheduled-account" className="form-input" value={accountCode} onChange={(e) => setAccountCode(e.target.value)}>
+                {EXPENSE_ACCOUNTS.map((account) => (
+                  <option key={account.code} value={account.code}>
+                    {account.label}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <div>
+              <label className="form-label" htmlFor="scheduled-amount">
+                Jumlah (Rp) *
+              </label>
+              <input
+                id="scheduled-amount"
+                className="form-input amount-input"
+                type="number"
+                min={0}
+                value={amount === 0 ? '' : amount}
+                onChange={(e) => setAmount(parseAmountField(e.target.value))}
+              />
+            </div>
+            <div style={{ gridColumn: '1 / -1' }}>
+              <label className="form-label" htmlFor="scheduled-description">
+                Keterangan *
+              </label>
+              <input
+                id="scheduled-description"
+                className="form-input"
+                type="text"
+                placeholder="Contoh: Listrik kantor bulanan"
+                value={description}
+                onChange={(e) => setDescription(e.target.value)}
+              />
+            </div>
+            <div>
+              <label className="form-label" htmlFor="scheduled-day">
+                Tanggal Jatuh Tempo (per bulan)
+              </label>
+              <select id="scheduled-day" className="form-input" value={dayOfMonth} onChange={(e) => setDayOfMonth(Number(e.target.value))}>
+                {DAY_OPTIONS.map((day) => (
+                  <option key={day} value={day}>
+                    Tanggal {day}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <div>
+              <label className="form-label" htmlFor="scheduled-start">
+                Mulai Dari
+              </label>
+              <input id="scheduled-start" className="form-input" type="date" value={startDate} onChange={(e) => setStartDate(e.target.value)} />
+            </div>
+          </div>
+          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
+            <button type="button" className="btn-secondary" onClick={() => setView('list')}>
+              Batal
+            </button>
+            <button type="button" className="btn-primary" disabled={!canSave(description, amount, saving)} onClick={save}>
+              {saving ? 'Menyimpan...' : 'Simpan Jadwal'}
+            </button>
+          </div>
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div>
+      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
+        <div>
+          <h1>Transaksi Berulang</h1>
+          <p>Beban otomatis setiap bulan</p>
+        </div>
+        <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
+          <button type="button" className="btn-secondary" onClick={runDue}>
+            <Play size={16} /> Proses Jatuh Tempo
+          </button>
+          <button type="button" className="btn-primary" onClick={() => setView('create')}>
+            + Tambah Jadwal
+          </button>
+        </div>
+      </div>
+
+      {runMessage && (
+        <div
+          role="status"
+          style={{
+            fontSize: 13,
+            color: 'var(--color-secondary)',
+            background: 'var(--color-secondary-light)',
+            padding: '8px 12px',
+            borderRadius: 'var(--radius-sm)',
+            marginBottom: 'var(--space-md)',
+          }}
+        >
+          {runMessage}
+        </div>
+      )}
+
+      {list.length === 0 ? (
+        <div className="card empty-state">
+          <div className="empty-state-icon">🔄</div>
+          <h3>Belum ada transaksi berulang</h3>
+          <p>Atur pembayaran otomatis untuk listrik, gaji, sewa, dan beban rutin lainnya.</p>
+          <button type="button" className="btn-primary" onClick={() => setView('create')}>
+            + Tambah Jadwal
+          </button>
+        </div>
+      ) : (
+        <div className="card">
+          <table className="data-table">
+            <thead>
+              <tr>
+                <th>Keterangan</th>
+                <th>Kategori</th>
+                <th style={{ textAlign: 'right' }}>Jumlah</th>
+                <th>Jatuh Tempo</th>
+                <th>Berikutnya</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {list.map((item) => (
+                <tr key={item.id}>
+                  <td style={{ fontWeight: 500 }}>{item.description}</td>
+                  <td>
+                    <span className="badge badge-expense">{item.account_name}</span>
+                  </td>
+                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontWeight: 600 }}>{formatRupiah(item.amount)}</td>
+                  <td>Tgl {item.day_of_month} / bulan</td>
+                  <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
+                  <td style={{ textAlign: 'right' }}>
+                    <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
+                      <Trash2 size={16} />
+                    </button>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      )}
+    </div>
+  );
 }

@@ -1,10 +1,149 @@
-// Placeholder until the organisation cards land.
+import { useState } from 'react';
+import { Building2, CircleUser, TriangleAlert } from 'lucide-react';
+import { useAppStore } from '../../store/appStore';
+import { deleteOrganization } from '../../services/organization';
+import { askYesNo } from '../../services/dialog';
+
+const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
+const captionStyle = {
+  fontSize: 11,
+  fontWeight: 600,
+  textTransform: 'uppercase',
+  letterSpacing: 0.4,
+  color: 'var(--color-neutral-500)',
+  marginBottom: 4,
+} as const;
+
+function switchQuestion(): string {
+  return 'Ganti organisasi? Data lokal akan dihapus dan Anda bisa memilih organisasi dari cloud.';
+}
+
+function deleteQuestion(organizationName: string): string {
+  return `PERINGATAN FINAL: Semua data organisasi "${organizationName}" akan dihapus permanen.\n\nAnda harus mengulang onboarding dari awal.\n\nYakin ingin menghapus?`;
+}
+
 export function AccountOrganizationCard() {
-  return null;
+  const organization = useAppStore((s) => s.organization);
+  const user = useAppStore((s) => s.user);
+  const setOrganization = useAppStore((s) => s.setOrganization);
+  const logout = useAppStore((s) => s.logout);
+
+  // The reload brings the gate back: it offers the cloud organisations or the wizard.
+  const switchOrganization = async () => {
+    if (!(await askYesNo(switchQuestion(), { title: 'Ganti Organisasi', kind: 'warning' }))) return;
+    if (organization) {
+      try {
+        await deleteOrganization(organization.id);
+      } catch {
+        // A failed deletion is silent; the reload then shows the same organisation.
+      }
+    }
+    setOrganization(null);
+    window.location.reload();
+  };
+
+  return (
+    <div className="card">
+      <h2 className="card-title" style={titleStyle}>
+        <CircleUser size={20} color="var(--color-primary)" fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Akun & Organisasi
+      </h2>
+      <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+        <div style={{ background: 'var(--color-neutral-50)', borderRadius: 'var(--radius-sm)', padding: 'var(--space-md)' }}>
+          <div style={captionStyle}>Pengguna</div>
+          <div style={{ fontWeight: 700 }}>{user?.name || 'User'}</div>
+          <div style={{ fontSize: 12, color: 'var(--color-neutral-500)' }}>{user?.email || '-'}</div>
+        </div>
+        <div style={{ background: 'var(--color-primary-light)', borderRadius: 'var(--radius-sm)', padding: 'var(--space-md)' }}>
+          <div style={captionStyle}>Organisasi Aktif</div>
+          <div style={{ fontWeight: 700, color: 'var(--color-primary)' }}>{organization?.name || '-'}</div>
+          <div style={{ fontSize: 12, color: 'var(--color-neutral-500)' }}>
+            {organization?.business_type || '-'} · {organization?.currency || 'IDR'}
+          </div>
+        </div>
+      </div>
+      <div
+        style={{
+          display: 'flex',
+          gap: 'var(--space-sm)',
+          borderTop: '1px solid var(--color-neutral-100)',
+          marginTop: 'var(--space-md)',
+          paddingTop: 'var(--space-md)',
+        }}
+      >
+        <button type="button" className="btn-primary" onClick={switchOrganization}>
+          Ganti Organisasi
+        </button>
+        <button type="button" className="btn-secondary" onClick={() => logout()}>
+          Keluar
+        </button>
+      </div>
+    </div>
+  );
 }
+
 export function OrganizationDetailCard() {
-  return null;
+  const organization = useAppStore((s) => s.organization);
+  const fields = [
+    { id: 'org-name', label: 'Nama Usaha', value: organization?.name ?? '' },
+    { id: 'org-type', label: 'Jenis Usaha', value: organization?.business_type ?? '' },
+    { id: 'org-fiscal', label: 'Tahun Fiskal Dimulai', value: 'Januari' },
+    { id: 'org-currency', label: 'Mata Uang', value: 'IDR (Rupiah)' },
+  ];
+  return (
+    <div className="card">
+      <h2 className="card-title" style={titleStyle}>
+        <Building2 size={20} color="var(--color-primary)" fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Detail Organisasi
+      </h2>
+      <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+        {fields.map((field) => (
+          <div key={field.id}>
+            <label className="form-label" htmlFor={field.id}>
+              {field.label}
+            </label>
+            <input id={field.id} className="form-input" value={field.value} disabled readOnly />
+          </div>
+        ))}
+      </div>
+    </div>
+  );
 }
+
 export function DangerZoneCard() {
-  return null;
+  const organization = useAppStore((s) => s.organization);
+  const setOrganization = useAppStore((s) => s.setOrganization);
+  const [deleting, setDeleting] = useState(false);
+
+  const remove = async () => {
+    if (!organization) return;
+    if (!(await askYesNo(deleteQuestion(organization.name), { title: 'Hapus Organisasi', kind: 'warning' }))) return;
+    setDeleting(true);
+    try {
+      await deleteOrganization(organization.id);
+      setOrganization(null);
+    } catch (error) {
+      window.alert(`Gagal menghapus: ${error}`);
+    } finally {
+      setDeleting(false);
+    }
+  };
+
+  return (
+    <div className="card" style={{ borderColor: 'var(--color-danger)' }}>
+      <h2 className="card-title" style={{ ...titleStyle, color: 'var(--color-danger)' }}>
+        <TriangleAlert size={20} color="var(--color-danger)" fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Zona Berbahaya
+      </h2>
+      <p style={{ fontSize: 14, color: 'var(--color-neutral-600)', marginBottom: 'var(--space-md)' }}>
+        Hapus organisasi beserta SEMUA data (akun, kontak, produk, jurnal, faktur, tagihan, bank, laporan). Tindakan ini tidak bisa dibatalkan.
+      </p>
+      <button
+        type="button"
+        className="btn-secondary"
+        style={{ color: 'var(--color-danger)', borderColor: 'var(--color-danger)' }}
+        disabled={deleting}
+        onClick={remove}
+      >
+        {deleting ? 'Menghapus...' : 'Hapus Organisasi'}
+      </button>
+    </div>
+  );
 }

@@ -1,0 +1,118 @@
+#include "commands/annual_closing.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/uuid.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+namespace {
+
+struct AccountBalance {
+  std::string account_id;
+  double balance = 0;
+};
+
+struct YearBalances {
+  std::vector<AccountBalance> revenue;  // credits minus debits
+  std::vector<AccountBalance> expense;  // debits minus credits
+};
+
+// The year's balance of every revenue and expense account of the organisation
+// that is not exactly zero, over its posted entries, by account id.
+Result<YearBalances> read_year_balances(db::Connection& conn, const std::string& organization_id,
+                                        const std::string& start, const std::string& end) {
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    conn.query("SELECT a.id, a.account_type, SUM(jl.debit_amount), SUM(jl.credit_amount) "
+                               "FROM journal_entries e "
+                               "JOIN journal_lines jl ON jl.journal_entry_id = e.id "
+                               "JOIN accounts a ON a.id = jl.account_id "
+                               "WHERE e.organization_id = ?1 AND e.is_posted = 1 AND e.date >= ?2 AND e.date <= ?3 "
+                               "AND a.organization_id = ?1 AND a.account_type IN ('revenue', 'expense') "
+                               "GROUP BY a.id ORDER BY a.id",
+                               organization_id, start, end));
+  YearBalances balances;
+  while (true) {
+    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) break;
+    BUKIRA_TRY_ASSIGN(auto id, stmt.text(0));
+    BUKIRA_TRY_ASSIGN(auto type, stmt.text(1));
+    BUKIRA_TRY_ASSIGN(double debit, stmt.real(2));
+    BUKIRA_TRY_ASSIGN(double credit, stmt.real(3));
+    if (type == "revenue") {
+      if (const double balance = credit - debit; balance != 0) balances.revenue.push_back({std::move(id), balance});
+    } else {
+      if (const double balance = debit - credit; balance != 0) balances.expense.push_back({std::move(id), balance});
+    }
+  }
+  return balances;
+}
+
+// Any account of the organisation whose code begins with "3-2".
+Result<std::string> find_retained_earnings(db::Connection& conn, const std::string& organization_id) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code LIKE "
+                                          "'3-2%' LIMIT 1",
+                                          organization_id));
+  BUKIRA_TRY(stmt.first_row());
+  return stmt.text(0);
+}
+
+}  // namespace
+
+Result<std::string> generate_annual_closing_entry(db::DbState& state, std::string organization_id,
+                                                  int32_t fiscal_year) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  const std::string year = std::to_string(fiscal_year);
+  const std::string start = year + "-01-01";
+  const std::string end = year + "-12-31";
+
+  // Only an annual closing of the same year stops a second one; a failing
+  // count counts as none.
+  auto closed = conn.query_int(
+      "SELECT COUNT(*) FROM closing_periods WHERE organization_id = ?1 AND "
+      "period_type = 'annual' AND start_date = ?2 AND end_date = ?3 AND status = 'closed'",
+      organization_id, start, end);
+  if (closed && *closed > 0) return Error{"Tahun fiskal ini sudah ditutup"};
+
+  BUKIRA_TRY_ASSIGN(auto balances, read_year_balances(conn, organization_id, start, end));
+  if (balances.revenue.empty() && balances.expense.empty()) {
+    return Error{"Tidak ada saldo pendapatan/beban untuk ditutup"};
+  }
+
+  auto retained_earnings = find_retained_earnings(conn, organization_id);
+  if (!retained_earnings) return Error{"Akun Laba Ditahan (3-2xxx) tidak ditemukan"};
+
+  ledger::NewEntry entry{organization_id, end, "Jurnal Penutup Tahun " + year, "closing", std::nullopt, {}};
+  double revenue_total = 0;
+  for (const auto& account : balances.revenue) {
+    const double amount = std::fabs(account.balance);
+    entry.lines.push_back(account.balance > 0 ? ledger::PostingLine{account.account_id, amount, 0, "Tutup pendapatan"}
+                                              : ledger::PostingLine{account.account_id, 0, amount, "Tutup pendapatan"});
+    revenue_total += account.balance;
+  }
+  double expense_total = 0;
+  for (const auto& account : balances.expense) {
+    const double amount = std::fabs(account.balance);
+    entry.lines.push_back(account.balance > 0 ? ledger::PostingLine{account.account_id, 0, amount, "Tutup beban"}
+                                              : ledger::PostingLine{account.account_id, amount, 0, "Tutup beban"});
+    expense_total += account.balance;
+  }
+  const double net = revenue_total - expense_total;
+  entry.lines.push_back(net >= 0 ? ledger::PostingLine{*retained_earnings, 0, net, "Laba bersih ke Laba Ditahan"}
+                                 : ledger::PostingLine{*retained_earnings, -net, 0, "Rugi bersih dari Laba Ditahan"});
+
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  BUKIRA_TRY(
+      conn.execute("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, "
+                   "status, closed_at, closing_journal_entry_id) VALUES (?1, ?2, 'annual', ?3, ?4, "
+                   "'closed', ?5, ?6)",
+                   new_uuid(), organization_id, start, end, posted.created_at, posted.id));
+  BUKIRA_TRY(tx.commit());
+  return posted.id;
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,42 @@
+#pragma once
+// The organisations that a signed-in user keeps at the cloud service.
+
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "command/record.h"
+#include "core/result.h"
+
+namespace bukira::commands {
+
+using command::field;
+
+struct CloudOrg {
+  std::string id;
+  std::string name;
+  std::string business_type;
+
+  static constexpr auto fields() {
+    return std::tuple{field("id", &CloudOrg::id),
+                      field("name", &CloudOrg::name),
+                      field("business_type", &CloudOrg::business_type)};
+  }
+};
+
+// Asks the configured cloud service (GET "/org/me" with the token as bearer)
+// for the user's organisations, in the service's order. Touches no local data.
+// Fails with "Network error: {}" (nothing sent or no answer, also when no cloud
+// service is configured), "Server returned {}" (status outside 200..299) or
+// "Parse error: {}" (the body is not a bare array of organisations).
+Result<std::vector<CloudOrg>> fetch_cloud_orgs(std::string token);
+
+// The same request against `base_url` (scheme, host and optional path prefix).
+Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token);
+
+// "401 Unauthorized": the status with its standard reason phrase, or
+// "<unknown status code>" for a code without one.
+std::string status_with_reason(long status);
+
+}  // namespace bukira::commands

@@ -1,0 +1,118 @@
+#pragma once
+// The general journal: manual entries, the paged entry list, the next number,
+// and voiding an entry by a reversal.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/record.h"
+#include "core/result.h"
+#include "db/db_state.h"
+
+namespace bukira::commands {
+
+using command::field;
+
+struct JournalLine {
+  std::string id;
+  std::string account_id;
+  std::optional<std::string> account_name;  // filled where the reply looks the account up
+  std::optional<std::string> account_code;
+  double debit_amount = 0;
+  double credit_amount = 0;
+  std::optional<std::string> description;
+
+  static constexpr auto fields() {
+    return std::tuple{field("id", &JournalLine::id),
+                      field("account_id", &JournalLine::account_id),
+                      field("account_name", &JournalLine::account_name),
+                      field("account_code", &JournalLine::account_code),
+                      field("debit_amount", &JournalLine::debit_amount),
+                      field("credit_amount", &JournalLine::credit_amount),
+                      field("description", &JournalLine::description)};
+  }
+};
+
+struct JournalEntry {
+  std::string id;
+  std::string organization_id;
+  int64_t entry_number = 0;
+  std::string date;
+  std::string description;
+  std::optional<std::string> source_type;
+  std::optional<std::string> source_id;
+  std::vector<JournalLine> lines;
+  bool is_voided = false;
+  std::vector<std::string> warnings;  // only in the reply of a creation
+  std::string created_at;
+
+  static constexpr auto fields() {
+    return std::tuple{field("id", &JournalEntry::id),
+                      field("organization_id", &JournalEntry::organization_id),
+                      field("entry_number", &JournalEntry::entry_number),
+                      field("date", &JournalEntry::date),
+                      field("description", &JournalEntry::description),
+                      field("source_type", &JournalEntry::source_type),
+                      field("source_id", &JournalEntry::source_id),
+                      field("lines", &JournalEntry::lines),
+                      field("is_voided", &JournalEntry::is_voided),
+                      field("warnings", &JournalEntry::warnings),
+                      field("created_at", &JournalEntry::created_at)};
+  }
+};
+
+struct CreateJournalLineInput {
+  std::string account_id;
+  double debit_amount = 0;
+  double credit_amount = 0;
+  std::optional<std::string> description;
+
+  static constexpr std::string_view record_name = "CreateJournalLineInput";
+  static constexpr auto fields() {
+    return std::tuple{field("account_id", &CreateJournalLineInput::account_id),
+                      field("debit_amount", &CreateJournalLineInput::debit_amount),
+                      field("credit_amount", &CreateJournalLineInput::credit_amount),
+                      field("description", &CreateJournalLineInput::description)};
+  }
+};
+
+struct CreateJournalEntryInput {
+  std::string organization_id;
+  std::string date;
+  std::string description;
+  std::vector<CreateJournalLineInput> lines;
+
+  static constexpr std::string_view record_name = "CreateJournalEntryInput";
+  static constexpr auto fields() {
+    return std::tuple{field("organization_id", &CreateJournalEntryInput::organization_id),
+                      field("date", &CreateJournalEntryInput::date),
+                      field("description", &CreateJournalEntryInput::description),
+                      field("lines", &CreateJournalEntryInput::lines)};
+  }
+};
+
+// Posts a balanced manual entry (tolerance 0.001) with its audit row in one
+// transaction and replies it, with a warning for each credit line that leaves
+// an asset account below zero. A refusal stores nothing and consumes no number.
+Result<JournalEntry> create_journal_entry(db::DbState& db, CreateJournalEntryInput input);
+
+// One page of the organisation's entries, highest number first, with their
+// lines. Page size 20 when none (0: nothing, negative: no limit); pages count
+// from 1, and a page at or below 0 is the first.
+Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& db, std::string organization_id,
+                                                       std::optional<int64_t> page,
+                                                       std::optional<int64_t> page_size);
+
+// The number the organisation's next entry will take.
+Result<int64_t> get_next_entry_number(db::DbState& db, std::string organization_id);
+
+// Voids an entry: marks it "[BATAL] " with the source type "voided" and posts
+// a reversal dated today (UTC) with every line's sides swapped, in one
+// transaction. Reversals, voided entries and entries dated in a closed period
+// are refused.
+Result<command::Nothing> delete_journal_entry(db::DbState& db, std::string journal_entry_id);
+
+}  // namespace bukira::commands

@@ -1,0 +1,42 @@
+#include "commands/period_locks.h"
+
+#include "core/uuid.h"
+#include "ledger/period_guard.h"
+
+namespace bukira::commands {
+
+Result<bool> is_period_closed(db::DbState& state, std::string organization_id, std::string date) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto closed = ledger::is_date_closed(db.conn(), organization_id, date);
+  return closed && *closed;
+}
+
+Result<std::string> finalize_closing(db::DbState& state, std::string organization_id, std::string period_start,
+                                     std::string period_end, std::string period_type) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  const std::string closed_at = db.timestamp();
+  std::string id = new_uuid();
+  // A failing test goes on as if nothing were closed; the insert still has the table's own guards.
+  if (auto closed = ledger::is_exact_period_closed(db.conn(), organization_id, period_start, period_end);
+      closed && *closed) {
+    return Error{"Periode ini sudah ditutup"};
+  }
+  BUKIRA_TRY(db.conn().execute(
+      "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status, closed_at, "
+      "closing_journal_entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'closed', ?6, NULL)",
+      id, organization_id, period_type, period_start, period_end, closed_at));
+  return id;
+}
+
+Result<std::string> unlock_period(db::DbState& state, std::string organization_id, std::string period_start,
+                                  std::string period_end) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(int64_t deleted,
+                    db.conn().execute("DELETE FROM closing_periods WHERE organization_id = ?1 AND start_date = ?2 "
+                                      "AND end_date = ?3 AND status = 'closed'",
+                                      organization_id, period_start, period_end));
+  if (deleted == 0) return Error{"Periode tidak ditemukan atau sudah terbuka"};
+  return std::string("Periode berhasil dibuka kembali");
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,190 @@
+#include "shell/app_shell.h"
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "lib/setup.h"
+#include "shell/config.h"
+#include "shell/main_thread.h"
+#include "shell/origin.h"
+#include "shell/scheme.h"
+
+namespace bukira::shell {
+
+namespace {
+
+const WindowSettings& main_window_settings(const AppContext& context) { return context.config.windows.front(); }
+
+// window.__BUKIRA_CONFIG__ for the page, made from JSON text.
+WebKitUserScript* page_config_script() {
+  const std::string source = "window.__BUKIRA_CONFIG__ = " + page_config_json(effective_config()) + ";";
+  const std::string own_pages = std::string(kAppStartUrl) + "*";
+  const char* allow[] = {own_pages.c_str(), nullptr};
+  return webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+}
+
+void open_in_default_browser(const char* uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
+}
+
+}  // namespace
+
+AppShell::AppShell(AppContext context, Automation automation)
+    : context_(std::move(context)),
+      automation_(automation),
+      bridge_(state_, *this, main_window_settings(context_).label) {
+  state_.spawn = [this](std::function<void()> task) { run_in_background(std::move(task)); };
+}
+
+AppShell::~AppShell() {
+  if (web_context_) g_object_unref(web_context_);
+}
+
+WebKitWebContext* AppShell::create_web_context() {
+  // Browsing data (browser storage included) lives beside the database; when
+  // the data folder cannot be named the setup hook stops the process anyway.
+  WebKitWebsiteDataManager* manager = nullptr;
+  if (auto data_dir = app::app_data_dir()) {
+    const std::string data = data_dir->string();
+    const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / context_.config.identifier).string();
+    manager = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                              cache.c_str(), nullptr);
+  } else {
+    manager = webkit_website_data_manager_new_ephemeral();
+  }
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  register_app_scheme(web_context, context_.assets);
+  if (automation_ == Automation::on) {
+    webkit_web_context_set_automation_allowed(web_context, TRUE);
+    g_signal_connect(web_context, "automation-started", G_CALLBACK(&AppShell::on_automation_started), this);
+  }
+  return web_context;
+}
+
+void AppShell::open_main_window() {
+  const WindowSettings& settings = main_window_settings(context_);
+  web_context_ = create_web_context();
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script = page_config_script();
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                       content, "is-controlled-by-automation", automation_ == Automation::on,
+                                       nullptr));
+  g_object_unref(content);
+  bridge_.attach(webkit_web_view_get_user_content_manager(view_), view_);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<gint>(settings.width),
+                              static_cast<gint>(settings.height));
+  GdkGeometry limits{};
+  limits.min_width = static_cast<gint>(settings.min_width);
+  limits.min_height = static_cast<gint>(settings.min_height);
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(window_), settings.centred ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable);
+
+  const WindowIcon& icon = context_.default_window_icon;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                               icon.height, icon.width * 4, nullptr, nullptr);
+  gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+  g_object_unref(pixbuf);
+
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<AppShell*>(self)->stop(static_cast<AppShell*>(self)->exit_code_);
+                   }),
+                   this);
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // The load starts the web process, which then starts while the window maps.
+  const std::string page = std::string(kAppStartUrl) + settings.page;
+  webkit_web_view_load_uri(view_, page.c_str());
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+Result<void> AppShell::setup() {
+  // The plug-ins need no registration step: the router is their one entry
+  // point and reads its settings from the effective configuration.
+  auto data_dir = app::app_data_dir();
+  if (!data_dir) return std::move(data_dir).error();
+  BUKIRA_TRY(app::setup_state(state_, *data_dir));
+  bridge_.start_serving();
+  return {};
+}
+
+void AppShell::stop(int code) {
+  exit_code_ = code;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+GtkWindow* AppShell::parent_window() { return GTK_WINDOW(window_); }
+
+void AppShell::run_in_background(std::function<void()> task) {
+  std::thread([task = std::move(task)] {
+    try {
+      task();
+    } catch (...) {
+      // A task answers its own call; nothing may escape into the thread's end.
+    }
+  }).detach();
+}
+
+void AppShell::quit_application(int exit_code) {
+  run_on_main_thread([this, exit_code] { stop(exit_code); });
+}
+
+gboolean AppShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const auto initiator = webkit_navigation_action_is_user_gesture(action) ? Initiator::user : Initiator::script;
+  switch (decide_navigation(uri ? uri : "", initiator)) {
+    case NavigationVerdict::allow:
+      // The application has one window: a request for a new one stays refused.
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    case NavigationVerdict::open_outside:
+      webkit_policy_decision_ignore(decision);
+      open_in_default_browser(uri);
+      return TRUE;
+    case NavigationVerdict::refuse:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void AppShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  const auto& package = static_cast<AppShell*>(self)->context_.package;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, package.name.c_str());
+  webkit_application_info_set_version(info, static_cast<guint64>(package.version.major),
+                                      static_cast<guint64>(package.version.minor),
+                                      static_cast<guint64>(package.version.patch));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(&AppShell::on_create_automation_view), self);
+}
+
+WebKitWebView* AppShell::on_create_automation_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<AppShell*>(self)->view_;
+}
+
+}  // namespace bukira::shell

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop shell: the window "main" with its web view, the web context
+// that serves the embedded files and keeps the browsing data, the command
+// bridge, and the setup hook.
+
+#include <functional>
+#include <memory>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "command/app_state.h"
+#include "shell/app_context.h"
+#include "shell/bridge.h"
+#include "shell/plugin_host.h"
+
+namespace bukira::shell {
+
+enum class Automation { off, on };
+
+class AppShell final : public PluginHost {
+ public:
+  AppShell(AppContext context, Automation automation);
+  ~AppShell() override;
+  AppShell(const AppShell&) = delete;
+  AppShell& operator=(const AppShell&) = delete;
+
+  // Creates the window and its web view, shows it and starts loading the page.
+  void open_main_window();
+
+  // The setup hook: plug-ins, data folder, database, advisor provider; then
+  // the bridge serves. Fails with the fatal start-up message.
+  Result<void> setup();
+
+  // The process's exit status once the main loop has ended.
+  int exit_code() const { return exit_code_; }
+
+  // Ends the main loop with `code` (main thread only).
+  void stop(int code);
+
+  GtkWindow* parent_window() override;
+  void run_in_background(std::function<void()> task) override;
+  void quit_application(int exit_code) override;
+
+ private:
+  WebKitWebContext* create_web_context();
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
+  static WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer self);
+
+  AppContext context_;
+  Automation automation_;
+  command::AppState state_;
+  CommandBridge bridge_;
+  WebKitWebContext* web_context_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  int exit_code_ = 0;
+};
+
+}  // namespace bukira::shell

@@ -1,0 +1,59 @@
+#pragma once
+// The command bridge: the page posts {cmd, args} to the script message
+// handler "bukira" and gets the parsed JSON reply or the error text.
+//
+// Own commands go to the dispatcher, plug-in operations to the plug-in router.
+// Nothing is served before the setup hook has finished: earlier calls wait in
+// arrival order and are served as soon as it has.
+
+#include <deque>
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+#include "command/app_state.h"
+#include "command/call.h"
+#include "shell/plugin_host.h"
+
+namespace bukira::shell {
+
+class CommandBridge {
+ public:
+  CommandBridge(command::AppState& state, PluginHost& host, std::string window_label);
+  ~CommandBridge();
+  CommandBridge(const CommandBridge&) = delete;
+  CommandBridge& operator=(const CommandBridge&) = delete;
+
+  // Registers the handler on the manager; `view` is the window's web view,
+  // whose address decides whether a call comes from the application's origin.
+  void attach(WebKitUserContentManager* manager, WebKitWebView* view);
+
+  // Serves the waiting calls, then every later call as it comes.
+  void start_serving();
+
+ private:
+  struct Call {
+    std::string name;
+    command::Json args;
+    CallerInfo caller;
+    command::Reply reply;
+  };
+
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void receive(JSCValue* message, WebKitScriptMessageReply* reply);
+  void serve(Call call);
+
+  command::AppState& state_;
+  PluginHost& host_;
+  std::string window_label_;
+  WebKitWebView* view_ = nullptr;
+  bool serving_ = false;
+  std::deque<Call> waiting_;
+};
+
+// A reply channel that answers a WebKit script message on the main thread,
+// whichever thread answers the command; `context` is the message's own.
+command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context);
+
+}  // namespace bukira::shell

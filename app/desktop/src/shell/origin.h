@@ -1,0 +1,32 @@
+#pragma once
+// The application's own origin and what the window does with a navigation.
+// Window-free, so the rules can be tested alone.
+
+#include <string_view>
+
+namespace bukira::shell {
+
+inline constexpr std::string_view kAppScheme = "bukira";
+inline constexpr std::string_view kAppHost = "localhost";
+// The address the window opens.
+inline constexpr std::string_view kAppStartUrl = "bukira://localhost/";
+
+// True for an address of the application's own origin: scheme "bukira", host
+// "localhost", no port and no user part.
+bool is_app_url(std::string_view url);
+
+enum class NavigationVerdict {
+  allow,         // stays in the window
+  open_outside,  // refused here and handed to the desktop's default browser
+  refuse,
+};
+
+enum class Initiator { user, script };
+
+// The window keeps the application: only its own origin, its own blob:
+// addresses and the empty documents about:blank and about:srcdoc load. An
+// outside http(s) address that the user followed opens in the default
+// browser; every other address is refused.
+NavigationVerdict decide_navigation(std::string_view url, Initiator initiator);
+
+}  // namespace bukira::shell

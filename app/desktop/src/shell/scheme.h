@@ -1,0 +1,14 @@
+#pragma once
+// The application's own URI scheme, answered from the embedded files only.
+
+#include <webkit2/webkit2.h>
+
+#include "shell/assets.h"
+
+namespace bukira::shell {
+
+// Registers "bukira" on the context as a secure, CORS-enabled scheme whose
+// every request is answered from `table` (which outlives the context).
+void register_app_scheme(WebKitWebContext* context, const AssetTable& table);
+
+}  // namespace bukira::shell

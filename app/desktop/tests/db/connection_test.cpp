@@ -1,0 +1,117 @@
+#include "db/connection.h"
+
+#include <gtest/gtest.h>
+
+namespace bukira::db {
+namespace {
+
+Connection open_with_table() {
+  auto conn = Connection::open_in_memory();
+  EXPECT_TRUE(conn);
+  EXPECT_TRUE(conn->execute_batch("PRAGMA foreign_keys=ON;"
+                                  "CREATE TABLE parent (id TEXT PRIMARY KEY);"
+                                  "CREATE TABLE child (id TEXT PRIMARY KEY, parent_id TEXT REFERENCES parent(id),"
+                                  "  amount REAL, note TEXT, n INTEGER);"
+                                  "INSERT INTO parent VALUES ('p');"));
+  return std::move(conn).value();
+}
+
+int64_t children(Connection& conn) { return conn.query_int("SELECT COUNT(*) FROM child").value(); }
+
+TEST(Statement, PositionalParametersAndCheckedReaders) {
+  Connection conn = open_with_table();
+  auto changed = conn.execute("INSERT INTO child (id, parent_id, amount, note, n) VALUES (?1, ?2, ?3, ?4, ?5)", "c1",
+                              "p", 2.5, std::optional<std::string>{}, int64_t{9000000000});
+  ASSERT_TRUE(changed) << changed.error().message;
+  EXPECT_EQ(*changed, 1);
+
+  auto row = conn.query("SELECT id, parent_id, amount, note, n FROM child WHERE id = ?1", "c1");
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(row->first_row());
+  EXPECT_EQ(row->text(0).value(), "c1");
+  EXPECT_EQ(row->real(2).value(), 2.5);
+  EXPECT_EQ(row->optional_text(3).value(), std::nullopt);
+  EXPECT_EQ(row->integer(4).value(), 9000000000);
+
+  // A value of another kind is a mapping failure naming the column.
+  auto note = row->text(3);
+  ASSERT_FALSE(note);
+  EXPECT_EQ(note.error().message, "Invalid column type Null at index: 3, name: note");
+  EXPECT_FALSE(row->int32(4)) << "9000000000 does not fit 32 bits";
+  EXPECT_FALSE(row->integer(0));
+
+  auto none = conn.query_int("SELECT n FROM child WHERE id = 'missing'");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message, "Query returned no rows");
+}
+
+TEST(Statement, EngineMessagesPassThrough) {
+  Connection conn = open_with_table();
+  auto fk = conn.execute("INSERT INTO child (id, parent_id) VALUES ('c', 'nobody')");
+  ASSERT_FALSE(fk);
+  EXPECT_EQ(fk.error().message, "FOREIGN KEY constraint failed");
+
+  ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('c')"));
+  auto dup = conn.execute("INSERT INTO child (id) VALUES ('c')");
+  ASSERT_FALSE(dup);
+  EXPECT_EQ(dup.error().message, "UNIQUE constraint failed: child.id");
+
+  auto column = conn.prepare("SELECT nope FROM child");
+  ASSERT_FALSE(column);
+  EXPECT_EQ(column.error().message, "no such column: nope");
+}
+
+TEST(Transaction, RollsBackUnlessCommitted) {
+  Connection conn = open_with_table();
+  {
+    auto tx = Transaction::begin(conn);
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('gone')"));
+    EXPECT_TRUE(conn.in_transaction());
+  }
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_EQ(children(conn), 0);
+
+  {
+    auto tx = Transaction::begin(conn);
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('kept')"));
+    ASSERT_TRUE(tx->commit());
+  }
+  EXPECT_FALSE(conn.in_transaction());
+  EXPECT_EQ(children(conn), 1);
+}
+
+TEST(Transaction, FailedCommitRollsBack) {
+  Connection conn = open_with_table();
+  {
+    auto tx = Transaction::begin(conn);
+    ASSERT_TRUE(tx);
+    // With checks deferred, the violation is found only by COMMIT, which then
+    // leaves the transaction open unless someone rolls it back.
+    ASSERT_TRUE(conn.execute_batch("PRAGMA defer_foreign_keys=ON"));
+    ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('fine')"));
+    ASSERT_TRUE(conn.execute("INSERT INTO child (id, parent_id) VALUES ('orphan', 'nobody')"));
+    auto done = tx->commit();
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().message, "FOREIGN KEY constraint failed");
+    EXPECT_FALSE(conn.in_transaction());
+  }
+  EXPECT_EQ(children(conn), 0);
+  // The connection is usable afterwards.
+  ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('after')"));
+  EXPECT_EQ(children(conn), 1);
+}
+
+TEST(Transaction, BeginInsideTransactionFails) {
+  Connection conn = open_with_table();
+  auto outer = Transaction::begin(conn);
+  ASSERT_TRUE(outer);
+  auto inner = Transaction::begin(conn);
+  ASSERT_FALSE(inner);
+  EXPECT_EQ(inner.error().message, "cannot start a transaction within a transaction");
+  EXPECT_TRUE(conn.in_transaction()) << "the outer one is untouched";
+}
+
+}  // namespace
+}  // namespace bukira::db

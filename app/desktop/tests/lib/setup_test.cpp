@@ -1,0 +1,216 @@
+#include "lib/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "ai/provider.h"
+#include "core/log.h"
+#include "support/test_app.h"
+
+namespace bukira::app {
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  void set(const char* name, const char* value) {
+    remember(name);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  void remember(const char* name) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Collects the log lines written while it lives.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    log::set_sink([this](std::string_view target, std::string_view message) {
+      lines.push_back(std::string(target) + ": " + std::string(message));
+    });
+  }
+  ~CapturedLog() { log::set_sink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+TEST(NewCloudProvider, RemovesEveryTrailingSlash) {
+  struct Case {
+    const char* url;
+    const char* base;
+  } cases[] = {
+      {"https://api.bukira.id", "https://api.bukira.id"},
+      {"https://api.bukira.id/", "https://api.bukira.id"},
+      {"https://api.bukira.id///", "https://api.bukira.id"},
+      {"https://api.bukira.id/v1/", "https://api.bukira.id/v1"},
+      {"https://api.bukira.id//v1", "https://api.bukira.id//v1"},
+      {"///", ""},
+      {"/", ""},
+      {"", ""},
+      {" / ", " / "},
+  };
+  for (const auto& c : cases) {
+    auto provider = ai::new_cloud_provider(c.url);
+    EXPECT_EQ(provider->base_url(), c.base) << c.url;
+    EXPECT_TRUE(provider->is_remote());
+    EXPECT_EQ(provider->name(), "Cloud (Bukira Server)");
+  }
+}
+
+TEST(ChooseAiProvider, CloudWhenSetWithValidTextOtherwiseStub) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> value;
+    bool cloud;
+    const char* base;
+    const char* log;
+  } cases[] = {
+      {"absent", std::nullopt, false, nullptr,
+       "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
+      {"empty_counts_as_set", std::string(""), true, "", "project_kestro_lib: AI Provider: Cloud ()"},
+      {"slashes_removed_from_provider_not_log", std::string("https://api.bukira.id///"), true,
+       "https://api.bukira.id", "project_kestro_lib: AI Provider: Cloud (https://api.bukira.id///)"},
+      {"credentials_and_query_kept_out_of_log", std::string("https://user:secret@api.bukira.id/v1/?key=abc#frag"),
+       true, "https://user:secret@api.bukira.id/v1/?key=abc#frag",
+       "project_kestro_lib: AI Provider: Cloud (https://api.bukira.id/v1/)"},
+      {"non_ascii_utf8_is_valid", std::string("https://bukira.id/\xc3\xa9"), true, "https://bukira.id/\xc3\xa9",
+       "project_kestro_lib: AI Provider: Cloud (https://bukira.id/\xc3\xa9)"},
+      {"invalid_utf8", std::string("https://api.bukira.id/\xff"), false, nullptr,
+       "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
+      {"truncated_sequence", std::string("https://api.bukira.id/\xc3"), false, nullptr,
+       "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
+      {"overlong_encoding", std::string("\xc0\xaf"), false, nullptr,
+       "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
+      {"surrogate", std::string("\xed\xa0\x80"), false, nullptr,
+       "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
+  };
+  for (const auto& c : cases) {
+    CapturedLog log;
+    auto provider = choose_ai_provider(c.value);
+    ASSERT_TRUE(provider) << c.name;
+    EXPECT_EQ(provider->is_remote(), c.cloud) << c.name;
+    if (c.cloud) {
+      EXPECT_EQ(provider->name(), "Cloud (Bukira Server)");
+      EXPECT_EQ(static_cast<ai::CloudProvider&>(*provider).base_url(), c.base) << c.name;
+    } else {
+      EXPECT_EQ(provider->name(), "Lokal (Offline)");
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{c.log}) << c.name;
+  }
+}
+
+TEST(RedactUrl, DropsUserPasswordQueryAndFragment) {
+  struct Case {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"https://api.bukira.id", "https://api.bukira.id"},
+      {"https://user:pass@api.bukira.id/v1", "https://api.bukira.id/v1"},
+      {"https://user@api.bukira.id", "https://api.bukira.id"},
+      {"https://api.bukira.id/v1?token=secret&x=1", "https://api.bukira.id/v1"},
+      {"https://api.bukira.id#section", "https://api.bukira.id"},
+      {"https://u:p@host:8443/a/b?c#d", "https://host:8443/a/b"},
+      {"https://api.bukira.id/users/@me", "https://api.bukira.id/users/@me"},
+      {"user:pass@host/path", "host/path"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redact_url(c.url), c.shown) << c.url;
+}
+
+TEST(AppDataDir, XdgDataHomeThenHome) {
+  struct Case {
+    const char* name;
+    const char* xdg;
+    const char* home;
+    const char* dir;  // nullptr: failure
+  } cases[] = {
+      {"xdg_set", "/srv/data", "/home/budi", "/srv/data/com.bukira.app"},
+      {"xdg_unset", nullptr, "/home/budi", "/home/budi/.local/share/com.bukira.app"},
+      {"xdg_empty", "", "/home/budi", "/home/budi/.local/share/com.bukira.app"},
+      {"xdg_relative_ignored", "relative/data", "/home/budi", "/home/budi/.local/share/com.bukira.app"},
+      {"xdg_without_home", "/srv/data", nullptr, "/srv/data/com.bukira.app"},
+      {"neither", nullptr, nullptr, nullptr},
+      {"home_empty", nullptr, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env;
+    env.set("XDG_DATA_HOME", c.xdg);
+    env.set("HOME", c.home);
+    auto dir = app_data_dir();
+    if (c.dir) {
+      ASSERT_TRUE(dir) << c.name << ": " << dir.error().message;
+      EXPECT_EQ(dir->string(), c.dir) << c.name;
+    } else {
+      ASSERT_FALSE(dir) << c.name;
+      EXPECT_TRUE(dir.error().message.starts_with("failed to get app data dir")) << dir.error().message;
+    }
+  }
+}
+
+TEST(SetupState, OpensTheDatabaseAndChoosesTheProvider) {
+  const auto root = testing::make_temp_dir();
+  {
+    ScopedEnv env;
+    env.set("KESTRO_API_URL", "https://api.bukira.id/");
+    command::AppState state;
+    const auto data_dir = root / "share" / "com.bukira.app";
+    auto ready = setup_state(state, data_dir);
+    ASSERT_TRUE(ready) << ready.error().message;
+    ASSERT_TRUE(state.db);
+    ASSERT_TRUE(state.ai && state.ai->provider);
+    EXPECT_TRUE(state.ai->provider->is_remote());
+    EXPECT_EQ(static_cast<ai::CloudProvider&>(*state.ai->provider).base_url(), "https://api.bukira.id");
+    EXPECT_TRUE(state.spawn);
+    EXPECT_TRUE(std::filesystem::is_regular_file(data_dir / "project_kestro.db"));
+  }
+  {
+    ScopedEnv env;
+    env.set("KESTRO_API_URL", nullptr);
+    command::AppState state;
+    ASSERT_TRUE(setup_state(state, root / "share" / "com.bukira.app"));
+    EXPECT_FALSE(state.ai->provider->is_remote());
+  }
+  std::filesystem::remove_all(root);
+}
+
+TEST(SetupState, DatabaseFailureStopsWithTheStartUpMessage) {
+  const auto root = testing::make_temp_dir();
+  {
+    std::ofstream(root / "project_kestro.db") << std::string(4096, 'x');
+  }
+  command::AppState state;
+  auto ready = setup_state(state, root);
+  ASSERT_FALSE(ready);
+  EXPECT_EQ(ready.error().message, "failed to initialize database: file is not a database");
+  EXPECT_FALSE(state.db);
+
+  std::ofstream(root / "com.bukira.app") << "a file";
+  auto on_file = setup_state(state, root / "com.bukira.app");
+  ASSERT_FALSE(on_file);
+  EXPECT_TRUE(on_file.error().message.starts_with("failed to initialize database: ")) << on_file.error().message;
+  EXPECT_GT(on_file.error().message.size(), std::string("failed to initialize database: ").size());
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace bukira::app

@@ -1,0 +1,173 @@
+// Starts the real executable under WebKitWebDriver with a fresh set of user
+// folders and hands back a selenium WebDriver for its window.
+
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { WebDriver } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { findAppPid } from './measure.js';
+
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+export const bukiraBin = process.env.BUKIRA_BIN ?? path.join(repoRoot, 'build/desktop/bin/bukira');
+export const appUrl = 'bukira://localhost/';
+
+const driverBin = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
+
+// Variables a developer's shell may carry that would change what the tests see.
+const scrubbed = ['KESTRO_API_URL', 'BUKIRA_CLOUD_URL', 'BUKIRA_UPDATE_ENDPOINT', 'BUKIRA_UPDATE_PUBKEY'];
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitForDriver(port, child) {
+  const deadline = Date.now() + 20000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(50);
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+// Waits until the page document has loaded and the bridge handler exists.
+export async function waitForPage(driver, timeout = 20000) {
+  await driver.wait(
+    () =>
+      driver.executeScript(
+        'return document.readyState === "complete" && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bukira);',
+      ),
+    timeout,
+    'the application page did not load',
+  );
+}
+
+// Calls a command through the page's bridge exactly as the front-end does.
+// Resolves with { ok: true, value } or { ok: false, error } (the error text).
+export function invoke(driver, cmd, args = {}) {
+  return driver.executeAsyncScript(
+    `const [cmd, args, done] = arguments;
+     window.webkit.messageHandlers.bukira.postMessage({ cmd, args }).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));`,
+    cmd,
+    args,
+  );
+}
+
+/**
+ * Starts the application in its own temporary user folders.
+ *
+ * options.cloud    a stand-in from startCloud(); its address becomes the cloud
+ *                  service (and the update feed) of the run. Without it the run
+ *                  has no cloud service.
+ * options.env      further environment variables for the application
+ *                  (BUKIRA_UPDATE_PUBKEY, BUKIRA_UPDATE_ENDPOINT, KESTRO_API_URL, ...).
+ * options.prepare  async (dirs) => {}: runs before the first start, to place
+ *                  files in dirs.dataHome, dirs.configHome, dirs.cacheHome, dirs.home.
+ * options.wait     false to skip waiting for the page (default true).
+ */
+export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
+  const root = await mkdtemp(path.join(tmpdir(), 'bukira-e2e-'));
+  const dirs = {
+    root,
+    home: path.join(root, 'home'),
+    dataHome: path.join(root, 'data'),
+    configHome: path.join(root, 'config'),
+    cacheHome: path.join(root, 'cache'),
+  };
+  await Promise.all([dirs.home, dirs.dataHome, dirs.configHome, dirs.cacheHome].map((d) => mkdir(d, { recursive: true })));
+  if (prepare) await prepare(dirs);
+
+  const appEnv = { ...process.env };
+  for (const name of scrubbed) delete appEnv[name];
+  Object.assign(appEnv, {
+    // The accessibility bus is not under test and slows every start.
+    NO_AT_BRIDGE: '1',
+    HOME: dirs.home,
+    XDG_DATA_HOME: dirs.dataHome,
+    XDG_CONFIG_HOME: dirs.configHome,
+    XDG_CACHE_HOME: dirs.cacheHome,
+    BUKIRA_CLOUD_URL: cloud ? cloud.url : '',
+    ...env,
+  });
+
+  const port = await freePort();
+  let log = '';
+  const keepLog = (chunk) => {
+    log = (log + chunk.toString()).slice(-64 * 1024);
+  };
+  const driverProcess = spawn(driverBin, [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  driverProcess.stdout.on('data', keepLog);
+  driverProcess.stderr.on('data', keepLog);
+  const driverExited = new Promise((resolve) => driverProcess.once('exit', resolve));
+
+  const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
+  const capabilities = new Map([
+    ['webkitgtk:browserOptions', { binary: bukiraBin, args: ['--automation'] }],
+  ]);
+
+  const app = {
+    driver: null,
+    dirs,
+    dataHome: dirs.dataHome,
+    env: appEnv,
+    // What the driver and the application wrote on their standard output and error.
+    logs: () => log,
+    invoke: (cmd, args) => invoke(app.driver, cmd, args),
+    async open() {
+      app.driver = await WebDriver.createSession(executor, capabilities);
+      if (wait) await waitForPage(app.driver);
+      return app.driver;
+    },
+    // Closes the application and starts it again on the same folders.
+    async restart() {
+      await app.driver.quit();
+      return app.open();
+    },
+    async stop() {
+      const pid = await findAppPid(app).catch(() => null);
+      try {
+        if (app.driver) await app.driver.quit();
+      } catch {
+        // the application may already have ended
+      }
+      app.driver = null;
+      // The application's helper processes may still be writing into its folders.
+      for (let i = 0; i < 50 && pid && existsSync(`/proc/${pid}`); i++) await sleep(100);
+      driverProcess.kill('SIGTERM');
+      await Promise.race([driverExited, sleep(5000)]);
+      if (!process.env.BUKIRA_E2E_KEEP) await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    },
+  };
+
+  try {
+    await waitForDriver(port, driverProcess);
+    await app.open();
+  } catch (error) {
+    await app.stop();
+    error.message += `\n--- driver and application output ---\n${log}`;
+    throw error;
+  }
+  return app;
+}

@@ -1,0 +1,80 @@
+// Start-up measurements of a running application (Linux /proc): used by
+// tools/measure.js, never as a timed test.
+
+import { readFile, readdir, readlink, realpath } from 'node:fs/promises';
+import { bukiraBin } from './app.js';
+
+const CLOCK_TICKS = 100; // USER_HZ on Linux
+
+async function readOr(path, fallback = '') {
+  try {
+    return await readFile(path, 'utf8');
+  } catch {
+    return fallback;
+  }
+}
+
+// The pid of the executable started for these user folders.
+export async function findAppPid(app) {
+  const binary = await realpath(bukiraBin);
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if ((await readlink(`/proc/${entry}/exe`)) !== binary) continue;
+    } catch {
+      continue;
+    }
+    const environ = await readOr(`/proc/${entry}/environ`);
+    if (environ.split('\0').includes(`XDG_DATA_HOME=${app.dataHome}`)) return Number(entry);
+  }
+  throw new Error('the application process was not found');
+}
+
+// The process's start as milliseconds since the epoch: its age from the boot
+// clock (/proc/uptime, 10 ms steps) taken from the wall clock read alongside.
+async function processStartEpochMs(pid) {
+  const stat = await readOr(`/proc/${pid}/stat`);
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  const startSeconds = Number(fields[19]) / CLOCK_TICKS;
+  const now = Date.now();
+  const uptime = Number((await readOr('/proc/uptime')).split(' ')[0]);
+  return now - (uptime - startSeconds) * 1000;
+}
+
+async function rssKiB(pid) {
+  const status = await readOr(`/proc/${pid}/status`);
+  const match = /VmRSS:\s+(\d+) kB/.exec(status);
+  return match ? Number(match[1]) : 0;
+}
+
+async function childPids(pid) {
+  const children = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const status = await readOr(`/proc/${entry}/status`);
+    if (new RegExp(`^PPid:\\s+${pid}$`, 'm').test(status)) children.push(Number(entry));
+  }
+  return children;
+}
+
+/**
+ * Measures a freshly started application:
+ *   firstPaintMs   process start to the page's first contentful paint
+ *   rssKiB         resident memory of the application process
+ *   webRssKiB      resident memory of its WebKit helper processes (web page, network)
+ */
+export async function measureStartup(app) {
+  const pid = await findAppPid(app);
+  const paint = await app.driver.wait(
+    () =>
+      app.driver.executeScript(`
+        const paint = performance.getEntriesByName('first-contentful-paint')[0];
+        return paint ? performance.timeOrigin + paint.startTime : null;`),
+    10000,
+    'the page reported no first contentful paint',
+  );
+  const started = await processStartEpochMs(pid);
+  let webRss = 0;
+  for (const child of await childPids(pid)) webRss += await rssKiB(child);
+  return { pid, firstPaintMs: Math.round(paint - started), rssKiB: await rssKiB(pid), webRssKiB: webRss };
+}

@@ -1,0 +1,78 @@
+// The command bridge: own commands reach the dispatcher, plug-in operations
+// the permission table, and every answer reaches the page unchanged.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { startApp } from '../harness/index.js';
+
+describe('the command bridge', { timeout: 120000 }, () => {
+  let app;
+
+  before(async () => {
+    app = await startApp();
+  });
+  after(() => app?.stop());
+
+  test('an own command answers with its JSON value', async () => {
+    assert.deepEqual(await app.invoke('get_organization', {}), { ok: true, value: null });
+    const created = await app.invoke('create_organization', {
+      input: { name: 'Toko Maju Jaya', business_type: 'dagang' },
+    });
+    assert.equal(created.ok, true, created.error);
+    assert.equal(created.value.name, 'Toko Maju Jaya');
+    assert.equal(created.value.currency, 'IDR');
+    const accounts = await app.invoke('list_accounts', { organizationId: created.value.id });
+    assert.equal(accounts.ok, true);
+    assert.equal(accounts.value.length, 20);
+  });
+
+  test('failures reach the page as the error text, unchanged', async () => {
+    const cases = [
+      ['nosuch', {}, 'Command nosuch not found'],
+      ['Get_organization', {}, 'Command Get_organization not found'],
+      ['get_organization ', {}, 'Command get_organization  not found'],
+      [
+        'list_accounts',
+        {},
+        'invalid args `organizationId` for command `list_accounts`: command list_accounts missing required key organizationId',
+      ],
+      ['delete_organization', { organizationId: 'tidak-ada' }, 'Organisasi tidak ditemukan.'],
+    ];
+    for (const [cmd, args, error] of cases) {
+      assert.deepEqual(await app.invoke(cmd, args), { ok: false, error }, cmd);
+    }
+  });
+
+  test('a plug-in operation that the permission table does not grant is refused', async () => {
+    for (const name of ['plugin:window|close', 'plugin:window|set_title', 'plugin:process|exit', 'plugin:shell|execute']) {
+      assert.deepEqual(await app.invoke(name, {}), { ok: false, error: `Command ${name} not allowed by ACL` }, name);
+    }
+    // The window is still there and still answers.
+    assert.equal(await app.driver.getTitle(), 'Bukira — Pembukuan Bisnis');
+  });
+
+  test('a message that is not a command call is refused', async () => {
+    const answers = await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const post = (message) => window.webkit.messageHandlers.bukira.postMessage(message)
+         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: error.message ?? String(error) }));
+       Promise.all([post('get_organization'), post({ args: {} }), post({ cmd: 42 }), post(null)]).then(done);`,
+    );
+    for (const answer of answers) {
+      assert.deepEqual(answer, { ok: false, error: 'invalid command message: expected an object with a text `cmd`' });
+    }
+  });
+
+  test('calls made at the same time each get their own answer', async () => {
+    const answers = await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const post = (cmd, args) => window.webkit.messageHandlers.bukira.postMessage({ cmd, args })
+         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: error.message }));
+       Promise.all(Array.from({ length: 20 }, (_, i) => post(i % 2 ? 'get_organization' : 'nosuch' + i, {}))).then(done);`,
+    );
+    answers.forEach((answer, i) => {
+      if (i % 2) assert.equal(answer.ok, true);
+      else assert.deepEqual(answer, { ok: false, error: `Command nosuch${i} not found` });
+    });
+  });
+});

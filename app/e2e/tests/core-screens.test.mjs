@@ -1,0 +1,414 @@
+// The screens of the core and the general journal in the real window: set-up
+// from the first start, journal entries, voids, month closing, recurring
+// expenses, the activity log and the deletion of the organisation. Every test
+// starts the application on fresh folders.
+//
+// The native Yes/No box of the dialog plug-in cannot be clicked through
+// WebDriver; `answerQuestions` answers it in the page instead, on the bridge
+// call that would open it, and records each question. Blocking alerts are
+// real and read through WebDriver.
+
+import assert from 'node:assert/strict';
+import { afterEach, beforeEach, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import { startApp } from '../harness/index.js';
+
+const WAIT = 15000;
+
+let app;
+let driver;
+
+beforeEach(async () => {
+  app = await startApp();
+  driver = app.driver;
+});
+
+afterEach(async () => {
+  await app?.stop();
+  app = null;
+});
+
+// --- page helpers ----------------------------------------------------------
+
+const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
+
+function find(css) {
+  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
+}
+
+function findText(text, tag = '*') {
+  return driver.wait(until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)), WAIT, `no ${tag} reading "${text}"`);
+}
+
+function button(text) {
+  return findText(text, 'button');
+}
+
+async function click(text) {
+  const element = await button(text);
+  await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
+  await element.click();
+}
+
+async function typeInto(css, text) {
+  const field = await find(css);
+  await field.clear();
+  await field.sendKeys(text);
+}
+
+// Sets a field the way a user's input does, for fields whose native editor
+// WebDriver cannot type into (dates).
+async function setValue(css, value) {
+  const field = await find(css);
+  await driver.executeScript(
+    `const [field, value] = arguments;
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value);
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+    field,
+    value,
+  );
+}
+
+async function choose(selectCss, optionText) {
+  const select = await find(selectCss);
+  const option = await select.findElement(By.xpath(`.//option[normalize-space(.)=${xpathText(optionText)}]`));
+  await option.click();
+}
+
+async function goTo(label) {
+  const item = await driver.wait(
+    until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
+    WAIT,
+    `no menu item ${label}`,
+  );
+  await item.click();
+}
+
+async function expectAlert(text) {
+  await driver.wait(until.alertIsPresent(), WAIT, `no alert "${text}"`);
+  const alert = await driver.switchTo().alert();
+  const shown = await alert.getText();
+  await alert.accept();
+  assert.equal(shown, text);
+}
+
+async function answerQuestions(answer) {
+  await driver.executeScript(
+    `const answer = arguments[0];
+     const handler = window.webkit.messageHandlers.bukira;
+     window.__post = window.__post || handler.postMessage.bind(handler);
+     window.__questions = [];
+     handler.postMessage = (message) => {
+       if (message && message.cmd === 'plugin:dialog|message') {
+         window.__questions.push(message.args);
+         return Promise.resolve(answer);
+       }
+       return window.__post(message);
+     };`,
+    answer,
+  );
+}
+
+const questions = () => driver.executeScript('return window.__questions');
+
+async function call(cmd, args = {}) {
+  const reply = await app.invoke(cmd, args);
+  assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
+  return reply.value;
+}
+
+// The first day of the current month and today as the page's local calendar
+// has them (the closing screen's and recurring form's defaults), and today as
+// the UTC date (the back end's "today").
+function pageDates() {
+  return driver.executeScript(`
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return {
+      year: now.getFullYear(),
+      month: now.getMonth() + 1,
+      monthStart: now.getFullYear() + '-' + two(now.getMonth() + 1) + '-01',
+      utcToday: now.toISOString().slice(0, 10),
+    };`);
+}
+
+// First start: offline registration (no cloud service in these runs), the
+// gate, the wizard, and the dashboard.
+async function signUpAndSetUp() {
+  await click('Daftar');
+  await typeInto('#signin-name', 'Ani Wijaya');
+  await typeInto('#signin-email', 'ani@tokosejahtera.id');
+  await typeInto('#signin-password', 'rahasia-123');
+  await typeInto('#signin-confirmation', 'rahasia-123');
+  await (await driver.findElement(By.css('button.btn-primary'))).click();
+
+  await findText('Selamat Datang di Bukira! 👋', 'h1');
+  await typeInto('#onboarding-name', 'Toko Sejahtera');
+  await click('Lanjut');
+  await (await findText('Perdagangan', 'strong')).click();
+  await click('Lanjut');
+  await findText('Daftar Akun Siap!', 'h1');
+  await click('Mulai Menggunakan');
+  await find('.sidebar');
+  return call('get_organization');
+}
+
+const accountOption = (accounts, code) => {
+  const account = accounts.find((a) => a.code === code);
+  return `${account.code} — ${account.name}`;
+};
+
+async function postEntry(organization, accounts, { date, description, debitCode, creditCode, amount }) {
+  const byCode = (code) => accounts.find((a) => a.code === code).id;
+  return call('create_journal_entry', {
+    input: {
+      organization_id: organization.id,
+      date,
+      description,
+      lines: [
+        { account_id: byCode(debitCode), debit_amount: amount, credit_amount: 0 },
+        { account_id: byCode(creditCode), debit_amount: 0, credit_amount: amount },
+      ],
+    },
+  });
+}
+
+async function journalRow(number) {
+  return find(`tr[data-entry-number="${number}"]`);
+}
+
+// --- tests -----------------------------------------------------------------
+
+describe('screens of the core and the journal', { timeout: 180000 }, () => {
+  test('first start leads through offline sign-in, the gate and the wizard to the dashboard', async () => {
+    await findText('Masuk', 'button');
+    await click('Daftar');
+    await typeInto('#signin-name', 'Ani Wijaya');
+    await typeInto('#signin-email', 'ani@tokosejahtera.id');
+    await typeInto('#signin-password', 'rahasia-123');
+    await typeInto('#signin-confirmation', 'rahasia-123');
+    await (await driver.findElement(By.css('button.btn-primary'))).click();
+
+    // No organisation and no cloud service: the gate hands over to the wizard.
+    await findText('Selamat Datang di Bukira! 👋', 'h1');
+    assert.equal(await (await button('Lanjut')).isEnabled(), false);
+    await typeInto('#onboarding-name', 'Toko "Sejahtera"');
+    await click('Lanjut');
+    assert.equal(await (await button('Lanjut')).isEnabled(), false);
+    await (await findText('Perdagangan', 'strong')).click();
+    await click('Lanjut');
+    await findText('📁 Aset (Kas, Bank, Piutang, Persediaan)');
+    await findText('Toko "Sejahtera"', 'strong');
+    await click('Mulai Menggunakan');
+
+    const active = await find('.nav-item[aria-current="page"]');
+    assert.equal(await active.getText(), 'Dashboard');
+    const organization = await call('get_organization');
+    assert.equal(organization.name, 'Toko "Sejahtera"');
+    assert.equal(organization.business_type, 'dagang');
+
+    await goTo('Daftar Akun');
+    await findText('Struktur akun keuangan usaha Anda (20 akun)', 'p');
+    await goTo('Pengaturan');
+    await findText('dagang · IDR');
+  });
+
+  test('a balanced entry is posted and listed; an unbalanced one is refused', async () => {
+    await signUpAndSetUp();
+    const organization = await call('get_organization');
+    const accounts = await call('list_accounts', { organizationId: organization.id });
+    await goTo('Jurnal Umum');
+    await click('+ Buat Jurnal Pertama');
+
+    await typeInto('#journal-description', 'Beli perlengkapan <kantor>');
+    await choose('select[aria-label="Akun baris 1"]', accountOption(accounts, '5-1003'));
+    await typeInto('#debit-1', '100.000');
+    await choose('select[aria-label="Akun baris 2"]', accountOption(accounts, '1-1000'));
+    await typeInto('#credit-2', '99000');
+    await findText('✕ Selisih: Rp 1.000');
+    assert.equal(await (await button('Simpan Jurnal')).isEnabled(), false);
+    await typeInto('#credit-2', '100000');
+    await findText('✓ Seimbang');
+    await click('Simpan Jurnal');
+
+    // Cash had nothing, so the back end warns; the entry is kept.
+    await expectAlert('⚠️ Peringatan:\nSaldo Kas (1-1000) menjadi negatif: Rp -100000\n\nJurnal tetap tersimpan.');
+    const row = await journalRow(1);
+    assert.match(await row.getText(), /#1\s+\S+\s+Beli perlengkapan <kantor>\s+100\.000\s+100\.000/);
+    await findText('1 entri jurnal tercatat', 'p');
+
+    // Balanced only through a line without an account: the back end refuses
+    // and the form keeps what was typed.
+    await click('+ Jurnal Baru');
+    await typeInto('#journal-description', 'Setoran modal');
+    await choose('select[aria-label="Akun baris 1"]', accountOption(accounts, '1-1000'));
+    await typeInto('[aria-label="Debit baris 1"]', '500000');
+    await typeInto('[aria-label="Kredit baris 2"]', '500000');
+    await findText('✓ Seimbang');
+    await click('Simpan Jurnal');
+    await expectAlert('Gagal menyimpan: Debit dan kredit tidak seimbang');
+    assert.equal(await (await find('#journal-description')).getAttribute('value'), 'Setoran modal');
+    assert.equal(await (await find('[aria-label="Debit baris 1"]')).getAttribute('value'), '500000');
+    const entries = await call('list_journal_entries', { organizationId: organization.id });
+    assert.equal(entries.length, 1);
+  });
+
+  test('voiding marks the entry BATAL and lists its reversal', async () => {
+    const organization = await signUpAndSetUp();
+    const accounts = await call('list_accounts', { organizationId: organization.id });
+    const { utcToday } = await pageDates();
+    const posted = await postEntry(organization, accounts, {
+      date: utcToday,
+      description: 'Bayar listrik',
+      debitCode: '5-1002',
+      creditCode: '1-1000',
+      amount: 250000,
+    });
+
+    await goTo('Jurnal Umum');
+    await answerQuestions(true);
+    await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
+
+    const reversal = await journalRow(2);
+    assert.match(await reversal.getText(), /\[KOREKSI\] Pembatalan: Bayar listrik\s+250\.000\s+250\.000/);
+    const voided = await journalRow(1);
+    await driver.wait(async () => (await voided.getText()).includes('BATAL'), WAIT);
+    assert.match(await voided.getText(), /\[BATAL\] Bayar listrik/);
+    assert.equal((await voided.findElements(By.css('button[title="Batalkan"]'))).length, 0);
+    assert.deepEqual(await questions(), [
+      {
+        message:
+          'Batalkan jurnal #1 "Bayar listrik"?\n\nJurnal akan ditandai BATAL dan dibuat jurnal koreksi otomatis (reversal).\n\nAudit trail tetap tersimpan.',
+        title: 'Batalkan Jurnal',
+        kind: 'warning',
+        buttons: 'YesNo',
+      },
+    ]);
+    const queue = JSON.parse(await driver.executeScript("return localStorage.getItem('bukira-sync-queue')"));
+    assert.deepEqual(
+      queue.filter((record) => record.action === 'delete').map(({ entity_type, entity_id, data }) => ({ entity_type, entity_id, data })),
+      [{ entity_type: 'journal_entry', entity_id: posted.id, data: {} }],
+    );
+
+    // The reversal itself cannot be voided.
+    await (await (await journalRow(2)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await expectAlert('Gagal: Jurnal koreksi tidak dapat dibatalkan lagi.');
+  });
+
+  test('a closed month refuses voids inside it until it is unlocked', async () => {
+    const organization = await signUpAndSetUp();
+    const accounts = await call('list_accounts', { organizationId: organization.id });
+    const { monthStart, year, month } = await pageDates();
+    await postEntry(organization, accounts, {
+      date: monthStart,
+      description: 'Modal awal',
+      debitCode: '1-1000',
+      creditCode: '3-1000',
+      amount: 10000000,
+    });
+    const monthNames = ['Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'];
+    const label = `${monthNames[month - 1]} ${year}`;
+
+    await goTo('Tutup Buku');
+    await findText('1 transaksi tercatat', 'span');
+    await answerQuestions(true);
+    await click(`Tutup Periode ${label}`);
+    await findText(`✓ Periode ${label} sudah ditutup`);
+    await findText('Periode ini sudah ditutup', 'span');
+    assert.deepEqual((await questions())[0], {
+      message: `Anda akan menutup periode ${label}.\n\nSetelah ditutup, transaksi pada periode ini tidak bisa diubah lagi.\n\nLanjutkan?`,
+      title: 'Tutup Periode',
+      kind: 'warning',
+      buttons: 'YesNo',
+    });
+
+    await goTo('Jurnal Umum');
+    await answerQuestions(true);
+    await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await expectAlert('Gagal: Tidak bisa membatalkan jurnal pada periode yang sudah ditutup.');
+    assert.equal((await call('list_journal_entries', { organizationId: organization.id })).length, 1);
+
+    // No screen reopens a month; the command does.
+    const lastDay = new Date(Date.UTC(year, month, 0)).getUTCDate();
+    const periodEnd = `${monthStart.slice(0, 8)}${String(lastDay).padStart(2, '0')}`;
+    assert.equal(
+      await call('unlock_period', { organizationId: organization.id, periodStart: monthStart, periodEnd }),
+      'Periode berhasil dibuka kembali',
+    );
+    await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await journalRow(2);
+    assert.match(await (await journalRow(1)).getText(), /\[BATAL\] Modal awal/);
+
+    await goTo('Tutup Buku');
+    await button(`Tutup Periode ${label}`);
+  });
+
+  test('a recurring expense is processed into the journal', async () => {
+    await signUpAndSetUp();
+    const { utcToday } = await pageDates();
+    const start = `${utcToday.slice(0, 8)}01`;
+    await goTo('Berulang');
+    await findText('Belum ada transaksi berulang', 'h3');
+    await (await driver.findElement(By.css('.empty-state button.btn-primary'))).click();
+
+    await choose('#scheduled-account', 'Beban Listrik');
+    await typeInto('#scheduled-amount', '1500000');
+    await typeInto('#scheduled-description', 'Listrik kantor');
+    await choose('#scheduled-day', 'Tanggal 28');
+    await setValue('#scheduled-start', start);
+    assert.equal((await (await find('#scheduled-day')).findElements(By.css('option'))).length, 28);
+    await click('Simpan Jadwal');
+
+    const row = await (await findText('Listrik kantor', 'td')).findElement(By.xpath('..'));
+    assert.match(await row.getText(), /Listrik kantor\s+Beban Listrik\s+Rp 1\.500\.000\s+Tgl 28 \/ bulan\s+\d{4}-\d{2}-\d{2}/);
+
+    await click('Proses Jatuh Tempo');
+    await findText('1 transaksi berulang berhasil diproses.');
+    const [year, month] = start.split('-').map(Number);
+    const next = month === 12 ? `${year + 1}-01-28` : `${year}-${String(month + 1).padStart(2, '0')}-28`;
+    await findText(next, 'td');
+
+    await goTo('Jurnal Umum');
+    const entry = await journalRow(1);
+    assert.match(await entry.getText(), new RegExp(`#1\\s+${start}\\s+Listrik kantor\\s+1\\.500\\.000\\s+1\\.500\\.000`));
+  });
+
+  test('the activity log shows the entries', async () => {
+    const organization = await signUpAndSetUp();
+    const accounts = await call('list_accounts', { organizationId: organization.id });
+    const { utcToday } = await pageDates();
+    await postEntry(organization, accounts, { date: utcToday, description: 'Penjualan tunai', debitCode: '1-1000', creditCode: '4-1000', amount: 750000 });
+    await postEntry(organization, accounts, { date: utcToday, description: 'Gaji <Maret>', debitCode: '5-1000', creditCode: '1-1000', amount: 300000 });
+
+    await goTo('Aktivitas');
+    const newest = await (await findText('Jurnal #2: Gaji <Maret>', 'td')).findElement(By.xpath('..'));
+    assert.match(await newest.getText(), /Buat\s+Jurnal\s+Jurnal #2: Gaji <Maret>/);
+    const rows = await driver.findElements(By.css('table.data-table tbody tr'));
+    assert.equal(rows.length, 2);
+    assert.match(await rows[1].getText(), /Jurnal #1: Penjualan tunai/);
+  });
+
+  test('deleting the organisation returns to the gate', async () => {
+    const organization = await signUpAndSetUp();
+    await goTo('Pengaturan');
+    await answerQuestions(false);
+    await click('Hapus Organisasi');
+    await driver.wait(async () => (await questions()).length === 1, WAIT);
+    assert.deepEqual(await call('get_organization'), organization);
+
+    await answerQuestions(true);
+    await click('Hapus Organisasi');
+    await findText('Selamat Datang di Bukira! 👋', 'h1');
+    assert.deepEqual(await questions(), [
+      {
+        message:
+          'PERINGATAN FINAL: Semua data organisasi "Toko Sejahtera" akan dihapus permanen.\n\nAnda harus mengulang onboarding dari awal.\n\nYakin ingin menghapus?',
+        title: 'Hapus Organisasi',
+        kind: 'warning',
+        buttons: 'YesNo',
+      },
+    ]);
+    assert.equal(await call('get_organization'), null);
+    assert.equal((await driver.findElements(By.css('.sidebar'))).length, 0);
+  });
+});

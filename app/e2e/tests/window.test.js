@@ -1,0 +1,113 @@
+// The window "main": title, size, limits, zoom keys, and what stays inside it.
+
+import assert from 'node:assert/strict';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { Key } from 'selenium-webdriver';
+import { appUrl, startApp, startCloud } from '../harness/index.js';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('the main window', { timeout: 120000 }, () => {
+  let cloud;
+  let app;
+  let opened;
+
+  before(async () => {
+    cloud = await startCloud();
+    cloud.on('GET', '/frame', () => ({ status: 200, body: '<p>outside</p>', headers: { 'Content-Type': 'text/html' } }));
+    // A desktop whose default browser writes the address it was given into a file.
+    app = await startApp({
+      cloud,
+      prepare: async (dirs) => {
+        opened = path.join(dirs.root, 'opened-in-browser.txt');
+        const applications = path.join(dirs.dataHome, 'applications');
+        await mkdir(applications, { recursive: true });
+        await writeFile(
+          path.join(applications, 'e2e-browser.desktop'),
+          `[Desktop Entry]\nType=Application\nName=Test browser\nExec=/bin/sh -c 'printf %s "$1" > ${opened}' sh %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+        );
+        await writeFile(
+          path.join(dirs.configHome, 'mimeapps.list'),
+          '[Default Applications]\nx-scheme-handler/http=e2e-browser.desktop\nx-scheme-handler/https=e2e-browser.desktop\n',
+        );
+      },
+    });
+  });
+
+  after(async () => {
+    await app?.stop();
+    await cloud?.close();
+  });
+
+  test('opens titled, centred and at 1280 x 800', async () => {
+    const { driver } = app;
+    assert.equal(await driver.getTitle(), 'Bukira — Pembukuan Bisnis');
+    const rect = await driver.manage().window().getRect();
+    assert.equal(rect.width, 1280);
+    assert.equal(rect.height, 800);
+    // The test display is 1920 x 1080.
+    assert.equal(rect.x, (1920 - 1280) / 2);
+    assert.equal(rect.y, (1080 - 800) / 2);
+    assert.deepEqual(await driver.executeScript('return [innerWidth, innerHeight]'), [1280, 800]);
+  });
+
+  test('cannot be made smaller than 800 x 600 and has no largest size', async () => {
+    const window = app.driver.manage().window();
+    await window.setRect({ width: 500, height: 400 });
+    let rect = await window.getRect();
+    assert.deepEqual([rect.width, rect.height], [800, 600]);
+    await window.setRect({ width: 1900, height: 1000 });
+    rect = await window.getRect();
+    assert.deepEqual([rect.width, rect.height], [1900, 1000]);
+    await window.setRect({ width: 1280, height: 800 });
+  });
+
+  test('ignores the zoom keys', async () => {
+    const { driver } = app;
+    const body = await driver.findElement({ css: 'body' });
+    await body.click();
+    for (const key of ['=', '+', '-', '0']) {
+      await driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+    }
+    await sleep(300);
+    assert.deepEqual(await driver.executeScript('return [innerWidth, devicePixelRatio]'), [1280, 1]);
+  });
+
+  test('keeps the application when a script navigates to another origin', async () => {
+    const { driver } = app;
+    await driver.executeScript('location.href = arguments[0] + "/away"', cloud.url);
+    await sleep(1000);
+    assert.equal(await driver.getCurrentUrl(), `${appUrl}index.html`);
+    assert.equal(cloud.requests.filter((r) => r.path === '/away').length, 0);
+    assert.deepEqual(await app.invoke('get_organization'), { ok: true, value: null });
+  });
+
+  test('loads no document of another origin into a frame', async () => {
+    const { driver } = app;
+    await driver.executeScript(
+      'const f = document.createElement("iframe"); f.id = "outside"; f.src = arguments[0] + "/frame"; document.body.appendChild(f);',
+      cloud.url,
+    );
+    await sleep(1000);
+    assert.equal(cloud.requests.filter((r) => r.path === '/frame').length, 0);
+    await driver.executeScript('document.getElementById("outside").remove()');
+  });
+
+  test('opens a followed outside link in the default browser', async () => {
+    const { driver } = app;
+    await driver.executeScript(
+      'const a = document.createElement("a"); a.id = "outside-link"; a.href = "https://example.com/bantuan"; a.textContent = "bantuan"; a.style = "position:fixed;top:10px;left:10px;z-index:99999;font-size:30px;background:#fff"; document.body.appendChild(a);',
+    );
+    await driver.findElement({ id: 'outside-link' }).click();
+    let address = '';
+    for (let i = 0; i < 50 && !address; i++) {
+      await sleep(100);
+      address = await readFile(opened, 'utf8').catch(() => '');
+    }
+    assert.equal(address, 'https://example.com/bantuan');
+    assert.equal(await driver.getCurrentUrl(), `${appUrl}index.html`);
+    await driver.executeScript('document.getElementById("outside-link").remove()');
+  });
+});

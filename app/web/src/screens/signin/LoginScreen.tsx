@@ -1,0 +1,221 @@
+import { useState, type CSSProperties, type KeyboardEvent } from 'react';
+import { useAppStore } from '../../store/appStore';
+import { failureText, loginProblem, registerProblem } from './loginRules';
+
+type Mode = 'login' | 'register';
+
+function ProductMark() {
+  return (
+    <svg width={48} height={48} viewBox="0 0 28 28" aria-hidden="true">
+      <rect width={28} height={28} rx={8} fill="#2563EB" />
+      <path
+        d="M10 7.5v13 M10 7.5h4.5a3.25 3.25 0 0 1 0 6.5H10 M10 14h5.25a3.25 3.25 0 0 1 0 6.5H10"
+        fill="none"
+        stroke="#fff"
+        strokeWidth={2.5}
+        strokeLinecap="round"
+        strokeLinejoin="round"
+      />
+    </svg>
+  );
+}
+
+function segmentStyle(active: boolean): CSSProperties {
+  return {
+    flex: 1,
+    padding: '8px 0',
+    fontSize: 13,
+    fontWeight: 600,
+    border: 'none',
+    borderRadius: 'var(--radius-sm)',
+    cursor: 'pointer',
+    fontFamily: 'var(--font-sans)',
+    background: active ? 'var(--color-surface)' : 'transparent',
+    color: active ? 'var(--color-neutral-900)' : 'var(--color-neutral-500)',
+    boxShadow: active ? 'var(--shadow-xs)' : 'none',
+  };
+}
+
+// Sign-in and registration in one card; the store's actions do the rest.
+export default function LoginScreen() {
+  const login = useAppStore((s) => s.login);
+  const register = useAppStore((s) => s.register);
+
+  const [mode, setMode] = useState<Mode>('login');
+  const [name, setName] = useState('');
+  const [email, setEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [confirmation, setConfirmation] = useState('');
+  const [message, setMessage] = useState('');
+  const [busy, setBusy] = useState(false);
+
+  const run = async (action: () => Promise<void>) => {
+    setBusy(true);
+    setMessage('');
+    try {
+      await action();
+    } catch (error) {
+      setMessage(failureText(error));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const handleLogin = () => {
+    const problem = loginProblem(email, password);
+    if (problem) return setMessage(problem);
+    void run(() => login(email, password));
+  };
+
+  const handleRegister = () => {
+    const problem = registerProblem(name, email, password, confirmation);
+    if (problem) return setMessage(problem);
+    void run(() => register(name, email, password));
+  };
+
+  const submit = mode === 'login' ? handleLogin : handleRegister;
+
+  const switchMode = (next: Mode) => {
+    setMode(next);
+    setMessage('');
+  };
+
+  const onEnter = (handler: () => void) => (event: KeyboardEvent) => {
+    if (event.key === 'Enter' && !busy) handler();
+  };
+
+  return (
+    <div
+      style={{
+        minHeight: '100vh',
+        display: 'flex',
+        alignItems: 'center',
+        justifyContent: 'center',
+        background: 'var(--color-neutral-50)',
+      }}
+    >
+      <div
+        style={{
+          width: 400,
+          maxWidth: '90vw',
+          background: 'var(--color-surface)',
+          borderRadius: 'var(--radius-lg)',
+          padding: 'var(--space-2xl)',
+          boxShadow: 'var(--shadow-lg)',
+          border: '1px solid var(--color-neutral-200)',
+        }}
+      >
+        <div style={{ textAlign: 'center', marginBottom: 'var(--space-lg)' }}>
+          <div style={{ display: 'inline-block', marginBottom: 12 }}>
+            <ProductMark />
+          </div>
+          <h1 style={{ fontSize: 22, fontWeight: 700, margin: 0 }}>BUKIRA</h1>
+          <p style={{ fontSize: 12, color: 'var(--color-neutral-400)', marginTop: 4 }}>
+            Pembukuan rapi, bisnis lebih pasti.
+          </p>
+        </div>
+
+        <div
+          role="tablist"
+          style={{
+            display: 'flex',
+            background: 'var(--color-neutral-100)',
+            borderRadius: 'var(--radius-sm)',
+            padding: 3,
+            marginBottom: 'var(--space-lg)',
+          }}
+        >
+          <button type="button" role="tab" aria-selected={mode === 'login'} style={segmentStyle(mode === 'login')} onClick={() => switchMode('login')}>
+            Masuk
+          </button>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={mode === 'register'}
+            style={segmentStyle(mode === 'register')}
+            onClick={() => switchMode('register')}
+          >
+            Daftar
+          </button>
+        </div>
+
+        <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-md)' }}>
+          {mode === 'register' && (
+            <div>
+              <label className="form-label" htmlFor="signin-name">
+                Nama Lengkap
+              </label>
+              <input
+                id="signin-name"
+                className="form-input"
+                type="text"
+                placeholder="Nama Anda"
+                value={name}
+                onChange={(e) => setName(e.target.value)}
+              />
+            </div>
+          )}
+          <div>
+            <label className="form-label" htmlFor="signin-email">
+              Email
+            </label>
+            <input
+              id="signin-email"
+              className="form-input"
+              type="email"
+              placeholder="nama@usaha.com"
+              value={email}
+              onChange={(e) => setEmail(e.target.value)}
+            />
+          </div>
+          <div>
+            <label className="form-label" htmlFor="signin-password">
+              Password
+            </label>
+            <input
+              id="signin-password"
+              className="form-input"
+              type="password"
+              placeholder="••••••••"
+              value={password}
+              onChange={(e) => setPassword(e.target.value)}
+              onKeyDown={onEnter(submit)}
+            />
+          </div>
+          {mode === 'register' && (
+            <div>
+              <label className="form-label" htmlFor="signin-confirmation">
+                Konfirmasi Password
+              </label>
+              <input
+                id="signin-confirmation"
+                className="form-input"
+                type="password"
+                placeholder="••••••••"
+                value={confirmation}
+                onChange={(e) => setConfirmation(e.target.value)}
+                onKeyDown={onEnter(handleRegister)}
+              />
+            </div>
+          )}
+        </div>
+
+        {message !== '' && (
+          <div role="alert" style={{ color: 'var(--color-danger)', fontSize: 12, marginTop: 'var(--space-sm)' }}>
+            {message}
+          </div>
+        )}
+
+        <button
+          type="button"
+          className="btn-primary"
+          style={{ width: '100%', marginTop: 'var(--space-lg)', padding: '10px 18px' }}
+          disabled={busy}
+          onClick={submit}
+        >
+          {busy ? 'Memproses...' : mode === 'login' ? 'Masuk' : 'Daftar'}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,82 @@
+// Purchase bills and the payments made on them.
+import { invoke } from './bridge';
+import type { DocumentStatus } from './invoices';
+import { syncAllJournals } from './journalSync';
+import { queueSync } from './sync';
+
+export interface Bill {
+  id: string;
+  organization_id: string;
+  bill_number: string;
+  contact_id: string;
+  contact_name: string | null;
+  date: string;
+  due_date: string;
+  status: DocumentStatus | string;
+  total_amount: number;
+  category: string | null;
+  notes: string | null;
+  created_at: string;
+}
+
+export interface BillPayment {
+  id: string;
+  bill_id: string;
+  amount: number;
+  date: string;
+  notes: string | null;
+  created_at: string;
+}
+
+export interface BillDetail {
+  bill: Bill;
+  payments: BillPayment[];
+  total_paid: number;
+  remaining: number;
+}
+
+export interface CreateBillLineInput {
+  product_id?: string | null;
+  description: string;
+  quantity: number;
+  unit_price: number;
+}
+
+export interface CreateBillInput {
+  organization_id: string;
+  contact_id: string;
+  date: string;
+  due_date: string;
+  notes?: string | null;
+  // "expense" when absent.
+  category?: string | null;
+  // false when absent.
+  is_paid?: boolean | null;
+  lines: CreateBillLineInput[];
+}
+
+// The bill is queued first, then every journal entry of the organisation.
+export async function createBill(input: CreateBillInput): Promise<Bill> {
+  const bill = await invoke<Bill>('create_bill', { input });
+  queueSync('bill', bill.id, 'create', bill);
+  await syncAllJournals(input.organization_id);
+  return bill;
+}
+
+export function listBills(organizationId: string): Promise<Bill[]> {
+  return invoke<Bill[]>('list_bills', { organizationId });
+}
+
+// Resolves with the bill's new status, "paid" or "partial".
+export async function recordBillPayment(billId: string, amount: number, date: string, organizationId: string): Promise<string> {
+  const status = await invoke<string>('record_bill_payment', {
+    input: { bill_id: billId, amount, date, organization_id: organizationId },
+  });
+  queueSync('bill', billId, 'update', { payment_amount: amount, payment_date: date });
+  await syncAllJournals(organizationId);
+  return status;
+}
+
+export function getBillDetail(billId: string): Promise<BillDetail> {
+  return invoke<BillDetail>('get_bill_detail', { billId });
+}

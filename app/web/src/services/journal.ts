@@ -1,0 +1,63 @@
+// Commands of the general journal.
+import { invoke } from './bridge';
+import { syncJournal } from './journalSync';
+
+export interface JournalLine {
+  id: string;
+  account_id: string;
+  account_name: string | null;
+  account_code: string | null;
+  debit_amount: number;
+  credit_amount: number;
+  description: string | null;
+}
+
+export interface JournalEntry {
+  id: string;
+  organization_id: string;
+  entry_number: number;
+  date: string;
+  description: string;
+  source_type: string | null;
+  source_id: string | null;
+  lines: JournalLine[];
+  is_voided: boolean;
+  warnings: string[];
+  created_at: string;
+}
+
+export interface CreateJournalLineInput {
+  account_id: string;
+  debit_amount: number;
+  credit_amount: number;
+  description?: string | null;
+}
+
+export interface CreateJournalEntryInput {
+  organization_id: string;
+  date: string;
+  description: string;
+  lines: CreateJournalLineInput[];
+}
+
+// The new entry is queued for synchronisation before the promise resolves.
+export async function createJournalEntry(input: CreateJournalEntryInput): Promise<JournalEntry> {
+  const entry = await invoke<JournalEntry>('create_journal_entry', { input });
+  await syncJournal(entry.id);
+  return entry;
+}
+
+// A page or page size that is missing or 0 is sent as null: the back end then
+// takes the first page and its own page size.
+export function listJournalEntries(organizationId: string, page?: number | null, pageSize?: number | null): Promise<JournalEntry[]> {
+  return invoke<JournalEntry[]>('list_journal_entries', {
+    organizationId,
+    page: page || null,
+    pageSize: pageSize || null,
+  });
+}
+
+// Voids the entry by reversal; nothing is removed.
+export function deleteJournalEntry(journalEntryId: string): Promise<null> {
+  return invoke<null>('delete_journal_entry', { journalEntryId });
+}

@@ -1,0 +1,94 @@
+// Products and stock.
+import { invoke } from './bridge';
+
+export interface Product {
+  id: string;
+  organization_id: string;
+  name: string;
+  sku: string | null;
+  category: string | null;
+  unit: string;
+  average_cost: number;
+  selling_price: number | null;
+  quantity_on_hand: number;
+  is_active: boolean;
+}
+
+export interface CreateProductInput {
+  organization_id: string;
+  name: string;
+  sku?: string | null;
+  category?: string | null;
+  unit: string;
+  initial_cost: number;
+  selling_price?: number | null;
+  initial_quantity: number;
+}
+
+export interface UpdateProductInput {
+  id: string;
+  name: string;
+  sku?: string | null;
+  category?: string | null;
+  unit: string;
+  selling_price?: number | null;
+}
+
+export interface ImportProductsInput {
+  organization_id: string;
+  csv_content: string;
+}
+
+export interface ProductSummary {
+  total_products: number;
+  out_of_stock: number;
+  low_stock: number;
+  total_inventory_value: number;
+}
+
+export interface ProductMutation {
+  date: string;
+  description: string;
+  quantity_change: number;
+  source_type: string;
+}
+
+export interface StockOpnameItem {
+  product_id: string;
+  physical_count: number;
+}
+
+export interface StockOpnameInput {
+  organization_id: string;
+  items: StockOpnameItem[];
+}
+
+export interface StockOpnameResult {
+  adjusted: number;
+  unchanged: number;
+  journal_entry_id: string | null;
+}
+
+export function listProducts(organizationId: string): Promise<Product[]> {
+  return invoke<Product[]>('list_products', { organizationId });
+}
+
+export function getProductSummary(organizationId: string): Promise<ProductSummary> {
+  return invoke<ProductSummary>('get_product_summary', { organizationId });
+}
+
+export function getProductMutations(productId: string): Promise<ProductMutation[]> {
+  return invoke<ProductMutation[]>('get_product_mutations', { productId });
+}
+
+export function updateProduct(input: UpdateProductInput): Promise<null> {
+  return invoke<null>('update_product', { input });
+}
+
+export function deleteProduct(productId: string): Promise<null> {
+  return invoke<null>('delete_product', { productId });
+}
+
+export function stockOpname(input: StockOpnameInput): Promise<StockOpnameResult> {
+  return invoke<StockOpnameResult>('stock_opname', { input });
+}

@@ -1,0 +1,252 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, testOrganization, type FakeBridge } from '../test/bridgeFake';
+import { apiLogin, apiLogout } from './cloudAccount';
+import { captureStartupConfig } from './config';
+import {
+  getSyncQueue,
+  pushSync,
+  queueSync,
+  registerOrganization,
+  startBackgroundSync,
+  stopBackgroundSync,
+  syncOnce,
+  SYNC_INTERVAL_MS,
+} from './sync';
+
+const CLOUD = 'https://cloud.bukira.test';
+const OVERRIDE = 'https://mirror.bukira.test';
+
+let bridge: FakeBridge;
+let fetchMock: ReturnType<typeof vi.fn>;
+
+const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status });
+const requests = (path: string) => fetchMock.mock.calls.filter(([url]) => String(url).endsWith(path));
+const bodyOf = (call: unknown[]) => JSON.parse((call[1] as RequestInit).body as string);
+
+async function signInWithToken(token: string) {
+  fetchMock.mockResolvedValueOnce(json(200, { token, user: { name: 'Sari' } }));
+  await apiLogin('sari@toko.id', 'x');
+  fetchMock.mockReset();
+}
+
+function cloudAt(url: string | null, override?: string) {
+  window.__BUKIRA_CONFIG__ = { cloudUrl: url };
+  if (override) localStorage.setItem('bukira-api-url', override);
+  captureStartupConfig();
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  stopBackgroundSync();
+  bridge = installFakeBridge({
+    'plugin:secrets|set': () => null,
+    'plugin:secrets|delete': () => null,
+    apply_remote_changes: () => ({ applied: 0, skipped: 0, errors: [] }),
+  });
+  apiLogout();
+  fetchMock = vi.fn();
+  vi.stubGlobal('fetch', fetchMock);
+  cloudAt(CLOUD);
+});
+
+afterEach(() => {
+  stopBackgroundSync();
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('queue', () => {
+  it('appends records oldest first, stamped in ISO 8601 UTC with milliseconds', () => {
+    queueSync('contact', 'c1', 'create', { name: 'Budi' });
+    queueSync('contact', 'c1', 'delete', {});
+    const queue = getSyncQueue();
+    expect(queue.map((record) => record.action)).toEqual(['create', 'delete']);
+    expect(Object.keys(queue[0])).toEqual(['entity_type', 'entity_id', 'action', 'data', 'timestamp']);
+    expect(queue[0].timestamp).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/);
+  });
+
+  it('throws on a stored queue that is not JSON', () => {
+    localStorage.setItem('bukira-sync-queue', '[{');
+    expect(() => queueSync('contact', 'c1', 'create', {})).toThrow(SyntaxError);
+  });
+});
+
+describe('push', () => {
+  it('without a token sends nothing and creates no device id', async () => {
+    queueSync('contact', 'c1', 'create', {});
+    expect(await pushSync('org-1')).toBeNull();
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(localStorage.getItem('bukira-device-id')).toBeNull();
+  });
+
+  it('with an empty queue succeeds without a request', async () => {
+    await signInWithToken('tok');
+    expect(await pushSync('org-1')).toEqual({ accepted: 0, rejected: 0, errors: [] });
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it('sends the queue to the override address with the token and one device id for every push', async () => {
+    cloudAt(CLOUD, OVERRIDE);
+    await signInWithToken('tok');
+    queueSync('contact', 'c1', 'create', { name: 'Budi' });
+    fetchMock.mockResolvedValue(json(200, { accepted: 0, rejected: 1, errors: [] }));
+    await pushSync('org-1');
+    await pushSync('org-1');
+
+    const [first, second] = requests('/sync/push');
+    expect(first[0]).toBe(`${OVERRIDE}/sync/push`);
+    expect((first[1] as RequestInit).headers).toEqual({ 'Content-Type': 'application/json', Authorization: 'Bearer tok' });
+    const body = bodyOf(first);
+    expect(Object.keys(body)).toEqual(['organization_id', 'device_id', 'entities']);
+    expect(body.entities).toEqual(getSyncQueue());
+    expect(bodyOf(second).device_id).toBe(body.device_id);
+    expect(getSyncQueue()).toHaveLength(1);
+  });
+
+  it('trims what was accepted and keeps the rest and what was queued meanwhile', async () => {
+    await signInWithToken('tok');
+    for (const id of ['a', 'b', 'c', 'd']) queueSync('contact', id, 'create', {});
+    fetchMock.mockImplementation(async () => {
+      queueSync('contact', 'late', 'create', {});
+      return json(200, { accepted: 3, rejected: 1, errors: ['d: ditolak'] });
+    });
+    await pushSync('org-1');
+    expect(getSyncQueue().map((record) => record.entity_id)).toEqual(['d', 'late']);
+  });
+
+  it('removes the key when everything was accepted', async () => {
+    await signInWithToken('tok');
+    queueSync('contact', 'a', 'create', {});
+    fetchMock.mockResolvedValue(json(200, { accepted: 1, rejected: 0, errors: [] }));
+    await pushSync('org-1');
+    expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
+  });
+
+  it('two overlapping pushes remove each accepted record once', async () => {
+    await signInWithToken('tok');
+    queueSync('contact', 'a', 'create', {});
+    queueSync('contact', 'b', 'create', {});
+    fetchMock.mockResolvedValue(json(200, { accepted: 2, rejected: 0, errors: [] }));
+    const both = Promise.all([pushSync('org-1'), pushSync('org-1')]);
+    queueSync('contact', 'c', 'create', {});
+    await both;
+    expect(getSyncQueue().map((record) => record.entity_id)).toEqual(['c']);
+  });
+});
+
+describe('cycle', () => {
+  it('a push answered with 500 stops the pull and leaves queue and last sync alone', async () => {
+    await signInWithToken('tok');
+    queueSync('contact', 'a', 'create', {});
+    localStorage.setItem('bukira-last-sync', '2025-01-01T00:00:00.000Z');
+    fetchMock.mockResolvedValue(json(500, { error: 'down' }));
+    await syncOnce('org-1');
+    expect(requests('/sync/pull')).toHaveLength(0);
+    expect(getSyncQueue()).toHaveLength(1);
+    expect(localStorage.getItem('bukira-last-sync')).toBe('2025-01-01T00:00:00.000Z');
+  });
+
+  it('a push that cannot reach the service stops the pull', async () => {
+    await signInWithToken('tok');
+    queueSync('contact', 'a', 'create', {});
+    fetchMock.mockRejectedValue(new TypeError('Load failed'));
+    await syncOnce('org-1');
+    expect(requests('/sync/pull')).toHaveLength(0);
+  });
+
+  it('an empty queue still pulls from the beginning, applies and stores both times', async () => {
+    await signInWithToken('tok');
+    const entities = [{ entity_type: 'contact', entity_id: 'c9', action: 'create', data: { name: 'X' }, timestamp: 't' }];
+    bridge.on('apply_remote_changes', () => ({ applied: 0, skipped: 0, errors: ['contact/c9: FOREIGN KEY constraint failed'] }));
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    fetchMock.mockResolvedValue(json(200, { entities, server_time: '2025-06-01T10:00:00Z' }));
+
+    await syncOnce('org-1');
+
+    expect(bodyOf(requests('/sync/pull')[0])).toEqual({ organization_id: 'org-1', since: '1970-01-01T00:00:00Z' });
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities } }]);
+    expect(warn).toHaveBeenCalledWith('[Sync] Pull errors:', ['contact/c9: FOREIGN KEY constraint failed']);
+    expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-01T10:00:00Z');
+    expect(localStorage.getItem('bukira-last-sync')).toMatch(/Z$/);
+
+    fetchMock.mockResolvedValue(json(200, { entities: [] }));
+    await syncOnce('org-1');
+    expect(bodyOf(requests('/sync/pull')[1]).since).toBe('2025-06-01T10:00:00Z');
+    expect(bridge.argsOf('apply_remote_changes')).toHaveLength(1);
+    expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-01T10:00:00Z');
+  });
+
+  it('a failed apply keeps the last pull time', async () => {
+    await signInWithToken('tok');
+    bridge.on('apply_remote_changes', () => {
+      throw 'database is locked';
+    });
+    fetchMock.mockResolvedValue(json(200, { entities: [{ entity_type: 'x' }], server_time: 'later' }));
+    await syncOnce('org-1');
+    expect(localStorage.getItem('bukira-last-pull')).toBeNull();
+  });
+
+  it('without a cloud address nothing is requested', async () => {
+    await signInWithToken('tok');
+    cloudAt(null);
+    queueSync('contact', 'a', 'create', {});
+    await syncOnce('org-1');
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(getSyncQueue()).toHaveLength(1);
+  });
+});
+
+describe('timer', () => {
+  it('runs a cycle at once and every five minutes; a second start keeps the first organisation', async () => {
+    await signInWithToken('tok');
+    vi.useFakeTimers();
+    fetchMock.mockResolvedValue(json(200, { entities: [] }));
+    startBackgroundSync('org-1');
+    startBackgroundSync('org-2');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(requests('/sync/pull').map((call) => bodyOf(call).organization_id)).toEqual(['org-1']);
+
+    await vi.advanceTimersByTimeAsync(SYNC_INTERVAL_MS);
+    expect(requests('/sync/pull')).toHaveLength(2);
+
+    stopBackgroundSync();
+    await vi.advanceTimersByTimeAsync(SYNC_INTERVAL_MS * 2);
+    expect(requests('/sync/pull')).toHaveLength(2);
+
+    startBackgroundSync('org-2');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(bodyOf(requests('/sync/pull')[2]).organization_id).toBe('org-2');
+  });
+
+  it('keeps running when a cycle fails on an unreadable queue', async () => {
+    await signInWithToken('tok');
+    vi.useFakeTimers();
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    localStorage.setItem('bukira-sync-queue', 'not json');
+    startBackgroundSync('org-1');
+    await vi.advanceTimersByTimeAsync(SYNC_INTERVAL_MS);
+    expect(log).toHaveBeenCalledTimes(2);
+    expect(log.mock.calls[0][0]).toBe('[Sync] Cycle failed:');
+  });
+});
+
+describe('organisation registration', () => {
+  it('goes to the built-in address even with an override, with the token', async () => {
+    cloudAt(CLOUD, OVERRIDE);
+    await signInWithToken('tok');
+    fetchMock.mockRejectedValue(new TypeError('Load failed'));
+    registerOrganization(testOrganization);
+    await Promise.resolve();
+    const [url, init] = fetchMock.mock.calls[0];
+    expect(url).toBe(`${CLOUD}/org/create`);
+    expect(init.headers.Authorization).toBe('Bearer tok');
+    expect(init.body).toBe('{"id":"org-1","name":"Toko Sejahtera","business_type":"dagang"}');
+  });
+
+  it('sends nothing without a token', () => {
+    registerOrganization(testOrganization);
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
