@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth webkit2gtk-driver dbus-x11
+  xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon
   nodejs npm
 )
 

@@ -40,8 +40,8 @@ struct BenchApp {
 
 void BM_ListAccounts(benchmark::State& s) {
   BenchApp app;
-  auto org = command::parse_json(
-      app.call("create_organization", {{"input", {{"name", "Toko"}, {"business_type", "dagang"}}}}));
+  auto org = command::parse_json(app.call(
+      "create_organization", {{"input", {{"name", "Toko"}, {"business_type", "dagang"}}}}));
   const command::Json args = {{"organizationId", org["id"]}};
   for (auto _ : s) benchmark::DoNotOptimize(app.call("list_accounts", args));
 }
@@ -51,8 +51,8 @@ void BM_UnknownCommand(benchmark::State& s) {
   BenchApp app;
   command::Reply reply([](std::string) {}, [](std::string) {});
   for (auto _ : s) {
-    benchmark::DoNotOptimize(
-        command::dispatch_command(app.state, command::CommandCall{"no_such_command", {}, false}, reply));
+    benchmark::DoNotOptimize(command::dispatch_command(
+        app.state, command::CommandCall{"no_such_command", {}, false}, reply));
   }
 }
 BENCHMARK(BM_UnknownCommand)->Unit(benchmark::kMicrosecond);
@@ -63,8 +63,8 @@ void BM_ArgumentError(benchmark::State& s) {
   const command::Json args = {{"input", {"org", "1-1000", "Kas"}}};
   command::Reply reply([](std::string) {}, [](std::string) {});
   for (auto _ : s) {
-    benchmark::DoNotOptimize(
-        command::dispatch_command(app.state, command::CommandCall{"create_account", args, false}, reply));
+    benchmark::DoNotOptimize(command::dispatch_command(
+        app.state, command::CommandCall{"create_account", args, false}, reply));
   }
 }
 BENCHMARK(BM_ArgumentError)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -63,12 +62,12 @@ class JournalLedger {
     state_.db = std::move(db).value();
     state_.ai = std::make_unique<ai::AiState>(ai::AiState{std::make_unique<ai::StubProvider>()});
     org_ = command::parse_json(
-        call("create_organization", {{"input", {{"name", "Toko Besar"}, {"business_type", "dagang"}}}}))["id"].get<std::string>();
+               call("create_organization", {{"input", {{"name", "Toko Besar"}, {"business_type", "dagang"}}}}))["id"]
+               .get<std::string>();
     for (const auto& a : command::parse_json(call("list_accounts", {{"organizationId", org_}}))) {
       accounts_[a["code"].get<std::string>()] = a["id"].get<std::string>();
     }
     fill();
-    if (std::getenv("TMP_CACHE")) { auto db = state_.db->lock(); (void)db->conn().execute_batch(std::getenv("TMP_CACHE")); }
     // Two closed years of months, as a business that closes every month would have.
     for (int year = 2022; year <= 2023; ++year) {
       for (unsigned month = 1; month <= 12; ++month) {
@@ -146,24 +145,6 @@ command::Json line(const JournalLedger& l, const char* code, double debit, doubl
   return {{"account_id", l.account(code)}, {"debit_amount", debit}, {"credit_amount", credit}};
 }
 
-void BM_CreateJournalEntry(benchmark::State& s) {
-  auto& l = JournalLedger::shared();
-  command::Json lines = command::Json::array();
-  if (s.range(0) == 3) {
-    lines = {line(l, "1-1000", 250000, 0), line(l, "4-1000", 0, 250000)};
-  } else if (s.range(0) == 2) {
-    lines = {line(l, "5-1002", 250000, 0), line(l, "1-1000", 0, 250000)};
-  } else {
-    // Five debits against five credits, four of them on asset accounts.
-    for (const char* code : {"5-1000", "5-1001", "5-1002", "5-1004", "5-1005"}) lines.push_back(line(l, code, 100, 0));
-    for (const char* code : {"1-1000", "1-2000", "1-1000", "2-1000", "1-2000"}) lines.push_back(line(l, code, 0, 100));
-  }
-  const command::Json args = {
-      {"input", {{"organization_id", l.org()}, {"date", "2024-12-20"}, {"description", "Bayar biaya"}, {"lines", lines}}}};
-  for (auto _ : s) benchmark::DoNotOptimize(l.call("create_journal_entry", args));
-}
-BENCHMARK(BM_CreateJournalEntry)->Arg(3)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
-
 void BM_ListJournalEntries(benchmark::State& s) {
   auto& l = JournalLedger::shared();
   command::Json args = {{"organizationId", l.org()}};
@@ -192,5 +173,23 @@ void BM_GetClosingChecklist(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(l.call("get_closing_checklist", args));
 }
 BENCHMARK(BM_GetClosingChecklist)->Unit(benchmark::kMillisecond);
+
+// Postings run last: the entries they add must not change what the reads see.
+void BM_CreateJournalEntry(benchmark::State& s) {
+  auto& l = JournalLedger::shared();
+  command::Json lines = command::Json::array();
+  if (s.range(0) == 2) {
+    lines = {line(l, "5-1002", 250000, 0), line(l, "1-1000", 0, 250000)};
+  } else {
+    // Five debits against five credits, four of them on asset accounts.
+    for (const char* code : {"5-1000", "5-1001", "5-1002", "5-1004", "5-1005"}) lines.push_back(line(l, code, 100, 0));
+    for (const char* code : {"1-1000", "1-2000", "1-1000", "2-1000", "1-2000"}) lines.push_back(line(l, code, 0, 100));
+  }
+  const command::Json args = {
+      {"input",
+       {{"organization_id", l.org()}, {"date", "2024-12-20"}, {"description", "Bayar biaya"}, {"lines", lines}}}};
+  for (auto _ : s) benchmark::DoNotOptimize(l.call("create_journal_entry", args));
+}
+BENCHMARK(BM_CreateJournalEntry)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

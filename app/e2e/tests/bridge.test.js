@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { startApp } from '../harness/index.js';
+import { startApp, startCloud } from '../harness/index.js';
 
 describe('the command bridge', { timeout: 120000 }, () => {
   let app;
@@ -76,3 +76,62 @@ describe('the command bridge', { timeout: 120000 }, () => {
     });
   });
 });
+
+describe('the asynchronous command', { timeout: 120000 }, () => {
+  let cloud;
+  let app;
+
+  before(async () => {
+    cloud = await startCloud();
+    app = await startApp({ cloud });
+  });
+  after(async () => {
+    await app?.stop();
+    await cloud?.close();
+  });
+
+  test('fetch_cloud_orgs answers from its worker while other commands are served', async () => {
+    const { token } = cloud.addUser({ email: 'andi@contoh.id' });
+    cloud.addOrg({ id: 'org-1', name: 'Toko Andi', business_type: 'dagang' }, ['andi@contoh.id']);
+    // The cloud holds its answer until the page has had the answer of a later own command.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const listOrgs = cloud.routes.find((r) => r.method === 'GET' && r.match('/org/me')).handler;
+    cloud.on('GET', '/org/me', async (req) => {
+      await Promise.race([held, new Promise((resolve) => setTimeout(resolve, 10000))]);
+      return listOrgs(req);
+    });
+    cloud.on('GET', '/release', () => {
+      release();
+      return { status: 204 };
+    });
+
+    const answers = await app.driver.executeAsyncScript(
+      `const [token, cloudUrl, done] = arguments;
+       const order = [];
+       const post = (cmd, args) => window.webkit.messageHandlers.bukira.postMessage({ cmd, args })
+         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: error.message }));
+       const orgs = post('fetch_cloud_orgs', { token }).then((answer) => { order.push('fetch_cloud_orgs'); return answer; });
+       const own = post('get_organization', {}).then((answer) => { order.push('get_organization'); return answer; });
+       own.then(() => fetch(cloudUrl + '/release'));
+       Promise.all([orgs, own]).then(([orgsAnswer, ownAnswer]) => done({ orgsAnswer, ownAnswer, order }));`,
+      token,
+      cloud.url,
+    );
+    assert.deepEqual(answers.order, ['get_organization', 'fetch_cloud_orgs']);
+    assert.deepEqual(answers.ownAnswer, { ok: true, value: null });
+    assert.deepEqual(answers.orgsAnswer, {
+      ok: true,
+      value: [{ id: 'org-1', name: 'Toko Andi', business_type: 'dagang' }],
+    });
+    assert.equal(cloud.requests.find((r) => r.path === '/org/me').headers.authorization, `Bearer ${token}`);
+  });
+
+  test('fetch_cloud_orgs reports the argument error from its worker', async () => {
+    assert.deepEqual(await app.invoke('fetch_cloud_orgs', {}), {
+      ok: false,
+      error: 'invalid args `token` for command `fetch_cloud_orgs`: command fetch_cloud_orgs missing required key token',
+    });
+  });
+});
+

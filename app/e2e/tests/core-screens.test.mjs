@@ -177,6 +177,11 @@ async function journalRow(number) {
   return find(`tr[data-entry-number="${number}"]`);
 }
 
+// The texts of a table row's cells (the row's own text runs them together).
+async function cells(row) {
+  return Promise.all((await row.findElements(By.css('td'))).map((cell) => cell.getText()));
+}
+
 // --- tests -----------------------------------------------------------------
 
 describe('screens of the core and the journal', { timeout: 180000 }, () => {
@@ -233,8 +238,9 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     // Cash had nothing, so the back end warns; the entry is kept.
     await expectAlert('⚠️ Peringatan:\nSaldo Kas (1-1000) menjadi negatif: Rp -100000\n\nJurnal tetap tersimpan.');
-    const row = await journalRow(1);
-    assert.match(await row.getText(), /#1\s+\S+\s+Beli perlengkapan <kantor>\s+100\.000\s+100\.000/);
+    const [number, date, description, debit, credit] = await cells(await journalRow(1));
+    assert.deepEqual([number, description, debit, credit], ['#1', 'Beli perlengkapan <kantor>', '100.000', '100.000']);
+    assert.match(date, /^\d{4}-\d{2}-\d{2}$/);
     await findText('1 entri jurnal tercatat', 'p');
 
     // Balanced only through a line without an account: the back end refuses
@@ -269,8 +275,8 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await answerQuestions(true);
     await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
 
-    const reversal = await journalRow(2);
-    assert.match(await reversal.getText(), /\[KOREKSI\] Pembatalan: Bayar listrik\s+250\.000\s+250\.000/);
+    const reversal = await cells(await journalRow(2));
+    assert.deepEqual(reversal.slice(2, 5), ['[KOREKSI] Pembatalan: Bayar listrik', '250.000', '250.000']);
     const voided = await journalRow(1);
     await driver.wait(async () => (await voided.getText()).includes('BATAL'), WAIT);
     assert.match(await voided.getText(), /\[BATAL\] Bayar listrik/);
@@ -360,7 +366,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await click('Simpan Jadwal');
 
     const row = await (await findText('Listrik kantor', 'td')).findElement(By.xpath('..'));
-    assert.match(await row.getText(), /Listrik kantor\s+Beban Listrik\s+Rp 1\.500\.000\s+Tgl 28 \/ bulan\s+\d{4}-\d{2}-\d{2}/);
+    assert.deepEqual((await cells(row)).slice(0, 5), ['Listrik kantor', 'Beban Listrik', 'Rp 1.500.000', 'Tgl 28 / bulan', start]);
 
     await click('Proses Jatuh Tempo');
     await findText('1 transaksi berulang berhasil diproses.');
@@ -369,8 +375,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await findText(next, 'td');
 
     await goTo('Jurnal Umum');
-    const entry = await journalRow(1);
-    assert.match(await entry.getText(), new RegExp(`#1\\s+${start}\\s+Listrik kantor\\s+1\\.500\\.000\\s+1\\.500\\.000`));
+    assert.deepEqual((await cells(await journalRow(1))).slice(0, 5), ['#1', start, 'Listrik kantor', '1.500.000', '1.500.000']);
   });
 
   test('the activity log shows the entries', async () => {
@@ -382,10 +387,10 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     await goTo('Aktivitas');
     const newest = await (await findText('Jurnal #2: Gaji <Maret>', 'td')).findElement(By.xpath('..'));
-    assert.match(await newest.getText(), /Buat\s+Jurnal\s+Jurnal #2: Gaji <Maret>/);
+    assert.deepEqual((await cells(newest)).slice(1), ['Buat', 'Jurnal', 'Jurnal #2: Gaji <Maret>']);
     const rows = await driver.findElements(By.css('table.data-table tbody tr'));
     assert.equal(rows.length, 2);
-    assert.match(await rows[1].getText(), /Jurnal #1: Penjualan tunai/);
+    assert.deepEqual((await cells(rows[1])).slice(1), ['Buat', 'Jurnal', 'Jurnal #1: Penjualan tunai']);
   });
 
   test('deleting the organisation returns to the gate', async () => {

@@ -1,8 +1,8 @@
 #include "commands/adjustments.h"
 
-#include <cmath>
 
 #include "commands/audit.h"
+#include "core/money.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -26,7 +26,7 @@ Result<void> validate_lines(const std::vector<AdjustmentLineInput>& lines) {
     debit += line.debit_amount;
     credit += line.credit_amount;
   }
-  if (std::fabs(debit - credit) > kTolerance) return Error{kUnbalanced};
+  if (!amounts_agree(debit, credit, kTolerance)) return Error{kUnbalanced};
   if (debit == 0) return Error{kNoValue};
   return {};
 }

@@ -13,8 +13,7 @@ int64_t count_or_zero(db::Connection& conn, const char* sql, const std::string& 
   return count ? *count : 0;
 }
 
-ChecklistItem item(std::string type, int64_t count, const char* when_none, const char* when_some,
-                   bool resolved) {
+ChecklistItem item(std::string type, int64_t count, const char* when_none, const char* when_some, bool resolved) {
   return ChecklistItem{std::move(type), count == 0 ? std::string(when_none) : std::to_string(count) + when_some,
                        resolved};
 }
@@ -34,10 +33,10 @@ Result<ClosingChecklist> get_closing_checklist(db::DbState& state, std::string o
       "WHERE jl.journal_entry_id = je.id)) > 0.01");
   const int64_t open_invoices = count(
       "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND status != 'paid'");
-  const int64_t open_bills = count(
-      "SELECT COUNT(*) FROM bills WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND status != 'paid'");
-  const int64_t entries = count(
-      "SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3");
+  const int64_t open_bills =
+      count("SELECT COUNT(*) FROM bills WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND status != 'paid'");
+  const int64_t entries =
+      count("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3");
   const int64_t unregistered = count(
       "SELECT COUNT(*) FROM bills b WHERE b.organization_id = ?1 AND b.date >= ?2 AND b.date <= ?3 AND b.category "
       "IN ('rent_asset', 'fixed_asset') AND NOT EXISTS (SELECT 1 FROM fixed_assets fa WHERE fa.organization_id = "

@@ -20,9 +20,11 @@ struct ChecklistItem {
   bool resolved = false;
 
   static constexpr auto fields() {
-    return std::tuple{field("item_type", &ChecklistItem::item_type),
-                      field("description", &ChecklistItem::description),
-                      field("resolved", &ChecklistItem::resolved)};
+    return std::tuple{
+        field("item_type", &ChecklistItem::item_type),
+        field("description", &ChecklistItem::description),
+        field("resolved", &ChecklistItem::resolved),
+    };
   }
 };
 
@@ -33,10 +35,12 @@ struct ClosingChecklist {
   bool all_resolved = false;
 
   static constexpr auto fields() {
-    return std::tuple{field("period_start", &ClosingChecklist::period_start),
-                      field("period_end", &ClosingChecklist::period_end),
-                      field("items", &ClosingChecklist::items),
-                      field("all_resolved", &ClosingChecklist::all_resolved)};
+    return std::tuple{
+        field("period_start", &ClosingChecklist::period_start),
+        field("period_end", &ClosingChecklist::period_end),
+        field("items", &ClosingChecklist::items),
+        field("all_resolved", &ClosingChecklist::all_resolved),
+    };
   }
 };
 
@@ -44,7 +48,7 @@ struct ClosingChecklist {
 // posted entries, open invoices and bills, all entries, and asset or rent
 // purchases not yet registered as assets; adds a "status" item when exactly
 // this period is closed. Reads only; a count that cannot be read counts 0.
-Result<ClosingChecklist> get_closing_checklist(db::DbState& db, std::string organization_id,
-                                               std::string period_start, std::string period_end);
+Result<ClosingChecklist> get_closing_checklist(db::DbState& db, std::string organization_id, std::string period_start,
+                                               std::string period_end);
 
 }  // namespace bukira::commands

@@ -19,8 +19,7 @@ struct CloudOrg {
   std::string business_type;
 
   static constexpr auto fields() {
-    return std::tuple{field("id", &CloudOrg::id),
-                      field("name", &CloudOrg::name),
+    return std::tuple{field("id", &CloudOrg::id), field("name", &CloudOrg::name),
                       field("business_type", &CloudOrg::business_type)};
   }
 };

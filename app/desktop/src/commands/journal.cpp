@@ -1,10 +1,10 @@
 #include "commands/journal.h"
 
-#include <cmath>
 #include <limits>
 #include <map>
 
 #include "commands/audit.h"
+#include "core/money.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -31,21 +31,9 @@ Result<void> validate_lines(const std::vector<CreateJournalLineInput>& lines) {
     debit += line.debit_amount;
     credit += line.credit_amount;
   }
-  // Written as "not within" so that totals that are not finite never balance.
-  if (!(std::fabs(debit - credit) <= kTolerance)) return Error{kUnbalanced};
+  if (!amounts_agree(debit, credit, kTolerance)) return Error{kUnbalanced};
   if (debit == 0) return Error{kNoValue};
   return {};
-}
-
-// Whole rupiah for a message: the fraction dropped toward zero, the sign
-// kept, saturating at the ends of the 64-bit range instead of overflowing.
-std::string whole_rupiah(double amount) {
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  const double whole = std::trunc(amount);
-  if (std::isnan(whole)) return "0";
-  if (whole >= kLimit) return std::to_string(std::numeric_limits<int64_t>::max());
-  if (whole <= -kLimit) return std::to_string(std::numeric_limits<int64_t>::min());
-  return std::to_string(static_cast<int64_t>(whole));
 }
 
 // One warning per credit line whose asset account now stands below zero,
@@ -109,8 +97,7 @@ int64_t page_offset(std::optional<int64_t> page, int64_t page_size) {
   if (__builtin_sub_overflow(*page, int64_t{1}, &index)) return std::numeric_limits<int64_t>::min();
   int64_t offset = 0;
   if (__builtin_mul_overflow(index, page_size, &offset)) {
-    return (index < 0) != (page_size < 0) ? std::numeric_limits<int64_t>::min()
-                                           : std::numeric_limits<int64_t>::max();
+    return (index < 0) != (page_size < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
   }
   return offset;
 }
@@ -218,8 +205,7 @@ Result<JournalEntry> create_journal_entry(db::DbState& state, CreateJournalEntry
 }
 
 Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::string organization_id,
-                                                       std::optional<int64_t> page,
-                                                       std::optional<int64_t> page_size) {
+                                                       std::optional<int64_t> page, std::optional<int64_t> page_size) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const int64_t size = page_size.value_or(kDefaultPageSize);
@@ -278,17 +264,18 @@ Result<command::Nothing> delete_journal_entry(db::DbState& state, std::string jo
   }
 
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  ledger::NewEntry reversal{entry.organization_id,
-                            db.today(),
-                            "[KOREKSI] Pembatalan: " + entry.description,
-                            "reversal",
-                            journal_entry_id,
-                            {}};
+  ledger::NewEntry reversal{.organization_id = entry.organization_id,
+                            .date = db.today(),
+                            .description = "[KOREKSI] Pembatalan: " + entry.description,
+                            .source_type = "reversal",
+                            .source_id = journal_entry_id,
+                            .lines = {}};
   BUKIRA_TRY_ASSIGN(reversal.lines, reversal_lines(conn, journal_entry_id));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, reversal));
-  BUKIRA_TRY(conn.execute("UPDATE journal_entries SET description = ?1, source_type = 'voided', updated_at = ?2 "
-                          "WHERE id = ?3",
-                          "[BATAL] " + entry.description, posted.created_at, journal_entry_id));
+  BUKIRA_TRY(
+      conn.execute("UPDATE journal_entries SET description = ?1, source_type = 'voided', updated_at = ?2 "
+                   "WHERE id = ?3",
+                   "[BATAL] " + entry.description, posted.created_at, journal_entry_id));
   BUKIRA_TRY(tx.commit());
   return command::Nothing{};
 }

@@ -103,8 +103,7 @@ Result<JournalEntry> create_journal_entry(db::DbState& db, CreateJournalEntryInp
 // lines. Page size 20 when none (0: nothing, negative: no limit); pages count
 // from 1, and a page at or below 0 is the first.
 Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& db, std::string organization_id,
-                                                       std::optional<int64_t> page,
-                                                       std::optional<int64_t> page_size);
+                                                       std::optional<int64_t> page, std::optional<int64_t> page_size);
 
 // The number the organisation's next entry will take.
 Result<int64_t> get_next_entry_number(db::DbState& db, std::string organization_id);

@@ -6,7 +6,9 @@ namespace {
 
 using command::Json;
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json optional_text(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
 
 // The entry row as a data object, keys in ascending byte order like every
 // free-form object the back-end writes ("lines" is added in its place later).
@@ -80,9 +82,8 @@ Result<std::optional<RemoteEntity>> get_journal_sync_payload(db::DbState& state,
     if (auto line = read_line_object(stmt)) lines.push_back(std::move(line).value());
   }
 
-  return std::optional<RemoteEntity>{
-      RemoteEntity{"journal_entry", std::move(journal_entry_id), "create", std::move(entry).value(),
-                   std::move(timestamp)}};
+  return std::optional<RemoteEntity>{RemoteEntity{"journal_entry", std::move(journal_entry_id), "create",
+                                                  std::move(entry).value(), std::move(timestamp)}};
 }
 
 Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, std::string organization_id) {

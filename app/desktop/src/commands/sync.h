@@ -26,11 +26,13 @@ struct RemoteEntity {
 
   static constexpr std::string_view record_name = "RemoteEntity";
   static constexpr auto fields() {
-    return std::tuple{field("entity_type", &RemoteEntity::entity_type),
-                      field("entity_id", &RemoteEntity::entity_id),
-                      field("action", &RemoteEntity::action),
-                      field("data", &RemoteEntity::data),
-                      field("timestamp", &RemoteEntity::timestamp)};
+    return std::tuple{
+        field("entity_type", &RemoteEntity::entity_type),
+        field("entity_id", &RemoteEntity::entity_id),
+        field("action", &RemoteEntity::action),
+        field("data", &RemoteEntity::data),
+        field("timestamp", &RemoteEntity::timestamp),
+    };
   }
 };
 

@@ -13,6 +13,9 @@ Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data
   BUKIRA_TRY_ASSIGN(Connection conn, Connection::open(data_dir / kDatabaseFileName));
   BUKIRA_TRY(conn.execute_batch("PRAGMA journal_mode=WAL;"));
   BUKIRA_TRY(conn.execute_batch("PRAGMA foreign_keys=ON;"));
+  // A larger page cache keeps the ledger's hot indexes in memory on books of
+  // many years; it changes no result.
+  BUKIRA_TRY(conn.execute_batch("PRAGMA cache_size=-65536;"));
   BUKIRA_TRY(init_schema(conn, clock));
   return std::make_unique<DbState>(std::move(conn), std::move(clock));
 }

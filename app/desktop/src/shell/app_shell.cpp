@@ -80,6 +80,9 @@ void AppShell::open_main_window() {
   g_object_unref(content);
   bridge_.attach(webkit_web_view_get_user_content_manager(view_), view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
+  // The load starts the web process, which then starts while the window is made.
+  const std::string page = std::string(kAppStartUrl) + settings.page;
+  webkit_web_view_load_uri(view_, page.c_str());
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
@@ -105,9 +108,6 @@ void AppShell::open_main_window() {
                    this);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  // The load starts the web process, which then starts while the window maps.
-  const std::string page = std::string(kAppStartUrl) + settings.page;
-  webkit_web_view_load_uri(view_, page.c_str());
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }

@@ -12,7 +12,7 @@
 #include "command/app_state.h"
 #include "shell/app_context.h"
 #include "shell/bridge.h"
-#include "shell/plugin_host.h"
+#include "shell/plugins/plugins.h"
 
 namespace bukira::shell {
 

@@ -13,7 +13,7 @@
 
 #include "command/app_state.h"
 #include "command/call.h"
-#include "shell/plugin_host.h"
+#include "shell/plugins/plugins.h"
 
 namespace bukira::shell {
 

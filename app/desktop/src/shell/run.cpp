@@ -12,6 +12,7 @@
 
 #include <gtk/gtk.h>
 
+#include "lib/cloud_config.h"
 #include "shell/app_context.h"
 #include "shell/app_shell.h"
 #include "shell/config.h"
@@ -82,6 +83,7 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--automation") automation = true;
   }
   install_effective_config(resolve_config(automation ? RunMode::automation : RunMode::normal, read_env));
+  app::set_cloud_base_url(effective_config().cloud_url);
 
   auto context = build_context_on_own_thread(generated::embedded_assets());
   if (!context) {

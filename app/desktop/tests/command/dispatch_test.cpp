@@ -23,22 +23,26 @@ Result<Nothing> count_runs(db::DbState&, std::string) {
 Result<Nothing> throw_inside_transaction(db::DbState& state, std::string id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
-  BUKIRA_TRY(db.conn().execute(
-      "INSERT INTO organizations (id, name, business_type, created_at, updated_at) VALUES (?1, 'X', 'jasa', 't', 't')",
-      id));
+  BUKIRA_TRY(
+      db.conn().execute("INSERT INTO organizations (id, name, business_type, created_at, "
+                        "updated_at) VALUES (?1, 'X', 'jasa', 't', 't')",
+                        id));
   throw std::runtime_error("body fault");
 }
 
 // Writes an organisation with a self-committing statement, then fails abnormally.
 Result<Nothing> throw_after_commit(db::DbState& state, std::string id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(db.conn().execute(
-      "INSERT INTO organizations (id, name, business_type, created_at, updated_at) VALUES (?1, 'X', 'jasa', 't', 't')",
-      id));
+  BUKIRA_TRY(
+      db.conn().execute("INSERT INTO organizations (id, name, business_type, created_at, "
+                        "updated_at) VALUES (?1, 'X', 'jasa', 't', 't')",
+                        id));
   throw 42;  // not even a std::exception
 }
 
-Result<Nothing> throw_without_lock(db::DbState&) { throw std::logic_error("fault before the lock"); }
+Result<Nothing> throw_without_lock(db::DbState&) {
+  throw std::logic_error("fault before the lock");
+}
 
 constexpr std::array kTestTable{
     command<&count_runs, "count_runs", "id">(),
@@ -54,8 +58,15 @@ struct Answers {
 };
 
 Reply counting(Answers& a) {
-  return Reply([&a](std::string json) { ++a.resolves; a.text = std::move(json); },
-               [&a](std::string error) { ++a.rejects; a.text = std::move(error); });
+  return Reply(
+      [&a](std::string json) {
+        ++a.resolves;
+        a.text = std::move(json);
+      },
+      [&a](std::string error) {
+        ++a.rejects;
+        a.text = std::move(error);
+      });
 }
 
 int64_t organizations_in_file(const TestApp& app) {
@@ -69,14 +80,17 @@ int64_t organizations_in_file(const TestApp& app) {
 
 TEST(DispatchCommand, NameMustMatchWholeAndExactly) {
   TestApp app;
-  const char* names[] = {"List_accounts", "LIST_ACCOUNTS", "list_accounts ", " list_accounts", "list_account",
-                         "list_accountsx", "list_accounts\n", "", "list-accounts", "count_runs"};
+  const char* names[] = {"List_accounts", "LIST_ACCOUNTS",  "list_accounts ",  " list_accounts",
+                         "list_account",  "list_accountsx", "list_accounts\n", "",
+                         "list-accounts", "count_runs"};
   for (const char* name : names) {
     Answers a;
-    EXPECT_FALSE(dispatch_command(app.state(), CommandCall{name, {{"organizationId", "o"}}, false}, counting(a)))
+    EXPECT_FALSE(dispatch_command(app.state(), CommandCall{name, {{"organizationId", "o"}}, false},
+                                  counting(a)))
         << name;
     EXPECT_EQ(a.resolves + a.rejects, 0) << "an unmatched call is left to the bridge: " << name;
-    EXPECT_EQ(app.call(name, Json{{"organizationId", "o"}}).text, "Command " + std::string(name) + " not found");
+    EXPECT_EQ(app.call(name, Json{{"organizationId", "o"}}).text,
+              "Command " + std::string(name) + " not found");
   }
 }
 
@@ -84,16 +98,22 @@ TEST(DispatchCommand, TestTableNotFoundAndArgumentFailureSkipsTheBody) {
   TestApp app;
   g_body_runs = 0;
   Answers a;
-  EXPECT_FALSE(dispatch_command(kTestTable, app.state(), CommandCall{"Count_runs", {{"id", "x"}}, false}, counting(a)));
-  EXPECT_FALSE(dispatch_command(kTestTable, app.state(), CommandCall{"list_accounts", {}, false}, counting(a)));
+  EXPECT_FALSE(dispatch_command(kTestTable, app.state(),
+                                CommandCall{"Count_runs", {{"id", "x"}}, false}, counting(a)));
+  EXPECT_FALSE(dispatch_command(kTestTable, app.state(), CommandCall{"list_accounts", {}, false},
+                                counting(a)));
   EXPECT_EQ(a.resolves + a.rejects, 0);
 
-  EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{"count_runs", {{"id", 1}}, false}, counting(a)));
+  EXPECT_TRUE(dispatch_command(kTestTable, app.state(),
+                               CommandCall{"count_runs", {{"id", 1}}, false}, counting(a)));
   EXPECT_EQ(a.rejects, 1);
-  EXPECT_EQ(a.text, "invalid args `id` for command `count_runs`: invalid type: integer `1`, expected a string");
+  EXPECT_EQ(
+      a.text,
+      "invalid args `id` for command `count_runs`: invalid type: integer `1`, expected a string");
   EXPECT_EQ(g_body_runs, 0);
 
-  EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{"count_runs", {{"id", "x"}}, false}, counting(a)));
+  EXPECT_TRUE(dispatch_command(kTestTable, app.state(),
+                               CommandCall{"count_runs", {{"id", "x"}}, false}, counting(a)));
   EXPECT_EQ(a.resolves, 1);
   EXPECT_EQ(a.text, "null");
   EXPECT_EQ(g_body_runs, 1);
@@ -104,7 +124,8 @@ TEST(DispatchCommand, BodyThrowingInsideTransactionRepliesOnceRollsBackAndPoison
   const std::string kept = app.create_org("Sebelum");
 
   Answers a;
-  EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{"throw_inside_transaction", {{"id", "half"}}, false},
+  EXPECT_TRUE(dispatch_command(kTestTable, app.state(),
+                               CommandCall{"throw_inside_transaction", {{"id", "half"}}, false},
                                counting(a)));
   EXPECT_EQ(a.resolves, 0);
   EXPECT_EQ(a.rejects, 1);
@@ -118,28 +139,33 @@ TEST(DispatchCommand, BodyThrowingInsideTransactionRepliesOnceRollsBackAndPoison
   const char* kPoisoned = "poisoned lock: another task failed inside";
   EXPECT_EQ(app.call("get_organization").text, kPoisoned);
   EXPECT_EQ(app.call("list_accounts", Json{{"organizationId", kept}}).text, kPoisoned);
-  EXPECT_EQ(app.call("create_organization", Json{{"input", {{"name", "B"}, {"business_type", "jasa"}}}}).text,
-            kPoisoned);
+  EXPECT_EQ(
+      app.call("create_organization", Json{{"input", {{"name", "B"}, {"business_type", "jasa"}}}})
+          .text,
+      kPoisoned);
   EXPECT_EQ(app.call("delete_organization", Json{{"organizationId", kept}}).text, kPoisoned);
   EXPECT_EQ(app.call("list_audit_log", Json{{"organizationId", kept}}).text, kPoisoned);
-  EXPECT_EQ(app.call("create_account", Json{{"input", {{"organization_id", kept},
-                                                       {"code", "9-9999"},
-                                                       {"name", "N"},
-                                                       {"account_type", "asset"}}}})
+  EXPECT_EQ(app.call("create_account", Json{{"input",
+                                             {{"organization_id", kept},
+                                              {"code", "9-9999"},
+                                              {"name", "N"},
+                                              {"account_type", "asset"}}}})
                 .text,
             kPoisoned);
   EXPECT_EQ(organizations_in_file(app), 1);
 
   // Argument errors are still reported before any lock is needed.
   EXPECT_EQ(app.call("list_accounts").text,
-            "invalid args `organizationId` for command `list_accounts`: command list_accounts missing required key "
+            "invalid args `organizationId` for command `list_accounts`: command list_accounts "
+            "missing required key "
             "organizationId");
 }
 
 TEST(DispatchCommand, NonStandardExceptionAfterCommitRepliesOnceAndPoisons) {
   TestApp app;
   Answers a;
-  EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{"throw_after_commit", {{"id", "done"}}, false},
+  EXPECT_TRUE(dispatch_command(kTestTable, app.state(),
+                               CommandCall{"throw_after_commit", {{"id", "done"}}, false},
                                counting(a)));
   EXPECT_EQ(a.resolves + a.rejects, 1);
   EXPECT_EQ(a.rejects, 1);
@@ -151,7 +177,8 @@ TEST(DispatchCommand, NonStandardExceptionAfterCommitRepliesOnceAndPoisons) {
 TEST(DispatchCommand, BodyThrowingWithoutHoldingTheLockStillRepliesOnce) {
   TestApp app;
   Answers a;
-  EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{"throw_without_lock", {}, false}, counting(a)));
+  EXPECT_TRUE(dispatch_command(kTestTable, app.state(),
+                               CommandCall{"throw_without_lock", {}, false}, counting(a)));
   EXPECT_EQ(a.rejects, 1);
   EXPECT_EQ(a.resolves, 0);
   EXPECT_EQ(a.text, "fault before the lock");
@@ -160,20 +187,22 @@ TEST(DispatchCommand, BodyThrowingWithoutHoldingTheLockStillRepliesOnce) {
 TEST(DispatchCommand, SuccessfulCommandsAnswerOnceWithCompactJson) {
   TestApp app;
   Answers a;
-  EXPECT_TRUE(dispatch_command(app.state(), CommandCall{"get_organization", Json::object(), false}, counting(a)));
+  EXPECT_TRUE(dispatch_command(app.state(), CommandCall{"get_organization", Json::object(), false},
+                               counting(a)));
   EXPECT_EQ(a.resolves, 1);
   EXPECT_EQ(a.rejects, 0);
   EXPECT_EQ(a.text, "null");
 
   // A command without keys accepts no argument object at all, and a bytes payload.
   Answers b;
-  EXPECT_TRUE(dispatch_command(app.state(), CommandCall{"get_organization", nullptr, true}, counting(b)));
+  EXPECT_TRUE(
+      dispatch_command(app.state(), CommandCall{"get_organization", nullptr, true}, counting(b)));
   EXPECT_EQ(b.resolves, 1);
   EXPECT_EQ(b.text, "null");
 
   Answers c;
-  EXPECT_TRUE(dispatch_command(app.state(), CommandCall{"list_accounts", {{"organizationId", "none"}}, false},
-                               counting(c)));
+  EXPECT_TRUE(dispatch_command(
+      app.state(), CommandCall{"list_accounts", {{"organizationId", "none"}}, false}, counting(c)));
   EXPECT_EQ(c.resolves, 1);
   EXPECT_EQ(c.text, "[]");
 }

@@ -39,15 +39,22 @@ struct Document {
   std::string alpha;
 
   static constexpr auto fields() {
-    return std::tuple{field("zeta", &Document::zeta),        field("number", &Document::number),
-                      field("paid", &Document::paid),        field("discount", &Document::discount),
-                      field("lines", &Document::lines),      field("tags", &Document::tags),
-                      field("first_line", &Document::first_line), field("total", &Document::total),
-                      field("month", &Document::month),      field("alpha", &Document::alpha)};
+    return std::tuple{field("zeta", &Document::zeta),
+                      field("number", &Document::number),
+                      field("paid", &Document::paid),
+                      field("discount", &Document::discount),
+                      field("lines", &Document::lines),
+                      field("tags", &Document::tags),
+                      field("first_line", &Document::first_line),
+                      field("total", &Document::total),
+                      field("month", &Document::month),
+                      field("alpha", &Document::alpha)};
   }
 };
 
-std::string text_of(const auto& value) { return to_json_text(encode(value)); }
+std::string text_of(const auto& value) {
+  return to_json_text(encode(value));
+}
 
 struct DoubleCase {
   double value;
@@ -78,8 +85,9 @@ TEST(EncodeReply, DoublesInShortestFormWithPointZeroOnWholeValues) {
 }
 
 TEST(EncodeReply, ExtremeDoublesReadBackToTheSameValue) {
-  const double values[] = {1e16,   1e20,    1.7976931348623157e308, 5e-324, 2.2250738585072014e-308,
-                           1e-7,   1.5e-5,  123456789.123456789,    -9.87654321e-10, 0.000001};
+  const double values[] = {
+      1e16, 1e20,   1.7976931348623157e308, 5e-324,          2.2250738585072014e-308,
+      1e-7, 1.5e-5, 123456789.123456789,    -9.87654321e-10, 0.000001};
   for (double v : values) {
     const std::string text = text_of(v);
     double back = 0;
@@ -132,32 +140,37 @@ TEST(EncodeReply, RecordFieldsInDeclaredOrderWithNullOptionalsAndEmptyLists) {
   doc.total = 1500.0;
   doc.month = 12;
   doc.alpha = "a";
-  EXPECT_EQ(text_of(doc),
-            R"({"zeta":"z","number":7,"paid":false,"discount":null,"lines":[],"tags":[],"first_line":null,)"
-            R"("total":1500.0,"month":12,"alpha":"a"})");
+  EXPECT_EQ(
+      text_of(doc),
+      R"({"zeta":"z","number":7,"paid":false,"discount":null,"lines":[],"tags":[],"first_line":null,)"
+      R"("total":1500.0,"month":12,"alpha":"a"})");
 
   doc.paid = true;
   doc.discount = 0.5;
   doc.lines = {Line{"Kopi", 2.0, "p1"}, Line{"Jasa", 0.25, std::nullopt}};
   doc.tags = {"x", ""};
   doc.first_line = Line{"Kopi", std::numeric_limits<double>::infinity(), std::nullopt};
-  EXPECT_EQ(text_of(doc),
-            R"({"zeta":"z","number":7,"paid":true,"discount":0.5,)"
-            R"("lines":[{"description":"Kopi","amount":2.0,"product_id":"p1"},)"
-            R"({"description":"Jasa","amount":0.25,"product_id":null}],"tags":["x",""],)"
-            R"("first_line":{"description":"Kopi","amount":null,"product_id":null},"total":1500.0,"month":12,"alpha":"a"})");
+  EXPECT_EQ(
+      text_of(doc),
+      R"({"zeta":"z","number":7,"paid":true,"discount":0.5,)"
+      R"("lines":[{"description":"Kopi","amount":2.0,"product_id":"p1"},)"
+      R"({"description":"Jasa","amount":0.25,"product_id":null}],"tags":["x",""],)"
+      R"("first_line":{"description":"Kopi","amount":null,"product_id":null},"total":1500.0,"month":12,"alpha":"a"})");
 }
 
 TEST(EncodeReply, ApplicationRecords) {
   commands::Account account{"id-1", "org-1", "1-1000", "Kas", "asset", std::nullopt, true};
-  EXPECT_EQ(text_of(account),
-            R"({"id":"id-1","organization_id":"org-1","code":"1-1000","name":"Kas","account_type":"asset",)"
-            R"("parent_id":null,"is_active":true})");
-  commands::AuditLogEntry entry{"a", "o", "2025-01-01T00:00:00+00:00", "create", "contact", std::nullopt, "Kontak: B",
-                                std::nullopt};
-  EXPECT_EQ(text_of(entry),
-            R"({"id":"a","organization_id":"o","timestamp":"2025-01-01T00:00:00+00:00","action":"create",)"
-            R"("entity_type":"contact","entity_id":null,"description":"Kontak: B","user_id":null})");
+  EXPECT_EQ(
+      text_of(account),
+      R"({"id":"id-1","organization_id":"org-1","code":"1-1000","name":"Kas","account_type":"asset",)"
+      R"("parent_id":null,"is_active":true})");
+  commands::AuditLogEntry entry{"a",         "o",         "2025-01-01T00:00:00+00:00",
+                                "create",    "contact",   std::nullopt,
+                                "Kontak: B", std::nullopt};
+  EXPECT_EQ(
+      text_of(entry),
+      R"({"id":"a","organization_id":"o","timestamp":"2025-01-01T00:00:00+00:00","action":"create",)"
+      R"("entity_type":"contact","entity_id":null,"description":"Kontak: B","user_id":null})");
 }
 
 TEST(EncodeReply, JsonPassesThroughCompactWithItsOwnRules) {
@@ -169,14 +182,30 @@ TEST(EncodeReply, JsonPassesThroughCompactWithItsOwnRules) {
 TEST(EncodeReply, ResolvesValueOrRejectsWithTheTextUnchanged) {
   int answers = 0;
   std::string resolved, rejected;
-  Reply reply([&](std::string json) { ++answers; resolved = std::move(json); },
-              [&](std::string error) { ++answers; rejected = std::move(error); });
+  Reply reply(
+      [&](std::string json) {
+        ++answers;
+        resolved = std::move(json);
+      },
+      [&](std::string error) {
+        ++answers;
+        rejected = std::move(error);
+      });
   encode_reply(Result<double>{3.0}, reply);
   EXPECT_EQ(resolved, "3.0");
 
-  Reply failing([&](std::string json) { ++answers; resolved = std::move(json); },
-                [&](std::string error) { ++answers; rejected = std::move(error); });
-  encode_reply(Result<double>{Error{"UNIQUE constraint failed: accounts.organization_id, accounts.code"}}, failing);
+  Reply failing(
+      [&](std::string json) {
+        ++answers;
+        resolved = std::move(json);
+      },
+      [&](std::string error) {
+        ++answers;
+        rejected = std::move(error);
+      });
+  encode_reply(
+      Result<double>{Error{"UNIQUE constraint failed: accounts.organization_id, accounts.code"}},
+      failing);
   EXPECT_EQ(rejected, "UNIQUE constraint failed: accounts.organization_id, accounts.code");
   EXPECT_EQ(answers, 2);
 }

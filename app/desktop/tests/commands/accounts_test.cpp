@@ -13,8 +13,9 @@ using command::parse_json;
 using testing::TestApp;
 using namespace std::chrono;
 
-Json account_input(const std::string& org, const std::string& code, const std::string& name = "Akun",
-                   const std::string& type = "asset", std::optional<std::string> parent = std::nullopt) {
+Json account_input(const std::string& org, const std::string& code,
+                   const std::string& name = "Akun", const std::string& type = "asset",
+                   std::optional<std::string> parent = std::nullopt) {
   Json input = {{"organization_id", org}, {"code", code}, {"name", name}, {"account_type", type}};
   if (parent) input["parent_id"] = *parent;
   return Json{{"input", input}};
@@ -22,7 +23,8 @@ Json account_input(const std::string& org, const std::string& code, const std::s
 
 std::vector<std::string> listed_codes(TestApp& app, const std::string& org) {
   std::vector<std::string> codes;
-  for (const auto& a : app.ok("list_accounts", Json{{"organizationId", org}})) codes.push_back(a["code"]);
+  for (const auto& a : app.ok("list_accounts", Json{{"organizationId", org}}))
+    codes.push_back(a["code"]);
   return codes;
 }
 
@@ -46,16 +48,18 @@ TEST(ListAccounts, NewOrganisationListsItsDefaultChartInCodeOrder) {
   }
   const std::string kas_id = list.front()["id"];
   const std::string text = app.call("list_accounts", Json{{"organizationId", org}}).text;
-  EXPECT_TRUE(text.starts_with(R"([{"id":")" + kas_id + R"(","organization_id":")" + org +
-                               R"(","code":"1-1000","name":"Kas","account_type":"asset","parent_id":null,)"
-                               R"("is_active":true},{)"))
+  EXPECT_TRUE(
+      text.starts_with(R"([{"id":")" + kas_id + R"(","organization_id":")" + org +
+                       R"(","code":"1-1000","name":"Kas","account_type":"asset","parent_id":null,)"
+                       R"("is_active":true},{)"))
       << text;
 }
 
 TEST(ListAccounts, CodesAreOrderedAsText) {
   TestApp app;
-  exec(app, "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
-            "VALUES ('o', 'Toko', 'jasa', 't', 't')");
+  exec(app,
+       "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
+       "VALUES ('o', 'Toko', 'jasa', 't', 't')");
   for (const char* code : {"2-1000", "10-100", "1-7001", "1-1000", "1-10000", "1-2"})
     ASSERT_TRUE(app.call("create_account", account_input("o", code)).ok) << code;
   EXPECT_EQ(listed_codes(app, "o"),
@@ -66,7 +70,8 @@ TEST(ListAccounts, OnlyActiveAccountsOfThatOrganisation) {
   TestApp app;
   const std::string org = app.create_org("Satu");
   const std::string other = app.create_org("Dua");
-  exec(app, "UPDATE accounts SET is_active = 0 WHERE organization_id = '" + org + "' AND code IN ('1-5000', '5-1004')");
+  exec(app, "UPDATE accounts SET is_active = 0 WHERE organization_id = '" + org +
+                "' AND code IN ('1-5000', '5-1004')");
   const auto codes = listed_codes(app, org);
   EXPECT_EQ(codes.size(), 18u);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "1-5000"), 0);
@@ -94,9 +99,11 @@ TEST(CreateAccount, ReplyEqualsTheListedRecord) {
   for (const auto& a : app.ok("list_accounts", Json{{"organizationId", org}}))
     if (a["id"] == account["id"]) listed = command::to_json_text(a);
   EXPECT_EQ(listed, created.text);
-  EXPECT_EQ(app.count("SELECT COUNT(*) FROM accounts WHERE code = '1-1100' AND parent_id IS NULL AND is_active = 1 "
-                      "AND created_at = updated_at AND created_at = '2025-04-02T10:00:00.123456+00:00'"),
-            1);
+  EXPECT_EQ(
+      app.count("SELECT COUNT(*) FROM accounts WHERE code = '1-1100' AND parent_id IS NULL AND "
+                "is_active = 1 "
+                "AND created_at = updated_at AND created_at = '2025-04-02T10:00:00.123456+00:00'"),
+      1);
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM audit_log"), 0);
 }
 
@@ -104,22 +111,28 @@ TEST(CreateAccount, StoresValuesExactlyAsGiven) {
   TestApp app;
   const std::string org = app.create_org("Satu");
   const std::string other = app.create_org("Dua");
-  const std::string other_expense = app.texts("SELECT id FROM accounts WHERE organization_id = '" + other +
-                                              "' AND code = '5-1000'")
+  const std::string other_expense = app.texts("SELECT id FROM accounts WHERE organization_id = '" +
+                                              other + "' AND code = '5-1000'")
                                         .at(0);
-  // Surrounding blanks, an empty code, and a parent of another organisation and type are all accepted.
-  auto spaced = app.ok("create_account", account_input(org, "  1-1100 ", " Kas Kecil  ", "asset", other_expense));
+  // Surrounding blanks, an empty code, and a parent of another organisation and type are all
+  // accepted.
+  auto spaced = app.ok("create_account",
+                       account_input(org, "  1-1100 ", " Kas Kecil  ", "asset", other_expense));
   EXPECT_EQ(spaced["code"], "  1-1100 ");
   EXPECT_EQ(spaced["name"], " Kas Kecil  ");
   EXPECT_EQ(spaced["parent_id"], other_expense);
   auto empty = app.ok("create_account", account_input(org, "", ""));
   EXPECT_EQ(empty["code"], "");
-  EXPECT_EQ(app.count("SELECT COUNT(*) FROM accounts WHERE code = '  1-1100 ' AND name = ' Kas Kecil  '"), 1);
+  EXPECT_EQ(
+      app.count("SELECT COUNT(*) FROM accounts WHERE code = '  1-1100 ' AND name = ' Kas Kecil  '"),
+      1);
 
   // The array form, with and without a parent.
-  auto from_array = app.ok("create_account", Json{{"input", {org, "1-1200", "Kas Toko", "asset", nullptr}}});
+  auto from_array =
+      app.ok("create_account", Json{{"input", {org, "1-1200", "Kas Toko", "asset", nullptr}}});
   EXPECT_TRUE(from_array["parent_id"].is_null());
-  auto child = app.ok("create_account", Json{{"input", {org, "1-1201", "Laci", "asset", from_array["id"]}}});
+  auto child =
+      app.ok("create_account", Json{{"input", {org, "1-1201", "Laci", "asset", from_array["id"]}}});
   EXPECT_EQ(child["parent_id"], from_array["id"]);
   EXPECT_EQ(listed_codes(app, org).front(), "");
 }
@@ -140,19 +153,27 @@ TEST(CreateAccount, ConstraintFailuresPassThroughAndStoreNothing) {
        "UNIQUE constraint failed: accounts.organization_id, accounts.code", false},
       {"duplicate_empty_code", account_input(org, ""),
        "UNIQUE constraint failed: accounts.organization_id, accounts.code", false},
-      {"type_with_capital", account_input(org, "1-9000", "Aset", "Asset"), "CHECK constraint failed", true},
-      {"type_unknown", account_input(org, "1-9000", "Aset", "assets"), "CHECK constraint failed", true},
-      {"unknown_organisation", account_input("no-such-org", "1-9000"), "FOREIGN KEY constraint failed", false},
+      {"type_with_capital", account_input(org, "1-9000", "Aset", "Asset"),
+       "CHECK constraint failed", true},
+      {"type_unknown", account_input(org, "1-9000", "Aset", "assets"), "CHECK constraint failed",
+       true},
+      {"unknown_organisation", account_input("no-such-org", "1-9000"),
+       "FOREIGN KEY constraint failed", false},
       {"unknown_parent", account_input(org, "1-9000", "Aset", "asset", "no-such-account"),
        "FOREIGN KEY constraint failed", false},
       {"missing_field", Json{{"input", {{"organization_id", org}, {"code", "1"}, {"name", "n"}}}},
        "invalid args `input` for command `create_account`: missing field `account_type`", false},
       {"array_too_short", Json{{"input", {org, "1-9000", "Aset", "asset"}}},
-       "invalid args `input` for command `create_account`: invalid length 4, expected struct CreateAccountInput with 5 "
+       "invalid args `input` for command `create_account`: invalid length 4, expected struct "
+       "CreateAccountInput with 5 "
        "elements",
        false},
-      {"code_not_text", Json{{"input", {{"organization_id", org}, {"code", 1000}, {"name", "n"}, {"account_type", "asset"}}}},
-       "invalid args `input` for command `create_account`: invalid type: integer `1000`, expected a string", false},
+      {"code_not_text",
+       Json{{"input",
+             {{"organization_id", org}, {"code", 1000}, {"name", "n"}, {"account_type", "asset"}}}},
+       "invalid args `input` for command `create_account`: invalid type: integer `1000`, expected "
+       "a string",
+       false},
   };
   const int64_t before = app.count("SELECT COUNT(*) FROM accounts");
   for (const auto& c : cases) {

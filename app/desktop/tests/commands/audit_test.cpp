@@ -19,7 +19,8 @@ void write_rows(TestApp& app, const std::string& org, int count, milliseconds st
     app.set_now(kStart + i * step);
     auto db = app.db().lock();
     ASSERT_TRUE(db);
-    write_audit_log(*db, org, "create", "contact", "contact-" + std::to_string(i), "Kontak: Pelanggan " + std::to_string(i));
+    write_audit_log(*db, org, "create", "contact", "contact-" + std::to_string(i),
+                    "Kontak: Pelanggan " + std::to_string(i));
   }
 }
 
@@ -38,27 +39,31 @@ TEST(WriteAuditLog, ListedWithEveryFieldAndNoUser) {
   {
     auto db = app.db().lock();
     ASSERT_TRUE(db);
-    write_audit_log(*db, "org-1", "delete", "fixed_asset", "asset-9", "Hapus aset + reversal jurnal penyusutan");
+    write_audit_log(*db, "org-1", "delete", "fixed_asset", "asset-9",
+                    "Hapus aset + reversal jurnal penyusutan");
   }
   app.set_now(kStart + 1s);
   {
     auto db = app.db().lock();
     ASSERT_TRUE(db);
-    write_audit_log(*db, "org-1", "create", "journal", std::nullopt, "Jurnal #7: Setoran \"modal\"");
+    write_audit_log(*db, "org-1", "create", "journal", std::nullopt,
+                    "Jurnal #7: Setoran \"modal\"");
   }
   const Json rows = app.ok("list_audit_log", Json{{"organizationId", "org-1"}});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["id"].get<std::string>().size(), 36u);
   EXPECT_NE(rows[0]["id"], rows[1]["id"]);
   const std::string text = app.call("list_audit_log", Json{{"organizationId", "org-1"}}).text;
-  EXPECT_EQ(text, R"([{"id":")" + rows[0]["id"].get<std::string>() +
-                      R"(","organization_id":"org-1","timestamp":"2025-07-01T09:00:01+00:00","action":"create",)"
-                      R"("entity_type":"journal","entity_id":null,"description":"Jurnal #7: Setoran \"modal\"",)"
-                      R"("user_id":null},{"id":")" +
-                      rows[1]["id"].get<std::string>() +
-                      R"(","organization_id":"org-1","timestamp":"2025-07-01T09:00:00.123+00:00","action":"delete",)"
-                      R"("entity_type":"fixed_asset","entity_id":"asset-9",)"
-                      R"("description":"Hapus aset + reversal jurnal penyusutan","user_id":null}])");
+  EXPECT_EQ(
+      text,
+      R"([{"id":")" + rows[0]["id"].get<std::string>() +
+          R"(","organization_id":"org-1","timestamp":"2025-07-01T09:00:01+00:00","action":"create",)"
+          R"("entity_type":"journal","entity_id":null,"description":"Jurnal #7: Setoran \"modal\"",)"
+          R"("user_id":null},{"id":")" +
+          rows[1]["id"].get<std::string>() +
+          R"(","organization_id":"org-1","timestamp":"2025-07-01T09:00:00.123+00:00","action":"delete",)"
+          R"("entity_type":"fixed_asset","entity_id":"asset-9",)"
+          R"("description":"Hapus aset + reversal jurnal penyusutan","user_id":null}])");
   // The organisation is not checked: audit rows refer to nothing.
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM organizations"), 0);
 }
@@ -105,9 +110,15 @@ TEST(ListAuditLog, LimitMustBeAnInteger) {
     Json limit;
     const char* error;
   } cases[] = {
-      {2.5, "invalid args `limit` for command `list_audit_log`: invalid type: floating point `2.5`, expected i64"},
-      {"10", "invalid args `limit` for command `list_audit_log`: invalid type: string \"10\", expected i64"},
-      {true, "invalid args `limit` for command `list_audit_log`: invalid type: boolean `true`, expected i64"},
+      {2.5,
+       "invalid args `limit` for command `list_audit_log`: invalid type: floating point `2.5`, "
+       "expected i64"},
+      {"10",
+       "invalid args `limit` for command `list_audit_log`: invalid type: string \"10\", expected "
+       "i64"},
+      {true,
+       "invalid args `limit` for command `list_audit_log`: invalid type: boolean `true`, expected "
+       "i64"},
   };
   for (const auto& c : cases) {
     auto out = app.call("list_audit_log", Json{{"organizationId", "o"}, {"limit", c.limit}});
@@ -122,7 +133,8 @@ TEST(WriteAuditLog, FailureDoesNotFailItsCaller) {
     const char* obstacle;
   } cases[] = {
       {"insert_refused",
-       "CREATE TRIGGER refuse BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit ditolak'); END"},
+       "CREATE TRIGGER refuse BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit "
+       "ditolak'); END"},
       {"table_missing", "DROP TABLE audit_log"},
   };
   for (const auto& c : cases) {
@@ -135,9 +147,10 @@ TEST(WriteAuditLog, FailureDoesNotFailItsCaller) {
       // The caller's own work inside its transaction, then the audit row, then COMMIT.
       auto tx = db::Transaction::begin(db->conn());
       ASSERT_TRUE(tx);
-      ASSERT_TRUE(db->conn().execute("INSERT INTO contacts (id, organization_id, name, contact_type, created_at, "
-                                     "updated_at) VALUES ('k1', ?1, 'Budi', 'customer', 't', 't')",
-                                     org));
+      ASSERT_TRUE(db->conn().execute(
+          "INSERT INTO contacts (id, organization_id, name, contact_type, created_at, "
+          "updated_at) VALUES ('k1', ?1, 'Budi', 'customer', 't', 't')",
+          org));
       write_audit_log(*db, org, "create", "contact", std::string("k1"), "Kontak: Budi");
       EXPECT_TRUE(db->conn().in_transaction()) << c.name;
       auto committed = tx->commit();

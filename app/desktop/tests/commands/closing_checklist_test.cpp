@@ -82,48 +82,51 @@ TEST(GetClosingChecklist, EmptyMonthIsNotReadyToClose) {
   Period p;
   auto reply = p.checklist("2025-03-01", "2025-03-31");
   ASSERT_TRUE(reply.ok) << reply.text;
-  EXPECT_EQ(reply.text,
-            R"({"period_start":"2025-03-01","period_end":"2025-03-31","items":[)"
-            R"({"item_type":"balance","description":"Semua jurnal seimbang","resolved":true},)"
-            R"({"item_type":"invoices","description":"Semua faktur sudah dilunasi","resolved":true},)"
-            R"({"item_type":"bills","description":"Semua tagihan sudah dibayar","resolved":true},)"
-            R"({"item_type":"entries","description":"Tidak ada transaksi di periode ini","resolved":false},)"
-            R"({"item_type":"amortization","description":"Semua aset/sewa sudah dilengkapi masa manfaat","resolved":true}],)"
-            R"("all_resolved":false})");
+  EXPECT_EQ(
+      reply.text,
+      R"({"period_start":"2025-03-01","period_end":"2025-03-31","items":[)"
+      R"({"item_type":"balance","description":"Semua jurnal seimbang","resolved":true},)"
+      R"({"item_type":"invoices","description":"Semua faktur sudah dilunasi","resolved":true},)"
+      R"({"item_type":"bills","description":"Semua tagihan sudah dibayar","resolved":true},)"
+      R"({"item_type":"entries","description":"Tidak ada transaksi di periode ini","resolved":false},)"
+      R"({"item_type":"amortization","description":"Semua aset/sewa sudah dilengkapi masa manfaat","resolved":true}],)"
+      R"("all_resolved":false})");
 }
 
 TEST(GetClosingChecklist, ClosedMonthCarriesTheStatusItem) {
   Period p;
   p.entry("2025-03-10", 500, 500);
-  ASSERT_TRUE(p.app.call("finalize_closing", {{"organizationId", p.org},
-                                              {"periodStart", "2025-03-01"},
-                                              {"periodEnd", "2025-03-31"},
-                                              {"periodType", "monthly"}})
+  ASSERT_TRUE(p.app
+                  .call("finalize_closing", {{"organizationId", p.org},
+                                             {"periodStart", "2025-03-01"},
+                                             {"periodEnd", "2025-03-31"},
+                                             {"periodType", "monthly"}})
                   .ok);
   auto reply = p.checklist("2025-03-01", "2025-03-31");
   ASSERT_TRUE(reply.ok) << reply.text;
-  EXPECT_EQ(reply.text,
-            R"({"period_start":"2025-03-01","period_end":"2025-03-31","items":[)"
-            R"({"item_type":"balance","description":"Semua jurnal seimbang","resolved":true},)"
-            R"({"item_type":"invoices","description":"Semua faktur sudah dilunasi","resolved":true},)"
-            R"({"item_type":"bills","description":"Semua tagihan sudah dibayar","resolved":true},)"
-            R"({"item_type":"entries","description":"1 transaksi tercatat","resolved":true},)"
-            R"({"item_type":"amortization","description":"Semua aset/sewa sudah dilengkapi masa manfaat","resolved":true},)"
-            R"({"item_type":"status","description":"Periode ini sudah ditutup","resolved":true}],)"
-            R"("all_resolved":true})");
+  EXPECT_EQ(
+      reply.text,
+      R"({"period_start":"2025-03-01","period_end":"2025-03-31","items":[)"
+      R"({"item_type":"balance","description":"Semua jurnal seimbang","resolved":true},)"
+      R"({"item_type":"invoices","description":"Semua faktur sudah dilunasi","resolved":true},)"
+      R"({"item_type":"bills","description":"Semua tagihan sudah dibayar","resolved":true},)"
+      R"({"item_type":"entries","description":"1 transaksi tercatat","resolved":true},)"
+      R"({"item_type":"amortization","description":"Semua aset/sewa sudah dilengkapi masa manfaat","resolved":true},)"
+      R"({"item_type":"status","description":"Periode ini sudah ditutup","resolved":true}],)"
+      R"("all_resolved":true})");
 }
 
 TEST(GetClosingChecklist, CountsWhatIsOpenInsideThePeriodOnly) {
   Period p;
-  p.entry("2025-04-01", 100, 100);                // balanced
-  p.entry("2025-04-30", 100.02, 100);             // off by 0.02: counted
-  p.entry("2025-04-15", 100.005, 100);            // off by 0.005: not counted
+  p.entry("2025-04-01", 100, 100);      // balanced
+  p.entry("2025-04-30", 100.02, 100);   // off by 0.02: counted
+  p.entry("2025-04-15", 100.005, 100);  // off by 0.005: not counted
   const std::string unposted = p.entry("2025-04-10", 105, 100);
   p.sql("UPDATE journal_entries SET is_posted = 0 WHERE id = ?1", unposted);
-  p.entry("2025-04-20", 0, 0);                    // no lines
+  p.entry("2025-04-20", 0, 0);  // no lines
   p.entry("2025-04-05", 50, 50, "voided");
-  p.entry("2025-03-31", 105, 100);                // outside
-  p.entry("2025-05-01", 105, 100);                // outside
+  p.entry("2025-03-31", 105, 100);  // outside
+  p.entry("2025-05-01", 105, 100);  // outside
 
   p.invoice("i-1", "2025-04-01", "unpaid");
   p.invoice("i-2", "2025-04-30", "partial");
@@ -142,14 +145,15 @@ TEST(GetClosingChecklist, CountsWhatIsOpenInsideThePeriodOnly) {
 
   auto reply = p.checklist("2025-04-01", "2025-04-30");
   ASSERT_TRUE(reply.ok) << reply.text;
-  EXPECT_EQ(reply.text,
-            R"({"period_start":"2025-04-01","period_end":"2025-04-30","items":[)"
-            R"({"item_type":"balance","description":"1 jurnal tidak seimbang","resolved":false},)"
-            R"({"item_type":"invoices","description":"2 faktur belum dilunasi","resolved":true},)"
-            R"({"item_type":"bills","description":"2 tagihan belum dibayar","resolved":true},)"
-            R"({"item_type":"entries","description":"6 transaksi tercatat","resolved":true},)"
-            R"({"item_type":"amortization","description":"2 pembelian aset/sewa belum dilengkapi masa manfaat","resolved":false}],)"
-            R"("all_resolved":false})");
+  EXPECT_EQ(
+      reply.text,
+      R"({"period_start":"2025-04-01","period_end":"2025-04-30","items":[)"
+      R"({"item_type":"balance","description":"1 jurnal tidak seimbang","resolved":false},)"
+      R"({"item_type":"invoices","description":"2 faktur belum dilunasi","resolved":true},)"
+      R"({"item_type":"bills","description":"2 tagihan belum dibayar","resolved":true},)"
+      R"({"item_type":"entries","description":"6 transaksi tercatat","resolved":true},)"
+      R"({"item_type":"amortization","description":"2 pembelian aset/sewa belum dilengkapi masa manfaat","resolved":false}],)"
+      R"("all_resolved":false})");
 
   // Registering the purchases as assets settles the item.
   p.asset_from_bill("a-2", p.org, "b-2");
@@ -162,10 +166,9 @@ TEST(GetClosingChecklist, OnlyExactlyTheseBoundsGiveTheStatusItem) {
   Period p;
   p.entry("2025-04-10", 100, 100);
   auto finalize = [&](const char* start, const char* end, const char* type) {
-    ASSERT_TRUE(p.app.call("finalize_closing", {{"organizationId", p.org},
-                                                {"periodStart", start},
-                                                {"periodEnd", end},
-                                                {"periodType", type}})
+    ASSERT_TRUE(p.app
+                    .call("finalize_closing",
+                          {{"organizationId", p.org}, {"periodStart", start}, {"periodEnd", end}, {"periodType", type}})
                     .ok);
   };
   finalize("2025-01-01", "2025-12-31", "annual");
@@ -180,10 +183,11 @@ TEST(GetClosingChecklist, ACountThatCannotBeReadCountsZero) {
   Period p;
   p.entry("2025-04-10", 100, 100);
   p.invoice("i-1", "2025-04-10", "unpaid");
-  ASSERT_TRUE(p.app.call("finalize_closing", {{"organizationId", p.org},
-                                              {"periodStart", "2025-04-01"},
-                                              {"periodEnd", "2025-04-30"},
-                                              {"periodType", "monthly"}})
+  ASSERT_TRUE(p.app
+                  .call("finalize_closing", {{"organizationId", p.org},
+                                             {"periodStart", "2025-04-01"},
+                                             {"periodEnd", "2025-04-30"},
+                                             {"periodType", "monthly"}})
                   .ok);
   p.sql("ALTER TABLE invoices RENAME TO invoices_gone");
   p.sql("ALTER TABLE closing_periods RENAME TO closing_periods_gone");

@@ -36,9 +36,8 @@ TEST_F(FetchCloudOrgs, ListsOrganisationsInServiceOrderWithFieldsInDeclaredOrder
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "tok-123"}});
 
   ASSERT_TRUE(outcome.ok) << outcome.text;
-  EXPECT_EQ(outcome.text,
-            R"([{"id":"o-1","name":"Toko A","business_type":"retail"},)"
-            R"({"id":"o-2","name":"Warung B","business_type":"fnb"}])");
+  EXPECT_EQ(outcome.text, R"([{"id":"o-1","name":"Toko A","business_type":"retail"},)"
+                          R"({"id":"o-2","name":"Warung B","business_type":"fnb"}])");
   auto requests = cloud.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");

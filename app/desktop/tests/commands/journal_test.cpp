@@ -54,9 +54,13 @@ struct Books {
     EXPECT_TRUE(db);
     auto tx = db::Transaction::begin(db->conn());
     EXPECT_TRUE(tx);
-    ledger::NewEntry entry{org, date, source_type + " " + date, source_type, "doc-1",
-                           {{account.at("1-3000"), amount, 0, std::nullopt},
-                            {account.at("4-1000"), 0, amount, std::nullopt}}};
+    ledger::NewEntry entry{
+        org,
+        date,
+        source_type + " " + date,
+        source_type,
+        "doc-1",
+        {{account.at("1-3000"), amount, 0, std::nullopt}, {account.at("4-1000"), 0, amount, std::nullopt}}};
     auto posted = ledger::post_entry(*db, entry);
     EXPECT_TRUE(posted) << posted.error().message;
     EXPECT_TRUE(tx->commit());
@@ -65,9 +69,10 @@ struct Books {
 
   double balance(const std::string& code) {
     auto db = app.db().lock();
-    auto stmt = db->conn().query("SELECT COALESCE(SUM(debit_amount - credit_amount), 0) FROM journal_lines WHERE "
-                                 "account_id = ?1",
-                                 account.at(code));
+    auto stmt = db->conn().query(
+        "SELECT COALESCE(SUM(debit_amount - credit_amount), 0) FROM journal_lines WHERE "
+        "account_id = ?1",
+        account.at(code));
     EXPECT_TRUE(stmt && stmt->first_row());
     return stmt->real_or_zero(0);
   }
@@ -84,8 +89,8 @@ struct Books {
 };
 
 void PrintTo(const Books::Snapshot& s, std::ostream* os) {
-  *os << "{next " << s.next_number << ", entries " << s.entries << ", lines " << s.lines << ", audit "
-      << s.audit_rows << "}";
+  *os << "{next " << s.next_number << ", entries " << s.entries << ", lines " << s.lines << ", audit " << s.audit_rows
+      << "}";
 }
 
 TEST(CreateJournalEntry, StoresEntryWithAuditRowAndRepliesRecord) {
@@ -104,21 +109,20 @@ TEST(CreateJournalEntry, StoresEntryWithAuditRowAndRepliesRecord) {
                    {"description", "Beli ATK"},
                    {"source_type", "manual"},
                    {"source_id", nullptr},
-                   {"lines",
-                    Json::array({{{"id", reply["lines"][0]["id"]},
-                                  {"account_id", b.account["5-1003"]},
-                                  {"account_name", nullptr},
-                                  {"account_code", nullptr},
-                                  {"debit_amount", 150000.0},
-                                  {"credit_amount", 0.0},
-                                  {"description", "Kertas"}},
-                                 {{"id", reply["lines"][1]["id"]},
-                                  {"account_id", b.account["1-1000"]},
-                                  {"account_name", nullptr},
-                                  {"account_code", nullptr},
-                                  {"debit_amount", 0.0},
-                                  {"credit_amount", 150000.0},
-                                  {"description", nullptr}}})},
+                   {"lines", Json::array({{{"id", reply["lines"][0]["id"]},
+                                           {"account_id", b.account["5-1003"]},
+                                           {"account_name", nullptr},
+                                           {"account_code", nullptr},
+                                           {"debit_amount", 150000.0},
+                                           {"credit_amount", 0.0},
+                                           {"description", "Kertas"}},
+                                          {{"id", reply["lines"][1]["id"]},
+                                           {"account_id", b.account["1-1000"]},
+                                           {"account_name", nullptr},
+                                           {"account_code", nullptr},
+                                           {"debit_amount", 0.0},
+                                           {"credit_amount", 150000.0},
+                                           {"description", nullptr}}})},
                    {"is_voided", false},
                    {"warnings", Json::array()},
                    {"created_at", "2025-03-31T20:00:00+00:00"}};
@@ -152,7 +156,9 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
   const std::vector<Case> cases{
       {"no lines", [](Books& b) { return b.input("2025-03-02", "x", Json::array()); }, "Jurnal harus memiliki nilai"},
       {"every amount zero",
-       [](Books& b) { return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 0, 0), b.line("3-1000", 0, 0)})); },
+       [](Books& b) {
+         return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 0, 0), b.line("3-1000", 0, 0)}));
+       },
        "Jurnal harus memiliki nilai"},
       {"debit 0 against credit 50: the balance test comes first",
        [](Books& b) { return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 0, 50)})); },
@@ -211,8 +217,8 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
 
 TEST(CreateJournalEntry, BalancesToATenthOfACent) {
   Books b;
-  auto reply = b.created("2025-03-02", "Selisih kecil",
-                         Json::array({b.line("5-1000", 100, 0), b.line("3-1000", 0, 100.0005)}));
+  auto reply =
+      b.created("2025-03-02", "Selisih kecil", Json::array({b.line("5-1000", 100, 0), b.line("3-1000", 0, 100.0005)}));
   EXPECT_EQ(reply["entry_number"], 1);
 }
 
@@ -302,21 +308,25 @@ TEST(CreateJournalEntry, UnpostedEntriesStayOutOfTheWarningBalance) {
     // Entries received from another device may arrive unposted.
     const int64_t number = 100 + b.app.count("SELECT COUNT(*) FROM journal_entries");
     auto db = b.app.db().lock();
-    ASSERT_TRUE(db->conn().execute("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                                   "is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, '2025-03-02', 'Draf', 0, "
-                                   "'now', 'now')",
-                                   id, b.org, number));
-    ASSERT_TRUE(db->conn().execute("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
-                                   "credit_amount) VALUES (?1, ?1, ?2, ?3, ?4)",
-                                   id, b.account["1-1000"], debit, credit));
+    ASSERT_TRUE(
+        db->conn().execute("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                           "is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, '2025-03-02', 'Draf', 0, "
+                           "'now', 'now')",
+                           id, b.org, number));
+    ASSERT_TRUE(
+        db->conn().execute("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                           "credit_amount) VALUES (?1, ?1, ?2, ?3, ?4)",
+                           id, b.account["1-1000"], debit, credit));
   };
 
   unposted("draft-credit", 0, 5000);
-  EXPECT_EQ(b.created("2025-03-03", "Gaji", Json::array({b.line("5-1000", 100, 0), b.line("1-1000", 0, 100)}))["warnings"],
-            Json::array());
+  EXPECT_EQ(
+      b.created("2025-03-03", "Gaji", Json::array({b.line("5-1000", 100, 0), b.line("1-1000", 0, 100)}))["warnings"],
+      Json::array());
   unposted("draft-debit", 10000, 0);
-  EXPECT_EQ(b.created("2025-03-04", "Sewa", Json::array({b.line("5-1001", 1000, 0), b.line("1-1000", 0, 1000)}))["warnings"],
-            Json::array({"Saldo Kas (1-1000) menjadi negatif: Rp -100"}));
+  EXPECT_EQ(
+      b.created("2025-03-04", "Sewa", Json::array({b.line("5-1001", 1000, 0), b.line("1-1000", 0, 1000)}))["warnings"],
+      Json::array({"Saldo Kas (1-1000) menjadi negatif: Rp -100"}));
 }
 
 class ListJournalEntries : public ::testing::Test {
@@ -326,9 +336,13 @@ class ListJournalEntries : public ::testing::Test {
     ASSERT_TRUE(db);
     auto tx = db::Transaction::begin(db->conn());
     for (int i = 1; i <= 45; ++i) {
-      ledger::NewEntry entry{b.org, "2025-03-01", "Entri " + std::to_string(i), "manual", std::nullopt,
-                             {{b.account["5-1000"], 10.0 * i, 0, "beban"},
-                              {b.account["1-1000"], 0, 10.0 * i, std::nullopt}}};
+      ledger::NewEntry entry{
+          b.org,
+          "2025-03-01",
+          "Entri " + std::to_string(i),
+          "manual",
+          std::nullopt,
+          {{b.account["5-1000"], 10.0 * i, 0, "beban"}, {b.account["1-1000"], 0, 10.0 * i, std::nullopt}}};
       ASSERT_TRUE(ledger::post_entry(*db, entry));
     }
     ASSERT_TRUE(tx->commit());
@@ -410,8 +424,9 @@ TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayInUtc) {
   Books b;
   b.app.set_now(parse_utc("2025-03-15T09:00:00"));
   b.created("2025-03-01", "Setoran modal", Json::array({b.line("1-1000", 500000, 0), b.line("3-1000", 0, 500000)}));
-  auto salary = b.created("2025-03-15", "Gaji Maret",
-                          Json::array({b.line("5-1000", 100000, 0, "Gaji"), b.line("1-1000", 0, 100000, "Kas keluar")}));
+  auto salary =
+      b.created("2025-03-15", "Gaji Maret",
+                Json::array({b.line("5-1000", 100000, 0, "Gaji"), b.line("1-1000", 0, 100000, "Kas keluar")}));
   const std::string id = salary["id"].get<std::string>();
   const auto audit_rows = b.app.count("SELECT COUNT(*) FROM audit_log");
 
@@ -431,8 +446,9 @@ TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayInUtc) {
   EXPECT_EQ(reversal["source_id"], id);
   EXPECT_EQ(reversal["is_voided"], false);
   EXPECT_EQ(reversal["created_at"], "2025-03-31T20:00:00+00:00");
-  Json expected_lines = Json::array({{{"account_code", "5-1000"}, {"debit", 0.0}, {"credit", 100000.0}, {"text", "Reversal"}},
-                                     {{"account_code", "1-1000"}, {"debit", 100000.0}, {"credit", 0.0}, {"text", "Reversal"}}});
+  Json expected_lines =
+      Json::array({{{"account_code", "5-1000"}, {"debit", 0.0}, {"credit", 100000.0}, {"text", "Reversal"}},
+                   {{"account_code", "1-1000"}, {"debit", 100000.0}, {"credit", 0.0}, {"text", "Reversal"}}});
   Json lines = Json::array();
   for (const auto& l : reversal["lines"]) {
     lines.push_back({{"account_code", l["account_code"]},

@@ -42,11 +42,14 @@ const std::vector<std::string> kDefaultChart = {
 };
 
 std::vector<std::string> stored_chart(TestApp& app, const std::string& org) {
-  return app.texts("SELECT code || '|' || name || '|' || account_type || '|' || quote(parent_id) || '|' || "
-                   "is_active FROM accounts WHERE organization_id = '" + org + "' ORDER BY rowid");
+  return app.texts(
+      "SELECT code || '|' || name || '|' || account_type || '|' || quote(parent_id) || '|' || "
+      "is_active FROM accounts WHERE organization_id = '" +
+      org + "' ORDER BY rowid");
 }
 
-Json create_input(const std::string& name, const std::string& type, std::optional<std::string> id = {}) {
+Json create_input(const std::string& name, const std::string& type,
+                  std::optional<std::string> id = {}) {
   Json input = {{"name", name}, {"business_type", type}};
   if (id) input["id"] = *id;
   return Json{{"input", input}};
@@ -72,12 +75,15 @@ TEST(CreateOrganization, WritesTheOrganisationWithTheDefaultChart) {
   ASSERT_TRUE(out.ok) << out.text;
   const Json org = out.json();
 
-  EXPECT_TRUE(std::regex_match(org["id"].get<std::string>(),
-                               std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-  EXPECT_EQ(out.text, R"({"id":")" + org["id"].get<std::string>() +
-                          R"(","name":"Toko Maju","business_type":"dagang","fiscal_year_start":1,"currency":"IDR",)"
-                          R"("tax_regime":"pph_final_05","onboarding_complete":true,)"
-                          R"("created_at":"2025-03-01T08:15:30.250+00:00","updated_at":"2025-03-01T08:15:30.250+00:00"})");
+  EXPECT_TRUE(std::regex_match(
+      org["id"].get<std::string>(),
+      std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_EQ(
+      out.text,
+      R"({"id":")" + org["id"].get<std::string>() +
+          R"(","name":"Toko Maju","business_type":"dagang","fiscal_year_start":1,"currency":"IDR",)"
+          R"("tax_regime":"pph_final_05","onboarding_complete":true,)"
+          R"("created_at":"2025-03-01T08:15:30.250+00:00","updated_at":"2025-03-01T08:15:30.250+00:00"})");
 
   // The reply is what get_organization reads back.
   EXPECT_EQ(app.call("get_organization").text, out.text);
@@ -85,9 +91,11 @@ TEST(CreateOrganization, WritesTheOrganisationWithTheDefaultChart) {
   const std::string id = org["id"];
   EXPECT_EQ(stored_chart(app, id), kDefaultChart);
   EXPECT_EQ(app.count("SELECT COUNT(DISTINCT id) FROM accounts"), 20);
-  EXPECT_EQ(app.count("SELECT COUNT(*) FROM accounts WHERE length(id) = 36 AND created_at = updated_at AND "
-                      "created_at = '2025-03-01T08:15:30.250+00:00'"),
-            20);
+  EXPECT_EQ(
+      app.count(
+          "SELECT COUNT(*) FROM accounts WHERE length(id) = 36 AND created_at = updated_at AND "
+          "created_at = '2025-03-01T08:15:30.250+00:00'"),
+      20);
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM audit_log"), 0);
 }
 
@@ -133,12 +141,16 @@ TEST(CreateOrganization, StoredIdRepliesTheStoredRowUnchanged) {
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM accounts"), 20);
 
   // A stored row is returned as stored, even one without its chart or flag.
-  exec(app, "INSERT INTO organizations (id, name, business_type, onboarding_complete, created_at, updated_at) "
-            "VALUES ('bare', 'Polos', 'jasa', 0, '2024-01-01T00:00:00+00:00', '2024-02-01T00:00:00+00:00')");
-  EXPECT_EQ(app.call("create_organization", create_input("X", "Y", "bare")).text,
-            R"({"id":"bare","name":"Polos","business_type":"jasa","fiscal_year_start":1,"currency":"IDR",)"
-            R"("tax_regime":"pph_final_05","onboarding_complete":false,"created_at":"2024-01-01T00:00:00+00:00",)"
-            R"("updated_at":"2024-02-01T00:00:00+00:00"})");
+  exec(app,
+       "INSERT INTO organizations (id, name, business_type, onboarding_complete, created_at, "
+       "updated_at) "
+       "VALUES ('bare', 'Polos', 'jasa', 0, '2024-01-01T00:00:00+00:00', "
+       "'2024-02-01T00:00:00+00:00')");
+  EXPECT_EQ(
+      app.call("create_organization", create_input("X", "Y", "bare")).text,
+      R"({"id":"bare","name":"Polos","business_type":"jasa","fiscal_year_start":1,"currency":"IDR",)"
+      R"("tax_regime":"pph_final_05","onboarding_complete":false,"created_at":"2024-01-01T00:00:00+00:00",)"
+      R"("updated_at":"2024-02-01T00:00:00+00:00"})");
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM accounts WHERE organization_id = 'bare'"), 0);
 }
 
@@ -150,15 +162,18 @@ TEST(CreateOrganization, NewIdIsUsedExactly) {
     EXPECT_EQ(stored_chart(app, id), kDefaultChart) << "[" << id << "]";
   }
   // A null id is no id.
-  auto org = app.ok("create_organization", Json{{"input", {{"name", "T"}, {"business_type", "jasa"}, {"id", nullptr}}}});
+  auto org = app.ok("create_organization",
+                    Json{{"input", {{"name", "T"}, {"business_type", "jasa"}, {"id", nullptr}}}});
   EXPECT_EQ(org["id"].get<std::string>().size(), 36u);
 }
 
 TEST(CreateOrganization, TwoCreatesMakeTwoOrganisationsAndGetRepliesTheFirst) {
   TestApp app(kNow);
-  const auto first = app.call("create_organization", create_input("Toko Maju", "dagang", "zzz-first"));
+  const auto first =
+      app.call("create_organization", create_input("Toko Maju", "dagang", "zzz-first"));
   app.set_now(kNow + 1s);
-  const auto second = app.call("create_organization", create_input("Toko Maju", "dagang", "aaa-second"));
+  const auto second =
+      app.call("create_organization", create_input("Toko Maju", "dagang", "aaa-second"));
   ASSERT_TRUE(first.ok && second.ok);
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM organizations"), 2);
   EXPECT_EQ(app.count("SELECT COUNT(*) FROM accounts"), 40);
@@ -177,7 +192,8 @@ TEST(CreateOrganization, InputErrorsChangeNothing) {
     const char* error;
   } cases[] = {
       {R"({})",
-       "invalid args `input` for command `create_organization`: command create_organization missing required key "
+       "invalid args `input` for command `create_organization`: command create_organization "
+       "missing required key "
        "input"},
       {R"({"input":{"business_type":"jasa"}})",
        "invalid args `input` for command `create_organization`: missing field `name`"},
@@ -187,11 +203,14 @@ TEST(CreateOrganization, InputErrorsChangeNothing) {
        "invalid args `input` for command `create_organization`: invalid length 2, expected struct "
        "CreateOrganizationInput with 3 elements"},
       {R"({"input":["T","jasa",null,null]})",
-       "invalid args `input` for command `create_organization`: invalid length 4, expected fewer elements in array"},
+       "invalid args `input` for command `create_organization`: invalid length 4, expected fewer "
+       "elements in array"},
       {R"({"input":{"name":"T","business_type":"jasa","id":7}})",
-       "invalid args `input` for command `create_organization`: invalid type: integer `7`, expected a string"},
+       "invalid args `input` for command `create_organization`: invalid type: integer `7`, "
+       "expected a string"},
       {R"({"input":"Toko"})",
-       "invalid args `input` for command `create_organization`: invalid type: string \"Toko\", expected struct "
+       "invalid args `input` for command `create_organization`: invalid type: string \"Toko\", "
+       "expected struct "
        "CreateOrganizationInput"},
   };
   for (const auto& c : cases) {
@@ -214,7 +233,8 @@ TEST(CreateOrganization, FailurePartWayLeavesNothingHalfCreated) {
     const char* error;
   } cases[] = {
       {"organisation_insert",
-       "CREATE TRIGGER refuse BEFORE INSERT ON organizations BEGIN SELECT RAISE(ABORT, 'organisasi ditolak'); END",
+       "CREATE TRIGGER refuse BEFORE INSERT ON organizations BEGIN SELECT RAISE(ABORT, 'organisasi "
+       "ditolak'); END",
        "organisasi ditolak"},
       {"tenth_account",
        "CREATE TRIGGER refuse BEFORE INSERT ON accounts WHEN NEW.code = '3-1000' "
@@ -225,7 +245,8 @@ TEST(CreateOrganization, FailurePartWayLeavesNothingHalfCreated) {
        "BEGIN SELECT RAISE(ABORT, 'akun ditolak'); END",
        "akun ditolak"},
       {"onboarding_flag",
-       "CREATE TRIGGER refuse BEFORE UPDATE ON organizations BEGIN SELECT RAISE(ABORT, 'flag ditolak'); END",
+       "CREATE TRIGGER refuse BEFORE UPDATE ON organizations BEGIN SELECT RAISE(ABORT, 'flag "
+       "ditolak'); END",
        "flag ditolak"},
   };
   for (const auto& c : cases) {
@@ -253,7 +274,8 @@ void fill_every_table(TestApp& app, const std::string& org) {
   ASSERT_TRUE(db);
   auto& conn = db->conn();
   auto account = [&](const char* code) {
-    auto id = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2", org, code);
+    auto id =
+        conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2", org, code);
     EXPECT_TRUE(id && id->first_row());
     return id->text_or_empty(0);
   };
@@ -261,50 +283,70 @@ void fill_every_table(TestApp& app, const std::string& org) {
   const char* const statements[] = {
       "INSERT INTO contacts (id, organization_id, name, contact_type, created_at, updated_at) "
       "VALUES (?1 || 'contact', ?2, 'Pelanggan', 'both', 't', 't')",
-      "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, created_at, "
+      "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, "
+      "created_at, "
       "updated_at) VALUES (?1 || 'sub', ?2, '1-1001', 'Kas Kecil', 'asset', ?3, 0, 't', 't')",
-      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, created_at, "
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+      "source_type, created_at, "
       "updated_at) VALUES (?1 || 'je1', ?2, 1, '2025-01-31', 'Penjualan', 'invoice', 't', 't'), "
       "(?1 || 'je2', ?2, 2, '2025-12-31', 'Tutup buku', 'closing', 't', 't')",
       "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount) "
       "VALUES (?1 || 'jl1', ?1 || 'je1', ?3, 100, 0), (?1 || 'jl2', ?1 || 'je1', ?4, 0, 100)",
       "INSERT INTO products (id, organization_id, name, quantity_on_hand, created_at, updated_at) "
       "VALUES (?1 || 'product', ?2, 'Kopi', 5, 't', 't')",
-      "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
-      "journal_entry_id, created_at, updated_at) VALUES (?1 || 'inv', ?2, 'INV-0001', ?1 || 'contact', "
+      "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, "
+      "status, total_amount, "
+      "journal_entry_id, created_at, updated_at) VALUES (?1 || 'inv', ?2, 'INV-0001', ?1 || "
+      "'contact', "
       "'2025-01-31', '2025-02-28', 'paid', 100, ?1 || 'je1', 't', 't')",
-      "INSERT INTO invoice_lines (id, invoice_id, product_id, description, quantity, unit_price, amount) "
+      "INSERT INTO invoice_lines (id, invoice_id, product_id, description, quantity, unit_price, "
+      "amount) "
       "VALUES (?1 || 'invl', ?1 || 'inv', ?1 || 'product', 'Kopi', 1, 100, 100)",
-      "INSERT INTO invoice_payments (id, invoice_id, organization_id, amount, date, journal_entry_id, created_at) "
+      "INSERT INTO invoice_payments (id, invoice_id, organization_id, amount, date, "
+      "journal_entry_id, created_at) "
       "VALUES (?1 || 'invp', ?1 || 'inv', ?2, 100, '2025-02-01', ?1 || 'je1', 't')",
-      "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status, closed_at, "
-      "closing_journal_entry_id) VALUES (?1 || 'cp1', ?2, 'monthly', '2025-01-01', '2025-01-31', 'closed', 't', "
+      "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, "
+      "status, closed_at, "
+      "closing_journal_entry_id) VALUES (?1 || 'cp1', ?2, 'monthly', '2025-01-01', '2025-01-31', "
+      "'closed', 't', "
       "NULL), (?1 || 'cp2', ?2, 'annual', '2025-01-01', '2025-12-31', 'closed', 't', ?1 || 'je2')",
-      "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
-      "category, journal_entry_id, created_at, updated_at) VALUES (?1 || 'bill', ?2, 'BILL-0001', ?1 || 'contact', "
+      "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, "
+      "total_amount, "
+      "category, journal_entry_id, created_at, updated_at) VALUES (?1 || 'bill', ?2, 'BILL-0001', "
+      "?1 || 'contact', "
       "'2025-01-05', '2025-02-05', 'paid', 1200, 'prepaid_rent', ?1 || 'je1', 't', 't')",
       "INSERT INTO bill_lines (id, bill_id, product_id, description, quantity, unit_price, amount) "
       "VALUES (?1 || 'billl', ?1 || 'bill', NULL, 'Sewa', 1, 1200, 1200)",
-      "INSERT INTO bill_payments (id, bill_id, organization_id, amount, date, journal_entry_id, created_at) "
+      "INSERT INTO bill_payments (id, bill_id, organization_id, amount, date, journal_entry_id, "
+      "created_at) "
       "VALUES (?1 || 'billp', ?1 || 'bill', ?2, 1200, '2025-01-06', ?1 || 'je1', 't')",
-      "INSERT INTO fixed_assets (id, organization_id, name, asset_code, category, acquisition_date, "
+      "INSERT INTO fixed_assets (id, organization_id, name, asset_code, category, "
+      "acquisition_date, "
       "acquisition_cost, useful_life_months, created_at, updated_at, asset_type, source_bill_id) "
-      "VALUES (?1 || 'fa', ?2, 'Sewa Toko', 'AST-001', 'rent', '2025-01-05', 1200, 12, 't', 't', 'prepaid_rent', "
+      "VALUES (?1 || 'fa', ?2, 'Sewa Toko', 'AST-001', 'rent', '2025-01-05', 1200, 12, 't', 't', "
+      "'prepaid_rent', "
       "?1 || 'bill')",
-      "INSERT INTO asset_depreciation (id, asset_id, journal_entry_id, period_date, amount, created_at) "
+      "INSERT INTO asset_depreciation (id, asset_id, journal_entry_id, period_date, amount, "
+      "created_at) "
       "VALUES (?1 || 'dep', ?1 || 'fa', ?1 || 'je1', '2025-01-31', 100, 't')",
-      "INSERT INTO notifications (id, organization_id, notification_type, title, message, created_at) "
+      "INSERT INTO notifications (id, organization_id, notification_type, title, message, "
+      "created_at) "
       "VALUES (?1 || 'notif', ?2, 'overdue', 'Jatuh tempo', 'Faktur', 't')",
       "INSERT INTO bank_accounts (id, organization_id, account_id, name, created_at, updated_at) "
       "VALUES (?1 || 'bank', ?2, ?5, 'BCA', 't', 't')",
-      "INSERT INTO bank_transactions (id, bank_account_id, date, description, amount, reconciled_journal_entry_id, "
-      "created_at) VALUES (?1 || 'bt', ?1 || 'bank', '2025-02-01', 'Setoran', 100, ?1 || 'je1', 't')",
+      "INSERT INTO bank_transactions (id, bank_account_id, date, description, amount, "
+      "reconciled_journal_entry_id, "
+      "created_at) VALUES (?1 || 'bt', ?1 || 'bank', '2025-02-01', 'Setoran', 100, ?1 || 'je1', "
+      "'t')",
       "INSERT INTO tax_payments (id, organization_id, year, month, amount, paid_date, created_at) "
       "VALUES (?1 || 'tax', ?2, 2025, 1, 50, '2025-02-15', 't')",
-      "INSERT INTO audit_log (id, organization_id, timestamp, action, entity_type, entity_id, description) "
+      "INSERT INTO audit_log (id, organization_id, timestamp, action, entity_type, entity_id, "
+      "description) "
       "VALUES (?1 || 'audit', ?2, 't', 'create', 'invoice', ?1 || 'inv', 'Faktur INV-0001')",
-      "INSERT INTO scheduled_transactions (id, organization_id, description, account_code, amount, next_due_date, "
-      "is_active, created_at, updated_at) VALUES (?1 || 'sched1', ?2, 'Sewa', '5-1001', 1000, '2025-02-01', 1, 't', "
+      "INSERT INTO scheduled_transactions (id, organization_id, description, account_code, amount, "
+      "next_due_date, "
+      "is_active, created_at, updated_at) VALUES (?1 || 'sched1', ?2, 'Sewa', '5-1001', 1000, "
+      "'2025-02-01', 1, 't', "
       "'t'), (?1 || 'sched2', ?2, 'Listrik', '5-1002', 500, '2025-02-01', 0, 't', 't')",
   };
   for (const char* sql : statements) {
@@ -327,27 +369,34 @@ const std::vector<std::pair<std::string, std::string>> kOwnedRows = {
     {"accounts", "SELECT COUNT(*) FROM accounts WHERE organization_id = ?1"},
     {"contacts", "SELECT COUNT(*) FROM contacts WHERE organization_id = ?1"},
     {"journal_entries", "SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1"},
-    {"journal_lines", "SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id IN "
-                      "(SELECT id FROM journal_entries WHERE organization_id = ?1)"},
+    {"journal_lines",
+     "SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id IN "
+     "(SELECT id FROM journal_entries WHERE organization_id = ?1)"},
     {"invoices", "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1"},
     {"invoice_lines",
-     "SELECT COUNT(*) FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices WHERE organization_id = ?1)"},
+     "SELECT COUNT(*) FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices WHERE "
+     "organization_id = ?1)"},
     {"products", "SELECT COUNT(*) FROM products WHERE organization_id = ?1"},
     {"closing_periods", "SELECT COUNT(*) FROM closing_periods WHERE organization_id = ?1"},
     {"bills", "SELECT COUNT(*) FROM bills WHERE organization_id = ?1"},
-    {"bill_lines", "SELECT COUNT(*) FROM bill_lines WHERE bill_id IN (SELECT id FROM bills WHERE organization_id = ?1)"},
+    {"bill_lines",
+     "SELECT COUNT(*) FROM bill_lines WHERE bill_id IN (SELECT id FROM bills WHERE organization_id "
+     "= ?1)"},
     {"bill_payments", "SELECT COUNT(*) FROM bill_payments WHERE organization_id = ?1"},
     {"invoice_payments", "SELECT COUNT(*) FROM invoice_payments WHERE organization_id = ?1"},
     {"fixed_assets", "SELECT COUNT(*) FROM fixed_assets WHERE organization_id = ?1"},
-    {"asset_depreciation", "SELECT COUNT(*) FROM asset_depreciation WHERE asset_id IN "
-                           "(SELECT id FROM fixed_assets WHERE organization_id = ?1)"},
+    {"asset_depreciation",
+     "SELECT COUNT(*) FROM asset_depreciation WHERE asset_id IN "
+     "(SELECT id FROM fixed_assets WHERE organization_id = ?1)"},
     {"notifications", "SELECT COUNT(*) FROM notifications WHERE organization_id = ?1"},
     {"bank_accounts", "SELECT COUNT(*) FROM bank_accounts WHERE organization_id = ?1"},
-    {"bank_transactions", "SELECT COUNT(*) FROM bank_transactions WHERE bank_account_id IN "
-                          "(SELECT id FROM bank_accounts WHERE organization_id = ?1)"},
+    {"bank_transactions",
+     "SELECT COUNT(*) FROM bank_transactions WHERE bank_account_id IN "
+     "(SELECT id FROM bank_accounts WHERE organization_id = ?1)"},
     {"tax_payments", "SELECT COUNT(*) FROM tax_payments WHERE organization_id = ?1"},
     {"audit_log", "SELECT COUNT(*) FROM audit_log WHERE organization_id = ?1"},
-    {"scheduled_transactions", "SELECT COUNT(*) FROM scheduled_transactions WHERE organization_id = ?1"},
+    {"scheduled_transactions",
+     "SELECT COUNT(*) FROM scheduled_transactions WHERE organization_id = ?1"},
 };
 
 std::map<std::string, int64_t> owned_rows(TestApp& app, const std::string& org) {
@@ -368,7 +417,8 @@ class DeleteOrganization : public ::testing::Test {
     a_before = owned_rows(app, "org-a");
     b_before = owned_rows(app, "org-b");
     ASSERT_EQ(a_before.size(), 21u);
-    for (const auto& [table, n] : a_before) ASSERT_GT(n, 0) << table << " needs a row for the test to mean anything";
+    for (const auto& [table, n] : a_before)
+      ASSERT_GT(n, 0) << table << " needs a row for the test to mean anything";
   }
 
   TestApp app;
@@ -383,7 +433,8 @@ TEST_F(DeleteOrganization, RemovesEveryRowOfTheOrganisationAndNoOther) {
   for (const auto& [table, n] : owned_rows(app, "org-a")) EXPECT_EQ(n, 0) << table;
   EXPECT_EQ(owned_rows(app, "org-b"), b_before);
   // No orphan is left anywhere: every remaining row belongs to the other organisation.
-  for (const auto& [table, n] : b_before) EXPECT_EQ(app.count("SELECT COUNT(*) FROM " + table), n) << table;
+  for (const auto& [table, n] : b_before)
+    EXPECT_EQ(app.count("SELECT COUNT(*) FROM " + table), n) << table;
 
   EXPECT_EQ(app.call("get_organization").json()["id"], "org-b");
 }
@@ -404,7 +455,8 @@ TEST_F(DeleteOrganization, UnknownOrAlreadyDeletedIsNotFound) {
 
   auto missing = app.call("delete_organization");
   EXPECT_EQ(missing.text,
-            "invalid args `organizationId` for command `delete_organization`: command delete_organization missing "
+            "invalid args `organizationId` for command `delete_organization`: command "
+            "delete_organization missing "
             "required key organizationId");
 }
 
@@ -420,8 +472,8 @@ TEST_F(DeleteOrganization, FailurePartWayLeavesNothingHalfDeleted) {
       {"organizations", "hapus ditolak: organizations"},
   };
   for (const auto& c : cases) {
-    exec(app, std::string("CREATE TRIGGER refuse BEFORE DELETE ON ") + c.table + " BEGIN SELECT RAISE(ABORT, '" +
-                  c.error + "'); END");
+    exec(app, std::string("CREATE TRIGGER refuse BEFORE DELETE ON ") + c.table +
+                  " BEGIN SELECT RAISE(ABORT, '" + c.error + "'); END");
     auto out = app.call("delete_organization", Json{{"organizationId", "org-a"}});
     EXPECT_FALSE(out.ok) << c.table;
     EXPECT_EQ(out.text, c.error);
@@ -435,8 +487,9 @@ TEST_F(DeleteOrganization, FailurePartWayLeavesNothingHalfDeleted) {
 
 TEST_F(DeleteOrganization, ReferenceFromAnotherOrganisationRefusesTheWholeDeletion) {
   // Nothing stops an account from naming a parent of another organisation.
-  const std::string parent = app.texts("SELECT id FROM accounts WHERE organization_id = 'org-a' AND code = '1-1000'")
-                                 .at(0);
+  const std::string parent =
+      app.texts("SELECT id FROM accounts WHERE organization_id = 'org-a' AND code = '1-1000'")
+          .at(0);
   ASSERT_TRUE(app.call("create_account", Json{{"input",
                                                {{"organization_id", "org-b"},
                                                 {"code", "1-1900"},

@@ -41,8 +41,11 @@ TEST(IsPeriodClosed, BothEndsOfAClosedMonthAreClosedAndNothingOutside) {
     bool closed;
   };
   const std::vector<Case> cases{
-      {"2025-02-28", false}, {"2025-03-01", true},  {"2025-03-15", true},
-      {"2025-03-31", true},  {"2025-04-01", false},
+      {"2025-02-28", false},
+      {"2025-03-01", true},
+      {"2025-03-15", true},
+      {"2025-03-31", true},
+      {"2025-04-01", false},
       // Compared as text, not as a calendar: "2025-3-5" sorts after "2025-03-31".
       {"2025-3-5", false},
   };
@@ -80,8 +83,7 @@ TEST(FinalizeClosing, StoresOneClosedRowAndRefusesTheSameBoundsAgain) {
   ASSERT_TRUE(first.ok) << first.text;
   const std::string id = first.json().get<std::string>();
   EXPECT_EQ(id.size(), 36u);
-  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM closing_periods WHERE id = '" + id +
-                        "' AND organization_id = '" + l.org +
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM closing_periods WHERE id = '" + id + "' AND organization_id = '" + l.org +
                         "' AND period_type = 'monthly' AND start_date = '2025-03-01' AND end_date = '2025-03-31' "
                         "AND status = 'closed' AND closed_at = '2025-04-02T01:30:00.250+00:00' AND "
                         "closing_journal_entry_id IS NULL"),
@@ -143,10 +145,11 @@ TEST(UnlockPeriod, RemovesEveryClosedRowWithTheBoundsWhateverItsType) {
     // Another poster may have stored an annual row beside a monthly one with the same bounds.
     auto db = l.app.db().lock();
     for (const char* type : {"monthly", "annual"}) {
-      ASSERT_TRUE(db->conn().execute("INSERT INTO closing_periods (id, organization_id, period_type, start_date, "
-                                     "end_date, status, closed_at) VALUES (?1, ?2, ?3, '2024-01-01', '2024-12-31', "
-                                     "'closed', '2025-01-01T00:00:00+00:00')",
-                                     std::string("p-") + type, l.org, type));
+      ASSERT_TRUE(
+          db->conn().execute("INSERT INTO closing_periods (id, organization_id, period_type, start_date, "
+                             "end_date, status, closed_at) VALUES (?1, ?2, ?3, '2024-01-01', '2024-12-31', "
+                             "'closed', '2025-01-01T00:00:00+00:00')",
+                             std::string("p-") + type, l.org, type));
     }
   }
   ASSERT_TRUE(l.unlock("2024-01-01", "2024-12-31").ok);

@@ -1,3 +1,5 @@
+#include "commands/sync.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "command/decode.h"
+#include "command/encode.h"
 #include "command/json.h"
 #include "core/clock.h"
 #include "support/test_app.h"
@@ -32,11 +36,10 @@ struct Ledger {
                                {"credit_amount", 0},
                                {"description", "Kertas"}},
                               {{"account_id", account.at("1-1000")}, {"debit_amount", 0}, {"credit_amount", amount}}});
-    return app.ok("create_journal_entry", {{"input",
-                                            {{"organization_id", org},
-                                             {"date", "2025-03-04"},
-                                             {"description", description},
-                                             {"lines", lines}}}});
+    return app.ok(
+        "create_journal_entry",
+        {{"input",
+          {{"organization_id", org}, {"date", "2025-03-04"}, {"description", description}, {"lines", lines}}}});
   }
 
   testing::CallOutcome payload(const std::string& id) {
@@ -48,6 +51,64 @@ struct Ledger {
     ASSERT_TRUE(db->conn().execute_batch(statement));
   }
 };
+
+TEST(RemoteEntity, ReadsBothFormsAndRefusesAnyDefect) {
+  using commands::RemoteEntity;
+  const Json full = {{"entity_type", "contact"},
+                     {"entity_id", "c-1"},
+                     {"action", "delete"},
+                     {"data", Json::object()},
+                     {"timestamp", "2025-03-05T08:00:00.000Z"}};
+  struct Case {
+    const char* name;
+    Json value;
+    std::string error;  // empty: read
+  };
+  auto without = [&](const char* key) {
+    Json v = full;
+    v.erase(key);
+    return v;
+  };
+  auto with = [&](const char* key, Json member) {
+    Json v = full;
+    v[key] = std::move(member);
+    return v;
+  };
+  const std::vector<Case> cases{
+      {"object", full, ""},
+      {"extra members are ignored", with("device_id", "d-9"), ""},
+      {"data may be null", with("data", nullptr), ""},
+      {"an empty text is a text", with("entity_id", ""), ""},
+      {"five-element array", Json::array({"contact", "c-1", "delete", Json::object(), "2025-03-05T08:00:00.000Z"}), ""},
+      {"timestamp missing", without("timestamp"), "missing field `timestamp`"},
+      {"data missing", without("data"), "missing field `data`"},
+      {"entity id a number", with("entity_id", 7), "invalid type: integer `7`, expected a string"},
+      {"action null", with("action", nullptr), "invalid type: null, expected a string"},
+      {"four elements", Json::array({"contact", "c-1", "delete", Json::object()}),
+       "invalid length 4, expected struct RemoteEntity with 5 elements"},
+      {"six elements", Json::array({"contact", "c-1", "delete", Json::object(), "t", "x"}),
+       "invalid length 6, expected fewer elements in array"},
+      {"a string", "contact", "invalid type: string \"contact\", expected struct RemoteEntity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = command::decode<RemoteEntity>(c.value);
+    if (c.error.empty()) {
+      ASSERT_TRUE(read) << read.error().message;
+      EXPECT_EQ(read->entity_type, "contact");
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().message, c.error);
+    }
+  }
+
+  auto read = command::decode<RemoteEntity>(with("data", {{"z", 1}, {"a", nullptr}}));
+  ASSERT_TRUE(read);
+  // Written back with the five keys in their order and the data unchanged.
+  EXPECT_EQ(command::to_json_text(command::encode(*read)),
+            R"({"entity_type":"contact","entity_id":"c-1","action":"delete","data":{"z":1,"a":null},)"
+            R"("timestamp":"2025-03-05T08:00:00.000Z"})");
+}
 
 TEST(GetJournalSyncPayload, UnknownIdRepliesNull) {
   Ledger l;
@@ -69,10 +130,9 @@ TEST(GetJournalSyncPayload, CarriesTheEntryRowAndItsLinesWithKeysInByteOrder) {
   EXPECT_EQ(outcome.text,
             R"({"entity_type":"journal_entry","entity_id":")" + id + R"(","action":"create","data":{)" +
                 R"("created_at":"2025-03-05T08:00:00+00:00","date":"2025-03-04","description":"Beli ATK",)" +
-                R"("entry_number":1,"id":")" + id + R"(","is_posted":1,"lines":[)" +
-                R"({"account_id":")" + l.account["5-1003"] +
-                R"(","credit_amount":0.0,"debit_amount":150000.0,"description":"Kertas","id":")" + line1 + R"("},)" +
-                R"({"account_id":")" + l.account["1-1000"] +
+                R"("entry_number":1,"id":")" + id + R"(","is_posted":1,"lines":[)" + R"({"account_id":")" +
+                l.account["5-1003"] + R"(","credit_amount":0.0,"debit_amount":150000.0,"description":"Kertas","id":")" +
+                line1 + R"("},)" + R"({"account_id":")" + l.account["1-1000"] +
                 R"(","credit_amount":150000.0,"debit_amount":0.0,"description":null,"id":")" + line2 + R"("}],)" +
                 R"("organization_id":")" + l.org +
                 R"(","source_id":null,"source_type":"manual","updated_at":"2025-03-05T08:00:00+00:00"},)" +
@@ -105,8 +165,10 @@ TEST(GetJournalSyncPayload, VoidedEntryAndItsReversalTravelAsStored) {
 TEST(GetJournalSyncPayload, UnreadableRowsGiveNullOrAreLeftOut) {
   Ledger l;
   const std::string id = l.create("Beli ATK", 150000)["id"].get<std::string>();
-  l.sql("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
-        "updated_at) VALUES ('no-lines', '" + l.org + "', 2, '2025-03-04', 'Kosong', 1, 'now', 'now')");
+  l.sql(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+      "updated_at) VALUES ('no-lines', '" +
+      l.org + "', 2, '2025-03-04', 'Kosong', 1, 'now', 'now')");
   EXPECT_EQ(l.payload("no-lines").json()["data"]["lines"], Json::array());
 
   // A line whose amount is text cannot travel; the entry's other lines still do.
@@ -131,8 +193,10 @@ TEST(ListJournalIdsForOrg, ListsEveryEntryOfTheOrganisation) {
   const std::string voided = l.create("Salah input", 200)["id"].get<std::string>();
   ASSERT_TRUE(l.app.call("delete_journal_entry", {{"journalEntryId", voided}}).ok);
   const std::string other = l.app.create_org("Usaha Lain");
-  l.sql("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
-        "updated_at) VALUES ('elsewhere', '" + other + "', 1, '2025-03-04', 'Lain', 1, 'now', 'now')");
+  l.sql(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+      "updated_at) VALUES ('elsewhere', '" +
+      other + "', 1, '2025-03-04', 'Lain', 1, 'now', 'now')");
 
   std::vector<std::string> ids;
   for (const auto& id : l.app.ok("list_journal_ids_for_org", {{"organizationId", l.org}})) {

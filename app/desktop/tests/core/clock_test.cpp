@@ -24,9 +24,12 @@ const TimestampCase kTimestampCases[] = {
     {"nanoseconds_nine_digits", kNoon + 123456789ns, "2025-03-01T08:15:30.123456789+00:00"},
     {"single_nanosecond", kNoon + 1ns, "2025-03-01T08:15:30.000000001+00:00"},
     {"midnight", TimePoint{sys_days{2024y / December / 31}}, "2024-12-31T00:00:00+00:00"},
-    {"leap_day", sys_days{2024y / February / 29} + 23h + 59min + 59s + 999ms, "2024-02-29T23:59:59.999+00:00"},
+    {"leap_day", sys_days{2024y / February / 29} + 23h + 59min + 59s + 999ms,
+     "2024-02-29T23:59:59.999+00:00"},
     {"epoch", TimePoint{}, "1970-01-01T00:00:00+00:00"},
 };
+
+void PrintTo(const TimestampCase& c, std::ostream* os) { *os << c.text; }
 
 class FormatTimestamp : public ::testing::TestWithParam<TimestampCase> {};
 

@@ -8,20 +8,24 @@ namespace {
 Connection open_with_table() {
   auto conn = Connection::open_in_memory();
   EXPECT_TRUE(conn);
-  EXPECT_TRUE(conn->execute_batch("PRAGMA foreign_keys=ON;"
-                                  "CREATE TABLE parent (id TEXT PRIMARY KEY);"
-                                  "CREATE TABLE child (id TEXT PRIMARY KEY, parent_id TEXT REFERENCES parent(id),"
-                                  "  amount REAL, note TEXT, n INTEGER);"
-                                  "INSERT INTO parent VALUES ('p');"));
+  EXPECT_TRUE(conn->execute_batch(
+      "PRAGMA foreign_keys=ON;"
+      "CREATE TABLE parent (id TEXT PRIMARY KEY);"
+      "CREATE TABLE child (id TEXT PRIMARY KEY, parent_id TEXT REFERENCES parent(id),"
+      "  amount REAL, note TEXT, n INTEGER);"
+      "INSERT INTO parent VALUES ('p');"));
   return std::move(conn).value();
 }
 
-int64_t children(Connection& conn) { return conn.query_int("SELECT COUNT(*) FROM child").value(); }
+int64_t children(Connection& conn) {
+  return conn.query_int("SELECT COUNT(*) FROM child").value();
+}
 
 TEST(Statement, PositionalParametersAndCheckedReaders) {
   Connection conn = open_with_table();
-  auto changed = conn.execute("INSERT INTO child (id, parent_id, amount, note, n) VALUES (?1, ?2, ?3, ?4, ?5)", "c1",
-                              "p", 2.5, std::optional<std::string>{}, int64_t{9000000000});
+  auto changed =
+      conn.execute("INSERT INTO child (id, parent_id, amount, note, n) VALUES (?1, ?2, ?3, ?4, ?5)",
+                   "c1", "p", 2.5, std::optional<std::string>{}, int64_t{9000000000});
   ASSERT_TRUE(changed) << changed.error().message;
   EXPECT_EQ(*changed, 1);
 

@@ -51,14 +51,16 @@ TEST(InitDatabase, ExistingFolderAndFileAreNoErrorAndDataStays) {
     ASSERT_TRUE(state);
     auto db = (*state)->lock();
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->conn().execute("INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
-                                   "VALUES ('o', 'Toko', 'dagang', 't', 't')"));
+    ASSERT_TRUE(db->conn().execute(
+        "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
+        "VALUES ('o', 'Toko', 'dagang', 't', 't')"));
   }
   auto state = init_database(folder.dir);
   ASSERT_TRUE(state) << state.error().message;
   auto db = (*state)->lock();
   ASSERT_TRUE(db);
-  EXPECT_EQ(db->conn().query_int("SELECT COUNT(*) FROM organizations WHERE name = 'Toko'").value(), 1);
+  EXPECT_EQ(db->conn().query_int("SELECT COUNT(*) FROM organizations WHERE name = 'Toko'").value(),
+            1);
 }
 
 TEST(InitDatabase, FailuresReturnTheUnderlyingTextAndChangeNothing) {
@@ -71,7 +73,8 @@ TEST(InitDatabase, FailuresReturnTheUnderlyingTextAndChangeNothing) {
   } cases[] = {
       {"file_is_not_a_database",
        [](const std::filesystem::path& root) {
-         write_file(root / "project_kestro.db", std::string(4096, 'x') + "these are not the books you are looking for");
+         write_file(root / "project_kestro.db",
+                    std::string(4096, 'x') + "these are not the books you are looking for");
          return root;
        },
        "file is not a database", true},
@@ -97,7 +100,8 @@ TEST(InitDatabase, FailuresReturnTheUnderlyingTextAndChangeNothing) {
        [](const std::filesystem::path& root) {
          // A view where the bills table should be: its column cannot be added.
          auto conn = Connection::open(root / "project_kestro.db");
-         if (!conn || !conn->execute_batch("CREATE VIEW bills AS SELECT 1 AS id")) ADD_FAILURE() << "fixture";
+         if (!conn || !conn->execute_batch("CREATE VIEW bills AS SELECT 1 AS id"))
+           ADD_FAILURE() << "fixture";
          return root;
        },
        "Cannot add a column to a view", false},
@@ -137,7 +141,8 @@ TEST(InitDatabase, FailedSchemaStepKeepsWhatEarlierStepsDid) {
 }
 
 TEST(ErrorToString, IsTheMessageItself) {
-  EXPECT_EQ(error_to_string(Error{"FOREIGN KEY constraint failed"}), "FOREIGN KEY constraint failed");
+  EXPECT_EQ(error_to_string(Error{"FOREIGN KEY constraint failed"}),
+            "FOREIGN KEY constraint failed");
   EXPECT_EQ(error_to_string(Error{"Query returned no rows"}), "Query returned no rows");
 }
 

@@ -24,8 +24,9 @@ void insert_then_throw(DbState& state) {
   ASSERT_TRUE(db);
   // A transaction without a guard: only the lock's own clean-up can undo it.
   ASSERT_TRUE(db->conn().execute_batch("BEGIN"));
-  ASSERT_TRUE(db->conn().execute("INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
-                                 "VALUES ('half', 'X', 'jasa', 't', 't')"));
+  ASSERT_TRUE(db->conn().execute(
+      "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
+      "VALUES ('half', 'X', 'jasa', 't', 't')"));
   throw std::runtime_error("fault while holding the lock");
 }
 
@@ -84,9 +85,10 @@ TEST(DbState, SecondHolderWaitsForTheFirst) {
     auto tx = Transaction::begin(db->conn());
     ASSERT_TRUE(tx);
     for (int i = 0; i < 50; ++i) {
-      ASSERT_TRUE(db->conn().execute("INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
-                                     "VALUES (?1, 'X', 'jasa', 't', 't')",
-                                     "org-" + std::to_string(i)));
+      ASSERT_TRUE(db->conn().execute(
+          "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
+          "VALUES (?1, 'X', 'jasa', 't', 't')",
+          "org-" + std::to_string(i)));
       std::this_thread::yield();
     }
     ASSERT_TRUE(tx->commit());
@@ -111,8 +113,9 @@ TEST(DbState, RecoveryAfterAbnormalFailureRollsBackAndPoisons) {
     auto db = app.db().lock();
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->conn().execute_batch("BEGIN"));
-    ASSERT_TRUE(db->conn().execute("INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
-                                   "VALUES ('left-open', 'X', 'jasa', 't', 't')"));
+    ASSERT_TRUE(db->conn().execute(
+        "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
+        "VALUES ('left-open', 'X', 'jasa', 't', 't')"));
   }
   app.db().recover_from_abnormal_failure();
   EXPECT_TRUE(app.db().poisoned());

@@ -26,14 +26,16 @@ using namespace std::chrono;
 const std::vector<std::pair<std::string, std::vector<std::string>>> kTables = {
     {"organizations",
      {"id TEXT 0 -", "name TEXT 1 -", "business_type TEXT 1 -", "fiscal_year_start INTEGER 1 1",
-      "currency TEXT 1 'IDR'", "tax_regime TEXT 1 'pph_final_05'", "onboarding_complete INTEGER 1 0",
-      "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
+      "currency TEXT 1 'IDR'", "tax_regime TEXT 1 'pph_final_05'",
+      "onboarding_complete INTEGER 1 0", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
     {"accounts",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "code TEXT 1 -", "name TEXT 1 -", "account_type TEXT 1 -",
-      "parent_id TEXT 0 -", "is_active INTEGER 1 1", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "code TEXT 1 -", "name TEXT 1 -",
+      "account_type TEXT 1 -", "parent_id TEXT 0 -", "is_active INTEGER 1 1", "created_at TEXT 1 -",
+      "updated_at TEXT 1 -"}},
     {"contacts",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "contact_type TEXT 1 -", "email TEXT 0 -",
-      "phone TEXT 0 -", "address TEXT 0 -", "tax_id TEXT 0 -", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "contact_type TEXT 1 -",
+      "email TEXT 0 -", "phone TEXT 0 -", "address TEXT 0 -", "tax_id TEXT 0 -",
+      "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
     {"journal_entries",
      {"id TEXT 0 -", "organization_id TEXT 1 -", "entry_number INTEGER 1 -", "date TEXT 1 -",
       "description TEXT 1 -", "source_type TEXT 0 -", "source_id TEXT 0 -", "is_posted INTEGER 1 1",
@@ -42,61 +44,67 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kTables = {
      {"id TEXT 0 -", "journal_entry_id TEXT 1 -", "account_id TEXT 1 -", "debit_amount REAL 1 0",
       "credit_amount REAL 1 0", "description TEXT 0 -"}},
     {"invoices",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "invoice_number TEXT 1 -", "contact_id TEXT 1 -", "date TEXT 1 -",
-      "due_date TEXT 1 -", "status TEXT 1 'unpaid'", "total_amount REAL 1 0", "journal_entry_id TEXT 0 -",
-      "notes TEXT 0 -", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
-    {"invoice_lines",
-     {"id TEXT 0 -", "invoice_id TEXT 1 -", "product_id TEXT 0 -", "description TEXT 1 -", "quantity REAL 1 -",
-      "unit_price REAL 1 -", "amount REAL 1 -"}},
-    {"products",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "sku TEXT 0 -", "category TEXT 0 -",
-      "unit TEXT 1 'pcs'", "average_cost REAL 1 0", "selling_price REAL 1 0", "quantity_on_hand REAL 1 0",
-      "is_active INTEGER 1 1", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
-    {"closing_periods",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "period_type TEXT 1 -", "start_date TEXT 1 -", "end_date TEXT 1 -",
-      "status TEXT 1 'open'", "closed_at TEXT 0 -", "closing_journal_entry_id TEXT 0 -"}},
-    {"bills",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "bill_number TEXT 1 -", "contact_id TEXT 1 -", "date TEXT 1 -",
-      "due_date TEXT 1 -", "status TEXT 1 'unpaid'", "total_amount REAL 1 0", "category TEXT 1 'expense'",
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "invoice_number TEXT 1 -", "contact_id TEXT 1 -",
+      "date TEXT 1 -", "due_date TEXT 1 -", "status TEXT 1 'unpaid'", "total_amount REAL 1 0",
       "journal_entry_id TEXT 0 -", "notes TEXT 0 -", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
+    {"invoice_lines",
+     {"id TEXT 0 -", "invoice_id TEXT 1 -", "product_id TEXT 0 -", "description TEXT 1 -",
+      "quantity REAL 1 -", "unit_price REAL 1 -", "amount REAL 1 -"}},
+    {"products",
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "sku TEXT 0 -",
+      "category TEXT 0 -", "unit TEXT 1 'pcs'", "average_cost REAL 1 0", "selling_price REAL 1 0",
+      "quantity_on_hand REAL 1 0", "is_active INTEGER 1 1", "created_at TEXT 1 -",
+      "updated_at TEXT 1 -"}},
+    {"closing_periods",
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "period_type TEXT 1 -", "start_date TEXT 1 -",
+      "end_date TEXT 1 -", "status TEXT 1 'open'", "closed_at TEXT 0 -",
+      "closing_journal_entry_id TEXT 0 -"}},
+    {"bills",
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "bill_number TEXT 1 -", "contact_id TEXT 1 -",
+      "date TEXT 1 -", "due_date TEXT 1 -", "status TEXT 1 'unpaid'", "total_amount REAL 1 0",
+      "category TEXT 1 'expense'", "journal_entry_id TEXT 0 -", "notes TEXT 0 -",
+      "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
     {"bill_lines",
-     {"id TEXT 0 -", "bill_id TEXT 1 -", "product_id TEXT 0 -", "description TEXT 1 -", "quantity REAL 1 -",
-      "unit_price REAL 1 -", "amount REAL 1 -"}},
+     {"id TEXT 0 -", "bill_id TEXT 1 -", "product_id TEXT 0 -", "description TEXT 1 -",
+      "quantity REAL 1 -", "unit_price REAL 1 -", "amount REAL 1 -"}},
     {"bill_payments",
-     {"id TEXT 0 -", "bill_id TEXT 1 -", "organization_id TEXT 1 -", "amount REAL 1 -", "date TEXT 1 -",
-      "journal_entry_id TEXT 0 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},
+     {"id TEXT 0 -", "bill_id TEXT 1 -", "organization_id TEXT 1 -", "amount REAL 1 -",
+      "date TEXT 1 -", "journal_entry_id TEXT 0 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},
     {"invoice_payments",
-     {"id TEXT 0 -", "invoice_id TEXT 1 -", "organization_id TEXT 1 -", "amount REAL 1 -", "date TEXT 1 -",
-      "journal_entry_id TEXT 0 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},
+     {"id TEXT 0 -", "invoice_id TEXT 1 -", "organization_id TEXT 1 -", "amount REAL 1 -",
+      "date TEXT 1 -", "journal_entry_id TEXT 0 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},
     {"fixed_assets",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "asset_code TEXT 1 -", "category TEXT 1 -",
-      "acquisition_date TEXT 1 -", "acquisition_cost REAL 1 -", "useful_life_months INTEGER 1 -",
-      "depreciation_method TEXT 1 'straight_line'", "salvage_value REAL 1 0", "status TEXT 1 'active'",
-      "notes TEXT 0 -", "created_at TEXT 1 -", "updated_at TEXT 1 -", "asset_type TEXT 1 'fixed'",
-      "source_bill_id TEXT 0 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "asset_code TEXT 1 -",
+      "category TEXT 1 -", "acquisition_date TEXT 1 -", "acquisition_cost REAL 1 -",
+      "useful_life_months INTEGER 1 -", "depreciation_method TEXT 1 'straight_line'",
+      "salvage_value REAL 1 0", "status TEXT 1 'active'", "notes TEXT 0 -", "created_at TEXT 1 -",
+      "updated_at TEXT 1 -", "asset_type TEXT 1 'fixed'", "source_bill_id TEXT 0 -"}},
     {"asset_depreciation",
-     {"id TEXT 0 -", "asset_id TEXT 1 -", "journal_entry_id TEXT 0 -", "period_date TEXT 1 -", "amount REAL 1 -",
-      "created_at TEXT 1 -"}},
+     {"id TEXT 0 -", "asset_id TEXT 1 -", "journal_entry_id TEXT 0 -", "period_date TEXT 1 -",
+      "amount REAL 1 -", "created_at TEXT 1 -"}},
     {"notifications",
      {"id TEXT 0 -", "organization_id TEXT 1 -", "notification_type TEXT 1 -", "title TEXT 1 -",
       "message TEXT 1 -", "reference_type TEXT 0 -", "reference_id TEXT 0 -", "is_read INTEGER 1 0",
       "created_at TEXT 1 -"}},
     {"bank_accounts",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "account_id TEXT 1 -", "name TEXT 1 -", "bank_name TEXT 0 -",
-      "account_number TEXT 0 -", "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "account_id TEXT 1 -", "name TEXT 1 -",
+      "bank_name TEXT 0 -", "account_number TEXT 0 -", "created_at TEXT 1 -",
+      "updated_at TEXT 1 -"}},
     {"bank_transactions",
-     {"id TEXT 0 -", "bank_account_id TEXT 1 -", "date TEXT 1 -", "description TEXT 1 -", "amount REAL 1 -",
-      "reconciled_journal_entry_id TEXT 0 -", "import_batch_id TEXT 0 -", "created_at TEXT 1 -"}},
+     {"id TEXT 0 -", "bank_account_id TEXT 1 -", "date TEXT 1 -", "description TEXT 1 -",
+      "amount REAL 1 -", "reconciled_journal_entry_id TEXT 0 -", "import_batch_id TEXT 0 -",
+      "created_at TEXT 1 -"}},
     {"tax_payments",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "year INTEGER 1 -", "month INTEGER 1 -", "amount REAL 1 -",
-      "paid_date TEXT 1 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "year INTEGER 1 -", "month INTEGER 1 -",
+      "amount REAL 1 -", "paid_date TEXT 1 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},
     {"audit_log",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "timestamp TEXT 1 -", "action TEXT 1 -", "entity_type TEXT 1 -",
-      "entity_id TEXT 0 -", "description TEXT 1 -", "user_id TEXT 0 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "timestamp TEXT 1 -", "action TEXT 1 -",
+      "entity_type TEXT 1 -", "entity_id TEXT 0 -", "description TEXT 1 -", "user_id TEXT 0 -"}},
     {"scheduled_transactions",
-     {"id TEXT 0 -", "organization_id TEXT 1 -", "description TEXT 1 -", "account_code TEXT 1 -", "amount REAL 1 -",
-      "frequency TEXT 1 'monthly'", "day_of_month INTEGER 1 1", "next_due_date TEXT 1 -", "is_active INTEGER 1 1",
-      "created_at TEXT 1 -", "updated_at TEXT 1 -"}},
+     {"id TEXT 0 -", "organization_id TEXT 1 -", "description TEXT 1 -", "account_code TEXT 1 -",
+      "amount REAL 1 -", "frequency TEXT 1 'monthly'", "day_of_month INTEGER 1 1",
+      "next_due_date TEXT 1 -", "is_active INTEGER 1 1", "created_at TEXT 1 -",
+      "updated_at TEXT 1 -"}},
 };
 
 // Every reference "table.column -> table.column"; none has an action.
@@ -150,8 +158,11 @@ std::vector<std::string> texts(Connection& conn, const std::string& sql) {
 }
 
 std::vector<std::string> columns_of(Connection& conn, const std::string& table) {
-  return texts(conn, "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || coalesce(dflt_value, '-') "
-                     "FROM pragma_table_info('" + table + "') ORDER BY cid");
+  return texts(
+      conn,
+      "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || coalesce(dflt_value, '-') "
+      "FROM pragma_table_info('" +
+          table + "') ORDER BY cid");
 }
 
 std::vector<std::string> column_names(Connection& conn, const std::string& table) {
@@ -176,8 +187,10 @@ std::vector<std::string> dump_table(Connection& conn, const std::string& table) 
 // The whole file: its schema text and every row of every table.
 std::map<std::string, std::vector<std::string>> dump_database(Connection& conn) {
   std::map<std::string, std::vector<std::string>> out;
-  out["(schema)"] = texts(conn, "SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_master "
-                                "ORDER BY type, name");
+  out["(schema)"] =
+      texts(conn,
+            "SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_master "
+            "ORDER BY type, name");
   for (const auto& table : texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table'"))
     out[table] = dump_table(conn, table);
   return out;
@@ -216,7 +229,8 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
     EXPECT_EQ(columns_of(conn, table), columns) << table;
   }
   // In the order the base script creates them, and no others.
-  EXPECT_EQ(texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"), expected_tables);
+  EXPECT_EQ(texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+            expected_tables);
   EXPECT_EQ(column_names(conn, "fixed_assets").size(), 16u);
 
   // The primary key is id everywhere.
@@ -238,9 +252,11 @@ TEST(InitSchema, ReferencesAndUniqueConstraints) {
 
   std::vector<std::string> references;
   for (const auto& [table, columns] : kTables) {
-    for (const auto& line : texts(conn, "SELECT \"from\" || ' -> ' || \"table\" || '.' || \"to\" || ' ' || "
-                                        "on_update || ' ' || on_delete FROM pragma_foreign_key_list('" +
-                                            table + "')")) {
+    for (const auto& line :
+         texts(conn,
+               "SELECT \"from\" || ' -> ' || \"table\" || '.' || \"to\" || ' ' || "
+               "on_update || ' ' || on_delete FROM pragma_foreign_key_list('" +
+                   table + "')")) {
       const std::string suffix = " NO ACTION NO ACTION";
       ASSERT_TRUE(line.ends_with(suffix)) << table << ": " << line;
       references.push_back(table + "." + line.substr(0, line.size() - suffix.size()));
@@ -254,7 +270,8 @@ TEST(InitSchema, ReferencesAndUniqueConstraints) {
     for (const auto& index :
          texts(conn, "SELECT name FROM pragma_index_list('" + table + "') WHERE origin = 'u'")) {
       std::string cols;
-      for (const auto& c : texts(conn, "SELECT name FROM pragma_index_info('" + index + "') ORDER BY seqno"))
+      for (const auto& c :
+           texts(conn, "SELECT name FROM pragma_index_info('" + index + "') ORDER BY seqno"))
         cols += (cols.empty() ? "" : ",") + c;
       uniques.push_back(table + "(" + cols + ")");
     }
@@ -276,8 +293,9 @@ TEST(InitSchema, SecondStartChangesNothing) {
     auto db = state->lock();
     ASSERT_TRUE(db);
     // An organisation stored without any account, as another program might leave it.
-    ASSERT_TRUE(db->conn().execute("INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
-                                   "VALUES ('bare', 'A', 'jasa', 't', 't')"));
+    ASSERT_TRUE(db->conn().execute(
+        "INSERT INTO organizations (id, name, business_type, created_at, updated_at) "
+        "VALUES ('bare', 'A', 'jasa', 't', 't')"));
     first = dump_database(db->conn());
   }
   std::map<std::string, std::vector<std::string>> second;
@@ -300,7 +318,9 @@ TEST(InitSchema, SecondStartChangesNothing) {
   auto third = dump_database(db->conn());
   third["accounts"].resize(first["accounts"].size());
   EXPECT_EQ(third, first);
-  EXPECT_EQ(db->conn().query_int("SELECT COUNT(*) FROM accounts WHERE organization_id = 'bare'").value(), 3);
+  EXPECT_EQ(
+      db->conn().query_int("SELECT COUNT(*) FROM accounts WHERE organization_id = 'bare'").value(),
+      3);
 }
 
 // A file as an earlier version left it: bills without category, products
@@ -391,76 +411,91 @@ TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {
 
   const TimePoint t0 = sys_days{2025y / May / 5} + 9h;
   {
-  auto state = start(folder.dir, stepping_clock(t0));
-  ASSERT_TRUE(state);
-  auto db = state->lock();
-  ASSERT_TRUE(db);
-  auto& conn = db->conn();
+    auto state = start(folder.dir, stepping_clock(t0));
+    ASSERT_TRUE(state);
+    auto db = state->lock();
+    ASSERT_TRUE(db);
+    auto& conn = db->conn();
 
-  // Every table now exists; missing columns were appended at the end with their defaults.
-  for (const auto& [table, columns] : kTables) EXPECT_FALSE(column_names(conn, table).empty()) << table;
-  EXPECT_EQ(column_names(conn, "bills"),
-            (std::vector<std::string>{"id", "organization_id", "bill_number", "contact_id", "date", "due_date",
-                                      "status", "total_amount", "journal_entry_id", "notes", "created_at",
-                                      "updated_at", "category"}));
-  EXPECT_EQ(columns_of(conn, "bills").back(), "category TEXT 1 'expense'");
-  EXPECT_EQ(texts(conn, "SELECT category FROM bills ORDER BY id"),
-            (std::vector<std::string>{"expense", "expense"}));
+    // Every table now exists; missing columns were appended at the end with their defaults.
+    for (const auto& [table, columns] : kTables)
+      EXPECT_FALSE(column_names(conn, table).empty()) << table;
+    EXPECT_EQ(
+        column_names(conn, "bills"),
+        (std::vector<std::string>{"id", "organization_id", "bill_number", "contact_id", "date",
+                                  "due_date", "status", "total_amount", "journal_entry_id", "notes",
+                                  "created_at", "updated_at", "category"}));
+    EXPECT_EQ(columns_of(conn, "bills").back(), "category TEXT 1 'expense'");
+    EXPECT_EQ(texts(conn, "SELECT category FROM bills ORDER BY id"),
+              (std::vector<std::string>{"expense", "expense"}));
 
-  EXPECT_EQ(column_names(conn, "products"),
-            (std::vector<std::string>{"id", "organization_id", "name", "sku", "unit", "average_cost",
-                                      "quantity_on_hand", "is_active", "created_at", "updated_at", "selling_price",
-                                      "category"}));
-  EXPECT_EQ(texts(conn, "SELECT quote(selling_price) || ' ' || quote(category) FROM products"),
-            std::vector<std::string>{"0.0 NULL"});
+    EXPECT_EQ(column_names(conn, "products"),
+              (std::vector<std::string>{"id", "organization_id", "name", "sku", "unit",
+                                        "average_cost", "quantity_on_hand", "is_active",
+                                        "created_at", "updated_at", "selling_price", "category"}));
+    EXPECT_EQ(texts(conn, "SELECT quote(selling_price) || ' ' || quote(category) FROM products"),
+              std::vector<std::string>{"0.0 NULL"});
 
-  const auto assets = columns_of(conn, "fixed_assets");
-  ASSERT_EQ(assets.size(), 16u);
-  EXPECT_EQ(assets[14], "asset_type TEXT 1 'fixed'");
-  EXPECT_EQ(assets[15], "source_bill_id TEXT 0 -");
-  EXPECT_EQ(texts(conn, "SELECT asset_type || ' ' || quote(source_bill_id) FROM fixed_assets"),
-            std::vector<std::string>{"fixed NULL"});
+    const auto assets = columns_of(conn, "fixed_assets");
+    ASSERT_EQ(assets.size(), 16u);
+    EXPECT_EQ(assets[14], "asset_type TEXT 1 'fixed'");
+    EXPECT_EQ(assets[15], "source_bill_id TEXT 0 -");
+    EXPECT_EQ(texts(conn, "SELECT asset_type || ' ' || quote(source_bill_id) FROM fixed_assets"),
+              std::vector<std::string>{"fixed NULL"});
 
-  // Existing rows keep every old value.
-  for (const auto& [table, rows] : before) {
-    auto after = dump_table(conn, table, old_columns[table]);
-    if (table == "accounts") after.resize(rows.size());  // the back-filled rows come after the old ones
-    EXPECT_EQ(after, rows) << table;
-  }
+    // Existing rows keep every old value.
+    for (const auto& [table, rows] : before) {
+      auto after = dump_table(conn, table, old_columns[table]);
+      if (table == "accounts")
+        after.resize(rows.size());  // the back-filled rows come after the old ones
+      EXPECT_EQ(after, rows) << table;
+    }
 
-  // Exactly the missing accounts were added, one creation time per organisation.
-  const auto added = texts(conn,
-                           "SELECT organization_id || ' ' || code || ' ' || name || ' ' || account_type || ' ' || "
-                           "quote(parent_id) || ' ' || is_active FROM accounts WHERE rowid > 7 ORDER BY rowid");
-  EXPECT_EQ(added, (std::vector<std::string>{
-                       "org-a 1-6000 Aset Hak Guna asset NULL 1",
-                       "org-c 1-4000 Persediaan asset NULL 1",
-                       "org-c 1-6000 Aset Hak Guna asset NULL 1",
-                       "org-c 1-7000 Aset Tetap asset NULL 1",
-                       "org-d 1-4000 Persediaan asset NULL 1",
-                       "org-d 1-6000 Aset Hak Guna asset NULL 1",
-                       "org-d 1-7000 Aset Tetap asset NULL 1",
-                   }));
-  EXPECT_EQ(conn.query_int("SELECT COUNT(*) FROM accounts WHERE rowid > 7 AND created_at <> updated_at").value(), 0);
-  EXPECT_EQ(conn.query_int("SELECT COUNT(DISTINCT created_at) FROM accounts WHERE organization_id = 'org-c' "
-                           "AND rowid > 7")
-                .value(),
-            1);
-  EXPECT_EQ(conn.query_int("SELECT COUNT(DISTINCT created_at) FROM accounts WHERE organization_id = 'org-d' "
-                           "AND rowid > 7")
-                .value(),
-            1);
-  const auto times = texts(conn, "SELECT DISTINCT created_at FROM accounts WHERE rowid > 7 ORDER BY created_at");
-  EXPECT_EQ(times.size(), 3u) << "org-a, org-c and org-d each have their own time";
-  for (const auto& t : times) EXPECT_TRUE(t.starts_with("2025-05-05T09:00:0") && t.ends_with("+00:00")) << t;
-  // Ids are fresh UUIDs.
-  for (const auto& id : texts(conn, "SELECT id FROM accounts WHERE rowid > 7")) EXPECT_EQ(id.size(), 36u) << id;
+    // Exactly the missing accounts were added, one creation time per organisation.
+    const auto added = texts(
+        conn,
+        "SELECT organization_id || ' ' || code || ' ' || name || ' ' || account_type || ' ' || "
+        "quote(parent_id) || ' ' || is_active FROM accounts WHERE rowid > 7 ORDER BY rowid");
+    EXPECT_EQ(added, (std::vector<std::string>{
+                         "org-a 1-6000 Aset Hak Guna asset NULL 1",
+                         "org-c 1-4000 Persediaan asset NULL 1",
+                         "org-c 1-6000 Aset Hak Guna asset NULL 1",
+                         "org-c 1-7000 Aset Tetap asset NULL 1",
+                         "org-d 1-4000 Persediaan asset NULL 1",
+                         "org-d 1-6000 Aset Hak Guna asset NULL 1",
+                         "org-d 1-7000 Aset Tetap asset NULL 1",
+                     }));
+    EXPECT_EQ(
+        conn.query_int("SELECT COUNT(*) FROM accounts WHERE rowid > 7 AND created_at <> updated_at")
+            .value(),
+        0);
+    EXPECT_EQ(
+        conn.query_int(
+                "SELECT COUNT(DISTINCT created_at) FROM accounts WHERE organization_id = 'org-c' "
+                "AND rowid > 7")
+            .value(),
+        1);
+    EXPECT_EQ(
+        conn.query_int(
+                "SELECT COUNT(DISTINCT created_at) FROM accounts WHERE organization_id = 'org-d' "
+                "AND rowid > 7")
+            .value(),
+        1);
+    const auto times =
+        texts(conn, "SELECT DISTINCT created_at FROM accounts WHERE rowid > 7 ORDER BY created_at");
+    EXPECT_EQ(times.size(), 3u) << "org-a, org-c and org-d each have their own time";
+    for (const auto& t : times)
+      EXPECT_TRUE(t.starts_with("2025-05-05T09:00:0") && t.ends_with("+00:00")) << t;
+    // Ids are fresh UUIDs.
+    for (const auto& id : texts(conn, "SELECT id FROM accounts WHERE rowid > 7"))
+      EXPECT_EQ(id.size(), 36u) << id;
 
-  // Nothing else changed: other tables were only created, empty.
-  for (const char* table : {"journal_entries", "journal_lines", "invoices", "audit_log", "scheduled_transactions"})
-    EXPECT_EQ(conn.query_int(std::string("SELECT COUNT(*) FROM ") + table).value(), 0) << table;
+    // Nothing else changed: other tables were only created, empty.
+    for (const char* table :
+         {"journal_entries", "journal_lines", "invoices", "audit_log", "scheduled_transactions"})
+      EXPECT_EQ(conn.query_int(std::string("SELECT COUNT(*) FROM ") + table).value(), 0) << table;
 
-  migrated = dump_database(conn);
+    migrated = dump_database(conn);
   }
 
   // The migrated file is stable from here on.
@@ -478,9 +513,10 @@ TEST(InitSchema, ConstraintsReportTheEnginesMessage) {
   ASSERT_TRUE(db);
   auto& conn = db->conn();
   const std::string kas = texts(conn, "SELECT id FROM accounts WHERE code = '1-1000'").at(0);
-  ASSERT_TRUE(conn.execute("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                           "created_at, updated_at) VALUES ('je', ?1, 1, '2025-01-01', 'x', 't', 't')",
-                           org));
+  ASSERT_TRUE(conn.execute(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+      "created_at, updated_at) VALUES ('je', ?1, 1, '2025-01-01', 'x', 't', 't')",
+      org));
 
   struct Case {
     const char* name;
@@ -499,15 +535,16 @@ TEST(InitSchema, ConstraintsReportTheEnginesMessage) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    auto done = conn.execute("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
-                             "credit_amount) VALUES (?1, 'je', ?2, ?3, ?4)",
-                             "line-" + std::to_string(++n), c.account ? std::string(c.account) : kas, c.debit,
-                             c.credit);
+    auto done = conn.execute(
+        "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+        "credit_amount) VALUES (?1, 'je', ?2, ?3, ?4)",
+        "line-" + std::to_string(++n), c.account ? std::string(c.account) : kas, c.debit, c.credit);
     if (!c.prefix) {
       EXPECT_TRUE(done) << c.name << ": " << done.error().message;
     } else {
       ASSERT_FALSE(done) << c.name;
-      EXPECT_TRUE(done.error().message.starts_with(c.prefix)) << c.name << ": " << done.error().message;
+      EXPECT_TRUE(done.error().message.starts_with(c.prefix))
+          << c.name << ": " << done.error().message;
     }
   }
   EXPECT_EQ(conn.query_int("SELECT COUNT(*) FROM journal_lines").value(), 3);

@@ -87,13 +87,17 @@ TEST(ChooseAiProvider, CloudWhenSetWithValidTextOtherwiseStub) {
   } cases[] = {
       {"absent", std::nullopt, false, nullptr,
        "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
-      {"empty_counts_as_set", std::string(""), true, "", "project_kestro_lib: AI Provider: Cloud ()"},
+      {"empty_counts_as_set", std::string(""), true, "",
+       "project_kestro_lib: AI Provider: Cloud ()"},
       {"slashes_removed_from_provider_not_log", std::string("https://api.bukira.id///"), true,
-       "https://api.bukira.id", "project_kestro_lib: AI Provider: Cloud (https://api.bukira.id///)"},
-      {"credentials_and_query_kept_out_of_log", std::string("https://user:secret@api.bukira.id/v1/?key=abc#frag"),
-       true, "https://user:secret@api.bukira.id/v1/?key=abc#frag",
+       "https://api.bukira.id",
+       "project_kestro_lib: AI Provider: Cloud (https://api.bukira.id///)"},
+      {"credentials_and_query_kept_out_of_log",
+       std::string("https://user:secret@api.bukira.id/v1/?key=abc#frag"), true,
+       "https://user:secret@api.bukira.id/v1/?key=abc#frag",
        "project_kestro_lib: AI Provider: Cloud (https://api.bukira.id/v1/)"},
-      {"non_ascii_utf8_is_valid", std::string("https://bukira.id/\xc3\xa9"), true, "https://bukira.id/\xc3\xa9",
+      {"non_ascii_utf8_is_valid", std::string("https://bukira.id/\xc3\xa9"), true,
+       "https://bukira.id/\xc3\xa9",
        "project_kestro_lib: AI Provider: Cloud (https://bukira.id/\xc3\xa9)"},
       {"invalid_utf8", std::string("https://api.bukira.id/\xff"), false, nullptr,
        "project_kestro_lib: AI Provider: Local Stub (set KESTRO_API_URL to enable cloud AI)"},
@@ -147,7 +151,8 @@ TEST(AppDataDir, XdgDataHomeThenHome) {
       {"xdg_set", "/srv/data", "/home/budi", "/srv/data/com.bukira.app"},
       {"xdg_unset", nullptr, "/home/budi", "/home/budi/.local/share/com.bukira.app"},
       {"xdg_empty", "", "/home/budi", "/home/budi/.local/share/com.bukira.app"},
-      {"xdg_relative_ignored", "relative/data", "/home/budi", "/home/budi/.local/share/com.bukira.app"},
+      {"xdg_relative_ignored", "relative/data", "/home/budi",
+       "/home/budi/.local/share/com.bukira.app"},
       {"xdg_without_home", "/srv/data", nullptr, "/srv/data/com.bukira.app"},
       {"neither", nullptr, nullptr, nullptr},
       {"home_empty", nullptr, "", nullptr},
@@ -162,7 +167,8 @@ TEST(AppDataDir, XdgDataHomeThenHome) {
       EXPECT_EQ(dir->string(), c.dir) << c.name;
     } else {
       ASSERT_FALSE(dir) << c.name;
-      EXPECT_TRUE(dir.error().message.starts_with("failed to get app data dir")) << dir.error().message;
+      EXPECT_TRUE(dir.error().message.starts_with("failed to get app data dir"))
+          << dir.error().message;
     }
   }
 }
@@ -179,7 +185,8 @@ TEST(SetupState, OpensTheDatabaseAndChoosesTheProvider) {
     ASSERT_TRUE(state.db);
     ASSERT_TRUE(state.ai && state.ai->provider);
     EXPECT_TRUE(state.ai->provider->is_remote());
-    EXPECT_EQ(static_cast<ai::CloudProvider&>(*state.ai->provider).base_url(), "https://api.bukira.id");
+    EXPECT_EQ(static_cast<ai::CloudProvider&>(*state.ai->provider).base_url(),
+              "https://api.bukira.id");
     EXPECT_TRUE(state.spawn);
     EXPECT_TRUE(std::filesystem::is_regular_file(data_dir / "project_kestro.db"));
   }
@@ -195,9 +202,7 @@ TEST(SetupState, OpensTheDatabaseAndChoosesTheProvider) {
 
 TEST(SetupState, DatabaseFailureStopsWithTheStartUpMessage) {
   const auto root = testing::make_temp_dir();
-  {
-    std::ofstream(root / "project_kestro.db") << std::string(4096, 'x');
-  }
+  { std::ofstream(root / "project_kestro.db") << std::string(4096, 'x'); }
   command::AppState state;
   auto ready = setup_state(state, root);
   ASSERT_FALSE(ready);
@@ -207,7 +212,8 @@ TEST(SetupState, DatabaseFailureStopsWithTheStartUpMessage) {
   std::ofstream(root / "com.bukira.app") << "a file";
   auto on_file = setup_state(state, root / "com.bukira.app");
   ASSERT_FALSE(on_file);
-  EXPECT_TRUE(on_file.error().message.starts_with("failed to initialize database: ")) << on_file.error().message;
+  EXPECT_TRUE(on_file.error().message.starts_with("failed to initialize database: "))
+      << on_file.error().message;
   EXPECT_GT(on_file.error().message.size(), std::string("failed to initialize database: ").size());
   std::filesystem::remove_all(root);
 }

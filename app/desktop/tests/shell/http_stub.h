@@ -30,9 +30,8 @@ struct StubRequest {
   // The value of the first header with this name (case-insensitive), or "" when absent.
   std::string header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-      if (key.size() == name.size() &&
-          std::equal(key.begin(), key.end(), name.begin(),
-                     [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(),
+                                                  [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
         return value;
     }
     return {};

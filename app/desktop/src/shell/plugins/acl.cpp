@@ -12,57 +12,123 @@ namespace {
 // and updater plug-ins, as the page calls them.
 constexpr std::array<std::string_view, 100> kUnscopedOperations{
     // application information
-    "plugin:app|bundle_type", "plugin:app|identifier", "plugin:app|name", "plugin:app|version",
-    "plugin:app|tauri_version", "plugin:app|supports_multiple_windows", "plugin:app|register_listener",
+    "plugin:app|bundle_type",
+    "plugin:app|identifier",
+    "plugin:app|name",
+    "plugin:app|version",
+    "plugin:app|tauri_version",
+    "plugin:app|supports_multiple_windows",
+    "plugin:app|register_listener",
     "plugin:app|remove_listener",
     // events
-    "plugin:event|emit", "plugin:event|emit_to", "plugin:event|listen", "plugin:event|unlisten",
+    "plugin:event|emit",
+    "plugin:event|emit_to",
+    "plugin:event|listen",
+    "plugin:event|unlisten",
     // images
-    "plugin:image|new", "plugin:image|from_bytes", "plugin:image|from_path", "plugin:image|rgba",
+    "plugin:image|new",
+    "plugin:image|from_bytes",
+    "plugin:image|from_path",
+    "plugin:image|rgba",
     "plugin:image|size",
     // menus
-    "plugin:menu|new", "plugin:menu|create_default", "plugin:menu|append", "plugin:menu|prepend",
-    "plugin:menu|insert", "plugin:menu|remove", "plugin:menu|remove_at", "plugin:menu|items", "plugin:menu|get",
-    "plugin:menu|popup", "plugin:menu|set_as_app_menu", "plugin:menu|set_as_window_menu",
-    "plugin:menu|set_as_windows_menu_for_nsapp", "plugin:menu|set_as_help_menu_for_nsapp", "plugin:menu|text",
-    "plugin:menu|set_text", "plugin:menu|is_enabled", "plugin:menu|set_enabled", "plugin:menu|is_checked",
-    "plugin:menu|set_checked", "plugin:menu|set_accelerator", "plugin:menu|set_icon",
+    "plugin:menu|new",
+    "plugin:menu|create_default",
+    "plugin:menu|append",
+    "plugin:menu|prepend",
+    "plugin:menu|insert",
+    "plugin:menu|remove",
+    "plugin:menu|remove_at",
+    "plugin:menu|items",
+    "plugin:menu|get",
+    "plugin:menu|popup",
+    "plugin:menu|set_as_app_menu",
+    "plugin:menu|set_as_window_menu",
+    "plugin:menu|set_as_windows_menu_for_nsapp",
+    "plugin:menu|set_as_help_menu_for_nsapp",
+    "plugin:menu|text",
+    "plugin:menu|set_text",
+    "plugin:menu|is_enabled",
+    "plugin:menu|set_enabled",
+    "plugin:menu|is_checked",
+    "plugin:menu|set_checked",
+    "plugin:menu|set_accelerator",
+    "plugin:menu|set_icon",
     // paths
-    "plugin:path|resolve_directory", "plugin:path|resolve", "plugin:path|normalize", "plugin:path|join",
-    "plugin:path|dirname", "plugin:path|extname", "plugin:path|basename", "plugin:path|is_absolute",
+    "plugin:path|resolve_directory",
+    "plugin:path|resolve",
+    "plugin:path|normalize",
+    "plugin:path|join",
+    "plugin:path|dirname",
+    "plugin:path|extname",
+    "plugin:path|basename",
+    "plugin:path|is_absolute",
     // resources
     "plugin:resources|close",
     // tray
-    "plugin:tray|new", "plugin:tray|get_by_id", "plugin:tray|remove_by_id", "plugin:tray|set_icon",
-    "plugin:tray|set_icon_as_template", "plugin:tray|set_icon_with_as_template", "plugin:tray|set_menu",
-    "plugin:tray|set_show_menu_on_left_click", "plugin:tray|set_temp_dir_path", "plugin:tray|set_title",
-    "plugin:tray|set_tooltip", "plugin:tray|set_visible",
+    "plugin:tray|new",
+    "plugin:tray|get_by_id",
+    "plugin:tray|remove_by_id",
+    "plugin:tray|set_icon",
+    "plugin:tray|set_icon_as_template",
+    "plugin:tray|set_icon_with_as_template",
+    "plugin:tray|set_menu",
+    "plugin:tray|set_show_menu_on_left_click",
+    "plugin:tray|set_temp_dir_path",
+    "plugin:tray|set_title",
+    "plugin:tray|set_tooltip",
+    "plugin:tray|set_visible",
     // web view
-    "plugin:webview|get_all_webviews", "plugin:webview|webview_position", "plugin:webview|webview_size",
+    "plugin:webview|get_all_webviews",
+    "plugin:webview|webview_position",
+    "plugin:webview|webview_size",
     "plugin:webview|internal_toggle_devtools",
     // window: the read-only queries and the internal maximise switch of the drag-region script
-    "plugin:window|title", "plugin:window|theme", "plugin:window|inner_position", "plugin:window|outer_position",
-    "plugin:window|inner_size", "plugin:window|outer_size", "plugin:window|scale_factor",
-    "plugin:window|current_monitor", "plugin:window|primary_monitor", "plugin:window|available_monitors",
-    "plugin:window|monitor_from_point", "plugin:window|cursor_position", "plugin:window|get_all_windows",
-    "plugin:window|activity_name", "plugin:window|scene_identifier", "plugin:window|is_always_on_top",
-    "plugin:window|is_closable", "plugin:window|is_decorated", "plugin:window|is_enabled",
-    "plugin:window|is_focused", "plugin:window|is_fullscreen", "plugin:window|is_maximizable",
-    "plugin:window|is_maximized", "plugin:window|is_minimizable", "plugin:window|is_minimized",
-    "plugin:window|is_resizable", "plugin:window|is_visible", "plugin:window|internal_toggle_maximize",
+    "plugin:window|title",
+    "plugin:window|theme",
+    "plugin:window|inner_position",
+    "plugin:window|outer_position",
+    "plugin:window|inner_size",
+    "plugin:window|outer_size",
+    "plugin:window|scale_factor",
+    "plugin:window|current_monitor",
+    "plugin:window|primary_monitor",
+    "plugin:window|available_monitors",
+    "plugin:window|monitor_from_point",
+    "plugin:window|cursor_position",
+    "plugin:window|get_all_windows",
+    "plugin:window|activity_name",
+    "plugin:window|scene_identifier",
+    "plugin:window|is_always_on_top",
+    "plugin:window|is_closable",
+    "plugin:window|is_decorated",
+    "plugin:window|is_enabled",
+    "plugin:window|is_focused",
+    "plugin:window|is_fullscreen",
+    "plugin:window|is_maximizable",
+    "plugin:window|is_maximized",
+    "plugin:window|is_minimizable",
+    "plugin:window|is_minimized",
+    "plugin:window|is_resizable",
+    "plugin:window|is_visible",
+    "plugin:window|internal_toggle_maximize",
     // dialog: the message box (with its question forms), open and save
-    "plugin:dialog|message", "plugin:dialog|open", "plugin:dialog|save",
+    "plugin:dialog|message",
+    "plugin:dialog|open",
+    "plugin:dialog|save",
     // shell
     "plugin:shell|open",
     // updater
-    "plugin:updater|check", "plugin:updater|download", "plugin:updater|install",
+    "plugin:updater|check",
+    "plugin:updater|download",
+    "plugin:updater|install",
     "plugin:updater|download_and_install",
 };
 
 // The HTTP plug-in's default set, each with its own scope record, ids in this order.
-constexpr std::array<std::string_view, 5> kHttpOperations{
-    "plugin:http|fetch", "plugin:http|fetch_cancel", "plugin:http|fetch_send", "plugin:http|fetch_read_body",
-    "plugin:http|fetch_cancel_body"};
+constexpr std::array<std::string_view, 5> kHttpOperations{"plugin:http|fetch", "plugin:http|fetch_cancel",
+                                                          "plugin:http|fetch_send", "plugin:http|fetch_read_body",
+                                                          "plugin:http|fetch_cancel_body"};
 
 Grant main_window_grant(std::optional<uint64_t> scope_id = std::nullopt) {
   return Grant{OriginKind::local, {}, {"main"}, {}, scope_id};
@@ -104,8 +170,7 @@ AclDecision decide(const PermissionTable& table, const CallerInfo& caller, std::
     // and a page of another origin is refused.
     if (grant.origin != OriginKind::local || !caller.local_origin) continue;
     // No web-view labels are set apart from the window's, so the window's label decides.
-    if (!any_glob_matches(grant.webviews, caller.window_label) &&
-        !any_glob_matches(grant.windows, caller.window_label))
+    if (!any_glob_matches(grant.webviews, caller.window_label) && !any_glob_matches(grant.windows, caller.window_label))
       continue;
     decision.admitted = true;
     if (grant.scope_id) {

@@ -39,18 +39,24 @@ void delete_data(gpointer data, GClosure*) {
 
 GtkMessageType message_type(MessageKind kind) {
   switch (kind) {
-    case MessageKind::warning: return GTK_MESSAGE_WARNING;
-    case MessageKind::error: return GTK_MESSAGE_ERROR;
-    case MessageKind::info: break;
+    case MessageKind::warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageKind::error:
+      return GTK_MESSAGE_ERROR;
+    case MessageKind::info:
+      break;
   }
   return GTK_MESSAGE_INFO;
 }
 
 GtkButtonsType buttons_type(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::yes_no: return GTK_BUTTONS_YES_NO;
-    case MessageButtons::ok_cancel: return GTK_BUTTONS_OK_CANCEL;
-    case MessageButtons::ok: break;
+    case MessageButtons::yes_no:
+      return GTK_BUTTONS_YES_NO;
+    case MessageButtons::ok_cancel:
+      return GTK_BUTTONS_OK_CANCEL;
+    case MessageButtons::ok:
+      break;
   }
   return GTK_BUTTONS_OK;
 }
@@ -91,13 +97,17 @@ void on_uri_launched(GObject*, GAsyncResult* result, gpointer data) {
 
 const SecretSchema* secret_schema() {
   static const SecretSchema schema = {
-      "com.bukira.app", SECRET_SCHEMA_NONE, {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+      "com.bukira.app",
+      SECRET_SCHEMA_NONE,
+      {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
   return &schema;
 }
 
 // Every failure of the Secret Service (none running, no session bus, a locked
 // keyring left closed) reads the same, so the page keeps the token where it was.
-Error secret_service_unavailable() { return Error{std::string(kSecretServiceUnavailable)}; }
+Error secret_service_unavailable() {
+  return Error{std::string(kSecretServiceUnavailable)};
+}
 
 void on_secret_looked_up(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<SecretDone> done(static_cast<SecretDone*>(data));
@@ -174,10 +184,9 @@ std::string extension_pattern(std::string_view extension) {
 }
 
 void GtkServices::show_message(const MessageRequest& request, std::function<void(bool)> done) {
-  GtkWidget* dialog = gtk_message_dialog_new(host_.parent_window(),
-                                             static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             message_type(request.kind), buttons_type(request.buttons), "%s",
-                                             request.message.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(
+      host_.parent_window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      message_type(request.kind), buttons_type(request.buttons), "%s", request.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), request.title ? request.title->c_str() : "Bukira");
   auto* state = new MessageDone(std::move(done), [](const std::function<void(bool)>& d) { d(false); });
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), state, &delete_data<MessageDone>,
@@ -225,14 +234,12 @@ void GtkServices::choose_files(const FileDialogRequest& request, std::function<v
 void GtkServices::open_uri(const std::string& uri, std::function<void(Result<void>)> done) {
   // GIO hands the address to the desktop's handler for its scheme as one
   // argument: no shell sees it.
-  auto* state = new VoidDone(std::move(done), [](const std::function<void(Result<void>)>& d) {
-    d(Error{"Alamat tidak dapat dibuka."});
-  });
+  auto* state = new VoidDone(
+      std::move(done), [](const std::function<void(Result<void>)>& d) { d(Error{"Alamat tidak dapat dibuka."}); });
   g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, &on_uri_launched, state);
 }
 
-void GtkServices::lookup_secret(const std::string& key,
-                                std::function<void(Result<std::optional<std::string>>)> done) {
+void GtkServices::lookup_secret(const std::string& key, std::function<void(Result<std::optional<std::string>>)> done) {
   auto* state = new SecretDone(std::move(done), &fail_unanswered<std::optional<std::string>>);
   secret_password_lookup(secret_schema(), nullptr, &on_secret_looked_up, state, "key", key.c_str(), nullptr);
 }

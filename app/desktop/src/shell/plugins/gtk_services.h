@@ -14,7 +14,8 @@ class GtkServices final : public NativeServices {
   explicit GtkServices(PluginHost& host) : host_(host) {}
 
   void show_message(const MessageRequest& request, std::function<void(bool accepted)> done) override;
-  void choose_files(const FileDialogRequest& request, std::function<void(std::vector<std::string> paths)> done) override;
+  void choose_files(const FileDialogRequest& request,
+                    std::function<void(std::vector<std::string> paths)> done) override;
   void open_uri(const std::string& uri, std::function<void(Result<void>)> done) override;
   void lookup_secret(const std::string& key, std::function<void(Result<std::optional<std::string>>)> done) override;
   void store_secret(const std::string& key, const std::string& value, std::function<void(Result<void>)> done) override;

@@ -119,7 +119,8 @@ Result<HttpResponse> http_send(const HttpRequest& request) {
   }
 
   if (CURLcode code = curl_easy_perform(h); code != CURLE_OK) {
-    if (transfer.too_large) return Error{"the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"};
+    if (transfer.too_large)
+      return Error{"the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"};
     return Error{error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code))};
   }
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.status);

@@ -104,8 +104,8 @@ Result<std::string> verify_minisign(std::string_view data, std::string_view base
   bool valid;
   if (algorithm == "ED") {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
+                       0);
     valid = crypto_sign_verify_detached(signature, digest, sizeof digest, key.key.data()) == 0;
   } else {
     valid = crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
@@ -119,8 +119,8 @@ Result<std::string> verify_minisign(std::string_view data, std::string_view base
   std::string signed_comment(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
   signed_comment += trusted_comment;
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                  reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                  signed_comment.size(), key.key.data()) != 0)
+                                  reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
+                                  key.key.data()) != 0)
     return Error{"tanda tangan atas komentar tepercaya tidak cocok"};
   return std::string(trusted_comment);
 }

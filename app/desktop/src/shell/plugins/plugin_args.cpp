@@ -30,8 +30,8 @@ template Result<std::optional<bool>> read_plugin_arg(const command::Json&, std::
 namespace {
 
 // An optional text that must be one of `variants`; returns its index.
-Result<std::optional<size_t>> read_variant(const command::Json& args, std::string_view operation,
-                                           std::string_view key, std::initializer_list<std::string_view> variants) {
+Result<std::optional<size_t>> read_variant(const command::Json& args, std::string_view operation, std::string_view key,
+                                           std::initializer_list<std::string_view> variants) {
   BUKIRA_TRY_ASSIGN(auto text, read_plugin_arg<std::optional<std::string>>(args, operation, key));
   if (!text) return std::optional<size_t>{};
   size_t index = 0;
@@ -41,8 +41,7 @@ Result<std::optional<size_t>> read_variant(const command::Json& args, std::strin
     expected += (index ? ", `" : "`") + std::string(variant) + "`";
     ++index;
   }
-  return Error{command::argument_error(key, operation,
-                                       "unknown variant `" + *text + "`, expected one of " + expected)};
+  return Error{command::argument_error(key, operation, "unknown variant `" + *text + "`, expected one of " + expected)};
 }
 
 bool is_word_char(unsigned char c) {

@@ -33,8 +33,7 @@ struct FileFilter {
 
   static constexpr std::string_view record_name = "DialogFilter";
   static constexpr auto fields() {
-    return std::tuple{command::field("name", &FileFilter::name),
-                      command::field("extensions", &FileFilter::extensions)};
+    return std::tuple{command::field("name", &FileFilter::name), command::field("extensions", &FileFilter::extensions)};
   }
 };
 

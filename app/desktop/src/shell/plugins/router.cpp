@@ -21,7 +21,9 @@ std::string_view operation_of(std::string_view name) {
   return bar == std::string_view::npos ? std::string_view{} : name.substr(bar + 1);
 }
 
-void resolve_json(const Reply& reply, const Json& value) { reply.resolve(command::to_json_text(value)); }
+void resolve_json(const Reply& reply, const Json& value) {
+  reply.resolve(command::to_json_text(value));
+}
 
 void handle_dialog(const std::shared_ptr<NativeServices>& native, const std::string& name, std::string_view operation,
                    const Json& args, const Reply& reply) {
@@ -97,8 +99,8 @@ void handle_updater(const std::shared_ptr<NativeServices>& native, const Updater
   });
 }
 
-void handle_secrets(const std::shared_ptr<NativeServices>& native, std::string_view operation,
-                    const std::string& name, const Json& args, const Reply& reply) {
+void handle_secrets(const std::shared_ptr<NativeServices>& native, std::string_view operation, const std::string& name,
+                    const Json& args, const Reply& reply) {
   auto key = read_secret_key(args, name);
   if (!key) return reply.reject(key.error().message);
   if (operation == "get") {
@@ -127,7 +129,9 @@ bool is_secret_operation(std::string_view name) {
 
 }  // namespace
 
-bool is_plugin_operation(std::string_view name) { return name.starts_with("plugin:"); }
+bool is_plugin_operation(std::string_view name) {
+  return name.starts_with("plugin:");
+}
 
 std::string unsupported_operation(std::string_view operation) {
   return "Operasi " + std::string(operation) + " tidak didukung di platform ini";

@@ -48,7 +48,9 @@ Result<std::optional<std::string>> optional_text(const command::Json& object, co
   return std::optional<std::string>{it->get<std::string>()};
 }
 
-std::string errno_text(int error) { return std::strerror(error); }
+std::string errno_text(int error) {
+  return std::strerror(error);
+}
 
 // Closes and removes the temporary file unless it was renamed into place.
 struct TempFile {
@@ -168,7 +170,9 @@ Result<std::string> download_verified_package(const UpdateInfo& update, const Up
 }
 
 Result<void> install_package(std::string_view package, const std::filesystem::path& target) {
-  if (package.size() < 4 || package.substr(0, 4) != std::string_view("\x7f" "ELF", 4))
+  if (package.size() < 4 || package.substr(0, 4) != std::string_view("\x7f"
+                                                                     "ELF",
+                                                                     4))
     return Error{"Paket pembaruan bukan berkas program (ELF)"};
   const std::filesystem::path folder = target.parent_path();
   TempFile temp;

@@ -120,7 +120,8 @@ bool is_loopback_url(std::string_view url) {
   const std::string& host = parts->host;
   if (host == "localhost" || host == "[::1]") return true;
   // An IPv4 literal in 127.0.0.0/8, not a name that merely begins with "127.".
-  const bool ipv4_literal = std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+  const bool ipv4_literal =
+      std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
   return ipv4_literal && host.starts_with("127.");
 }
 

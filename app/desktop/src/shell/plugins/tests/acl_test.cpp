@@ -23,10 +23,9 @@ TEST(PermissionTable, GrantsExactly105OperationsEachOnceToTheMainWindowsOwnPages
     EXPECT_TRUE(grants[0].webviews.empty()) << name;
     EXPECT_EQ(grants[0].scope_id.has_value(), name.starts_with("plugin:http|")) << name;
   }
-  const std::map<std::string, int> expected{{"app", 8},    {"event", 4},    {"image", 5},  {"menu", 22},
-                                            {"path", 8},   {"resources", 1}, {"tray", 12}, {"webview", 4},
-                                            {"window", 28}, {"dialog", 3},   {"http", 5},  {"shell", 1},
-                                            {"updater", 4}};
+  const std::map<std::string, int> expected{
+      {"app", 8},     {"event", 4},   {"image", 5},  {"menu", 22}, {"path", 8},  {"resources", 1}, {"tray", 12},
+      {"webview", 4}, {"window", 28}, {"dialog", 3}, {"http", 5},  {"shell", 1}, {"updater", 4}};
   EXPECT_EQ(per_plugin, expected);
   EXPECT_TRUE(table.denied.empty());
   EXPECT_TRUE(table.global_scopes.empty());

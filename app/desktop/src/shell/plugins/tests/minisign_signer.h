@@ -47,8 +47,8 @@ inline std::string sign_package(const SigningKey& key, const std::string& data, 
   std::string message = data;
   if (options.algorithm == "ED") {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
+                       0);
     message = bytes(digest, sizeof digest);
   }
   unsigned char signature[crypto_sign_BYTES];
@@ -66,6 +66,12 @@ inline std::string sign_package(const SigningKey& key, const std::string& data, 
 }
 
 // A stand-in for an executable package: the ELF magic and some payload.
-inline std::string fake_executable(const std::string& payload) { return std::string("\x7f" "ELF", 4) + payload; }
+inline std::string fake_executable(const std::string& payload) {
+  return std::string(
+             "\x7f"
+             "ELF",
+             4) +
+         payload;
+}
 
 }  // namespace bukira::shell::testing

@@ -70,8 +70,8 @@ TEST(FileDialogArgs, ReadsFiltersFlagsAndProposedName) {
   EXPECT_TRUE(open->multiple);
   EXPECT_FALSE(open->directory);
 
-  auto save = read_file_dialog_args(FileAction::save, Json{{"defaultPath", "laporan-laba-rugi.pdf"}},
-                                    "plugin:dialog|save");
+  auto save =
+      read_file_dialog_args(FileAction::save, Json{{"defaultPath", "laporan-laba-rugi.pdf"}}, "plugin:dialog|save");
   ASSERT_TRUE(save);
   EXPECT_EQ(save->default_path, "laporan-laba-rugi.pdf");
   EXPECT_TRUE(save->filters.empty());
@@ -149,16 +149,16 @@ TEST(FetchArgs, ReadsRequestAndRefusesFramingChanges) {
   EXPECT_EQ(request->headers, (HttpHeaders{{"X-A", "1"}}));
   EXPECT_EQ(request->body, "{}");
 
-  auto pairs = read_fetch_args(Json{{"url", "u"}, {"headers", Json::array({Json::array({"A", "b"})})}},
-                               "plugin:http|fetch");
+  auto pairs =
+      read_fetch_args(Json{{"url", "u"}, {"headers", Json::array({Json::array({"A", "b"})})}}, "plugin:http|fetch");
   ASSERT_TRUE(pairs);
   EXPECT_EQ(pairs->method, "GET");
   EXPECT_EQ(pairs->headers, (HttpHeaders{{"A", "b"}}));
 
-  for (const Json& bad : {Json{{"method", "GET"}}, Json{{"url", "u"}, {"method", "GET /x HTTP/1.1\r\nHost: y"}},
-                          Json{{"url", "u"}, {"headers", {{"X-A", "1\r\nX-B: 2"}}}},
-                          Json{{"url", "u"}, {"headers", {{"X A", "1"}}}}, Json{{"url", "u"}, {"headers", "A: b"}},
-                          Json{{"url", "u"}, {"headers", {{"A", 1}}}}}) {
+  for (const Json& bad :
+       {Json{{"method", "GET"}}, Json{{"url", "u"}, {"method", "GET /x HTTP/1.1\r\nHost: y"}},
+        Json{{"url", "u"}, {"headers", {{"X-A", "1\r\nX-B: 2"}}}}, Json{{"url", "u"}, {"headers", {{"X A", "1"}}}},
+        Json{{"url", "u"}, {"headers", "A: b"}}, Json{{"url", "u"}, {"headers", {{"A", 1}}}}}) {
     auto refused = read_fetch_args(bad, "plugin:http|fetch");
     ASSERT_FALSE(refused) << bad.dump();
     EXPECT_TRUE(refused.error().message.starts_with("invalid args `")) << refused.error().message;
@@ -166,12 +166,12 @@ TEST(FetchArgs, ReadsRequestAndRefusesFramingChanges) {
 }
 
 TEST(FetchReply, LowerCasesAndJoinsHeadersAndKeepsTheBodyValidText) {
-  HttpResponse response{200, {{"Content-Type", "text/plain"}, {"Set-Cookie", "a=1"}, {"set-cookie", "b=2"}},
+  HttpResponse response{200,
+                        {{"Content-Type", "text/plain"}, {"Set-Cookie", "a=1"}, {"set-cookie", "b=2"}},
                         std::string("ok \xff\xc3\xa9", 6)};
-  EXPECT_EQ(fetch_reply(response),
-            (Json{{"status", 200},
-                  {"headers", {{"content-type", "text/plain"}, {"set-cookie", "a=1, b=2"}}},
-                  {"body", "ok \xef\xbf\xbd\xc3\xa9"}}));
+  EXPECT_EQ(fetch_reply(response), (Json{{"status", 200},
+                                         {"headers", {{"content-type", "text/plain"}, {"set-cookie", "a=1, b=2"}}},
+                                         {"body", "ok \xef\xbf\xbd\xc3\xa9"}}));
 }
 
 TEST(SecretArgs, KeyMustBeANonEmptyText) {

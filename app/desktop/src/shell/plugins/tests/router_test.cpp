@@ -100,9 +100,9 @@ class Router : public ::testing::Test {
 };
 
 TEST_F(Router, RefusesWhatTheTableDoesNotGrantBeforeReadingArguments) {
-  for (const std::string name : {"plugin:shell|execute", "plugin:window|set_title", "plugin:window|close",
-                                 "plugin:process|restart", "plugin:log|log", "plugin:window|toggle_maximize",
-                                 "plugin:secrets|list", "plugin:", "plugin:shell"}) {
+  for (const std::string name :
+       {"plugin:shell|execute", "plugin:window|set_title", "plugin:window|close", "plugin:process|restart",
+        "plugin:log|log", "plugin:window|toggle_maximize", "plugin:secrets|list", "plugin:", "plugin:shell"}) {
     auto answer = call(name, Json{{"program", "sh"}});
     EXPECT_EQ(answer.count, 1) << name;
     EXPECT_FALSE(answer.ok) << name;
@@ -183,9 +183,9 @@ TEST_F(Router, GrantedOperationsWithoutAnImplementationStillGetOneClearAnswer) {
   EXPECT_EQ(call("plugin:app|name").text, "\"Bukira\"");
   EXPECT_EQ(call("plugin:app|identifier").text, "\"com.bukira.app\"");
   EXPECT_EQ(call("plugin:window|title").text, "\"Bukira — Pembukuan Bisnis\"");
-  for (const std::string name : {"plugin:menu|new", "plugin:tray|new", "plugin:event|listen",
-                                 "plugin:window|cursor_position", "plugin:http|fetch_send",
-                                 "plugin:updater|download", "plugin:resources|close"}) {
+  for (const std::string name :
+       {"plugin:menu|new", "plugin:tray|new", "plugin:event|listen", "plugin:window|cursor_position",
+        "plugin:http|fetch_send", "plugin:updater|download", "plugin:resources|close"}) {
     auto answer = call(name);
     EXPECT_EQ(answer.count, 1) << name;
     EXPECT_FALSE(answer.ok) << name;
@@ -271,9 +271,11 @@ class RouterUpdater : public Router {
 TEST_F(RouterUpdater, CheckRunsOnAWorkerAndReportsTheUpdate) {
   auto answer = call_updater("plugin:updater|check");
   ASSERT_TRUE(answer.ok) << answer.text;
-  EXPECT_EQ(Json::parse(answer.text),
-            (Json{{"version", "0.3.0"}, {"currentVersion", "0.2.9"}, {"notes", nullptr}, {"date", nullptr},
-                  {"available", true}}));
+  EXPECT_EQ(Json::parse(answer.text), (Json{{"version", "0.3.0"},
+                                            {"currentVersion", "0.2.9"},
+                                            {"notes", nullptr},
+                                            {"date", nullptr},
+                                            {"available", true}}));
   EXPECT_EQ(native_->background_tasks, 1);
 
   no_content_ = true;

@@ -14,17 +14,17 @@ TEST(SemVer, ParsesReleasesPreReleasesAndBuilds) {
   EXPECT_TRUE(v->pre_release.empty());
   EXPECT_EQ(parse_semver("v1.2.3")->to_string(), "1.2.3");
   EXPECT_EQ(parse_semver("1.0.0-rc.1+build.5")->to_string(), "1.0.0-rc.1+build.5");
-  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.3-", "1.2.3-01", "1.2.3+",
-                          "1.2.3-a..b", "a.b.c", " 1.2.3", "1.2.3 ", "-1.2.3", "1.2.3-ü", "99999999999999999999.0.0"})
+  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.3-", "1.2.3-01", "1.2.3+", "1.2.3-a..b",
+                          "a.b.c", " 1.2.3", "1.2.3 ", "-1.2.3", "1.2.3-ü", "99999999999999999999.0.0"})
     EXPECT_FALSE(parse_semver(bad)) << bad;
 }
 
 TEST(SemVer, OrdersByPrecedence) {
   // Each version is lower than the next.
-  const std::vector<std::string> ascending{"0.2.8",       "0.2.9",       "0.2.10",        "0.3.0-alpha",
-                                           "0.3.0-alpha.1", "0.3.0-alpha.beta", "0.3.0-beta", "0.3.0-beta.2",
-                                           "0.3.0-beta.11", "0.3.0-rc.1", "0.3.0",         "1.0.0",
-                                           "10.0.0"};
+  const std::vector<std::string> ascending{
+      "0.2.8",      "0.2.9",        "0.2.10",        "0.3.0-alpha", "0.3.0-alpha.1", "0.3.0-alpha.beta",
+      "0.3.0-beta", "0.3.0-beta.2", "0.3.0-beta.11", "0.3.0-rc.1",  "0.3.0",         "1.0.0",
+      "10.0.0"};
   for (size_t i = 0; i + 1 < ascending.size(); ++i) {
     auto lower = parse_semver(ascending[i]);
     auto higher = parse_semver(ascending[i + 1]);

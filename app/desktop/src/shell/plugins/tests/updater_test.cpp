@@ -220,8 +220,7 @@ TEST_F(InstallPackage, ReplacesTheExecutableWithAnExecutableFileAndLeavesNoTempo
   const std::string package = testing::fake_executable("new");
   ASSERT_TRUE(install_package(package, target_));
   EXPECT_EQ(read_file(target_), package);
-  EXPECT_EQ(std::filesystem::status(target_).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms(0755));
+  EXPECT_EQ(std::filesystem::status(target_).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 

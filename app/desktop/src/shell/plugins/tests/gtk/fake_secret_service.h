@@ -157,13 +157,11 @@ class FakeSecretService {
       g_variant_get_child(params, 0, "&s", &algorithm);
       // Only the plain transfer: a client asking for encryption falls back to it.
       if (std::string(algorithm) != "plain") {
-        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.NotSupported",
-                                                   "only plain");
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.NotSupported", "only plain");
         return;
       }
-      g_dbus_method_invocation_return_value(invocation,
-                                            g_variant_new("(@vo)", g_variant_new_variant(g_variant_new_string("")),
-                                                          kSessionPath));
+      g_dbus_method_invocation_return_value(
+          invocation, g_variant_new("(@vo)", g_variant_new_variant(g_variant_new_string("")), kSessionPath));
     } else if (name == "ReadAlias") {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kCollectionPath));
     } else if (name == "SearchItems") {
@@ -171,8 +169,7 @@ class FakeSecretService {
       auto found = self->search(read_attributes(dict));
       g_variant_unref(dict);
       if (std::string(interface) == "org.freedesktop.Secret.Service") {
-        g_dbus_method_invocation_return_value(invocation,
-                                              g_variant_new("(@ao@ao)", path_array(found), path_array({})));
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ao@ao)", path_array(found), path_array({})));
       } else {
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ao)", path_array(found)));
       }
@@ -192,7 +189,8 @@ class FakeSecretService {
           g_variant_builder_add(&builder, "{o@(oayays)}", item_path, secret_struct(it->second.secret));
       }
       g_variant_unref(wanted);
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a{o(oayays)})", g_variant_builder_end(&builder)));
+      g_dbus_method_invocation_return_value(invocation,
+                                            g_variant_new("(@a{o(oayays)})", g_variant_builder_end(&builder)));
     } else if (name == "CreateItem") {
       GVariant* properties = g_variant_get_child_value(params, 0);
       GVariant* secret = g_variant_get_child_value(params, 1);
@@ -267,7 +265,8 @@ class FakeSecretService {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
     if (it != self->items.end())
-      for (const auto& [key, value] : it->second.attributes) g_variant_builder_add(&builder, "{ss}", key.c_str(), value.c_str());
+      for (const auto& [key, value] : it->second.attributes)
+        g_variant_builder_add(&builder, "{ss}", key.c_str(), value.c_str());
     return g_variant_builder_end(&builder);
   }
 

@@ -2,6 +2,8 @@
 // dialogs are answered from their signals, and other calls are served while
 // one is open.
 
+#include "shell/plugins/gtk_services.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,7 +11,6 @@
 #include <memory>
 #include <random>
 
-#include "shell/plugins/gtk_services.h"
 #include "shell/plugins/plugins.h"
 
 namespace bukira::shell {
@@ -110,10 +111,9 @@ TEST_F(GtkPlugins, MessageBoxIsModalToTheWindowAndAnswersFromItsResponse) {
       {"Ok", "info", GTK_MESSAGE_INFO, GTK_RESPONSE_DELETE_EVENT, "false"},
   };
   for (const auto& c : cases) {
-    auto answer = call("plugin:dialog|message", Json{{"message", "Hapus transaksi ini?"},
-                                                     {"title", "Konfirmasi"},
-                                                     {"kind", c.kind},
-                                                     {"buttons", c.buttons}});
+    auto answer = call(
+        "plugin:dialog|message",
+        Json{{"message", "Hapus transaksi ini?"}, {"title", "Konfirmasi"}, {"kind", c.kind}, {"buttons", c.buttons}});
     EXPECT_FALSE(answer->answered) << "answered before the user did";
     GtkMessageDialog* dialog = nullptr;
     ASSERT_TRUE(pump_until([&] { return (dialog = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
@@ -155,10 +155,10 @@ TEST_F(GtkPlugins, SaveDialogProposesTheNameAndAnswersTheChosenPath) {
   std::random_device rd;
   const auto folder = std::filesystem::temp_directory_path() / ("bukira-save-" + std::to_string(rd()));
   std::filesystem::create_directories(folder);
-  auto answer = call("plugin:dialog|save",
-                     Json{{"title", "Simpan Laporan"},
-                          {"defaultPath", (folder / "laba-rugi.pdf").string()},
-                          {"filters", Json::array({Json{{"name", "PDF"}, {"extensions", {"pdf"}}}})}});
+  auto answer =
+      call("plugin:dialog|save", Json{{"title", "Simpan Laporan"},
+                                      {"defaultPath", (folder / "laba-rugi.pdf").string()},
+                                      {"filters", Json::array({Json{{"name", "PDF"}, {"extensions", {"pdf"}}}})}});
   GtkFileChooserDialog* dialog = nullptr;
   ASSERT_TRUE(pump_until([&] { return (dialog = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); }));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);

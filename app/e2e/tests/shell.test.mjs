@@ -1,0 +1,331 @@
+// The front-end shell in the real window: offline sign-in, cloud sign-in
+// against the stand-in service, the keyboard shortcuts, the theme across a
+// restart and the sidebar's pages. Every test starts the application on fresh
+// folders; only the cloud tests give it a cloud service.
+
+import assert from 'node:assert/strict';
+import { afterEach, beforeEach, describe, test } from 'node:test';
+import { By, Key, until } from 'selenium-webdriver';
+import { startApp, startCloud, waitForPage } from '../harness/index.js';
+
+const WAIT = 15000;
+
+let app;
+let driver;
+let cloud;
+
+async function launch(options) {
+  app = await startApp(options);
+  driver = app.driver;
+}
+
+afterEach(async () => {
+  await app?.stop();
+  await cloud?.close();
+  app = null;
+  cloud = null;
+});
+
+// --- page helpers ----------------------------------------------------------
+
+const literal = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
+
+function find(css) {
+  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
+}
+
+function findText(text, tag = '*') {
+  return driver.wait(
+    until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${literal(text)}]`)),
+    WAIT,
+    `no ${tag} reading "${text}"`,
+  );
+}
+
+async function typeInto(css, text) {
+  const field = await find(css);
+  await field.clear();
+  await field.sendKeys(text);
+}
+
+function pageHeading() {
+  return driver.executeScript('const h = document.querySelector(".content-area h1"); return h ? h.textContent : null;');
+}
+
+async function waitForHeading(text) {
+  await driver.wait(async () => (await pageHeading()) === text, WAIT, `the page heading never read "${text}"`);
+}
+
+function currentItem() {
+  return driver.executeScript(
+    'const item = document.querySelector(".nav-item[aria-current=page]"); return item ? item.dataset.page : null;',
+  );
+}
+
+async function waitForCurrentItem(page) {
+  await driver.wait(async () => (await currentItem()) === page, WAIT, `the sidebar never marked ${page}`);
+}
+
+async function press(...keys) {
+  await driver.actions().keyDown(Key.CONTROL).sendKeys(...keys).keyUp(Key.CONTROL).perform();
+}
+
+function stored(key) {
+  return driver.executeScript('return localStorage.getItem(arguments[0]);', key);
+}
+
+// An organisation in the database and a signed-in offline user, then a
+// reload: the page starts in the main layout on the dashboard.
+async function openMainLayout() {
+  const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+  assert.equal(created.ok, true, created.error);
+  await driver.executeScript(
+    'localStorage.setItem("bukira-user", JSON.stringify({ id: "u-1", name: "Sari", email: "sari@toko.id" }));',
+  );
+  await driver.navigate().refresh();
+  await waitForPage(driver);
+  await waitForHeading('Dashboard');
+}
+
+async function fillRegistration(name, email, password) {
+  await (await findText('Daftar', 'button')).click();
+  await typeInto('#signin-name', name);
+  await typeInto('#signin-email', email);
+  await typeInto('#signin-password', password);
+  await typeInto('#signin-confirmation', password);
+}
+
+// --- tests -----------------------------------------------------------------
+
+describe('offline sign-in', { timeout: 120000 }, () => {
+  beforeEach(() => launch());
+
+  test('registers without a cloud service, checks the password and keeps no password', async () => {
+    const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    assert.equal(created.ok, true, created.error);
+    await driver.navigate().refresh();
+    await waitForPage(driver);
+
+    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
+    await driver.findElement(By.css('.btn-primary')).click();
+    await waitForHeading('Dashboard');
+
+    const [account] = JSON.parse(await stored('bukira-users'));
+    assert.equal(account.email, 'sari@toko.id');
+    assert.equal(account.password_verifier.algorithm, 'PBKDF2-SHA-256');
+    assert.ok(!(await stored('bukira-users')).includes('rahasia1'));
+    assert.deepEqual(JSON.parse(await stored('bukira-user')), { id: account.id, name: 'Sari', email: 'sari@toko.id' });
+    assert.equal(await stored('bukira-token'), null);
+
+    // Signing out from the settings brings the card back; the page id stays.
+    await (await find('.nav-item[data-page=settings]')).click();
+    await (await findText('Keluar', 'button')).click();
+    await find('#signin-email');
+    assert.equal(await stored('bukira-user'), null);
+
+    await typeInto('#signin-email', 'sari@toko.id');
+    await typeInto('#signin-password', 'salah-sekali');
+    await driver.findElement(By.css('.btn-primary')).click();
+    const refusal = await find('[role=alert]');
+    await driver.wait(until.elementTextIs(refusal, 'Error: Akun tidak ditemukan. Silakan daftar terlebih dahulu.'), WAIT);
+
+    await typeInto('#signin-password', 'rahasia1');
+    await (await find('#signin-password')).sendKeys(Key.ENTER);
+    await waitForHeading('Pengaturan');
+  });
+
+  test('refuses a second registration of the same address', async () => {
+    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
+    await driver.findElement(By.css('.btn-primary')).click();
+    await driver.wait(async () => (await stored('bukira-user')) !== null, WAIT, 'the registration did not sign in');
+    await driver.executeScript('localStorage.removeItem("bukira-user");');
+    await driver.navigate().refresh();
+    await waitForPage(driver);
+
+    await fillRegistration('Sari Lagi', 'sari@toko.id', 'lain1234');
+    await driver.findElement(By.css('.btn-primary')).click();
+    const refusal = await find('[role=alert]');
+    await driver.wait(until.elementTextIs(refusal, 'Error: Email sudah terdaftar. Silakan masuk.'), WAIT);
+  });
+});
+
+describe('keyboard shortcuts', { timeout: 120000 }, () => {
+  beforeEach(() => launch());
+
+  test('Ctrl with a digit or N opens its page, not inside a field', async () => {
+    await openMainLayout();
+    for (const [key, page, heading] of [
+      ['2', 'sales', 'Penjualan'],
+      ['3', 'purchases', 'Pembelian'],
+      ['5', 'reports', 'Laporan'],
+      ['6', 'bank', 'Bank'],
+      ['7', 'contacts', 'Kontak'],
+      ['8', 'products', 'Produk'],
+      ['9', 'settings', 'Pengaturan'],
+      ['1', 'dashboard', 'Dashboard'],
+    ]) {
+      await press(key);
+      await waitForHeading(heading);
+      assert.equal(await currentItem(), page);
+    }
+    await press('n');
+    await waitForCurrentItem('journal');
+    await press('9');
+    await waitForCurrentItem('settings');
+    await press('4');
+    await waitForCurrentItem('journal');
+  });
+
+  test('keys pressed before signing in take effect in the main layout', async () => {
+    const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    assert.equal(created.ok, true, created.error);
+    await driver.navigate().refresh();
+    await waitForPage(driver);
+    await find('#signin-email');
+
+    await press('5');
+    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
+    // Inside a field Ctrl+N stays with the field.
+    await (await find('#signin-email')).sendKeys(Key.chord(Key.CONTROL, 'n'));
+    await driver.findElement(By.css('.btn-primary')).click();
+    await waitForHeading('Laporan');
+    assert.equal(await currentItem(), 'reports');
+  });
+});
+
+describe('theme', { timeout: 120000 }, () => {
+  beforeEach(() => launch());
+
+  test('the dark theme survives a restart', async () => {
+    await openMainLayout();
+    const light = await driver.executeScript('return getComputedStyle(document.body).backgroundColor;');
+    assert.equal(light, 'rgb(249, 250, 251)');
+
+    await (await find('.nav-item[data-page=settings]')).click();
+    await (await find('[role=switch]')).click();
+    await findText('Aktif — tema gelap');
+    assert.equal(await driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
+
+    await app.restart();
+    driver = app.driver;
+    await waitForHeading('Dashboard');
+    assert.equal(await driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
+    assert.equal(await driver.executeScript('return getComputedStyle(document.body).backgroundColor;'), 'rgb(17, 24, 39)');
+
+    await (await find('.nav-item[data-page=settings]')).click();
+    const toggle = await find('[role=switch]');
+    assert.equal(await toggle.getAttribute('aria-checked'), 'true');
+    await toggle.click();
+    await findText('Nonaktif — tema terang');
+    assert.equal(await stored('bukira-theme'), 'light');
+  });
+});
+
+describe('sidebar', { timeout: 180000 }, () => {
+  beforeEach(() => launch());
+
+  // Pages whose screens this shell draws itself show these headings; the
+  // others only need to be marked and drawn without a failure.
+  const headings = {
+    dashboard: 'Dashboard',
+    sales: 'Penjualan',
+    purchases: 'Pembelian',
+    contacts: 'Kontak',
+    products: 'Produk',
+    expenses: 'Biaya',
+    bank: 'Bank',
+    assets: 'Aset',
+    reports: 'Laporan',
+    ocr: 'Scan Dokumen',
+    notifications: 'Notifikasi',
+    settings: 'Pengaturan',
+  };
+
+  test('reaches every page id and marks only its item', async () => {
+    await openMainLayout();
+    const pages = await driver.executeScript(
+      'return Array.from(document.querySelectorAll(".nav-item")).map((item) => item.dataset.page);',
+    );
+    assert.deepEqual(pages, [
+      'dashboard', 'sales', 'purchases', 'contacts', 'products', 'expenses', 'scheduled', 'bank',
+      'journal', 'coa', 'assets', 'reports', 'closing', 'ocr', 'audit', 'notifications', 'settings',
+    ]);
+
+    for (const page of [...pages.slice(1), pages[0]]) {
+      const item = await find(`.nav-item[data-page=${page}]`);
+      await item.click();
+      await waitForCurrentItem(page);
+      if (headings[page]) await waitForHeading(headings[page]);
+      const marked = await driver.findElements(By.css('.nav-item.active'));
+      assert.equal(marked.length, 1, `more than one item marked on ${page}`);
+      assert.equal((await driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0, `${page} failed`);
+    }
+
+    // Enter on a focused item opens its page.
+    await driver.executeScript('document.querySelector(".nav-item[data-page=coa]").focus();');
+    await driver.switchTo().activeElement().sendKeys(Key.ENTER);
+    await waitForCurrentItem('coa');
+  });
+
+  test('shows icons only in a window 1023 px wide or less', async () => {
+    await openMainLayout();
+    const sidebarWidth = () => driver.executeScript('return document.querySelector(".sidebar").getBoundingClientRect().width;');
+    const labelShown = () =>
+      driver.executeScript('return getComputedStyle(document.querySelector(".nav-item span")).display !== "none";');
+    const viewport = () => driver.executeScript('return window.innerWidth;');
+
+    assert.ok((await viewport()) >= 1024);
+    assert.equal(await sidebarWidth(), 250);
+    assert.equal(await labelShown(), true);
+
+    const { width, height } = await driver.manage().window().getRect();
+    await driver.manage().window().setRect({ width: width - (await viewport()) + 1000, height });
+    await driver.wait(async () => (await viewport()) <= 1023, WAIT, 'the window did not narrow');
+    await driver.wait(async () => (await sidebarWidth()) === 64, WAIT, 'the sidebar did not collapse');
+    assert.equal(await labelShown(), false);
+  });
+});
+
+describe('cloud sign-in', { timeout: 120000 }, () => {
+  test('a cloud that does not answer turns registration into an offline account', async () => {
+    cloud = await startCloud();
+    const { url } = cloud;
+    await cloud.close();
+    cloud = null;
+    await launch({ cloud: { url } });
+
+    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
+    await driver.findElement(By.css('.btn-primary')).click();
+    await driver.wait(async () => (await stored('bukira-user')) !== null, WAIT, 'the registration did not sign in');
+    assert.equal(JSON.parse(await stored('bukira-users')).length, 1);
+    assert.equal(await stored('bukira-token'), null);
+  });
+
+  test('signs in at the cloud, registers the organisation and synchronises at once', async () => {
+    cloud = await startCloud();
+    cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+    await launch({ cloud });
+    const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    assert.equal(created.ok, true, created.error);
+    await driver.navigate().refresh();
+    await waitForPage(driver);
+
+    await typeInto('#signin-email', 'sari@toko.id');
+    await typeInto('#signin-password', 'salah');
+    await driver.findElement(By.css('.btn-primary')).click();
+    const refusal = await find('[role=alert]');
+    await driver.wait(until.elementTextIs(refusal, 'Error: Email atau password salah'), WAIT);
+
+    await typeInto('#signin-password', 'rahasia1');
+    await driver.findElement(By.css('.btn-primary')).click();
+    await waitForHeading('Dashboard');
+
+    const arrived = (path) => cloud.requests.filter((request) => request.path === path);
+    await driver.wait(async () => arrived('/sync/pull').length === 1, WAIT, 'no synchronisation cycle');
+    const [registration] = arrived('/org/create');
+    assert.deepEqual(registration.json, { id: created.value.id, name: 'Toko Uji', business_type: 'dagang' });
+    assert.match(registration.headers.authorization, /^Bearer token-/);
+    assert.equal(JSON.parse(await stored('bukira-user')).email, 'sari@toko.id');
+    assert.equal(await stored('bukira-users'), null);
+  });
+});
