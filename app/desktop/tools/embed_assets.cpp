@@ -34,8 +34,8 @@ std::vector<unsigned char> read_file(const fs::path& path) {
 std::vector<unsigned char> compress(const std::vector<unsigned char>& data) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(data.size()) + 64);
   size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                             data.size(), data.data(), &size, out.data())) {
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(), data.data(),
+                             &size, out.data())) {
     throw std::runtime_error("brotli compression failed");
   }
   out.resize(size);
@@ -112,8 +112,7 @@ int embed_assets(const fs::path& dist, const fs::path& output) {
       << "namespace bukira::shell::generated {\n\nnamespace {\n\n";
   size_t packed_total = 0, unpacked_total = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    out << "// " << entries[i].key << ": " << entries[i].data.size() << " of " << entries[i].unpacked
-        << " bytes\n";
+    out << "// " << entries[i].key << ": " << entries[i].data.size() << " of " << entries[i].unpacked << " bytes\n";
     out << "const char kData" << i << "[" << entries[i].data.size() + 1 << "] =\n    ";
     write_literal(out, entries[i].data);
     out << ";\n\n";
@@ -122,8 +121,8 @@ int embed_assets(const fs::path& dist, const fs::path& output) {
   }
   out << "const Asset kEntries[] = {\n";
   for (size_t i = 0; i < entries.size(); ++i) {
-    out << "    {" << cpp_string(entries[i].key) << ", {reinterpret_cast<const unsigned char*>(kData" << i
-        << "), " << entries[i].data.size() << "}},\n";
+    out << "    {" << cpp_string(entries[i].key) << ", {reinterpret_cast<const unsigned char*>(kData" << i << "), "
+        << entries[i].data.size() << "}},\n";
   }
   out << "};\n\n}  // namespace\n\n"
       << "// " << entries.size() << " files: " << packed_total << " compressed bytes for " << unpacked_total

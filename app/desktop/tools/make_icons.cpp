@@ -35,8 +35,7 @@ constexpr double kBlue[] = {0x25 / 255.0, 0x63 / 255.0, 0xEB / 255.0};
 constexpr double kStemX = 15.5, kTop = 12, kMiddle = 24, kBottom = 36;
 constexpr double kUpperBowlX = 24.5, kLowerBowlX = 26.5, kBowlRadius = 6;
 
-const char kSvgPath[] =
-    "M15.5 12V36M15.5 12H24.5A6 6 0 0 1 24.5 24H15.5M15.5 24H26.5A6 6 0 0 1 26.5 36H15.5";
+const char kSvgPath[] = "M15.5 12V36M15.5 12H24.5A6 6 0 0 1 24.5 24H15.5M15.5 24H26.5A6 6 0 0 1 26.5 36H15.5";
 
 std::string svg(int side) {
   char buf[1024];

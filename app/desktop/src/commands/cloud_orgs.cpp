@@ -6,7 +6,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "lib/cloud_config.h"
+#include "core/cloud_config.h"
 
 namespace bukira::commands {
 
@@ -232,7 +232,7 @@ std::string status_with_reason(long status) {
 }
 
 Result<std::vector<CloudOrg>> fetch_cloud_orgs(std::string token) {
-  return fetch_cloud_orgs_from(app::cloud_base_url(), token);
+  return fetch_cloud_orgs_from(bukira::cloud_base_url(), token);
 }
 
 Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token) {

@@ -17,8 +17,7 @@ constexpr int kIconSide = 32;
 Result<uint64_t> parse_number(std::string_view text) {
   uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-      (text.size() > 1 && text[0] == '0')) {
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || (text.size() > 1 && text[0] == '0')) {
     return Error{"invalid version number `" + std::string(text) + "`"};
   }
   return value;
@@ -91,9 +90,9 @@ Result<AppContext> build_app_context(AssetTable assets) {
   context.assets = assets;
 
   BUKIRA_TRY_ASSIGN(auto version, parse_package_version(config.version));
-  context.package = PackageDetails{config.product_name, std::move(version), "Lintoska \u00d7 Quenalo",
-                                   "Pembukuan rapi, bisnis lebih pasti \u2014 Akuntansi untuk UMKM Indonesia",
-                                   "bukira"};
+  context.package =
+      PackageDetails{config.product_name, std::move(version), "Lintoska \u00d7 Quenalo",
+                     "Pembukuan rapi, bisnis lebih pasti \u2014 Akuntansi untuk UMKM Indonesia", "bukira"};
 
   context.default_window_icon = embedded_window_icon();
   if (context.default_window_icon.rgba.size() != size_t{kIconSide} * kIconSide * 4) {

@@ -32,10 +32,10 @@ struct ShellConfig {
   std::string version;
   std::string identifier;
   std::vector<WindowSettings> windows;
-  std::string dev_url;         // the front-end's development server
-  std::string frontend_dist;   // relative to app/desktop
+  std::string dev_url;        // the front-end's development server
+  std::string frontend_dist;  // relative to app/desktop
   std::vector<std::string> bundle_icons;
-  command::Json plugins;       // plug-in name -> settings; only "updater"
+  command::Json plugins;  // plug-in name -> settings; only "updater"
 };
 
 struct PackageVersion {

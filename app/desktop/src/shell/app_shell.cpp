@@ -14,7 +14,9 @@ namespace bukira::shell {
 
 namespace {
 
-const WindowSettings& main_window_settings(const AppContext& context) { return context.config.windows.front(); }
+const WindowSettings& main_window_settings(const AppContext& context) {
+  return context.config.windows.front();
+}
 
 // window.__BUKIRA_CONFIG__ for the page, made from JSON text.
 WebKitUserScript* page_config_script() {
@@ -75,8 +77,7 @@ void AppShell::open_main_window() {
   webkit_user_script_unref(script);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                       content, "is-controlled-by-automation", automation_ == Automation::on,
-                                       nullptr));
+                                       content, "is-controlled-by-automation", automation_ == Automation::on, nullptr));
   g_object_unref(content);
   bridge_.attach(webkit_web_view_get_user_content_manager(view_), view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
@@ -96,8 +97,8 @@ void AppShell::open_main_window() {
   gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable);
 
   const WindowIcon& icon = context_.default_window_icon;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                               icon.height, icon.width * 4, nullptr, nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                               icon.width * 4, nullptr, nullptr);
   gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
   g_object_unref(pixbuf);
 
@@ -127,7 +128,9 @@ void AppShell::stop(int code) {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-GtkWindow* AppShell::parent_window() { return GTK_WINDOW(window_); }
+GtkWindow* AppShell::parent_window() {
+  return GTK_WINDOW(window_);
+}
 
 void AppShell::run_in_background(std::function<void()> task) {
   std::thread([task = std::move(task)] {

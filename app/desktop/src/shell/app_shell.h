@@ -3,11 +3,11 @@
 // that serves the embedded files and keeps the browsing data, the command
 // bridge, and the setup hook.
 
-#include <functional>
-#include <memory>
-
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
 
 #include "command/app_state.h"
 #include "shell/app_context.h"

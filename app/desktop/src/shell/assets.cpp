@@ -114,8 +114,7 @@ std::string_view content_type(std::string_view key, std::span<const unsigned cha
 }
 
 Result<std::string> decompress_asset(const Asset& asset) {
-  std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return Error{"brotli decoder could not be created"};
   std::string out;
   size_t available_in = asset.compressed.size();
@@ -134,8 +133,8 @@ Result<std::string> decompress_asset(const Asset& asset) {
     if (status == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) continue;
     if (status == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT)
       return Error{"embedded file " + std::string(asset.key) + " is truncated"};
-    return Error{"embedded file " + std::string(asset.key) + " is damaged: " +
-                 BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get()))};
+    return Error{"embedded file " + std::string(asset.key) +
+                 " is damaged: " + BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get()))};
   }
 }
 

@@ -81,8 +81,7 @@ void CommandBridge::attach(WebKitUserContentManager* manager, WebKitWebView* vie
   view_ = view;
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bukira", nullptr);
-  g_signal_connect(manager, "script-message-with-reply-received::bukira", G_CALLBACK(&CommandBridge::on_message),
-                   this);
+  g_signal_connect(manager, "script-message-with-reply-received::bukira", G_CALLBACK(&CommandBridge::on_message), this);
 }
 
 gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -6,10 +6,10 @@
 // Nothing is served before the setup hook has finished: earlier calls wait in
 // arrival order and are served as soon as it has.
 
+#include <webkit2/webkit2.h>
+
 #include <deque>
 #include <string>
-
-#include <webkit2/webkit2.h>
 
 #include "command/app_state.h"
 #include "command/call.h"

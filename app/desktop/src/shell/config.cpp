@@ -54,7 +54,9 @@ const EffectiveConfig& effective_config() {
   return defaults;
 }
 
-void install_effective_config(EffectiveConfig config) { installed() = std::move(config); }
+void install_effective_config(EffectiveConfig config) {
+  installed() = std::move(config);
+}
 
 std::string page_config_json(const EffectiveConfig& config) {
   command::Json page = command::Json::object();

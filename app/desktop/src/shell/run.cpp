@@ -1,5 +1,6 @@
 #include "shell/run.h"
 
+#include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <clocale>
@@ -10,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <gtk/gtk.h>
-
-#include "lib/cloud_config.h"
+#include "core/cloud_config.h"
 #include "shell/app_context.h"
 #include "shell/app_shell.h"
 #include "shell/config.h"
@@ -83,7 +82,7 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--automation") automation = true;
   }
   install_effective_config(resolve_config(automation ? RunMode::automation : RunMode::normal, read_env));
-  app::set_cloud_base_url(effective_config().cloud_url);
+  bukira::set_cloud_base_url(effective_config().cloud_url);
 
   auto context = build_context_on_own_thread(generated::embedded_assets());
   if (!context) {

@@ -1,8 +1,8 @@
 #include "shell/scheme.h"
 
-#include <string>
-
 #include <libsoup/soup.h>
+
+#include <string>
 
 #include "shell/origin.h"
 
@@ -36,10 +36,10 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   auto* body = new std::string(std::move(content).value());
-  const std::string type(content_type(
-      asset->key, std::span(reinterpret_cast<const unsigned char*>(body->data()), body->size())));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer owner) { delete static_cast<std::string*>(owner); }, body);
+  const std::string type(
+      content_type(asset->key, std::span(reinterpret_cast<const unsigned char*>(body->data()), body->size())));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer owner) { delete static_cast<std::string*>(owner); }, body);
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/cloud_config.h"
+#include "core/cloud_config.h"
 #include "shell/http_stub.h"
 #include "support/test_app.h"
 
@@ -21,7 +21,7 @@ StubResponse answer(int status, std::string reason, std::string body) {
 // Each test points the engine at its own stand-in service and clears it afterwards.
 class FetchCloudOrgs : public ::testing::Test {
  protected:
-  void TearDown() override { app::set_cloud_base_url(""); }
+  void TearDown() override { bukira::set_cloud_base_url(""); }
   TestApp app_;
 };
 
@@ -31,7 +31,7 @@ TEST_F(FetchCloudOrgs, ListsOrganisationsInServiceOrderWithFieldsInDeclaredOrder
                   "\n\t [{\"business_type\":\"retail\",\"name\":\"Toko A\",\"id\":\"o-1\",\"role\":\"owner\"},"
                   " {\"id\":\"o-2\",\"name\":\"Warung B\",\"business_type\":\"fnb\"}] \r\n");
   });
-  app::set_cloud_base_url(cloud.base_url() + "/");
+  bukira::set_cloud_base_url(cloud.base_url() + "/");
 
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "tok-123"}});
 
@@ -48,7 +48,7 @@ TEST_F(FetchCloudOrgs, ListsOrganisationsInServiceOrderWithFieldsInDeclaredOrder
 
 TEST_F(FetchCloudOrgs, EmptyArrayIsAnEmptyList) {
   HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
-  app::set_cloud_base_url(cloud.base_url());
+  bukira::set_cloud_base_url(cloud.base_url());
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "t"}});
   ASSERT_TRUE(outcome.ok) << outcome.text;
   EXPECT_EQ(outcome.text, "[]");
@@ -114,12 +114,12 @@ TEST_F(FetchCloudOrgs, BodyCutShortIsParseError) {
 }
 
 TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {
-  app::set_cloud_base_url(HttpStub::unreachable_url());
+  bukira::set_cloud_base_url(HttpStub::unreachable_url());
   auto refused = app_.call("fetch_cloud_orgs", {{"token", "t"}});
   ASSERT_FALSE(refused.ok);
   EXPECT_TRUE(refused.text.starts_with("Network error: ")) << refused.text;
 
-  app::set_cloud_base_url("");
+  bukira::set_cloud_base_url("");
   auto unconfigured = app_.call("fetch_cloud_orgs", {{"token", "t"}});
   ASSERT_FALSE(unconfigured.ok);
   EXPECT_TRUE(unconfigured.text.starts_with("Network error: ")) << unconfigured.text;
@@ -127,7 +127,7 @@ TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {
 
 TEST_F(FetchCloudOrgs, TokenWithLineBreakFailsBeforeAnythingIsSent) {
   HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
-  app::set_cloud_base_url(cloud.base_url());
+  bukira::set_cloud_base_url(cloud.base_url());
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "abc\r\nX-Injected: 1"}});
   ASSERT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.text.starts_with("Network error: ")) << outcome.text;

@@ -60,8 +60,8 @@ TEST(AssetLookup, ServesTheFirstMatchOfTheLookupOrder) {
     const char* served;
   };
   const Case cases[] = {
-      {"", "/index.html"},                                          // empty path: the page document
-      {"/", "/index.html"},                                         // root
+      {"", "/index.html"},   // empty path: the page document
+      {"/", "/index.html"},  // root
       {"/index.html", "/index.html"},
       {"/assets/index-CxXE1zmy.js", "/assets/index-CxXE1zmy.js"},   // exact key
       {"/assets/index-CxXE1zmy.js/", "/assets/index-CxXE1zmy.js"},  // one trailing "/" removed
@@ -69,13 +69,13 @@ TEST(AssetLookup, ServesTheFirstMatchOfTheLookupOrder) {
       {"/docs", "/docs.html"},                                      // + ".html"
       {"/guide", "/guide/index.html"},                              // + "/index.html"
       {"/guide/", "/guide/index.html"},
-      {"/a%20b.txt", "/a b.txt"},                                   // percent escapes decoded
-      {"/sample-data/toko-perdagangan", "/index.html"},             // no variant matches: the page
-      {"/Favicon.svg", "/index.html"},                              // keys keep their case
-      {"/favicon.ico", "/index.html"},                              // what the web view asks by itself
-      {"/docs//", "/index.html"},                                   // only one trailing "/" goes
-      {"/%zz", "/index.html"},                                      // a broken escape stays as written
-      {"/../etc/passwd", "/index.html"},                            // never a file of the disk
+      {"/a%20b.txt", "/a b.txt"},                        // percent escapes decoded
+      {"/sample-data/toko-perdagangan", "/index.html"},  // no variant matches: the page
+      {"/Favicon.svg", "/index.html"},                   // keys keep their case
+      {"/favicon.ico", "/index.html"},                   // what the web view asks by itself
+      {"/docs//", "/index.html"},                        // only one trailing "/" goes
+      {"/%zz", "/index.html"},                           // a broken escape stays as written
+      {"/../etc/passwd", "/index.html"},                 // never a file of the disk
   };
   for (const auto& c : cases) {
     const Asset* asset = resolve_asset(files.table(), c.request);

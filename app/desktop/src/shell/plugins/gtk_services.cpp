@@ -103,10 +103,40 @@ const SecretSchema* secret_schema() {
   return &schema;
 }
 
-// Every failure of the Secret Service (none running, no session bus, a locked
-// keyring left closed) reads the same, so the page keeps the token where it was.
 Error secret_service_unavailable() {
   return Error{std::string(kSecretServiceUnavailable)};
+}
+
+// No session bus, or nobody on it offers the Secret Service: the page then
+// keeps the token where it kept it before. A service that is there and
+// refuses (a locked keyring left closed, an access denied) is another failure.
+Error secret_failure(GError* error) {
+  bool missing = error->domain == G_IO_ERROR ? error->code != G_IO_ERROR_CANCELLED : error->domain == G_SPAWN_ERROR;
+  if (error->domain == G_DBUS_ERROR) {
+    switch (error->code) {
+      case G_DBUS_ERROR_SERVICE_UNKNOWN:
+      case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+      case G_DBUS_ERROR_NO_SERVER:
+      case G_DBUS_ERROR_DISCONNECTED:
+      case G_DBUS_ERROR_FILE_NOT_FOUND:
+      case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+      case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+      case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+      case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+      case G_DBUS_ERROR_SPAWN_FAILED:
+      case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+      case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        missing = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (g_dbus_error_is_remote_error(error)) g_dbus_error_strip_remote_error(error);
+  Error failure =
+      missing ? secret_service_unavailable() : Error{std::string("Secret Service gagal: ") + error->message};
+  g_clear_error(&error);
+  return failure;
 }
 
 void on_secret_looked_up(GObject*, GAsyncResult* result, gpointer data) {
@@ -114,8 +144,7 @@ void on_secret_looked_up(GObject*, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   gchar* value = secret_password_lookup_finish(result, &error);
   if (error) {
-    g_clear_error(&error);
-    (*done)(secret_service_unavailable());
+    (*done)(secret_failure(error));
     return;
   }
   std::optional<std::string> text;
@@ -130,8 +159,7 @@ void on_secret_stored(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<VoidDone> done(static_cast<VoidDone*>(data));
   GError* error = nullptr;
   if (!secret_password_store_finish(result, &error) || error) {
-    g_clear_error(&error);
-    (*done)(secret_service_unavailable());
+    (*done)(error ? secret_failure(error) : Error{"Secret Service gagal: nilai tidak tersimpan"});
     return;
   }
   (*done)(Result<void>{});
@@ -142,8 +170,7 @@ void on_secret_cleared(GObject*, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   secret_password_clear_finish(result, &error);  // false without an error: there was nothing to remove
   if (error) {
-    g_clear_error(&error);
-    (*done)(secret_service_unavailable());
+    (*done)(secret_failure(error));
     return;
   }
   (*done)(Result<void>{});

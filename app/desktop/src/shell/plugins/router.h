@@ -71,7 +71,8 @@ bool is_plugin_operation(std::string_view name);
 // "Operasi {} tidak didukung di platform ini".
 std::string unsupported_operation(std::string_view operation);
 
-// The text of every secret-store failure.
+// The secret store's answer when no Secret Service can be reached; a service
+// that is there and fails answers "Secret Service gagal: {}".
 inline constexpr std::string_view kSecretServiceUnavailable = "Secret Service tidak tersedia";
 
 }  // namespace bukira::shell

@@ -137,6 +137,9 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settin
   if (settings.endpoint.empty()) return Error{"Umpan pembaruan belum diatur"};
   const std::string url = feed_url(settings);
   BUKIRA_TRY(check_transport(url, "Alamat umpan pembaruan"));
+  // An update that no key could ever accept is not announced.
+  if (auto key = parse_minisign_public_key(settings.pubkey); !key)
+    return Error{"Pembaruan ditolak: " + key.error().message};
   HttpRequest request;
   request.url = url;
   request.headers = {{"Accept", "application/json"}};

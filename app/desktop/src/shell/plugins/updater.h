@@ -48,7 +48,8 @@ std::string feed_url(const UpdaterSettings& settings);
 // not a feed object or names no package and signature for this target.
 Result<std::optional<UpdateInfo>> read_feed_answer(std::string_view body, const UpdaterSettings& settings);
 
-// Asks the feed: nullopt for 204 or a version that is not newer.
+// Asks the feed: nullopt for 204 or a version that is not newer. Fails
+// without asking when no feed or no usable public key is configured.
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settings);
 
 // Downloads the package and returns it once its signature verifies against

@@ -166,11 +166,28 @@ TEST_F(UpdaterService, NoContentMeansNoUpdateAndOtherStatusesFail) {
 }
 
 TEST_F(UpdaterService, UnreachableOrUnconfiguredOrPlainHttpFeedFails) {
-  EXPECT_FALSE(check_for_update(settings_for(HttpStub::unreachable_url() + "/update/{{target}}")));
-  EXPECT_FALSE(check_for_update(settings_for("")));
-  auto plain = check_for_update(settings_for("http://updates.example/{{target}}"));
+  const std::string key = public_key_setting(signer_);
+  auto unreachable = check_for_update(settings_for(HttpStub::unreachable_url() + "/update/{{target}}", key));
+  ASSERT_FALSE(unreachable);
+  EXPECT_TRUE(unreachable.error().message.starts_with("Umpan pembaruan tidak dapat dihubungi: "))
+      << unreachable.error().message;
+  auto unconfigured = check_for_update(settings_for("", key));
+  ASSERT_FALSE(unconfigured);
+  EXPECT_EQ(unconfigured.error().message, "Umpan pembaruan belum diatur");
+  auto plain = check_for_update(settings_for("http://updates.example/{{target}}", key));
   ASSERT_FALSE(plain);
   EXPECT_NE(plain.error().message.find("https://"), std::string::npos);
+}
+
+TEST_F(UpdaterService, WithoutAUsablePublicKeyNoUpdateIsAnnouncedAndTheFeedIsNotAsked) {
+  for (const std::string& pubkey : {std::string(), std::string("garbage")}) {
+    auto check = settings();
+    check.pubkey = pubkey;
+    auto refused = check_for_update(check);
+    ASSERT_FALSE(refused) << pubkey;
+    EXPECT_TRUE(refused.error().message.starts_with("Pembaruan ditolak: ")) << refused.error().message;
+  }
+  EXPECT_TRUE(cloud_.requests().empty());
 }
 
 TEST_F(UpdaterService, DownloadsWithOctetStreamAcceptAndVerifies) {

@@ -37,7 +37,7 @@ TEST(UrlScope, AdmitsEveryPathOnTheCloudHostOverHttpsOnly) {
       {"ftp://api.bukira.id/", false},
       {"api.bukira.id/org/me", false},
       {"", false},
-      {std::string("https://api.bukira.id/\0@evil", 30), false},
+      {std::string("https://api.bukira.id/\0@evil", 28), false},
   };
   for (const auto& c : cases) EXPECT_EQ(url_in_scope(scopes, c.url), c.allowed) << c.url;
 }

@@ -59,6 +59,7 @@ class FakeSecretService {
   FakeSecretService& operator=(const FakeSecretService&) = delete;
 
   std::map<std::string, Item> items;  // by object path
+  bool refuse_writes = false;         // CreateItem answers AccessDenied, as a keyring that stays locked
 
  private:
   static constexpr const char* kServicePath = "/org/freedesktop/secrets";
@@ -191,6 +192,9 @@ class FakeSecretService {
       g_variant_unref(wanted);
       g_dbus_method_invocation_return_value(invocation,
                                             g_variant_new("(@a{o(oayays)})", g_variant_builder_end(&builder)));
+    } else if (name == "CreateItem" && self->refuse_writes) {
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.AccessDenied",
+                                                 "the keyring is locked");
     } else if (name == "CreateItem") {
       GVariant* properties = g_variant_get_child_value(params, 0);
       GVariant* secret = g_variant_get_child_value(params, 1);

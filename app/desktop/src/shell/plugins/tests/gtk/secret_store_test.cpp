@@ -1,6 +1,7 @@
 // The secret store over libsecret. SecretStore.* runs on a private session bus
 // (dbus-run-session) with a stand-in Secret Service; SecretStoreUnavailable.*
-// runs where the session bus cannot be reached.
+// runs both where no session bus can be reached and on a bus where nobody
+// offers the service.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,14 @@ TEST_F(SecretStore, KeepsOneValuePerKeyUnderTheApplicationsSchema) {
   EXPECT_EQ(*get("bukira-token"), std::nullopt);
   EXPECT_EQ(*get("other"), "x");
   EXPECT_TRUE(remove("never-set")) << "deleting what is not there is no failure";
+}
+
+TEST_F(SecretStore, AServiceThatRefusesIsAFailureOfItsOwnNotAMissingService) {
+  service_.refuse_writes = true;
+  auto refused = set("bukira-token", "tok");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "Secret Service gagal: the keyring is locked");
+  EXPECT_TRUE(service_.items.empty());
 }
 
 TEST(SecretStoreUnavailable, EveryOperationSaysSoInTheSameWords) {

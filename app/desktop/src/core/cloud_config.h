@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace bukira::app {
+namespace bukira {
 
 void set_cloud_base_url(std::string url);
 std::string cloud_base_url();
 
-}  // namespace bukira::app
+}  // namespace bukira

@@ -1,8 +1,8 @@
-#include "lib/cloud_config.h"
+#include "core/cloud_config.h"
 
 #include <mutex>
 
-namespace bukira::app {
+namespace bukira {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::string cloud_base_url() {
   return config().base_url;
 }
 
-}  // namespace bukira::app
+}  // namespace bukira
