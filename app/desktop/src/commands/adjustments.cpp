@@ -2,7 +2,7 @@
 
 
 #include "commands/audit.h"
-#include "core/money.h"
+#include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -19,16 +19,13 @@ constexpr const char* kPeriodClosed =
 constexpr double kTolerance = 0.01;
 
 Result<void> validate_lines(const std::vector<AdjustmentLineInput>& lines) {
-  if (lines.empty()) return Error{kNoValue};
-  double debit = 0;
-  double credit = 0;
-  for (const auto& line : lines) {
-    debit += line.debit_amount;
-    credit += line.credit_amount;
+  switch (ledger::check_lines(lines, kTolerance)) {
+    case ledger::LineCheck::kOk: return {};
+    case ledger::LineCheck::kUnbalanced: return Error{kUnbalanced};
+    case ledger::LineCheck::kNoLines:
+    case ledger::LineCheck::kNoValue: break;
   }
-  if (!amounts_agree(debit, credit, kTolerance)) return Error{kUnbalanced};
-  if (debit == 0) return Error{kNoValue};
-  return {};
+  return Error{kNoValue};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "command/decode.h"
 #include "command/describe.h"
+#include "core/utf8.h"
 
 namespace bukira::shell {
 
@@ -47,48 +48,6 @@ Result<std::optional<size_t>> read_variant(const command::Json& args, std::strin
 bool is_word_char(unsigned char c) {
   // Letters of other scripts count as word characters too.
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-
-// Valid UTF-8 stays as it is; every byte that does not begin a valid sequence becomes U+FFFD.
-std::string to_valid_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    size_t extra = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    } else if ((c & 0xe0) == 0xc0) {
-      extra = 1;
-      cp = c & 0x1f;
-    } else if ((c & 0xf0) == 0xe0) {
-      extra = 2;
-      cp = c & 0x0f;
-    } else if ((c & 0xf8) == 0xf0) {
-      extra = 3;
-      cp = c & 0x07;
-    }
-    bool ok = extra > 0 && i + extra < bytes.size();
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(bytes[i + k]);
-      ok = (cc & 0xc0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3f);
-    }
-    ok = ok && !((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-                 cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff));
-    if (ok) {
-      out.append(bytes.substr(i, extra + 1));
-      i += extra + 1;
-    } else {
-      out += "\xef\xbf\xbd";
-      ++i;
-    }
-  }
-  return out;
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// UTF-8 checks for text that comes from outside (environment, plug-in arguments).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace bukira {
+
+// The length of the valid UTF-8 sequence that starts at text[i] (1 to 4), or 0
+// when none does (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
+size_t utf8_sequence_length(std::string_view text, size_t i);
+
+bool is_valid_utf8(std::string_view text);
+
+// Valid UTF-8 stays as it is; every byte that does not begin a valid sequence becomes U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
+
+}  // namespace bukira
