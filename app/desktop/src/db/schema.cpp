@@ -257,7 +257,7 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 const char* const kIndexScript = R"SQL(
 CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
-CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date);
+CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
 )SQL";
 
