@@ -18,21 +18,12 @@ constexpr const char* kPeriodClosed =
 // Adjustments may carry a rounding difference of up to one cent.
 constexpr double kTolerance = 0.01;
 
-Result<void> validate_lines(const std::vector<AdjustmentLineInput>& lines) {
-  switch (ledger::check_lines(lines, kTolerance)) {
-    case ledger::LineCheck::kOk: return {};
-    case ledger::LineCheck::kUnbalanced: return Error{kUnbalanced};
-    case ledger::LineCheck::kNoLines:
-    case ledger::LineCheck::kNoValue: break;
-  }
-  return Error{kNoValue};
-}
 
 }  // namespace
 
 Result<std::string> create_adjustment_entry(db::DbState& state, CreateAdjustmentInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(validate_lines(input.lines));
+  BUKIRA_TRY(ledger::check_lines(input.lines, kTolerance, kNoValue, kUnbalanced));
   // A guard query that fails counts as an open period.
   if (auto closed = ledger::is_date_closed(db.conn(), input.organization_id, input.date); closed && *closed) {
     return Error{kPeriodClosed};

@@ -24,15 +24,6 @@ constexpr const char* kVoidInClosedPeriod = "Tidak bisa membatalkan jurnal pada 
 constexpr double kTolerance = 0.001;
 constexpr int64_t kDefaultPageSize = 20;
 
-Result<void> validate_lines(const std::vector<CreateJournalLineInput>& lines) {
-  switch (ledger::check_lines(lines, kTolerance)) {
-    case ledger::LineCheck::kOk: return {};
-    case ledger::LineCheck::kUnbalanced: return Error{kUnbalanced};
-    case ledger::LineCheck::kNoLines:
-    case ledger::LineCheck::kNoValue: break;
-  }
-  return Error{kNoValue};
-}
 
 // One warning per credit line whose asset account now stands below zero,
 // over every date and every posted entry, the new one included. A line whose
@@ -169,7 +160,7 @@ Result<std::vector<ledger::PostingLine>> reversal_lines(db::Connection& conn, co
 
 Result<JournalEntry> create_journal_entry(db::DbState& state, CreateJournalEntryInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(validate_lines(input.lines));
+  BUKIRA_TRY(ledger::check_lines(input.lines, kTolerance, kNoValue, kUnbalanced));
 
   ledger::NewEntry entry{input.organization_id, input.date, input.description, "manual", std::nullopt, {}};
   entry.lines.reserve(input.lines.size());

@@ -6,25 +6,26 @@
 #include <vector>
 
 #include "core/money.h"
+#include "core/result.h"
 
 namespace bukira::ledger {
 
-enum class LineCheck { kOk, kNoLines, kUnbalanced, kNoValue };
-
-// The balance test comes before the value test: debits 0 against credits 50
-// are unbalanced, not valueless.
+// No lines, or no value, fail with `no_value`; totals apart by more than the
+// tolerance with `unbalanced`. The balance test comes before the value test:
+// debits 0 against credits 50 are unbalanced, not valueless.
 template <class Line>
-LineCheck check_lines(const std::vector<Line>& lines, double tolerance) {
-  if (lines.empty()) return LineCheck::kNoLines;
+Result<void> check_lines(const std::vector<Line>& lines, double tolerance, const char* no_value,
+                         const char* unbalanced) {
+  if (lines.empty()) return Error{no_value};
   double debit = 0;
   double credit = 0;
   for (const auto& line : lines) {
     debit += line.debit_amount;
     credit += line.credit_amount;
   }
-  if (!amounts_agree(debit, credit, tolerance)) return LineCheck::kUnbalanced;
-  if (debit == 0) return LineCheck::kNoValue;
-  return LineCheck::kOk;
+  if (!amounts_agree(debit, credit, tolerance)) return Error{unbalanced};
+  if (debit == 0) return Error{no_value};
+  return {};
 }
 
 }  // namespace bukira::ledger
