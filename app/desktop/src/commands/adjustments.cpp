@@ -1,6 +1,5 @@
 #include "commands/adjustments.h"
 
-
 #include "commands/audit.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
@@ -17,7 +16,6 @@ constexpr const char* kPeriodClosed =
 
 // Adjustments may carry a rounding difference of up to one cent.
 constexpr double kTolerance = 0.01;
-
 
 }  // namespace
 

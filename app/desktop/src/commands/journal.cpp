@@ -24,7 +24,6 @@ constexpr const char* kVoidInClosedPeriod = "Tidak bisa membatalkan jurnal pada 
 constexpr double kTolerance = 0.001;
 constexpr int64_t kDefaultPageSize = 20;
 
-
 // One warning per credit line whose asset account now stands below zero,
 // over every date and every posted entry, the new one included. A line whose
 // account is not an asset, or whose balance cannot be read, gives none.
