@@ -11,7 +11,7 @@ packages=(
   build-essential cmake pkg-config git ca-certificates
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcairo2-dev libpango1.0-dev
-  fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon
   nodejs npm
 )
