@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Bot, CircleCheck, Lightbulb, Lock, Plus, TriangleAlert, Trash2 } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
+import { formatNumber } from '../../components/money';
 import {
   createAdjustmentEntry,
   finalizeClosing,
@@ -31,7 +32,6 @@ import {
   type AdjustmentFormLine,
 } from './closingRules';
 
-const idNumber = new Intl.NumberFormat('id-ID');
 const muted = { color: 'var(--color-neutral-500)' } as const;
 const mono = { fontFamily: 'var(--font-mono)' } as const;
 
@@ -318,7 +318,7 @@ export default function ClosingScreen() {
                       <span style={muted}>{bill.date}</span>
                     </div>
                     <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
-                      <span style={mono}>Rp {idNumber.format(bill.total_amount)}</span>
+                      <span style={mono}>Rp {formatNumber(bill.total_amount)}</span>
                       {billInForm !== bill.bill_id && (
                         <button type="button" className="btn-secondary" onClick={() => openAssetForm(bill)}>
                           Lengkapi Info
@@ -354,7 +354,7 @@ export default function ClosingScreen() {
                         />
                       </div>
                       <span style={{ ...muted, paddingBottom: 10 }}>
-                        ≈ Rp {idNumber.format(monthlyEstimate(bill.total_amount, usefulLife))}/bulan
+                        ≈ Rp {formatNumber(monthlyEstimate(bill.total_amount, usefulLife))}/bulan
                       </span>
                       <button type="button" className="btn-secondary" onClick={() => setBillInForm(null)}>
                         Batal
@@ -442,7 +442,7 @@ export default function ClosingScreen() {
                         {line.account_code} {line.account_name}
                       </span>
                       <span style={mono}>
-                        {line.debit_amount > 0 ? `D ${idNumber.format(line.debit_amount)}` : `K ${idNumber.format(line.credit_amount)}`}
+                        {line.debit_amount > 0 ? `D ${formatNumber(line.debit_amount)}` : `K ${formatNumber(line.credit_amount)}`}
                       </span>
                     </div>
                   ))}
@@ -533,10 +533,10 @@ export default function ClosingScreen() {
                 <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)', gap: 'var(--space-md)' }}>
                   <div style={{ display: 'flex', gap: 'var(--space-md)', fontSize: 13 }}>
                     <span>
-                      Debit: <span style={mono}>{idNumber.format(totals.debit)}</span>
+                      Debit: <span style={mono}>{formatNumber(totals.debit)}</span>
                     </span>
                     <span>
-                      Kredit: <span style={mono}>{idNumber.format(totals.credit)}</span>
+                      Kredit: <span style={mono}>{formatNumber(totals.credit)}</span>
                     </span>
                     {totals.debit > 0 && !balanced && <span style={{ color: 'var(--color-danger)' }}>Belum seimbang</span>}
                   </div>

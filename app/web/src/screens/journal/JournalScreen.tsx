@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Sparkles, Trash2 } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { AccountSelect } from '../../components/AccountSelect';
+import { formatNumber } from '../../components/money';
 import { createJournalEntry, deleteJournalEntry, listJournalEntries, type JournalEntry } from '../../services/journal';
 import { getAiSuggestions, type AccountSuggestion } from '../../services/ai';
 import { queueSync } from '../../services/sync';
@@ -11,7 +12,6 @@ import {
   amountText,
   balanceState,
   entryLines,
-  formatNumber,
   initialLines,
   parseAmount,
   sideHints,

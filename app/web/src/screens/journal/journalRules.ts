@@ -1,6 +1,8 @@
 // Rules of the manual entry form, kept apart from the screen so they can be
 // checked case by case.
 
+import { formatNumber } from '../../components/money';
+
 export interface FormLine {
   id: number;
   accountId: string;
@@ -30,12 +32,6 @@ export function amountText(value: number): string {
   return value === 0 ? '' : String(value);
 }
 
-const idNumber = new Intl.NumberFormat('id-ID');
-
-// Indonesian digit grouping, no currency sign.
-export function formatNumber(value: number): string {
-  return idNumber.format(value);
-}
 
 export interface Totals {
   debit: number;

@@ -9,7 +9,8 @@ import {
   type ScheduledTransaction,
 } from '../../services/scheduled';
 import { askYesNo } from '../../services/dialog';
-import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth, formatRupiah, parseAmountField } from './scheduledRules';
+import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth, parseAmountField } from './scheduledRules';
+import { formatRupiah } from '../../components/money';
 
 export default function ScheduledTransactionsScreen() {
   const organization = useAppStore((s) => s.organization);

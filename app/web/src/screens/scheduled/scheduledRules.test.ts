@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DAY_OPTIONS, canSave, firstOfMonth, formatRupiah, parseAmountField } from './scheduledRules';
+import { DAY_OPTIONS, canSave, firstOfMonth, parseAmountField } from './scheduledRules';
 
 describe('recurring form rules', () => {
   it('offers the days 1 to 28 only', () => {
@@ -33,10 +33,5 @@ describe('recurring form rules', () => {
     ['12.5', 12.5],
   ])('amount text "%s" reads %d', (text, value) => {
     expect(parseAmountField(text)).toBe(value);
-  });
-
-  it('shows amounts with Indonesian grouping', () => {
-    expect(formatRupiah(1500000)).toBe('Rp 1.500.000');
-    expect(formatRupiah(1234.5)).toBe('Rp 1.234,5');
   });
 });

@@ -28,8 +28,3 @@ export function canSave(description: string, amount: number, saving: boolean): b
   return description !== '' && amount > 0 && !saving;
 }
 
-const idNumber = new Intl.NumberFormat('id-ID');
-
-export function formatRupiah(amount: number): string {
-  return `Rp ${idNumber.format(amount)}`;
-}
