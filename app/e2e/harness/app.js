@@ -35,6 +35,58 @@ export function freePort() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How long one WebDriver command may take before the run counts it as hung.
+// Starting a session launches the application, which is slower than the rest.
+const SESSION_LIMIT_MS = 90000;
+const COMMAND_LIMIT_MS = 60000;
+// Past this, stop() ends the driver and the application by signal.
+const QUIT_LIMIT_MS = 15000;
+
+// Every driver started by this process, so that none outlives it: a test
+// cancelled half-way must not leave a window and its driver running.
+const running = new Set();
+
+function killGroup(child, signal) {
+  try {
+    process.kill(-child.pid, signal);
+  } catch {
+    // already gone
+  }
+}
+
+process.on('exit', () => {
+  for (const child of running) killGroup(child, 'SIGKILL');
+});
+
+// The loopback addresses never go through a proxy the machine may have set.
+function withoutLoopbackProxy(env) {
+  const loopback = '127.0.0.1,localhost';
+  for (const name of ['no_proxy', 'NO_PROXY']) env[name] = env[name] ? `${env[name]},${loopback}` : loopback;
+  return env;
+}
+
+// An executor whose commands fail with the driver's and application's output
+// instead of waiting forever when the other side stops answering.
+class BoundedExecutor extends Executor {
+  constructor(client, logs) {
+    super(client);
+    this.logs = logs;
+  }
+
+  execute(command) {
+    const name = command.getName();
+    const limit = name === 'newSession' ? SESSION_LIMIT_MS : COMMAND_LIMIT_MS;
+    let timer;
+    const expired = new Promise((resolve, reject) => {
+      timer = setTimeout(() => {
+        reject(new Error(`WebDriver command ${name} got no answer within ${limit / 1000} s\n` +
+          `--- driver and application output ---\n${this.logs()}`));
+      }, limit);
+    });
+    return Promise.race([super.execute(command), expired]).finally(() => clearTimeout(timer));
+  }
+}
+
 async function waitForDriver(port, child) {
   const deadline = Date.now() + 20000;
   while (Date.now() < deadline) {
@@ -99,7 +151,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
   await Promise.all([dirs.home, dirs.dataHome, dirs.configHome, dirs.cacheHome].map((d) => mkdir(d, { recursive: true })));
   if (prepare) await prepare(dirs);
 
-  const appEnv = { ...process.env };
+  const appEnv = withoutLoopbackProxy({ ...process.env });
   for (const name of scrubbed) delete appEnv[name];
   Object.assign(appEnv, {
     // The accessibility bus is not under test and slows every start.
@@ -117,12 +169,19 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
   const keepLog = (chunk) => {
     log = (log + chunk.toString()).slice(-64 * 1024);
   };
-  const driverProcess = spawn(driverBin, [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  // In a process group of its own, with the application it starts, so that
+  // stopping it can never leave the application behind.
+  const driverProcess = spawn(driverBin, [`--port=${port}`], {
+    env: appEnv,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  running.add(driverProcess);
   driverProcess.stdout.on('data', keepLog);
   driverProcess.stderr.on('data', keepLog);
   const driverExited = new Promise((resolve) => driverProcess.once('exit', resolve));
 
-  const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
+  const executor = new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log);
   const capabilities = new Map([
     ['webkitgtk:browserOptions', { binary: bukiraBin, args: ['--automation'] }],
   ]);
@@ -148,15 +207,19 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
     async stop() {
       const pid = await findAppPid(app).catch(() => null);
       try {
-        if (app.driver) await app.driver.quit();
+        if (app.driver) await Promise.race([app.driver.quit(), sleep(QUIT_LIMIT_MS)]);
       } catch {
-        // the application may already have ended
+        // the application may already have ended, or stopped answering
       }
       app.driver = null;
       // The application's helper processes may still be writing into its folders.
       for (let i = 0; i < 50 && pid && existsSync(`/proc/${pid}`); i++) await sleep(100);
-      driverProcess.kill('SIGTERM');
-      await Promise.race([driverExited, sleep(5000)]);
+      killGroup(driverProcess, 'SIGTERM');
+      if (driverProcess.exitCode === null && driverProcess.signalCode === null) {
+        await Promise.race([driverExited, sleep(5000)]);
+      }
+      killGroup(driverProcess, 'SIGKILL');
+      running.delete(driverProcess);
       if (!process.env.BUKIRA_E2E_KEEP) await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };

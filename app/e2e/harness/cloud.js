@@ -5,6 +5,7 @@
 
 import { randomUUID } from 'node:crypto';
 import { createServer } from 'node:http';
+import { createServer as createTcpServer } from 'node:net';
 
 const json = (status, body) => ({ status, json: body });
 
@@ -202,4 +203,19 @@ export async function startCloud() {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   cloud.url = `http://127.0.0.1:${server.address().port}`;
   return cloud;
+}
+
+/**
+ * A cloud service that cannot be reached: it holds its port (so no other
+ * server of a parallel test can take it over) and resets every connection,
+ * which the page sees as a request that never got an answer.
+ * Returns { url, close() }.
+ */
+export async function startUnreachableCloud() {
+  const server = createTcpServer((socket) => socket.resetAndDestroy());
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => server.close(() => resolve())),
+  };
 }

@@ -1,3 +1,3 @@
 export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
-export { startCloud } from './cloud.js';
+export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
-import { startApp, startCloud, waitForPage } from '../harness/index.js';
+import { startApp, startCloud, startUnreachableCloud, waitForPage } from '../harness/index.js';
 
 const WAIT = 15000;
 
@@ -288,11 +288,8 @@ describe('sidebar', { timeout: 180000 }, () => {
 
 describe('cloud sign-in', { timeout: 120000 }, () => {
   test('a cloud that does not answer turns registration into an offline account', async () => {
-    cloud = await startCloud();
-    const { url } = cloud;
-    await cloud.close();
-    cloud = null;
-    await launch({ cloud: { url } });
+    cloud = await startUnreachableCloud();
+    await launch({ cloud });
 
     await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
     await driver.findElement(By.css('.btn-primary')).click();
