@@ -164,27 +164,66 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
     ...env,
   });
 
-  const port = await freePort();
-  let log = '';
-  const keepLog = (chunk) => {
-    log = (log + chunk.toString()).slice(-64 * 1024);
-  };
-  // In a process group of its own, with the application it starts, so that
-  // stopping it can never leave the application behind.
-  const driverProcess = spawn(driverBin, [`--port=${port}`], {
-    env: appEnv,
-    stdio: ['ignore', 'pipe', 'pipe'],
-    detached: true,
-  });
-  running.add(driverProcess);
-  driverProcess.stdout.on('data', keepLog);
-  driverProcess.stderr.on('data', keepLog);
-  const driverExited = new Promise((resolve) => driverProcess.once('exit', resolve));
-
-  const executor = new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log);
   const capabilities = new Map([
     ['webkitgtk:browserOptions', { binary: bukiraBin, args: ['--automation'] }],
   ]);
+  let log = '';
+  let driver = null; // { process, exited, executor }
+
+  // A driver in a process group of its own, with the application it starts,
+  // so that stopping it can never leave the application behind.
+  async function startDriver() {
+    const port = await freePort();
+    const child = spawn(driverBin, [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+    running.add(child);
+    const keepLog = (chunk) => {
+      log = (log + chunk.toString()).slice(-64 * 1024);
+    };
+    child.stdout.on('data', keepLog);
+    child.stderr.on('data', keepLog);
+    driver = {
+      process: child,
+      exited: new Promise((resolve) => child.once('exit', resolve)),
+      executor: new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log),
+    };
+    await waitForDriver(port, child);
+  }
+
+  async function stopDriver() {
+    if (!driver) return;
+    const { process: child, exited } = driver;
+    driver = null;
+    killGroup(child, 'SIGTERM');
+    if (child.exitCode === null && child.signalCode === null) await Promise.race([exited, sleep(5000)]);
+    killGroup(child, 'SIGKILL');
+    running.delete(child);
+  }
+
+  // The driver keeps waiting for a session when the application ends before
+  // it opened its window; the application's own last words end that wait.
+  function startFailure(from) {
+    let timer;
+    const failed = new Promise((resolve, reject) => {
+      const look = () => {
+        const fatal = /^error while running the application: .*$/m.exec(log.slice(from));
+        if (fatal) reject(new Error(`the application did not start: ${fatal[0]}`));
+        else timer = setTimeout(look, 100);
+      };
+      look();
+    });
+    return { failed, cancel: () => clearTimeout(timer) };
+  }
+
+  async function createSession() {
+    const watch = startFailure(log.length);
+    try {
+      const session = WebDriver.createSession(driver.executor, capabilities);
+      await Promise.race([session.getSession(), watch.failed]);
+      return session;
+    } finally {
+      watch.cancel();
+    }
+  }
 
   const app = {
     driver: null,
@@ -195,7 +234,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
     logs: () => log,
     invoke: (cmd, args) => invoke(app.driver, cmd, args),
     async open() {
-      app.driver = await WebDriver.createSession(executor, capabilities);
+      app.driver = await createSession();
       if (wait) await waitForPage(app.driver);
       return app.driver;
     },
@@ -214,23 +253,29 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
       app.driver = null;
       // The application's helper processes may still be writing into its folders.
       for (let i = 0; i < 50 && pid && existsSync(`/proc/${pid}`); i++) await sleep(100);
-      killGroup(driverProcess, 'SIGTERM');
-      if (driverProcess.exitCode === null && driverProcess.signalCode === null) {
-        await Promise.race([driverExited, sleep(5000)]);
-      }
-      killGroup(driverProcess, 'SIGKILL');
-      running.delete(driverProcess);
+      await stopDriver();
       if (!process.env.BUKIRA_E2E_KEEP) await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 
-  try {
-    await waitForDriver(port, driverProcess);
-    await app.open();
-  } catch (error) {
-    await app.stop();
-    error.message += `\n--- driver and application output ---\n${log}`;
-    throw error;
+  // A display that refuses one connection on a loaded machine is the test
+  // machine's fault, not the application's: that start is tried once more.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      await startDriver();
+      await app.open();
+      break;
+    } catch (error) {
+      const displayRefused = /cannot open the display/.test(error.message);
+      if (displayRefused && attempt < 2) {
+        await stopDriver();
+        continue;
+      }
+      await app.stop();
+      const heading = '--- driver and application output ---';
+      if (!error.message.includes(heading)) error.message += `\n${heading}\n${log}`;
+      throw error;
+    }
   }
   return app;
 }
