@@ -268,6 +268,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
     } catch (error) {
       const displayRefused = /cannot open the display/.test(error.message);
       if (displayRefused && attempt < 2) {
+        process.stderr.write('the display refused the application; starting it once more\n');
         await stopDriver();
         continue;
       }
