@@ -42,6 +42,9 @@ const COMMAND_LIMIT_MS = 60000;
 // Past this, stop() ends the driver and the application by signal.
 const QUIT_LIMIT_MS = 15000;
 
+// Opens the driver's and application's output where an error carries it.
+const OUTPUT_HEADING = '--- driver and application output ---';
+
 // Every driver started by this process, so that none outlives it: a test
 // cancelled half-way must not leave a window and its driver running.
 const running = new Set();
@@ -80,7 +83,7 @@ class BoundedExecutor extends Executor {
     const expired = new Promise((resolve, reject) => {
       timer = setTimeout(() => {
         reject(new Error(`WebDriver command ${name} got no answer within ${limit / 1000} s\n` +
-          `--- driver and application output ---\n${this.logs()}`));
+          `${OUTPUT_HEADING}\n${this.logs()}`));
       }, limit);
     });
     return Promise.race([super.execute(command), expired]).finally(() => clearTimeout(timer));
@@ -167,7 +170,9 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
   const capabilities = new Map([
     ['webkitgtk:browserOptions', { binary: bukiraBin, args: ['--automation'] }],
   ]);
+  // The last 64 KiB of what the drivers printed, and how much they printed in all.
   let log = '';
+  let printed = 0;
   let driver = null; // { process, exited, executor }
 
   // A driver in a process group of its own, with the application it starts,
@@ -177,7 +182,9 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
     const child = spawn(driverBin, [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
     running.add(child);
     const keepLog = (chunk) => {
-      log = (log + chunk.toString()).slice(-64 * 1024);
+      const text = chunk.toString();
+      printed += text.length;
+      log = (log + text).slice(-64 * 1024);
     };
     child.stdout.on('data', keepLog);
     child.stderr.on('data', keepLog);
@@ -201,11 +208,13 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
 
   // The driver keeps waiting for a session when the application ends before
   // it opened its window; the application's own last words end that wait.
+  // `from` counts everything printed, so the kept tail is read from there on.
   function startFailure(from) {
     let timer;
     const failed = new Promise((resolve, reject) => {
       const look = () => {
-        const fatal = /^error while running the application: .*$/m.exec(log.slice(from));
+        const fresh = log.slice(Math.max(0, from - (printed - log.length)));
+        const fatal = /^error while running the application: .*$/m.exec(fresh);
         if (fatal) reject(new Error(`the application did not start: ${fatal[0]}`));
         else timer = setTimeout(look, 100);
       };
@@ -215,7 +224,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
   }
 
   async function createSession() {
-    const watch = startFailure(log.length);
+    const watch = startFailure(printed);
     try {
       const session = WebDriver.createSession(driver.executor, capabilities);
       await Promise.race([session.getSession(), watch.failed]);
@@ -273,8 +282,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
         continue;
       }
       await app.stop();
-      const heading = '--- driver and application output ---';
-      if (!error.message.includes(heading)) error.message += `\n${heading}\n${log}`;
+      if (!error.message.includes(OUTPUT_HEADING)) error.message += `\n${OUTPUT_HEADING}\n${log}`;
       throw error;
     }
   }
