@@ -4,14 +4,14 @@
 // starts the application on fresh folders.
 //
 // The native Yes/No box of the dialog plug-in cannot be clicked through
-// WebDriver; `answerQuestions` answers it in the page instead, on the bridge
-// call that would open it, and records each question. Blocking alerts are
+// WebDriver; the harness's `answerDialogs` answers it in the page instead and
+// records each question. Blocking alerts are
 // real and read through WebDriver.
 
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { startApp } from '../harness/index.js';
+import { answerDialogs, dialogCalls, startApp } from '../harness/index.js';
 
 const WAIT = 15000;
 
@@ -92,24 +92,9 @@ async function expectAlert(text) {
   assert.equal(shown, text);
 }
 
-async function answerQuestions(answer) {
-  await driver.executeScript(
-    `const answer = arguments[0];
-     const handler = window.webkit.messageHandlers.bukira;
-     window.__post = window.__post || handler.postMessage.bind(handler);
-     window.__questions = [];
-     handler.postMessage = (message) => {
-       if (message && message.cmd === 'plugin:dialog|message') {
-         window.__questions.push(message.args);
-         return Promise.resolve(answer);
-       }
-       return window.__post(message);
-     };`,
-    answer,
-  );
-}
+const answerQuestions = (answer) => answerDialogs(driver, { message: answer });
 
-const questions = () => driver.executeScript('return window.__questions');
+const questions = async () => (await dialogCalls(driver)).map((call) => call.args);
 
 async function call(cmd, args = {}) {
   const reply = await app.invoke(cmd, args);

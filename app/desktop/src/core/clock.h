@@ -22,6 +22,8 @@ class Clock {
   std::string timestamp() const;
   // The current UTC calendar date, "YYYY-MM-DD".
   std::string today() const;
+  // The current UTC calendar month, "YYYY-MM".
+  std::string this_month() const { return today().substr(0, 7); }
 
  private:
   std::function<TimePoint()> source_;

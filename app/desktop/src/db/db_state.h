@@ -31,6 +31,7 @@ class [[nodiscard]] Db {
   const Clock& clock() const;
   std::string timestamp() const { return clock().timestamp(); }
   std::string today() const { return clock().today(); }
+  std::string this_month() const { return clock().this_month(); }
 
  private:
   friend class DbState;

@@ -9,6 +9,12 @@ Result<bool> is_date_closed(db::Connection& conn, const std::string& organizatio
   return count > 0;
 }
 
+Result<void> refuse_closed_date(db::Connection& conn, const std::string& organization_id, const std::string& date) {
+  BUKIRA_TRY_ASSIGN(auto closed, is_date_closed(conn, organization_id, date));
+  if (closed) return Error{kClosedPeriodMessage};
+  return {};
+}
+
 Result<bool> is_exact_period_closed(db::Connection& conn, const std::string& organization_id,
                                     const std::string& start_date, const std::string& end_date) {
   BUKIRA_TRY_ASSIGN(auto count, conn.query_int("SELECT COUNT(*) FROM closing_periods WHERE organization_id = ?1 "

@@ -1,0 +1,24 @@
+#pragma once
+// Business dates: calendar dates written exactly "YYYY-MM-DD". The ledger
+// compares dates as text, so every date a user chooses is read here before it
+// is stored; any other form would fall outside periods, closings and reports.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace bukira {
+
+// The date when `text` is a real calendar date written YYYY-MM-DD, year 1 to 9999.
+std::optional<std::chrono::year_month_day> parse_date(std::string_view text);
+
+// "YYYY-MM-DD" of a date whose year is 1 to 9999.
+std::string format_date(std::chrono::year_month_day date);
+
+// Refuses a date that parse_date does not read, with "Tanggal tidak valid: {text}".
+Result<void> check_date(std::string_view text);
+
+}  // namespace bukira
