@@ -1,3 +1,4 @@
+import { formatNumber } from '../../components/money';
 import { describe, expect, it } from 'vitest';
 import { balanceState, entryLines, parseAmount, sideHints, suggestionTarget, todayUtc, type FormLine } from './journalRules';
 
@@ -25,7 +26,8 @@ describe('balance line', () => {
     { debit: 1500000, credit: 250000, kind: 'unbalanced', text: '✕ Selisih: Rp 1.250.000' },
     { debit: 0, credit: 50, kind: 'unbalanced', text: '✕ Selisih: Rp 50' },
     { debit: 0, credit: 0, kind: 'empty', text: 'Masukkan nilai debit dan kredit' },
-    { debit: 100.004, credit: 100, kind: 'balanced', text: '✓ Seimbang' },
+    { debit: 100.0005, credit: 100, kind: 'balanced', text: '✓ Seimbang' },
+    { debit: 100.004, credit: 100, kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(0.004)}` },
   ])('debit $debit, credit $credit: $text', ({ debit, credit, kind, text }) => {
     expect(balanceState({ debit, credit })).toEqual({ kind, text });
   });

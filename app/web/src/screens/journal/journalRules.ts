@@ -48,9 +48,12 @@ export type BalanceState =
   | { kind: 'empty'; text: string }
   | { kind: 'unbalanced'; text: string };
 
+// The back end's tolerance for manual entries: what it would refuse is never shown as balanced.
+const ENTRY_TOLERANCE = 0.001;
+
 export function balanceState({ debit, credit }: Totals): BalanceState {
   const difference = Math.abs(debit - credit);
-  if (difference < 0.01 && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
+  if (difference <= ENTRY_TOLERANCE && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
   if (debit === 0 && credit === 0) return { kind: 'empty', text: 'Masukkan nilai debit dan kredit' };
   return { kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(difference)}` };
 }

@@ -146,14 +146,14 @@ TEST(FetchArgs, ReadsRequestAndRefusesFramingChanges) {
       "plugin:http|fetch");
   ASSERT_TRUE(request) << request.error().message;
   EXPECT_EQ(request->method, "POST");
-  EXPECT_EQ(request->headers, (HttpHeaders{{"X-A", "1"}}));
+  EXPECT_EQ(request->headers, (net::HttpHeaders{{"X-A", "1"}}));
   EXPECT_EQ(request->body, "{}");
 
   auto pairs =
       read_fetch_args(Json{{"url", "u"}, {"headers", Json::array({Json::array({"A", "b"})})}}, "plugin:http|fetch");
   ASSERT_TRUE(pairs);
   EXPECT_EQ(pairs->method, "GET");
-  EXPECT_EQ(pairs->headers, (HttpHeaders{{"A", "b"}}));
+  EXPECT_EQ(pairs->headers, (net::HttpHeaders{{"A", "b"}}));
 
   for (const Json& bad :
        {Json{{"method", "GET"}}, Json{{"url", "u"}, {"method", "GET /x HTTP/1.1\r\nHost: y"}},
@@ -166,7 +166,7 @@ TEST(FetchArgs, ReadsRequestAndRefusesFramingChanges) {
 }
 
 TEST(FetchReply, LowerCasesAndJoinsHeadersAndKeepsTheBodyValidText) {
-  HttpResponse response{200,
+  net::HttpResponse response{200,
                         {{"Content-Type", "text/plain"}, {"Set-Cookie", "a=1"}, {"set-cookie", "b=2"}},
                         std::string("ok \xff\xc3\xa9", 6)};
   EXPECT_EQ(fetch_reply(response), (Json{{"status", 200},

@@ -224,6 +224,30 @@ TEST_F(UpdaterService, RefusesTamperedPackageWrongKeyAndMissingKey) {
   }
 }
 
+// A genuine signature of an older build, offered as the newer version: the
+// signed comment names another version (or none), so the package is refused.
+TEST_F(UpdaterService, RefusesAPackageWhoseSignedCommentNamesAnotherVersion) {
+  auto update = check_for_update(settings());
+  ASSERT_TRUE(update && *update);
+  for (const std::string comment :
+       {"timestamp:1690000000\tfile:bukira-0.2.5", "timestamp:1690000000\tfile:bukira-0.3.0-beta.1",
+        "timestamp:1690000000\tfile:bukira-0.3.01", "timestamp:1690000000\tfile:bukira", "30.3.0"}) {
+    testing::SignOptions options;
+    options.trusted_comment = comment;
+    (*update)->signature = testing::sign_package(signer_, package_, options);
+    auto package = download_verified_package(**update, settings());
+    ASSERT_FALSE(package) << comment;
+    EXPECT_EQ(package.error().message, "Paket pembaruan ditolak: tanda tangan tidak menyebut versi 0.3.0") << comment;
+  }
+  for (const std::string comment : {"timestamp:1690000000\tfile:bukira_0.3.0_amd64.AppImage",
+                                    "file:bukira-0.3.0.tar.gz", "version:v0.3.0"}) {
+    testing::SignOptions options;
+    options.trusted_comment = comment;
+    (*update)->signature = testing::sign_package(signer_, package_, options);
+    EXPECT_TRUE(download_verified_package(**update, settings())) << comment;
+  }
+}
+
 class InstallPackage : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -1,11 +1,11 @@
-#include "shell/plugins/http_client.h"
+#include "net/http.h"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
 
-namespace bukira::shell {
+namespace bukira::net {
 
 namespace {
 
@@ -67,7 +67,7 @@ bool is_header_value(std::string_view text) {
   return true;
 }
 
-Result<HttpResponse> http_send(const HttpRequest& request) {
+Result<HttpResponse> http_exchange(const HttpRequest& request) {
   if (!is_http_token(request.method)) return Error{"invalid HTTP method: " + request.method};
   if (request.url.find('\0') != std::string::npos) return Error{"invalid address"};
   for (const auto& [name, value] : request.headers) {
@@ -103,6 +103,10 @@ Result<HttpResponse> http_send(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_limit.count()));
+  // Less than one byte a second over the whole stall limit: nothing moves.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count()));
   if (request.redirects == Redirects::follow_https) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -118,13 +122,24 @@ Result<HttpResponse> http_send(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
   }
 
-  if (CURLcode code = curl_easy_perform(h); code != CURLE_OK) {
-    if (transfer.too_large)
-      return Error{"the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"};
-    return Error{error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code))};
-  }
+  const CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  if (code != CURLE_OK) {
+    std::string description =
+        transfer.too_large ? "the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"
+        : error_buffer[0]  ? std::string(error_buffer)
+                           : std::string(curl_easy_strerror(code));
+    // No status line means no answer at all.
+    if (transfer.response.status == 0) return Error{std::move(description)};
+    transfer.response.cut_short = std::move(description);
+  }
   return std::move(transfer.response);
 }
 
-}  // namespace bukira::shell
+Result<HttpResponse> http_send(const HttpRequest& request) {
+  BUKIRA_TRY_ASSIGN(auto response, http_exchange(request));
+  if (response.cut_short) return Error{std::move(*response.cut_short)};
+  return response;
+}
+
+}  // namespace bukira::net
