@@ -6,9 +6,12 @@ import { ToastStack } from './components/ToastStack';
 import ActivityScreen from './screens/audit/ActivityScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
+import ContactsScreen from './screens/contacts/ContactsScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
+import PurchasesScreen from './screens/purchases/PurchasesScreen';
+import SalesScreen from './screens/sales/SalesScreen';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
 import SettingsScreen from './screens/settings/SettingsScreen';
 import LoginScreen from './screens/signin/LoginScreen';
@@ -21,9 +24,6 @@ import { useAppStore } from './store/appStore';
 // its title until then.
 const PENDING_PAGES: Record<string, string> = {
   dashboard: 'Dashboard',
-  sales: 'Penjualan',
-  purchases: 'Pembelian',
-  contacts: 'Kontak',
   products: 'Produk',
   expenses: 'Biaya',
   bank: 'Bank',
@@ -40,6 +40,9 @@ const SCREENS: Record<string, ComponentType> = {
   settings: SettingsScreen,
   coa: ChartOfAccountsScreen,
   closing: ClosingScreen,
+  sales: SalesScreen,
+  purchases: PurchasesScreen,
+  contacts: ContactsScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

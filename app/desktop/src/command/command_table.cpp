@@ -8,8 +8,11 @@
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
 #include "commands/audit.h"
+#include "commands/bills.h"
 #include "commands/cloud_orgs.h"
 #include "commands/closing_checklist.h"
+#include "commands/contacts.h"
+#include "commands/invoices.h"
 #include "commands/journal.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
@@ -53,6 +56,22 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+
+    // Sales, contacts and purchases: invoices, bills, their payments, contacts
+    command<&c::create_invoice, "create_invoice", "input">(),
+    command<&c::list_invoices, "list_invoices", "organizationId">(),
+    command<&c::get_invoice_detail, "get_invoice_detail", "invoiceId">(),
+    command<&c::record_invoice_payment, "record_invoice_payment", "input">(),
+    command<&c::list_contacts, "list_contacts", "organizationId", "search", "contactType">(),
+    command<&c::create_contact, "create_contact", "input">(),
+    command<&c::update_contact, "update_contact", "input">(),
+    command<&c::delete_contact, "delete_contact", "contactId">(),
+    command<&c::import_contacts_csv, "import_contacts_csv", "input">(),
+    command<&c::create_bill, "create_bill", "input">(),
+    command<&c::list_bills, "list_bills", "organizationId">(),
+    command<&c::get_bill_detail, "get_bill_detail", "billId">(),
+    command<&c::record_bill_payment, "record_bill_payment", "input">(),
+    command<&c::get_last_purchase_price, "get_last_purchase_price", "productId">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
