@@ -4,8 +4,10 @@ import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
 import ActivityScreen from './screens/audit/ActivityScreen';
+import BankScreen from './screens/bank/BankScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
+import ExpensesScreen from './screens/expenses/ExpensesScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
@@ -25,8 +27,6 @@ const PENDING_PAGES: Record<string, string> = {
   purchases: 'Pembelian',
   contacts: 'Kontak',
   products: 'Produk',
-  expenses: 'Biaya',
-  bank: 'Bank',
   reports: 'Laporan',
   ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
@@ -40,6 +40,8 @@ const SCREENS: Record<string, ComponentType> = {
   settings: SettingsScreen,
   coa: ChartOfAccountsScreen,
   closing: ClosingScreen,
+  expenses: ExpensesScreen,
+  bank: BankScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

@@ -8,8 +8,10 @@
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
 #include "commands/audit.h"
+#include "commands/bank.h"
 #include "commands/cloud_orgs.h"
 #include "commands/closing_checklist.h"
+#include "commands/expenses.h"
 #include "commands/journal.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
@@ -53,6 +55,17 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+
+    // Expenses and the bank: accounts, statement import, reconciliation
+    command<&c::create_expense, "create_expense", "input">(),
+    command<&c::list_expenses, "list_expenses", "organizationId">(),
+    command<&c::create_bank_account, "create_bank_account", "input">(),
+    command<&c::list_bank_accounts, "list_bank_accounts", "organizationId">(),
+    command<&c::list_bank_transactions, "list_bank_transactions", "bankAccountId", "page", "pageSize">(),
+    command<&c::reconcile_transaction, "reconcile_transaction", "bankTransactionId", "journalEntryId">(),
+    command<&c::unreconcile_transaction, "unreconcile_transaction", "bankTransactionId">(),
+    command<&c::get_reconciliation_summary, "get_reconciliation_summary", "bankAccountId">(),
+    command<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
