@@ -161,33 +161,37 @@ Result<ReconciliationSummary> get_reconciliation_summary(db::DbState& state, std
     account_id = std::move(*id);
   }
 
-  // Each figure is read on its own; one that cannot be read counts as 0.
+  // Figures that cannot be read count as 0.
   auto first_row = [&](std::string_view sql, const std::string& key) -> std::optional<db::Statement> {
     auto stmt = conn.query(sql, key);
     if (!stmt || !stmt->first_row()) return std::nullopt;
     return std::move(stmt).value();
   };
   ReconciliationSummary s;
-  if (auto row = first_row("SELECT COALESCE(SUM(amount), 0) FROM bank_transactions WHERE bank_account_id = ?1",
+  // The statement's figures in one pass over the account's lines.
+  if (auto row = first_row("SELECT COALESCE(SUM(amount), 0), COUNT(reconciled_journal_entry_id), "
+                           "COUNT(*) - COUNT(reconciled_journal_entry_id), "
+                           "COALESCE(SUM(CASE WHEN reconciled_journal_entry_id IS NULL THEN amount END), 0) "
+                           "FROM bank_transactions WHERE bank_account_id = ?1",
                            bank_account_id)) {
     s.statement_balance = row->real_or_zero(0);
+    s.reconciled_count = row->integer_or_zero(1);
+    s.outstanding_count = row->integer_or_zero(2);
+    s.outstanding_amount = row->real_or_zero(3);
   }
-  if (auto row = first_row("SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl "
+  // The posted balance of the chart account. While no unposted entry touches
+  // the account it is the plain sum of its lines, read from an index, rather
+  // than a lookup of every line's entry; the few unposted entries are walked
+  // first ("CROSS JOIN", and "+" keeps the account index out).
+  if (auto row = first_row("SELECT CASE WHEN EXISTS (SELECT 1 FROM journal_entries u CROSS JOIN journal_lines ul "
+                           "ON ul.journal_entry_id = u.id WHERE u.is_posted <> 1 AND +ul.account_id = ?1) "
+                           "THEN (SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl "
                            "JOIN journal_entries je ON je.id = jl.journal_entry_id "
-                           "WHERE jl.account_id = ?1 AND je.is_posted = 1",
+                           "WHERE jl.account_id = ?1 AND je.is_posted = 1) "
+                           "ELSE (SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl "
+                           "WHERE jl.account_id = ?1) END",
                            account_id)) {
     s.book_balance = row->real_or_zero(0);
-  }
-  if (auto row = first_row("SELECT COUNT(*) FROM bank_transactions WHERE bank_account_id = ?1 AND "
-                           "reconciled_journal_entry_id IS NOT NULL",
-                           bank_account_id)) {
-    s.reconciled_count = row->integer_or_zero(0);
-  }
-  if (auto row = first_row("SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM bank_transactions WHERE "
-                           "bank_account_id = ?1 AND reconciled_journal_entry_id IS NULL",
-                           bank_account_id)) {
-    s.outstanding_count = row->integer_or_zero(0);
-    s.outstanding_amount = row->real_or_zero(1);
   }
   s.difference = s.book_balance - s.statement_balance;
   return s;
