@@ -190,10 +190,10 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await waitForCells('Biaya admin', ['2024-01-02', 'Biaya admin', '-Rp 15.000', 'Belum', 'Cocokkan']);
     const summary = await find('[data-testid="bank-summary"]');
     const summaryText = await summary.getText();
-    assert.match(summaryText, /Saldo Buku \(Ledger\)\s+\+Rp 500\.000/);
-    assert.match(summaryText, /Saldo Rekening Koran\s+\+Rp 485\.000/);
-    assert.match(summaryText, /Selisih\s+\+Rp 15\.000/);
-    assert.match(summaryText, /Belum Cocok\s+2 transaksi/);
+    assert.match(summaryText, /Saldo Buku \(Ledger\)\s*\+Rp 500\.000/);
+    assert.match(summaryText, /Saldo Rekening Koran\s*\+Rp 485\.000/);
+    assert.match(summaryText, /Selisih\s*\+Rp 15\.000/);
+    assert.match(summaryText, /Belum Cocok\s*2 transaksi/);
 
     await (await (await rowWith('Transfer masuk')).findElement(By.xpath(".//button[normalize-space(.)='Cocokkan']"))).click();
     const panel = await find('[role="dialog"]');
@@ -207,7 +207,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await candidate.findElement(By.xpath(".//button[normalize-space(.)='Pilih']")).click();
     await driver.wait(until.stalenessOf(panel), WAIT, 'the match panel stays open');
     await waitForCells('Transfer masuk', ['2024-01-03', 'Transfer masuk', '+Rp 500.000', 'Cocok', 'Batal']);
-    await driver.wait(async () => /Belum Cocok\s+1 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);
+    await driver.wait(async () => /Belum Cocok\s*1 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);
     const [line] = (await call('list_bank_transactions', { bankAccountId: (await call('list_bank_accounts', { organizationId: organization.id }))[0].id }))
       .filter((t) => t.description === 'Transfer masuk');
     assert.equal(line.reconciled, true);
@@ -215,6 +215,6 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
 
     await (await (await rowWith('Transfer masuk')).findElement(By.xpath(".//button[normalize-space(.)='Batal']"))).click();
     await waitForCells('Transfer masuk', ['2024-01-03', 'Transfer masuk', '+Rp 500.000', 'Belum', 'Cocokkan']);
-    await driver.wait(async () => /Belum Cocok\s+2 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);
+    await driver.wait(async () => /Belum Cocok\s*2 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);
   });
 });
