@@ -4,9 +4,11 @@ import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
 import ActivityScreen from './screens/audit/ActivityScreen';
+import BankScreen from './screens/bank/BankScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import ContactsScreen from './screens/contacts/ContactsScreen';
+import ExpensesScreen from './screens/expenses/ExpensesScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
@@ -25,8 +27,6 @@ import { useAppStore } from './store/appStore';
 const PENDING_PAGES: Record<string, string> = {
   dashboard: 'Dashboard',
   products: 'Produk',
-  expenses: 'Biaya',
-  bank: 'Bank',
   reports: 'Laporan',
   ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
@@ -43,6 +43,8 @@ const SCREENS: Record<string, ComponentType> = {
   sales: SalesScreen,
   purchases: PurchasesScreen,
   contacts: ContactsScreen,
+  expenses: ExpensesScreen,
+  bank: BankScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

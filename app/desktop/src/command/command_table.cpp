@@ -8,10 +8,12 @@
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
 #include "commands/audit.h"
+#include "commands/bank.h"
 #include "commands/bills.h"
-#include "commands/cloud_orgs.h"
 #include "commands/closing_checklist.h"
+#include "commands/cloud_orgs.h"
 #include "commands/contacts.h"
+#include "commands/expenses.h"
 #include "commands/invoices.h"
 #include "commands/journal.h"
 #include "commands/organization.h"
@@ -72,6 +74,16 @@ constexpr std::array kCommands{
     command<&c::get_bill_detail, "get_bill_detail", "billId">(),
     command<&c::record_bill_payment, "record_bill_payment", "input">(),
     command<&c::get_last_purchase_price, "get_last_purchase_price", "productId">(),
+    // Expenses and the bank: accounts, statement import, reconciliation
+    command<&c::create_expense, "create_expense", "input">(),
+    command<&c::list_expenses, "list_expenses", "organizationId">(),
+    command<&c::create_bank_account, "create_bank_account", "input">(),
+    command<&c::list_bank_accounts, "list_bank_accounts", "organizationId">(),
+    command<&c::list_bank_transactions, "list_bank_transactions", "bankAccountId", "page", "pageSize">(),
+    command<&c::reconcile_transaction, "reconcile_transaction", "bankTransactionId", "journalEntryId">(),
+    command<&c::unreconcile_transaction, "unreconcile_transaction", "bankTransactionId">(),
+    command<&c::get_reconciliation_summary, "get_reconciliation_summary", "bankAccountId">(),
+    command<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

@@ -270,6 +270,8 @@ CREATE INDEX IF NOT EXISTS idx_bills_org_created ON bills(organization_id, creat
 CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
 CREATE INDEX IF NOT EXISTS idx_bill_payments_bill ON bill_payments(bill_id);
 CREATE INDEX IF NOT EXISTS idx_bill_lines_product ON bill_lines(product_id);
+CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
+CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 )SQL";
 
 // Posted totals per account and calendar month ("YYYY-MM"), derived from

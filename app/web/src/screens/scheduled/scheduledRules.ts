@@ -1,13 +1,6 @@
 // Rules of the recurring-transactions form.
 
-export const EXPENSE_ACCOUNTS: { code: string; label: string }[] = [
-  { code: '5-1000', label: 'Beban Gaji' },
-  { code: '5-1001', label: 'Beban Sewa' },
-  { code: '5-1002', label: 'Beban Listrik' },
-  { code: '5-1003', label: 'Beban Perlengkapan' },
-  { code: '5-1004', label: 'Beban Transportasi' },
-  { code: '5-1005', label: 'Beban Telepon & Internet' },
-];
+export { EXPENSE_CATEGORIES as EXPENSE_ACCOUNTS } from '../../components/expenseCategories';
 
 // Days 1 to 28 only: every month has them, so a schedule never skips a month.
 export const DAY_OPTIONS: number[] = Array.from({ length: 28 }, (_, index) => index + 1);
