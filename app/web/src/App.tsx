@@ -9,6 +9,7 @@ import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
+import ReportsPage from './screens/reports/ReportsPage';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
 import SettingsScreen from './screens/settings/SettingsScreen';
 import LoginScreen from './screens/signin/LoginScreen';
@@ -27,7 +28,6 @@ const PENDING_PAGES: Record<string, string> = {
   products: 'Produk',
   expenses: 'Biaya',
   bank: 'Bank',
-  reports: 'Laporan',
   ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
   assets: 'Aset',
@@ -40,6 +40,7 @@ const SCREENS: Record<string, ComponentType> = {
   settings: SettingsScreen,
   coa: ChartOfAccountsScreen,
   closing: ClosingScreen,
+  reports: ReportsPage,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.
