@@ -219,7 +219,8 @@ describe('reports screen', { timeout: 240000 }, () => {
     await openReport('Neraca Saldo');
     await findText('✓ Neraca Saldo seimbang');
     const totals = await find('tr.totals-row');
-    assert.equal(await totals.getText(), 'TOTAL Rp 12.500.000 Rp 12.500.000');
+    const cells = await Promise.all((await totals.findElements(By.css('td'))).map((cell) => cell.getText()));
+    assert.deepEqual(cells, ['TOTAL', 'Rp 12.500.000', 'Rp 12.500.000']);
   });
 
   test("a month's PPh Final is marked paid and unmarked", async () => {
