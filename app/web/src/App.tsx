@@ -13,6 +13,7 @@ import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
 import PurchasesScreen from './screens/purchases/PurchasesScreen';
+import ReportsPage from './screens/reports/ReportsPage';
 import SalesScreen from './screens/sales/SalesScreen';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
 import SettingsScreen from './screens/settings/SettingsScreen';
@@ -27,7 +28,6 @@ import { useAppStore } from './store/appStore';
 const PENDING_PAGES: Record<string, string> = {
   dashboard: 'Dashboard',
   products: 'Produk',
-  reports: 'Laporan',
   ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
   assets: 'Aset',
@@ -45,6 +45,7 @@ const SCREENS: Record<string, ComponentType> = {
   contacts: ContactsScreen,
   expenses: ExpensesScreen,
   bank: BankScreen,
+  reports: ReportsPage,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

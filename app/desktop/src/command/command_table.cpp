@@ -14,12 +14,15 @@
 #include "commands/cloud_orgs.h"
 #include "commands/contacts.h"
 #include "commands/expenses.h"
+#include "commands/exports.h"
 #include "commands/invoices.h"
 #include "commands/journal.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
+#include "commands/reports.h"
 #include "commands/scheduled.h"
 #include "commands/sync.h"
+#include "commands/tax.h"
 
 namespace bukira::command {
 
@@ -84,6 +87,21 @@ constexpr std::array kCommands{
     command<&c::unreconcile_transaction, "unreconcile_transaction", "bankTransactionId">(),
     command<&c::get_reconciliation_summary, "get_reconciliation_summary", "bankAccountId">(),
     command<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
+    // Reports, PPh Final estimate and report exports
+    command<&c::generate_income_statement, "generate_income_statement", "organizationId", "startDate", "endDate">(),
+    command<&c::generate_balance_sheet, "generate_balance_sheet", "organizationId", "asOfDate">(),
+    command<&c::generate_trial_balance, "generate_trial_balance", "organizationId", "startDate", "endDate">(),
+    command<&c::generate_general_ledger, "generate_general_ledger", "organizationId", "accountId", "startDate",
+            "endDate">(),
+    command<&c::generate_cash_flow, "generate_cash_flow", "organizationId", "startDate", "endDate">(),
+    command<&c::generate_tax_estimation, "generate_tax_estimation", "organizationId", "year">(),
+    command<&c::mark_tax_paid, "mark_tax_paid", "input">(),
+    command<&c::unmark_tax_paid, "unmark_tax_paid", "organizationId", "year", "month">(),
+    command<&c::export_income_statement_csv, "export_income_statement_csv", "input">(),
+    command<&c::export_balance_sheet_csv, "export_balance_sheet_csv", "input">(),
+    command<&c::export_trial_balance_csv, "export_trial_balance_csv", "input">(),
+    command<&c::export_cash_flow_csv, "export_cash_flow_csv", "input">(),
+    command<&c::export_report_pdf, "export_report_pdf", "input">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
