@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, type ComponentType } from 'react';
+import { AiChatWidget } from './components/AiChatWidget';
 import { ErrorBoundary } from './components/ErrorBoundary';
 import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
@@ -7,6 +8,7 @@ import ActivityScreen from './screens/audit/ActivityScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
+import DocumentScanPage from './screens/ocr/DocumentScanPage';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
@@ -28,7 +30,6 @@ const PENDING_PAGES: Record<string, string> = {
   expenses: 'Biaya',
   bank: 'Bank',
   reports: 'Laporan',
-  ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
   assets: 'Aset',
 };
@@ -40,6 +41,7 @@ const SCREENS: Record<string, ComponentType> = {
   settings: SettingsScreen,
   coa: ChartOfAccountsScreen,
   closing: ClosingScreen,
+  ocr: DocumentScanPage,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.
@@ -189,6 +191,7 @@ export default function App() {
           <ActivePage page={activePage} completeSetup={completeSetup} />
         </ErrorBoundary>
       </main>
+      <AiChatWidget />
       <ToastStack />
     </div>
   );

@@ -5,6 +5,7 @@
 
 #include "command/dispatch.h"
 #include "commands/accounts.h"
+#include "commands/ai.h"
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
 #include "commands/audit.h"
@@ -53,6 +54,13 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+
+    // AI assistant: answers, monthly insight, period validation, account suggestions, documents
+    command<&c::ask_ai_advisor, "ask_ai_advisor", "organizationId", "question">(),
+    command<&c::get_ai_insight, "get_ai_insight", "organizationId">(),
+    command<&c::get_ai_validation, "get_ai_validation", "organizationId", "periodStart", "periodEnd">(),
+    command<&c::get_ai_suggestions, "get_ai_suggestions", "organizationId", "description">(),
+    command<&c::process_document_ocr, "process_document_ocr", "organizationId", "filePath">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
