@@ -163,7 +163,12 @@ describe('the advisor', { timeout: 180000 }, () => {
   test('the closing screen of an empty month shows the validation warning', async () => {
     await launchOffline();
     await goTo('Tutup Buku');
-    await findText('Validasi AI Kejanggalan Terdeteksi', 'h2');
+    const title = await driver.wait(
+      until.elementLocated(By.xpath("//*[contains(@class,'card-title')][contains(., 'Kejanggalan Terdeteksi')]")),
+      WAIT,
+      'no validation card',
+    );
+    assert.match(await title.getText(), /Validasi AI\s*Kejanggalan Terdeteksi/);
     await findText('Tidak ada jurnal pada periode ini');
     await findText('Pastikan semua transaksi sudah dicatat sebelum menutup periode.');
   });
