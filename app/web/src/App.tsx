@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, type ComponentType } from 'react';
+import { AiChatWidget } from './components/AiChatWidget';
 import { ErrorBoundary } from './components/ErrorBoundary';
 import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
@@ -10,6 +11,7 @@ import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import ContactsScreen from './screens/contacts/ContactsScreen';
 import ExpensesScreen from './screens/expenses/ExpensesScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
+import DocumentScanPage from './screens/ocr/DocumentScanPage';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
 import PurchasesScreen from './screens/purchases/PurchasesScreen';
@@ -28,7 +30,6 @@ import { useAppStore } from './store/appStore';
 const PENDING_PAGES: Record<string, string> = {
   dashboard: 'Dashboard',
   products: 'Produk',
-  ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
   assets: 'Aset',
 };
@@ -46,6 +47,7 @@ const SCREENS: Record<string, ComponentType> = {
   expenses: ExpensesScreen,
   bank: BankScreen,
   reports: ReportsPage,
+  ocr: DocumentScanPage,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.
@@ -195,6 +197,7 @@ export default function App() {
           <ActivePage page={activePage} completeSetup={completeSetup} />
         </ErrorBoundary>
       </main>
+      <AiChatWidget />
       <ToastStack />
     </div>
   );

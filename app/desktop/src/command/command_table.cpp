@@ -5,6 +5,7 @@
 
 #include "command/dispatch.h"
 #include "commands/accounts.h"
+#include "commands/ai.h"
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
 #include "commands/audit.h"
@@ -102,6 +103,12 @@ constexpr std::array kCommands{
     command<&c::export_trial_balance_csv, "export_trial_balance_csv", "input">(),
     command<&c::export_cash_flow_csv, "export_cash_flow_csv", "input">(),
     command<&c::export_report_pdf, "export_report_pdf", "input">(),
+    // AI assistant: answers, monthly insight, period validation, account suggestions, documents
+    command<&c::ask_ai_advisor, "ask_ai_advisor", "organizationId", "question">(),
+    command<&c::get_ai_insight, "get_ai_insight", "organizationId">(),
+    command<&c::get_ai_validation, "get_ai_validation", "organizationId", "periodStart", "periodEnd">(),
+    command<&c::get_ai_suggestions, "get_ai_suggestions", "organizationId", "description">(),
+    command<&c::process_document_ocr, "process_document_ocr", "organizationId", "filePath">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

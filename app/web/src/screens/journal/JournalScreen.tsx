@@ -281,14 +281,22 @@ export default function JournalScreen() {
           </div>
 
           {suggestions.length > 0 && (
-            <div style={{ marginTop: 'var(--space-lg)' }}>
+            <div
+              style={{
+                marginTop: 'var(--space-lg)',
+                padding: 'var(--space-md)',
+                background: 'var(--color-ai-light)',
+                border: '1px solid #e9e4f5',
+                borderRadius: 'var(--radius-md)',
+              }}
+            >
               <span className="ai-badge">
                 <Sparkles size={12} fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Saran AI
               </span>
               <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-sm)' }}>
-                {suggestions.map((suggestion) => (
+                {suggestions.map((suggestion, index) => (
                   <button
-                    key={`${suggestion.account_id}-${suggestion.position ?? ''}`}
+                    key={`${index}-${suggestion.account_id}`}
                     type="button"
                     className="btn-secondary"
                     style={{ fontSize: 12, padding: '4px 10px', gap: 6 }}
