@@ -14,6 +14,7 @@
 #include "commands/organization.h"
 #include "commands/period_locks.h"
 #include "commands/scheduled.h"
+#include "commands/seed.h"
 #include "commands/sync.h"
 
 namespace bukira::command {
@@ -53,6 +54,14 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+
+    // Cloud sync (full export and remote changes), sample data and reset
+    command<&c::export_all_for_sync, "export_all_for_sync", "organizationId">(),
+    command<&c::apply_remote_changes, "apply_remote_changes", "input">(),
+    command<&c::seed_sample_data, "seed_sample_data">(),
+    command<&c::import_sample_json, "import_sample_json", "jsonContent">(),
+    command<&c::remove_sample_data, "remove_sample_data">(),
+    command<&c::reset_all_data, "reset_all_data">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
