@@ -201,7 +201,7 @@ class Reader {
     out = 0;
     for (int i = 0; i < 4; ++i) {
       char c = text_[pos_++];
-      uint32_t digit;
+      uint32_t digit = 0;
       if (c >= '0' && c <= '9') digit = c - '0';
       else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
       else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
@@ -230,7 +230,7 @@ class Reader {
   }
 
   bool read_unicode_escape(std::string& out) {
-    uint32_t first;
+    uint32_t first = 0;
     if (!read_hex4(first)) return false;
     if (first >= 0xDC00 && first <= 0xDFFF) return fail("lone leading surrogate in hex escape");
     if (first < 0xD800 || first > 0xDBFF) {
@@ -249,7 +249,7 @@ class Reader {
       return fail("unexpected end of hex escape");
     }
     ++pos_;
-    uint32_t second;
+    uint32_t second = 0;
     if (!read_hex4(second)) return false;
     if (second < 0xDC00 || second > 0xDFFF) return fail("lone leading surrogate in hex escape");
     append_utf8(out, (((first - 0xD800) << 10) | (second - 0xDC00)) + 0x10000);

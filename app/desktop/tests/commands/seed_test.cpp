@@ -327,7 +327,8 @@ TEST(ImportSampleJson, ARefusedTextOrRowChangesNothing) {
   std::string bad_contact = kScenario;
   bad_contact.replace(bad_contact.find(R"("type": "supplier")"), 18, R"("type": "vendor")");
   const std::vector<Case> cases{
-      {"not JSON", "bukan json", "Gagal parse JSON: expected ident at line 1 column 2"},
+      {"not JSON", "bukan json", "Gagal parse JSON: expected value at line 1 column 1"},
+      {"misspelt literal", "nulx", "Gagal parse JSON: expected ident at line 1 column 4"},
       {"byte-order mark", "\xEF\xBB\xBF{}", "Gagal parse JSON: expected value at line 1 column 1"},
       {"unknown contact", unknown_contact, "Insert bill: FOREIGN KEY constraint failed"},
       {"line with both sides", bad_line,

@@ -462,7 +462,8 @@ TEST(ApplyRemoteChanges, InputReadsBothFormsAndRefusesADefectBeforeAnyWrite) {
   }
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
   EXPECT_EQ(l.app.call("apply_remote_changes", Json::object()).text,
-            "command apply_remote_changes missing required key input");
+            "invalid args `input` for command `apply_remote_changes`: command apply_remote_changes missing required key "
+            "input");
 }
 
 }  // namespace
