@@ -22,6 +22,7 @@
 #include "commands/period_locks.h"
 #include "commands/reports.h"
 #include "commands/scheduled.h"
+#include "commands/seed.h"
 #include "commands/sync.h"
 #include "commands/tax.h"
 
@@ -78,6 +79,7 @@ constexpr std::array kCommands{
     command<&c::get_bill_detail, "get_bill_detail", "billId">(),
     command<&c::record_bill_payment, "record_bill_payment", "input">(),
     command<&c::get_last_purchase_price, "get_last_purchase_price", "productId">(),
+
     // Expenses and the bank: accounts, statement import, reconciliation
     command<&c::create_expense, "create_expense", "input">(),
     command<&c::list_expenses, "list_expenses", "organizationId">(),
@@ -88,6 +90,7 @@ constexpr std::array kCommands{
     command<&c::unreconcile_transaction, "unreconcile_transaction", "bankTransactionId">(),
     command<&c::get_reconciliation_summary, "get_reconciliation_summary", "bankAccountId">(),
     command<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
+
     // Reports, PPh Final estimate and report exports
     command<&c::generate_income_statement, "generate_income_statement", "organizationId", "startDate", "endDate">(),
     command<&c::generate_balance_sheet, "generate_balance_sheet", "organizationId", "asOfDate">(),
@@ -103,12 +106,21 @@ constexpr std::array kCommands{
     command<&c::export_trial_balance_csv, "export_trial_balance_csv", "input">(),
     command<&c::export_cash_flow_csv, "export_cash_flow_csv", "input">(),
     command<&c::export_report_pdf, "export_report_pdf", "input">(),
+
     // AI assistant: answers, monthly insight, period validation, account suggestions, documents
     command<&c::ask_ai_advisor, "ask_ai_advisor", "organizationId", "question">(),
     command<&c::get_ai_insight, "get_ai_insight", "organizationId">(),
     command<&c::get_ai_validation, "get_ai_validation", "organizationId", "periodStart", "periodEnd">(),
     command<&c::get_ai_suggestions, "get_ai_suggestions", "organizationId", "description">(),
     command<&c::process_document_ocr, "process_document_ocr", "organizationId", "filePath">(),
+
+    // Cloud sync (full export and remote changes), sample data and reset
+    command<&c::export_all_for_sync, "export_all_for_sync", "organizationId">(),
+    command<&c::apply_remote_changes, "apply_remote_changes", "input">(),
+    command<&c::seed_sample_data, "seed_sample_data">(),
+    command<&c::import_sample_json, "import_sample_json", "jsonContent">(),
+    command<&c::remove_sample_data, "remove_sample_data">(),
+    command<&c::reset_all_data, "reset_all_data">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

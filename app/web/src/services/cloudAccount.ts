@@ -55,6 +55,18 @@ function inOrder<T>(operation: () => Promise<T>): Promise<T> {
   return result;
 }
 
+// A token holding a line break or another control character could add a
+// header of its own to a request: such a token is never sent.
+export function isSendableToken(value: string): boolean {
+  for (let i = 0; i < value.length; i++) {
+    const code = value.charCodeAt(i);
+    if (code < 0x20 || code === 0x7f) return false;
+  }
+  return true;
+}
+
+export const UNSENDABLE_TOKEN = 'Token tidak valid: mengandung karakter kontrol.';
+
 // The sign-in token, or null when the user is not signed in to the cloud.
 export function getToken(): string | null {
   return token;
