@@ -5,9 +5,11 @@ import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
 import ActivityScreen from './screens/audit/ActivityScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
+import DashboardScreen from './screens/dashboard/DashboardScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
+import NotificationsScreen from './screens/notifications/NotificationsScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
 import SettingsScreen from './screens/settings/SettingsScreen';
@@ -20,7 +22,6 @@ import { useAppStore } from './store/appStore';
 // Pages whose screens arrive with later parts of the application: each shows
 // its title until then.
 const PENDING_PAGES: Record<string, string> = {
-  dashboard: 'Dashboard',
   sales: 'Penjualan',
   purchases: 'Pembelian',
   contacts: 'Kontak',
@@ -29,11 +30,12 @@ const PENDING_PAGES: Record<string, string> = {
   bank: 'Bank',
   reports: 'Laporan',
   ocr: 'Scan Dokumen',
-  notifications: 'Notifikasi',
   assets: 'Aset',
 };
 
 const SCREENS: Record<string, ComponentType> = {
+  dashboard: DashboardScreen,
+  notifications: NotificationsScreen,
   journal: JournalScreen,
   scheduled: ScheduledTransactionsScreen,
   audit: ActivityScreen,
@@ -86,8 +88,8 @@ function ActivePage({ page, completeSetup }: { page: string; completeSetup: () =
   if (page === 'onboarding') return <OnboardingWizard onComplete={completeSetup} />;
   const Screen = Object.hasOwn(SCREENS, page) ? SCREENS[page] : null;
   if (Screen) return <Screen />;
-  const title = Object.hasOwn(PENDING_PAGES, page) ? PENDING_PAGES[page] : PENDING_PAGES.dashboard;
-  return <PendingPage title={title} />;
+  if (Object.hasOwn(PENDING_PAGES, page)) return <PendingPage title={PENDING_PAGES[page]} />;
+  return <DashboardScreen />;
 }
 
 function StartupScreen() {

@@ -10,7 +10,9 @@
 #include "commands/audit.h"
 #include "commands/cloud_orgs.h"
 #include "commands/closing_checklist.h"
+#include "commands/dashboard.h"
 #include "commands/journal.h"
+#include "commands/notifications.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
 #include "commands/scheduled.h"
@@ -53,6 +55,11 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+
+    // Dashboard and notifications
+    command<&c::get_dashboard_metrics, "get_dashboard_metrics", "organizationId">(),
+    command<&c::get_dashboard_extra, "get_dashboard_extra", "organizationId">(),
+    command<&c::get_notifications, "get_notifications", "organizationId">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

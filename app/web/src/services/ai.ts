@@ -35,3 +35,13 @@ export function getAiSuggestions(organizationId: string, description: string): P
 export function getAiValidation(organizationId: string, periodStart: string, periodEnd: string): Promise<ValidationResponse> {
   return invoke<ValidationResponse>('get_ai_validation', { organizationId, periodStart, periodEnd });
 }
+
+export interface InsightResponse {
+  narrative: string;
+  highlights: string[];
+  ai_available: boolean;
+}
+
+export function getAiInsight(organizationId: string): Promise<InsightResponse> {
+  return invoke<InsightResponse>('get_ai_insight', { organizationId });
+}
