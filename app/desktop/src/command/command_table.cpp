@@ -14,10 +14,12 @@
 #include "commands/closing_checklist.h"
 #include "commands/cloud_orgs.h"
 #include "commands/contacts.h"
+#include "commands/dashboard.h"
 #include "commands/expenses.h"
 #include "commands/exports.h"
 #include "commands/invoices.h"
 #include "commands/journal.h"
+#include "commands/notifications.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
 #include "commands/reports.h"
@@ -121,6 +123,11 @@ constexpr std::array kCommands{
     command<&c::import_sample_json, "import_sample_json", "jsonContent">(),
     command<&c::remove_sample_data, "remove_sample_data">(),
     command<&c::reset_all_data, "reset_all_data">(),
+
+    // Dashboard and notifications
+    command<&c::get_dashboard_metrics, "get_dashboard_metrics", "organizationId">(),
+    command<&c::get_dashboard_extra, "get_dashboard_extra", "organizationId">(),
+    command<&c::get_notifications, "get_notifications", "organizationId">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
