@@ -13,25 +13,15 @@ export interface FormLine {
 
 export const PAGE_SIZE = 20;
 
+// The back end's own tolerance for a manual entry's balance.
+export const BALANCE_TOLERANCE = 0.001;
+
 export function initialLines(): FormLine[] {
   return [
     { id: 1, accountId: '', description: '', debit: 0, credit: 0 },
     { id: 2, accountId: '', description: '', debit: 0, credit: 0 },
   ];
 }
-
-// An amount field keeps digits only; what is left is read as a whole number
-// (nothing left reads as 0). "12.500,00" therefore reads 1250000.
-export function parseAmount(text: string): number {
-  const digits = text.replace(/[^0-9]/g, '');
-  return digits === '' ? 0 : Number(digits);
-}
-
-// 0 shows as an empty field.
-export function amountText(value: number): string {
-  return value === 0 ? '' : String(value);
-}
-
 
 export interface Totals {
   debit: number;
@@ -50,7 +40,7 @@ export type BalanceState =
 
 export function balanceState({ debit, credit }: Totals): BalanceState {
   const difference = Math.abs(debit - credit);
-  if (difference < 0.01 && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
+  if (difference <= BALANCE_TOLERANCE && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
   if (debit === 0 && credit === 0) return { kind: 'empty', text: 'Masukkan nilai debit dan kredit' };
   return { kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(difference)}` };
 }
