@@ -52,8 +52,12 @@ function pageHeading() {
   return driver.executeScript('const h = document.querySelector(".content-area h1"); return h ? h.textContent : null;');
 }
 
+// The dashboard greets the organisation by name instead of a title.
+const DASHBOARD = /^Selamat datang, /;
+
 async function waitForHeading(text) {
-  await driver.wait(async () => (await pageHeading()) === text, WAIT, `the page heading never read "${text}"`);
+  const matches = (heading) => (text instanceof RegExp ? text.test(heading ?? '') : heading === text);
+  await driver.wait(async () => matches(await pageHeading()), WAIT, `the page heading never read "${text}"`);
 }
 
 function currentItem() {
@@ -84,7 +88,7 @@ async function openMainLayout() {
   );
   await driver.navigate().refresh();
   await waitForPage(driver);
-  await waitForHeading('Dashboard');
+  await waitForHeading(DASHBOARD);
 }
 
 async function fillRegistration(name, email, password) {
@@ -108,7 +112,7 @@ describe('offline sign-in', { timeout: 120000 }, () => {
 
     await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
     await driver.findElement(By.css('.btn-primary')).click();
-    await waitForHeading('Dashboard');
+    await waitForHeading(DASHBOARD);
 
     const [account] = JSON.parse(await stored('bukira-users'));
     assert.equal(account.email, 'sari@toko.id');
@@ -162,7 +166,7 @@ describe('keyboard shortcuts', { timeout: 120000 }, () => {
       ['7', 'contacts', 'Kontak'],
       ['8', 'products', 'Produk'],
       ['9', 'settings', 'Pengaturan'],
-      ['1', 'dashboard', 'Dashboard'],
+      ['1', 'dashboard', DASHBOARD],
     ]) {
       await press(key);
       await waitForHeading(heading);
@@ -208,7 +212,7 @@ describe('theme', { timeout: 120000 }, () => {
 
     await app.restart();
     driver = app.driver;
-    await waitForHeading('Dashboard');
+    await waitForHeading(DASHBOARD);
     assert.equal(await driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
     assert.equal(await driver.executeScript('return getComputedStyle(document.body).backgroundColor;'), 'rgb(17, 24, 39)');
 
@@ -227,7 +231,7 @@ describe('sidebar', { timeout: 180000 }, () => {
   // Pages whose screens this shell draws itself show these headings; the
   // others only need to be marked and drawn without a failure.
   const headings = {
-    dashboard: 'Dashboard',
+    dashboard: DASHBOARD,
     sales: 'Penjualan',
     purchases: 'Pembelian',
     contacts: 'Kontak',
@@ -315,7 +319,7 @@ describe('cloud sign-in', { timeout: 120000 }, () => {
 
     await typeInto('#signin-password', 'rahasia1');
     await driver.findElement(By.css('.btn-primary')).click();
-    await waitForHeading('Dashboard');
+    await waitForHeading(DASHBOARD);
 
     const arrived = (path) => cloud.requests.filter((request) => request.path === path);
     await driver.wait(async () => arrived('/sync/pull').length === 1, WAIT, 'no synchronisation cycle');

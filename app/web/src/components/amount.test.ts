@@ -7,6 +7,8 @@ describe('readAmount', () => {
     ['12.500', false, 12500],
     ['1.500.000', false, 1500000],
     [' 1 500 ', false, 1500],
+    ['1.5000', false, 15000],
+    ['1.2.3', true, 123],
     ['', false, 0],
     ['12.500,50', true, 12500.5],
     ['0,25', true, 0.25],
@@ -19,8 +21,7 @@ describe('readAmount', () => {
     // A decimal comma in a whole-rupiah field is refused, never read as a hundred times the amount.
     ['12.500,50', false, AMOUNT_WHOLE_MESSAGE],
     ['1,5', false, AMOUNT_WHOLE_MESSAGE],
-    ['12.50', false, AMOUNT_INVALID_MESSAGE],
-    ['1.2.3', true, AMOUNT_INVALID_MESSAGE],
+    ['.', false, AMOUNT_INVALID_MESSAGE],
     ['1,2,3', true, AMOUNT_INVALID_MESSAGE],
     ['-500', false, AMOUNT_INVALID_MESSAGE],
     ['1e5', false, AMOUNT_INVALID_MESSAGE],

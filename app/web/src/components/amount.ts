@@ -13,8 +13,7 @@ export interface AmountOptions {
 export const AMOUNT_WHOLE_MESSAGE = 'Masukkan rupiah bulat tanpa koma.';
 export const AMOUNT_INVALID_MESSAGE = 'Angka tidak valid.';
 
-const GROUPED = /^\d{1,3}(\.\d{3})+$/;
-const PLAIN = /^\d+$/;
+const DIGITS = /^\d+$/;
 
 // Reads "12.500", "12500", "1.500,75" (with fractions). An empty text reads as 0.
 export function readAmount(text: string, options: AmountOptions = {}): AmountReading {
@@ -23,7 +22,9 @@ export function readAmount(text: string, options: AmountOptions = {}): AmountRea
   const [whole, fraction, ...rest] = trimmed.split(',');
   if (rest.length > 0) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
   if (fraction !== undefined && !options.fractions) return { ok: false, message: AMOUNT_WHOLE_MESSAGE };
-  if (!(PLAIN.test(whole) || GROUPED.test(whole))) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
+  // Dots only group thousands. They are not checked for position: a field
+  // regrouped while the user types sees "1.5000" on its way to "15.000".
+  if (!DIGITS.test(whole.replace(/\./g, ''))) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
   if (fraction !== undefined && !/^\d*$/.test(fraction)) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
   const value = Number(whole.replace(/\./g, '') + (fraction !== undefined ? `.${fraction}` : ''));
   if (!Number.isFinite(value)) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
