@@ -2,7 +2,10 @@
 
 #include <array>
 #include <chrono>
+#include <initializer_list>
+#include <string_view>
 
+#include "commands/report_ledger.h"
 #include "core/date.h"
 
 namespace bukira::commands {
@@ -14,30 +17,21 @@ namespace chr = std::chrono;
 constexpr std::array<const char*, 12> kMonthLabels{"Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
                                                    "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
 
-// Which side a balance is read from: assets and expenses grow by debits,
-// liabilities and revenue by credits.
-enum class Balance { debit, credit };
+namespace lr = ledger_read;
 
-// The balance of the organisation's posted lines that the condition selects;
-// the dates of a range, when given, are ?2 and ?3.
-std::string sum_sql(Balance side, const std::string& condition) {
-  const char* value = side == Balance::debit ? "COALESCE(SUM(jl.debit_amount) - SUM(jl.credit_amount), 0)"
-                                             : "COALESCE(SUM(jl.credit_amount) - SUM(jl.debit_amount), 0)";
-  return std::string("SELECT ") + value +
-         " FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id "
-         "JOIN journal_entries je ON je.id = jl.journal_entry_id "
-         "WHERE a.organization_id = ?1 AND je.is_posted = 1 AND " +
-         condition;
-}
-
-// A single figure; a query that fails reads 0, as the dashboard shows what it can.
-template <class... Args>
-double figure(db::Connection& conn, Balance side, const std::string& condition, const Args&... args) {
-  auto stmt = conn.query(sum_sql(side, condition), args...);
-  if (!stmt) return 0;
-  auto row = stmt->step();
-  if (!row || !*row) return 0;
-  return stmt->real_or_zero(0);
+double balance_of(db::Connection& conn, const std::string& org, std::initializer_list<std::string_view> prefixes) {
+  auto accounts = lr::totals_by_account(conn, org, lr::kAllTypes, lr::DateRange{}, lr::ClosingEntry::counted);
+  if (!accounts) return 0;
+  double balance = 0;
+  for (const auto& account : *accounts) {
+    for (const auto prefix : prefixes) {
+      if (std::string_view(account.code).starts_with(prefix)) {
+        balance += account.totals.debit - account.totals.credit;
+        break;
+      }
+    }
+  }
+  return balance;
 }
 
 // [first day of the month, first day of the next month) as date text.
@@ -52,13 +46,13 @@ MonthRange month_range(chr::year_month ym) {
   return {ym, format_date(ym / 1), format_date(next / 1)};
 }
 
-// Revenue and expense of the posted lines dated within the range.
+// Revenue and expense of the posted lines dated within the range; a read
+// that fails gives 0.
 std::pair<double, double> revenue_and_expense(db::Connection& conn, const std::string& org, const MonthRange& r) {
-  const double revenue =
-      figure(conn, Balance::credit, "a.account_type = 'revenue' AND je.date >= ?2 AND je.date < ?3", org, r.start, r.end);
-  const double expense =
-      figure(conn, Balance::debit, "a.account_type = 'expense' AND je.date >= ?2 AND je.date < ?3", org, r.start, r.end);
-  return {revenue, expense};
+  const auto range = lr::DateRange::from_until(r.start, r.end);
+  const auto revenue = lr::totals_of_types(conn, org, lr::kRevenue, range, lr::ClosingEntry::counted);
+  const auto expense = lr::totals_of_types(conn, org, lr::kExpense, range, lr::ClosingEntry::counted);
+  return {revenue ? revenue->credit - revenue->debit : 0.0, expense ? expense->debit - expense->credit : 0.0};
 }
 
 chr::year_month current_month(const db::Db& db) {
@@ -70,6 +64,11 @@ chr::year_month current_month(const db::Db& db) {
 
 }  // namespace
 
+double balance_by_code_prefix(db::Connection& conn, const std::string& organization_id,
+                              std::initializer_list<std::string_view> prefixes) {
+  return balance_of(conn, organization_id, prefixes);
+}
+
 const char* month_label(unsigned month) { return month >= 1 && month <= 12 ? kMonthLabels[month - 1] : ""; }
 
 Result<DashboardMetrics> get_dashboard_metrics(db::DbState& state, std::string organization_id) {
@@ -77,13 +76,13 @@ Result<DashboardMetrics> get_dashboard_metrics(db::DbState& state, std::string o
   auto& conn = db.conn();
   const auto& org = organization_id;
   DashboardMetrics m;
-  m.cash_position = figure(conn, Balance::debit, "(a.code LIKE '1-1%' OR a.code LIKE '1-2%')", org);
+  m.cash_position = balance_of(conn, org, {"1-1", "1-2"});
   // This month's profit counts the current month up to its last day: an entry
   // dated next month is next month's profit.
   const auto [revenue, expense] = revenue_and_expense(conn, org, month_range(current_month(db)));
   m.monthly_profit = revenue - expense;
-  m.total_receivables = figure(conn, Balance::debit, "a.code LIKE '1-3%'", org);
-  m.total_payables = figure(conn, Balance::credit, "a.code LIKE '2-1%'", org);
+  m.total_receivables = balance_of(conn, org, {"1-3"});
+  m.total_payables = 0.0 - balance_of(conn, org, {"2-1"});
   auto count = conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1", org);
   m.recent_entries_count = count ? *count : 0;
   return m;

@@ -4,6 +4,8 @@
 // revenue and expense points and the latest entries. Nothing is written.
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -79,6 +81,12 @@ Result<DashboardMetrics> get_dashboard_metrics(db::DbState& state, std::string o
 // previous month's revenue and expense. A failing sum reads 0; a failure
 // while reading the latest entries fails the call.
 Result<DashboardExtra> get_dashboard_extra(db::DbState& state, std::string organization_id);
+
+// The all-time balance (debit minus credit) of the organisation's accounts
+// whose code begins with one of the prefixes ("1-1", "1-2": cash and bank);
+// 0 when it cannot be read.
+double balance_by_code_prefix(db::Connection& conn, const std::string& organization_id,
+                              std::initializer_list<std::string_view> prefixes);
 
 // The short Indonesian month label, "Jan" .. "Des", of month 1..12.
 const char* month_label(unsigned month);

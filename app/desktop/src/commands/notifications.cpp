@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 
+#include "commands/dashboard.h"
+#include "commands/report_ledger.h"
 #include "core/date.h"
 #include "core/money.h"
 
@@ -50,7 +52,6 @@ auto single_value(db::Connection& conn, std::string_view sql, Read read, const A
   return read(*stmt);
 }
 
-double real_value(db::Statement& s) { return s.real_or_zero(0); }
 int64_t integer_value(db::Statement& s) { return s.integer_or_zero(0); }
 
 }  // namespace
@@ -112,25 +113,18 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
     }
   }
 
-  const double cash = single_value(conn,
-                                   "SELECT COALESCE(SUM(jl.debit_amount) - SUM(jl.credit_amount), 0)\n"
-                                   "FROM journal_lines jl\n"
-                                   "JOIN accounts a ON a.id = jl.account_id\n"
-                                   "JOIN journal_entries je ON je.id = jl.journal_entry_id\n"
-                                   "WHERE a.organization_id = ?1\n"
-                                   "AND (a.code LIKE '1-1%' OR a.code LIKE '1-2%')\n"
-                                   "AND je.is_posted = 1",
-                                   real_value, org);
-  const double average_expense = single_value(conn,
-                                              "SELECT COALESCE(SUM(jl.debit_amount) - SUM(jl.credit_amount), 0) / 3.0\n"
-                                              "FROM journal_lines jl\n"
-                                              "JOIN accounts a ON a.id = jl.account_id\n"
-                                              "JOIN journal_entries je ON je.id = jl.journal_entry_id\n"
-                                              "WHERE a.organization_id = ?1\n"
-                                              "AND a.account_type = 'expense'\n"
-                                              "AND je.date >= date(?2, '-3 months')\n"
-                                              "AND je.is_posted = 1",
-                                              real_value, org, today);
+  // Cash and bank over all dates; the net expense from three months before
+  // today (the engine's date arithmetic) with no upper end, always over 3.
+  const double cash = balance_by_code_prefix(conn, org, {"1-1", "1-2"});
+  double average_expense = 0;
+  if (auto window = conn.query("SELECT date(?1, '-3 months')", today); window) {
+    if (auto row = window->step(); row && *row && !window->is_null(0)) {
+      const auto expense = ledger_read::totals_of_types(conn, org, ledger_read::kExpense,
+                                                        {window->text_or_empty(0), {}, {}},
+                                                        ledger_read::ClosingEntry::counted);
+      if (expense) average_expense = (expense->debit - expense->credit) / 3.0;
+    }
+  }
   if (average_expense > 0 && average_expense * 0.2 > cash) {
     list.push_back({"low-cash", "low_cash", "Kas menipis",
                     "Saldo kas (Rp " + whole_rupiah(cash) + ") di bawah 20% rata-rata pengeluaran bulanan", "danger"});
@@ -156,14 +150,10 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
         conn, "SELECT COUNT(*) FROM tax_payments WHERE organization_id = ?1 AND year = ?2 AND month = ?3",
         integer_value, org, static_cast<int64_t>(previous_year), static_cast<int64_t>(previous_month));
     if (paid == 0) {
-      const double revenue = single_value(
-          conn,
-          "SELECT COALESCE(SUM(jl.credit_amount - jl.debit_amount), 0)\n"
-          "FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je ON je.id = "
-          "jl.journal_entry_id\n"
-          "WHERE a.organization_id = ?1 AND a.account_type = 'revenue' AND je.date >= ?2 AND je.date < ?3 AND "
-          "je.is_posted = 1",
-          real_value, org, previous_start, previous_end);
+      const auto totals = ledger_read::totals_of_types(conn, org, ledger_read::kRevenue,
+                                                       ledger_read::DateRange::from_until(previous_start, previous_end),
+                                                       ledger_read::ClosingEntry::counted);
+      const double revenue = totals ? totals->credit - totals->debit : 0.0;
       if (revenue > 0) {
         list.push_back({"tax-" + std::to_string(previous_year) + "-" + std::to_string(previous_month),
                         "tax_reminder", "PPh Final belum disetor",
