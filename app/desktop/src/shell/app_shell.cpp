@@ -7,6 +7,7 @@
 #include "lib/setup.h"
 #include "shell/config.h"
 #include "shell/main_thread.h"
+#include "shell/plugins/gtk_services.h"
 #include "shell/origin.h"
 #include "shell/scheme.h"
 
@@ -82,6 +83,7 @@ void AppShell::open_main_window() {
   g_object_unref(content);
   bridge_.attach(webkit_web_view_get_user_content_manager(view_), view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(&AppShell::on_script_dialog), this);
   // The load starts the web process, which then starts while the window is made.
   const std::string page = std::string(kAppStartUrl) + settings.page;
   webkit_web_view_load_uri(view_, page.c_str());
@@ -131,6 +133,27 @@ Result<void> AppShell::setup() {
 void AppShell::stop(int code) {
   exit_code_ = code;
   if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+// The page's alert and confirm boxes are the application's own message boxes,
+// titled "Bukira" like every other, not WebKit's page-titled ones. Prompts and
+// leave-page questions keep WebKit's own dialog, and so does every dialog of a
+// window driven by automation, whose session answers it.
+gboolean AppShell::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self) {
+  const auto type = webkit_script_dialog_get_dialog_type(dialog);
+  if (webkit_web_view_is_controlled_by_automation(view)) return FALSE;
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+  MessageRequest request;
+  request.message = webkit_script_dialog_get_message(dialog);
+  request.title = std::string("Bukira");
+  request.buttons = type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? MessageButtons::ok_cancel : MessageButtons::ok;
+  webkit_script_dialog_ref(dialog);
+  GtkServices(*static_cast<AppShell*>(self)).show_message(request, [dialog, type](bool accepted) {
+    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+  });
+  return TRUE;
 }
 
 GtkWindow* AppShell::parent_window() {

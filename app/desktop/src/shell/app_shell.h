@@ -49,6 +49,7 @@ class AppShell final : public PluginHost {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
   static WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer self);
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
 
   AppContext context_;
   Automation automation_;

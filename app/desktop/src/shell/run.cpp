@@ -100,6 +100,20 @@ std::optional<GApplication*> claim_instance() {
   return application;
 }
 
+// Without a GPU render node WebKit's compositing draws through software GL:
+// setting up GL before the web process starts, and the first frames after,
+// cost most of a second at start and a few hundred MiB. Where acceleration is
+// available compositing stays, so long lists still scroll smoothly. A value
+// the user set is kept.
+void choose_compositing() {
+  if (std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return;
+  }
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+}
+
 gboolean run_setup_hook(gpointer data) {
   auto* shell = static_cast<AppShell*>(data);
   if (auto ready = shell->setup(); !ready) {
@@ -124,6 +138,7 @@ int run(int argc, char** argv) {
     return kContextFailure;
   }
 
+  choose_compositing();
   g_set_prgname("bukira");
   g_set_application_name(context->config.product_name.c_str());
   if (!gtk_init_check(&argc, &argv)) {

@@ -1,0 +1,110 @@
+// Daily details of the window in the real application: amount fields that
+// never misread an amount, the collapsed sidebar's names, the offline
+// sign-in's wrong-password message, and the journal's first page after saving.
+
+import assert from 'node:assert/strict';
+import { afterEach, beforeEach, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import { pageHelpers, startApp, WAIT } from '../harness/index.js';
+
+let app;
+let page;
+
+beforeEach(async () => {
+  app = await startApp();
+  page = pageHelpers(app);
+});
+
+afterEach(async () => {
+  await app?.stop();
+  app = null;
+});
+
+const today = () => new Date().toISOString().slice(0, 10);
+
+describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
+  test('the journal amount field groups thousands and refuses a decimal comma', async () => {
+    await page.signUpAndSetUp();
+    await page.goTo('Jurnal Umum');
+    await page.click('+ Jurnal Baru');
+    const debit = await page.find('[aria-label="Debit baris 1"]');
+    await debit.sendKeys('12500');
+    assert.equal(await debit.getAttribute('value'), '12.500');
+    await debit.sendKeys(',50');
+    assert.equal(await debit.getAttribute('value'), '12.500,50');
+    await page.findText('Masukkan rupiah bulat tanpa koma.');
+    assert.equal(await (await page.find('[data-testid="debit-total"]')).getText(), '12.500');
+  });
+
+  test('a narrow window shows icons only, each with its name and tooltip', async () => {
+    await page.signUpAndSetUp();
+    await app.driver.manage().window().setRect({ width: 1000, height: 800 });
+    const driver = app.driver;
+    await driver.wait(async () => {
+      const label = await driver.findElements(By.css('.sidebar-section-label'));
+      return label.length > 0 && !(await label[0].isDisplayed());
+    }, WAIT, 'group labels still shown');
+    const items = await driver.findElements(By.css('.nav-item'));
+    assert.ok(items.length >= 16);
+    for (const item of items) {
+      const name = await item.getAttribute('aria-label');
+      assert.ok(name, 'a menu icon without a name');
+      assert.ok((await item.getAttribute('title')).startsWith(name));
+      const text = await item.findElement(By.css('span'));
+      assert.equal(await text.isDisplayed(), false);
+    }
+    for (const css of ['.sidebar-version', '.sidebar-credit', '.sidebar-shortcuts']) {
+      assert.equal(await (await driver.findElement(By.css(css))).isDisplayed(), false, `${css} shown`);
+    }
+  });
+
+  test('offline, a wrong password says so', async () => {
+    await page.signUpAndSetUp();
+    await app.driver.executeScript("localStorage.removeItem('bukira-user')");
+    await app.restart();
+    await page.typeInto('#signin-email', 'ANI@tokosejahtera.id');
+    await page.typeInto('#signin-password', 'bukan-ini');
+    await (await app.driver.findElement(By.css('button.btn-primary'))).click();
+    await app.driver.wait(
+      until.elementLocated(By.xpath("//*[contains(normalize-space(.), 'Email atau password salah.') and not(*)]")),
+      WAIT,
+      'no wrong-password message',
+    );
+    await page.typeInto('#signin-password', 'rahasia-123');
+    await (await app.driver.findElement(By.css('button.btn-primary'))).click();
+    await page.find('.sidebar');
+  });
+
+  test('after saving, the journal shows its first page with the new entry', async () => {
+    const organization = await page.signUpAndSetUp();
+    const accounts = await page.call('list_accounts', { organizationId: organization.id });
+    const account = (code) => accounts.find((a) => a.code === code).id;
+    for (let i = 1; i <= 21; i++) {
+      await page.call('create_journal_entry', {
+        input: {
+          organization_id: organization.id,
+          date: today(),
+          description: `Setoran ${i}`,
+          lines: [
+            { account_id: account('1-1000'), debit_amount: 1000, credit_amount: 0 },
+            { account_id: account('3-1000'), debit_amount: 0, credit_amount: 1000 },
+          ],
+        },
+      });
+    }
+    await page.goTo('Jurnal Umum');
+    await page.findText('Halaman 1', 'span');
+    await page.click('Berikutnya');
+    await page.findText('Halaman 2', 'span');
+
+    await page.click('+ Jurnal Baru');
+    await page.typeInto('#journal-description', 'Bayar sewa kios');
+    await page.choose('[aria-label="Akun baris 1"]', `5-1001 — ${accounts.find((a) => a.code === '5-1001').name}`);
+    await (await page.find('[aria-label="Debit baris 1"]')).sendKeys('750000');
+    await page.choose('[aria-label="Akun baris 2"]', `1-1000 — ${accounts.find((a) => a.code === '1-1000').name}`);
+    await (await page.find('[aria-label="Kredit baris 2"]')).sendKeys('750000');
+    await page.click('Simpan Jurnal');
+    await page.findText('Halaman 1', 'span');
+    await page.findText('Bayar sewa kios');
+  });
+});
