@@ -6,6 +6,7 @@
 #include "commands/audit.h"
 #include "core/date.h"
 #include "core/money.h"
+#include "db/paging.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
@@ -69,19 +70,6 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
     }
   }
   return warnings;
-}
-
-// (page - 1) x size, saturating instead of overflowing; the engine reads a
-// negative offset as none.
-int64_t page_offset(std::optional<int64_t> page, int64_t page_size) {
-  if (!page) return 0;
-  int64_t index = 0;
-  if (__builtin_sub_overflow(*page, int64_t{1}, &index)) return std::numeric_limits<int64_t>::min();
-  int64_t offset = 0;
-  if (__builtin_mul_overflow(index, page_size, &offset)) {
-    return (index < 0) != (page_size < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-  }
-  return offset;
 }
 
 Result<JournalEntry> read_entry_row(const db::Statement& row) {
@@ -193,7 +181,7 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const int64_t size = page_size.value_or(kDefaultPageSize);
-  const int64_t offset = page_offset(page, size);
+  const int64_t offset = db::page_offset(page, size);
 
   std::vector<JournalEntry> entries;
   {

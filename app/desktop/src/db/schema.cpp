@@ -261,6 +261,17 @@ CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id
 CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
 CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
+CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
+CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
+CREATE INDEX IF NOT EXISTS idx_invoices_org_created ON invoices(organization_id, created_at);
+CREATE INDEX IF NOT EXISTS idx_invoice_payments_invoice ON invoice_payments(invoice_id);
+CREATE INDEX IF NOT EXISTS idx_bills_contact ON bills(contact_id, status, total_amount);
+CREATE INDEX IF NOT EXISTS idx_bills_org_created ON bills(organization_id, created_at);
+CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
+CREATE INDEX IF NOT EXISTS idx_bill_payments_bill ON bill_payments(bill_id);
+CREATE INDEX IF NOT EXISTS idx_bill_lines_product ON bill_lines(product_id);
+CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
+CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 )SQL";
 
 // Posted totals per account and calendar month ("YYYY-MM"), derived from

@@ -1,23 +1,8 @@
 import { formatNumber } from '../../components/money';
 import { describe, expect, it } from 'vitest';
-import { balanceState, entryLines, parseAmount, sideHints, suggestionTarget, todayUtc, type FormLine } from './journalRules';
+import { balanceState, entryLines, sideHints, suggestionTarget, todayUtc, type FormLine } from './journalRules';
 
 const line = (id: number, accountId: string, debit = 0, credit = 0): FormLine => ({ id, accountId, description: '', debit, credit });
-
-describe('amount field', () => {
-  it.each([
-    ['100000', 100000],
-    ['12.500,00', 1250000],
-    ['Rp 1.000', 1000],
-    ['-500', 500],
-    ['1e5', 15],
-    ['abc', 0],
-    ['', 0],
-    ['007', 7],
-  ])('"%s" reads %d', (text, expected) => {
-    expect(parseAmount(text)).toBe(expected);
-  });
-});
 
 describe('balance line', () => {
   it.each([

@@ -20,19 +20,6 @@ export function initialLines(): FormLine[] {
   ];
 }
 
-// An amount field keeps digits only; what is left is read as a whole number
-// (nothing left reads as 0). "12.500,00" therefore reads 1250000.
-export function parseAmount(text: string): number {
-  const digits = text.replace(/[^0-9]/g, '');
-  return digits === '' ? 0 : Number(digits);
-}
-
-// 0 shows as an empty field.
-export function amountText(value: number): string {
-  return value === 0 ? '' : String(value);
-}
-
-
 export interface Totals {
   debit: number;
   credit: number;
