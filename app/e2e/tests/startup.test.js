@@ -7,7 +7,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { bukiraBin } from '../harness/index.js';
+import { bukiraBin, startApp } from '../harness/index.js';
 
 function runApp(args, env) {
   return new Promise((resolve) => {
@@ -76,5 +76,28 @@ describe('a failed start', { timeout: 120000 }, () => {
       assert.equal(result.code, c.code, `${c.name}: ${result.stderr}`);
       assert.match(result.stderr, c.message, c.name);
     }
+  });
+});
+
+describe('a second start on the same data folder', { timeout: 120000 }, () => {
+  let app;
+  let other;
+
+  before(async () => {
+    app = await startApp();
+    other = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+    await other?.stop();
+  });
+
+  test('hands over to the running application and ends, while another folder runs beside it', async () => {
+    const second = await runApp([], app.env);
+    assert.equal(second.code, 0, second.stderr);
+    // Both applications still answer, each on its own book.
+    const created = await app.invoke('create_organization', { input: { name: 'Toko Satu', business_type: 'dagang' } });
+    assert.equal(created.ok, true, created.error);
+    assert.deepEqual(await other.invoke('get_organization'), { ok: true, value: null });
   });
 });

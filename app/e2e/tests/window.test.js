@@ -95,6 +95,37 @@ describe('the main window', { timeout: 120000 }, () => {
     await driver.executeScript('document.getElementById("outside").remove()');
   });
 
+  test('a document of another origin in the window cannot reach the command bridge', async () => {
+    const { driver } = app;
+    // A frame with an opaque origin of its own (sandboxed), which tries the
+    // bridge and reports to the page what it got.
+    const answer = await driver.executeAsyncScript(
+      `const done = arguments[0];
+       const timer = setTimeout(() => done('no answer'), 5000);
+       addEventListener('message', function heard(event) {
+         if (event.data?.probe !== 'bridge') return;
+         removeEventListener('message', heard);
+         clearTimeout(timer);
+         document.getElementById('probe').remove();
+         done(event.data.result);
+       });
+       const frame = document.createElement('iframe');
+       frame.id = 'probe';
+       frame.sandbox = 'allow-scripts';
+       frame.srcdoc = '<script>' +
+         'const report = (result) => parent.postMessage({ probe: "bridge", result }, "*");' +
+         'const bridge = window.webkit?.messageHandlers?.bukira;' +
+         'if (!bridge) report("no bridge");' +
+         'else bridge.postMessage({ cmd: "create_organization", args: { input: { name: "Asing", business_type: "dagang" } } })' +
+         '  .then((value) => report("answered"), (error) => report("refused: " + (error.message ?? error)));' +
+         '</' + 'script>';
+       document.body.appendChild(frame);`,
+    );
+    // Refused, without a bridge, or not even run (the page's policy allows no inline script).
+    assert.notEqual(answer, 'answered');
+    assert.deepEqual(await app.invoke('get_organization'), { ok: true, value: null });
+  });
+
   test('opens a followed outside link in the default browser', async () => {
     const { driver } = app;
     await driver.executeScript(

@@ -305,8 +305,40 @@ GROUP BY jl.account_id, substr(je.date, 1, 7);
 )SQL";
 
 // Each trigger adds a signed amount to one (account, month) row, creating it
-// when missing.
+// when missing. INSERT OR REPLACE (as synchronisation writes) removes the row
+// it replaces without a delete trigger, so the BEFORE INSERT triggers take
+// out what the replaced row counted and the entry's AFTER INSERT puts back
+// the lines it keeps, under the new date and posting flag. Journal rows are
+// therefore never written with OR IGNORE or DO NOTHING: a skipped row would
+// still be counted out.
 const char* const kMonthTotalsTriggers = R"SQL(
+CREATE TRIGGER IF NOT EXISTS account_month_totals_line_replace BEFORE INSERT ON journal_lines
+BEGIN
+  UPDATE account_month_totals SET
+    debit_total = debit_total - (SELECT jl.debit_amount FROM journal_lines jl WHERE jl.id = NEW.id),
+    credit_total = credit_total - (SELECT jl.credit_amount FROM journal_lines jl WHERE jl.id = NEW.id)
+  WHERE account_id = (SELECT jl.account_id FROM journal_lines jl WHERE jl.id = NEW.id)
+    AND month = (SELECT substr(je.date, 1, 7) FROM journal_lines jl JOIN journal_entries je
+                 ON je.id = jl.journal_entry_id WHERE jl.id = NEW.id AND je.is_posted = 1);
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_replace BEFORE INSERT ON journal_entries
+BEGIN
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT jl.account_id, substr(je.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
+  FROM journal_entries je JOIN journal_lines jl ON jl.journal_entry_id = je.id
+  WHERE je.id = NEW.id AND je.is_posted = 1 GROUP BY jl.account_id
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_insert AFTER INSERT ON journal_entries
+WHEN NEW.is_posted = 1
+BEGIN
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT jl.account_id, substr(NEW.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
+  FROM journal_lines jl WHERE jl.journal_entry_id = NEW.id GROUP BY jl.account_id
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+END;
 CREATE TRIGGER IF NOT EXISTS account_month_totals_line_insert AFTER INSERT ON journal_lines
 BEGIN
   INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)

@@ -115,8 +115,40 @@ struct RandomBook {
              {{"input", {{"organization_id", org}, {"date", date()}, {"description", "Acak"}, {"lines", lines}}}});
   }
 
+  // A remote change of a stored entry: another date, perhaps unposted, its
+  // lines replaced (one kept under its id, one new), written as
+  // synchronisation writes it.
+  void apply_changed_entry() {
+    auto id = random_entry();
+    if (id.empty()) return;
+    auto payload = app.ok("get_journal_sync_payload", {{"journalEntryId", id}});
+    if (!payload.is_object()) return;
+    Json data = payload["data"];
+    data["date"] = date();
+    data["is_posted"] = pick(3) == 0 ? 0 : 1;
+    Json lines = Json::array();
+    if (!data["lines"].empty()) {
+      Json kept = data["lines"][0];
+      kept["debit_amount"] = kept["debit_amount"].get<double>() + 1.5;
+      lines.push_back(kept);
+      const std::string org = data["organization_id"].get<std::string>();
+      lines.push_back({{"id", new_uuid()},
+                       {"account_id", accounts[org][0]},
+                       {"debit_amount", 0},
+                       {"credit_amount", kept["debit_amount"]},
+                       {"description", nullptr}});
+    }
+    data["lines"] = lines;
+    app.call("apply_remote_changes",
+             {{"input", {{"entities", Json::array({{{"entity_type", "journal_entry"},
+                                                     {"entity_id", id},
+                                                     {"action", "update"},
+                                                     {"data", data},
+                                                     {"timestamp", "2025-06-15T09:00:00.000Z"}}})}}}});
+  }
+
   void step() {
-    switch (pick(10)) {
+    switch (pick(11)) {
       case 0:
       case 1:
       case 2:
@@ -154,6 +186,9 @@ struct RandomBook {
                "'; UPDATE journal_entries SET source_id = NULL WHERE source_id = '" + id +
                "'; DELETE FROM journal_entries WHERE id = '" + id + "'");
         }
+        break;
+      case 9:
+        apply_changed_entry();
         break;
       default:
         if (auto id = random_entry(); !id.empty()) {
