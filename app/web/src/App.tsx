@@ -3,6 +3,7 @@ import { ErrorBoundary } from './components/ErrorBoundary';
 import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
+import AssetsScreen from './screens/assets/AssetsScreen';
 import ActivityScreen from './screens/audit/ActivityScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
@@ -30,7 +31,6 @@ const PENDING_PAGES: Record<string, string> = {
   reports: 'Laporan',
   ocr: 'Scan Dokumen',
   notifications: 'Notifikasi',
-  assets: 'Aset',
 };
 
 const SCREENS: Record<string, ComponentType> = {
@@ -40,6 +40,7 @@ const SCREENS: Record<string, ComponentType> = {
   settings: SettingsScreen,
   coa: ChartOfAccountsScreen,
   closing: ClosingScreen,
+  assets: AssetsScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

@@ -7,6 +7,7 @@
 #include "commands/accounts.h"
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
+#include "commands/assets.h"
 #include "commands/audit.h"
 #include "commands/cloud_orgs.h"
 #include "commands/closing_checklist.h"
@@ -53,6 +54,16 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+
+    // Fixed assets and prepaid rent: register, depreciation run, schedule
+    command<&c::list_fixed_assets, "list_fixed_assets", "organizationId">(),
+    command<&c::create_fixed_asset, "create_fixed_asset", "input">(),
+    command<&c::update_fixed_asset, "update_fixed_asset", "input">(),
+    command<&c::delete_fixed_asset, "delete_fixed_asset", "assetId">(),
+    command<&c::run_depreciation, "run_depreciation", "organizationId", "upToDate">(),
+    command<&c::list_asset_depreciation, "list_asset_depreciation", "assetId">(),
+    command<&c::list_bills_needing_amortization, "list_bills_needing_amortization", "organizationId", "periodStart",
+            "periodEnd">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),
