@@ -10,6 +10,7 @@
 #include "commands/assets.h"
 #include "commands/assets_internal.h"
 #include "core/uuid.h"
+#include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -128,9 +129,7 @@ Result<std::string> ensure_account(db::Connection& conn, const std::string& orga
                                    const char* name, const char* type, const std::string& now) {
   if (auto id = find_account(conn, organization_id, code)) return std::move(*id);
   std::string id = new_uuid();
-  BUKIRA_TRY(conn.execute("INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, "
-                          "is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, NULL, 1, ?6, ?7)",
-                          id, organization_id, code, name, type, now, now));
+  BUKIRA_TRY(db::insert_account(conn, {id, organization_id, code, name, type, std::nullopt, now}));
   return id;
 }
 
