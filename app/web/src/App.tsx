@@ -4,6 +4,7 @@ import { ErrorBoundary } from './components/ErrorBoundary';
 import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
+import AssetsScreen from './screens/assets/AssetsScreen';
 import ActivityScreen from './screens/audit/ActivityScreen';
 import BankScreen from './screens/bank/BankScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
@@ -31,7 +32,6 @@ import { useAppStore } from './store/appStore';
 // its title until then.
 const PENDING_PAGES: Record<string, string> = {
   products: 'Produk',
-  assets: 'Aset',
 };
 
 const SCREENS: Record<string, ComponentType> = {
@@ -50,6 +50,7 @@ const SCREENS: Record<string, ComponentType> = {
   bank: BankScreen,
   reports: ReportsPage,
   ocr: DocumentScanPage,
+  assets: AssetsScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

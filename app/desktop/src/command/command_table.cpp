@@ -8,6 +8,7 @@
 #include "commands/ai.h"
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
+#include "commands/assets.h"
 #include "commands/audit.h"
 #include "commands/bank.h"
 #include "commands/bills.h"
@@ -128,6 +129,16 @@ constexpr std::array kCommands{
     command<&c::get_dashboard_metrics, "get_dashboard_metrics", "organizationId">(),
     command<&c::get_dashboard_extra, "get_dashboard_extra", "organizationId">(),
     command<&c::get_notifications, "get_notifications", "organizationId">(),
+
+    // Fixed assets and prepaid rent: register, depreciation run, schedule
+    command<&c::list_fixed_assets, "list_fixed_assets", "organizationId">(),
+    command<&c::create_fixed_asset, "create_fixed_asset", "input">(),
+    command<&c::update_fixed_asset, "update_fixed_asset", "input">(),
+    command<&c::delete_fixed_asset, "delete_fixed_asset", "assetId">(),
+    command<&c::run_depreciation, "run_depreciation", "organizationId", "upToDate">(),
+    command<&c::list_asset_depreciation, "list_asset_depreciation", "assetId">(),
+    command<&c::list_bills_needing_amortization, "list_bills_needing_amortization", "organizationId", "periodStart",
+            "periodEnd">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

@@ -214,4 +214,28 @@ Result<void> Transaction::commit() {
   return {};
 }
 
+Result<Savepoint> Savepoint::begin(Connection& conn, std::string name) {
+  BUKIRA_TRY(conn.execute_batch("SAVEPOINT " + name));
+  return Savepoint(conn, std::move(name));
+}
+
+Savepoint::~Savepoint() {
+  if (!conn_) return;
+  // Both statements fail harmlessly when the engine has already rolled the
+  // whole transaction back (a full disk, for one).
+  (void)conn_->execute_batch("ROLLBACK TO " + name_);
+  (void)conn_->execute_batch("RELEASE " + name_);
+}
+
+Result<void> Savepoint::release() {
+  Connection* conn = conn_;
+  conn_ = nullptr;
+  if (auto done = conn->execute_batch("RELEASE " + name_); !done) {
+    (void)conn->execute_batch("ROLLBACK TO " + name_);
+    (void)conn->execute_batch("RELEASE " + name_);
+    return std::move(done).error();
+  }
+  return {};
+}
+
 }  // namespace bukira::db

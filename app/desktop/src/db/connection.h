@@ -185,4 +185,25 @@ class [[nodiscard]] Transaction {
   Connection* conn_;
 };
 
+// A savepoint inside the caller's transaction: the writes made after it are
+// undone when it goes out of scope unreleased, while what the transaction
+// wrote before it stays. `name` is an identifier chosen by the caller's code.
+class [[nodiscard]] Savepoint {
+ public:
+  static Result<Savepoint> begin(Connection& conn, std::string name);
+
+  Savepoint(Savepoint&& other) noexcept : conn_(other.conn_), name_(std::move(other.name_)) { other.conn_ = nullptr; }
+  Savepoint& operator=(Savepoint&&) = delete;
+  Savepoint(const Savepoint&) = delete;
+  ~Savepoint();
+
+  // Keeps the writes made since the savepoint as part of the transaction.
+  Result<void> release();
+
+ private:
+  Savepoint(Connection& conn, std::string name) : conn_(&conn), name_(std::move(name)) {}
+  Connection* conn_;
+  std::string name_;
+};
+
 }  // namespace bukira::db

@@ -117,5 +117,46 @@ TEST(Transaction, BeginInsideTransactionFails) {
   EXPECT_TRUE(conn.in_transaction()) << "the outer one is untouched";
 }
 
+
+TEST(Savepoint, UndoesOnlyItsOwnWritesUnlessReleased) {
+  Connection conn = open_with_table();
+  {
+    auto tx = Transaction::begin(conn);
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('before')"));
+    {
+      auto kept = Savepoint::begin(conn, "kept");
+      ASSERT_TRUE(kept);
+      ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('kept')"));
+      ASSERT_TRUE(kept->release());
+    }
+    {
+      auto dropped = Savepoint::begin(conn, "dropped");
+      ASSERT_TRUE(dropped);
+      ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES ('dropped')"));
+      // Out of scope unreleased, as after a failed write.
+    }
+    EXPECT_TRUE(conn.in_transaction()) << "the transaction goes on after the savepoint is undone";
+    ASSERT_TRUE(tx->commit());
+  }
+  auto ids = conn.query("SELECT group_concat(id, ',') FROM (SELECT id FROM child ORDER BY id)");
+  ASSERT_TRUE(ids && ids->first_row());
+  EXPECT_EQ(ids->text_or_empty(0), "before,kept");
+}
+
+TEST(Savepoint, SameNameCanBeUsedAgainAfterRelease) {
+  Connection conn = open_with_table();
+  auto tx = Transaction::begin(conn);
+  ASSERT_TRUE(tx);
+  for (const char* id : {"a", "b"}) {
+    auto month = Savepoint::begin(conn, "month");
+    ASSERT_TRUE(month);
+    ASSERT_TRUE(conn.execute("INSERT INTO child (id) VALUES (?1)", id));
+    ASSERT_TRUE(month->release());
+  }
+  ASSERT_TRUE(tx->commit());
+  EXPECT_EQ(children(conn), 2);
+}
+
 }  // namespace
 }  // namespace bukira::db

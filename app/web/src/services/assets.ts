@@ -1,4 +1,5 @@
-// Fixed assets and prepaid rent as the closing screen needs them.
+// Fixed assets and prepaid rent: the register, the depreciation run and its
+// schedule, and the bills that still wait for an asset record.
 import { invoke } from './bridge';
 
 export interface BillNeedingAmortization {
@@ -52,4 +53,44 @@ export function listBillsNeedingAmortization(organizationId: string, periodStart
 
 export function createFixedAsset(input: CreateAssetInput): Promise<FixedAsset> {
   return invoke<FixedAsset>('create_fixed_asset', { input });
+}
+
+export interface FixedAssetSummary {
+  asset: FixedAsset;
+  total_depreciation: number;
+  book_value: number;
+  monthly_depreciation: number;
+}
+
+export interface UpdateAssetInput {
+  id: string;
+  name: string;
+  category: string;
+  useful_life_months: number;
+  salvage_value?: number | null;
+  notes?: string | null;
+}
+
+export interface AssetDepreciationEntry {
+  period_date: string;
+  amount: number;
+  // false for a month whose period was closed when the run reached it.
+  posted: boolean;
+}
+
+export function listFixedAssets(organizationId: string): Promise<FixedAssetSummary[]> {
+  return invoke<FixedAssetSummary[]>('list_fixed_assets', { organizationId });
+}
+
+export function updateFixedAsset(input: UpdateAssetInput): Promise<null> {
+  return invoke<null>('update_fixed_asset', { input });
+}
+
+// Removes the asset with its depreciation or amortisation entries and schedule.
+export function deleteFixedAsset(assetId: string): Promise<null> {
+  return invoke<null>('delete_fixed_asset', { assetId });
+}
+
+export function listAssetDepreciation(assetId: string): Promise<AssetDepreciationEntry[]> {
+  return invoke<AssetDepreciationEntry[]>('list_asset_depreciation', { assetId });
 }

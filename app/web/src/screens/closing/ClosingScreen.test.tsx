@@ -251,12 +251,12 @@ describe('purchases awaiting an asset record', () => {
     });
   });
 
-  it('runs the depreciation up to the end of the month and reports a failure', async () => {
+  it('runs the depreciation through the selected month and reports a failure', async () => {
     bridge = baseBridge();
     render(<ClosingScreen />);
     fireEvent.click(await screen.findByRole('button', { name: /Hitung Penyusutan/ }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Command run_depreciation not found'));
-    expect(bridge.argsOf('run_depreciation')).toEqual([{ organizationId: 'org-1', upToDate: '2025-03-31' }]);
+    expect(bridge.argsOf('run_depreciation')).toEqual([{ organizationId: 'org-1', upToDate: '2025-04-01' }]);
     fireEvent.click(screen.getByRole('button', { name: /Stock Opname/ }));
     expect(useAppStore.getState().activePage).toBe('products');
   });

@@ -3,7 +3,7 @@ import { useAppStore } from '../../store/appStore';
 import { finalizeClosing } from '../../services/closing';
 import { runDepreciation } from '../../services/assets';
 import { askYesNo } from '../../services/dialog';
-import { MONTH_NAMES, closeQuestion, periodBounds } from './closingRules';
+import { MONTH_NAMES, closeQuestion, depreciationUpTo, periodBounds } from './closingRules';
 import { useClosingData } from './useClosingData';
 import PeriodPicker from './PeriodPicker';
 import ChecklistCard, { ClosedNotice } from './ChecklistCard';
@@ -37,7 +37,7 @@ export default function ClosingScreen() {
   const depreciate = async () => {
     if (!organization) return;
     try {
-      window.alert(await runDepreciation(organization.id, periodEnd));
+      window.alert(await runDepreciation(organization.id, depreciationUpTo(year, month)));
     } catch (error) {
       window.alert(`Gagal: ${error}`);
       return;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   adjustmentTotals,
+  depreciationUpTo,
   isBalanced,
   monthlyEstimate,
   nextLineId,
@@ -33,6 +34,14 @@ describe('period of a month', () => {
         expect(next.getTime() - last.getTime()).toBe(86_400_000);
       }
     }
+  });
+
+  it.each([
+    { year: 2025, month: 3, upTo: '2025-04-01' },
+    { year: 2025, month: 11, upTo: '2025-12-01' },
+    { year: 2025, month: 12, upTo: '2026-01-01' },
+  ])('runs the depreciation of $month/$year up to $upTo', ({ year, month, upTo }) => {
+    expect(depreciationUpTo(year, month)).toBe(upTo);
   });
 
   it('reads a cleared year field as 0', () => {

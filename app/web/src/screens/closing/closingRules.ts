@@ -35,6 +35,14 @@ export function periodBounds(year: number, month: number): { start: string; end:
   };
 }
 
+// The date the depreciation run of a month is asked for: the first day of the
+// next month, so that the run posts the selected month itself (it posts every
+// month before the one holding this date). December leads into January of the
+// next year; a date within December would leave December unposted.
+export function depreciationUpTo(year: number, month: number): string {
+  return month === 12 ? `${year + 1}-01-01` : `${year}-${two(month + 1)}-01`;
+}
+
 // The "Tahun" field: its text turned into a number, an empty or unreadable text giving 0.
 export function parseYear(text: string): number {
   const value = Number(text);

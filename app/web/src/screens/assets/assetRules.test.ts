@@ -1,0 +1,50 @@
+import { describe, expect, it } from 'vitest';
+import { assetMoney, canSaveAsset, deleteQuestion, monthlyPreview, statusLabel, todayUtc } from './assetRules';
+
+describe('asset money text', () => {
+  it.each([
+    [208333.333, 'Rp 208.333'],
+    [0.5, 'Rp 1'],
+    [1234.5, 'Rp 1.235'],
+    [-1500000, 'Rp -1.500.000'],
+    [-0.4, 'Rp 0'],
+    [0, 'Rp 0'],
+  ])('%s reads %s', (amount, text) => {
+    expect(assetMoney(amount)).toBe(text);
+  });
+});
+
+describe('form rules', () => {
+  it('previews the straight-line month: salvage for fixed assets only, nothing without a life', () => {
+    expect(assetMoney(monthlyPreview('fixed', 12000000, 2000000, 48))).toBe('Rp 208.333');
+    expect(monthlyPreview('prepaid', 12000000, 2000000, 48)).toBe(250000);
+    expect(monthlyPreview('fixed', 12000000, 0, 0)).toBe(0);
+    expect(monthlyPreview('fixed', 12000000, 0, -3)).toBe(0);
+  });
+
+  it.each([
+    ['a name, a cost and a life', 'Mobil', 1000, 1, false, true],
+    ['a blank name', '   ', 1000, 12, false, false],
+    ['a cost of 0', 'Mobil', 0, 12, false, false],
+    ['a negative cost', 'Mobil', -5, 12, false, false],
+    ['a life below 1', 'Mobil', 1000, 0, false, false],
+    ['a fractional life (the back end refuses it)', 'Mobil', 1000, 1.5, false, true],
+    ['while saving', 'Mobil', 1000, 12, true, false],
+  ])('saving with %s: %s', (_what, name, cost, life, saving, allowed) => {
+    expect(canSaveAsset(name as string, cost as number, life as number, saving as boolean)).toBe(allowed);
+  });
+
+  it('takes today in UTC, not the local calendar', () => {
+    expect(todayUtc(new Date('2025-03-31T18:00:00-07:00'))).toBe('2025-04-01');
+    expect(todayUtc(new Date('2025-04-01T01:00:00+07:00'))).toBe('2025-03-31');
+  });
+
+  it('names statuses and asks before deleting', () => {
+    expect(statusLabel('active')).toBe('Aktif');
+    expect(statusLabel('fully_depreciated')).toBe('Selesai');
+    expect(statusLabel('disposed')).toBe('disposed');
+    expect(deleteQuestion('Mobil')).toBe(
+      'Hapus "Mobil"?\n\nSemua jurnal penyusutan/amortisasi yang sudah dibuat untuk aset ini akan dibatalkan (reversal). Tindakan ini tidak bisa dibatalkan.',
+    );
+  });
+});

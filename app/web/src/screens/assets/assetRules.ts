@@ -1,0 +1,57 @@
+// Rules of the fixed assets screen: its money text, the form's preview and
+// checks, and the run date.
+import { formatNumber } from '../../components/money';
+
+export type AssetKind = 'fixed' | 'prepaid';
+
+export const ASSET_CATEGORIES: { value: string; label: string }[] = [
+  { value: 'equipment', label: 'Peralatan' },
+  { value: 'vehicle', label: 'Kendaraan' },
+  { value: 'building', label: 'Bangunan' },
+  { value: 'furniture', label: 'Furnitur' },
+  { value: 'other', label: 'Lainnya' },
+];
+
+// Prepaid rent always carries this category.
+export const RENT_CATEGORY = 'rent';
+
+// "Rp 208.333": whole rupiah, halves rounded upwards; a negative amount keeps
+// its sign after "Rp ".
+export function assetMoney(amount: number): string {
+  const whole = Math.round(amount);
+  return `Rp ${formatNumber(whole === 0 ? 0 : whole)}`;
+}
+
+// Today's date in UTC (the date part of the ISO time), the date the
+// depreciation run and a new asset's acquisition default to.
+export function todayUtc(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10);
+}
+
+// The straight-line amount the form previews: prepaid rent is used up whole,
+// a fixed asset down to its salvage value.
+export function monthlyPreview(kind: AssetKind, cost: number, salvage: number, lifeMonths: number): number {
+  if (!(lifeMonths > 0)) return 0;
+  return (kind === 'prepaid' ? cost : cost - salvage) / lifeMonths;
+}
+
+export function canSaveAsset(name: string, cost: number, lifeMonths: number, saving: boolean): boolean {
+  return !saving && name.trim() !== '' && cost > 0 && lifeMonths >= 1;
+}
+
+// A number field's text: empty reads as 0.
+export function readNumberField(text: string): number {
+  if (text.trim() === '') return 0;
+  const value = Number(text);
+  return Number.isFinite(value) ? value : 0;
+}
+
+export function statusLabel(status: string): string {
+  if (status === 'active') return 'Aktif';
+  if (status === 'fully_depreciated') return 'Selesai';
+  return status;
+}
+
+export function deleteQuestion(name: string): string {
+  return `Hapus "${name}"?\n\nSemua jurnal penyusutan/amortisasi yang sudah dibuat untuk aset ini akan dibatalkan (reversal). Tindakan ini tidak bisa dibatalkan.`;
+}
