@@ -265,4 +265,19 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
   return single_totals(conn, q, lines_source(q, conn, accounts, range, ClosingEntry::counted));
 }
 
+LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range) {
+  static constexpr const char* kByAccount =
+      "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id";
+  Query entries;
+  entries.sql = "SELECT COUNT(*) FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id WHERE 1";
+  if (range.from) entries.sql += " AND je.date >= " + entries.param(*range.from);
+  if (range.through) entries.sql += " AND je.date <= " + entries.param(*range.through);
+  if (range.before) entries.sql += " AND je.date < " + entries.param(*range.before);
+  auto dated = entries.prepare(conn);
+  auto lines = conn.query_int("SELECT COUNT(*) FROM journal_lines WHERE account_id = ?1", account_id);
+  if (!dated || !dated->first_row() || !lines) return {kByAccount};
+  // An entry has about three lines, each looked up on the way.
+  return {dated->integer_or_zero(0) * 3 < *lines ? kDatedLines : kByAccount};
+}
+
 }  // namespace bukira::commands::ledger_read
