@@ -67,12 +67,18 @@ std::string closing_sql(ClosingEntry closing) {
   return closing == ClosingEntry::left_out ? " AND (je.source_type IS NULL OR je.source_type <> 'closing')" : "";
 }
 
+// Entries are reached through their organisation's date index, so a period
+// reads only the entries dated in it; every entry names an existing
+// organisation (the schema's foreign key), and the organisation that counts
+// is still the one of the line's account.
+constexpr const char* kDatedLines =
+    "FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
+    "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id";
+
 // The plain source: every counting line in the range.
 std::string plain_lines(Query& q, const AccountFilter& accounts, const DateRange& range, ClosingEntry closing) {
-  std::string sql =
-      "SELECT jl.account_id AS account_id, jl.debit_amount AS d, jl.credit_amount AS c FROM journal_lines jl "
-      "JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE jl.account_id " +
-      accounts.sql + " AND je.is_posted = 1";
+  std::string sql = std::string("SELECT jl.account_id AS account_id, jl.debit_amount AS d, jl.credit_amount AS c ") +
+                    kDatedLines + " WHERE jl.account_id " + accounts.sql + " AND je.is_posted = 1";
   if (range.from) sql += " AND je.date >= " + q.param(*range.from);
   if (range.through) sql += " AND je.date <= " + q.param(*range.through);
   if (range.before) sql += " AND je.date < " + q.param(*range.before);
@@ -92,9 +98,7 @@ std::string after_prefix(std::string month) {
 }
 
 // Whether any entry, of any organisation and posted or not, is dated after
-// `from` (or on it, when `from_inclusive`) and before `until`. Entries are
-// reached through their organisation's date index; every entry names an
-// existing organisation (the schema's foreign key).
+// `from` (or on it, when `from_inclusive`) and before `until`.
 bool entries_between(db::Connection& conn, const std::string& from, bool from_inclusive, const std::string& until) {
   auto found = conn.query_int(std::string("SELECT EXISTS (SELECT 1 FROM organizations o CROSS JOIN journal_entries je "
                                           "ON je.organization_id = o.id WHERE je.date ") +
@@ -170,9 +174,8 @@ std::string month_lines(Query& q, db::Connection& conn, const AccountFilter& acc
   std::string sql = "SELECT account_id, debit_total AS d, credit_total AS c FROM account_month_totals WHERE account_id " +
                     accounts.sql + whole_months_sql(q, plan, "month");
   for (const auto& part : plan.partial) {
-    sql += " UNION ALL SELECT jl.account_id, jl.debit_amount, jl.credit_amount FROM organizations o "
-           "CROSS JOIN journal_entries je ON je.organization_id = o.id "
-           "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id WHERE je.date >= " +
+    sql += std::string(" UNION ALL SELECT jl.account_id, jl.debit_amount, jl.credit_amount ") + kDatedLines +
+           " WHERE je.date >= " +
            q.param(part.from) + " AND je.date " + (part.to_inclusive ? "<= " : "< ") + q.param(part.to);
     if (range.from) sql += " AND je.date >= " + q.param(*range.from);
     if (range.through) sql += " AND je.date <= " + q.param(*range.through);
@@ -180,8 +183,9 @@ std::string month_lines(Query& q, db::Connection& conn, const AccountFilter& acc
     sql += " AND je.is_posted = 1" + closing_sql(closing) + " AND jl.account_id " + accounts.sql;
   }
   if (closing == ClosingEntry::left_out) {
+    // Driven from the few closing entries (their partial index), never from the lines.
     sql += " UNION ALL SELECT jl.account_id, -jl.debit_amount, -jl.credit_amount FROM journal_entries je "
-           "JOIN journal_lines jl ON jl.journal_entry_id = je.id WHERE je.source_type = 'closing' "
+           "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id WHERE je.source_type = 'closing' "
            "AND je.is_posted = 1 AND jl.account_id " +
            accounts.sql + whole_months_sql(q, plan, "substr(je.date, 1, 7)");
   }
@@ -259,6 +263,21 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
   Query q;
   const auto accounts = one_account(q, account_id);
   return single_totals(conn, q, lines_source(q, conn, accounts, range, ClosingEntry::counted));
+}
+
+LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range) {
+  static constexpr const char* kByAccount =
+      "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id";
+  Query entries;
+  entries.sql = "SELECT COUNT(*) FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id WHERE 1";
+  if (range.from) entries.sql += " AND je.date >= " + entries.param(*range.from);
+  if (range.through) entries.sql += " AND je.date <= " + entries.param(*range.through);
+  if (range.before) entries.sql += " AND je.date < " + entries.param(*range.before);
+  auto dated = entries.prepare(conn);
+  auto lines = conn.query_int("SELECT COUNT(*) FROM journal_lines WHERE account_id = ?1", account_id);
+  if (!dated || !dated->first_row() || !lines) return {kByAccount};
+  // An entry has about three lines, each looked up on the way.
+  return {dated->integer_or_zero(0) * 3 < *lines ? kDatedLines : kByAccount};
 }
 
 }  // namespace bukira::commands::ledger_read

@@ -85,4 +85,13 @@ Result<Totals> totals_of_codes(db::Connection& conn, const std::string& organiza
 // The sums over the counting lines of one account, chosen by id alone.
 Result<Totals> totals_of_account(db::Connection& conn, const std::string& account_id, const DateRange& range);
 
+// How a report that lists the lines of one account reaches them: through
+// the account's own lines, or through the entries dated in the range,
+// whichever set is smaller. Both give the same lines.
+struct LineRoute {
+  // The FROM clause, naming journal_lines jl and journal_entries je.
+  const char* from;
+};
+LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range);
+
 }  // namespace bukira::commands::ledger_read

@@ -129,11 +129,13 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
   auto opening = lr::totals_of_account(conn, account_id, lr::DateRange::before_date(start_date));
   report.opening_balance = opening ? opening->net : 0.0;
 
+  const auto route = lr::line_route(conn, account_id, lr::DateRange::period(start_date, end_date));
   BUKIRA_TRY_ASSIGN(auto stmt,
-                    conn.query("SELECT je.date, je.entry_number, je.description, jl.debit_amount, jl.credit_amount "
-                               "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id "
-                               "WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
-                               "ORDER BY je.date, je.entry_number",
+                    conn.query(std::string("SELECT je.date, je.entry_number, je.description, jl.debit_amount, "
+                                           "jl.credit_amount ") +
+                                   route.from +
+                                   " WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
+                                   "ORDER BY je.date, je.entry_number",
                                account_id, start_date, end_date));
   double running = report.opening_balance;
   while (true) {
@@ -192,16 +194,22 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
                                           std::string end_date) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  // The organisation's cash account; none gives an empty statement.
+  std::string cash_account;
+  if (auto cash = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = '1-1000'", organization_id);
+      cash && cash->first_row()) {
+    cash_account = cash->text_or_empty(0);
+  }
+  const auto route = lr::line_route(conn, cash_account, lr::DateRange::period(start_date, end_date));
   // The counterpart is whichever other line of the entry the database yields first.
   BUKIRA_TRY_ASSIGN(
       auto stmt,
-      conn.query("SELECT je.description, je.date, jl.debit_amount, jl.credit_amount, "
-                 "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
-                 "WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> jl.id LIMIT 1) "
-                 "FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id "
-                 "JOIN journal_entries je ON je.id = jl.journal_entry_id "
-                 "WHERE a.organization_id = ?1 AND a.code = '1-1000' AND je.is_posted = 1 "
-                 "AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date",
+      conn.query(std::string("SELECT je.description, je.date, jl.debit_amount, jl.credit_amount, "
+                             "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
+                             "WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> jl.id LIMIT 1) ") +
+                     route.from +
+                     " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND code = '1-1000') "
+                     "AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date",
                  organization_id, start_date, end_date));
   std::vector<std::pair<std::string, double>> sections[3];
   while (true) {

@@ -274,6 +274,7 @@ CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organiz
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_asset ON asset_depreciation(asset_id, period_date);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id);
+CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
 )SQL";
 
 // Posted totals per account and calendar month ("YYYY-MM"), derived from

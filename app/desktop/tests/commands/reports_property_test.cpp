@@ -121,10 +121,17 @@ bool in_period(const PlainLine& l, const std::string& start, const std::string& 
   return l.date >= start && l.date <= end;
 }
 
-class ReportsOnRandomBooks : public ::testing::TestWithParam<unsigned> {};
+enum class Source { month_totals, lines_only };
 
+class ReportsOnRandomBooks : public ::testing::TestWithParam<std::tuple<unsigned, Source>> {};
+
+// With the derived month totals whole months are read from them; without
+// them (an older file) every figure is summed from the lines.
 TEST_P(ReportsOnRandomBooks, MatchAPlainReadingOfTheLines) {
-  RandomBook b(GetParam());
+  RandomBook b(std::get<0>(GetParam()));
+  const bool derived = b.app.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'account_month_totals'") > 0;
+  if (std::get<1>(GetParam()) == Source::month_totals && !derived) GTEST_SKIP() << "no month totals in this schema";
+  if (std::get<1>(GetParam()) == Source::lines_only && derived) b.sql("DROP TABLE account_month_totals");
   const auto lines = b.lines();
 
   for (const auto& [start, end] : kPeriods) {
@@ -226,7 +233,9 @@ TEST_P(ReportsOnRandomBooks, MatchAPlainReadingOfTheLines) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ReportsOnRandomBooks, ::testing::Values(1u, 2u, 3u, 42u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ReportsOnRandomBooks,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 42u),
+                                            ::testing::Values(Source::month_totals, Source::lines_only)));
 
 }  // namespace
 }  // namespace bukira
