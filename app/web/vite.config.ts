@@ -16,5 +16,8 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.ts'],
     css: false,
+    // A bound against hangs, not a speed check: a file's first test also pays
+    // for the page environment and the imports, which take seconds on a busy machine.
+    testTimeout: 30_000,
   },
 });
