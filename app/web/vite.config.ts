@@ -16,8 +16,7 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.ts'],
     css: false,
-    // A bound against hangs, not a speed check: a file's first test also pays
-    // for the page environment and the imports, which take seconds on a busy machine.
-    testTimeout: 30_000,
+    // Screen tests render whole pages; on a busy machine one can take several seconds.
+    testTimeout: 20_000,
   },
 });
