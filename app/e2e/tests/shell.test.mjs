@@ -240,7 +240,6 @@ describe('sidebar', { timeout: 180000 }, () => {
     bank: 'Bank',
     assets: 'Aset',
     reports: 'Laporan',
-    ocr: 'Scan Dokumen',
     notifications: 'Notifikasi',
     settings: 'Pengaturan',
   };

@@ -73,6 +73,53 @@ constexpr const char* kCashAccounts = "(a.code LIKE '1-1%' OR a.code LIKE '1-2%'
 constexpr const char* kReceivableAccounts = "a.code LIKE '1-3%'";
 constexpr const char* kPayableAccounts = "a.code LIKE '2-1%'";
 
+// The organisation's all-time posted figures. They come from the posted
+// totals per account and month that the database keeps (a few rows per
+// account) and, should a file have none, from the lines themselves.
+struct AllTimeFigures {
+  double revenue = 0;
+  double expense = 0;
+  double cash = 0;
+  double receivables = 0;
+  double payables = 0;
+};
+
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::optional<AllTimeFigures> from_month_totals(db::Connection& conn, const std::string& org) {
+  auto stmt = conn.query(
+      "SELECT a.account_type, a.code, SUM(t.debit_total), SUM(t.credit_total) FROM accounts a JOIN "
+      "account_month_totals t ON t.account_id = a.id WHERE a.organization_id = ?1 GROUP BY a.id",
+      org);
+  if (!stmt) return std::nullopt;
+  AllTimeFigures f;
+  while (true) {
+    auto row = stmt->step();
+    if (!row) return std::nullopt;
+    if (!*row) break;
+    auto type = stmt->text(0);
+    auto code = stmt->text(1);
+    auto debit = stmt->real(2);
+    auto credit = stmt->real(3);
+    if (!type || !code || !debit || !credit) return std::nullopt;
+    const double net = *debit - *credit;
+    if (*type == "revenue") f.revenue -= net;
+    if (*type == "expense") f.expense += net;
+    if (starts_with(*code, "1-1") || starts_with(*code, "1-2")) f.cash += net;
+    if (starts_with(*code, "1-3")) f.receivables += net;
+    if (starts_with(*code, "2-1")) f.payables -= net;
+  }
+  return f;
+}
+
+AllTimeFigures all_time_figures(db::Connection& conn, const std::string& org) {
+  if (auto figures = from_month_totals(conn, org)) return *figures;
+  PostedSums sums(conn, org);
+  return {sums.sum(kCreditMinusDebit, kRevenueAccounts), sums.sum(kDebitMinusCredit, kExpenseAccounts),
+          sums.sum(kDebitMinusCredit, kCashAccounts), sums.sum(kDebitMinusCredit, kReceivableAccounts),
+          sums.sum(kCreditMinusDebit, kPayableAccounts)};
+}
+
 // "YYYY-MM" moved by `months` (-1 or +1).
 std::string shift_month(const std::string& month, int months) {
   int year = std::stoi(month.substr(0, 4));
@@ -150,12 +197,12 @@ Result<AdvisorResponse> ask_ai_advisor(db::DbState& state, const ai::AiState& ai
   ai::AdvisorContext context;
   context.question = std::move(question);
   context.organization_name = organization_name(conn, organization_id);
-  PostedSums sums(conn, organization_id);
-  context.revenue = sums.sum(kCreditMinusDebit, kRevenueAccounts);
-  context.expense = sums.sum(kDebitMinusCredit, kExpenseAccounts);
-  context.cash = sums.sum(kDebitMinusCredit, kCashAccounts);
-  context.receivables = sums.sum(kDebitMinusCredit, kReceivableAccounts);
-  context.payables = sums.sum(kCreditMinusDebit, kPayableAccounts);
+  const AllTimeFigures figures = all_time_figures(conn, organization_id);
+  context.revenue = figures.revenue;
+  context.expense = figures.expense;
+  context.cash = figures.cash;
+  context.receivables = figures.receivables;
+  context.payables = figures.payables;
   context.entry_count = count_or_zero(conn, "SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1",
                                       organization_id);
 
@@ -180,8 +227,8 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
   const MonthFigures current = month_figures(conn, org, month_start, next_start);
   context.revenue = current.revenue;
   context.expense = current.expense;
-  PostedSums sums(conn, org);
-  context.cash = sums.sum(kDebitMinusCredit, kCashAccounts);
+  const AllTimeFigures all_time = all_time_figures(conn, org);
+  context.cash = all_time.cash;
   context.entry_count = count_or_zero(
       conn, "SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1 AND date >= ?2 AND date < ?3", org,
       month_start, next_start);
@@ -189,7 +236,7 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
   const MonthFigures previous = month_figures(conn, org, previous_start, month_start);
   const double previous_revenue = previous.revenue;
   const double previous_expense = previous.expense;
-  const double receivables = sums.sum(kDebitMinusCredit, kReceivableAccounts);
+  const double receivables = all_time.receivables;
   // The clock of the books, which is the engine's UTC date outside tests.
   const int64_t overdue = count_or_zero(
       conn, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1 AND status != 'paid' AND due_date < ?2", org,

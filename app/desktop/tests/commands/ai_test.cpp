@@ -107,11 +107,15 @@ TEST(AskAiAdvisor, AllTimePostedFiguresAndEveryEntryCounted) {
   b.entry("2025-02-02", "Beli kredit", {{"1-4000", 250000, 0}, {"2-1000", 0, 250000}});
   // Unposted: counted as an entry, never in a figure.
   b.unpost(b.entry("2025-03-02", "Draf", {{"1-1000", 999999, 0}, {"4-1000", 0, 999999}}));
+  const std::string figures =
+      "• Pendapatan: Rp 4.200.000\n• Beban: Rp 1.500.000\n• Laba: Rp 2.700.000\n• Kas: Rp 2.000.000\n• Piutang: Rp "
+      "700.000\n• Utang: Rp 250.000\n• 6 transaksi tercatat";
   const auto message = b.ask("halo")["message"].get<std::string>();
-  EXPECT_NE(message.find("• Pendapatan: Rp 4.200.000\n• Beban: Rp 1.500.000\n• Laba: Rp 2.700.000\n• Kas: Rp "
-                         "2.000.000\n• Piutang: Rp 700.000\n• Utang: Rp 250.000\n• 6 transaksi tercatat"),
-            std::string::npos)
-      << message;
+  EXPECT_NE(message.find(figures), std::string::npos) << message;
+  // A file without the kept month totals: the same figures from the lines.
+  b.sql("DROP TABLE account_month_totals");
+  const auto from_lines = b.ask("halo")["message"].get<std::string>();
+  EXPECT_NE(from_lines.find(figures), std::string::npos) << from_lines;
 }
 
 TEST(AskAiAdvisor, UnknownOrganisationAndOddQuestionsStillAnswer) {

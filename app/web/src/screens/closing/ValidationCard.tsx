@@ -13,10 +13,12 @@ export default function ValidationCard({ anomalies }: { anomalies: ValidationIss
         Kejanggalan Terdeteksi
       </h2>
       {anomalies.map((issue) => (
-        <div key={issue.id} style={{ padding: '6px 0' }}>
-          <div style={{ color: issue.severity === 'danger' ? 'var(--color-danger)' : 'var(--color-warning)' }}>{issue.description}</div>
+        <div key={issue.id} style={{ padding: '8px 0', borderBottom: '1px solid var(--color-neutral-100)' }}>
+          <div style={{ fontWeight: 500, color: issue.severity === 'danger' ? 'var(--color-danger)' : 'var(--color-warning)' }}>
+            {issue.description}
+          </div>
           <div style={{ fontSize: 13, ...muted }}>
-            <Lightbulb size={12} fill="currentColor" fillOpacity={0.2} /> {issue.recommendation}
+            <Lightbulb size={14} fill="currentColor" fillOpacity={0.2} /> {issue.recommendation}
           </div>
         </div>
       ))}

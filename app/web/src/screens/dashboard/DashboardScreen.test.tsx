@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import DashboardScreen from './DashboardScreen';
-import { attentionItems, axisLabel, barHeight, changeLine, dashboardFigures, highlightBackground } from './dashboardRules';
+import { attentionItems, axisLabel, barHeight, changeLine, dashboardFigures } from './dashboardRules';
+import { highlightBackground } from '../../components/InsightCard';
 import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
 import { useAppStore } from '../../store/appStore';
 import type { DashboardExtra, DashboardMetrics } from '../../services/dashboard';

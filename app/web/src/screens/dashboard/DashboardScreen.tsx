@@ -1,9 +1,10 @@
 import { useCallback, useEffect, useState, type CSSProperties, type ReactNode } from 'react';
-import { AlertCircle, Receipt, ShoppingCart, Sparkles, TrendingDown, TrendingUp } from 'lucide-react';
+import { AlertCircle, Receipt, ShoppingCart, TrendingDown, TrendingUp } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { getDashboardExtra, getDashboardMetrics, type DashboardExtra, type DashboardMetrics } from '../../services/dashboard';
 import { getAiInsight, type InsightResponse } from '../../services/ai';
 import { formatRupiahSignFirst as formatRupiah } from '../../components/money';
+import { InsightCard } from '../../components/InsightCard';
 import { Skeleton } from '../../components/Skeleton';
 import {
   attentionItems,
@@ -13,7 +14,6 @@ import {
   chartTop,
   dashboardFigures,
   hasChartData,
-  highlightBackground,
   PLOT_HEIGHT,
 } from './dashboardRules';
 
@@ -176,58 +176,12 @@ export default function DashboardScreen() {
             <CardHeader title="Arus Kas" link="Lihat laporan →" onLink={() => navigate('reports')} />
             <CashFlowChart loading={loading} extra={extra} />
           </div>
-          <div
-            className="card dashboard-insight"
-            style={{ border: '1px solid var(--color-ai)', background: 'var(--color-ai-light)' }}
-          >
-            <div style={{ display: 'flex', alignItems: 'center', gap: 8, marginBottom: 'var(--space-sm)' }}>
-              <span className="ai-badge">
-                <Sparkles size={12} fill="currentColor" aria-hidden="true" /> AI Insight
-              </span>
-              <h3 style={{ margin: 0, fontSize: 15 }}>Ringkasan Bulan Ini</h3>
-            </div>
-            {loading ? (
-              <div style={{ display: 'flex', flexDirection: 'column', gap: 8 }}>
-                <Skeleton height={14} width="90%" />
-                <Skeleton height={14} width="75%" />
-                <Skeleton height={14} width="60%" />
-              </div>
-            ) : insightFailed ? (
-              <div>
-                <p style={{ color: 'var(--color-neutral-600)', fontSize: 13 }}>
-                  Gagal memuat insight. Pastikan terhubung ke internet.
-                </p>
-                <button
-                  type="button"
-                  className="btn-secondary"
-                  onClick={() => organization && loadInsight(organization.id)}
-                >
-                  Coba Lagi
-                </button>
-              </div>
-            ) : (
-              <div>
-                <p style={{ fontSize: 14, lineHeight: 1.6, margin: 0 }}>
-                  {insight?.narrative ? insight.narrative : 'Belum ada data untuk dianalisis.'}
-                </p>
-                {(insight?.highlights ?? []).map((text, index) => (
-                  <div
-                    key={`${index}-${text}`}
-                    className="insight-highlight"
-                    style={{
-                      background: highlightBackground(text),
-                      borderRadius: 'var(--radius-sm)',
-                      padding: '8px 12px',
-                      marginTop: 8,
-                      fontSize: 13,
-                    }}
-                  >
-                    {text}
-                  </div>
-                ))}
-              </div>
-            )}
-          </div>
+          <InsightCard
+            loading={loading}
+            insight={insight}
+            failed={insightFailed}
+            onRetry={() => organization && loadInsight(organization.id)}
+          />
         </div>
 
         <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-lg)' }}>

@@ -79,11 +79,3 @@ export function attentionItems(metrics: DashboardMetrics | null, figures: Dashbo
   if (receivables === 0 && payables === 0 && profit >= 0) items.push({ text: 'Semua dalam kondisi baik', tone: 'good' });
   return items;
 }
-
-// The background of an insight highlight, by the first marker it contains.
-export function highlightBackground(text: string): string {
-  if (text.includes('🚨') || text.includes('📉')) return 'var(--color-danger-light)';
-  if (text.includes('⚠️')) return 'var(--color-warning-light)';
-  if (text.includes('✅') || text.includes('📈')) return 'var(--color-secondary-light)';
-  return 'rgba(255, 255, 255, 0.6)';
-}
