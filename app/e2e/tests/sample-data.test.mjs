@@ -153,15 +153,16 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     assert.equal(records.filter((r) => r.entity_type === 'invoice').length, 28);
     assert.equal(records.filter((r) => r.entity_type === 'journal_entry').length, 67);
 
-    // The documents on the sales screen, when this build has it; else through its command.
-    const invoices = await app.invoke('list_invoices', { organizationId: organization.id });
-    if (invoices.ok) {
-      assert.equal(invoices.value.length, 28);
-      await goTo(driver, 'Penjualan');
-      await findText(driver, 'INV-0028');
-    } else {
-      assert.match(invoices.error, /not found/);
-    }
+    // The scenario's documents on the sales screen.
+    const invoices = await call(app, 'list_invoices', { organizationId: organization.id });
+    assert.equal(invoices.length, 28);
+    await goTo(driver, 'Penjualan');
+    const number = await driver.wait(
+      until.elementLocated(By.xpath("//table//td[starts-with(normalize-space(.),'INV-00')]")),
+      WAIT,
+      'no invoice of the scenario on the sales screen',
+    );
+    assert.match(await number.getText(), /^INV-00(0[1-9]|1\d|2[0-8])$/);
   });
 
   test('removes the demo business and keeps the user\'s own entry', async () => {

@@ -306,12 +306,17 @@ class Applier {
 
   enum class Outcome { Applied, Skipped };
 
-  // Runs the record inside its own savepoint: a refused record leaves nothing
-  // of itself behind.
+  // Applies the record on its own: a refused record leaves nothing of itself
+  // behind. A journal entry writes several rows and runs inside a savepoint;
+  // every other record writes one row, which the engine undoes by itself.
   Result<Outcome> apply_alone(const RemoteEntity& record) {
+    if (record.entity_type != "journal_entry") {
+      auto outcome = apply(record);
+      if (record.entity_type == "account") account_owners_.clear();
+      return outcome;
+    }
     BUKIRA_TRY(run("SAVEPOINT remote_record"));
     auto outcome = apply(record);
-    if (record.entity_type == "account") account_owners_.clear();
     if (outcome) {
       BUKIRA_TRY(run("RELEASE remote_record"));
     } else {
