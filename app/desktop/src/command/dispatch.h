@@ -59,7 +59,12 @@ Result<T> read_command_arg(const CommandCall& call, std::string_view command, st
 template <class T>
 void encode_reply(Result<T> outcome, const Reply& reply) {
   if (outcome) {
-    reply.resolve(to_json_text(encode(std::move(outcome).value())));
+    // A reply already in JSON form is written as it is, without a copy.
+    if constexpr (std::is_same_v<T, Json>) {
+      reply.resolve(to_json_text(outcome.value()));
+    } else {
+      reply.resolve(to_json_text(encode(std::move(outcome).value())));
+    }
   } else {
     reply.reject(std::move(outcome).error().message);
   }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <unordered_map>
 
 namespace bukira::commands {
 
@@ -192,20 +194,37 @@ std::string select_of(const ExportType& type) {
   return sql + " FROM " + type.table + " WHERE organization_id = ?1";
 }
 
+// The positions of a type's columns (and of "lines", as the last position)
+// in ascending byte order of their names.
+std::vector<size_t> key_order(const ExportType& type) {
+  std::vector<std::string_view> names;
+  for (const auto& c : type.columns) names.emplace_back(c.name);
+  if (std::string_view(type.entity_type) == "journal_entry") names.emplace_back("lines");
+  std::vector<size_t> order(names.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+  return order;
+}
+
 // The row as a data object, keys in ascending byte order; none when a column
 // cannot be read.
-std::optional<Json> read_row_object(const db::Statement& row, const ExportType& type) {
-  std::vector<std::pair<std::string, Json>> members;
-  members.reserve(type.columns.size() + 1);
+std::optional<Json> read_row_object(const db::Statement& row, const ExportType& type,
+                                    const std::vector<size_t>& order) {
+  std::vector<Json> values(order.size());
   for (size_t i = 0; i < type.columns.size(); ++i) {
     auto value = read_column(row, static_cast<int>(i), type.columns[i].kind);
     if (!value) return std::nullopt;
-    members.emplace_back(type.columns[i].name, std::move(*value));
+    values[i] = std::move(*value);
   }
-  if (std::string_view(type.entity_type) == "journal_entry") members.emplace_back("lines", Json::array());
-  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (values.size() > type.columns.size()) values.back() = Json::array();
   Json object = Json::object();
-  for (auto& [key, value] : members) object[key] = std::move(value);
+  // Appended in order: the keys are distinct, so no look-up is needed.
+  auto& members = object.get_ref<Json::object_t&>();
+  members.reserve(order.size());
+  for (size_t i : order) {
+    std::string_view name = i < type.columns.size() ? type.columns[i].name : "lines";
+    members.emplace_back(std::string(name), std::move(values[i]));
+  }
   return object;
 }
 
@@ -278,30 +297,35 @@ std::string remote_timestamp(const Json& data, const char* column, const db::Db&
   return db.timestamp();
 }
 
-// The organisation of the stored row with this id, if there is one.
-std::optional<std::string> owner_of(db::Connection& conn, const char* table, const std::string& id) {
-  auto stmt = conn.query(std::string("SELECT organization_id FROM ") + table + " WHERE id = ?1", id);
-  if (!stmt || !stmt->first_row()) return std::nullopt;
-  auto org = stmt->text(0);
-  if (!org) return std::nullopt;
-  return std::move(org).value();
-}
-
-// Refuses a row, or a reference, that is stored under another organisation.
-Result<void> check_owner(db::Connection& conn, const char* table, const std::optional<std::string>& id,
-                         const std::string& organization_id) {
-  if (!id) return {};
-  auto owner = owner_of(conn, table, *id);
-  if (owner && *owner != organization_id) return Error{kOtherOrganization};
-  return {};
-}
-
+// Applies records one by one on prepared statements kept for the call (a
+// large pull runs the same few statements hundreds of thousands of times).
 class Applier {
  public:
   Applier(db::Db& db, std::optional<std::string> organization_id)
       : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
 
   enum class Outcome { Applied, Skipped };
+
+  // Applies the record on its own: a refused record leaves nothing of itself
+  // behind. A journal entry writes several rows and runs inside a savepoint;
+  // every other record writes one row, which the engine undoes by itself.
+  Result<Outcome> apply_alone(const RemoteEntity& record) {
+    if (record.entity_type != "journal_entry") {
+      auto outcome = apply(record);
+      if (record.entity_type == "account") account_owners_.clear();
+      return outcome;
+    }
+    BUKIRA_TRY(run("SAVEPOINT remote_record"));
+    auto outcome = apply(record);
+    if (outcome) {
+      BUKIRA_TRY(run("RELEASE remote_record"));
+    } else {
+      BUKIRA_TRY(run("ROLLBACK TO remote_record"));
+      BUKIRA_TRY(run("RELEASE remote_record"));
+      account_owners_.clear();
+    }
+    return outcome;
+  }
 
   Result<Outcome> apply(const RemoteEntity& record) {
     if (record.action == "create" || record.action == "update") {
@@ -320,17 +344,60 @@ class Applier {
   }
 
  private:
+  Result<db::Statement*> cached(std::string_view sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return &it->second;
+    BUKIRA_TRY_ASSIGN(auto stmt, conn_.prepare(sql));
+    return &statements_.emplace(std::string(sql), std::move(stmt)).first->second;
+  }
+
+  template <class... Args>
+  Result<void> run(std::string_view sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
+    stmt->reset();
+    stmt->bind_all(args...);
+    auto done = stmt->run();
+    stmt->reset();
+    return done;
+  }
+
+  // The first column of the first row as text, if there is a row.
+  Result<std::optional<std::string>> first_text(std::string_view sql, const std::string& arg) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
+    stmt->reset();
+    stmt->bind_all(arg);
+    auto row = stmt->step();
+    std::optional<std::string> value;
+    if (row && *row) value = stmt->text_or_empty(0);
+    stmt->reset();
+    if (!row) return std::move(row).error();
+    return value;
+  }
+
+  // The organisation of the stored row with this id, if there is one.
+  Result<std::optional<std::string>> owner_of(const char* table, const std::string& id) {
+    if (std::string_view(table) == "accounts") {
+      if (auto known = account_owners_.find(id); known != account_owners_.end()) return known->second;
+    }
+    BUKIRA_TRY_ASSIGN(auto owner, first_text(std::string("SELECT organization_id FROM ") + table + " WHERE id = ?1", id));
+    if (std::string_view(table) == "accounts") account_owners_.emplace(id, owner);
+    return owner;
+  }
+
+  // Refuses a row, or a reference, stored under another organisation.
   Result<void> check_bound(const char* table, const std::optional<std::string>& id) {
-    if (!org_) return {};
-    return check_owner(conn_, table, id, *org_);
+    if (!org_ || !id) return {};
+    BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
+    if (owner && *owner != *org_) return Error{kOtherOrganization};
+    return {};
   }
 
   Result<void> remove(const RemoteEntity& record, const char* table) {
     BUKIRA_TRY(check_bound(table, record.entity_id));
     if (record.entity_type == "journal_entry") {
-      BUKIRA_TRY(conn_.execute("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id));
+      BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id));
     }
-    BUKIRA_TRY(conn_.execute(std::string("DELETE FROM ") + table + " WHERE id = ?1", record.entity_id));
+    BUKIRA_TRY(run(std::string("DELETE FROM ") + table + " WHERE id = ?1", record.entity_id));
     return {};
   }
 
@@ -348,13 +415,13 @@ class Applier {
 
     if (type == "account") {
       BUKIRA_TRY(check_bound("accounts", optional_text_of(d, "parent_id")));
-      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, "
+      BUKIRA_TRY(run("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, "
                                "parent_id, is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                                "?8, ?9)",
                                id, org, text_of(d, "code"), text_of(d, "name"), text_of(d, "account_type"),
                                optional_text_of(d, "parent_id"), integer_of(d, "is_active", 1), created, updated));
     } else if (type == "contact") {
-      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO contacts (id, organization_id, name, contact_type, email, "
+      BUKIRA_TRY(run("INSERT OR REPLACE INTO contacts (id, organization_id, name, contact_type, email, "
                                "phone, address, tax_id, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
                                "?7, ?8, ?9, ?10)",
                                id, org, text_of(d, "name"), text_of(d, "contact_type"), optional_text_of(d, "email"),
@@ -362,7 +429,7 @@ class Applier {
                                optional_text_of(d, "tax_id"), created, updated));
     } else if (type == "product") {
       // An update keeps the columns the record does not carry (selling price, category).
-      BUKIRA_TRY(conn_.execute(
+      BUKIRA_TRY(run(
           "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
           "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
           "organization_id = excluded.organization_id, name = excluded.name, sku = excluded.sku, unit = "
@@ -371,7 +438,7 @@ class Applier {
           id, org, text_of(d, "name"), optional_text_of(d, "sku"), text_of(d, "unit"), number_of(d, "average_cost"),
           number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated));
     } else if (type == "journal_entry") {
-      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
+      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
                                "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
                                "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                                id, org, integer_of(d, "entry_number", 0), text_of(d, "date"),
@@ -384,7 +451,7 @@ class Applier {
       BUKIRA_TRY(check_bound("journal_entries", optional_text_of(d, "journal_entry_id")));
       if (bill) {
         // An update keeps the bill's category, which the record does not carry.
-        BUKIRA_TRY(conn_.execute(
+        BUKIRA_TRY(run(
             "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
             "journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
             "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, bill_number = "
@@ -396,7 +463,7 @@ class Applier {
             text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
             optional_text_of(d, "notes"), created, updated));
       } else {
-        BUKIRA_TRY(conn_.execute(
+        BUKIRA_TRY(run(
             "INSERT OR REPLACE INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, "
             "status, total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
             "?6, ?7, ?8, ?9, ?10, ?11, ?12)",
@@ -412,18 +479,17 @@ class Applier {
   // left out; a line on an unknown account, or under an id that another
   // entry owns, refuses the whole record.
   Result<void> replace_lines(const std::string& entry_id, const Json& lines) {
-    BUKIRA_TRY(conn_.execute("DELETE FROM journal_lines WHERE journal_entry_id = ?1", entry_id));
+    BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", entry_id));
     for (const Json& line : lines) {
       const std::string line_id = text_of(line, "id");
       if (line_id.empty()) continue;
       const std::string account_id = text_of(line, "account_id");
-      auto account_owner = owner_of(conn_, "accounts", account_id);
+      BUKIRA_TRY_ASSIGN(auto account_owner, owner_of("accounts", account_id));
       if (!account_owner) return Error{"Akun " + account_id + " tidak ditemukan"};
       if (org_ && *account_owner != *org_) return Error{kOtherOrganization};
-      BUKIRA_TRY_ASSIGN(auto owner, conn_.query("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", line_id));
-      BUKIRA_TRY_ASSIGN(bool taken, owner.step());
-      if (taken && owner.text_or_empty(0) != entry_id) return Error{"Baris jurnal " + line_id + " milik entri lain"};
-      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
+      BUKIRA_TRY_ASSIGN(auto owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", line_id));
+      if (owner && *owner != entry_id) return Error{"Baris jurnal " + line_id + " milik entri lain"};
+      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
                                "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                                line_id, entry_id, account_id, number_of(line, "debit_amount"),
                                number_of(line, "credit_amount"), optional_text_of(line, "description")));
@@ -434,25 +500,29 @@ class Applier {
   db::Db& db_;
   db::Connection& conn_;
   std::optional<std::string> org_;
+  std::map<std::string, db::Statement, std::less<>> statements_;
+  // Owners of accounts looked up by lines; forgotten whenever accounts change.
+  std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
 
 }  // namespace
 
-Result<std::vector<RemoteEntity>> export_all_for_sync(db::DbState& state, std::string organization_id) {
+Result<Json> export_all_for_sync(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string timestamp = db.timestamp();
-  std::vector<RemoteEntity> records;
+  Json records = Json::array();
 
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT id, account_id, debit_amount, credit_amount, description FROM "
                                              "journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid"));
   for (const auto& type : export_types()) {
+    const std::vector<size_t> order = key_order(type);
     BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of(type), organization_id));
     const bool entries = std::string_view(type.entity_type) == "journal_entry";
     while (true) {
       auto row = stmt.step();
       if (!row || !*row) break;  // a failure while stepping ends this type's rows
-      auto object = read_row_object(stmt, type);
+      auto object = read_row_object(stmt, type, order);
       if (!object) continue;
       std::string id = (*object)["id"].get<std::string>();
       if (entries) {
@@ -465,7 +535,16 @@ Result<std::vector<RemoteEntity>> export_all_for_sync(db::DbState& state, std::s
           if (auto read = read_line_object(lines)) list.push_back(std::move(read).value());
         }
       }
-      records.push_back(RemoteEntity{type.entity_type, std::move(id), "create", std::move(*object), timestamp});
+      // The change record's fields in their declared order.
+      Json record = Json::object();
+      auto& fields = record.get_ref<Json::object_t&>();
+      fields.reserve(5);
+      fields.emplace_back("entity_type", type.entity_type);
+      fields.emplace_back("entity_id", std::move(id));
+      fields.emplace_back("action", "create");
+      fields.emplace_back("data", std::move(*object));
+      fields.emplace_back("timestamp", timestamp);
+      records.push_back(std::move(record));
     }
   }
   return records;
@@ -489,14 +568,11 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   Applier applier(db, std::move(input.organization_id));
   for (const RemoteEntity* record : order) {
-    BUKIRA_TRY(conn.execute_batch("SAVEPOINT remote_record"));
-    auto outcome = applier.apply(*record);
+    auto outcome = applier.apply_alone(*record);
     if (outcome) {
-      BUKIRA_TRY(conn.execute_batch("RELEASE remote_record"));
       if (*outcome == Applier::Outcome::Applied) ++result.applied;
       else ++result.skipped;
     } else {
-      BUKIRA_TRY(conn.execute_batch("ROLLBACK TO remote_record; RELEASE remote_record"));
       result.errors.push_back(record->entity_type + "/" + record->entity_id + ": " + outcome.error().message);
     }
   }
