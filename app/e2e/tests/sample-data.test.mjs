@@ -64,8 +64,12 @@ function pageHeading(driver) {
   return driver.executeScript('const h = document.querySelector(".content-area h1"); return h ? h.textContent : null;');
 }
 
+// The dashboard greets the organisation by name instead of a title.
+const DASHBOARD = /^Selamat datang, /;
+
 async function waitForHeading(driver, text) {
-  await driver.wait(async () => (await pageHeading(driver)) === text, WAIT, `the page heading never read "${text}"`);
+  const matches = (heading) => (text instanceof RegExp ? text.test(heading ?? '') : heading === text);
+  await driver.wait(async () => matches(await pageHeading(driver)), WAIT, `the page heading never read "${text}"`);
 }
 
 async function call(app, cmd, args = {}) {
@@ -82,7 +86,7 @@ async function openMainLayout(app) {
   );
   await app.driver.navigate().refresh();
   await waitForPage(app.driver);
-  await waitForHeading(app.driver, 'Dashboard');
+  await waitForHeading(app.driver, DASHBOARD);
   return organization;
 }
 
@@ -218,7 +222,7 @@ describe('full synchronisation between two installations', { timeout: 300000 }, 
     await typeInto(first.driver, '#signin-email', 'sari@toko.id');
     await typeInto(first.driver, '#signin-password', 'rahasia1');
     await first.driver.findElement(By.css('.btn-primary')).click();
-    await waitForHeading(first.driver, 'Dashboard');
+    await waitForHeading(first.driver, DASHBOARD);
     await first.driver.wait(
       async () => cloud.requests.some((r) => r.path === '/org/create'),
       WAIT,
@@ -237,7 +241,7 @@ describe('full synchronisation between two installations', { timeout: 300000 }, 
     await second.driver.findElement(By.css('.btn-primary')).click();
     await findText(second.driver, 'Data Anda Ditemukan', 'h2');
     await (await second.driver.findElement(By.xpath("//button[contains(., 'Toko Uji')]"))).click();
-    await waitForHeading(second.driver, 'Dashboard');
+    await waitForHeading(second.driver, DASHBOARD);
 
     const taken = await call(second, 'get_organization');
     assert.equal(taken.id, organization.id);
