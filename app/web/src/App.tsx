@@ -9,6 +9,7 @@ import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import JournalScreen from './screens/journal/JournalScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
+import ProductsScreen from './screens/products/ProductsScreen';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
 import SettingsScreen from './screens/settings/SettingsScreen';
 import LoginScreen from './screens/signin/LoginScreen';
@@ -24,7 +25,6 @@ const PENDING_PAGES: Record<string, string> = {
   sales: 'Penjualan',
   purchases: 'Pembelian',
   contacts: 'Kontak',
-  products: 'Produk',
   expenses: 'Biaya',
   bank: 'Bank',
   reports: 'Laporan',
@@ -40,6 +40,7 @@ const SCREENS: Record<string, ComponentType> = {
   settings: SettingsScreen,
   coa: ChartOfAccountsScreen,
   closing: ClosingScreen,
+  products: ProductsScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.

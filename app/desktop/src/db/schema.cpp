@@ -259,6 +259,10 @@ CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entr
 CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
+CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(source_id, source_type);
+CREATE INDEX IF NOT EXISTS idx_products_org_name ON products(organization_id, is_active, name);
+CREATE INDEX IF NOT EXISTS idx_invoice_lines_product ON invoice_lines(product_id);
+CREATE INDEX IF NOT EXISTS idx_bill_lines_product ON bill_lines(product_id);
 )SQL";
 
 struct ColumnMigration {
