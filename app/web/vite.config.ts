@@ -16,5 +16,7 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.ts'],
     css: false,
+    // Screen tests render whole pages; on a busy machine one can take several seconds.
+    testTimeout: 20_000,
   },
 });
