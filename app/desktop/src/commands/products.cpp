@@ -7,6 +7,7 @@
 #include "commands/audit.h"
 #include "commands/product_csv.h"
 #include "core/uuid.h"
+#include "db/chart.h"
 #include "ledger/posting.h"
 
 namespace bukira::inventory {
@@ -273,10 +274,8 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   if (!inventory_account) return Error{kInventoryAccountMissing};
   if (!differences_account) {
     differences_account = new_uuid();
-    BUKIRA_TRY(conn.execute("INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, "
-                            "is_active, created_at, updated_at) VALUES (?1, ?2, '5-4000', 'Selisih Persediaan', "
-                            "'expense', NULL, 1, ?3, ?4)",
-                            *differences_account, input.organization_id, now, now));
+    BUKIRA_TRY(db::insert_account(conn, {*differences_account, input.organization_id, "5-4000", "Selisih Persediaan",
+                                         "expense", std::nullopt, now}));
   }
 
   const std::string loss_text = "Selisih persediaan (stock opname)";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/record.h"
+#include "commands/contacts.h"
 #include "core/result.h"
 #include "db/db_state.h"
 
@@ -166,18 +167,6 @@ struct ImportProductsInput {
   static constexpr auto fields() {
     return std::tuple{field("organization_id", &ImportProductsInput::organization_id),
                       field("csv_content", &ImportProductsInput::csv_content)};
-  }
-};
-
-struct CsvImportResult {
-  uint64_t imported = 0;
-  uint64_t skipped = 0;
-  std::vector<std::string> errors;  // "Baris {n}: {message}", in line order
-
-  static constexpr auto fields() {
-    return std::tuple{field("imported", &CsvImportResult::imported),
-                      field("skipped", &CsvImportResult::skipped),
-                      field("errors", &CsvImportResult::errors)};
   }
 };
 
