@@ -164,7 +164,7 @@ describe('keyboard shortcuts', { timeout: 120000 }, () => {
       ['5', 'reports', 'Laporan'],
       ['6', 'bank', 'Bank'],
       ['7', 'contacts', 'Kontak'],
-      ['8', 'products', 'Produk'],
+      ['8', 'products', 'Produk & Inventaris'],
       ['9', 'settings', 'Pengaturan'],
       ['1', 'dashboard', DASHBOARD],
     ]) {
@@ -235,7 +235,7 @@ describe('sidebar', { timeout: 180000 }, () => {
     sales: 'Penjualan',
     purchases: 'Pembelian',
     contacts: 'Kontak',
-    products: 'Produk',
+    products: 'Produk & Inventaris',
     expenses: 'Biaya & Beban',
     bank: 'Bank',
     assets: 'Aset',

@@ -17,6 +17,7 @@ import DocumentScanPage from './screens/ocr/DocumentScanPage';
 import JournalScreen from './screens/journal/JournalScreen';
 import NotificationsScreen from './screens/notifications/NotificationsScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
+import ProductsScreen from './screens/products/ProductsScreen';
 import PurchasesScreen from './screens/purchases/PurchasesScreen';
 import ReportsPage from './screens/reports/ReportsPage';
 import SalesScreen from './screens/sales/SalesScreen';
@@ -27,12 +28,6 @@ import { runScheduledTransactions } from './services/scheduled';
 import { registerOrganization, startBackgroundSync, stopBackgroundSync } from './services/sync';
 import { runUpdateCheck } from './services/updater';
 import { useAppStore } from './store/appStore';
-
-// Pages whose screens arrive with later parts of the application: each shows
-// its title until then.
-const PENDING_PAGES: Record<string, string> = {
-  products: 'Produk',
-};
 
 const SCREENS: Record<string, ComponentType> = {
   dashboard: DashboardScreen,
@@ -51,6 +46,7 @@ const SCREENS: Record<string, ComponentType> = {
   reports: ReportsPage,
   ocr: DocumentScanPage,
   assets: AssetsScreen,
+  products: ProductsScreen,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.
@@ -85,19 +81,10 @@ export function handleShortcut(event: KeyboardEvent): void {
   }
 }
 
-function PendingPage({ title }: { title: string }) {
-  return (
-    <div className="page-header">
-      <h1>{title}</h1>
-    </div>
-  );
-}
-
 function ActivePage({ page, completeSetup }: { page: string; completeSetup: () => Promise<void> }) {
   if (page === 'onboarding') return <OnboardingWizard onComplete={completeSetup} />;
   const Screen = Object.hasOwn(SCREENS, page) ? SCREENS[page] : null;
   if (Screen) return <Screen />;
-  if (Object.hasOwn(PENDING_PAGES, page)) return <PendingPage title={PENDING_PAGES[page]} />;
   return <DashboardScreen />;
 }
 

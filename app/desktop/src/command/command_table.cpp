@@ -18,11 +18,13 @@
 #include "commands/dashboard.h"
 #include "commands/expenses.h"
 #include "commands/exports.h"
+#include "commands/files.h"
 #include "commands/invoices.h"
 #include "commands/journal.h"
 #include "commands/notifications.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
+#include "commands/products.h"
 #include "commands/reports.h"
 #include "commands/scheduled.h"
 #include "commands/seed.h"
@@ -139,6 +141,20 @@ constexpr std::array kCommands{
     command<&c::list_asset_depreciation, "list_asset_depreciation", "assetId">(),
     command<&c::list_bills_needing_amortization, "list_bills_needing_amortization", "organizationId", "periodStart",
             "periodEnd">(),
+
+    // Inventory: catalogue, stock movements, stock count, import; reading picked files
+    command<&c::create_product, "create_product", "input">(),
+    command<&c::list_products, "list_products", "organizationId">(),
+    command<&c::update_product, "update_product", "input">(),
+    command<&c::delete_product, "delete_product", "productId">(),
+    command<&c::get_product_summary, "get_product_summary", "organizationId">(),
+    command<&c::record_product_purchase, "record_product_purchase", "productId", "quantity", "costPerUnit">(),
+    command<&c::record_product_sale, "record_product_sale", "productId", "quantity">(),
+    command<&c::get_product_mutations, "get_product_mutations", "productId">(),
+    command<&c::stock_opname, "stock_opname", "input">(),
+    command<&c::import_products_csv, "import_products_csv", "input">(),
+    command<&c::read_file_bytes, "read_file_bytes", "path">(),
+    command<&c::read_file_text, "read_file_text", "path">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

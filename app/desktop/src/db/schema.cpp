@@ -273,8 +273,10 @@ CREATE INDEX IF NOT EXISTS idx_bill_lines_product ON bill_lines(product_id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_asset ON asset_depreciation(asset_id, period_date);
-CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
+CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type);
+CREATE INDEX IF NOT EXISTS idx_products_org_name ON products(organization_id, is_active, name);
+CREATE INDEX IF NOT EXISTS idx_invoice_lines_product ON invoice_lines(product_id);
 )SQL";
 
 // Posted totals per account and calendar month ("YYYY-MM"), derived from

@@ -1,5 +1,7 @@
 // Products and stock.
 import { invoke } from './bridge';
+import type { CsvImportResult } from './contacts';
+import { queueSync } from './sync';
 
 export interface Product {
   id: string;
@@ -9,7 +11,7 @@ export interface Product {
   category: string | null;
   unit: string;
   average_cost: number;
-  selling_price: number | null;
+  selling_price: number;
   quantity_on_hand: number;
   is_active: boolean;
 }
@@ -69,6 +71,13 @@ export interface StockOpnameResult {
   journal_entry_id: string | null;
 }
 
+// The new product is queued whole for synchronisation once it is stored.
+export async function createProduct(input: CreateProductInput): Promise<Product> {
+  const product = await invoke<Product>('create_product', { input });
+  queueSync('product', product.id, 'create', product);
+  return product;
+}
+
 export function listProducts(organizationId: string): Promise<Product[]> {
   return invoke<Product[]>('list_products', { organizationId });
 }
@@ -91,4 +100,8 @@ export function deleteProduct(productId: string): Promise<null> {
 
 export function stockOpname(input: StockOpnameInput): Promise<StockOpnameResult> {
   return invoke<StockOpnameResult>('stock_opname', { input });
+}
+
+export function importProductsCsv(input: ImportProductsInput): Promise<CsvImportResult> {
+  return invoke<CsvImportResult>('import_products_csv', { input });
 }

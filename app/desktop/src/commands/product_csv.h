@@ -1,0 +1,41 @@
+#pragma once
+// The reader of product import text: comma- or semicolon-separated lines in
+// the column order of the import template, with Indonesian number notation.
+// No database: the command stores what this reader returns.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace bukira::commands {
+
+struct ProductCsvRow {
+  size_t line = 0;  // counted from 1 over every line of the text, header and blank lines included
+  std::string name;
+  std::optional<std::string> sku;
+  std::optional<std::string> category;
+  std::string unit;
+  double purchase_price = 0;
+  double selling_price = 0;
+  double opening_stock = 0;
+};
+
+struct ProductCsv {
+  std::vector<ProductCsvRow> rows;
+  uint64_t skipped = 0;  // lines without a name
+};
+
+// Reads the whole text; the first line is a header and never a product.
+// "File CSV kosong" when the text has no line at all.
+Result<ProductCsv> parse_product_csv(std::string_view text);
+
+// An amount in Indonesian notation: "." groups thousands, "," is the decimal
+// mark ("1.234,56" is 1234.56). Anything that does not read whole is 0.
+double parse_import_number(std::string_view field);
+
+}  // namespace bukira::commands

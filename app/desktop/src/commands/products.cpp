@@ -1,0 +1,325 @@
+#include "commands/products.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "commands/audit.h"
+#include "commands/product_csv.h"
+#include "core/uuid.h"
+#include "db/chart.h"
+#include "ledger/posting.h"
+
+namespace bukira::inventory {
+
+double moving_average_cost(double quantity_on_hand, double average_cost, double received_quantity,
+                           double received_value) {
+  const double new_quantity = quantity_on_hand + received_quantity;
+  if (new_quantity <= 0) return 0;
+  return (received_value + average_cost * quantity_on_hand) / new_quantity;
+}
+
+}  // namespace bukira::inventory
+
+namespace bukira::commands {
+
+namespace {
+
+constexpr const char* kProductNotFound = "Produk tidak ditemukan";
+constexpr const char* kInventoryAccountMissing = "Akun Persediaan (1-4000) tidak ditemukan";
+
+// Counts within a thousandth of a unit of the books are taken as agreeing.
+constexpr double kQuantityTolerance = 0.001;
+
+constexpr const char* kProductColumns =
+    "SELECT id, organization_id, name, sku, category, unit, average_cost, selling_price, quantity_on_hand, "
+    "is_active FROM products";
+
+Result<Product> read_product(const db::Statement& stmt) {
+  Product p;
+  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(p.organization_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(p.name, stmt.text(2));
+  BUKIRA_TRY_ASSIGN(p.sku, stmt.optional_text(3));
+  BUKIRA_TRY_ASSIGN(p.category, stmt.optional_text(4));
+  BUKIRA_TRY_ASSIGN(p.unit, stmt.text(5));
+  BUKIRA_TRY_ASSIGN(p.average_cost, stmt.real(6));
+  // A price that is not a number (an old or synchronised row) shows as none.
+  auto price = stmt.real(7);
+  p.selling_price = price ? *price : 0;
+  BUKIRA_TRY_ASSIGN(p.quantity_on_hand, stmt.real(8));
+  BUKIRA_TRY_ASSIGN(int64_t active, stmt.integer(9));
+  p.is_active = active != 0;
+  return p;
+}
+
+// A single figure of the summary; a query that fails counts as 0.
+template <class T>
+T figure(db::Connection& conn, const char* sql, const std::string& organization_id) {
+  auto stmt = conn.query(sql, organization_id);
+  if (!stmt || !stmt->first_row()) return 0;
+  if constexpr (std::is_integral_v<T>) {
+    return stmt->integer_or_zero(0);
+  } else {
+    return stmt->real_or_zero(0);
+  }
+}
+
+constexpr const char* kInsertProduct =
+    "INSERT INTO products (id, organization_id, name, sku, category, unit, average_cost, selling_price, "
+    "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 1, ?10, ?11)";
+
+}  // namespace
+
+Result<Product> create_product(db::DbState& state, CreateProductInput input) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  const std::string id = new_uuid();
+  const std::string now = db.timestamp();
+  const double selling_price = input.selling_price.value_or(0);
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
+  BUKIRA_TRY(db.conn().execute(kInsertProduct, id, input.organization_id, input.name, input.sku, input.category,
+                               input.unit, input.initial_cost, selling_price, input.initial_quantity, now, now));
+  write_audit_log(db, input.organization_id, "create", "product", id, "Produk: " + input.name);
+  BUKIRA_TRY(tx.commit());
+  return Product{id,
+                 std::move(input.organization_id),
+                 std::move(input.name),
+                 std::move(input.sku),
+                 std::move(input.category),
+                 std::move(input.unit),
+                 input.initial_cost,
+                 selling_price,
+                 input.initial_quantity,
+                 true};
+}
+
+Result<std::vector<Product>> list_products(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    db.conn().query(std::string(kProductColumns) +
+                                        " WHERE organization_id = ?1 AND is_active = 1 ORDER BY name",
+                                    organization_id));
+  std::vector<Product> products;
+  while (true) {
+    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) break;
+    BUKIRA_TRY_ASSIGN(auto product, read_product(stmt));
+    products.push_back(std::move(product));
+  }
+  return products;
+}
+
+Result<command::Nothing> update_product(db::DbState& state, UpdateProductInput input) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY(db.conn().execute(
+      "UPDATE products SET name = ?1, sku = ?2, category = ?3, unit = ?4, selling_price = ?5, updated_at = ?6 "
+      "WHERE id = ?7",
+      input.name, input.sku, input.category, input.unit, input.selling_price.value_or(0), db.timestamp(), input.id));
+  return command::Nothing{};
+}
+
+Result<command::Nothing> delete_product(db::DbState& state, std::string product_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY(db.conn().execute("UPDATE products SET is_active = 0, updated_at = ?1 WHERE id = ?2", db.timestamp(),
+                               product_id));
+  return command::Nothing{};
+}
+
+Result<ProductSummary> get_product_summary(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  ProductSummary s;
+  s.total_products = figure<int64_t>(
+      conn, "SELECT COUNT(*) FROM products WHERE organization_id = ?1 AND is_active = 1", organization_id);
+  s.out_of_stock = figure<int64_t>(
+      conn, "SELECT COUNT(*) FROM products WHERE organization_id = ?1 AND is_active = 1 AND quantity_on_hand <= 0",
+      organization_id);
+  s.low_stock = figure<int64_t>(conn,
+                                "SELECT COUNT(*) FROM products WHERE organization_id = ?1 AND is_active = 1 AND "
+                                "quantity_on_hand > 0 AND quantity_on_hand < 5",
+                                organization_id);
+  s.total_inventory_value = figure<double>(conn,
+                                           "SELECT COALESCE(SUM(quantity_on_hand * average_cost), 0) FROM products "
+                                           "WHERE organization_id = ?1 AND is_active = 1",
+                                           organization_id);
+  return s;
+}
+
+Result<Product> record_product_purchase(db::DbState& state, std::string product_id, double quantity,
+                                        double cost_per_unit) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  Product product;
+  {
+    auto stmt = conn.query(std::string(kProductColumns) + " WHERE id = ?1", product_id);
+    if (!stmt) return Error{kProductNotFound};
+    auto row = stmt->step();
+    if (!row || !*row) return Error{kProductNotFound};
+    auto read = read_product(*stmt);
+    if (!read) return Error{kProductNotFound};
+    product = std::move(read).value();
+  }
+  const double new_quantity = product.quantity_on_hand + quantity;
+  const double new_average =
+      inventory::moving_average_cost(product.quantity_on_hand, product.average_cost, quantity, quantity * cost_per_unit);
+  BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2, updated_at = ?3 WHERE id = ?4",
+                          new_quantity, new_average, db.timestamp(), product_id));
+  product.quantity_on_hand = new_quantity;
+  product.average_cost = new_average;
+  return product;
+}
+
+Result<double> record_product_sale(db::DbState& state, std::string product_id, double quantity) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  double on_hand = 0;
+  double average_cost = 0;
+  {
+    auto stmt = conn.query("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1", product_id);
+    if (!stmt) return Error{kProductNotFound};
+    auto row = stmt->step();
+    if (!row || !*row) return Error{kProductNotFound};
+    auto q = stmt->real(0);
+    auto c = stmt->real(1);
+    if (!q || !c) return Error{kProductNotFound};
+    on_hand = *q;
+    average_cost = *c;
+  }
+  BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3",
+                          on_hand - quantity, db.timestamp(), product_id));
+  return average_cost * quantity;
+}
+
+Result<std::vector<ProductMutation>> get_product_mutations(db::DbState& state, std::string product_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  std::vector<ProductMutation> rows;
+  // Both queries are limited before the merge: the 50 newest of each kind.
+  auto collect = [&](const char* sql, double sign, const char* source_type) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(sql, product_id));
+    while (true) {
+      auto row = stmt.step();
+      if (!row || !*row) break;
+      auto date = stmt.text(0);
+      auto description = stmt.text(1);
+      auto quantity = stmt.real(2);
+      if (!date || !description || !quantity) continue;  // an unreadable row is left out
+      rows.push_back({std::move(date).value(), std::move(description).value(), sign * *quantity, source_type});
+    }
+    return {};
+  };
+  BUKIRA_TRY(collect("SELECT je.date, je.description, il.quantity FROM invoice_lines il "
+                     "JOIN invoices i ON i.id = il.invoice_id "
+                     "JOIN journal_entries je ON je.source_id = i.id AND je.source_type = 'invoice' "
+                     "WHERE il.product_id = ?1 ORDER BY je.date DESC LIMIT 50",
+                     -1, "sale"));
+  BUKIRA_TRY(collect("SELECT je.date, je.description, bl.quantity FROM bill_lines bl "
+                     "JOIN bills b ON b.id = bl.bill_id "
+                     "JOIN journal_entries je ON je.source_id = b.id AND je.source_type = 'bill' "
+                     "WHERE bl.product_id = ?1 ORDER BY je.date DESC LIMIT 50",
+                     1, "purchase"));
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ProductMutation& a, const ProductMutation& b) { return a.date > b.date; });
+  return rows;
+}
+
+Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput input) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  const std::string now = db.timestamp();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+
+  // The accounts are read before anything is written; a missing 1-4000 only
+  // matters once there is a difference to post.
+  auto account_id = [&](const char* code) -> std::optional<std::string> {
+    auto stmt = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1",
+                           input.organization_id, code);
+    if (!stmt) return std::nullopt;
+    auto row = stmt->step();
+    if (!row || !*row) return std::nullopt;
+    auto id = stmt->text(0);
+    return id ? std::optional<std::string>(std::move(id).value()) : std::nullopt;
+  };
+  const auto inventory_account = account_id("1-4000");
+  auto differences_account = account_id("5-4000");
+
+  BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
+  BUKIRA_TRY_ASSIGN(auto update,
+                    conn.prepare("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3"));
+  uint64_t adjusted = 0;
+  double total = 0;
+  for (const auto& item : input.items) {
+    read.reset();
+    read.bind_all(item.product_id);
+    const std::string not_found = "Produk " + item.product_id + " tidak ditemukan";
+    auto row = read.step();
+    if (!row || !*row) return Error{not_found};
+    auto on_hand = read.real(0);
+    auto average_cost = read.real(1);
+    if (!on_hand || !average_cost) return Error{not_found};
+    const double difference = item.physical_count - *on_hand;
+    if (std::abs(difference) <= kQuantityTolerance) continue;
+    update.reset();
+    update.bind_all(item.physical_count, now, item.product_id);
+    BUKIRA_TRY(update.run());
+    ++adjusted;
+    total += *average_cost * difference;
+  }
+
+  StockOpnameResult result{adjusted, input.items.size() - adjusted, std::nullopt};
+  if (adjusted == 0) {
+    BUKIRA_TRY(tx.commit());
+    return result;
+  }
+  if (!inventory_account) return Error{kInventoryAccountMissing};
+  if (!differences_account) {
+    differences_account = new_uuid();
+    BUKIRA_TRY(db::insert_account(conn, {*differences_account, input.organization_id, "5-4000", "Selisih Persediaan",
+                                         "expense", std::nullopt, now}));
+  }
+
+  const std::string loss_text = "Selisih persediaan (stock opname)";
+  ledger::NewEntry entry{input.organization_id, now.substr(0, 10), "Stock Opname - Penyesuaian Persediaan",
+                         "adjustment", std::nullopt, {}};
+  if (total < 0) {
+    entry.lines = {{*differences_account, -total, 0, loss_text},
+                   {*inventory_account, 0, -total, "Penyesuaian persediaan berkurang"}};
+  } else {
+    entry.lines = {{*inventory_account, total, 0, "Penyesuaian persediaan bertambah"},
+                   {*differences_account, 0, total, loss_text}};
+  }
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  BUKIRA_TRY(tx.commit());
+  result.journal_entry_id = std::move(posted.id);
+  return result;
+}
+
+Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsInput input) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto parsed, parse_product_csv(input.csv_content));
+  auto& conn = db.conn();
+  const std::string now = db.timestamp();
+  CsvImportResult result;
+  result.skipped = parsed.skipped;
+  // One transaction for speed; a refused row fails only its own statement, so
+  // the other lines still go in, as they would one by one.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare(kInsertProduct));
+  for (const auto& row : parsed.rows) {
+    insert.reset();
+    insert.bind_all(new_uuid(), input.organization_id, row.name, row.sku, row.category, row.unit, row.purchase_price,
+                    row.selling_price, row.opening_stock, now, now);
+    if (auto done = insert.run(); done) {
+      ++result.imported;
+    } else {
+      // A failure that ended the whole transaction (disk full, I/O) has
+      // already undone the earlier lines: report it rather than a partial count.
+      if (!conn.in_transaction()) return std::move(done).error();
+      result.errors.push_back("Baris " + std::to_string(row.line) + ": " + done.error().message);
+    }
+  }
+  BUKIRA_TRY(tx.commit());
+  return result;
+}
+
+}  // namespace bukira::commands
