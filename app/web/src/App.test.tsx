@@ -133,7 +133,7 @@ describe('main layout', () => {
     expect(screen.getByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
   });
 
-  it('shows the title of a page whose screen comes later', () => {
+  it('opens the screen of the chosen menu item', () => {
     fireEvent.click(screen.getByText('Penjualan'));
     expect(screen.getByRole('heading', { level: 1, name: 'Penjualan' })).toBeInTheDocument();
   });
