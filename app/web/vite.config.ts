@@ -16,5 +16,8 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.ts'],
     css: false,
+    // Rendering a screen can take seconds while the machine builds; a
+    // failure is an assertion, never the clock.
+    testTimeout: 30000,
   },
 });
