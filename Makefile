@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DESKTOP_BUILD := $(BUILD_DIR)/desktop
 BIN := $(DESKTOP_BUILD)/bin
 
-.PHONY: all deps web build run test test-desktop test-web test-e2e bench clean
+.PHONY: all deps web build run test test-desktop test-web test-e2e test-fuzz fuzz bench clean
 
 all: build
 
@@ -25,7 +25,7 @@ run: build
 	$(BIN)/bukira
 
 test: build
-	$(MAKE) --no-print-directory test-desktop test-web test-e2e
+	$(MAKE) --no-print-directory test-desktop test-web test-e2e test-fuzz
 
 test-desktop:
 	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure -j $(JOBS)
@@ -35,6 +35,16 @@ test-web:
 
 test-e2e:
 	@if [ -f app/e2e/package.json ]; then BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e test; fi
+
+# Fuzz targets (app/desktop/fuzz/*_fuzz.cpp), built with clang's libFuzzer:
+# a minute each with `make fuzz`, a few seconds each in `make test`.
+FUZZ_BUILD := $(BUILD_DIR)/fuzz
+
+fuzz: deps
+	bash scripts/run-fuzz.sh 60 $(abspath $(FUZZ_BUILD)) $(JOBS)
+
+test-fuzz: deps
+	bash scripts/run-fuzz.sh 5 $(abspath $(FUZZ_BUILD)) $(JOBS)
 
 bench: build
 	$(BIN)/bukira_bench

@@ -16,8 +16,7 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.ts'],
     css: false,
-    // Rendering a screen can take seconds while the machine builds; a
-    // failure is an assertion, never the clock.
-    testTimeout: 30000,
+    // Screen tests render whole pages; on a busy machine one can take several seconds.
+    testTimeout: 20_000,
   },
 });

@@ -80,3 +80,9 @@ export async function recordBillPayment(billId: string, amount: number, date: st
 export function getBillDetail(billId: string): Promise<BillDetail> {
   return invoke<BillDetail>('get_bill_detail', { billId });
 }
+
+// The unit price to propose for a new purchase of the product: its newest
+// bill price, else its average cost.
+export function getLastPurchasePrice(productId: string): Promise<number> {
+  return invoke<number>('get_last_purchase_price', { productId });
+}

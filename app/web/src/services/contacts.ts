@@ -64,3 +64,18 @@ export function listContacts(organizationId: string, search?: string | null, con
     contactType: contactType || null,
   });
 }
+
+// Replaces every field of the contact; the change queued for synchronisation
+// carries the name and type only.
+export async function updateContact(input: UpdateContactInput): Promise<null> {
+  await invoke<null>('update_contact', { input });
+  queueSync('contact', input.id, 'update', { name: input.name, contact_type: input.contact_type });
+  return null;
+}
+
+// Refused by the back end while invoices or bills name the contact.
+export async function deleteContact(contactId: string): Promise<null> {
+  await invoke<null>('delete_contact', { contactId });
+  queueSync('contact', contactId, 'delete', {});
+  return null;
+}

@@ -1,0 +1,212 @@
+#include "commands/bills.h"
+
+#include "commands/audit.h"
+#include "commands/document_numbers.h"
+#include "commands/document_payments.h"
+#include "core/date.h"
+#include "core/uuid.h"
+#include "ledger/period_guard.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+namespace {
+
+constexpr PaymentBook kBillPayments{
+    "bills",
+    "bill_number",
+    "bill_payments",
+    "bill_id",
+    "Tagihan tidak ditemukan",
+    "Tagihan sudah lunas, tidak bisa dibayar ulang.",
+    "Bayar sebagian ",
+    "2-1000",
+    "Akun Utang tidak ditemukan",
+    "Bayar utang ",
+    "1-1000",
+    "Akun Kas tidak ditemukan",
+    "Kas keluar ",
+};
+
+struct CategoryPosting {
+  const char* code;
+  const char* line;  // followed by the bill number
+};
+
+// The debit side of a bill by its category; any other text posts as an expense.
+CategoryPosting category_posting(const std::string& category) {
+  if (category == "inventory") return {"1-4000", "Persediaan "};
+  if (category == "rent_asset") return {"1-6000", "Aset Hak Guna "};
+  if (category == "fixed_asset") return {"1-7000", "Aset Tetap "};
+  return {"5-2000", "Beban "};
+}
+
+constexpr const char* kBillColumns =
+    "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
+    "b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+
+Result<Bill> read_bill(const db::Statement& stmt) {
+  Bill bill;
+  BUKIRA_TRY_ASSIGN(bill.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(bill.organization_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(bill.bill_number, stmt.text(2));
+  BUKIRA_TRY_ASSIGN(bill.contact_id, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(bill.contact_name, stmt.optional_text(4));
+  BUKIRA_TRY_ASSIGN(bill.date, stmt.text(5));
+  BUKIRA_TRY_ASSIGN(bill.due_date, stmt.text(6));
+  BUKIRA_TRY_ASSIGN(bill.status, stmt.text(7));
+  BUKIRA_TRY_ASSIGN(bill.total_amount, stmt.real(8));
+  BUKIRA_TRY_ASSIGN(bill.category, stmt.optional_text(9));
+  BUKIRA_TRY_ASSIGN(bill.notes, stmt.optional_text(10));
+  BUKIRA_TRY_ASSIGN(bill.created_at, stmt.text(11));
+  return bill;
+}
+
+}  // namespace
+
+Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
+  BUKIRA_TRY(check_date(input.date));
+  BUKIRA_TRY(check_date(input.due_date));
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  BUKIRA_TRY(ledger::refuse_closed_date(conn, input.organization_id, input.date));
+
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  Bill bill;
+  bill.id = new_uuid();
+  bill.organization_id = input.organization_id;
+  BUKIRA_TRY_ASSIGN(bill.bill_number, next_document_number(conn, kBillNumbers, input.organization_id));
+  bill.contact_id = input.contact_id;
+  bill.date = input.date;
+  bill.due_date = input.due_date;
+  bill.category = input.category.value_or("expense");
+  bill.notes = input.notes;
+  const bool paid = input.is_paid.value_or(false);
+  bill.status = paid ? "paid" : "unpaid";
+  for (const auto& line : input.lines) bill.total_amount += line.quantity * line.unit_price;
+
+  const std::string& number = bill.bill_number;
+  const auto debit = category_posting(*bill.category);
+  BUKIRA_TRY(require_organization(conn, input.organization_id));
+  const std::string debit_missing = std::string("Akun debit (") + debit.code + ") tidak ditemukan";
+  BUKIRA_TRY_ASSIGN(auto debit_account, find_account(conn, input.organization_id, debit.code, debit_missing.c_str()));
+  BUKIRA_TRY_ASSIGN(auto credit_account,
+                    paid ? find_account(conn, input.organization_id, "1-1000", "Akun Kas (1-1000) tidak ditemukan")
+                         : find_account(conn, input.organization_id, "2-1000", "Akun Utang Usaha tidak ditemukan"));
+
+  ledger::NewEntry entry{input.organization_id,
+                         input.date,
+                         "Pembelian " + number,
+                         "bill",
+                         bill.id,
+                         {{debit_account, bill.total_amount, 0, debit.line + number},
+                          {credit_account, 0, bill.total_amount, (paid ? "Kas keluar " : "Utang ") + number}}};
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  bill.created_at = posted.created_at;
+  BUKIRA_TRY(conn.execute(
+      "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+      "category, journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+      "?11, ?12, ?13)",
+      bill.id, bill.organization_id, number, bill.contact_id, bill.date, bill.due_date, bill.status,
+      bill.total_amount, bill.category, posted.id, bill.notes, bill.created_at, bill.created_at));
+
+  BUKIRA_TRY_ASSIGN(auto insert_line, conn.prepare("INSERT INTO bill_lines (id, bill_id, product_id, description, "
+                                                   "quantity, unit_price, amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                                                   "?7)"));
+  // Moving average in one statement, every right-hand side reading the row as
+  // it was. A purchase that brings the stock to exactly 0 has no quantity to
+  // spread its cost over: the average cost stays as it was.
+  BUKIRA_TRY_ASSIGN(auto raise_stock,
+                    conn.prepare("UPDATE products SET quantity_on_hand = quantity_on_hand + ?1, average_cost = "
+                                 "CASE WHEN quantity_on_hand + ?1 = 0 THEN average_cost ELSE (average_cost * "
+                                 "quantity_on_hand + ?2) / (quantity_on_hand + ?1) END WHERE id = ?3"));
+  const bool inventory = *bill.category == "inventory";
+  for (const auto& line : input.lines) {
+    const double amount = line.quantity * line.unit_price;
+    insert_line.reset();
+    insert_line.bind_all(new_uuid(), bill.id, line.product_id, line.description, line.quantity, line.unit_price,
+                         amount);
+    BUKIRA_TRY(insert_line.run());
+    if (inventory && line.product_id) {
+      raise_stock.reset();
+      raise_stock.bind_all(line.quantity, amount, *line.product_id);
+      BUKIRA_TRY(raise_stock.run());
+    }
+  }
+
+  write_audit_log(db, bill.organization_id, "create", "bill", bill.id, "Tagihan " + number);
+  BUKIRA_TRY(tx.commit());
+  return bill;
+}
+
+Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kBillColumns) +
+                                                   "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC",
+                                               organization_id));
+  std::vector<Bill> bills;
+  while (true) {
+    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) break;
+    BUKIRA_TRY_ASSIGN(auto bill, read_bill(stmt));
+    bills.push_back(std::move(bill));
+  }
+  return bills;
+}
+
+Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  BillDetail detail;
+  {
+    auto stmt = conn.query(std::string(kBillColumns) + "WHERE b.id = ?1", bill_id);
+    if (!stmt || !stmt->first_row()) return Error{"Tagihan tidak ditemukan"};
+    auto bill = read_bill(*stmt);
+    if (!bill) return Error{"Tagihan tidak ditemukan"};
+    detail.bill = std::move(bill).value();
+  }
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
+                                          "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
+                                          bill_id));
+  double paid = 0;
+  while (true) {
+    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) break;
+    BillPayment p;
+    BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+    BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
+    BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
+    BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
+    BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
+    BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
+    paid += p.amount;
+    detail.payments.push_back(std::move(p));
+  }
+  std::tie(detail.total_paid, detail.remaining) =
+      paid_and_remaining(detail.bill.status, detail.bill.total_amount, paid);
+  return detail;
+}
+
+Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {
+  return record_document_payment(state, kBillPayments,
+                                 {std::move(input.bill_id), input.amount, std::move(input.date),
+                                  std::move(input.organization_id)});
+}
+
+Result<double> get_last_purchase_price(db::DbState& state, std::string product_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  // Every failure below falls back to the next answer.
+  if (auto stmt = conn.query("SELECT bl.unit_price FROM bill_lines bl JOIN bills b ON b.id = bl.bill_id WHERE "
+                             "bl.product_id = ?1 ORDER BY b.date DESC, b.created_at DESC LIMIT 1",
+                             product_id);
+      stmt && stmt->first_row()) {
+    if (auto price = stmt->real(0); price && *price > 0) return *price;
+  }
+  if (auto stmt = conn.query("SELECT average_cost FROM products WHERE id = ?1", product_id); stmt && stmt->first_row()) {
+    if (auto cost = stmt->real(0)) return *cost;
+  }
+  return 0.0;
+}
+
+}  // namespace bukira::commands

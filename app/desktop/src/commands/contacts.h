@@ -1,0 +1,135 @@
+#pragma once
+// Customers and suppliers, with the open amounts of their unpaid documents,
+// and their import from CSV text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/record.h"
+#include "core/result.h"
+#include "db/db_state.h"
+
+namespace bukira::commands {
+
+using command::field;
+
+struct Contact {
+  std::string id;
+  std::string organization_id;
+  std::string name;
+  std::string contact_type;
+  std::optional<std::string> email;
+  std::optional<std::string> phone;
+  std::optional<std::string> address;
+  std::optional<std::string> tax_id;
+  double outstanding_receivable = 0;
+  double outstanding_payable = 0;
+
+  static constexpr auto fields() {
+    return std::tuple{field("id", &Contact::id),
+                      field("organization_id", &Contact::organization_id),
+                      field("name", &Contact::name),
+                      field("contact_type", &Contact::contact_type),
+                      field("email", &Contact::email),
+                      field("phone", &Contact::phone),
+                      field("address", &Contact::address),
+                      field("tax_id", &Contact::tax_id),
+                      field("outstanding_receivable", &Contact::outstanding_receivable),
+                      field("outstanding_payable", &Contact::outstanding_payable)};
+  }
+};
+
+struct CreateContactInput {
+  std::string organization_id;
+  std::string name;
+  std::string contact_type;
+  std::optional<std::string> email;
+  std::optional<std::string> phone;
+  std::optional<std::string> address;
+  std::optional<std::string> tax_id;
+
+  static constexpr std::string_view record_name = "CreateContactInput";
+  static constexpr auto fields() {
+    return std::tuple{field("organization_id", &CreateContactInput::organization_id),
+                      field("name", &CreateContactInput::name),
+                      field("contact_type", &CreateContactInput::contact_type),
+                      field("email", &CreateContactInput::email),
+                      field("phone", &CreateContactInput::phone),
+                      field("address", &CreateContactInput::address),
+                      field("tax_id", &CreateContactInput::tax_id)};
+  }
+};
+
+struct UpdateContactInput {
+  std::string id;
+  std::string name;
+  std::string contact_type;
+  std::optional<std::string> email;
+  std::optional<std::string> phone;
+  std::optional<std::string> address;
+  std::optional<std::string> tax_id;
+
+  static constexpr std::string_view record_name = "UpdateContactInput";
+  static constexpr auto fields() {
+    return std::tuple{field("id", &UpdateContactInput::id),
+                      field("name", &UpdateContactInput::name),
+                      field("contact_type", &UpdateContactInput::contact_type),
+                      field("email", &UpdateContactInput::email),
+                      field("phone", &UpdateContactInput::phone),
+                      field("address", &UpdateContactInput::address),
+                      field("tax_id", &UpdateContactInput::tax_id)};
+  }
+};
+
+struct ImportContactsInput {
+  std::string organization_id;
+  std::string csv_content;
+
+  static constexpr std::string_view record_name = "ImportContactsInput";
+  static constexpr auto fields() {
+    return std::tuple{field("organization_id", &ImportContactsInput::organization_id),
+                      field("csv_content", &ImportContactsInput::csv_content)};
+  }
+};
+
+// The reply of the contact and product imports.
+struct CsvImportResult {
+  uint64_t imported = 0;
+  uint64_t skipped = 0;
+  std::vector<std::string> errors;
+
+  static constexpr auto fields() {
+    return std::tuple{field("imported", &CsvImportResult::imported), field("skipped", &CsvImportResult::skipped),
+                      field("errors", &CsvImportResult::errors)};
+  }
+};
+
+inline constexpr const char* kContactHasDocuments =
+    "Kontak tidak bisa dihapus karena masih memiliki faktur/tagihan terkait.";
+
+// The organisation's contacts by name (character order). `search` matches
+// anywhere in the name with LIKE's own wild cards; `contact_type` keeps that
+// type and "both". Each carries the gross totals of its invoices and bills
+// that are not "paid" (payments on "partial" documents are not subtracted).
+Result<std::vector<Contact>> list_contacts(db::DbState& db, std::string organization_id,
+                                           std::optional<std::string> search,
+                                           std::optional<std::string> contact_type);
+
+// Stores the contact as given (the table's checks refuse a bad type or an
+// unknown organisation) with its audit row.
+Result<Contact> create_contact(db::DbState& db, CreateContactInput input);
+
+// Replaces every field but the organisation; an unknown id changes nothing.
+Result<command::Nothing> update_contact(db::DbState& db, UpdateContactInput input);
+
+// Refused while any invoice or bill names the contact; an unknown id changes nothing.
+Result<command::Nothing> delete_contact(db::DbState& db, std::string contact_id);
+
+// Creates one contact per data line of the CSV text. Lines the database
+// refuses are reported as "Baris {n}: {message}" and the others still stored.
+Result<CsvImportResult> import_contacts_csv(db::DbState& db, ImportContactsInput input);
+
+}  // namespace bukira::commands

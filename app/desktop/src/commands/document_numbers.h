@@ -1,0 +1,35 @@
+#pragma once
+// Numbers of business documents ("INV-0001", "BILL-0001"): one rule for every
+// kind, so a number is never taken twice even after documents were deleted.
+
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "db/connection.h"
+
+namespace bukira::commands {
+
+// Where a kind of document keeps its numbers. Table and column are fixed
+// names from this program, never outside text.
+struct DocumentSeries {
+  const char* table;
+  const char* column;
+  std::string_view prefix;
+};
+
+inline constexpr DocumentSeries kInvoiceNumbers{"invoices", "invoice_number", "INV-"};
+inline constexpr DocumentSeries kBillNumbers{"bills", "bill_number", "BILL-"};
+
+// The prefix and 1 + the largest all-digit suffix among the organisation's
+// numbers of that series, padded with zeros to at least four digits and never
+// cut ("INV-0001" on a fresh organisation, "INV-10000" after "INV-9999").
+// Numbers whose suffix is not all digits play no part.
+Result<std::string> next_document_number(db::Connection& conn, const DocumentSeries& series,
+                                         const std::string& organization_id);
+
+// The decimal text one above `digits` (a run of ASCII digits), at least four
+// digits long: "0041" -> "0042", "9999" -> "10000", "" -> "0001".
+std::string increment_number_text(std::string_view digits);
+
+}  // namespace bukira::commands

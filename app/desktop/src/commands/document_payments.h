@@ -1,0 +1,60 @@
+#pragma once
+// What sales invoices and purchase bills share: the account look-up by code,
+// and the one payment flow both kinds of document are settled by.
+
+#include <string>
+#include <utility>
+
+#include "core/result.h"
+#include "db/db_state.h"
+
+namespace bukira::commands {
+
+// The id of the organisation's account with that code (active or not); every
+// failure, no row included, is `missing`.
+Result<std::string> find_account(db::Connection& conn, const std::string& organization_id, const char* code,
+                                 const char* missing);
+
+// Refuses an organisation id that names no organisation with the foreign
+// key's own text, before anything is looked up in its name.
+Result<void> require_organization(db::Connection& conn, const std::string& organization_id);
+
+// The texts, tables and accounts that tell an invoice payment from a bill
+// payment. Table and column names are this program's own.
+struct PaymentBook {
+  const char* document_table;   // "invoices"
+  const char* number_column;    // "invoice_number"
+  const char* payment_table;    // "invoice_payments"
+  const char* document_column;  // "invoice_id"
+  const char* not_found;
+  const char* already_paid;
+  const char* partial_description;  // followed by "{number} (Rp {amount})"
+  const char* debit_code;
+  const char* debit_missing;
+  const char* debit_line;  // followed by the number
+  const char* credit_code;
+  const char* credit_missing;
+  const char* credit_line;  // followed by the number
+};
+
+struct PaymentRequest {
+  std::string document_id;
+  double amount = 0;
+  std::string date;
+  std::string organization_id;  // of the entry and the payment row
+};
+
+// Records one payment of a document and replies its new status: "partial"
+// while more than 0.01 stays unpaid, else "paid". Refuses a date that does
+// not read or lies in a closed period, an unknown or already paid document
+// and an amount above the remainder by more than 0.01, all before any write;
+// then writes the entry, the status and the payment row in one transaction.
+Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
+                                            const PaymentRequest& request);
+
+// Total paid and remaining as a document's detail shows them: from the
+// payment rows, except that a "paid" document whose rows fall short of its
+// total (created paid, or received whole from elsewhere) owes nothing.
+std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows);
+
+}  // namespace bukira::commands

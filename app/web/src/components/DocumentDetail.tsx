@@ -1,0 +1,161 @@
+// The detail view of an invoice or a bill: its four figures, its payment
+// history and, while it is not paid, the payment form.
+import { formatNumber, formatRupiah } from './money';
+import { canPay, plainAmount, statusBadge } from './documentForm';
+
+export interface DocumentDetailTexts {
+  subtitle: string;  // "Detail faktur — "
+  total: string;
+  paid: string;
+  remaining: string;
+  noPayments: string;
+  paymentCard: string;
+  paymentDate: string;
+  payButton: string;
+}
+
+export interface PaymentRow {
+  id: string;
+  date: string;
+  amount: number;
+}
+
+interface DocumentDetailProps {
+  texts: DocumentDetailTexts;
+  number: string;
+  contactName: string | null;
+  status: string;
+  total: number;
+  totalPaid: number;
+  remaining: number;
+  dateLine: string;
+  payments: PaymentRow[];
+  amount: string;
+  paymentDate: string;
+  paying: boolean;
+  onAmount: (text: string) => void;
+  onPaymentDate: (date: string) => void;
+  onPay: () => void;
+  onBack: () => void;
+}
+
+const figureLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBottom: 4 };
+const figureValue = { fontSize: 20, fontWeight: 600, fontFamily: 'var(--font-mono)' };
+
+export function DocumentDetail(props: DocumentDetailProps) {
+  const { texts, status, remaining } = props;
+  const badge = statusBadge(status);
+  return (
+    <div>
+      <div className="page-header">
+        <h1>{props.number}</h1>
+        <p>
+          {texts.subtitle}
+          {props.contactName}
+        </p>
+      </div>
+
+      <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
+        <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, 1fr)', gap: 'var(--space-md)' }}>
+          <div>
+            <div style={figureLabel}>{texts.total}</div>
+            <div style={figureValue}>{formatRupiah(props.total)}</div>
+          </div>
+          <div>
+            <div style={figureLabel}>{texts.paid}</div>
+            <div style={{ ...figureValue, color: 'var(--color-success)' }}>{formatRupiah(props.totalPaid)}</div>
+          </div>
+          <div>
+            <div style={figureLabel}>{texts.remaining}</div>
+            <div
+              data-testid="remaining"
+              style={{ ...figureValue, color: remaining > 0 ? 'var(--color-danger)' : 'var(--color-success)' }}
+            >
+              {formatRupiah(remaining)}
+            </div>
+          </div>
+          <div>
+            <div style={figureLabel}>Status</div>
+            <span className={badge.className}>{badge.text}</span>
+          </div>
+        </div>
+        <p style={{ marginTop: 'var(--space-md)', fontSize: 13, color: 'var(--color-neutral-500)' }}>{props.dateLine}</p>
+      </div>
+
+      <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
+        <h3 className="card-title">Riwayat Pembayaran</h3>
+        {props.payments.length === 0 ? (
+          <p style={{ color: 'var(--color-neutral-500)', fontSize: 13 }}>{texts.noPayments}</p>
+        ) : (
+          <table className="data-table">
+            <thead>
+              <tr>
+                <th>No</th>
+                <th>Tanggal</th>
+                <th style={{ textAlign: 'right' }}>Jumlah</th>
+              </tr>
+            </thead>
+            <tbody>
+              {props.payments.map((payment, index) => (
+                <tr key={payment.id}>
+                  <td>{index + 1}</td>
+                  <td>{payment.date}</td>
+                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatRupiah(payment.amount)}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+      </div>
+
+      {status !== 'paid' && (
+        <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
+          <h3 className="card-title">{texts.paymentCard}</h3>
+          <div style={{ display: 'flex', gap: 'var(--space-md)', alignItems: 'flex-end', flexWrap: 'wrap' }}>
+            <div>
+              <label className="form-label" htmlFor="payment-amount">
+                Jumlah (Rp)
+              </label>
+              <input
+                id="payment-amount"
+                className="form-input amount-input"
+                type="number"
+                placeholder={`Maks ${formatNumber(remaining)}`}
+                max={remaining}
+                value={props.amount}
+                onChange={(e) => props.onAmount(e.target.value)}
+              />
+            </div>
+            <div>
+              <label className="form-label" htmlFor="payment-date">
+                {texts.paymentDate}
+              </label>
+              <input
+                id="payment-date"
+                className="form-input"
+                type="date"
+                value={props.paymentDate}
+                onChange={(e) => props.onPaymentDate(e.target.value)}
+              />
+            </div>
+            <button type="button" className="btn-secondary" onClick={() => props.onAmount(plainAmount(remaining))}>
+              Lunasi
+            </button>
+            <button
+              type="button"
+              className="btn-primary"
+              disabled={!canPay(props.amount, props.paying)}
+              onClick={props.onPay}
+            >
+              {props.paying ? 'Menyimpan...' : texts.payButton}
+            </button>
+          </div>
+        </div>
+      )}
+
+      <button type="button" className="btn-secondary" onClick={props.onBack}>
+        ← Kembali ke Daftar
+      </button>
+    </div>
+  );
+}

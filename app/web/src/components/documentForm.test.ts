@@ -1,0 +1,63 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { blankRow, canPay, formTotal, linesToSend, plainAmount, readNumberField, statusBadge, utcDate } from './documentForm';
+
+afterEach(() => vi.useRealTimers());
+
+describe('document form rules', () => {
+  it('takes form dates from the UTC calendar', () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    // 06:30 in western Indonesia is still the previous day in UTC.
+    vi.setSystemTime(new Date('2025-03-14T23:30:00Z'));
+    expect(utcDate()).toBe('2025-03-14');
+    expect(utcDate(30)).toBe('2025-04-13');
+  });
+
+  it('sends rows with a description and a price above 0, the product only when chosen', () => {
+    const rows = [
+      { ...blankRow(1), productId: 'p-1', description: 'Beras', quantity: 2, unitPrice: 1500 },
+      { ...blankRow(2), description: '', quantity: 1, unitPrice: 900 },
+      { ...blankRow(3), description: 'Gratis', quantity: 1, unitPrice: 0 },
+      { ...blankRow(4), description: ' Jasa ', quantity: 0, unitPrice: 100 },
+    ];
+    expect(formTotal(rows)).toBe(3900);
+    expect(linesToSend(rows)).toEqual([
+      { product_id: 'p-1', description: 'Beras', quantity: 2, unit_price: 1500 },
+      { description: ' Jasa ', quantity: 0, unit_price: 100 },
+    ]);
+    expect(linesToSend([blankRow(1)])).toEqual([]);
+  });
+
+  it.each([
+    ['', 0],
+    ['12', 12],
+    ['250000.5', 250000.5],
+    ['-3', -3],
+    ['abc', 0],
+  ])('reads the number field %j as %d', (text, value) => {
+    expect(readNumberField(text)).toBe(value);
+  });
+
+  it.each([
+    ['', false, false],
+    ['0', false, false],
+    ['-5', false, false],
+    ['10', false, true],
+    ['10', true, false],
+  ])('allows paying %j while paying=%s: %s', (text, paying, allowed) => {
+    expect(canPay(text, paying)).toBe(allowed);
+  });
+
+  it('fills a remainder as plain digits with a point', () => {
+    expect(plainAmount(250000.5)).toBe('250000.5');
+    expect(plainAmount(1500000)).toBe('1500000');
+  });
+
+  it.each([
+    ['paid', 'Lunas', 'badge badge-revenue'],
+    ['partial', 'Sebagian', 'badge badge-warning'],
+    ['unpaid', 'Belum Dibayar', 'badge badge-liability'],
+    ['other', 'Belum Dibayar', 'badge badge-liability'],
+  ])('shows the status %s as %s', (status, text, className) => {
+    expect(statusBadge(status)).toEqual({ text, className });
+  });
+});

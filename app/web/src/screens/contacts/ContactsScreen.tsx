@@ -1,0 +1,284 @@
+import { useEffect, useState } from 'react';
+import { Pencil, Trash2 } from 'lucide-react';
+import { useAppStore } from '../../store/appStore';
+import { createContact, deleteContact, listContacts, updateContact, type Contact } from '../../services/contacts';
+import { askYesNo } from '../../services/dialog';
+import { Pagination } from '../../components/Pagination';
+import { formatRupiah } from '../../components/money';
+import { PAGE_SIZE, pageOf } from '../../components/documentForm';
+
+const TYPE_BADGES: Record<string, { text: string; className: string }> = {
+  customer: { text: 'Pelanggan', className: 'badge badge-revenue' },
+  supplier: { text: 'Supplier', className: 'badge badge-expense' },
+};
+const BOTH_BADGE = { text: 'Keduanya', className: 'badge badge-asset' };
+
+function typeBadge(type: string) {
+  return Object.hasOwn(TYPE_BADGES, type) ? TYPE_BADGES[type] : BOTH_BADGE;
+}
+
+function balance(amount: number): string {
+  return amount > 0 ? formatRupiah(amount) : '-';
+}
+
+const balanceCell = { textAlign: 'right' as const, fontFamily: 'var(--font-mono)', fontSize: 13 };
+
+export default function ContactsScreen() {
+  const organization = useAppStore((s) => s.organization);
+
+  const [contacts, setContacts] = useState<Contact[]>([]);
+  const [search, setSearch] = useState('');
+  const [formOpen, setFormOpen] = useState(false);
+  const [page, setPage] = useState(1);
+  const [editing, setEditing] = useState<Contact | null>(null);
+  const [name, setName] = useState('');
+  const [type, setType] = useState('customer');
+  const [phone, setPhone] = useState('');
+  const [email, setEmail] = useState('');
+  const [address, setAddress] = useState('');
+  const [saving, setSaving] = useState(false);
+  const [reloads, setReloads] = useState(0);
+
+  useEffect(() => {
+    if (!organization) return;
+    let current = true;
+    listContacts(organization.id, search || null)
+      .then((list) => {
+        // A reply to an older search text is not shown over a newer one.
+        if (current) setContacts(list);
+      })
+      .catch((error) => console.error('Gagal memuat kontak:', error));
+    return () => {
+      current = false;
+    };
+  }, [organization, search, reloads]);
+
+  const reload = () => setReloads((n) => n + 1);
+
+  const clearForm = () => {
+    setName('');
+    setType('customer');
+    setPhone('');
+    setEmail('');
+    setAddress('');
+    setEditing(null);
+  };
+
+  const openCreate = () => {
+    clearForm();
+    setFormOpen(true);
+  };
+
+  const openEdit = (contact: Contact) => {
+    setEditing(contact);
+    setName(contact.name);
+    setType(contact.contact_type);
+    setPhone(contact.phone ?? '');
+    setEmail(contact.email ?? '');
+    setAddress(contact.address ?? '');
+    setFormOpen(true);
+  };
+
+  const closeForm = () => {
+    clearForm();
+    setFormOpen(false);
+  };
+
+  const save = async () => {
+    if (editing) {
+      if (!name) return;
+      setSaving(true);
+      try {
+        // The form has no tax number field: the stored one goes back unchanged.
+        await updateContact({
+          id: editing.id,
+          name,
+          contact_type: type,
+          email: email || null,
+          phone: phone || null,
+          address: address || null,
+          tax_id: editing.tax_id,
+        });
+        closeForm();
+        reload();
+      } catch (error) {
+        window.alert(`Gagal: ${error}`);
+      } finally {
+        setSaving(false);
+      }
+      return;
+    }
+    if (!organization || !name) return;
+    setSaving(true);
+    try {
+      await createContact({
+        organization_id: organization.id,
+        name,
+        contact_type: type,
+        ...(phone ? { phone } : {}),
+        ...(email ? { email } : {}),
+        ...(address ? { address } : {}),
+      });
+      closeForm();
+      reload();
+    } catch (error) {
+      window.alert(`Gagal: ${error}`);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const remove = async (contact: Contact) => {
+    const yes = await askYesNo(
+      `Hapus kontak "${contact.name}"?\n\nKontak yang memiliki faktur/tagihan terkait tidak bisa dihapus.`,
+      { title: 'Konfirmasi Hapus', kind: 'warning' },
+    );
+    if (!yes) return;
+    try {
+      await deleteContact(contact.id);
+      reload();
+    } catch (error) {
+      window.alert(`Gagal menghapus: ${error}`);
+    }
+  };
+
+  return (
+    <div>
+      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
+        <div>
+          <h1>Kontak</h1>
+          <p>Kelola data pelanggan dan supplier ({contacts.length} kontak)</p>
+        </div>
+        <button type="button" className="btn-primary" onClick={openCreate}>
+          + Tambah Kontak
+        </button>
+      </div>
+
+      {formOpen && (
+        <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
+          <h3 className="card-title">{editing ? 'Edit Kontak' : 'Kontak Baru'}</h3>
+          <div style={{ display: 'grid', gridTemplateColumns: 'repeat(3, 1fr)', gap: 'var(--space-md)' }}>
+            <div>
+              <label className="form-label" htmlFor="contact-name">
+                Nama *
+              </label>
+              <input id="contact-name" className="form-input" type="text" placeholder="Nama kontak" value={name} onChange={(e) => setName(e.target.value)} />
+            </div>
+            <div>
+              <label className="form-label" htmlFor="contact-type">
+                Tipe *
+              </label>
+              <select id="contact-type" className="form-input" value={type} onChange={(e) => setType(e.target.value)}>
+                <option value="customer">Pelanggan</option>
+                <option value="supplier">Supplier</option>
+                <option value="both">Keduanya</option>
+              </select>
+            </div>
+            <div>
+              <label className="form-label" htmlFor="contact-phone">
+                Telepon
+              </label>
+              <input id="contact-phone" className="form-input" type="text" placeholder="08xx" value={phone} onChange={(e) => setPhone(e.target.value)} />
+            </div>
+            <div>
+              <label className="form-label" htmlFor="contact-email">
+                Email
+              </label>
+              <input
+                id="contact-email"
+                className="form-input"
+                type="text"
+                placeholder="nama@contoh.com"
+                value={email}
+                onChange={(e) => setEmail(e.target.value)}
+              />
+            </div>
+            <div style={{ gridColumn: 'span 2' }}>
+              <label className="form-label" htmlFor="contact-address">
+                Alamat
+              </label>
+              <input
+                id="contact-address"
+                className="form-input"
+                type="text"
+                placeholder="Jl. Contoh No. 1, Kota"
+                value={address}
+                onChange={(e) => setAddress(e.target.value)}
+              />
+            </div>
+          </div>
+          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
+            <button type="button" className="btn-secondary" onClick={closeForm}>
+              Batal
+            </button>
+            <button type="button" className="btn-primary" disabled={!name || saving} onClick={save}>
+              {saving ? 'Menyimpan...' : editing ? 'Perbarui' : 'Simpan'}
+            </button>
+          </div>
+        </div>
+      )}
+
+      <input
+        className="form-input"
+        type="text"
+        placeholder="Cari kontak..."
+        style={{ maxWidth: 320, marginBottom: 'var(--space-md)' }}
+        value={search}
+        onChange={(e) => {
+          setSearch(e.target.value);
+          setPage(1);
+        }}
+      />
+
+      {contacts.length === 0 && search === '' ? (
+        <div className="card empty-state">
+          <div className="empty-state-icon">👥</div>
+          <h3>Belum ada kontak</h3>
+          <p>Tambah pelanggan atau supplier untuk mulai bertransaksi.</p>
+        </div>
+      ) : (
+        <div className="card">
+          <table className="data-table">
+            <thead>
+              <tr>
+                <th>Nama</th>
+                <th>Tipe</th>
+                <th>Telepon</th>
+                <th style={{ textAlign: 'right' }}>Piutang</th>
+                <th style={{ textAlign: 'right' }}>Utang</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {pageOf(contacts, page).map((contact) => {
+                const badge = typeBadge(contact.contact_type);
+                return (
+                  <tr key={contact.id}>
+                    <td style={{ fontWeight: 500 }}>{contact.name}</td>
+                    <td>
+                      <span className={badge.className}>{badge.text}</span>
+                    </td>
+                    <td style={{ color: 'var(--color-neutral-500)' }}>{contact.phone || '-'}</td>
+                    <td style={balanceCell}>{balance(contact.outstanding_receivable)}</td>
+                    <td style={balanceCell}>{balance(contact.outstanding_payable)}</td>
+                    <td>
+                      <div style={{ display: 'flex', gap: 4 }}>
+                        <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(contact)}>
+                          <Pencil size={16} />
+                        </button>
+                        <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(contact)}>
+                          <Trash2 size={16} />
+                        </button>
+                      </div>
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+          <Pagination currentPage={page} totalItems={contacts.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
+        </div>
+      )}
+    </div>
+  );
+}

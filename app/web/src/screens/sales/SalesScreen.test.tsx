@@ -1,0 +1,242 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import SalesScreen from './SalesScreen';
+import { getSyncQueue } from '../../services/sync';
+import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+
+let bridge: FakeBridge;
+let alert: ReturnType<typeof vi.spyOn>;
+
+const invoice = (n: number, status = 'unpaid', total = 1250000.5) => ({
+  id: `inv-${n}`,
+  organization_id: 'org-1',
+  invoice_number: `INV-${String(n).padStart(4, '0')}`,
+  contact_id: 'c-1',
+  contact_name: '<b>Bu Sari</b>',
+  date: '2025-03-10',
+  due_date: '2025-04-09',
+  status,
+  total_amount: total,
+  notes: null,
+  lines: [],
+  created_at: '2025-03-15T08:00:00+00:00',
+});
+
+const customer = {
+  id: 'c-1',
+  organization_id: 'org-1',
+  name: 'Bu Sari',
+  contact_type: 'customer',
+  email: null,
+  phone: null,
+  address: null,
+  tax_id: null,
+  outstanding_receivable: 0,
+  outstanding_payable: 0,
+};
+
+const products = [
+  { id: 'p-1', organization_id: 'org-1', name: 'Beras 5 kg', sku: null, category: null, unit: 'pcs', average_cost: 60000, selling_price: 75000, quantity_on_hand: 10, is_active: true },
+  { id: 'p-2', organization_id: 'org-1', name: 'Gula 1 kg', sku: null, category: null, unit: 'pcs', average_cost: 14000, selling_price: 0, quantity_on_hand: 5, is_active: true },
+];
+
+function detailOf(inv: ReturnType<typeof invoice>, payments: { id: string; amount: number; date: string }[] = []) {
+  const paid = payments.reduce((s, p) => s + p.amount, 0);
+  return {
+    invoice: inv,
+    payments: payments.map((p) => ({ ...p, invoice_id: inv.id, created_at: 'x' })),
+    total_paid: paid,
+    remaining: inv.total_amount - paid,
+  };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date('2025-03-15T03:00:00Z'));
+  localStorage.clear();
+  resetStore({ organization: testOrganization });
+  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  delete window.webkit;
+});
+
+describe('sales list', { timeout: 20_000 }, () => {
+  it('shows the invoices with their badges and pays from the row', async () => {
+    const invoices = [invoice(3, 'paid'), invoice(2, 'partial'), invoice(1)];
+    bridge = installFakeBridge({
+      list_invoices: () => invoices,
+      list_contacts: () => [customer],
+      list_products: () => products,
+      get_invoice_detail: ({ invoiceId }) => detailOf(invoices.find((i) => i.id === invoiceId)!),
+    });
+    render(<SalesScreen />);
+    expect(await screen.findByText('3 faktur tercatat')).toBeInTheDocument();
+    expect(bridge.argsOf('list_contacts')).toEqual([{ organizationId: 'org-1', search: null, contactType: 'customer' }]);
+    const paidRow = screen.getByText('INV-0003').closest('tr')!;
+    expect(within(paidRow).getByText('Lunas')).toHaveClass('badge', 'badge-revenue');
+    expect(within(paidRow).queryByRole('button', { name: 'Bayar' })).toBeNull();
+    const partialRow = screen.getByText('INV-0002').closest('tr')!;
+    expect(within(partialRow).getByText('Sebagian')).toHaveClass('badge-warning');
+    // Names are text, never markup.
+    expect(within(partialRow).getByText('<b>Bu Sari</b>')).toBeInTheDocument();
+    expect(within(partialRow).getByText('Rp 1.250.000,5')).toBeInTheDocument();
+
+    fireEvent.click(within(screen.getByText('INV-0001').closest('tr')!).getByRole('button', { name: 'Bayar' }));
+    expect(await screen.findByText('Detail faktur — <b>Bu Sari</b>')).toBeInTheDocument();
+    expect(bridge.argsOf('get_invoice_detail')).toEqual([{ invoiceId: 'inv-1' }]);
+    expect(screen.getByText('Belum ada pembayaran masuk.')).toBeInTheDocument();
+    expect(screen.getByLabelText('Tanggal Terima')).toHaveValue('2025-03-15');
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveAttribute('placeholder', 'Maks 1.250.000,5');
+  });
+
+  it('shows the empty state and pages of twenty', async () => {
+    bridge = installFakeBridge({ list_invoices: () => [], list_contacts: () => [], list_products: () => [] });
+    render(<SalesScreen />);
+    expect(await screen.findByText('Belum ada faktur penjualan')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: '+ Buat Faktur' }));
+    expect(screen.getByText('Faktur Penjualan Baru')).toBeInTheDocument();
+    cleanup();
+
+    const many = Array.from({ length: 45 }, (_, i) => invoice(45 - i));
+    installFakeBridge({ list_invoices: () => many, list_contacts: () => [], list_products: () => [] });
+    render(<SalesScreen />);
+    await screen.findByText('45 faktur tercatat');
+    fireEvent.click(screen.getByRole('button', { name: '3' }));
+    expect(screen.getByText('41-45 dari 45')).toBeInTheDocument();
+    expect(screen.getAllByRole('row')).toHaveLength(6);
+  });
+});
+
+describe('creating an invoice', { timeout: 20_000 }, () => {
+  it('sends the qualifying rows and queues the invoice and the journal', async () => {
+    const created = invoice(1);
+    bridge = installFakeBridge({
+      list_invoices: () => [],
+      list_contacts: () => [customer],
+      list_products: () => products,
+      create_invoice: () => created,
+      list_journal_ids_for_org: () => ['je-1'],
+      get_journal_sync_payload: () => ({ entity_type: 'journal_entry', entity_id: 'je-1', action: 'create', data: { id: 'je-1' }, timestamp: 't' }),
+    });
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Faktur Baru' }));
+    const save = screen.getByRole('button', { name: 'Simpan Faktur' });
+    expect(save).toBeDisabled();
+    expect(screen.getByLabelText('Tanggal')).toHaveValue('2025-03-15');
+    expect(screen.getByLabelText('Jatuh Tempo')).toHaveValue('2025-04-14');
+
+    fireEvent.change(screen.getByLabelText('Pelanggan *'), { target: { value: 'c-1' } });
+    fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-1' } });
+    expect(screen.getByPlaceholderText('Deskripsi')).toHaveValue('Beras 5 kg');
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue(75000);
+    fireEvent.change(screen.getByLabelText('Qty'), { target: { value: '2' } });
+    fireEvent.click(screen.getByRole('button', { name: '+ Tambah Baris' }));
+    fireEvent.change(screen.getAllByLabelText('Produk')[1], { target: { value: 'p-2' } });
+    expect(screen.getAllByLabelText('Harga (Rp)')[1]).toHaveValue(14000);  // no selling price: the average cost
+    fireEvent.change(screen.getAllByPlaceholderText('Deskripsi')[1], { target: { value: '' } });
+    expect(screen.getByText('Rp 164.000')).toBeInTheDocument();
+    fireEvent.change(screen.getByLabelText('Jatuh Tempo'), { target: { value: '' } });
+
+    fireEvent.click(save);
+    await screen.findByText('Penjualan');
+    expect(bridge.argsOf('create_invoice')).toEqual([
+      {
+        input: {
+          organization_id: 'org-1',
+          contact_id: 'c-1',
+          date: '2025-03-15',
+          due_date: '2025-03-15',
+          lines: [{ product_id: 'p-1', description: 'Beras 5 kg', quantity: 2, unit_price: 75000 }],
+        },
+      },
+    ]);
+    await waitFor(() => expect(getSyncQueue()).toHaveLength(2));
+    expect(getSyncQueue()[0]).toMatchObject({ entity_type: 'invoice', entity_id: 'inv-1', action: 'create', data: created });
+    expect(getSyncQueue()[1]).toMatchObject({ entity_type: 'journal_entry', entity_id: 'je-1', action: 'create' });
+
+    fireEvent.click(screen.getByRole('button', { name: '+ Faktur Baru' }));
+    expect(screen.getByLabelText('Pelanggan *')).toHaveValue('');
+    expect(screen.getAllByLabelText('Produk')).toHaveLength(1);
+  });
+
+  it('keeps the form after a refusal', async () => {
+    bridge = installFakeBridge({
+      list_invoices: () => [],
+      list_contacts: () => [customer],
+      list_products: () => [],
+      create_invoice: refuse('Akun Piutang Usaha (1-3000) tidak ditemukan'),
+    });
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Faktur Baru' }));
+    fireEvent.change(screen.getByLabelText('Pelanggan *'), { target: { value: 'c-1' } });
+    fireEvent.change(screen.getByPlaceholderText('Deskripsi'), { target: { value: 'Jasa' } });
+    fireEvent.change(screen.getByLabelText('Harga (Rp)'), { target: { value: '500' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Simpan Faktur' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun Piutang Usaha (1-3000) tidak ditemukan'));
+    expect(screen.getByPlaceholderText('Deskripsi')).toHaveValue('Jasa');
+    expect(getSyncQueue()).toEqual([]);
+  });
+});
+
+describe('receiving a payment', { timeout: 20_000 }, () => {
+  it('fills the remainder with Lunasi and shows the paid invoice without the payment card', async () => {
+    let current = invoice(1, 'unpaid', 250000.5);
+    let payments: { id: string; amount: number; date: string }[] = [];
+    bridge = installFakeBridge({
+      list_invoices: () => [current],
+      list_contacts: () => [customer],
+      list_products: () => [],
+      get_invoice_detail: () => detailOf(current, payments),
+      record_invoice_payment: ({ input }) => {
+        const { amount, date } = input as { amount: number; date: string };
+        payments = [...payments, { id: 'pay-1', amount, date }];
+        current = { ...current, status: 'paid' };
+        return 'paid';
+      },
+      list_journal_ids_for_org: () => [],
+    });
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByText('INV-0001'));
+    await screen.findByText('Terima Pembayaran');
+    const pay = screen.getByRole('button', { name: 'Terima' });
+    expect(pay).toBeDisabled();
+    fireEvent.click(screen.getByRole('button', { name: 'Lunasi' }));
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue(250000.5);
+    fireEvent.click(pay);
+    await waitFor(() => expect(screen.queryByText('Terima Pembayaran')).toBeNull());
+    expect(bridge.argsOf('record_invoice_payment')).toEqual([
+      { input: { invoice_id: 'inv-1', amount: 250000.5, date: '2025-03-15', organization_id: 'org-1' } },
+    ]);
+    expect(screen.getByText('Lunas')).toBeInTheDocument();
+    expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 0');
+    expect(getSyncQueue()[0]).toMatchObject({
+      entity_type: 'invoice',
+      entity_id: 'inv-1',
+      action: 'update',
+      data: { payment_amount: 250000.5, payment_date: '2025-03-15' },
+    });
+  });
+
+  it('shows the refusal of an overpayment and keeps the form', async () => {
+    bridge = installFakeBridge({
+      list_invoices: () => [invoice(1, 'unpaid', 1000)],
+      list_contacts: () => [],
+      list_products: () => [],
+      get_invoice_detail: () => detailOf(invoice(1, 'unpaid', 1000)),
+      record_invoice_payment: refuse('Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'),
+    });
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByText('INV-0001'));
+    fireEvent.change(await screen.findByLabelText('Jumlah (Rp)'), { target: { value: '5000' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Terima' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'));
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue(5000);
+    fireEvent.click(screen.getByRole('button', { name: '← Kembali ke Daftar' }));
+    expect(await screen.findByText('1 faktur tercatat')).toBeInTheDocument();
+  });
+});
