@@ -151,8 +151,11 @@ struct Decoder<R> {
     R record{};
     std::array<bool, field_count<R>()> seen{};
     std::optional<Error> failure;
-    for (const auto& [key, member_ptr] : members(v)) {
-      const Json& member = *member_ptr;
+    // Plain names rather than a structured binding: clang before 16 cannot
+    // capture a binding in the lambda below (the fuzz build uses clang).
+    for (const auto& entry : members(v)) {
+      const auto& key = entry.first;
+      const Json& member = *entry.second;
       size_t index = 0;
       auto take = [&](const auto& field) {
         if (!failure && !seen[index] && field.name == key) {
