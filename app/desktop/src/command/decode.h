@@ -136,7 +136,11 @@ struct Decoder<R> {
     R record{};
     std::array<bool, field_count<R>()> seen{};
     std::optional<Error> failure;
-    for (const auto& [key, member] : v.items()) {
+    for (const auto& item : v.items()) {
+      // Plain names rather than a structured binding: clang 14 (the fuzz
+      // build) cannot capture bindings in the lambda below.
+      const auto& key = item.key();
+      const Json& member = item.value();
       size_t index = 0;
       auto take = [&](const auto& field) {
         if (!failure && !seen[index] && field.name == key) {
