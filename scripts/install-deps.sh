@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon
+  xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils
   clang libclang-rt-14-dev
   nodejs npm
 )

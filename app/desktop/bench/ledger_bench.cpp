@@ -47,6 +47,22 @@ void BM_GetClosingChecklist(benchmark::State& s) {
 }
 BENCHMARK(BM_GetClosingChecklist)->Unit(benchmark::kMillisecond);
 
+// For comparison: the negative-balance read of a credited cash account as it
+// ran before the per-month totals, summing every line of the account.
+void BM_CashBalanceFromEveryLine(benchmark::State& s) {
+  auto& l = JournalLedger::shared();
+  for (auto _ : s) {
+    auto db = l.state().db->lock();
+    auto stmt = db->conn().query(
+        "SELECT a.code, a.name, COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM accounts a JOIN "
+        "journal_lines jl ON jl.account_id = a.id JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE "
+        "a.id = ?1 AND a.account_type = 'asset' AND je.is_posted = 1 GROUP BY a.id",
+        l.account("1-1000"));
+    benchmark::DoNotOptimize(stmt->step());
+  }
+}
+BENCHMARK(BM_CashBalanceFromEveryLine)->Unit(benchmark::kMillisecond);
+
 // Postings run last: the entries they add must not change what the reads see.
 void BM_CreateJournalEntry(benchmark::State& s) {
   auto& l = JournalLedger::shared();

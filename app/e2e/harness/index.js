@@ -2,3 +2,4 @@ export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } 
 export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls } from './dialogs.js';
+export { pageHelpers, WAIT } from './page.js';

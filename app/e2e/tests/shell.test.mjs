@@ -232,7 +232,7 @@ describe('sidebar', { timeout: 180000 }, () => {
     purchases: 'Pembelian',
     contacts: 'Kontak',
     products: 'Produk',
-    expenses: 'Biaya',
+    expenses: 'Biaya & Beban',
     bank: 'Bank',
     assets: 'Aset',
     reports: 'Laporan',

@@ -36,9 +36,10 @@ function makeKey() {
 }
 
 // A prehashed ("ED") minisign signature of `data`, as the feed carries it: Base64 of the signature text.
-function signPackage(key, data) {
+// The trusted comment names the package's file, and with it its version.
+function signPackage(key, data, version = '0.3.0') {
   const signature = sign(null, createHash('blake2b512').update(data).digest(), key.privateKey);
-  const comment = `timestamp:${Math.floor(Date.now() / 1000)}\tfile:bukira`;
+  const comment = `timestamp:${Math.floor(Date.now() / 1000)}\tfile:bukira-${version}`;
   const global = sign(null, Buffer.concat([signature, Buffer.from(comment)]), key.privateKey);
   const text =
     'untrusted comment: signature from minisign secret key\n' +

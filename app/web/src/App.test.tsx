@@ -89,7 +89,7 @@ describe('start-up', () => {
   it('a cloud user with an organisation registers it once at the built-in address, runs the recurring run and syncs at once', async () => {
     database(testOrganization);
     await start({ user: { name: 'Sari' }, token: 'tok' });
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: /^Selamat datang/ });
     await waitFor(() => expect(requests('/sync/pull')).toHaveLength(1));
     expect(requests('/org/create').map(([url]) => url)).toEqual([`${CLOUD}/org/create`]);
     expect(bridge.argsOf('run_scheduled_transactions')).toEqual([{ organizationId: 'org-1' }]);
@@ -100,7 +100,7 @@ describe('start-up', () => {
     database(testOrganization);
     bridge.on('run_scheduled_transactions', refuse('database is locked'));
     await start({ user: { name: 'Sari' } });
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: /^Selamat datang/ });
     await waitFor(() => expect(bridge.argsOf('run_scheduled_transactions')).toHaveLength(1));
     expect(fetchMock).not.toHaveBeenCalled();
   });
@@ -125,12 +125,12 @@ describe('main layout', () => {
   beforeEach(async () => {
     database(testOrganization);
     await start({ user: { name: 'Sari' } });
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: /^Selamat datang/ });
   });
 
   it('shows the dashboard for a page id that no screen has', () => {
     act(() => state().navigate('no-such-page'));
-    expect(screen.getByRole('heading', { level: 1, name: 'Dashboard' })).toBeInTheDocument();
+    expect(screen.getByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
   });
 
   it('shows the title of a page whose screen comes later', () => {
@@ -146,7 +146,7 @@ describe('main layout', () => {
     expect(screen.getByText('Terjadi Kesalahan')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Coba Lagi' }));
     expect(state().activePage).toBe('dashboard');
-    expect(screen.getByRole('heading', { level: 1, name: 'Dashboard' })).toBeInTheDocument();
+    expect(screen.getByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
   });
 
   it('follows the online state', () => {
@@ -166,7 +166,7 @@ describe('keyboard shortcuts', () => {
   beforeEach(async () => {
     database(testOrganization);
     await start({ user: { name: 'Sari' } });
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: /^Selamat datang/ });
     act(() => state().navigate('settings'));
   });
 
@@ -272,7 +272,7 @@ describe('before the main layout', () => {
       fireEvent.change(screen.getByLabelText(label), { target: { value } });
     }
     fireEvent.click(screen.getAllByRole('button', { name: 'Daftar' }).at(-1)!);
-    await screen.findByRole('heading', { name: 'Dashboard' }, { timeout: 3000 });
+    await screen.findByRole('heading', { name: /^Selamat datang/ }, { timeout: 3000 });
     expect(state().aiChatOpen).toBe(true);
   });
 });

@@ -1,16 +1,23 @@
 import { useCallback, useEffect, useRef, type ComponentType } from 'react';
+import { AiChatWidget } from './components/AiChatWidget';
 import { ErrorBoundary } from './components/ErrorBoundary';
 import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
 import ActivityScreen from './screens/audit/ActivityScreen';
+import BankScreen from './screens/bank/BankScreen';
 import ClosingScreen from './screens/closing/ClosingScreen';
+import DashboardScreen from './screens/dashboard/DashboardScreen';
 import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
 import ContactsScreen from './screens/contacts/ContactsScreen';
+import ExpensesScreen from './screens/expenses/ExpensesScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
+import DocumentScanPage from './screens/ocr/DocumentScanPage';
 import JournalScreen from './screens/journal/JournalScreen';
+import NotificationsScreen from './screens/notifications/NotificationsScreen';
 import OnboardingWizard from './screens/onboarding/OnboardingWizard';
 import PurchasesScreen from './screens/purchases/PurchasesScreen';
+import ReportsPage from './screens/reports/ReportsPage';
 import SalesScreen from './screens/sales/SalesScreen';
 import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
 import SettingsScreen from './screens/settings/SettingsScreen';
@@ -23,17 +30,13 @@ import { useAppStore } from './store/appStore';
 // Pages whose screens arrive with later parts of the application: each shows
 // its title until then.
 const PENDING_PAGES: Record<string, string> = {
-  dashboard: 'Dashboard',
   products: 'Produk',
-  expenses: 'Biaya',
-  bank: 'Bank',
-  reports: 'Laporan',
-  ocr: 'Scan Dokumen',
-  notifications: 'Notifikasi',
   assets: 'Aset',
 };
 
 const SCREENS: Record<string, ComponentType> = {
+  dashboard: DashboardScreen,
+  notifications: NotificationsScreen,
   journal: JournalScreen,
   scheduled: ScheduledTransactionsScreen,
   audit: ActivityScreen,
@@ -43,6 +46,10 @@ const SCREENS: Record<string, ComponentType> = {
   sales: SalesScreen,
   purchases: PurchasesScreen,
   contacts: ContactsScreen,
+  expenses: ExpensesScreen,
+  bank: BankScreen,
+  reports: ReportsPage,
+  ocr: DocumentScanPage,
 };
 
 // Ctrl or ⌘ with a digit: not the menu's order.
@@ -89,8 +96,8 @@ function ActivePage({ page, completeSetup }: { page: string; completeSetup: () =
   if (page === 'onboarding') return <OnboardingWizard onComplete={completeSetup} />;
   const Screen = Object.hasOwn(SCREENS, page) ? SCREENS[page] : null;
   if (Screen) return <Screen />;
-  const title = Object.hasOwn(PENDING_PAGES, page) ? PENDING_PAGES[page] : PENDING_PAGES.dashboard;
-  return <PendingPage title={title} />;
+  if (Object.hasOwn(PENDING_PAGES, page)) return <PendingPage title={PENDING_PAGES[page]} />;
+  return <DashboardScreen />;
 }
 
 function StartupScreen() {
@@ -192,6 +199,7 @@ export default function App() {
           <ActivePage page={activePage} completeSetup={completeSetup} />
         </ErrorBoundary>
       </main>
+      <AiChatWidget />
       <ToastStack />
     </div>
   );

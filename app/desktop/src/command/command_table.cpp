@@ -5,19 +5,28 @@
 
 #include "command/dispatch.h"
 #include "commands/accounts.h"
+#include "commands/ai.h"
 #include "commands/adjustments.h"
 #include "commands/annual_closing.h"
 #include "commands/audit.h"
+#include "commands/bank.h"
 #include "commands/bills.h"
-#include "commands/cloud_orgs.h"
 #include "commands/closing_checklist.h"
+#include "commands/cloud_orgs.h"
 #include "commands/contacts.h"
+#include "commands/dashboard.h"
+#include "commands/expenses.h"
+#include "commands/exports.h"
 #include "commands/invoices.h"
 #include "commands/journal.h"
+#include "commands/notifications.h"
 #include "commands/organization.h"
 #include "commands/period_locks.h"
+#include "commands/reports.h"
 #include "commands/scheduled.h"
+#include "commands/seed.h"
 #include "commands/sync.h"
+#include "commands/tax.h"
 
 namespace bukira::command {
 
@@ -72,6 +81,53 @@ constexpr std::array kCommands{
     command<&c::get_bill_detail, "get_bill_detail", "billId">(),
     command<&c::record_bill_payment, "record_bill_payment", "input">(),
     command<&c::get_last_purchase_price, "get_last_purchase_price", "productId">(),
+
+    // Expenses and the bank: accounts, statement import, reconciliation
+    command<&c::create_expense, "create_expense", "input">(),
+    command<&c::list_expenses, "list_expenses", "organizationId">(),
+    command<&c::create_bank_account, "create_bank_account", "input">(),
+    command<&c::list_bank_accounts, "list_bank_accounts", "organizationId">(),
+    command<&c::list_bank_transactions, "list_bank_transactions", "bankAccountId", "page", "pageSize">(),
+    command<&c::reconcile_transaction, "reconcile_transaction", "bankTransactionId", "journalEntryId">(),
+    command<&c::unreconcile_transaction, "unreconcile_transaction", "bankTransactionId">(),
+    command<&c::get_reconciliation_summary, "get_reconciliation_summary", "bankAccountId">(),
+    command<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
+
+    // Reports, PPh Final estimate and report exports
+    command<&c::generate_income_statement, "generate_income_statement", "organizationId", "startDate", "endDate">(),
+    command<&c::generate_balance_sheet, "generate_balance_sheet", "organizationId", "asOfDate">(),
+    command<&c::generate_trial_balance, "generate_trial_balance", "organizationId", "startDate", "endDate">(),
+    command<&c::generate_general_ledger, "generate_general_ledger", "organizationId", "accountId", "startDate",
+            "endDate">(),
+    command<&c::generate_cash_flow, "generate_cash_flow", "organizationId", "startDate", "endDate">(),
+    command<&c::generate_tax_estimation, "generate_tax_estimation", "organizationId", "year">(),
+    command<&c::mark_tax_paid, "mark_tax_paid", "input">(),
+    command<&c::unmark_tax_paid, "unmark_tax_paid", "organizationId", "year", "month">(),
+    command<&c::export_income_statement_csv, "export_income_statement_csv", "input">(),
+    command<&c::export_balance_sheet_csv, "export_balance_sheet_csv", "input">(),
+    command<&c::export_trial_balance_csv, "export_trial_balance_csv", "input">(),
+    command<&c::export_cash_flow_csv, "export_cash_flow_csv", "input">(),
+    command<&c::export_report_pdf, "export_report_pdf", "input">(),
+
+    // AI assistant: answers, monthly insight, period validation, account suggestions, documents
+    command<&c::ask_ai_advisor, "ask_ai_advisor", "organizationId", "question">(),
+    command<&c::get_ai_insight, "get_ai_insight", "organizationId">(),
+    command<&c::get_ai_validation, "get_ai_validation", "organizationId", "periodStart", "periodEnd">(),
+    command<&c::get_ai_suggestions, "get_ai_suggestions", "organizationId", "description">(),
+    command<&c::process_document_ocr, "process_document_ocr", "organizationId", "filePath">(),
+
+    // Cloud sync (full export and remote changes), sample data and reset
+    command<&c::export_all_for_sync, "export_all_for_sync", "organizationId">(),
+    command<&c::apply_remote_changes, "apply_remote_changes", "input">(),
+    command<&c::seed_sample_data, "seed_sample_data">(),
+    command<&c::import_sample_json, "import_sample_json", "jsonContent">(),
+    command<&c::remove_sample_data, "remove_sample_data">(),
+    command<&c::reset_all_data, "reset_all_data">(),
+
+    // Dashboard and notifications
+    command<&c::get_dashboard_metrics, "get_dashboard_metrics", "organizationId">(),
+    command<&c::get_dashboard_extra, "get_dashboard_extra", "organizationId">(),
+    command<&c::get_notifications, "get_notifications", "organizationId">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

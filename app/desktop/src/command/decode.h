@@ -2,12 +2,14 @@
 // Decoding of argument values and input records. Each decoder returns the
 // value or the reason text of its failure (without the argument frame).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "command/describe.h"
@@ -132,15 +134,28 @@ struct Decoder<R> {
   }
 
  private:
+  // Members in the order written, or in ascending byte order of their keys
+  // for records that declare `keys_in_byte_order` (which member's fault is
+  // reported first then does not depend on how the page wrote the object).
+  static std::vector<std::pair<std::string_view, const Json*>> members(const Json& v) {
+    std::vector<std::pair<std::string_view, const Json*>> out;
+    out.reserve(v.size());
+    for (const auto& [key, member] : v.items()) out.emplace_back(key, &member);
+    if constexpr (requires { R::keys_in_byte_order; }) {
+      std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    return out;
+  }
+
   static Result<R> from_object(const Json& v) {
     R record{};
     std::array<bool, field_count<R>()> seen{};
     std::optional<Error> failure;
-    for (const auto& item : v.items()) {
+    for (const auto& entry : members(v)) {
       // Plain names rather than a structured binding: clang 14 (the fuzz
       // build) cannot capture bindings in the lambda below.
-      const auto& key = item.key();
-      const Json& member = item.value();
+      const std::string_view key = entry.first;
+      const Json& member = *entry.second;
       size_t index = 0;
       auto take = [&](const auto& field) {
         if (!failure && !seen[index] && field.name == key) {

@@ -77,7 +77,8 @@ struct Signature<R (*)(A...)> {
 
 template <class P>
 inline constexpr bool is_shared_state_v =
-    std::is_same_v<std::decay_t<P>, db::DbState> || std::is_same_v<std::decay_t<P>, ai::AiState>;
+    std::is_same_v<std::decay_t<P>, db::DbState> || std::is_same_v<std::decay_t<P>, ai::AiState> ||
+    std::is_same_v<std::decay_t<P>, CloudService>;
 
 template <class Tuple>
 struct SharedStateCount;
@@ -91,6 +92,8 @@ template <class P>
 decltype(auto) shared_state(AppState& state) {
   if constexpr (std::is_same_v<std::decay_t<P>, db::DbState>) {
     return (*state.db);
+  } else if constexpr (std::is_same_v<std::decay_t<P>, CloudService>) {
+    return std::as_const(state.cloud);
   } else {
     return (*state.ai);
   }
@@ -166,7 +169,7 @@ struct Invoker {
 
 // A row for a synchronous command:
 //   command<&list_accounts, "list_accounts", "organizationId">()
-// The body's leading DbState& / const AiState& parameters come from the shared
+// The body's leading DbState& / const AiState& / const CloudService& parameters come from the shared
 // state; the others are read from the keys, in order.
 template <auto Body, detail::FixedString Name, detail::FixedString... Keys>
 constexpr CommandRow command() {

@@ -94,6 +94,37 @@ std::string to_json_text(const Json& value) {
   return out;
 }
 
-Json parse_json(std::string_view text) { return Json::parse(text.begin(), text.end()); }
+JsonTooDeep::JsonTooDeep(int limit)
+    : std::runtime_error("Argumen bersarang terlalu dalam: lebih dari " + std::to_string(limit) + " tingkat.") {}
+
+namespace {
+
+// True when arrays and objects nest deeper than `limit`, found without
+// building anything; brackets inside strings do not count.
+bool nests_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Json parse_json(std::string_view text, int max_depth) {
+  if (nests_deeper_than(text, max_depth)) throw JsonTooDeep(max_depth);
+  return Json::parse(text.begin(), text.end());
+}
 
 }  // namespace bukira::command

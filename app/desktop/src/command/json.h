@@ -4,7 +4,9 @@
 // read in the order the page sent them.
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace bukira::command {
 
@@ -19,7 +21,20 @@ std::string to_json_text(const Json& value);
 // A double as replies write it ("2.5", "100.0", "1e+20").
 std::string format_reply_double(double value);
 
-// Parses the JSON text of a call's arguments; throws nlohmann's parse_error.
-Json parse_json(std::string_view text);
+// How deeply a call's arguments may nest arrays and objects. Building and
+// copying a value recurses once per level, so a deeper document (a page can
+// send one 55,000 levels deep) would overflow the stack.
+inline constexpr int kMaxArgumentDepth = 256;
+
+// Thrown by parse_json for text nested deeper than its limit, before any value
+// is built; what() is the message the caller reads.
+class JsonTooDeep : public std::runtime_error {
+ public:
+  explicit JsonTooDeep(int limit);
+};
+
+// Parses the JSON text of a call's arguments; throws JsonTooDeep when arrays
+// and objects nest deeper than `max_depth`, else nlohmann's parse_error.
+Json parse_json(std::string_view text, int max_depth = kMaxArgumentDepth);
 
 }  // namespace bukira::command

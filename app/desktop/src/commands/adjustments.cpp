@@ -1,6 +1,7 @@
 #include "commands/adjustments.h"
 
 #include "commands/audit.h"
+#include "core/date.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
@@ -14,14 +15,13 @@ constexpr const char* kUnbalanced = "Debit dan kredit tidak seimbang";
 constexpr const char* kPeriodClosed =
     "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu untuk menambah penyesuaian.";
 
-// Adjustments may carry a rounding difference of up to one cent.
-constexpr double kTolerance = 0.01;
-
 }  // namespace
 
 Result<std::string> create_adjustment_entry(db::DbState& state, CreateAdjustmentInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(ledger::check_lines(input.lines, kTolerance, kNoValue, kUnbalanced));
+  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kAdjustmentTolerance, kNoValue, kUnbalanced));
+  BUKIRA_TRY(check_date(input.date));
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   // A guard query that fails counts as an open period.
   if (auto closed = ledger::is_date_closed(db.conn(), input.organization_id, input.date); closed && *closed) {
     return Error{kPeriodClosed};
@@ -34,7 +34,6 @@ Result<std::string> create_adjustment_entry(db::DbState& state, CreateAdjustment
         {std::move(line.account_id), line.debit_amount, line.credit_amount, std::move(line.description)});
   }
 
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
   write_audit_log(db, input.organization_id, "create", "adjustment", posted.id,
                   "Jurnal penyesuaian #" + std::to_string(posted.entry_number) + ": " + input.description);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/uuid.h"
+#include "core/date.h"
+#include "core/money.h"
+#include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -21,7 +23,7 @@ struct YearBalances {
 };
 
 // The year's balance of every revenue and expense account of the organisation
-// that is not exactly zero, over its posted entries, by account id.
+// that is not zero to the sen, over its posted entries, by account id.
 Result<YearBalances> read_year_balances(db::Connection& conn, const std::string& organization_id,
                                         const std::string& start, const std::string& end) {
   BUKIRA_TRY_ASSIGN(auto stmt,
@@ -41,10 +43,14 @@ Result<YearBalances> read_year_balances(db::Connection& conn, const std::string&
     BUKIRA_TRY_ASSIGN(auto type, stmt.text(1));
     BUKIRA_TRY_ASSIGN(double debit, stmt.real(2));
     BUKIRA_TRY_ASSIGN(double credit, stmt.real(3));
+    // Balances are closed to the sen: sums of doubles leave remainders such as
+    // 5.55e-17 for 0.1 + 0.2 - 0.3, which are no balance at all.
     if (type == "revenue") {
-      if (const double balance = credit - debit; balance != 0) balances.revenue.push_back({std::move(id), balance});
+      if (const double balance = round_to_sen(credit - debit); balance != 0)
+        balances.revenue.push_back({std::move(id), balance});
     } else {
-      if (const double balance = debit - credit; balance != 0) balances.expense.push_back({std::move(id), balance});
+      if (const double balance = round_to_sen(debit - credit); balance != 0)
+        balances.expense.push_back({std::move(id), balance});
     }
   }
   return balances;
@@ -68,14 +74,18 @@ Result<std::string> generate_annual_closing_entry(db::DbState& state, std::strin
   const std::string year = std::to_string(fiscal_year);
   const std::string start = year + "-01-01";
   const std::string end = year + "-12-31";
+  // A year that does not give a calendar date of four digits would fall
+  // outside every period and report.
+  BUKIRA_TRY(check_date(start));
 
+  // The test, the balances and the writes share one write transaction, so a
+  // second process closing the same year waits and then finds it closed.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // Only an annual closing of the same year stops a second one; a failing
   // count counts as none.
-  auto closed = conn.query_int(
-      "SELECT COUNT(*) FROM closing_periods WHERE organization_id = ?1 AND "
-      "period_type = 'annual' AND start_date = ?2 AND end_date = ?3 AND status = 'closed'",
-      organization_id, start, end);
-  if (closed && *closed > 0) return Error{"Tahun fiskal ini sudah ditutup"};
+  if (auto closed = ledger::is_exact_period_closed(conn, organization_id, start, end, "annual"); closed && *closed) {
+    return Error{"Tahun fiskal ini sudah ditutup"};
+  }
 
   BUKIRA_TRY_ASSIGN(auto balances, read_year_balances(conn, organization_id, start, end));
   if (balances.revenue.empty() && balances.expense.empty()) {
@@ -100,17 +110,12 @@ Result<std::string> generate_annual_closing_entry(db::DbState& state, std::strin
                                               : ledger::PostingLine{account.account_id, amount, 0, "Tutup beban"});
     expense_total += account.balance;
   }
-  const double net = revenue_total - expense_total;
+  const double net = round_to_sen(revenue_total - expense_total);
   entry.lines.push_back(net >= 0 ? ledger::PostingLine{*retained_earnings, 0, net, "Laba bersih ke Laba Ditahan"}
                                  : ledger::PostingLine{*retained_earnings, -net, 0, "Rugi bersih dari Laba Ditahan"});
 
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
-  BUKIRA_TRY(
-      conn.execute("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, "
-                   "status, closed_at, closing_journal_entry_id) VALUES (?1, ?2, 'annual', ?3, ?4, "
-                   "'closed', ?5, ?6)",
-                   new_uuid(), organization_id, start, end, posted.created_at, posted.id));
+  BUKIRA_TRY(ledger::close_period(conn, {organization_id, "annual", start, end, posted.created_at, posted.id}));
   BUKIRA_TRY(tx.commit());
   return posted.id;
 }

@@ -1,5 +1,6 @@
 #include "commands/closing_checklist.h"
 
+#include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 
 namespace bukira::commands {
@@ -27,10 +28,12 @@ Result<ClosingChecklist> get_closing_checklist(db::DbState& state, std::string o
   auto count = [&](const char* sql) { return count_or_zero(conn, sql, organization_id, period_start, period_end); };
 
   // An entry without lines has no difference and is not counted.
-  const int64_t unbalanced = count(
+  const auto unbalanced_count = conn.query_int(
       "SELECT COUNT(*) FROM journal_entries je WHERE je.organization_id = ?1 AND je.date >= ?2 AND je.date <= ?3 "
       "AND je.is_posted = 1 AND ABS((SELECT SUM(jl.debit_amount) - SUM(jl.credit_amount) FROM journal_lines jl "
-      "WHERE jl.journal_entry_id = je.id)) > 0.01");
+      "WHERE jl.journal_entry_id = je.id)) > ?4",
+      organization_id, period_start, period_end, ledger::kChecklistTolerance);
+  const int64_t unbalanced = unbalanced_count ? *unbalanced_count : 0;
   const int64_t open_invoices = count(
       "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND status != 'paid'");
   const int64_t open_bills =

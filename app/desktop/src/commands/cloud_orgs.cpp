@@ -1,12 +1,9 @@
 #include "commands/cloud_orgs.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "core/cloud_config.h"
+#include "net/http.h"
 
 namespace bukira::commands {
 
@@ -139,15 +136,6 @@ const char* reason_phrase(long status) {
   }
 }
 
-// A header value may not carry control characters (a line break would end the
-// header and let the token write a request of its own).
-bool is_valid_header_value(std::string_view value) {
-  for (unsigned char c : value) {
-    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
-  }
-  return true;
-}
-
 const char* json_type_name(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::null:
@@ -214,16 +202,6 @@ Result<std::vector<CloudOrg>> parse_cloud_orgs(const std::string& body) {
   return orgs;
 }
 
-size_t collect_body(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 std::string status_with_reason(long status) {
@@ -231,49 +209,29 @@ std::string status_with_reason(long status) {
   return std::to_string(status) + " " + (phrase ? phrase : "<unknown status code>");
 }
 
-Result<std::vector<CloudOrg>> fetch_cloud_orgs(std::string token) {
-  return fetch_cloud_orgs_from(bukira::cloud_base_url(), token);
+Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::string token) {
+  return fetch_cloud_orgs_from(cloud.base_url, token);
 }
 
 Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token) {
   if (base_url.empty()) return Error{"Network error: no cloud service address is configured"};
-  if (!is_valid_header_value(token))
-    return Error{"Network error: the token is not a valid header value (it holds a control character)"};
 
   std::string url(base_url);
   while (url.ends_with('/')) url.pop_back();
   url += "/org/me";
 
-  init_curl_once();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) return Error{"Network error: the HTTP client could not be created"};
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
-  const std::string authorization = "Authorization: Bearer " + token;
-  headers.reset(curl_slist_append(nullptr, authorization.c_str()));
-
-  std::string body;
-  char error_buffer[CURL_ERROR_SIZE] = {};
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-
-  const CURLcode code = curl_easy_perform(h);
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  if (code != CURLE_OK) {
-    const std::string description = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
-    // No status line means no answer; a failure after it means the body was cut short.
-    if (status == 0) return Error{"Network error: " + description};
-    if (status >= 200 && status <= 299) return Error{"Parse error: " + description};
-  }
+  net::HttpRequest request;
+  request.url = std::move(url);
+  // The client refuses a token with a control character before anything is sent.
+  request.headers = {{"Authorization", "Bearer " + token}};
+  auto response = net::http_exchange(request);
+  // No answer (nothing sent, no connection, a time-out) is a network error; an
+  // answer cut short after a good status is a body that cannot be read.
+  if (!response) return Error{"Network error: " + response.error().message};
+  const long status = response->status;
+  if (status >= 200 && status <= 299 && response->cut_short) return Error{"Parse error: " + *response->cut_short};
   if (status < 200 || status > 299) return Error{"Server returned " + status_with_reason(status)};
-  return parse_cloud_orgs(body);
+  return parse_cloud_orgs(response->body);
 }
 
 }  // namespace bukira::commands

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/record.h"
+#include "core/cloud_config.h"
 #include "core/result.h"
 
 namespace bukira::commands {
@@ -24,12 +25,12 @@ struct CloudOrg {
   }
 };
 
-// Asks the configured cloud service (GET "/org/me" with the token as bearer)
+// Asks the application's cloud service (GET "/org/me" with the token as bearer)
 // for the user's organisations, in the service's order. Touches no local data.
 // Fails with "Network error: {}" (nothing sent or no answer, also when no cloud
 // service is configured), "Server returned {}" (status outside 200..299) or
 // "Parse error: {}" (the body is not a bare array of organisations).
-Result<std::vector<CloudOrg>> fetch_cloud_orgs(std::string token);
+Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::string token);
 
 // The same request against `base_url` (scheme, host and optional path prefix).
 Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token);

@@ -4,7 +4,9 @@
 #include <map>
 
 #include "commands/audit.h"
+#include "core/date.h"
 #include "core/money.h"
+#include "db/paging.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
@@ -20,8 +22,6 @@ constexpr const char* kReversalRefused = "Jurnal koreksi tidak dapat dibatalkan 
 constexpr const char* kAlreadyVoided = "Jurnal ini sudah dibatalkan sebelumnya.";
 constexpr const char* kVoidInClosedPeriod = "Tidak bisa membatalkan jurnal pada periode yang sudah ditutup.";
 
-// A manual entry must balance to a tenth of a cent.
-constexpr double kTolerance = 0.001;
 constexpr int64_t kDefaultPageSize = 20;
 
 // One warning per credit line whose asset account now stands below zero,
@@ -44,18 +44,12 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
     auto [known, fresh] = balances.try_emplace(line.account_id);
     if (fresh) {
       if (!query) {
-        // The posted balance. While no unposted entry touches the account it
-        // is the plain sum of the account's lines, read from an index, rather
-        // than a lookup of every line's entry. The few unposted entries are
-        // walked first ("CROSS JOIN", and "+" keeps the account index out).
+        // The posted balance from the per-month totals the triggers keep:
+        // one short index range whatever the size of the book.
         auto prepared = conn.prepare(
-            "SELECT a.code, a.name, CASE WHEN EXISTS (SELECT 1 FROM journal_entries u CROSS JOIN journal_lines ul "
-            "ON ul.journal_entry_id = u.id WHERE u.is_posted <> 1 AND +ul.account_id = a.id) "
-            "THEN (SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl "
-            "JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE jl.account_id = a.id AND je.is_posted = 1) "
-            "ELSE (SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl "
-            "WHERE jl.account_id = a.id) END "
-            "FROM accounts a WHERE a.id = ?1 AND a.account_type = 'asset'");
+            "SELECT a.code, a.name, (SELECT COALESCE(SUM(t.debit_total - t.credit_total), 0) FROM "
+            "account_month_totals t WHERE t.account_id = a.id) FROM accounts a "
+            "WHERE a.id = ?1 AND a.account_type = 'asset'");
         if (!prepared) return warnings;
         query.emplace(std::move(prepared).value());
       }
@@ -65,7 +59,8 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
         auto code = query->text(0);
         auto name = query->text(1);
         auto amount = query->real(2);
-        if (code && name && amount) known->second = Balance{std::move(*code), std::move(*name), *amount};
+        // Totals kept by adding and subtracting doubles are exact to the sen only.
+        if (code && name && amount) known->second = Balance{std::move(*code), std::move(*name), round_to_sen(*amount)};
       }
     }
     const auto& balance = known->second;
@@ -75,19 +70,6 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
     }
   }
   return warnings;
-}
-
-// (page - 1) x size, saturating instead of overflowing; the engine reads a
-// negative offset as none.
-int64_t page_offset(std::optional<int64_t> page, int64_t page_size) {
-  if (!page) return 0;
-  int64_t index = 0;
-  if (__builtin_sub_overflow(*page, int64_t{1}, &index)) return std::numeric_limits<int64_t>::min();
-  int64_t offset = 0;
-  if (__builtin_mul_overflow(index, page_size, &offset)) {
-    return (index < 0) != (page_size < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-  }
-  return offset;
 }
 
 Result<JournalEntry> read_entry_row(const db::Statement& row) {
@@ -159,7 +141,8 @@ Result<std::vector<ledger::PostingLine>> reversal_lines(db::Connection& conn, co
 
 Result<JournalEntry> create_journal_entry(db::DbState& state, CreateJournalEntryInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(ledger::check_lines(input.lines, kTolerance, kNoValue, kUnbalanced));
+  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kEntryTolerance, kNoValue, kUnbalanced));
+  BUKIRA_TRY(check_date(input.date));
 
   ledger::NewEntry entry{input.organization_id, input.date, input.description, "manual", std::nullopt, {}};
   entry.lines.reserve(input.lines.size());
@@ -168,6 +151,7 @@ Result<JournalEntry> create_journal_entry(db::DbState& state, CreateJournalEntry
   }
 
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
+  BUKIRA_TRY(ledger::refuse_closed_date(db.conn(), input.organization_id, input.date));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
   auto warnings = negative_balance_warnings(db.conn(), input.lines);
   write_audit_log(db, input.organization_id, "create", "journal", posted.id,
@@ -197,7 +181,7 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const int64_t size = page_size.value_or(kDefaultPageSize);
-  const int64_t offset = page_offset(page, size);
+  const int64_t offset = db::page_offset(page, size);
 
   std::vector<JournalEntry> entries;
   {
@@ -205,12 +189,7 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
                                             "source_type, source_id, created_at FROM journal_entries WHERE "
                                             "organization_id = ?1 ORDER BY entry_number DESC LIMIT ?2 OFFSET ?3",
                                             organization_id, size, offset));
-    while (true) {
-      BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-      if (!row) break;
-      BUKIRA_TRY_ASSIGN(auto entry, read_entry_row(stmt));
-      entries.push_back(std::move(entry));
-    }
+    BUKIRA_TRY_ASSIGN(entries, db::collect_rows<JournalEntry>(stmt, read_entry_row));
   }
   if (entries.empty()) return entries;
 
@@ -222,12 +201,7 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
   for (auto& entry : entries) {
     lines.reset();
     lines.bind_all(entry.id);
-    while (true) {
-      BUKIRA_TRY_ASSIGN(bool row, lines.step());
-      if (!row) break;
-      BUKIRA_TRY_ASSIGN(auto line, read_listed_line(lines));
-      entry.lines.push_back(std::move(line));
-    }
+    BUKIRA_TRY_ASSIGN(entry.lines, db::collect_rows<JournalLine>(lines, read_listed_line));
   }
   return entries;
 }
@@ -240,6 +214,9 @@ Result<int64_t> get_next_entry_number(db::DbState& state, std::string organizati
 Result<command::Nothing> delete_journal_entry(db::DbState& state, std::string journal_entry_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  // Every test runs inside the write transaction: another process voiding
+  // the same entry waits for this one and then finds it voided.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
 
   auto found = find_void_candidate(conn, journal_entry_id);
   if (!found) return Error{kNotFound};
@@ -251,7 +228,6 @@ Result<command::Nothing> delete_journal_entry(db::DbState& state, std::string jo
     return Error{kVoidInClosedPeriod};
   }
 
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   ledger::NewEntry reversal{.organization_id = entry.organization_id,
                             .date = db.today(),
                             .description = "[KOREKSI] Pembatalan: " + entry.description,

@@ -3,39 +3,11 @@
 #include <array>
 
 #include "core/uuid.h"
+#include "db/chart.h"
 
 namespace bukira::commands {
 
 namespace {
-
-struct DefaultAccount {
-  const char* code;
-  const char* name;
-  const char* type;
-};
-
-constexpr std::array<DefaultAccount, 20> kDefaultChart{{
-    {"1-1000", "Kas", "asset"},
-    {"1-2000", "Bank", "asset"},
-    {"1-3000", "Piutang Usaha", "asset"},
-    {"1-4000", "Persediaan", "asset"},
-    {"1-5000", "Perlengkapan", "asset"},
-    {"1-6000", "Aset Hak Guna", "asset"},
-    {"1-7000", "Aset Tetap", "asset"},
-    {"2-1000", "Utang Usaha", "liability"},
-    {"2-2000", "Utang Bank", "liability"},
-    {"3-1000", "Modal Pemilik", "equity"},
-    {"3-2000", "Laba Ditahan", "equity"},
-    {"4-1000", "Pendapatan Usaha", "revenue"},
-    {"4-2000", "Pendapatan Lainnya", "revenue"},
-    {"5-1000", "Beban Gaji", "expense"},
-    {"5-1001", "Beban Sewa", "expense"},
-    {"5-1002", "Beban Listrik", "expense"},
-    {"5-1003", "Beban Perlengkapan", "expense"},
-    {"5-1004", "Beban Transportasi", "expense"},
-    {"5-1005", "Beban Telepon & Internet", "expense"},
-    {"5-2000", "Harga Pokok Penjualan", "expense"},
-}};
 
 constexpr const char* kSelectOrganization =
     "SELECT id, name, business_type, fiscal_year_start, currency, tax_regime, onboarding_complete, "
@@ -100,6 +72,7 @@ Result<Organization> create_organization(db::DbState& state, CreateOrganizationI
   const std::string id = input.id ? *input.id : new_uuid();
   const std::string created = db.timestamp();
 
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A failing existence test counts as "not stored".
   auto existing = conn.query_int("SELECT COUNT(*) FROM organizations WHERE id = ?1", id);
   if (existing && *existing > 0) {
@@ -108,19 +81,14 @@ Result<Organization> create_organization(db::DbState& state, CreateOrganizationI
     return read_organization(stmt);
   }
 
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(conn.execute(
       "INSERT INTO organizations (id, name, business_type, fiscal_year_start, currency, tax_regime, "
       "onboarding_complete, created_at, updated_at) VALUES (?1, ?2, ?3, 1, 'IDR', 'pph_final_05', 0, ?4, ?5)",
       id, input.name, input.business_type, created, created));
   const std::string accounts_created = db.timestamp();
-  BUKIRA_TRY_ASSIGN(auto insert,
-                    conn.prepare("INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, "
-                                 "is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, NULL, 1, ?6, ?7)"));
-  for (const auto& account : kDefaultChart) {
-    insert.reset();
-    insert.bind_all(new_uuid(), id, account.code, account.name, account.type, accounts_created, accounts_created);
-    BUKIRA_TRY(insert.run());
+  for (const auto& account : db::default_chart()) {
+    BUKIRA_TRY(db::insert_account(conn, {new_uuid(), id, account.code, account.name, account.account_type,
+                                         std::nullopt, accounts_created}));
   }
   BUKIRA_TRY(conn.execute("UPDATE organizations SET onboarding_complete = 1, updated_at = ?1 WHERE id = ?2",
                           created, id));
@@ -133,9 +101,9 @@ Result<Organization> create_organization(db::DbState& state, CreateOrganizationI
 Result<command::Nothing> delete_organization(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   auto count = conn.query_int("SELECT COUNT(*) FROM organizations WHERE id = ?1", organization_id);
   if (!count || *count == 0) return Error{"Organisasi tidak ditemukan."};
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   for (const char* sql : kDeleteSequence) BUKIRA_TRY(conn.execute(sql, organization_id));
   BUKIRA_TRY(tx.commit());
   return command::Nothing{};

@@ -1,6 +1,6 @@
 #include "commands/period_locks.h"
 
-#include "core/uuid.h"
+#include "core/date.h"
 #include "ledger/period_guard.h"
 
 namespace bukira::commands {
@@ -13,18 +13,22 @@ Result<bool> is_period_closed(db::DbState& state, std::string organization_id, s
 
 Result<std::string> finalize_closing(db::DbState& state, std::string organization_id, std::string period_start,
                                      std::string period_end, std::string period_type) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
   const std::string closed_at = db.timestamp();
-  std::string id = new_uuid();
+  // The test runs inside the write transaction, so a second process closing
+  // the same period waits for this one and then finds its row.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A failing test goes on as if nothing were closed; the insert still has the table's own guards.
-  if (auto closed = ledger::is_exact_period_closed(db.conn(), organization_id, period_start, period_end);
+  if (auto closed = ledger::is_exact_period_closed(conn, organization_id, period_start, period_end);
       closed && *closed) {
     return Error{"Periode ini sudah ditutup"};
   }
-  BUKIRA_TRY(db.conn().execute(
-      "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status, closed_at, "
-      "closing_journal_entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'closed', ?6, NULL)",
-      id, organization_id, period_type, period_start, period_end, closed_at));
+  BUKIRA_TRY_ASSIGN(auto id, ledger::close_period(conn, {organization_id, period_type, period_start, period_end,
+                                                         closed_at, std::nullopt}));
+  BUKIRA_TRY(tx.commit());
   return id;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/date.h"
 #include "core/uuid.h"
+#include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -16,6 +17,8 @@ namespace chr = std::chrono;
 
 // At most this many occurrences per run, checked before each pass.
 constexpr int kRunLimit = 100;
+
+constexpr const char* kAmountNotPositive = "Jumlah harus lebih dari 0.";
 
 // The occurrence after `due`: daily and weekly count days; yearly and every
 // other frequency text (monthly) land on the day of month, capped to 1..28 so
@@ -160,6 +163,11 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
   auto& conn = db.conn();
   const std::string id = new_uuid();
   const std::string now = db.timestamp();
+  // A row of 0 or less would fail the journal line's own check at every run
+  // and hold back every other due row with it.
+  if (!(input.amount > 0)) return Error{kAmountNotPositive};
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
 
   auto account_name = [&]() -> Result<std::string> {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT name FROM accounts WHERE organization_id = ?1 AND code = ?2 "
@@ -169,7 +177,7 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
     return stmt.text(0);
   }();
   if (!account_name) return Error{"Akun " + input.account_code + " tidak ditemukan"};
-  if (!parse_date(input.start_date)) return Error{"Tanggal mulai tidak valid."};
+  BUKIRA_TRY(ledger::refuse_closed_date(conn, input.organization_id, input.start_date));
 
   BUKIRA_TRY(
       conn.execute("INSERT INTO scheduled_transactions (id, organization_id, description, account_code, "
@@ -177,6 +185,7 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, ?9, ?10)",
                    id, input.organization_id, input.description, input.account_code, input.amount, input.frequency,
                    input.day_of_month, input.start_date, now, now));
+  BUKIRA_TRY(tx.commit());
   return ScheduledTransaction{id,
                               std::move(input.organization_id),
                               std::move(input.description),

@@ -1,5 +1,10 @@
 #include "commands/sync.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
 namespace bukira::commands {
 
 namespace {
@@ -98,6 +103,405 @@ Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, st
     if (auto id = stmt.text(0)) ids.push_back(std::move(id).value());
   }
   return ids;
+}
+
+
+namespace {
+
+// --- export -------------------------------------------------------------
+
+enum class Kind { Text, OptionalText, Integer, Real };
+
+struct Column {
+  const char* name;
+  Kind kind;
+};
+
+// Reads one column as its kind; none when the stored value is of another class.
+std::optional<Json> read_column(const db::Statement& row, int index, Kind kind) {
+  switch (kind) {
+    case Kind::Text: {
+      auto v = row.text(index);
+      if (!v) return std::nullopt;
+      return Json(std::move(v).value());
+    }
+    case Kind::OptionalText: {
+      auto v = row.optional_text(index);
+      if (!v) return std::nullopt;
+      return optional_text(*v);
+    }
+    case Kind::Integer: {
+      auto v = row.integer(index);
+      if (!v) return std::nullopt;
+      return Json(*v);
+    }
+    case Kind::Real: {
+      auto v = row.real(index);
+      if (!v) return std::nullopt;
+      return std::isfinite(*v) ? Json(*v) : Json(nullptr);
+    }
+  }
+  return std::nullopt;
+}
+
+struct ExportType {
+  const char* entity_type;
+  const char* table;
+  std::vector<Column> columns;  // in the order selected
+};
+
+const std::array<ExportType, 6>& export_types() {
+  using K = Kind;
+  static const std::array<ExportType, 6> types{{
+      {"account", "accounts",
+       {{"id", K::Text}, {"organization_id", K::Text}, {"code", K::Text}, {"name", K::Text},
+        {"account_type", K::Text}, {"parent_id", K::OptionalText}, {"is_active", K::Integer},
+        {"created_at", K::Text}, {"updated_at", K::Text}}},
+      {"contact", "contacts",
+       {{"id", K::Text}, {"organization_id", K::Text}, {"name", K::Text}, {"contact_type", K::Text},
+        {"email", K::OptionalText}, {"phone", K::OptionalText}, {"address", K::OptionalText},
+        {"tax_id", K::OptionalText}, {"created_at", K::Text}, {"updated_at", K::Text}}},
+      {"product", "products",
+       {{"id", K::Text}, {"organization_id", K::Text}, {"name", K::Text}, {"sku", K::OptionalText},
+        {"unit", K::Text}, {"average_cost", K::Real}, {"quantity_on_hand", K::Real}, {"is_active", K::Integer},
+        {"created_at", K::Text}, {"updated_at", K::Text}}},
+      {"journal_entry", "journal_entries",
+       {{"id", K::Text}, {"organization_id", K::Text}, {"entry_number", K::Integer}, {"date", K::Text},
+        {"description", K::Text}, {"source_type", K::OptionalText}, {"source_id", K::OptionalText},
+        {"is_posted", K::Integer}, {"created_at", K::Text}, {"updated_at", K::Text}}},
+      {"bill", "bills",
+       {{"id", K::Text}, {"organization_id", K::Text}, {"bill_number", K::Text}, {"contact_id", K::Text},
+        {"date", K::Text}, {"due_date", K::Text}, {"status", K::Text}, {"total_amount", K::Real},
+        {"journal_entry_id", K::OptionalText}, {"notes", K::OptionalText}, {"created_at", K::Text},
+        {"updated_at", K::Text}}},
+      {"invoice", "invoices",
+       {{"id", K::Text}, {"organization_id", K::Text}, {"invoice_number", K::Text}, {"contact_id", K::Text},
+        {"date", K::Text}, {"due_date", K::Text}, {"status", K::Text}, {"total_amount", K::Real},
+        {"journal_entry_id", K::OptionalText}, {"notes", K::OptionalText}, {"created_at", K::Text},
+        {"updated_at", K::Text}}},
+  }};
+  return types;
+}
+
+std::string select_of(const ExportType& type) {
+  std::string sql = "SELECT ";
+  for (size_t i = 0; i < type.columns.size(); ++i) {
+    if (i) sql += ", ";
+    sql += type.columns[i].name;
+  }
+  return sql + " FROM " + type.table + " WHERE organization_id = ?1";
+}
+
+// The row as a data object, keys in ascending byte order; none when a column
+// cannot be read.
+std::optional<Json> read_row_object(const db::Statement& row, const ExportType& type) {
+  std::vector<std::pair<std::string, Json>> members;
+  members.reserve(type.columns.size() + 1);
+  for (size_t i = 0; i < type.columns.size(); ++i) {
+    auto value = read_column(row, static_cast<int>(i), type.columns[i].kind);
+    if (!value) return std::nullopt;
+    members.emplace_back(type.columns[i].name, std::move(*value));
+  }
+  if (std::string_view(type.entity_type) == "journal_entry") members.emplace_back("lines", Json::array());
+  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Json object = Json::object();
+  for (auto& [key, value] : members) object[key] = std::move(value);
+  return object;
+}
+
+// --- apply ----------------------------------------------------------------
+
+int apply_order(const std::string& entity_type) {
+  static const std::array<std::pair<std::string_view, int>, 6> kOrder{
+      {{"account", 0}, {"contact", 1}, {"product", 2}, {"journal_entry", 3}, {"invoice", 4}, {"bill", 5}}};
+  for (const auto& [type, key] : kOrder)
+    if (entity_type == type) return key;
+  return 9;
+}
+
+// The table of each entity type, from this fixed map only.
+const char* table_of(const std::string& entity_type) {
+  static const std::array<std::pair<std::string_view, const char*>, 6> kTables{{{"account", "accounts"},
+                                                                                {"contact", "contacts"},
+                                                                                {"product", "products"},
+                                                                                {"journal_entry", "journal_entries"},
+                                                                                {"invoice", "invoices"},
+                                                                                {"bill", "bills"}}};
+  for (const auto& [type, table] : kTables)
+    if (entity_type == type) return table;
+  return nullptr;
+}
+
+constexpr const char* kOtherOrganization = "Data milik organisasi lain";
+
+const Json* member_of(const Json& data, const char* key) {
+  if (!data.is_object()) return nullptr;
+  auto it = data.find(key);
+  return it == data.end() ? nullptr : &*it;
+}
+
+std::string text_of(const Json& data, const char* key) {
+  const Json* m = member_of(data, key);
+  return m && m->is_string() ? m->get<std::string>() : std::string();
+}
+
+std::optional<std::string> optional_text_of(const Json& data, const char* key) {
+  const Json* m = member_of(data, key);
+  if (m && m->is_string()) return m->get<std::string>();
+  return std::nullopt;
+}
+
+double number_of(const Json& data, const char* key) {
+  const Json* m = member_of(data, key);
+  return m && m->is_number() ? m->get<double>() : 0.0;
+}
+
+int64_t integer_of(const Json& data, const char* key, int64_t fallback) {
+  const Json* m = member_of(data, key);
+  if (!m) return fallback;
+  if (m->is_number_integer() && !m->is_number_unsigned()) return m->get<int64_t>();
+  if (m->is_number_unsigned()) {
+    const uint64_t u = m->get<uint64_t>();
+    if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return static_cast<int64_t>(u);
+  }
+  return fallback;
+}
+
+std::string remote_timestamp(const Json& data, const char* column, const db::Db& db) {
+  auto given = [&](const char* key) {
+    const Json* m = member_of(data, key);
+    return m && m->is_string() && !m->get_ref<const std::string&>().empty() ? &m->get_ref<const std::string&>()
+                                                                             : nullptr;
+  };
+  if (const std::string* own = given(column)) return *own;
+  if (const std::string* created = given("created_at")) return *created;
+  return db.timestamp();
+}
+
+// The organisation of the stored row with this id, if there is one.
+std::optional<std::string> owner_of(db::Connection& conn, const char* table, const std::string& id) {
+  auto stmt = conn.query(std::string("SELECT organization_id FROM ") + table + " WHERE id = ?1", id);
+  if (!stmt || !stmt->first_row()) return std::nullopt;
+  auto org = stmt->text(0);
+  if (!org) return std::nullopt;
+  return std::move(org).value();
+}
+
+// Refuses a row, or a reference, that is stored under another organisation.
+Result<void> check_owner(db::Connection& conn, const char* table, const std::optional<std::string>& id,
+                         const std::string& organization_id) {
+  if (!id) return {};
+  auto owner = owner_of(conn, table, *id);
+  if (owner && *owner != organization_id) return Error{kOtherOrganization};
+  return {};
+}
+
+class Applier {
+ public:
+  Applier(db::Db& db, std::optional<std::string> organization_id)
+      : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
+
+  enum class Outcome { Applied, Skipped };
+
+  Result<Outcome> apply(const RemoteEntity& record) {
+    if (record.action == "create" || record.action == "update") {
+      const char* table = table_of(record.entity_type);
+      if (!table) return Outcome::Skipped;
+      BUKIRA_TRY(upsert(record, table));
+      return Outcome::Applied;
+    }
+    if (record.action == "delete") {
+      const char* table = table_of(record.entity_type);
+      if (!table) return Outcome::Skipped;
+      BUKIRA_TRY(remove(record, table));
+      return Outcome::Applied;
+    }
+    return Outcome::Skipped;
+  }
+
+ private:
+  Result<void> check_bound(const char* table, const std::optional<std::string>& id) {
+    if (!org_) return {};
+    return check_owner(conn_, table, id, *org_);
+  }
+
+  Result<void> remove(const RemoteEntity& record, const char* table) {
+    BUKIRA_TRY(check_bound(table, record.entity_id));
+    if (record.entity_type == "journal_entry") {
+      BUKIRA_TRY(conn_.execute("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id));
+    }
+    BUKIRA_TRY(conn_.execute(std::string("DELETE FROM ") + table + " WHERE id = ?1", record.entity_id));
+    return {};
+  }
+
+  Result<void> upsert(const RemoteEntity& record, const char* table) {
+    const Json& d = record.data;
+    const std::string org = text_of(d, "organization_id");
+    if (org_) {
+      if (org != *org_) return Error{kOtherOrganization};
+      BUKIRA_TRY(check_bound(table, record.entity_id));
+    }
+    const std::string created = remote_timestamp(d, "created_at", db_);
+    const std::string updated = remote_timestamp(d, "updated_at", db_);
+    const std::string& id = record.entity_id;
+    const std::string& type = record.entity_type;
+
+    if (type == "account") {
+      BUKIRA_TRY(check_bound("accounts", optional_text_of(d, "parent_id")));
+      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, "
+                               "parent_id, is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                               "?8, ?9)",
+                               id, org, text_of(d, "code"), text_of(d, "name"), text_of(d, "account_type"),
+                               optional_text_of(d, "parent_id"), integer_of(d, "is_active", 1), created, updated));
+    } else if (type == "contact") {
+      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO contacts (id, organization_id, name, contact_type, email, "
+                               "phone, address, tax_id, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                               "?7, ?8, ?9, ?10)",
+                               id, org, text_of(d, "name"), text_of(d, "contact_type"), optional_text_of(d, "email"),
+                               optional_text_of(d, "phone"), optional_text_of(d, "address"),
+                               optional_text_of(d, "tax_id"), created, updated));
+    } else if (type == "product") {
+      // An update keeps the columns the record does not carry (selling price, category).
+      BUKIRA_TRY(conn_.execute(
+          "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
+          "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
+          "organization_id = excluded.organization_id, name = excluded.name, sku = excluded.sku, unit = "
+          "excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = excluded.quantity_on_hand, "
+          "is_active = excluded.is_active, created_at = excluded.created_at, updated_at = excluded.updated_at",
+          id, org, text_of(d, "name"), optional_text_of(d, "sku"), text_of(d, "unit"), number_of(d, "average_cost"),
+          number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated));
+    } else if (type == "journal_entry") {
+      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
+                               "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
+                               "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                               id, org, integer_of(d, "entry_number", 0), text_of(d, "date"),
+                               text_of(d, "description"), optional_text_of(d, "source_type"),
+                               optional_text_of(d, "source_id"), integer_of(d, "is_posted", 1), created, updated));
+      if (const Json* lines = member_of(d, "lines"); lines && lines->is_array()) BUKIRA_TRY(replace_lines(id, *lines));
+    } else if (type == "invoice" || type == "bill") {
+      const bool bill = type == "bill";
+      BUKIRA_TRY(check_bound("contacts", optional_text_of(d, "contact_id")));
+      BUKIRA_TRY(check_bound("journal_entries", optional_text_of(d, "journal_entry_id")));
+      if (bill) {
+        // An update keeps the bill's category, which the record does not carry.
+        BUKIRA_TRY(conn_.execute(
+            "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+            "journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+            "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, bill_number = "
+            "excluded.bill_number, contact_id = excluded.contact_id, date = excluded.date, due_date = "
+            "excluded.due_date, status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
+            "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, updated_at = "
+            "excluded.updated_at",
+            id, org, text_of(d, "bill_number"), text_of(d, "contact_id"), text_of(d, "date"), text_of(d, "due_date"),
+            text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
+            optional_text_of(d, "notes"), created, updated));
+      } else {
+        BUKIRA_TRY(conn_.execute(
+            "INSERT OR REPLACE INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, "
+            "status, total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+            "?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+            id, org, text_of(d, "invoice_number"), text_of(d, "contact_id"), text_of(d, "date"),
+            text_of(d, "due_date"), text_of(d, "status"), number_of(d, "total_amount"),
+            optional_text_of(d, "journal_entry_id"), optional_text_of(d, "notes"), created, updated));
+      }
+    }
+    return {};
+  }
+
+  // The record's lines replace the stored ones. Elements without an id are
+  // left out; a line on an unknown account, or under an id that another
+  // entry owns, refuses the whole record.
+  Result<void> replace_lines(const std::string& entry_id, const Json& lines) {
+    BUKIRA_TRY(conn_.execute("DELETE FROM journal_lines WHERE journal_entry_id = ?1", entry_id));
+    for (const Json& line : lines) {
+      const std::string line_id = text_of(line, "id");
+      if (line_id.empty()) continue;
+      const std::string account_id = text_of(line, "account_id");
+      auto account_owner = owner_of(conn_, "accounts", account_id);
+      if (!account_owner) return Error{"Akun " + account_id + " tidak ditemukan"};
+      if (org_ && *account_owner != *org_) return Error{kOtherOrganization};
+      BUKIRA_TRY_ASSIGN(auto owner, conn_.query("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", line_id));
+      BUKIRA_TRY_ASSIGN(bool taken, owner.step());
+      if (taken && owner.text_or_empty(0) != entry_id) return Error{"Baris jurnal " + line_id + " milik entri lain"};
+      BUKIRA_TRY(conn_.execute("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
+                               "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                               line_id, entry_id, account_id, number_of(line, "debit_amount"),
+                               number_of(line, "credit_amount"), optional_text_of(line, "description")));
+    }
+    return {};
+  }
+
+  db::Db& db_;
+  db::Connection& conn_;
+  std::optional<std::string> org_;
+};
+
+}  // namespace
+
+Result<std::vector<RemoteEntity>> export_all_for_sync(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  const std::string timestamp = db.timestamp();
+  std::vector<RemoteEntity> records;
+
+  BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT id, account_id, debit_amount, credit_amount, description FROM "
+                                             "journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid"));
+  for (const auto& type : export_types()) {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of(type), organization_id));
+    const bool entries = std::string_view(type.entity_type) == "journal_entry";
+    while (true) {
+      auto row = stmt.step();
+      if (!row || !*row) break;  // a failure while stepping ends this type's rows
+      auto object = read_row_object(stmt, type);
+      if (!object) continue;
+      std::string id = (*object)["id"].get<std::string>();
+      if (entries) {
+        lines.reset();
+        lines.bind(1, id);
+        Json& list = (*object)["lines"];
+        while (true) {
+          auto line = lines.step();
+          if (!line || !*line) break;
+          if (auto read = read_line_object(lines)) list.push_back(std::move(read).value());
+        }
+      }
+      records.push_back(RemoteEntity{type.entity_type, std::move(id), "create", std::move(*object), timestamp});
+    }
+  }
+  return records;
+}
+
+Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteInput input) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  ApplyRemoteResult result;
+  if (input.entities.empty()) return result;
+
+  std::vector<const RemoteEntity*> order;
+  order.reserve(input.entities.size());
+  for (const auto& record : input.entities) order.push_back(&record);
+  std::stable_sort(order.begin(), order.end(), [](const RemoteEntity* a, const RemoteEntity* b) {
+    return apply_order(a->entity_type) < apply_order(b->entity_type);
+  });
+
+  // One transaction for the call keeps a large pull fast; each record has its
+  // own savepoint, so a refused record leaves nothing of itself behind.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  Applier applier(db, std::move(input.organization_id));
+  for (const RemoteEntity* record : order) {
+    BUKIRA_TRY(conn.execute_batch("SAVEPOINT remote_record"));
+    auto outcome = applier.apply(*record);
+    if (outcome) {
+      BUKIRA_TRY(conn.execute_batch("RELEASE remote_record"));
+      if (*outcome == Applier::Outcome::Applied) ++result.applied;
+      else ++result.skipped;
+    } else {
+      BUKIRA_TRY(conn.execute_batch("ROLLBACK TO remote_record; RELEASE remote_record"));
+      result.errors.push_back(record->entity_type + "/" + record->entity_id + ": " + outcome.error().message);
+    }
+  }
+  BUKIRA_TRY(tx.commit());
+  return result;
 }
 
 }  // namespace bukira::commands

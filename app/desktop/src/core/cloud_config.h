@@ -1,15 +1,17 @@
 #pragma once
-// The cloud service's base address for the back end's own requests.
+// The cloud service the back end's own requests go to.
 //
-// The desktop shell sets it once at start-up from its build settings; command
-// bodies read it without depending on the shell. An empty address means no
-// cloud service is configured.
+// The desktop shell fills it in the application state once at start-up from
+// its build settings; command bodies receive it like the other shared state,
+// without depending on the shell. An empty address means no cloud service is
+// configured.
 
 #include <string>
 
 namespace bukira {
 
-void set_cloud_base_url(std::string url);
-std::string cloud_base_url();
+struct CloudService {
+  std::string base_url;
+};
 
 }  // namespace bukira

@@ -16,4 +16,8 @@ bool is_valid_utf8(std::string_view text);
 // Valid UTF-8 stays as it is; every byte that does not begin a valid sequence becomes U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
+// The full Unicode lower-case mapping (final sigma included), whatever the
+// process locale. Bytes that are not valid UTF-8 are copied unchanged.
+std::string utf8_to_lower(std::string_view text);
+
 }  // namespace bukira

@@ -193,7 +193,10 @@ void Connection::rollback_if_open() noexcept {
 }
 
 Result<Transaction> Transaction::begin(Connection& conn) {
-  BUKIRA_TRY(conn.execute_batch("BEGIN"));
+  // IMMEDIATE takes the write lock first, waiting out another process's
+  // writer through the busy timeout; a deferred transaction that has read
+  // would instead fail at its first write, and its reads could be stale.
+  BUKIRA_TRY(conn.execute_batch("BEGIN IMMEDIATE"));
   return Transaction(conn);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -81,6 +82,30 @@ class Statement {
   int bind_error_ = 0;  // the first failed bind, reported by the next step
 };
 
+// Steps through the statement's rows, calling `read(row)` (returning
+// Result<void>) on each; the first failing step or read ends the walk with its error.
+template <class Read>
+Result<void> for_each_row(Statement& stmt, Read&& read) {
+  while (true) {
+    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
+    if (!row) return {};
+    BUKIRA_TRY(read(static_cast<const Statement&>(stmt)));
+  }
+}
+
+// Reads every row with `read` (const Statement& -> Result<T>) into a list; the
+// first failing step or read fails the whole list.
+template <class T, class Read>
+Result<std::vector<T>> collect_rows(Statement& stmt, Read&& read) {
+  std::vector<T> rows;
+  BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(T value, read(row));
+    rows.push_back(std::move(value));
+    return {};
+  }));
+  return rows;
+}
+
 class Connection {
  public:
   // Opens (creating when missing) the file read-write, with URI names, no
@@ -139,7 +164,9 @@ class Connection {
   std::unique_ptr<sqlite3, Closer> db_;
 };
 
-// A transaction that rolls back when it goes out of scope uncommitted.
+// A write transaction that rolls back when it goes out of scope uncommitted.
+// It holds the file's write lock from its start, so checks made inside it see
+// the last committed state of every process and stay true until the commit.
 class [[nodiscard]] Transaction {
  public:
   static Result<Transaction> begin(Connection& conn);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/uuid.h"
+#include "db/chart.h"
 
 namespace bukira::db {
 
@@ -259,6 +260,7 @@ CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entr
 CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
+CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
 CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
 CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
 CREATE INDEX IF NOT EXISTS idx_invoices_org_created ON invoices(organization_id, created_at);
@@ -271,7 +273,111 @@ CREATE INDEX IF NOT EXISTS idx_invoices_number_value ON invoices(organization_id
     LENGTH(LTRIM(SUBSTR(invoice_number, 5), '0')), LTRIM(SUBSTR(invoice_number, 5), '0'));
 CREATE INDEX IF NOT EXISTS idx_bills_number_value ON bills(organization_id,
     LENGTH(LTRIM(SUBSTR(bill_number, 6), '0')), LTRIM(SUBSTR(bill_number, 6), '0'));
+CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
+CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 )SQL";
+
+// Posted totals per account and calendar month ("YYYY-MM"), derived from
+// journal_lines and journal_entries and kept right by the triggers below on
+// every insert, update and delete, whichever version of the application (or
+// tool) writes the file. Only lines of entries with is_posted = 1 count.
+// No command writes it; it changes no result, it only saves summing lines.
+//
+// Reading a balance up to and including a day D: the whole months before D's
+// month come from this table (month < substr(D, 1, 7)); the days of D's own
+// month come from the lines themselves (entry date >= 'YYYY-MM-01' and <= D,
+// is_posted = 1). A range from S to E adds the months strictly inside it from
+// here and the partial first and last months from the lines. Totals are sums
+// of doubles kept by adding and subtracting, so compare them to the sen.
+const char* const kMonthTotalsTable = R"SQL(
+CREATE TABLE IF NOT EXISTS account_month_totals (
+    account_id TEXT NOT NULL,
+    month TEXT NOT NULL,
+    debit_total REAL NOT NULL DEFAULT 0,
+    credit_total REAL NOT NULL DEFAULT 0,
+    PRIMARY KEY (account_id, month)
+);
+)SQL";
+
+const char* const kMonthTotalsFill = R"SQL(
+INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
+FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id
+WHERE je.is_posted = 1
+GROUP BY jl.account_id, substr(je.date, 1, 7);
+)SQL";
+
+// Each trigger adds a signed amount to one (account, month) row, creating it
+// when missing.
+const char* const kMonthTotalsTriggers = R"SQL(
+CREATE TRIGGER IF NOT EXISTS account_month_totals_line_insert AFTER INSERT ON journal_lines
+BEGIN
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT NEW.account_id, substr(je.date, 1, 7), NEW.debit_amount, NEW.credit_amount
+  FROM journal_entries je WHERE je.id = NEW.journal_entry_id AND je.is_posted = 1
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_line_delete AFTER DELETE ON journal_lines
+BEGIN
+  UPDATE account_month_totals SET debit_total = debit_total - OLD.debit_amount,
+                                  credit_total = credit_total - OLD.credit_amount
+  WHERE account_id = OLD.account_id AND month = (SELECT substr(je.date, 1, 7) FROM journal_entries je
+                                                 WHERE je.id = OLD.journal_entry_id AND je.is_posted = 1);
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_line_update
+AFTER UPDATE OF journal_entry_id, account_id, debit_amount, credit_amount ON journal_lines
+BEGIN
+  UPDATE account_month_totals SET debit_total = debit_total - OLD.debit_amount,
+                                  credit_total = credit_total - OLD.credit_amount
+  WHERE account_id = OLD.account_id AND month = (SELECT substr(je.date, 1, 7) FROM journal_entries je
+                                                 WHERE je.id = OLD.journal_entry_id AND je.is_posted = 1);
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT NEW.account_id, substr(je.date, 1, 7), NEW.debit_amount, NEW.credit_amount
+  FROM journal_entries je WHERE je.id = NEW.journal_entry_id AND je.is_posted = 1
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_update
+AFTER UPDATE OF is_posted, date, id ON journal_entries
+WHEN OLD.is_posted IS NOT NEW.is_posted OR OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id
+BEGIN
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT jl.account_id, substr(OLD.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
+  FROM journal_lines jl WHERE jl.journal_entry_id = OLD.id AND OLD.is_posted = 1 GROUP BY jl.account_id
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT jl.account_id, substr(NEW.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
+  FROM journal_lines jl WHERE jl.journal_entry_id = NEW.id AND NEW.is_posted = 1 GROUP BY jl.account_id
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_delete AFTER DELETE ON journal_entries
+WHEN OLD.is_posted = 1
+BEGIN
+  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
+  SELECT jl.account_id, substr(OLD.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
+  FROM journal_lines jl WHERE jl.journal_entry_id = OLD.id GROUP BY jl.account_id
+  ON CONFLICT (account_id, month) DO UPDATE SET
+    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
+END;
+CREATE TRIGGER IF NOT EXISTS account_month_totals_account_delete AFTER DELETE ON accounts
+BEGIN
+  DELETE FROM account_month_totals WHERE account_id = OLD.id;
+END;
+)SQL";
+
+// Builds the totals for a file that has none yet (a new file, or one written
+// by a version without them), then makes sure the triggers are in place.
+Result<void> init_month_totals(Connection& conn) {
+  BUKIRA_TRY_ASSIGN(int64_t present,
+                    conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = 'account_month_totals'"));
+  BUKIRA_TRY(conn.execute_batch(kMonthTotalsTable));
+  if (present == 0) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
+  return conn.execute_batch(kMonthTotalsTriggers);
+}
 
 struct ColumnMigration {
   const char* probe;
@@ -290,39 +396,25 @@ constexpr std::array<ColumnMigration, 5> kColumnMigrations{{
      "ALTER TABLE fixed_assets ADD COLUMN source_bill_id TEXT;"},
 }};
 
-struct BackfilledAccount {
-  const char* code;
-  const char* name;
-  const char* type;
-};
-
-constexpr std::array<BackfilledAccount, 3> kBackfilledAccounts{{
-    {"1-4000", "Persediaan", "asset"},
-    {"1-6000", "Aset Hak Guna", "asset"},
-    {"1-7000", "Aset Tetap", "asset"},
-}};
-
-
+// Gives every organisation the accounts that later versions added to the
+// default chart, where it lacks them.
 Result<void> backfill_accounts(Connection& conn, const Clock& clock) {
   std::vector<std::string> organizations;
   {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id FROM organizations"));
-    while (true) {
-      BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-      if (!row) break;
-      if (auto id = stmt.text(0)) organizations.push_back(std::move(*id));
-    }
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      if (auto id = row.text(0)) organizations.push_back(std::move(*id));
+      return {};
+    }));
   }
   for (const auto& org : organizations) {
     const std::string now = clock.timestamp();
-    for (const auto& account : kBackfilledAccounts) {
+    for (const auto& account : later_chart_additions()) {
       auto count = conn.query_int("SELECT COUNT(*) FROM accounts WHERE organization_id = ?1 AND code = ?2",
                                   org, account.code);
       if (count && *count >= 1) continue;
-      BUKIRA_TRY(conn.execute(
-          "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, "
-          "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, NULL, 1, ?6, ?7)",
-          new_uuid(), org, account.code, account.name, account.type, now, now));
+      BUKIRA_TRY(insert_account(conn, {new_uuid(), org, account.code, account.name, account.account_type,
+                                       std::nullopt, now}));
     }
   }
   return {};
@@ -331,6 +423,9 @@ Result<void> backfill_accounts(Connection& conn, const Clock& clock) {
 }  // namespace
 
 Result<void> init_schema(Connection& conn, const Clock& clock) {
+  // One write transaction for the whole step: a second process opening the
+  // same new folder waits here and then finds every table and column made.
+  BUKIRA_TRY_ASSIGN(auto tx, Transaction::begin(conn));
   BUKIRA_TRY(conn.execute_batch(kBaseScript));
   for (const auto& migration : kColumnMigrations) {
     // A probe that cannot be prepared means the column is missing.
@@ -339,7 +434,8 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
-  return {};
+  BUKIRA_TRY(init_month_totals(conn));
+  return tx.commit();
 }
 
 }  // namespace bukira::db

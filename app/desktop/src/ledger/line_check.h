@@ -10,6 +10,15 @@
 
 namespace bukira::ledger {
 
+// How far an entry's debits and credits may differ and still balance. Every
+// check of the system uses these, and the screens mirror them.
+// A manual entry balances to a tenth of a sen.
+inline constexpr double kEntryTolerance = 0.001;
+// Adjustments may carry a rounding difference of up to one sen.
+inline constexpr double kAdjustmentTolerance = 0.01;
+// The closing checklist counts an entry as unbalanced beyond one sen.
+inline constexpr double kChecklistTolerance = 0.01;
+
 // No lines, or no value, fail with `no_value`; totals apart by more than the
 // tolerance with `unbalanced`. The balance test comes before the value test:
 // debits 0 against credits 50 are unbalanced, not valueless.

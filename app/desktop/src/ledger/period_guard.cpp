@@ -1,5 +1,7 @@
 #include "ledger/period_guard.h"
 
+#include "core/uuid.h"
+
 namespace bukira::ledger {
 
 Result<bool> is_date_closed(db::Connection& conn, const std::string& organization_id, const std::string& date) {
@@ -16,11 +18,22 @@ Result<void> refuse_closed_date(db::Connection& conn, const std::string& organiz
 }
 
 Result<bool> is_exact_period_closed(db::Connection& conn, const std::string& organization_id,
-                                    const std::string& start_date, const std::string& end_date) {
+                                    const std::string& start_date, const std::string& end_date,
+                                    const std::optional<std::string>& period_type) {
   BUKIRA_TRY_ASSIGN(auto count, conn.query_int("SELECT COUNT(*) FROM closing_periods WHERE organization_id = ?1 "
-                                               "AND start_date = ?2 AND end_date = ?3 AND status = 'closed'",
-                                               organization_id, start_date, end_date));
+                                               "AND start_date = ?2 AND end_date = ?3 AND status = 'closed' "
+                                               "AND (?4 IS NULL OR period_type = ?4)",
+                                               organization_id, start_date, end_date, period_type));
   return count > 0;
+}
+
+Result<std::string> close_period(db::Connection& conn, const ClosedPeriod& period) {
+  std::string id = new_uuid();
+  BUKIRA_TRY(conn.execute("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, "
+                          "status, closed_at, closing_journal_entry_id) VALUES (?1, ?2, ?3, ?4, ?5, 'closed', ?6, ?7)",
+                          id, period.organization_id, period.period_type, period.start_date, period.end_date,
+                          period.closed_at, period.closing_journal_entry_id));
+  return id;
 }
 
 }  // namespace bukira::ledger

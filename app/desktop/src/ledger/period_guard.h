@@ -2,6 +2,7 @@
 // The closed-period guard: the single rule by which the system decides
 // whether a business date of an organisation lies in a closed range.
 
+#include <optional>
 #include <string>
 
 #include "core/result.h"
@@ -22,8 +23,23 @@ inline constexpr const char* kClosedPeriodMessage =
     "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu.";
 Result<void> refuse_closed_date(db::Connection& conn, const std::string& organization_id, const std::string& date);
 
-// True when a "closed" row has exactly these bounds (any period type).
+// True when a "closed" row has exactly these bounds: of any period type when
+// `period_type` is empty, else only of that type.
 Result<bool> is_exact_period_closed(db::Connection& conn, const std::string& organization_id,
-                                    const std::string& start_date, const std::string& end_date);
+                                    const std::string& start_date, const std::string& end_date,
+                                    const std::optional<std::string>& period_type = std::nullopt);
+
+struct ClosedPeriod {
+  std::string organization_id;
+  std::string period_type;  // "monthly" or "annual"; the table refuses any other
+  std::string start_date;
+  std::string end_date;
+  std::string closed_at;
+  std::optional<std::string> closing_journal_entry_id;
+};
+
+// Inserts a "closed" row with a new id and returns the id, inside the
+// caller's transaction, after the caller's own test for the same bounds.
+Result<std::string> close_period(db::Connection& conn, const ClosedPeriod& period);
 
 }  // namespace bukira::ledger

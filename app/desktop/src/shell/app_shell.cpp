@@ -39,6 +39,7 @@ AppShell::AppShell(AppContext context, Automation automation)
       automation_(automation),
       bridge_(state_, *this, main_window_settings(context_).label) {
   state_.spawn = [this](std::function<void()> task) { run_in_background(std::move(task)); };
+  state_.cloud.base_url = effective_config().cloud_url;
 }
 
 AppShell::~AppShell() {
@@ -59,7 +60,7 @@ WebKitWebContext* AppShell::create_web_context() {
   }
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  register_app_scheme(web_context, context_.assets);
+  register_app_scheme(web_context, context_.assets, content_security_policy(effective_config().cloud_url));
   if (automation_ == Automation::on) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
     g_signal_connect(web_context, "automation-started", G_CALLBACK(&AppShell::on_automation_started), this);
@@ -111,6 +112,10 @@ void AppShell::open_main_window() {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void AppShell::present_main_window() {
+  if (window_) gtk_window_present(GTK_WINDOW(window_));
 }
 
 Result<void> AppShell::setup() {

@@ -27,6 +27,8 @@ class AppShell final : public PluginHost {
 
   // Creates the window and its web view, shows it and starts loading the page.
   void open_main_window();
+  // Brings the window to the front (another start on the same data folder).
+  void present_main_window();
 
   // The setup hook: plug-ins, data folder, database, advisor provider; then
   // the bridge serves. Fails with the fatal start-up message.

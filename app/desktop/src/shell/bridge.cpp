@@ -94,7 +94,11 @@ void CommandBridge::receive(JSCValue* message, WebKitScriptMessageReply* webkit_
   command::Reply reply = reply_channel(webkit_reply, jsc_value_get_context(message));
   command::Json body;
   try {
-    body = command::parse_json(to_json_text(message));
+    // The message object itself is one level above the arguments.
+    body = command::parse_json(to_json_text(message), command::kMaxArgumentDepth + 1);
+  } catch (const command::JsonTooDeep&) {
+    reply.reject(command::JsonTooDeep(command::kMaxArgumentDepth).what());
+    return;
   } catch (const std::exception&) {
     body = nullptr;
   }
@@ -102,8 +106,9 @@ void CommandBridge::receive(JSCValue* message, WebKitScriptMessageReply* webkit_
     reply.reject("invalid command message: expected an object with a text `cmd`");
     return;
   }
-  Call call{body["cmd"].get<std::string>(), body.contains("args") ? body["args"] : command::Json::object(),
-            CallerInfo{}, std::move(reply)};
+  // The arguments move into the call; nothing copies them.
+  command::Json args = body.contains("args") ? std::move(body["args"]) : command::Json::object();
+  Call call{body["cmd"].get<std::string>(), std::move(args), CallerInfo{}, std::move(reply)};
   // The navigation policy lets no document of another origin into any frame
   // of the window, so a message comes from the application's own document
   // exactly when the window shows its own origin.

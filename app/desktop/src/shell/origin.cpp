@@ -48,4 +48,28 @@ NavigationVerdict decide_navigation(std::string_view url, Initiator initiator) {
   return NavigationVerdict::refuse;
 }
 
+std::string content_security_policy(std::string_view cloud_url) {
+  const std::string self = std::string(kAppScheme) + "://" + std::string(kAppHost);
+  std::string connect = "'self' " + self;
+  // Only the cloud service's origin (scheme, host and port): the policy names
+  // no paths, and text that could end the directive never reaches it.
+  const std::string_view scheme = scheme_of(cloud_url);
+  if (iequals(scheme, "http") || iequals(scheme, "https")) {
+    std::string_view rest = cloud_url.substr(scheme.size() + 1);
+    if (rest.substr(0, 2) == "//") {
+      rest.remove_prefix(2);
+      const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+      const bool plain = !authority.empty() && authority.find('@') == std::string_view::npos &&
+                         std::all_of(authority.begin(), authority.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+                                  c == '[' || c == ']';
+                         });
+      if (plain) connect += " " + std::string(scheme) + "://" + std::string(authority);
+    }
+  }
+  return "default-src 'self' " + self + "; script-src 'self' " + self + "; style-src 'self' " + self +
+         " 'unsafe-inline'; font-src 'self' " + self + "; img-src 'self' " + self + " data: blob:; connect-src " +
+         connect;
+}
+
 }  // namespace bukira::shell

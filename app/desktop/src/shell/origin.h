@@ -2,6 +2,7 @@
 // The application's own origin and what the window does with a navigation.
 // Window-free, so the rules can be tested alone.
 
+#include <string>
 #include <string_view>
 
 namespace bukira::shell {
@@ -28,5 +29,12 @@ enum class Initiator { user, script };
 // outside http(s) address that the user followed opens in the default
 // browser; every other address is refused.
 NavigationVerdict decide_navigation(std::string_view url, Initiator initiator);
+
+// The Content-Security-Policy every embedded page is served with: scripts,
+// styles and fonts only from the application's own scheme (inline styles, as
+// React writes them), images from itself, data: and blob:, connections to
+// itself and to the origin of `cloud_url` (none when it is empty or not an
+// http(s) address); everything else from itself only.
+std::string content_security_policy(std::string_view cloud_url);
 
 }  // namespace bukira::shell

@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/cloud_config.h"
+#include "lib/setup.h"
 #include "shell/app_context.h"
 #include "shell/app_shell.h"
 #include "shell/config.h"
@@ -65,6 +66,40 @@ std::optional<std::string> read_env(std::string_view name) {
   return std::string(value);
 }
 
+// One running application per data folder: two windows on one book would
+// let two processes act on each other's stale screens. The name is derived
+// from the folder, so applications on different folders (the end-to-end
+// tests' among them) run side by side.
+std::string instance_name(const std::filesystem::path& data_dir) {
+  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, data_dir.c_str(), -1);
+  std::string name = std::string(app::kAppIdentifier) + ".d" + std::string(digest, 16);
+  g_free(digest);
+  return name;
+}
+
+// Registers this process as the folder's one instance. When another process
+// already is, asks it to bring its window to the front and returns nothing:
+// this process then ends. Without a session bus every process runs on its own.
+std::optional<GApplication*> claim_instance() {
+  auto data_dir = app::app_data_dir();
+  if (!data_dir) return nullptr;  // the setup hook reports the folder
+  GApplication* application = g_application_new(instance_name(*data_dir).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  GError* error = nullptr;
+  if (!g_application_register(application, nullptr, &error)) {
+    g_clear_error(&error);
+    return application;
+  }
+  if (g_application_get_is_remote(application)) {
+    g_application_activate(application);
+    // The request is sent asynchronously; it must leave before this process ends.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application))
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(application);
+    return std::nullopt;
+  }
+  return application;
+}
+
 gboolean run_setup_hook(gpointer data) {
   auto* shell = static_cast<AppShell*>(data);
   if (auto ready = shell->setup(); !ready) {
@@ -82,7 +117,6 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--automation") automation = true;
   }
   install_effective_config(resolve_config(automation ? RunMode::automation : RunMode::normal, read_env));
-  bukira::set_cloud_base_url(effective_config().cloud_url);
 
   auto context = build_context_on_own_thread(generated::embedded_assets());
   if (!context) {
@@ -106,12 +140,24 @@ int run(int argc, char** argv) {
     }
   }
 
+  auto instance = claim_instance();
+  if (!instance) return 0;
+
   // The shell lives until the process ends; nothing of it runs at exit.
   auto* shell = new AppShell(std::move(context).value(), automation ? Automation::on : Automation::off);
+  if (*instance) {
+    g_signal_connect(*instance, "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
+                       static_cast<AppShell*>(data)->present_main_window();
+                     }),
+                     shell);
+  }
   shell->open_main_window();
   // The window exists before the setup hook runs; the bridge serves once it has.
   g_idle_add(&run_setup_hook, shell);
   gtk_main();
+  // Gives the folder's name back at once, so a start that follows this one
+  // becomes the folder's instance rather than asking this ending one.
+  if (*instance) g_object_unref(*instance);
   return shell->exit_code();
 }
 

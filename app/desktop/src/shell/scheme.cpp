@@ -16,8 +16,14 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
   g_error_free(error);
 }
 
+struct Served {
+  const AssetTable* table;
+  std::string policy;
+};
+
 void answer(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& table = *static_cast<const AssetTable*>(data);
+  const auto& served = *static_cast<const Served*>(data);
+  const auto& table = *served.table;
   // Only the application's own host is served; the path alone picks the file.
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   if (!uri || !is_app_url(uri)) {
@@ -51,6 +57,7 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
   soup_message_headers_set_content_length(headers, length);
+  soup_message_headers_append(headers, "Content-Security-Policy", served.policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -58,9 +65,10 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_app_scheme(WebKitWebContext* context, const AssetTable& table) {
+void register_app_scheme(WebKitWebContext* context, const AssetTable& table, std::string policy) {
   webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), answer,
-                                         const_cast<AssetTable*>(&table), nullptr);
+                                         new Served{&table, std::move(policy)},
+                                         [](gpointer data) { delete static_cast<Served*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kAppScheme).c_str());

@@ -105,6 +105,17 @@ TEST(CreateAdjustmentEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
   }
 }
 
+TEST(CreateAdjustmentEntry, RefusesADateThatIsNotACalendarDate) {
+  Books b;
+  const auto lines = Json::array({line(b.account("5-1002"), 500, 0), line(b.account("1-1000"), 0, 500)});
+  for (const std::string date : {"2025-3-31", "2025-04-31", "31/03/2025"}) {
+    auto out = b.adjust(date, "Akrual listrik", lines);
+    ASSERT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Tanggal tidak valid: " + date);
+  }
+  EXPECT_EQ(b.rows("journal_entries"), 0);
+}
+
 TEST(CreateAdjustmentEntry, StoresTheEntryWithinTheCentToleranceAndWritesItsAuditRow) {
   Books b;
   const auto cash = b.account("1-1000");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ledger/posting.h"
@@ -190,6 +191,50 @@ TEST(GenerateAnnualClosingEntry, RefusalsWriteNothing) {
     EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines"), lines);
     EXPECT_EQ(b.rows("closing_periods"), 0);
   }
+}
+
+// Sums of doubles leave remainders: 0.1 + 0.2 - 0.3 is 5.55e-17, not zero.
+TEST(GenerateAnnualClosingEntry, ClosesToTheSen) {
+  Books b;
+  b.post("2024-02-01", "1-1000", "4-2000", 0.1);
+  b.post("2024-02-02", "1-1000", "4-2000", 0.2);
+  b.post("2024-02-03", "4-2000", "1-1000", 0.3);
+  auto nothing = b.close(2024);
+  ASSERT_FALSE(nothing.ok);
+  EXPECT_EQ(nothing.text, "Tidak ada saldo pendapatan/beban untuk ditutup");
+
+  b.post("2024-03-01", "1-1000", "4-1000", 0.1);
+  b.post("2024-03-02", "1-1000", "4-1000", 0.2);
+  b.post("2024-03-03", "5-1002", "1-1000", 0.07);
+  auto closed = b.close(2024);
+  ASSERT_TRUE(closed.ok) << closed.text;
+  const std::string id = closed.json().get<std::string>();
+  auto db = b.app.db().lock();
+  auto stmt = db->conn().query(
+      "SELECT a.code, jl.debit_amount, jl.credit_amount FROM journal_lines jl JOIN accounts a ON a.id = "
+      "jl.account_id WHERE jl.journal_entry_id = ?1 ORDER BY jl.rowid",
+      id);
+  std::vector<std::tuple<std::string, double, double>> lines;
+  while (*stmt->step()) lines.emplace_back(stmt->text_or_empty(0), stmt->real_or_zero(1), stmt->real_or_zero(2));
+  // 4-2000 nets to nothing and gets no line; the amounts are exact to the sen.
+  const std::vector<std::tuple<std::string, double, double>> expected{
+      {"4-1000", 0.3, 0}, {"5-1002", 0, 0.07}, {"3-2000", 0, 0.23}};
+  EXPECT_EQ(lines, expected);
+}
+
+// Years without four digits would give dates outside every period and report.
+TEST(GenerateAnnualClosingEntry, RefusesAYearThatGivesNoCalendarDate) {
+  Books b;
+  b.post("2024-02-01", "1-1000", "4-1000", 1000);
+  for (const auto& [year, error] : std::vector<std::pair<int, std::string>>{
+           {0, "Tanggal tidak valid: 0-01-01"}, {999, "Tanggal tidak valid: 999-01-01"},
+           {-2024, "Tanggal tidak valid: -2024-01-01"}, {10000, "Tanggal tidak valid: 10000-01-01"}}) {
+    auto out = b.close(year);
+    ASSERT_FALSE(out.ok);
+    EXPECT_EQ(out.text, error);
+  }
+  EXPECT_EQ(b.rows("journal_entries"), 1);
+  EXPECT_EQ(b.rows("closing_periods"), 0);
 }
 
 TEST(GenerateAnnualClosingEntry, ASecondRunIsRefusedUntilTheYearIsUnlockedAndThenFindsNothingNew) {

@@ -18,10 +18,9 @@ StubResponse answer(int status, std::string reason, std::string body) {
   return StubResponse{status, std::move(reason), std::move(body)};
 }
 
-// Each test points the engine at its own stand-in service and clears it afterwards.
+// Each test points its own application at its own stand-in service.
 class FetchCloudOrgs : public ::testing::Test {
  protected:
-  void TearDown() override { bukira::set_cloud_base_url(""); }
   TestApp app_;
 };
 
@@ -31,7 +30,7 @@ TEST_F(FetchCloudOrgs, ListsOrganisationsInServiceOrderWithFieldsInDeclaredOrder
                   "\n\t [{\"business_type\":\"retail\",\"name\":\"Toko A\",\"id\":\"o-1\",\"role\":\"owner\"},"
                   " {\"id\":\"o-2\",\"name\":\"Warung B\",\"business_type\":\"fnb\"}] \r\n");
   });
-  bukira::set_cloud_base_url(cloud.base_url() + "/");
+  app_.state().cloud.base_url = cloud.base_url() + "/";
 
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "tok-123"}});
 
@@ -48,7 +47,7 @@ TEST_F(FetchCloudOrgs, ListsOrganisationsInServiceOrderWithFieldsInDeclaredOrder
 
 TEST_F(FetchCloudOrgs, EmptyArrayIsAnEmptyList) {
   HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
-  bukira::set_cloud_base_url(cloud.base_url());
+  app_.state().cloud.base_url = cloud.base_url();
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "t"}});
   ASSERT_TRUE(outcome.ok) << outcome.text;
   EXPECT_EQ(outcome.text, "[]");
@@ -114,12 +113,12 @@ TEST_F(FetchCloudOrgs, BodyCutShortIsParseError) {
 }
 
 TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {
-  bukira::set_cloud_base_url(HttpStub::unreachable_url());
+  app_.state().cloud.base_url = HttpStub::unreachable_url();
   auto refused = app_.call("fetch_cloud_orgs", {{"token", "t"}});
   ASSERT_FALSE(refused.ok);
   EXPECT_TRUE(refused.text.starts_with("Network error: ")) << refused.text;
 
-  bukira::set_cloud_base_url("");
+  app_.state().cloud.base_url = "";
   auto unconfigured = app_.call("fetch_cloud_orgs", {{"token", "t"}});
   ASSERT_FALSE(unconfigured.ok);
   EXPECT_TRUE(unconfigured.text.starts_with("Network error: ")) << unconfigured.text;
@@ -127,7 +126,7 @@ TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {
 
 TEST_F(FetchCloudOrgs, TokenWithLineBreakFailsBeforeAnythingIsSent) {
   HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
-  bukira::set_cloud_base_url(cloud.base_url());
+  app_.state().cloud.base_url = cloud.base_url();
   auto outcome = app_.call("fetch_cloud_orgs", {{"token", "abc\r\nX-Injected: 1"}});
   ASSERT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.text.starts_with("Network error: ")) << outcome.text;

@@ -215,6 +215,32 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
   }
 }
 
+// "2025-3-15" compares as text after every March date, so it would escape
+// the closing of March; a closed month keeps its books as they were closed.
+TEST(CreateJournalEntry, RefusesADateThatIsNotACalendarDateOrLiesInAClosedPeriod) {
+  Books b;
+  b.app.ok("finalize_closing", {{"organizationId", b.org},
+                                {"periodStart", "2025-03-01"},
+                                {"periodEnd", "2025-03-31"},
+                                {"periodType", "monthly"}});
+  const auto before = b.snapshot();
+  const std::string closed = "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu.";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"2025-3-15", "Tanggal tidak valid: 2025-3-15"},   {"2025-02-30", "Tanggal tidak valid: 2025-02-30"},
+      {"15-03-2025", "Tanggal tidak valid: 15-03-2025"}, {"", "Tanggal tidak valid: "},
+      {"2025-03-01", closed},                            {"2025-03-31", closed},
+  };
+  for (const auto& [date, error] : cases) {
+    SCOPED_TRACE(date);
+    auto outcome = b.create(date, "Beli ATK", Json::array({b.line("5-1003", 10, 0), b.line("1-1000", 0, 10)}));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.text, error);
+    EXPECT_EQ(b.snapshot(), before);
+  }
+  EXPECT_TRUE(b.create("2025-04-01", "Beli ATK", Json::array({b.line("5-1003", 10, 0), b.line("1-1000", 0, 10)})).ok);
+  EXPECT_TRUE(b.create("2025-02-28", "Beli ATK", Json::array({b.line("5-1003", 10, 0), b.line("1-1000", 0, 10)})).ok);
+}
+
 TEST(CreateJournalEntry, BalancesToATenthOfACent) {
   Books b;
   auto reply =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "command/json.h"
@@ -96,6 +97,20 @@ TEST(FinalizeClosing, StoresOneClosedRowAndRefusesTheSameBoundsAgain) {
     EXPECT_EQ(again.text, "Periode ini sudah ditutup");
     EXPECT_EQ(l.rows(), 1);
   }
+}
+
+TEST(FinalizeClosing, RefusesBoundsThatAreNotCalendarDates) {
+  Locks l;
+  for (const auto& [start, end, error] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"2025-3-1", "2025-03-31", "Tanggal tidak valid: 2025-3-1"},
+           {"2025-02-01", "2025-02-30", "Tanggal tidak valid: 2025-02-30"},
+           {"2025-02-01", "", "Tanggal tidak valid: "},
+       }) {
+    auto out = l.finalize(start, end);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, error);
+  }
+  EXPECT_EQ(l.rows(), 0);
 }
 
 TEST(FinalizeClosing, TheTableRefusesWhatItDoesNotAdmit) {

@@ -97,27 +97,50 @@ TEST(CreateScheduledTransaction, RepliesTheStoredRowAndListsItByDueDate) {
   EXPECT_EQ(list[0]["id"], id);
 }
 
-TEST(CreateScheduledTransaction, RefusesAnUnknownAccountOrAStartDateThatIsNotACalendarDate) {
+TEST(CreateScheduledTransaction, RefusesAnUnknownAccountABadStartDateOrAnAmountOfZeroOrLess) {
   Books b;
   struct Case {
     std::string code;
     std::string start;
+    double amount;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"9-9999", "2025-04-01", "Akun 9-9999 tidak ditemukan"}, {"5-1002", "2025-02-30", "Tanggal mulai tidak valid."},
-      {"5-1002", "2025-02-29", "Tanggal mulai tidak valid."},  {"5-1002", "2025-13-01", "Tanggal mulai tidak valid."},
-      {"5-1002", "2025-4-1", "Tanggal mulai tidak valid."},    {"5-1002", "01-04-2025", "Tanggal mulai tidak valid."},
-      {"5-1002", "0000-01-01", "Tanggal mulai tidak valid."},  {"5-1002", "", "Tanggal mulai tidak valid."},
+      {"9-9999", "2025-04-01", 1000, "Akun 9-9999 tidak ditemukan"},
+      {"5-1002", "2025-02-30", 1000, "Tanggal tidak valid: 2025-02-30"},
+      {"5-1002", "2025-02-29", 1000, "Tanggal tidak valid: 2025-02-29"},
+      {"5-1002", "2025-13-01", 1000, "Tanggal tidak valid: 2025-13-01"},
+      {"5-1002", "2025-4-1", 1000, "Tanggal tidak valid: 2025-4-1"},
+      {"5-1002", "01-04-2025", 1000, "Tanggal tidak valid: 01-04-2025"},
+      {"5-1002", "0000-01-01", 1000, "Tanggal tidak valid: 0000-01-01"},
+      {"5-1002", "", 1000, "Tanggal tidak valid: "},
+      {"5-1002", "2025-04-01", 0, "Jumlah harus lebih dari 0."},
+      {"5-1002", "2025-04-01", -5, "Jumlah harus lebih dari 0."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code + " " + c.start);
-    auto out = b.create(c.start, "monthly", 1, 1000, c.code);
+    auto out = b.create(c.start, "monthly", 1, c.amount, c.code);
     ASSERT_FALSE(out.ok);
     EXPECT_EQ(out.text, c.error);
   }
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM scheduled_transactions"), 0);
   EXPECT_TRUE(b.create("2024-02-29").ok);
+  EXPECT_TRUE(b.create("2024-02-29", "monthly", 1, 0.01).ok);
+}
+
+TEST(CreateScheduledTransaction, RefusesAStartDateInAClosedPeriod) {
+  Books b;
+  b.app.ok("finalize_closing", {{"organizationId", b.org},
+                                {"periodStart", "2025-03-01"},
+                                {"periodEnd", "2025-03-31"},
+                                {"periodType", "monthly"}});
+  for (const char* start : {"2025-03-01", "2025-03-31"}) {
+    auto out = b.create(start);
+    ASSERT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu.");
+  }
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM scheduled_transactions"), 0);
+  EXPECT_TRUE(b.create("2025-04-01").ok);
 }
 
 // Each case runs on its due date: one occurrence is posted and the row moves on.

@@ -126,7 +126,9 @@ TEST(InitDatabase, FailuresReturnTheUnderlyingTextAndChangeNothing) {
   }
 }
 
-TEST(InitDatabase, FailedSchemaStepKeepsWhatEarlierStepsDid) {
+// The schema step is one transaction: a step that fails leaves no table,
+// column or row of the earlier steps behind.
+TEST(InitDatabase, FailedSchemaStepLeavesTheFileAsItWas) {
   Folder folder;
   {
     auto conn = Connection::open(folder.dir / kDatabaseFileName);
@@ -136,8 +138,8 @@ TEST(InitDatabase, FailedSchemaStepKeepsWhatEarlierStepsDid) {
   ASSERT_FALSE(init_database(folder.dir));
   auto conn = Connection::open(folder.dir / kDatabaseFileName);
   ASSERT_TRUE(conn);
-  // The base script ran before the failing ALTER, so the other tables are in place.
-  EXPECT_EQ(conn->query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").value(), 20);
+  EXPECT_EQ(conn->query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").value(), 0);
+  EXPECT_EQ(conn->query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'").value(), 1);
 }
 
 TEST(ErrorToString, IsTheMessageItself) {

@@ -18,16 +18,23 @@ std::filesystem::path make_temp_dir() {
   }
 }
 
-TestApp::TestApp(std::optional<TimePoint> now) : dir_(make_temp_dir()) {
-  Clock clock;
-  if (now) {
-    now_ = std::make_shared<TimePoint>(*now);
-    clock = Clock([cell = now_] { return *cell; });
-  }
-  open(std::move(clock));
+namespace {
+
+Clock clock_at(std::optional<TimePoint> now, std::shared_ptr<TimePoint>& cell) {
+  if (!now) return Clock();
+  cell = std::make_shared<TimePoint>(*now);
+  return Clock([cell] { return *cell; });
 }
 
+}  // namespace
+
+TestApp::TestApp(std::optional<TimePoint> now) : dir_(make_temp_dir()) { open(clock_at(now, now_)); }
+
 TestApp::TestApp(Clock clock) : dir_(make_temp_dir()) { open(std::move(clock)); }
+
+TestApp::TestApp(ExistingFolder folder, std::optional<TimePoint> now) : dir_(std::move(folder.dir)), owns_dir_(false) {
+  open(clock_at(now, now_));
+}
 
 void TestApp::open(Clock clock) {
   auto db = db::init_database(dir_, std::move(clock));
@@ -39,6 +46,7 @@ void TestApp::open(Clock clock) {
 
 TestApp::~TestApp() {
   state_.db.reset();
+  if (!owns_dir_) return;
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }

@@ -27,6 +27,12 @@ class TestApp {
   explicit TestApp(std::optional<TimePoint> now = std::nullopt);
   // A new folder and database whose state reads time from `clock`.
   explicit TestApp(Clock clock);
+  // Opens the database of an existing folder, as a second process would, and
+  // leaves the folder in place.
+  struct ExistingFolder {
+    std::filesystem::path dir;
+  };
+  explicit TestApp(ExistingFolder folder, std::optional<TimePoint> now = std::nullopt);
   ~TestApp();
   TestApp(const TestApp&) = delete;
   TestApp& operator=(const TestApp&) = delete;
@@ -55,6 +61,7 @@ class TestApp {
   void open(Clock clock);
 
   std::filesystem::path dir_;
+  bool owns_dir_ = true;
   std::shared_ptr<TimePoint> now_;
   command::AppState state_;
 };

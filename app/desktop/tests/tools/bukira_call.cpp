@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   };
   command::Reply reply([&](std::string json) { finish(true, std::move(json)); },
                        [&](std::string error) { finish(false, std::move(error)); });
-  if (!command::dispatch_command(state, call, reply)) finish(false, command::command_not_found(name));
+  if (!command::dispatch_command(state, std::move(call), reply)) finish(false, command::command_not_found(name));
 
   std::unique_lock<std::mutex> lock(mutex);
   done.wait(lock, [&] { return outcome.has_value(); });

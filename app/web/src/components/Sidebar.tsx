@@ -17,7 +17,7 @@ import {
   Users,
   type LucideIcon,
 } from 'lucide-react';
-import type { KeyboardEvent } from 'react';
+import { useEffect, useState, type KeyboardEvent } from 'react';
 import { APP_VERSION, websiteUrl } from '../services/config';
 import { openExternal } from '../services/shell';
 import { useAppStore } from '../store/appStore';
@@ -86,7 +86,34 @@ export function NavIcon({ icon: Icon, filled }: { icon: LucideIcon; filled: bool
   );
 }
 
-function Item({ item, active, onNavigate }: { item: NavItem; active: boolean; onNavigate: (page: string) => void }) {
+// Matches the style sheet's collapsed sidebar (icons only).
+const COLLAPSED = '(max-width: 1023px)';
+
+function useCollapsed(): boolean {
+  const supported = typeof window.matchMedia === 'function';
+  const [collapsed, setCollapsed] = useState(() => supported && window.matchMedia(COLLAPSED).matches);
+  useEffect(() => {
+    if (!supported) return;
+    const query = window.matchMedia(COLLAPSED);
+    const update = () => setCollapsed(query.matches);
+    update();
+    query.addEventListener('change', update);
+    return () => query.removeEventListener('change', update);
+  }, [supported]);
+  return collapsed;
+}
+
+function Item({
+  item,
+  active,
+  collapsed,
+  onNavigate,
+}: {
+  item: NavItem;
+  active: boolean;
+  collapsed: boolean;
+  onNavigate: (page: string) => void;
+}) {
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === 'Enter') onNavigate(item.id);
   };
@@ -95,7 +122,8 @@ function Item({ item, active, onNavigate }: { item: NavItem; active: boolean; on
       className={active ? 'nav-item active' : 'nav-item'}
       role="button"
       tabIndex={0}
-      title={item.tooltip}
+      title={collapsed ? (item.tooltip ? `${item.label} — ${item.tooltip}` : item.label) : item.tooltip}
+      aria-label={item.label}
       aria-current={active ? 'page' : undefined}
       data-page={item.id}
       onClick={() => onNavigate(item.id)}
@@ -122,6 +150,7 @@ export function Sidebar(props: SidebarProps) {
   const activePage = props.activePage ?? storePage;
   const onNavigate = props.onNavigate ?? storeNavigate;
   const p = shortcutPrefix();
+  const collapsed = useCollapsed();
 
   const openWebsite = () => {
     const url = websiteUrl();
@@ -139,13 +168,13 @@ export function Sidebar(props: SidebarProps) {
           <div className="sidebar-section" key={section.label ?? index}>
             {section.label && <div className="sidebar-section-label">{section.label}</div>}
             {section.items.map((item) => (
-              <Item key={item.id} item={item} active={item.id === activePage} onNavigate={onNavigate} />
+              <Item key={item.id} item={item} active={item.id === activePage} collapsed={collapsed} onNavigate={onNavigate} />
             ))}
           </div>
         ))}
         <div style={{ flex: 1 }} />
         <div className="sidebar-section">
-          <Item item={settingsItem} active={settingsItem.id === activePage} onNavigate={onNavigate} />
+          <Item item={settingsItem} active={settingsItem.id === activePage} collapsed={collapsed} onNavigate={onNavigate} />
           <div className="sidebar-version">v{APP_VERSION}</div>
           <div className="sidebar-credit">
             <span onClick={openWebsite} style={{ cursor: 'pointer' }}>

@@ -24,7 +24,7 @@ export function readAmount(text: string, options: AmountOptions = {}): AmountRea
   if (rest.length > 0) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
   if (fraction !== undefined && !options.fractions) return { ok: false, message: AMOUNT_WHOLE_MESSAGE };
   if (!(PLAIN.test(whole) || GROUPED.test(whole))) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
-  if (fraction !== undefined && !/^\d+$/.test(fraction)) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
+  if (fraction !== undefined && !/^\d*$/.test(fraction)) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
   const value = Number(whole.replace(/\./g, '') + (fraction !== undefined ? `.${fraction}` : ''));
   if (!Number.isFinite(value)) return { ok: false, message: AMOUNT_INVALID_MESSAGE };
   return { ok: true, value };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatNumber, formatRupiah } from './money';
+import { formatNumber, formatRupiah, formatRupiahSignFirst } from './money';
 
 describe('money', () => {
   it.each([
@@ -10,5 +10,15 @@ describe('money', () => {
   ])('%d shows as %s', (value, number, rupiah) => {
     expect(formatNumber(value)).toBe(number);
     expect(formatRupiah(value)).toBe(rupiah);
+  });
+
+  it.each([
+    [0, 'Rp 0'],
+    [-1500, '-Rp 1.500'],
+    [1234.5, 'Rp 1.234,5'],
+    [1234.5678, 'Rp 1.234,568'],
+    [-0.0004, '-Rp 0'],
+  ])('%d shows sign first as %s', (value, text) => {
+    expect(formatRupiahSignFirst(value)).toBe(text);
   });
 });

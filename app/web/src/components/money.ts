@@ -11,3 +11,9 @@ export function formatNumber(value: number): string {
 export function formatRupiah(amount: number): string {
   return `Rp ${formatNumber(amount)}`;
 }
+
+// "-Rp 1.500" for a negative value: the sign before the currency, as the
+// dashboard writes it. A value whose digits round to 0 keeps its sign: "-Rp 0".
+export function formatRupiahSignFirst(amount: number): string {
+  return `${amount < 0 ? '-' : ''}Rp ${formatNumber(Math.abs(amount))}`;
+}

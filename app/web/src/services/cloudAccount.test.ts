@@ -4,7 +4,8 @@ import { apiLogin, apiLogout, apiRegister, getToken, loadStoredToken, OFFLINE_TO
 import { captureStartupConfig } from './config';
 
 const CLOUD = 'https://cloud.bukira.test';
-const WRONG_SIGN_IN = 'Akun tidak ditemukan. Silakan daftar terlebih dahulu.';
+const UNKNOWN_ACCOUNT = 'Akun tidak ditemukan. Silakan daftar terlebih dahulu.';
+const WRONG_PASSWORD = 'Email atau password salah.';
 
 let secrets: Map<string, string>;
 let bridge: FakeBridge;
@@ -146,30 +147,35 @@ describe('offline accounts', () => {
       fetchMock.mockRejectedValue(new TypeError('Load failed'));
     });
 
-    it('refuses a wrong password, an unknown address and another letter case alike', async () => {
+    it.each([
+      ['a wrong password', 'sari@toko.id', 'salah-sekali', WRONG_PASSWORD],
+      ['a wrong password in another letter case', 'SARI@Toko.id', 'salah-sekali', WRONG_PASSWORD],
+      ['an unknown address', 'budi@toko.id', 'rahasia1', UNKNOWN_ACCOUNT],
+    ])('refuses %s', async (_name, email, password, text) => {
       await apiRegister('Sari', 'sari@toko.id', 'rahasia1');
       apiLogout();
-      for (const [email, password] of [
-        ['sari@toko.id', 'salah-sekali'],
-        ['budi@toko.id', 'rahasia1'],
-        ['Sari@toko.id', 'rahasia1'],
-      ]) {
-        await expect(apiLogin(email, password)).rejects.toThrow(WRONG_SIGN_IN);
-      }
+      await expect(apiLogin(email, password)).rejects.toThrow(text);
       expect(stored('bukira-user')).toBeNull();
     });
 
-    it('refuses a second registration of the same address but not of another letter case', async () => {
+    it('signs in whatever the letter case of the address', async () => {
+      const result = await apiRegister('Sari', 'sari@toko.id', 'rahasia1');
+      apiLogout();
+      await expect(apiLogin('Sari@TOKO.id', 'rahasia1')).resolves.toEqual({ token: OFFLINE_TOKEN, user: result.user });
+    });
+
+    it('refuses a second registration of the same address in any letter case', async () => {
       await apiRegister('Sari', 'sari@toko.id', 'rahasia1');
-      await expect(apiRegister('Sari lagi', 'sari@toko.id', 'lain123')).rejects.toThrow('Email sudah terdaftar. Silakan masuk.');
-      await apiRegister('Sari Besar', 'SARI@toko.id', 'lain123');
-      expect(offlineAccounts().map((account: { email: string }) => account.email)).toEqual(['sari@toko.id', 'SARI@toko.id']);
+      for (const email of ['sari@toko.id', 'SARI@toko.id']) {
+        await expect(apiRegister('Sari lagi', email, 'lain123')).rejects.toThrow('Email sudah terdaftar. Silakan masuk.');
+      }
+      expect(offlineAccounts()).toHaveLength(1);
     });
 
     it('refuses an account stored without a verifier until it is registered again', async () => {
       const legacy = { id: '0b7c3c52-3f0e-4a55-9d5a-1a2b3c4d5e6f', name: 'Lama', email: 'lama@toko.id' };
       localStorage.setItem('bukira-users', JSON.stringify([legacy]));
-      await expect(apiLogin('lama@toko.id', 'apa saja')).rejects.toThrow(WRONG_SIGN_IN);
+      await expect(apiLogin('lama@toko.id', 'apa saja')).rejects.toThrow(WRONG_PASSWORD);
 
       const result = await apiRegister('Lama', 'lama@toko.id', 'baru123');
       expect(result.user).toEqual(legacy);
@@ -187,7 +193,7 @@ describe('offline accounts', () => {
       fetchMock.mockResolvedValueOnce(reply(200, JSON.stringify({ token: 'tok', user: { name: 'Sari', email: 'sari@toko.id' } })));
       await apiLogin('sari@toko.id', 'rahasia1');
       apiLogout();
-      await expect(apiLogin('sari@toko.id', 'rahasia1')).rejects.toThrow(WRONG_SIGN_IN);
+      await expect(apiLogin('sari@toko.id', 'rahasia1')).rejects.toThrow(UNKNOWN_ACCOUNT);
     });
   });
 });

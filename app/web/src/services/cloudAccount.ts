@@ -12,7 +12,8 @@ const USERS_KEY = 'bukira-users';
 // services read it, like an absent token, as "not signed in to the cloud".
 export const OFFLINE_TOKEN = 'nocloud-ident';
 
-const WRONG_SIGN_IN = 'Akun tidak ditemukan. Silakan daftar terlebih dahulu.';
+const UNKNOWN_ACCOUNT = 'Akun tidak ditemukan. Silakan daftar terlebih dahulu.';
+const WRONG_PASSWORD = 'Email atau password salah.';
 const EMAIL_TAKEN = 'Email sudah terdaftar. Silakan masuk.';
 
 export interface User {
@@ -54,6 +55,18 @@ function inOrder<T>(operation: () => Promise<T>): Promise<T> {
   secretChain = result.catch(() => undefined);
   return result;
 }
+
+// A token holding a line break or another control character could add a
+// header of its own to a request: such a token is never sent.
+export function isSendableToken(value: string): boolean {
+  for (let i = 0; i < value.length; i++) {
+    const code = value.charCodeAt(i);
+    if (code < 0x20 || code === 0x7f) return false;
+  }
+  return true;
+}
+
+export const UNSENDABLE_TOKEN = 'Token tidak valid: mengandung karakter kontrol.';
 
 // The sign-in token, or null when the user is not signed in to the cloud.
 export function getToken(): string | null {
@@ -255,6 +268,11 @@ function readOfflineAccounts(): OfflineAccount[] {
   return accounts as OfflineAccount[];
 }
 
+// E-mail addresses name one account whatever their letter case.
+function sameEmail(account: unknown, email: string): boolean {
+  return isObject(account) && typeof account.email === 'string' && account.email.toLowerCase() === email.toLowerCase();
+}
+
 function publicRecord(account: OfflineAccount): User {
   return { id: account.id, name: account.name, email: account.email };
 }
@@ -264,7 +282,7 @@ function publicRecord(account: OfflineAccount): User {
 async function offlineRegister(name: string, email: string, password: string): Promise<AuthResult> {
   const raw = localStorage.getItem(USERS_KEY);
   const accounts = readOfflineAccounts();
-  const existing = accounts.findIndex((account) => isObject(account) && account.email === email);
+  const existing = accounts.findIndex((account) => sameEmail(account, email));
   if (existing >= 0 && isVerifier(accounts[existing].password_verifier)) throw new Error(EMAIL_TAKEN);
 
   const account: OfflineAccount = {
@@ -288,12 +306,14 @@ async function offlineRegister(name: string, email: string, password: string): P
   return { token: OFFLINE_TOKEN, user };
 }
 
-// A wrong password, an unknown address and an account without a verifier all
-// read the same, so the answer tells nothing about which addresses exist.
+// An unknown address is told to register; a known one with a wrong
+// password, or stored before passwords were checked, is told the sign-in is
+// wrong (such an account may register again).
 async function offlineLogin(email: string, password: string): Promise<AuthResult> {
-  const account = readOfflineAccounts().find((candidate) => isObject(candidate) && candidate.email === email);
-  if (!account || !isVerifier(account.password_verifier) || !(await passwordMatches(password, account.password_verifier))) {
-    throw new Error(WRONG_SIGN_IN);
+  const account = readOfflineAccounts().find((candidate) => sameEmail(candidate, email));
+  if (!account) throw new Error(UNKNOWN_ACCOUNT);
+  if (!isVerifier(account.password_verifier) || !(await passwordMatches(password, account.password_verifier))) {
+    throw new Error(WRONG_PASSWORD);
   }
   const user = publicRecord(account);
   localStorage.setItem(USER_KEY, JSON.stringify(user));

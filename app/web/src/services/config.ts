@@ -64,3 +64,21 @@ export function builtInCloudUrl(): string | null {
 export function websiteUrl(): string | null {
   return nonEmpty(window.__BUKIRA_CONFIG__?.websiteUrl);
 }
+
+const LOOPBACK_HOSTS = new Set(['localhost', '[::1]']);
+
+// Whether a sign-in token may be sent to this address: only over https, or
+// over plain http to this machine itself. Anything else would put the token
+// on the network in the clear.
+export function mayCarryToken(url: string): boolean {
+  let parsed: URL;
+  try {
+    parsed = new URL(url);
+  } catch {
+    return false;
+  }
+  if (parsed.protocol === 'https:') return true;
+  if (parsed.protocol !== 'http:') return false;
+  const host = parsed.hostname.toLowerCase();
+  return LOOPBACK_HOSTS.has(host) || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(host);
+}

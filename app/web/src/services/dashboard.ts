@@ -33,3 +33,19 @@ export interface DashboardExtra {
 export function getDashboardMetrics(organizationId: string): Promise<DashboardMetrics> {
   return invoke<DashboardMetrics>('get_dashboard_metrics', { organizationId });
 }
+
+export function getDashboardExtra(organizationId: string): Promise<DashboardExtra> {
+  return invoke<DashboardExtra>('get_dashboard_extra', { organizationId });
+}
+
+export interface Notification {
+  id: string;
+  notification_type: string;
+  title: string;
+  message: string;
+  severity: 'danger' | 'warning' | 'info' | string;
+}
+
+export function getNotifications(organizationId: string): Promise<Notification[]> {
+  return invoke<Notification[]>('get_notifications', { organizationId });
+}

@@ -166,7 +166,7 @@ describe('cycle', () => {
     await syncOnce('org-1');
 
     expect(bodyOf(requests('/sync/pull')[0])).toEqual({ organization_id: 'org-1', since: '1970-01-01T00:00:00Z' });
-    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities } }]);
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities, organization_id: 'org-1' } }]);
     expect(warn).toHaveBeenCalledWith('[Sync] Pull errors:', ['contact/c9: FOREIGN KEY constraint failed']);
     expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-01T10:00:00Z');
     expect(localStorage.getItem('bukira-last-sync')).toMatch(/Z$/);
@@ -248,5 +248,34 @@ describe('organisation registration', () => {
   it('sends nothing without a token', () => {
     registerOrganization(testOrganization);
     expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
+
+describe('organisations sharing one queue', () => {
+  it('pushes only the active organisation\'s records, without their tag, and keeps the others waiting', async () => {
+    await signInWithToken('tok');
+    queueSync('contact', 'old', 'create', {});  // queued before any organisation was active
+    startBackgroundSync('org-1');
+    fetchMock.mockResolvedValue(json(200, { accepted: 0, rejected: 0, errors: [] }));
+    queueSync('contact', 'mine', 'create', { name: 'A' });
+    queueSync('contact', 'theirs', 'create', {}, 'org-2');
+    expect(getSyncQueue().map((r) => r.organization_id)).toEqual([undefined, 'org-1', 'org-2']);
+    stopBackgroundSync();
+
+    fetchMock.mockReset();
+    fetchMock.mockResolvedValue(json(200, { accepted: 2, rejected: 0, errors: [] }));
+    await pushSync('org-1');
+    const sent = bodyOf(requests('/sync/push')[0]).entities;
+    expect(sent.map((r: { entity_id: string }) => r.entity_id)).toEqual(['old', 'mine']);
+    expect(Object.keys(sent[1])).toEqual(['entity_type', 'entity_id', 'action', 'data', 'timestamp']);
+    expect(getSyncQueue().map((r) => r.entity_id)).toEqual(['theirs']);
+  });
+
+  it('refuses a token holding a line break before anything is sent', async () => {
+    await signInWithToken('tok\r\nX-Other: 1');
+    queueSync('contact', 'a', 'create', {});
+    expect(await pushSync('org-1')).toBeNull();
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(getSyncQueue()).toHaveLength(1);
   });
 });

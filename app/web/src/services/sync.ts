@@ -1,7 +1,7 @@
 // Synchronisation with the cloud service: the queue of change records in
 // browser storage, the push and pull of one cycle, the five-minute timer and
 // the registration of the organisation.
-import { getToken } from './cloudAccount';
+import { getToken, isSendableToken, UNSENDABLE_TOKEN } from './cloudAccount';
 import { builtInCloudUrl, cloudBaseUrl } from './config';
 import { applyRemoteChanges, type Organization, type RemoteEntity } from './organization';
 
@@ -21,19 +21,49 @@ export interface PushReply {
   errors: unknown[];
 }
 
+// A queued change record, tagged with the organisation it was queued for; the
+// tag stays in browser storage and is never sent.
+export interface QueuedRecord extends RemoteEntity {
+  organization_id?: string;
+}
+
+// The organisation whose books are open: the one the synchronisation timer
+// runs for. Records queued meanwhile belong to it.
+let activeOrganization: string | null = null;
+
 // The stored queue, oldest first. Throws when the stored text is not JSON.
-export function getSyncQueue(): RemoteEntity[] {
+export function getSyncQueue(): QueuedRecord[] {
   const raw = localStorage.getItem(QUEUE_KEY);
   if (raw === null || raw === '') return [];
-  return JSON.parse(raw) as RemoteEntity[];
+  return JSON.parse(raw) as QueuedRecord[];
 }
 
 // Appends one change record stamped with the page's clock; throws when the
 // stored queue is unreadable or the storage refuses the write.
-export function queueSync(entityType: EntityType, entityId: string, action: SyncAction, data: unknown): void {
+export function queueSync(
+  entityType: EntityType,
+  entityId: string,
+  action: SyncAction,
+  data: unknown,
+  organizationId: string | null = activeOrganization,
+): void {
   const queue = getSyncQueue();
-  queue.push({ entity_type: entityType, entity_id: entityId, action, data, timestamp: new Date().toISOString() });
+  const record: QueuedRecord = { entity_type: entityType, entity_id: entityId, action, data, timestamp: new Date().toISOString() };
+  if (organizationId) record.organization_id = organizationId;
+  queue.push(record);
   localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
+}
+
+// The wire form: the five keys of a change record, without the local tag.
+function wireForm({ entity_type, entity_id, action, data, timestamp }: QueuedRecord): RemoteEntity {
+  return { entity_type, entity_id, action, data, timestamp };
+}
+
+// A token that could add a header line or break the request is refused
+// before anything is sent.
+export function authorizationHeader(token: string | null): string {
+  if (token !== null && !isSendableToken(token)) throw new Error(UNSENDABLE_TOKEN);
+  return `Bearer ${token}`;
 }
 
 export function getDeviceId(): string {
@@ -49,10 +79,11 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-function postJson(url: string, body: unknown, token: string): Promise<Response> {
+async function postJson(url: string, body: unknown, token: string | null): Promise<Response> {
+  const authorization = authorizationHeader(token);
   return fetch(url, {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    headers: { 'Content-Type': 'application/json', Authorization: authorization },
     body: JSON.stringify(body),
   });
 }
@@ -60,7 +91,7 @@ function postJson(url: string, body: unknown, token: string): Promise<Response> 
 // Removes from the queue as it is now each record of `sent` once. Records are
 // recognised by their content, so records queued during the request, and
 // records another push already removed, are left alone.
-function removeFromQueue(sent: RemoteEntity[]): void {
+function removeFromQueue(sent: QueuedRecord[]): void {
   const queue = getSyncQueue();
   const keys = queue.map((record) => JSON.stringify(record));
   for (const record of sent) {
@@ -74,12 +105,13 @@ function removeFromQueue(sent: RemoteEntity[]): void {
   else localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
 }
 
-// Sends the queue. Null when there is no token, no cloud service, or the push
-// failed; the queue then stays as it was.
+// Sends the organisation's queued records (and untagged ones of older
+// queues); records of other organisations wait for theirs. Null when there is
+// no token, no cloud service, or the push failed; the queue then stays as it was.
 export async function pushSync(organizationId: string): Promise<PushReply | null> {
   const token = getToken();
   if (!token) return null;
-  const sent = getSyncQueue();
+  const sent = getSyncQueue().filter((r) => r.organization_id === undefined || r.organization_id === organizationId);
   if (sent.length === 0) return { accepted: 0, rejected: 0, errors: [] };
   const base = cloudBaseUrl();
   if (base === null) return null;
@@ -88,7 +120,7 @@ export async function pushSync(organizationId: string): Promise<PushReply | null
   try {
     const response = await postJson(
       `${base}/sync/push`,
-      { organization_id: organizationId, device_id: getDeviceId(), entities: sent },
+      { organization_id: organizationId, device_id: getDeviceId(), entities: sent.map(wireForm) },
       token,
     );
     if (!response.ok) return null;
@@ -118,7 +150,7 @@ export async function pullSync(organizationId: string): Promise<void> {
     if (!isObject(reply)) return;
     const entities = reply.entities;
     if (Array.isArray(entities) && entities.length > 0) {
-      const result = await applyRemoteChanges(entities as RemoteEntity[]);
+      const result = await applyRemoteChanges(entities as RemoteEntity[], organizationId);
       console.info(`[Sync] Pulled ${entities.length} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
     }
@@ -148,12 +180,14 @@ function runCycle(organizationId: string): void {
 // organisation and is left alone.
 export function startBackgroundSync(organizationId: string): void {
   if (timer !== null) return;
+  activeOrganization = organizationId;
   timer = setInterval(() => runCycle(organizationId), SYNC_INTERVAL_MS);
   runCycle(organizationId);
 }
 
 // Stops the timer; a cycle under way runs to its end.
 export function stopBackgroundSync(): void {
+  activeOrganization = null;
   if (timer === null) return;
   clearInterval(timer);
   timer = null;
@@ -167,4 +201,73 @@ export function registerOrganization(organization: Organization): void {
   if (!token || base === null) return;
   const { id, name, business_type } = organization;
   postJson(`${base}/org/create`, { id, name, business_type }, token).catch(() => undefined);
+}
+
+// ---------------------------------------------------------------------------
+// The settings' full push and pull, and team invitations: always the service's
+// own address.
+
+export type CloudOutcome<T> = { ok: true; value: T } | { ok: false; text: string };
+
+function cloudAddress(): string {
+  const base = builtInCloudUrl();
+  if (base === null) throw new Error('Layanan cloud tidak tersedia.');
+  return base;
+}
+
+// Sends the given records in one push; a reply outside 2xx gives its body text.
+export async function pushAllRecords(
+  organizationId: string,
+  entities: RemoteEntity[],
+): Promise<CloudOutcome<{ accepted: number; rejected: number }>> {
+  const deviceId = localStorage.getItem(DEVICE_KEY) || crypto.randomUUID();
+  const response = await postJson(`${cloudAddress()}/sync/push`, { organization_id: organizationId, device_id: deviceId, entities }, getToken());
+  if (!response.ok) return { ok: false, text: await response.text() };
+  const reply = (await response.json()) as { accepted?: unknown; rejected?: unknown };
+  const accepted = typeof reply.accepted === 'number' ? reply.accepted : 0;
+  const rejected = typeof reply.rejected === 'number' ? reply.rejected : 0;
+  localStorage.setItem(LAST_SYNC_KEY, new Date().toISOString());
+  return { ok: true, value: { accepted, rejected } };
+}
+
+// Every record the cloud holds for the organisation; a reply outside 2xx gives its body text.
+export async function pullAllRecords(
+  organizationId: string,
+): Promise<CloudOutcome<{ entities: RemoteEntity[]; serverTime: string | null }>> {
+  const response = await postJson(`${cloudAddress()}/sync/pull`, { organization_id: organizationId, since: EPOCH }, getToken());
+  if (!response.ok) return { ok: false, text: await response.text() };
+  const reply: unknown = await response.json();
+  const entities = isObject(reply) && Array.isArray(reply.entities) ? (reply.entities as RemoteEntity[]) : [];
+  const serverTime = isObject(reply) && typeof reply.server_time === 'string' && reply.server_time !== '' ? reply.server_time : null;
+  return { ok: true, value: { entities, serverTime } };
+}
+
+export function storeLastPull(serverTime: string): void {
+  localStorage.setItem(LAST_PULL_KEY, serverTime);
+}
+
+// What the settings' status lines read.
+export function syncStatus(): { queued: number; lastSync: string | null; lastPull: string | null } {
+  let queued = 0;
+  try {
+    queued = getSyncQueue().length;
+  } catch {
+    queued = 0;
+  }
+  return { queued, lastSync: localStorage.getItem(LAST_SYNC_KEY), lastPull: localStorage.getItem(LAST_PULL_KEY) };
+}
+
+export type InviteRole = 'accountant' | 'viewer';
+
+// Asks the cloud to invite a person; rejects when the request is not sent or
+// the reply is not JSON.
+export async function inviteMember(
+  organizationId: string | null,
+  email: string,
+  role: InviteRole,
+): Promise<{ ok: boolean; message?: string; error?: string }> {
+  const response = await postJson(`${cloudAddress()}/org/${organizationId ?? 'default'}/invite`, { email, role }, getToken());
+  const reply: unknown = await response.json();
+  const text = (key: string) => (isObject(reply) && typeof reply[key] === 'string' ? (reply[key] as string) : undefined);
+  return { ok: response.ok, message: text('message'), error: text('error') };
 }

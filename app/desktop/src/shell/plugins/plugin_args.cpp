@@ -101,13 +101,13 @@ Result<std::string> read_shell_open_args(const command::Json& args, std::string_
   return path;
 }
 
-Result<HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation) {
-  HttpRequest request;
+Result<net::HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation) {
+  net::HttpRequest request;
   BUKIRA_TRY_ASSIGN(request.url, read_plugin_arg<std::string>(args, operation, "url"));
   BUKIRA_TRY_ASSIGN(auto method, read_plugin_arg<std::optional<std::string>>(args, operation, "method"));
   BUKIRA_TRY_ASSIGN(request.body, read_plugin_arg<std::optional<std::string>>(args, operation, "body"));
   if (method) request.method = *method;
-  if (!is_http_token(request.method))
+  if (!net::is_http_token(request.method))
     return Error{command::argument_error("method", operation, "not an HTTP method: " + request.method)};
 
   const command::Json* headers = args.is_object() && args.contains("headers") ? &args["headers"] : nullptr;
@@ -117,8 +117,8 @@ Result<HttpRequest> read_fetch_args(const command::Json& args, std::string_view 
         return Error{command::argument_error("headers", operation, "header names and values must be strings")};
       const auto& n = name.get_ref<const std::string&>();
       const auto& v = value.get_ref<const std::string&>();
-      if (!is_http_token(n)) return Error{command::argument_error("headers", operation, "invalid header name: " + n)};
-      if (!is_header_value(v))
+      if (!net::is_http_token(n)) return Error{command::argument_error("headers", operation, "invalid header name: " + n)};
+      if (!net::is_header_value(v))
         return Error{command::argument_error("headers", operation, "invalid value for header " + n)};
       request.headers.emplace_back(n, v);
       return {};
@@ -138,7 +138,7 @@ Result<HttpRequest> read_fetch_args(const command::Json& args, std::string_view 
   return request;
 }
 
-command::Json fetch_reply(const HttpResponse& response) {
+command::Json fetch_reply(const net::HttpResponse& response) {
   command::Json headers = command::Json::object();
   for (const auto& [name, value] : response.headers) {
     std::string key = name;

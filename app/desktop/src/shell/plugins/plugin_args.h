@@ -12,7 +12,7 @@
 #include "command/json.h"
 #include "command/record.h"
 #include "core/result.h"
-#include "shell/plugins/http_client.h"
+#include "net/http.h"
 
 namespace bukira::shell {
 
@@ -62,10 +62,10 @@ bool is_openable_target(std::string_view target);
 
 // "plugin:http|fetch" {url, method?, headers?, body?}; headers as an object or
 // as a list of [name, value] pairs.
-Result<HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation);
+Result<net::HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation);
 // {status, headers: {name: value}, body}: names in lower case, repeated ones
 // joined with ", "; the body as text (invalid UTF-8 replaced).
-command::Json fetch_reply(const HttpResponse& response);
+command::Json fetch_reply(const net::HttpResponse& response);
 
 // "plugin:secrets|get"/"delete" {key} and "plugin:secrets|set" {key, value}.
 Result<std::string> read_secret_key(const command::Json& args, std::string_view operation);

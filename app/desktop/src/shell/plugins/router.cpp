@@ -61,9 +61,9 @@ void handle_fetch(const std::shared_ptr<NativeServices>& native, const AclDecisi
   if (!request) return reply.reject(request.error().message);
   if (!url_in_scope(decision.scopes, request->url)) return reply.reject(url_not_allowed(request->url));
   // Redirects are not followed: every address the request reaches must have passed the scope.
-  request->redirects = Redirects::refuse;
+  request->redirects = net::Redirects::refuse;
   native->run_in_background([request = std::move(*request), reply] {
-    auto response = http_send(request);
+    auto response = net::http_send(request);
     if (!response) return reply.reject(response.error().message);
     resolve_json(reply, fetch_reply(*response));
   });

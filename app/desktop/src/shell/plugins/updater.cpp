@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -62,6 +63,44 @@ struct TempFile {
     if (!keep && !path.empty()) ::unlink(path.c_str());
   }
 };
+
+// True when the signed trusted comment names `offered` as the package's
+// version. Signers write the package's file name there ("file:bukira-0.3.0",
+// "file:bukira_0.3.0_amd64.AppImage"); a token of the comment, or what
+// follows a '-' in it, read with trailing extensions dropped, must be the
+// very version the feed offers.
+bool trusted_comment_names(std::string_view comment, const SemVer& offered) {
+  auto is_token_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
+  };
+  auto names = [&](std::string_view candidate) {
+    for (int cuts = 0; cuts < 4 && !candidate.empty(); ++cuts) {
+      if (auto version = parse_semver(candidate); version && compare(*version, offered) == 0 &&
+                                                  version->build == offered.build)
+        return true;
+      const auto dot = candidate.rfind('.');
+      if (dot == std::string_view::npos) break;
+      candidate = candidate.substr(0, dot);
+    }
+    return false;
+  };
+  size_t at = 0;
+  while (at < comment.size()) {
+    if (!is_token_char(comment[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < comment.size() && is_token_char(comment[end])) ++end;
+    const std::string_view token = comment.substr(at, end - at);
+    if (names(token)) return true;
+    for (size_t dash = token.find('-'); dash != std::string_view::npos; dash = token.find('-', dash + 1)) {
+      if (names(token.substr(dash + 1))) return true;
+    }
+    at = end;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -140,12 +179,12 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settin
   // An update that no key could ever accept is not announced.
   if (auto key = parse_minisign_public_key(settings.pubkey); !key)
     return Error{"Pembaruan ditolak: " + key.error().message};
-  HttpRequest request;
+  net::HttpRequest request;
   request.url = url;
   request.headers = {{"Accept", "application/json"}};
-  request.redirects = Redirects::follow_https;
+  request.redirects = net::Redirects::follow_https;
   request.max_body_bytes = kMaxFeedBytes;
-  auto response = http_send(request);
+  auto response = net::http_send(request);
   if (!response) return Error{"Umpan pembaruan tidak dapat dihubungi: " + response.error().message};
   if (response->status == 204) return std::optional<UpdateInfo>{};
   if (response->status < 200 || response->status > 299)
@@ -158,17 +197,22 @@ Result<std::string> download_verified_package(const UpdateInfo& update, const Up
   auto key = parse_minisign_public_key(settings.pubkey);
   if (!key) return Error{"Pembaruan ditolak: " + key.error().message};
   BUKIRA_TRY(check_transport(update.url, "Alamat paket pembaruan"));
-  HttpRequest request;
+  net::HttpRequest request;
   request.url = update.url;
   request.headers = {{"Accept", "application/octet-stream"}};
-  request.redirects = Redirects::follow_https;
+  request.redirects = net::Redirects::follow_https;
   request.max_body_bytes = kMaxPackageBytes;
-  auto response = http_send(request);
+  auto response = net::http_send(request);
   if (!response) return Error{"Paket pembaruan tidak dapat diunduh: " + response.error().message};
   if (response->status < 200 || response->status > 299)
     return Error{"Unduhan paket pembaruan menjawab dengan status " + std::to_string(response->status)};
-  if (auto verified = verify_minisign(response->body, update.signature, *key); !verified)
-    return Error{"Paket pembaruan ditolak: " + verified.error().message};
+  auto trusted_comment = verify_minisign(response->body, update.signature, *key);
+  if (!trusted_comment) return Error{"Paket pembaruan ditolak: " + trusted_comment.error().message};
+  // A genuine signature of an older build must not pass for the newer version
+  // the feed announces: the signed comment has to name that version.
+  auto offered = parse_semver(update.version);
+  if (!offered || !trusted_comment_names(*trusted_comment, *offered))
+    return Error{"Paket pembaruan ditolak: tanda tangan tidak menyebut versi " + update.version};
   return std::move(response->body);
 }
 

@@ -10,7 +10,7 @@
 
 #include "command/json.h"
 #include "core/result.h"
-#include "shell/plugins/http_client.h"
+#include "net/http.h"
 
 namespace bukira::shell {
 

@@ -100,23 +100,30 @@ describe('organisation gate', () => {
     expect(url).toBe('https://cloud.example/sync/pull');
     expect(request).toMatchObject({ method: 'POST', headers: { 'Content-Type': 'application/json', Authorization: 'Bearer tok-123' } });
     expect(JSON.parse(request.body)).toEqual({ organization_id: 'cloud-org-1', since: '1970-01-01T00:00:00Z' });
-    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities } }]);
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities, organization_id: 'cloud-org-1' } }]);
     expect(screen.getByText('Selesai!')).toBeInTheDocument();
     expect(onComplete).not.toHaveBeenCalled();
   });
 
-  it('finishes without applying when the service answers with an error status', async () => {
-    fetchMock.mockResolvedValue(new Response('oops', { status: 500 }));
+  it.each([
+    { name: 'an error status', reply: () => Promise.resolve(new Response('oops', { status: 500 })), reason: 'Server returned 500' },
+    { name: 'a token with a line break', reply: () => Promise.resolve(new Response('{}')), reason: 'Token tidak valid', token: 'tok\r\nX-Evil: 1' },
+  ])('removes the organisation it created and shows the wizard after $name', async ({ reply, reason, token }) => {
+    if (token) cloud.token = token;
+    fetchMock.mockImplementation(reply);
     bridge = installFakeBridge({
       fetch_cloud_orgs: () => [cloudOrg],
       create_organization: () => testOrganization,
-      get_organization: () => testOrganization,
-      list_accounts: () => [],
+      delete_organization: () => null,
     });
     render(<OrganizationGate onComplete={() => undefined} />);
     fireEvent.click(await screen.findByRole('button', { name: /Kopi Senja/ }));
-    await waitFor(() => expect(useAppStore.getState().organization).not.toBeNull());
+    expect(await wizardShown()).toBeInTheDocument();
+    expect(screen.getByRole('alert')).toHaveTextContent(reason);
+    expect(bridge.argsOf('delete_organization')).toEqual([{ organizationId: 'cloud-org-1' }]);
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(0);
+    expect(useAppStore.getState().organization).toBeNull();
+    if (token) expect(fetchMock).not.toHaveBeenCalled();
   });
 
   it('falls back to the wizard with the reason when the download fails', async () => {
@@ -124,10 +131,11 @@ describe('organisation gate', () => {
     bridge = installFakeBridge({
       fetch_cloud_orgs: () => [cloudOrg],
       create_organization: () => testOrganization,
+      delete_organization: () => null,
     });
     render(<OrganizationGate onComplete={() => undefined} />);
     fireEvent.click(await screen.findByRole('button', { name: /Kopi Senja/ }));
     expect(await wizardShown()).toBeInTheDocument();
-    expect(screen.getByRole('alert')).toHaveTextContent('Gagal: TypeError: Load failed');
+    expect(screen.getByRole('alert')).toHaveTextContent('Gagal: Load failed');
   });
 });

@@ -2,7 +2,14 @@ import { useEffect, useState } from 'react';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
 import { builtInCloudUrl } from '../../services/config';
-import { applyRemoteChanges, createOrganization, fetchCloudOrgs, pullAllChanges, type CloudOrg } from '../../services/organization';
+import {
+  applyRemoteChanges,
+  createOrganization,
+  deleteOrganization,
+  fetchCloudOrgs,
+  pullAllChanges,
+  type CloudOrg,
+} from '../../services/organization';
 import OnboardingWizard from '../../components/OnboardingWizard';
 import './OrganizationGate.css';
 
@@ -52,20 +59,25 @@ export default function OrganizationGate({ onComplete }: { onComplete: () => voi
   const download = async (organization: CloudOrg) => {
     setPhase('pulling');
     setStatus('Membuat organisasi lokal...');
+    let created = false;
     try {
       await createOrganization({ name: organization.name, business_type: organization.business_type, id: organization.id });
+      created = true;
       setStatus('Mengunduh data dari cloud...');
       const base = builtInCloudUrl();
       if (base === null) throw 'Layanan cloud tidak tersedia';
       const entities = await pullAllChanges(base, getToken(), organization.id);
       if (entities.length > 0) {
         setStatus(`Menerapkan ${entities.length} data...`);
-        await applyRemoteChanges(entities);
+        await applyRemoteChanges(entities, organization.id);
       }
       setStatus('Selesai!');
       await initialize();
     } catch (error) {
-      setStatus(`Gagal: ${error}`);
+      // A failed take-over leaves no empty organisation behind: the wizard
+      // that follows would otherwise add a second one.
+      if (created) await deleteOrganization(organization.id).catch(() => undefined);
+      setStatus(`Gagal: ${error instanceof Error ? error.message : String(error)}`);
       setPhase('error');
     }
   };

@@ -138,7 +138,7 @@ describe('voiding', () => {
 });
 
 describe('entry form', () => {
-  it('keeps digits only in amount fields and shows the balance line', async () => {
+  it('reads amounts with thousands dots, refuses a decimal comma and shows the balance line', async () => {
     bridge = baseBridge();
     render(<JournalScreen />);
     await openForm();
@@ -146,8 +146,14 @@ describe('entry form', () => {
     expect(indicator).toHaveClass('balance-indicator');
     expect(indicator).not.toHaveClass('balanced');
 
-    fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '12.500,00' } });
-    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('1250000');
+    fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '1250000' } });
+    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('1.250.000');
+    fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '1.250.000,50' } });
+    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('1.250.000,50');
+    expect(screen.getByRole('alert')).toHaveTextContent('Masukkan rupiah bulat tanpa koma.');
+    expect(screen.getByTestId('debit-total')).toHaveTextContent('1.250.000');
+    fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '1.250.000' } });
+    expect(screen.queryByRole('alert')).toBeNull();
     fireEvent.change(screen.getByLabelText('Kredit baris 2'), { target: { value: '1249999' } });
     expect(screen.getByText('✕ Selisih: Rp 1')).toHaveClass('balance-indicator', 'unbalanced');
 
@@ -155,7 +161,7 @@ describe('entry form', () => {
     expect(screen.getByText('✓ Seimbang')).toHaveClass('balance-indicator', 'balanced');
     expect(screen.getByTestId('debit-total')).toHaveTextContent('1.250.000');
 
-    fireEvent.change(screen.getByLabelText('Kredit baris 2'), { target: { value: 'abc' } });
+    fireEvent.change(screen.getByLabelText('Kredit baris 2'), { target: { value: '' } });
     expect(screen.getByLabelText('Kredit baris 2')).toHaveValue('');
   });
 
@@ -246,8 +252,8 @@ describe('entry form', () => {
     await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal menyimpan: Debit dan kredit tidak seimbang'));
     expect(bridge.argsOf('create_journal_entry')[0]).toMatchObject({ input: { lines: [{ account_id: 'acc-5-1003' }] } });
     expect(screen.getByLabelText('Keterangan *')).toHaveValue('<b>Beli</b> ATK');
-    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('100000');
-    expect(screen.getByLabelText('Kredit baris 2')).toHaveValue('100000');
+    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('100.000');
+    expect(screen.getByLabelText('Kredit baris 2')).toHaveValue('100.000');
     expect(getSyncQueue()).toEqual([]);
   });
 });

@@ -3,17 +3,16 @@ import { Sparkles, Trash2 } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { AccountSelect } from '../../components/AccountSelect';
 import { formatNumber } from '../../components/money';
+import { AmountInput } from '../../components/AmountInput';
 import { createJournalEntry, deleteJournalEntry, listJournalEntries, type JournalEntry } from '../../services/journal';
 import { getAiSuggestions, type AccountSuggestion } from '../../services/ai';
 import { queueSync } from '../../services/sync';
 import { askYesNo } from '../../services/dialog';
 import {
   PAGE_SIZE,
-  amountText,
   balanceState,
   entryLines,
   initialLines,
-  parseAmount,
   sideHints,
   suggestionTarget,
   todayUtc,
@@ -134,7 +133,9 @@ export default function JournalScreen() {
       setLines(initialLines());
       setDescription('');
       setView('list');
-      await loadPage();
+      // The new entry stands on the first page.
+      if (page === 1) await loadPage();
+      else setPage(1);
     } catch (error) {
       window.alert(`Gagal menyimpan: ${error}`);
     } finally {
@@ -209,28 +210,22 @@ export default function JournalScreen() {
                       />
                     </td>
                     <td>
-                      <input
+                      <AmountInput
                         id={`debit-${line.id}`}
                         className="form-input amount-input"
-                        type="text"
-                        inputMode="numeric"
-                        pattern="[0-9]*"
                         aria-label={`Debit baris ${index + 1}`}
-                        value={amountText(line.debit)}
-                        onChange={(e) => updateLine(line.id, { debit: parseAmount(e.target.value) })}
+                        value={line.debit}
+                        onChange={(debit) => updateLine(line.id, { debit })}
                       />
                       {hints.debit && <div style={hintStyle}>{hints.debit}</div>}
                     </td>
                     <td>
-                      <input
+                      <AmountInput
                         id={`credit-${line.id}`}
                         className="form-input amount-input"
-                        type="text"
-                        inputMode="numeric"
-                        pattern="[0-9]*"
                         aria-label={`Kredit baris ${index + 1}`}
-                        value={amountText(line.credit)}
-                        onChange={(e) => updateLine(line.id, { credit: parseAmount(e.target.value) })}
+                        value={line.credit}
+                        onChange={(credit) => updateLine(line.id, { credit })}
                       />
                       {hints.credit && <div style={hintStyle}>{hints.credit}</div>}
                     </td>
@@ -281,14 +276,22 @@ export default function JournalScreen() {
           </div>
 
           {suggestions.length > 0 && (
-            <div style={{ marginTop: 'var(--space-lg)' }}>
+            <div
+              style={{
+                marginTop: 'var(--space-lg)',
+                padding: 'var(--space-md)',
+                background: 'var(--color-ai-light)',
+                border: '1px solid #e9e4f5',
+                borderRadius: 'var(--radius-md)',
+              }}
+            >
               <span className="ai-badge">
                 <Sparkles size={12} fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Saran AI
               </span>
               <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-sm)' }}>
-                {suggestions.map((suggestion) => (
+                {suggestions.map((suggestion, index) => (
                   <button
-                    key={`${suggestion.account_id}-${suggestion.position ?? ''}`}
+                    key={`${index}-${suggestion.account_id}`}
                     type="button"
                     className="btn-secondary"
                     style={{ fontSize: 12, padding: '4px 10px', gap: 6 }}

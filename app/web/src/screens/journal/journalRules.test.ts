@@ -1,22 +1,8 @@
+import { formatNumber } from '../../components/money';
 import { describe, expect, it } from 'vitest';
-import { balanceState, entryLines, parseAmount, sideHints, suggestionTarget, todayUtc, type FormLine } from './journalRules';
+import { balanceState, entryLines, sideHints, suggestionTarget, todayUtc, type FormLine } from './journalRules';
 
 const line = (id: number, accountId: string, debit = 0, credit = 0): FormLine => ({ id, accountId, description: '', debit, credit });
-
-describe('amount field', () => {
-  it.each([
-    ['100000', 100000],
-    ['12.500,00', 1250000],
-    ['Rp 1.000', 1000],
-    ['-500', 500],
-    ['1e5', 15],
-    ['abc', 0],
-    ['', 0],
-    ['007', 7],
-  ])('"%s" reads %d', (text, expected) => {
-    expect(parseAmount(text)).toBe(expected);
-  });
-});
 
 describe('balance line', () => {
   it.each([
@@ -25,7 +11,8 @@ describe('balance line', () => {
     { debit: 1500000, credit: 250000, kind: 'unbalanced', text: '✕ Selisih: Rp 1.250.000' },
     { debit: 0, credit: 50, kind: 'unbalanced', text: '✕ Selisih: Rp 50' },
     { debit: 0, credit: 0, kind: 'empty', text: 'Masukkan nilai debit dan kredit' },
-    { debit: 100.004, credit: 100, kind: 'balanced', text: '✓ Seimbang' },
+    { debit: 100.0005, credit: 100, kind: 'balanced', text: '✓ Seimbang' },
+    { debit: 100.004, credit: 100, kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(0.004)}` },
   ])('debit $debit, credit $credit: $text', ({ debit, credit, kind, text }) => {
     expect(balanceState({ debit, credit })).toEqual({ kind, text });
   });

@@ -20,19 +20,6 @@ export function initialLines(): FormLine[] {
   ];
 }
 
-// An amount field keeps digits only; what is left is read as a whole number
-// (nothing left reads as 0). "12.500,00" therefore reads 1250000.
-export function parseAmount(text: string): number {
-  const digits = text.replace(/[^0-9]/g, '');
-  return digits === '' ? 0 : Number(digits);
-}
-
-// 0 shows as an empty field.
-export function amountText(value: number): string {
-  return value === 0 ? '' : String(value);
-}
-
-
 export interface Totals {
   debit: number;
   credit: number;
@@ -48,9 +35,12 @@ export type BalanceState =
   | { kind: 'empty'; text: string }
   | { kind: 'unbalanced'; text: string };
 
+// The back end's tolerance for manual entries: what it would refuse is never shown as balanced.
+const ENTRY_TOLERANCE = 0.001;
+
 export function balanceState({ debit, credit }: Totals): BalanceState {
   const difference = Math.abs(debit - credit);
-  if (difference < 0.01 && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
+  if (difference <= ENTRY_TOLERANCE && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
   if (debit === 0 && credit === 0) return { kind: 'empty', text: 'Masukkan nilai debit dan kredit' };
   return { kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(difference)}` };
 }

@@ -98,7 +98,7 @@ describe('new schedule', () => {
     render(<ScheduledTransactionsScreen />);
     fireEvent.click((await screen.findAllByRole('button', { name: '+ Tambah Jadwal' }))[0]);
     fireEvent.change(screen.getByLabelText('Kategori Beban *'), { target: { value: '5-1004' } });
-    fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '250000' } });
+    fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '250.000' } });
     fireEvent.change(screen.getByLabelText('Keterangan *'), { target: { value: ' Bensin ' } });
     fireEvent.change(screen.getByLabelText('Tanggal Jatuh Tempo (per bulan)'), { target: { value: '28' } });
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Jadwal' }));
@@ -121,7 +121,7 @@ describe('new schedule', () => {
     await screen.findByText('Transaksi Berulang');
     fireEvent.click((await screen.findAllByRole('button', { name: '+ Tambah Jadwal' }))[0]);
     expect(screen.getByLabelText('Keterangan *')).toHaveValue('');
-    expect(screen.getByLabelText('Jumlah (Rp) *')).toHaveValue(null);
+    expect(screen.getByLabelText('Jumlah (Rp) *')).toHaveValue('');
     expect(screen.getByLabelText('Kategori Beban *')).toHaveValue('5-1004');
     expect(screen.getByLabelText('Tanggal Jatuh Tempo (per bulan)')).toHaveValue('28');
   });

@@ -9,7 +9,8 @@ import {
   type ScheduledTransaction,
 } from '../../services/scheduled';
 import { askYesNo } from '../../services/dialog';
-import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth, parseAmountField } from './scheduledRules';
+import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth } from './scheduledRules';
+import { AmountInput } from '../../components/AmountInput';
 import { formatRupiah } from '../../components/money';
 
 export default function ScheduledTransactionsScreen() {
@@ -110,14 +111,7 @@ export default function ScheduledTransactionsScreen() {
               <label className="form-label" htmlFor="scheduled-amount">
                 Jumlah (Rp) *
               </label>
-              <input
-                id="scheduled-amount"
-                className="form-input amount-input"
-                type="number"
-                min={0}
-                value={amount === 0 ? '' : amount}
-                onChange={(e) => setAmount(parseAmountField(e.target.value))}
-              />
+              <AmountInput id="scheduled-amount" className="form-input amount-input" value={amount} onChange={setAmount} />
             </div>
             <div style={{ gridColumn: '1 / -1' }}>
               <label className="form-label" htmlFor="scheduled-description">

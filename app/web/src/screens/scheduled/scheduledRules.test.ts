@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DAY_OPTIONS, canSave, firstOfMonth, parseAmountField } from './scheduledRules';
+import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
 
 describe('recurring form rules', () => {
   it('offers the days 1 to 28 only', () => {
@@ -25,13 +25,5 @@ describe('recurring form rules', () => {
     { description: 'Listrik', amount: 1, saving: true, ok: false },
   ])('saving "$description" with $amount allowed: $ok', ({ description, amount, saving, ok }) => {
     expect(canSave(description, amount, saving)).toBe(ok);
-  });
-
-  it.each([
-    ['', 0],
-    ['1500000', 1500000],
-    ['12.5', 12.5],
-  ])('amount text "%s" reads %d', (text, value) => {
-    expect(parseAmountField(text)).toBe(value);
   });
 });

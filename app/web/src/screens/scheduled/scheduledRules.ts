@@ -1,13 +1,6 @@
 // Rules of the recurring-transactions form.
 
-export const EXPENSE_ACCOUNTS: { code: string; label: string }[] = [
-  { code: '5-1000', label: 'Beban Gaji' },
-  { code: '5-1001', label: 'Beban Sewa' },
-  { code: '5-1002', label: 'Beban Listrik' },
-  { code: '5-1003', label: 'Beban Perlengkapan' },
-  { code: '5-1004', label: 'Beban Transportasi' },
-  { code: '5-1005', label: 'Beban Telepon & Internet' },
-];
+export { EXPENSE_CATEGORIES as EXPENSE_ACCOUNTS } from '../../components/expenseCategories';
 
 // Days 1 to 28 only: every month has them, so a schedule never skips a month.
 export const DAY_OPTIONS: number[] = Array.from({ length: 28 }, (_, index) => index + 1);
@@ -15,13 +8,6 @@ export const DAY_OPTIONS: number[] = Array.from({ length: 28 }, (_, index) => in
 // The first day of the current month in local time.
 export function firstOfMonth(now: Date = new Date()): string {
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-01`;
-}
-
-// The amount field's text turned into a number; an empty field gives 0.
-export function parseAmountField(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
 }
 
 export function canSave(description: string, amount: number, saving: boolean): boolean {

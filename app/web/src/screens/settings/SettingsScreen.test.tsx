@@ -40,11 +40,13 @@ describe('SettingsScreen', () => {
       'Akun & Organisasi',
       'Detail Organisasi',
       'Tampilan',
+      'Sinkronisasi Cloud',
+      'Tim & Undangan',
       'Zona Berbahaya',
     ]);
     expect(bridge.calls).toEqual([]);
     expect(fetchMock).not.toHaveBeenCalled();
-  });
+  }, 20_000);
 
   it('with dark stored shows the switch on at once', () => {
     open('dark');

@@ -2,6 +2,8 @@ import { Palette } from 'lucide-react';
 import { APP_VERSION } from '../../services/config';
 import { useAppStore } from '../../store/appStore';
 import { AccountOrganizationCard, DangerZoneCard, OrganizationDetailCard } from './OrganizationCards';
+import SampleDataSection from './SampleDataSection';
+import { CloudSyncCard, TeamInviteCard } from './SyncCards';
 
 function AppearanceCard() {
   const theme = useAppStore((s) => s.theme);
@@ -83,6 +85,9 @@ export default function SettingsScreen() {
         <AccountOrganizationCard />
         <OrganizationDetailCard />
         <AppearanceCard />
+        <CloudSyncCard />
+        <SampleDataSection />
+        <TeamInviteCard />
         <DangerZoneCard />
       </div>
     </div>

@@ -1,0 +1,121 @@
+// Full synchronisation and sample data: the export of the shared 100,000-entry
+// book, its application to a fresh data folder, the load of each embedded
+// scenario and the wipe of the large book (on a copy, so the shared book stays).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "large_book.h"
+#include "command/dispatch.h"
+#include "db/database.h"
+
+namespace {
+
+using namespace bukira;
+
+// A data folder of its own, removed at the end.
+struct Folder {
+  std::filesystem::path dir;
+  command::AppState state;
+
+  explicit Folder(const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+    std::random_device rd;
+    dir = std::filesystem::temp_directory_path() / ("bukira-sync-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    if (prepare) prepare(dir);
+    auto db = db::init_database(dir);
+    if (!db) throw std::runtime_error(db.error().message);
+    state.db = std::move(db).value();
+    state.ai = std::make_unique<ai::AiState>(ai::AiState{std::make_unique<ai::StubProvider>()});
+  }
+  ~Folder() {
+    state.db.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  std::string call(const std::string& name, const command::Json& args) {
+    std::string out, error;
+    command::Reply reply([&](std::string json) { out = std::move(json); },
+                         [&](std::string text) { error = std::move(text); });
+    command::dispatch_command(state, command::CommandCall{name, args, false}, reply);
+    if (!error.empty()) throw std::runtime_error(name + ": " + error);
+    return out;
+  }
+};
+
+void BM_ExportAllForSync(benchmark::State& st) {
+  auto& book = bench::LargeBook::shared();
+  size_t bytes = 0;
+  for (auto _ : st) bytes = book.call("export_all_for_sync", {{"organizationId", book.org()}}).size();
+  st.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
+  auto& book = bench::LargeBook::shared();
+  const command::Json records = command::parse_json(book.call("export_all_for_sync", {{"organizationId", book.org()}}));
+  const command::Json args = {{"input", {{"entities", records}, {"organization_id", book.org()}}}};
+  for (auto _ : st) {
+    st.PauseTiming();
+    {
+      Folder fresh;
+      fresh.call("create_organization",
+                 {{"input", {{"id", book.org()}, {"name", "Toko Besar"}, {"business_type", "dagang"}}}});
+      st.ResumeTiming();
+      const auto reply = command::parse_json(fresh.call("apply_remote_changes", args));
+      st.PauseTiming();
+      if (!reply["errors"].empty()) throw std::runtime_error(reply["errors"][0].get<std::string>());
+    }
+    st.ResumeTiming();
+  }
+  st.counters["records"] = static_cast<double>(records.size());
+}
+BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+std::string scenario_text(const std::string& id) {
+  std::ifstream in(std::string(BUKIRA_SAMPLE_DATA_DIR) + "/" + id + ".json", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (text.str().empty()) throw std::runtime_error("scenario " + id + " not found");
+  return text.str();
+}
+
+void import_scenario(benchmark::State& st, const std::string& id) {
+  const std::string text = scenario_text(id);
+  Folder folder;
+  folder.call("create_organization", {{"input", {{"name", "Toko Contoh"}, {"business_type", "dagang"}}}});
+  for (auto _ : st) folder.call("import_sample_json", {{"jsonContent", text}});
+}
+BENCHMARK_CAPTURE(import_scenario, toko_perdagangan, std::string("toko-perdagangan"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(import_scenario, restoran_kuliner, std::string("restoran-kuliner"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(import_scenario, jasa_konsultan, std::string("jasa-konsultan"))->Unit(benchmark::kMillisecond);
+
+void BM_ResetAllDataOnLargeBook(benchmark::State& st) {
+  auto& book = bench::LargeBook::shared();
+  for (auto _ : st) {
+    st.PauseTiming();
+    {
+      Folder copy([&](const std::filesystem::path& dir) {
+        auto db = book.state().db->lock();
+        if (!db) throw std::runtime_error(db.error().message);
+        auto done = db->conn().execute("VACUUM INTO ?1", (dir / "project_kestro.db").string());
+        if (!done) throw std::runtime_error(done.error().message);
+      });
+      st.ResumeTiming();
+      copy.call("reset_all_data", command::Json::object());
+      st.PauseTiming();
+    }
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ResetAllDataOnLargeBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// Reading bank statements exported as delimited text by Indonesian banks,
+// without any configuration: the delimiter is guessed, a header line is
+// recognised and dropped, the columns follow from the number of fields in each
+// line, and amounts and dates are read in the banks' local forms. No database
+// here: the import command stores what this reader returns.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bukira::bank_statement {
+
+// A statement line that gave a row: money in is positive, money out negative.
+struct StatementRow {
+  std::string date;  // "YYYY-MM-DD", not checked against the month's length
+  std::string description;
+  double amount = 0;
+};
+
+struct StatementReading {
+  bool has_lines = false;  // false: the file held no line at all ("File kosong")
+  std::vector<StatementRow> rows;
+  size_t skipped = 0;  // non-blank lines, other than the header, that gave no row
+};
+
+// Reads a whole statement file. Lines end at a line feed (one carriage return
+// before it is dropped); a line that is not valid UTF-8 is dropped uncounted.
+StatementReading read_statement(std::string_view bytes);
+
+// The file's lines as read_statement sees them, invalid UTF-8 lines dropped.
+std::vector<std::string_view> split_lines(std::string_view bytes);
+
+// ';' or '\t' when it outnumbers both others in the first five non-blank
+// lines, else ','.
+char choose_delimiter(const std::vector<std::string_view>& lines);
+
+// A first non-blank line (trimmed) that names a column: "tanggal", "date",
+// "tgl", "keterangan", "description", "mutasi", "saldo", "no." or "nomor"
+// anywhere in it, in any letter case.
+bool is_header(std::string_view trimmed_line);
+
+// One trimmed data line by its field count; nothing when it gives no row.
+std::optional<StatementRow> read_line(std::string_view trimmed_line, char delimiter);
+
+// "1.250.000,50" -> 1250000.5, "(75.000)" -> -75000; the point always groups
+// thousands. Unreadable text, and a value that is not finite, reads as 0.
+double parse_statement_amount(std::string_view text);
+
+// "15/01/2024", "15-1-24", "2024/01/15" -> "2024-01-15": day first unless the
+// first part has four characters; two-digit years are 20xx. Nothing when the
+// text does not read or the day or month is out of range.
+std::optional<std::string> parse_statement_date(std::string_view text);
+
+// Trims Unicode white space (the tab and the no-break space included).
+std::string_view trim_space(std::string_view text);
+
+}  // namespace bukira::bank_statement

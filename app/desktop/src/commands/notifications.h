@@ -1,0 +1,39 @@
+#pragma once
+// Reminders computed afresh from the books on every request and never
+// stored: invoices long overdue, bills falling due, the previous month not
+// closed, cash low against recent spending, products out of stock and PPh
+// Final of the previous month not yet paid.
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/record.h"
+#include "core/result.h"
+#include "db/db_state.h"
+
+namespace bukira::commands {
+
+using command::field;
+
+struct Notification {
+  std::string id;
+  std::string notification_type;
+  std::string title;
+  std::string message;
+  std::string severity;
+
+  static constexpr auto fields() {
+    return std::tuple{field("id", &Notification::id), field("notification_type", &Notification::notification_type),
+                      field("title", &Notification::title), field("message", &Notification::message),
+                      field("severity", &Notification::severity)};
+  }
+};
+
+// Overdue invoices, bills due within three days, the closing reminder (from
+// day 11 of the UTC month), low cash, out-of-stock products and the PPh Final
+// reminder (from day 16), in that order. The document and product lists fail
+// the call when they cannot be read; the single figures read 0 on failure.
+Result<std::vector<Notification>> get_notifications(db::DbState& state, std::string organization_id);
+
+}  // namespace bukira::commands

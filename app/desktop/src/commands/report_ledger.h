@@ -1,0 +1,88 @@
+#pragma once
+// How every report reads the general ledger, in one place:
+// - a line counts when its entry is posted (is_posted = 1); nothing else about
+//   the entry is tested, so a voided entry and its reversal both count;
+// - the organisation is matched on the line's account, never on the entry;
+// - dates are year-month-day texts compared as text, never parsed, so a
+//   malformed or inverted range simply selects what text order selects;
+// - accounts are chosen by type (or by one exact code where a report names
+//   one) and listed by code in byte order;
+// - the base quantity is debit minus credit; nothing is rounded.
+// Income figures of a period may leave out the annual closing entry (source
+// type "closing"), which would otherwise zero a closed year's revenue and
+// expense; balances always count it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "db/connection.h"
+
+namespace bukira::commands::ledger_read {
+
+enum AccountType : uint8_t {
+  kAsset = 1 << 0,
+  kLiability = 1 << 1,
+  kEquity = 1 << 2,
+  kRevenue = 1 << 3,
+  kExpense = 1 << 4,
+};
+using AccountTypes = uint8_t;
+inline constexpr AccountTypes kAllTypes = kAsset | kLiability | kEquity | kRevenue | kExpense;
+inline constexpr AccountTypes kIncomeTypes = kRevenue | kExpense;
+inline constexpr AccountTypes kBalanceTypes = kAsset | kLiability | kEquity;
+
+// Bounds on the entry date, each optional: from <= date, date <= through, date < before.
+struct DateRange {
+  std::optional<std::string> from;
+  std::optional<std::string> through;
+  std::optional<std::string> before;
+
+  static DateRange period(std::string start, std::string end) { return {std::move(start), std::move(end), {}}; }
+  static DateRange up_to(std::string date) { return {{}, std::move(date), {}}; }
+  static DateRange before_date(std::string date) { return {{}, {}, std::move(date)}; }
+  static DateRange from_until(std::string start, std::string before) {
+    return {std::move(start), {}, std::move(before)};
+  }
+};
+
+enum class ClosingEntry { counted, left_out };
+
+// Sums over the counting lines of one account or of a set of accounts.
+struct Totals {
+  double debit = 0;   // sum of debit amounts
+  double credit = 0;  // sum of credit amounts
+  double net = 0;     // sum of (debit minus credit), line by line
+};
+
+struct AccountTotals {
+  std::string id;
+  std::string code;
+  std::string name;
+  std::string type;
+  Totals totals;
+};
+
+// One row per account of the organisation among `types` that has at least one
+// counting line in `range`, ordered by code. A value that cannot be read
+// fails with the database layer's column text.
+Result<std::vector<AccountTotals>> totals_by_account(db::Connection& conn, const std::string& organization_id,
+                                                     AccountTypes types, const DateRange& range,
+                                                     ClosingEntry closing);
+
+// The sums over every counting line of the organisation's accounts among
+// `types`; zeros when no line counts.
+Result<Totals> totals_of_types(db::Connection& conn, const std::string& organization_id, AccountTypes types,
+                               const DateRange& range, ClosingEntry closing);
+
+// The same over the organisation's accounts whose code is exactly one of `codes`.
+Result<Totals> totals_of_codes(db::Connection& conn, const std::string& organization_id,
+                               const std::vector<std::string>& codes, const DateRange& range,
+                               ClosingEntry closing);
+
+// The sums over the counting lines of one account, chosen by id alone.
+Result<Totals> totals_of_account(db::Connection& conn, const std::string& account_id, const DateRange& range);
+
+}  // namespace bukira::commands::ledger_read

@@ -1,0 +1,41 @@
+#pragma once
+// Account rows: the default chart every new organisation starts with, and the
+// one routine that inserts an account row (organisations, the accounts
+// command and the schema step's additions all write through it).
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/result.h"
+#include "db/connection.h"
+
+namespace bukira::db {
+
+struct ChartAccount {
+  const char* code;
+  const char* name;
+  const char* account_type;
+};
+
+// The default chart, in code order.
+std::span<const ChartAccount> default_chart();
+
+// The accounts of the default chart that versions before them did not create;
+// the schema step gives them to every organisation that lacks them.
+std::span<const ChartAccount> later_chart_additions();
+
+struct NewAccount {
+  std::string id;
+  std::string organization_id;
+  std::string code;
+  std::string name;
+  std::string account_type;
+  std::optional<std::string> parent_id;
+  std::string created_at;  // also its updated_at
+};
+
+// Inserts an active account; the table's own constraints are the only guards.
+Result<void> insert_account(Connection& conn, const NewAccount& account);
+
+}  // namespace bukira::db

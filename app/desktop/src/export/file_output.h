@@ -1,0 +1,21 @@
+#pragma once
+// Writing a finished export file. The bytes go to a temporary file in the
+// target folder, which then replaces the target in one rename, so a failed
+// export never leaves a broken or half-written file behind.
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace bukira::exports {
+
+// Writes `bytes` as the whole content of `path`, creating it or replacing an
+// existing file; no folder is created. A failure is the operating system's
+// message followed by " (os error N)", and the target is left as it was.
+Result<void> replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// "No such file or directory (os error 2)": the message of a system error number.
+std::string os_error_text(int error_number);
+
+}  // namespace bukira::exports

@@ -1,0 +1,145 @@
+#include "net/http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace bukira::net {
+
+namespace {
+
+struct Transfer {
+  HttpResponse response;
+  size_t max_body_bytes = 0;
+  bool too_large = false;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (transfer->max_body_bytes && transfer->response.body.size() + n > transfer->max_body_bytes) {
+    transfer->too_large = true;
+    return 0;  // aborts the transfer
+  }
+  transfer->response.body.append(data, n);
+  return n;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  // A new status line starts the headers of the next response (after a redirect or a 100 Continue).
+  if (line.starts_with("HTTP/")) {
+    transfer->response.headers.clear();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    transfer->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return n;
+}
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+bool is_http_token(std::string_view text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool is_header_value(std::string_view text) {
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+Result<HttpResponse> http_exchange(const HttpRequest& request) {
+  if (!is_http_token(request.method)) return Error{"invalid HTTP method: " + request.method};
+  if (request.url.find('\0') != std::string::npos) return Error{"invalid address"};
+  for (const auto& [name, value] : request.headers) {
+    if (!is_http_token(name)) return Error{"invalid header name: " + name};
+    if (!is_header_value(value)) return Error{"invalid value for header " + name};
+  }
+
+  init_curl_once();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) return Error{"the HTTP client could not be created"};
+  CURL* h = curl.get();
+
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(nullptr, &curl_slist_free_all);
+  for (const auto& [name, value] : request.headers) {
+    // "Name;" sends a header with an empty value; "Name:" would remove it.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    curl_slist* grown = curl_slist_append(header_list.get(), line.c_str());
+    if (!grown) return Error{"out of memory"};
+    header_list.release();
+    header_list.reset(grown);
+  }
+
+  Transfer transfer;
+  transfer.max_body_bytes = request.max_body_bytes;
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_limit.count()));
+  // Less than one byte a second over the whole stall limit: nothing moves.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count()));
+  if (request.redirects == Redirects::follow_https) {
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  }
+  if (request.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "GET" || request.body) {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  if (request.body) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+  }
+
+  const CURLcode code = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  if (code != CURLE_OK) {
+    std::string description =
+        transfer.too_large ? "the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"
+        : error_buffer[0]  ? std::string(error_buffer)
+                           : std::string(curl_easy_strerror(code));
+    // No status line means no answer at all.
+    if (transfer.response.status == 0) return Error{std::move(description)};
+    transfer.response.cut_short = std::move(description);
+  }
+  return std::move(transfer.response);
+}
+
+Result<HttpResponse> http_send(const HttpRequest& request) {
+  BUKIRA_TRY_ASSIGN(auto response, http_exchange(request));
+  if (response.cut_short) return Error{std::move(*response.cut_short)};
+  return response;
+}
+
+}  // namespace bukira::net

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command/json.h"
+#include "core/clock.h"
+#include "ledger/posting.h"
+#include "support/test_app.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::TestApp;
+
+struct Reminders {
+  explicit Reminders(const std::string& now) : app(parse_utc(now)) {
+    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
+      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+    }
+    sql("INSERT INTO contacts (id, organization_id, name, contact_type, created_at, updated_at) VALUES ('c-1', ?1, "
+        "'Ibu Sari', 'both', 'now', 'now')",
+        org);
+  }
+
+  TestApp app;
+  std::string org = app.create_org();
+  std::map<std::string, std::string> account;
+
+  template <class... Args>
+  void sql(const std::string& statement, const Args&... args) {
+    auto db = app.db().lock();
+    ASSERT_TRUE(db);
+    auto done = db->conn().execute(statement, args...);
+    ASSERT_TRUE(done) << done.error().message;
+  }
+
+  void post(const std::string& date, const char* debit, const char* credit, double amount) {
+    auto db = app.db().lock();
+    auto tx = db::Transaction::begin(db->conn());
+    ledger::NewEntry e{org, date, "Entri", std::string("manual"), std::nullopt, {}};
+    e.lines = {{account.at(debit), amount, 0, std::nullopt}, {account.at(credit), 0, amount, std::nullopt}};
+    ASSERT_TRUE(ledger::post_entry(*db, e));
+    ASSERT_TRUE(tx->commit());
+  }
+
+  void invoice(const std::string& number, const std::string& due, const std::string& status, double total = 1250000.6) {
+    sql("INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
+        "created_at, updated_at) VALUES (?1, ?2, ?1, 'c-1', ?3, ?3, ?4, ?5, 'now', 'now')",
+        number, org, due, status, total);
+  }
+  void bill(const std::string& number, const std::string& due, const std::string& status = "unpaid") {
+    sql("INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+        "created_at, updated_at) VALUES (?1, ?2, ?1, 'c-1', ?3, ?3, ?4, 500, 'now', 'now')",
+        number, org, due, status);
+  }
+  void product(const std::string& id, const std::string& name, double quantity, int active = 1) {
+    sql("INSERT INTO products (id, organization_id, name, quantity_on_hand, is_active, created_at, updated_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, 'now', 'now')",
+        id, org, name, quantity, active);
+  }
+
+  Json list() { return app.ok("get_notifications", {{"organizationId", org}}); }
+  std::vector<std::string> ids() {
+    std::vector<std::string> out;
+    for (const auto& n : list()) out.push_back(n["id"].get<std::string>());
+    return out;
+  }
+};
+
+TEST(Notifications, GatedRemindersFollowTheDayOfTheMonth) {
+  struct Case {
+    const char* now;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"2026-04-10T23:59:59", {}},
+      {"2026-04-11T00:00:00", {"closing-reminder"}},
+      {"2026-01-11T00:00:00", {"closing-reminder"}},
+  };
+  for (const auto& c : cases) {
+    Reminders r(c.now);
+    EXPECT_EQ(r.ids(), c.ids) << c.now;
+  }
+  Reminders april("2026-04-11T00:00:00");
+  EXPECT_EQ(april.list()[0].dump(),
+            R"({"id":"closing-reminder","notification_type":"closing_reminder","title":"Pengingat closing",)"
+            R"("message":"Closing periode 2026-03-01 belum dilakukan","severity":"warning"})");
+  Reminders january("2026-01-11T00:00:00");
+  EXPECT_EQ(january.list()[0]["message"], "Closing periode 2025-12-01 belum dilakukan");
+}
+
+TEST(Notifications, ClosedPreviousMonthSilencesTheClosingReminder) {
+  Reminders r("2026-04-20T00:00:00");
+  r.sql("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) "
+        "VALUES ('p', ?1, 'monthly', '2026-03-01', '2026-03-31', 'closed')",
+        r.org);
+  EXPECT_EQ(r.ids(), std::vector<std::string>{});
+}
+
+TEST(Notifications, OverdueInvoicesAfterSevenDaysAtMostTen) {
+  Reminders r("2026-03-05T08:00:00");
+  r.invoice("INV-0001", "2026-02-26", "unpaid");  // exactly 7 days: not yet
+  r.invoice("INV-0002", "2026-02-25", "partial", 1999.99);
+  r.invoice("INV-0003", "2026-02-01", "paid");
+  r.invoice("INV-0004", "", "unpaid");
+  r.invoice("INV-0005", "bukan tanggal", "unpaid");
+  for (int i = 10; i <= 20; ++i) r.invoice("INV-00" + std::to_string(i), "2026-01-" + std::to_string(i), "unpaid");
+  const auto list = r.list();
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list[0]["id"], "overdue-INV-0010");
+  EXPECT_EQ(list[0]["message"], "INV-0010 untuk Ibu Sari (Rp 1250000) jatuh tempo 2026-01-10");
+  EXPECT_EQ(list[0]["severity"], "warning");
+  EXPECT_EQ(list[9]["id"], "overdue-INV-0019");
+}
+
+TEST(Notifications, BillsDueFromTodayToThreeDaysAhead) {
+  Reminders r("2026-03-05T08:00:00");
+  r.bill("BILL-0001", "2026-03-04");
+  r.bill("BILL-0002", "2026-03-05");
+  r.bill("BILL-0003", "2026-03-08");
+  r.bill("BILL-0004", "2026-03-09");
+  r.bill("BILL-0005", "2026-03-06", "paid");
+  EXPECT_EQ(r.ids(), (std::vector<std::string>{"due-BILL-0002", "due-BILL-0003"}));
+  EXPECT_EQ(r.list()[0]["message"], "BILL-0002 dari Ibu Sari (Rp 500) jatuh tempo 2026-03-05");
+  EXPECT_EQ(r.list()[0]["notification_type"], "upcoming_payment");
+}
+
+TEST(Notifications, LowCashAgainstThreeMonthsOfExpense) {
+  struct Case {
+    double cash;
+    bool shown;
+  };
+  for (const auto& c : std::vector<Case>{{199999, true}, {200000, false}}) {
+    Reminders r("2026-03-05T08:00:00");
+    r.post("2026-02-01", "3-1000", "1-1000", 1);  // keep the cash account in use
+    r.post("2026-02-02", "5-1000", "2-1000", 3000000);
+    r.post("2026-02-03", "1-1000", "3-1000", c.cash + 1);
+    const auto ids = r.ids();
+    EXPECT_EQ(ids == std::vector<std::string>{"low-cash"}, c.shown) << c.cash;
+    if (c.shown) {
+      EXPECT_EQ(r.list()[0]["message"], "Saldo kas (Rp 199999) di bawah 20% rata-rata pengeluaran bulanan");
+    }
+  }
+  Reminders no_expense("2026-03-05T08:00:00");
+  no_expense.post("2026-02-01", "3-1000", "1-1000", 500);  // negative cash, no expense
+  EXPECT_EQ(no_expense.ids(), std::vector<std::string>{});
+}
+
+TEST(Notifications, OutOfStockActiveProductsOnly) {
+  Reminders r("2026-03-05T08:00:00");
+  r.product("p1", "Kopi Bubuk", 0);
+  r.product("p2", "Teh Melati", -2);
+  r.product("p3", "Gula Aren", 0, 0);
+  r.product("p4", "Susu", 3);
+  const auto list = r.list();
+  ASSERT_EQ(list.size(), 2u);
+  std::vector<std::string> messages{list[0]["message"], list[1]["message"]};
+  std::sort(messages.begin(), messages.end());
+  EXPECT_EQ(messages, (std::vector<std::string>{"Stok \"Kopi Bubuk\" sudah habis", "Stok \"Teh Melati\" sudah habis"}));
+  EXPECT_EQ(list[0]["severity"], "danger");
+}
+
+TEST(Notifications, TaxReminderFromDaySixteenForThePreviousMonth) {
+  Reminders r("2026-01-16T00:00:00");
+  r.sql("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) "
+        "VALUES ('p', ?1, 'monthly', '2025-12-01', '2025-12-31', 'closed')",
+        r.org);
+  r.post("2025-12-01", "1-1000", "4-1000", 1999999);
+  r.post("2026-01-01", "1-1000", "4-1000", 5000000);  // this month: not counted
+  const auto list = r.list();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].dump(),
+            R"({"id":"tax-2025-12","notification_type":"tax_reminder","title":"PPh Final belum disetor",)"
+            R"("message":"PPh Final Desember 2025 sebesar Rp 9999 belum disetor. Batas: tanggal 15 bulan ini.",)"
+            R"("severity":"danger"})");
+
+  r.sql("INSERT INTO tax_payments (id, organization_id, year, month, amount, paid_date, created_at) "
+        "VALUES ('t', ?1, 2025, 12, 1, 'now', 'now')",
+        r.org);
+  EXPECT_EQ(r.ids(), std::vector<std::string>{});
+
+  Reminders before("2026-01-15T23:59:59");
+  before.post("2025-12-01", "1-1000", "4-1000", 1999999);
+  for (const auto& id : before.ids()) EXPECT_NE(id.rfind("tax-", 0), 0u);
+}
+
+}  // namespace
+}  // namespace bukira

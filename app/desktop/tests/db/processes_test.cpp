@@ -1,0 +1,170 @@
+// Several processes writing one data folder at once, as two windows on one
+// book would: every write waits for the others, and every check sees what the
+// others committed.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "db/database.h"
+#include "support/test_app.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::TestApp;
+
+const TimePoint kNow = parse_utc("2025-07-15T10:00:00");
+
+// Runs `body` in `count` forked processes at once. Each child writes what went
+// wrong to its own file and ends with 0 when nothing did; the parent waits for
+// all and returns every child's complaints.
+std::string run_processes(const std::filesystem::path& dir, int count,
+                          const std::function<std::string(int child)>& body) {
+  std::vector<pid_t> children;
+  for (int child = 0; child < count; ++child) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::string complaints;
+      try {
+        complaints = body(child);
+      } catch (const std::exception& e) {
+        complaints = std::string("exception: ") + e.what();
+      }
+      std::ofstream(dir / ("child-" + std::to_string(child) + ".log")) << complaints;
+      _exit(complaints.empty() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  std::string all;
+  for (size_t child = 0; child < children.size(); ++child) {
+    int status = 0;
+    waitpid(children[child], &status, 0);
+    std::ifstream in(dir / ("child-" + std::to_string(child) + ".log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !text.str().empty()) {
+      all += "child " + std::to_string(child) + ": " + text.str() + "\n";
+    }
+  }
+  return all;
+}
+
+// A call whose failure must be one of `allowed`; anything else is a complaint.
+std::string expect(TestApp& app, const std::string& name, const Json& args, std::set<std::string> allowed = {}) {
+  auto outcome = app.call(name, args);
+  if (outcome.ok || allowed.contains(outcome.text)) return {};
+  return name + ": " + outcome.text + "\n";
+}
+
+TEST(Processes, OpeningANewFolderAtOnceSucceedsEverywhere) {
+  auto dir = testing::make_temp_dir();
+  auto complaints = run_processes(dir, 6, [&](int) -> std::string {
+    auto state = db::init_database(dir);
+    return state ? std::string() : state.error().message;
+  });
+  EXPECT_EQ(complaints, "");
+  TestApp app(TestApp::ExistingFolder{dir});
+  EXPECT_GT(app.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'journal_entries'"), 0);
+  std::filesystem::remove_all(dir);
+}
+
+// Four processes post, void the same entries, close the same year and period
+// and run the same recurring row. None fails; each void, closing, period and
+// occurrence happens once; numbers run without gaps.
+TEST(Processes, WritersWaitForEachOtherAndSeeTheirResults) {
+  TestApp books(kNow);
+  const std::string org = books.create_org();
+  std::map<std::string, std::string> account;
+  for (const auto& a : books.ok("list_accounts", {{"organizationId", org}})) {
+    account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+  }
+  auto entry = [&](const std::string& date, const std::string& debit, const std::string& credit, double amount) {
+    return Json{{"input",
+                 {{"organization_id", org},
+                  {"date", date},
+                  {"description", "Penjualan"},
+                  {"lines",
+                   {{{"account_id", account.at(debit)}, {"debit_amount", amount}, {"credit_amount", 0}},
+                    {{"account_id", account.at(credit)}, {"debit_amount", 0}, {"credit_amount", amount}}}}}}};
+  };
+  constexpr int kVoidable = 40;
+  std::vector<std::string> voidable;
+  for (int i = 0; i < kVoidable; ++i) {
+    voidable.push_back(books.ok("create_journal_entry", entry("2025-05-10", "1-1000", "4-1000", 150))["id"]);
+  }
+  books.ok("create_journal_entry", entry("2024-03-01", "1-1000", "4-1000", 1000));
+  books.ok("create_scheduled_transaction", {{"input",
+                                             {{"organization_id", org},
+                                              {"description", "Sewa"},
+                                              {"account_code", "5-1001"},
+                                              {"amount", 300},
+                                              {"frequency", "monthly"},
+                                              {"day_of_month", 1},
+                                              {"start_date", "2025-05-01"}}}});
+
+  constexpr int kProcesses = 4;
+  constexpr int kPostsEach = 15;
+  const auto complaints = run_processes(books.dir(), kProcesses, [&](int child) {
+    TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    std::string out;
+    for (int i = 0; i < kVoidable; ++i) {
+      // Each process walks the entries from another starting point.
+      const auto& id = voidable[(i + child * 7) % kVoidable];
+      out += expect(app, "delete_journal_entry", {{"journalEntryId", id}}, {"Jurnal ini sudah dibatalkan sebelumnya."});
+      if (i < kPostsEach) out += expect(app, "create_journal_entry", entry("2025-06-10", "1-1000", "4-1000", 10));
+      if (i == 5) {
+        out += expect(app, "generate_annual_closing_entry", {{"organizationId", org}, {"fiscalYear", 2024}},
+                      {"Tahun fiskal ini sudah ditutup"});
+      }
+      if (i == 9) {
+        out += expect(app, "finalize_closing",
+                      {{"organizationId", org},
+                       {"periodStart", "2023-01-01"},
+                       {"periodEnd", "2023-01-31"},
+                       {"periodType", "monthly"}},
+                      {"Periode ini sudah ditutup"});
+      }
+      if (i == 12) out += expect(app, "run_scheduled_transactions", {{"organizationId", org}});
+    }
+    return out;
+  });
+  EXPECT_EQ(complaints, "");
+
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'voided'"), kVoidable);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'reversal'"), kVoidable);
+  EXPECT_EQ(books.count("SELECT COUNT(DISTINCT source_id) FROM journal_entries WHERE source_type = 'reversal'"),
+            kVoidable);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'closing'"), 1);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM closing_periods WHERE period_type = 'annual'"), 1);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM closing_periods WHERE period_type = 'monthly'"), 1);
+  // May, June and July of the recurring row, once each.
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'scheduled'"), 3);
+
+  const int64_t entries = books.count("SELECT COUNT(*) FROM journal_entries");
+  EXPECT_EQ(entries, kVoidable + 1 + kVoidable + kProcesses * kPostsEach + 1 + 3);
+  EXPECT_EQ(books.count("SELECT MAX(entry_number) FROM journal_entries"), entries);
+  EXPECT_EQ(books.count("SELECT COUNT(DISTINCT entry_number) FROM journal_entries"), entries);
+  // The voids cancel out; what stays is the 2024 sale, the new sales and the rent.
+  EXPECT_EQ(books.count("SELECT CAST(SUM(debit_amount - credit_amount) AS INTEGER) FROM journal_lines WHERE "
+                        "account_id = '" + account.at("1-1000") + "'"),
+            1000 + kProcesses * kPostsEach * 10 - 3 * 300);
+  // The year's revenue is closed exactly once: nothing of 2024 is left.
+  EXPECT_EQ(books.count("SELECT CAST(SUM(jl.credit_amount - jl.debit_amount) AS INTEGER) FROM journal_lines jl "
+                        "JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE je.date LIKE '2024-%' AND "
+                        "jl.account_id = '" + account.at("4-1000") + "'"),
+            0);
+}
+
+}  // namespace
+}  // namespace bukira

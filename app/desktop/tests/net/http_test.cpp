@@ -1,0 +1,101 @@
+#include "net/http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/http_stub.h"
+
+namespace bukira::net {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpStub;
+using testing::StubRequest;
+using testing::StubResponse;
+
+TEST(HttpSend, RefusesControlCharactersInHeaderValuesBeforeAnythingIsSent) {
+  HttpStub stub([](const StubRequest&) { return StubResponse{}; });
+  const std::vector<std::string> values{"a\r\nX-Injected: 1", "a\nb", "a\rb", std::string("a\0b", 3), "\x01", "\x7f"};
+  for (const auto& value : values) {
+    HttpRequest request;
+    request.url = stub.base_url() + "/x";
+    request.headers = {{"Authorization", "Bearer " + value}};
+    auto response = http_send(request);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "invalid value for header Authorization");
+  }
+  EXPECT_TRUE(stub.requests().empty());
+
+  HttpRequest tab;
+  tab.url = stub.base_url() + "/x";
+  tab.headers = {{"X-Note", "a\tb"}};
+  EXPECT_TRUE(http_send(tab));
+}
+
+// A server that accepts the connection and then says nothing: the call ends
+// at the stall limit instead of waiting for ever.
+TEST(HttpSend, EndsWhenNoByteArrivesForTheStallLimit) {
+  HttpStub stub([](const StubRequest&) {
+    std::this_thread::sleep_for(3s);
+    return StubResponse{};
+  });
+  HttpRequest request;
+  request.url = stub.base_url() + "/org/me";
+  request.stall_limit = 1s;
+  const auto start = std::chrono::steady_clock::now();
+  auto response = http_exchange(request);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(response);
+  EXPECT_NE(response.error().message.find("too slow"), std::string::npos) << response.error().message;
+  EXPECT_LT(took, 2900ms);
+}
+
+// A download that keeps moving, if slowly, runs past the stall limit to its end.
+TEST(HttpSend, ASlowButSteadyAnswerRunsToItsEnd) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+  std::thread server([listener] {
+    const int fd = ::accept(listener, nullptr, nullptr);
+    char buffer[4096];
+    (void)::recv(fd, buffer, sizeof buffer, 0);
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n";
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    for (char c : std::string("abcdef")) {
+      std::this_thread::sleep_for(400ms);
+      ::send(fd, &c, 1, MSG_NOSIGNAL);
+    }
+    ::close(fd);
+  });
+  HttpRequest request;
+  request.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/package";
+  request.stall_limit = 1s;
+  auto response = http_send(request);
+  server.join();
+  ::close(listener);
+  ASSERT_TRUE(response) << response.error().message;
+  EXPECT_EQ(response->body, "abcdef");
+}
+
+TEST(HttpExchange, AnAnswerCutShortKeepsItsStatusAndSaysSo) {
+  HttpStub stub([](const StubRequest&) { return StubResponse{200, "OK", "[{\"id\"", {}, true}; });
+  HttpRequest request;
+  request.url = stub.base_url() + "/org/me";
+  auto exchanged = http_exchange(request);
+  ASSERT_TRUE(exchanged) << exchanged.error().message;
+  EXPECT_EQ(exchanged->status, 200);
+  EXPECT_TRUE(exchanged->cut_short);
+  EXPECT_FALSE(http_send(request));
+}
+
+}  // namespace
+}  // namespace bukira::net

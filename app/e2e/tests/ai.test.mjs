@@ -1,0 +1,199 @@
+// The advisor in the real window: the floating chat offline and with the
+// stand-in cloud (answer, refusal, a cloud that never answers), account
+// suggestions in the journal form and the validation card of the closing
+// screen. Every test starts the application on fresh folders.
+
+import assert from 'node:assert/strict';
+import { afterEach, describe, test } from 'node:test';
+import { By, Key, until } from 'selenium-webdriver';
+import { startApp, startCloud, waitForPage } from '../harness/index.js';
+
+const WAIT = 15000;
+
+let app;
+let cloud;
+let driver;
+
+afterEach(async () => {
+  await app?.stop();
+  app = null;
+  await cloud?.close();
+  cloud = null;
+});
+
+const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
+
+function find(css) {
+  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
+}
+
+function findText(text, tag = '*') {
+  return driver.wait(until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)), WAIT, `no ${tag} reading "${text}"`);
+}
+
+async function typeInto(css, text) {
+  const field = await find(css);
+  await field.clear();
+  await field.sendKeys(text);
+}
+
+async function goTo(label) {
+  const item = await driver.wait(
+    until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
+    WAIT,
+    `no menu item ${label}`,
+  );
+  await item.click();
+}
+
+async function call(cmd, args = {}) {
+  const reply = await app.invoke(cmd, args);
+  assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
+  return reply.value;
+}
+
+// An organisation in the database and a signed-in offline user, then a
+// reload: the page starts in the main layout.
+async function launchOffline() {
+  app = await startApp();
+  driver = app.driver;
+  const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+  await driver.executeScript('localStorage.setItem("bukira-user", JSON.stringify({ id: "u-1", name: "Sari", email: "sari@toko.id" }));');
+  await driver.navigate().refresh();
+  await waitForPage(driver);
+  await find('.sidebar');
+  return organization;
+}
+
+// A cloud account signed in through the sign-in screen.
+async function launchSignedIn() {
+  cloud = await startCloud();
+  cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+  app = await startApp({ cloud });
+  driver = app.driver;
+  const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+  await driver.navigate().refresh();
+  await waitForPage(driver);
+  await typeInto('#signin-email', 'sari@toko.id');
+  await typeInto('#signin-password', 'rahasia1');
+  await driver.findElement(By.css('.btn-primary')).click();
+  await find('.sidebar');
+  return organization;
+}
+
+// The texts of the chat's bubbles, in order.
+function bubbles() {
+  return driver.executeScript('return [...document.querySelectorAll(".ai-chat-bubble")].map((b) => b.innerText);');
+}
+
+async function ask(question) {
+  const before = (await bubbles()).length;
+  await typeInto('input[placeholder="Tanya sesuatu..."]', question);
+  await (await find('input[placeholder="Tanya sesuatu..."]')).sendKeys(Key.ENTER);
+  // The question and the answer (the waiting bubble is replaced).
+  await driver.wait(
+    async () => {
+      const texts = await bubbles();
+      return texts.length === before + 2 && texts.at(-1) !== 'Sedang berpikir...';
+    },
+    60000,
+    `no answer to "${question}"`,
+  );
+  return (await bubbles()).at(-1);
+}
+
+async function openChat() {
+  await (await find('button[aria-label="Buka Asisten AI"]')).click();
+  await findText('Asisten AI', 'span');
+}
+
+function sources() {
+  return driver.executeScript(
+    'return [...document.querySelectorAll(".ai-chat-message")].map((m) => (m.innerText.match(/Sumber: .*/) || [null])[0]);',
+  );
+}
+
+describe('the advisor', { timeout: 180000 }, () => {
+  test('offline, a greeting is answered with the summary of the books', async () => {
+    await launchOffline();
+    await openChat();
+    await findText('Halo! Saya asisten AI Bukira. Tanyakan apa saja tentang keuangan usaha Anda.');
+    const answer = await ask('halo');
+    assert.ok(answer.startsWith('📊 Ringkasan Keuangan Toko Uji\n\n• Pendapatan: Rp 0\n'), answer);
+    assert.ok(answer.includes('• 0 transaksi tercatat'), answer);
+    await findText('Ringkasan Keuangan Toko Uji', 'strong');
+    assert.deepEqual((await sources()).at(-1), 'Sumber: data lokal');
+
+    // Closing and reopening keeps the conversation.
+    await (await find('button[aria-label="Tutup chat"]')).click();
+    await openChat();
+    assert.equal((await bubbles()).length, 3);
+  });
+
+  test('typing "bayar listrik" in the journal form offers accounts that fill the lines', async () => {
+    const organization = await launchOffline();
+    const accounts = await call('list_accounts', { organizationId: organization.id });
+    const idOf = (code) => accounts.find((a) => a.code === code).id;
+    await goTo('Jurnal Umum');
+    await (await findText('+ Buat Jurnal Pertama', 'button')).click();
+    await typeInto('#journal-description', 'bayar listrik');
+
+    const electricity = await driver.wait(
+      until.elementLocated(By.xpath("//button[contains(normalize-space(.), '5-1002 — Beban Listrik')]")),
+      WAIT,
+      'no suggestion for 5-1002',
+    );
+    assert.equal(await electricity.getText(), '5-1002 — Beban ListrikD92%');
+    await findText('Saran AI', 'span');
+    await electricity.click();
+    const lineAccount = (n) => find(`select[aria-label="Akun baris ${n}"]`).then((s) => s.getAttribute('value'));
+    await driver.wait(async () => (await lineAccount(1)) === idOf('5-1002'), WAIT, 'line 1 did not get 5-1002');
+    await driver.wait(
+      async () => (await driver.executeScript('return document.activeElement && document.activeElement.id;')) === 'debit-1',
+      WAIT,
+      'the debit field of line 1 did not get the focus',
+    );
+
+    const cash = await driver.findElement(By.xpath("//button[contains(normalize-space(.), '1-1000 — Kas')]"));
+    await cash.click();
+    await driver.wait(async () => (await lineAccount(2)) === idOf('1-1000'), WAIT, 'line 2 did not get 1-1000');
+    assert.equal(await (await find('#debit-1')).getAttribute('value'), '');
+  });
+
+  test('the closing screen of an empty month shows the validation warning', async () => {
+    await launchOffline();
+    await goTo('Tutup Buku');
+    const title = await driver.wait(
+      until.elementLocated(By.xpath("//*[contains(@class,'card-title')][contains(., 'Kejanggalan Terdeteksi')]")),
+      WAIT,
+      'no validation card',
+    );
+    assert.match(await title.getText(), /Validasi AI\s*Kejanggalan Terdeteksi/);
+    await findText('Tidak ada jurnal pada periode ini');
+    await findText('Pastikan semua transaksi sudah dicatat sebelum menutup periode.');
+  });
+
+  test('signed in to the cloud: its answer, a refusal, and the offline advisor when it never answers', async () => {
+    await launchSignedIn();
+    await openChat();
+    assert.equal(await ask('berapa omzet?'), 'Jawaban awan untuk: berapa omzet?');
+    const [question] = cloud.requests.filter((r) => r.path === '/ai/ask');
+    assert.match(question.headers.authorization, /^Bearer token-/);
+    assert.equal(question.json.question, 'berapa omzet?');
+    assert.equal((await sources()).at(-1), null);
+
+    cloud.on('POST', '/ai/ask', () => ({ status: 429, json: { error: 'Kuota AI hari ini sudah habis.' } }));
+    assert.equal(await ask('lagi'), 'Kuota AI hari ini sudah habis.');
+    assert.equal((await sources()).at(-1), null);
+
+    let release = () => undefined;
+    cloud.on('POST', '/ai/ask', () => new Promise((resolve) => (release = () => resolve({ status: 500, json: {} }))));
+    try {
+      const answer = await ask('halo');
+      assert.ok(answer.startsWith('📊 Ringkasan Keuangan Toko Uji'), answer);
+      assert.equal((await sources()).at(-1), 'Sumber: data lokal');
+    } finally {
+      release();
+    }
+  });
+});

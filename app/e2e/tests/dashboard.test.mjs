@@ -1,0 +1,105 @@
+// The dashboard and the notification list in the real window: zeros on a
+// fresh organisation, then a cash sale, an expense and an overdue invoice
+// reaching the cards, the trend, the latest entries and the notifications.
+
+import assert from 'node:assert/strict';
+import { afterEach, beforeEach, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import { pageHelpers, startApp, WAIT } from '../harness/index.js';
+
+let app;
+let page;
+
+beforeEach(async () => {
+  app = await startApp();
+  page = pageHelpers(app);
+});
+
+afterEach(async () => {
+  await app?.stop();
+  app = null;
+});
+
+const utcDate = (daysBack) => new Date(Date.now() - daysBack * 86400000).toISOString().slice(0, 10);
+
+async function metricValues() {
+  const driver = app.driver;
+  await driver.wait(until.elementLocated(By.css('.metric-card-value')), WAIT, 'no figures');
+  const values = await driver.findElements(By.css('.metric-card-value'));
+  return Promise.all(values.map((v) => v.getText()));
+}
+
+const rupiah = (n) => `Rp ${n.toLocaleString('id-ID')}`;
+
+describe('dashboard', { timeout: 240000 }, () => {
+  test('a fresh organisation shows zeros and no error', async () => {
+    await page.signUpAndSetUp();
+    await page.findText('Selamat datang, Toko Sejahtera', 'h1');
+    assert.deepEqual(await metricValues(), ['Rp 0', 'Rp 0', 'Rp 0', 'Rp 0']);
+    await page.findText('Belum ada data. Buat transaksi untuk melihat grafik.');
+    await page.findText('Belum ada aktivitas');
+    await page.findText('Mulai catat transaksi untuk melihat notifikasi di sini', 'li');
+    assert.equal((await app.driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0);
+  });
+
+  test('a cash sale, an expense and an overdue invoice reach the cards, the trend and the notifications', async (t) => {
+    const organization = await page.signUpAndSetUp();
+    const accounts = await page.call('list_accounts', { organizationId: organization.id });
+    const account = (code) => accounts.find((a) => a.code === code).id;
+    const today = utcDate(0);
+    const entry = (description, debit, credit, amount) =>
+      page.call('create_journal_entry', {
+        input: {
+          organization_id: organization.id,
+          date: today,
+          description,
+          lines: [
+            { account_id: account(debit), debit_amount: amount, credit_amount: 0 },
+            { account_id: account(credit), debit_amount: 0, credit_amount: amount },
+          ],
+        },
+      });
+    await entry('Penjualan tunai', '1-1000', '4-1000', 1500000);
+    await entry('Bayar listrik', '5-1000', '1-1000', 250000);
+    const customer = await page.call('create_contact', {
+      input: { organization_id: organization.id, name: 'Bu Ratna Dewi', contact_type: 'customer' },
+    });
+    const due = utcDate(10);
+    const invoice = await page.call('create_invoice', {
+      input: {
+        organization_id: organization.id,
+        contact_id: customer.id,
+        date: due,
+        due_date: due,
+        lines: [{ description: 'Jasa pasang rak', quantity: 2, unit_price: 100000 }],
+      },
+    });
+
+    // Leave the dashboard and come back: the screen loads afresh on each visit.
+    await page.goTo('Jurnal Umum');
+    const started = Date.now();
+    await page.goTo('Dashboard');
+    await page.findText('Penjualan tunai');
+    const shown = Date.now() - started;
+
+    const invoiceThisMonth = due.slice(0, 7) === today.slice(0, 7);
+    const profit = 1500000 - 250000 + (invoiceThisMonth ? 200000 : 0);
+    assert.deepEqual(await metricValues(), [rupiah(1700000), rupiah(250000), rupiah(profit), rupiah(1250000)]);
+    await page.findText(`Piutang belum dibayar: ${rupiah(200000)}`, 'li');
+    const months = ['Jan', 'Feb', 'Mar', 'Apr', 'Mei', 'Jun', 'Jul', 'Agu', 'Sep', 'Okt', 'Nov', 'Des'];
+    const label = months[Number(today.slice(5, 7)) - 1];
+    const revenueThisMonth = 1500000 + (invoiceThisMonth ? 200000 : 0);
+    await app.driver.wait(
+      until.elementLocated(By.css(`[title="${label} Pendapatan: ${rupiah(revenueThisMonth)}"]`)),
+      WAIT,
+      'no revenue bar for this month',
+    );
+    await page.findText(`-${rupiah(250000)}`);
+
+    await page.goTo('Notifikasi');
+    await page.findText('Faktur jatuh tempo', 'strong');
+    await page.findText(`${invoice.invoice_number} untuk Bu Ratna Dewi (Rp 200000) jatuh tempo ${due}`, 'p');
+    // Reported, never asserted: the time from the menu click to the figures.
+    t.diagnostic(`dashboard shown ${shown} ms after navigation`);
+  });
+});

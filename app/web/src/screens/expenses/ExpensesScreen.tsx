@@ -1,0 +1,220 @@
+import { useCallback, useEffect, useState } from 'react';
+import { useAppStore } from '../../store/appStore';
+import { createExpense, listExpenses, type Expense } from '../../services/expenses';
+import { EXPENSE_CATEGORIES } from '../../components/expenseCategories';
+import { readAmount } from '../../components/amount';
+import { formatRupiah } from '../../components/money';
+import { Pagination } from '../../components/Pagination';
+import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
+
+export default function ExpensesScreen() {
+  const organization = useAppStore((s) => s.organization);
+
+  const [mode, setMode] = useState<'list' | 'create'>('list');
+  const [expenses, setExpenses] = useState<Expense[]>([]);
+  const [page, setPage] = useState(1);
+  const [saving, setSaving] = useState(false);
+  const [date, setDate] = useState(() => todayUtc());
+  const [accountCode, setAccountCode] = useState('5-1002');
+  const [description, setDescription] = useState('');
+  const [amountText, setAmountText] = useState('');
+  const [isPaid, setIsPaid] = useState(true);
+
+  const amount = amountOf(amountText);
+  const amountReading = readAmount(amountText);
+
+  const load = useCallback(async () => {
+    if (!organization) return;
+    try {
+      setExpenses(await listExpenses(organization.id));
+    } catch (error) {
+      // The list keeps what it showed.
+      console.error(error);
+    }
+  }, [organization]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const save = async () => {
+    if (!organization || !canSave(description, amount, false)) return;
+    setSaving(true);
+    try {
+      await createExpense({
+        organization_id: organization.id,
+        date,
+        account_code: accountCode,
+        description,
+        amount,
+        is_paid: isPaid,
+      });
+      setMode('list');
+      setDescription('');
+      setAmountText('');
+      const reloaded = await listExpenses(organization.id);
+      setExpenses(reloaded);
+    } catch (error) {
+      window.alert(`Gagal: ${error}`);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  if (mode === 'create') {
+    return (
+      <div>
+        <div className="page-header">
+          <h1>Catat Biaya Baru</h1>
+          <p>Catat pengeluaran operasional (listrik, gaji, sewa, dll)</p>
+        </div>
+        <div className="card">
+          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+            <div>
+              <label className="form-label" htmlFor="expense-account">
+                Kategori Beban *
+              </label>
+              <select id="expense-account" className="form-input" value={accountCode} onChange={(e) => setAccountCode(e.target.value)}>
+                {EXPENSE_CATEGORIES.map((category) => (
+                  <option key={category.code} value={category.code}>
+                    {category.label}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <div>
+              <label className="form-label" htmlFor="expense-date">
+                Tanggal
+              </label>
+              <input id="expense-date" className="form-input" type="date" value={date} onChange={(e) => setDate(e.target.value)} />
+            </div>
+          </div>
+          <div style={{ marginTop: 'var(--space-md)' }}>
+            <label className="form-label" htmlFor="expense-description">
+              Keterangan *
+            </label>
+            <input
+              id="expense-description"
+              className="form-input"
+              type="text"
+              placeholder="Contoh: Bayar listrik bulan Agustus"
+              value={description}
+              onChange={(e) => setDescription(e.target.value)}
+            />
+          </div>
+          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
+            <div>
+              <label className="form-label" htmlFor="expense-amount">
+                Jumlah (Rp) *
+              </label>
+              <input
+                id="expense-amount"
+                className="form-input amount-input"
+                type="text"
+                inputMode="numeric"
+                placeholder="0"
+                value={amount === 0 && amountReading.ok ? '' : amountText}
+                onChange={(e) => setAmountText(e.target.value)}
+              />
+              {!amountReading.ok && (
+                <div role="alert" style={{ fontSize: 12, color: 'var(--color-danger)', marginTop: 4 }}>
+                  {amountReading.message}
+                </div>
+              )}
+            </div>
+            <div style={{ display: 'flex', alignItems: 'flex-end' }}>
+              <label style={{ display: 'flex', alignItems: 'center', gap: 8, fontSize: 14 }}>
+                <input type="checkbox" checked={isPaid} onChange={(e) => setIsPaid(e.target.checked)} />
+                Sudah dibayar (kas keluar langsung)
+              </label>
+            </div>
+          </div>
+          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
+            <button type="button" className="btn-secondary" onClick={() => setMode('list')}>
+              Batal
+            </button>
+            <button type="button" className="btn-primary" disabled={!canSave(description, amount, saving)} onClick={save}>
+              {saving ? 'Menyimpan...' : 'Simpan Biaya'}
+            </button>
+          </div>
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div>
+      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
+        <div>
+          <h1>Biaya &amp; Beban</h1>
+          <p>{expenses.length} transaksi biaya tercatat</p>
+        </div>
+        <button type="button" className="btn-primary" onClick={() => setMode('create')}>
+          + Catat Biaya
+        </button>
+      </div>
+
+      <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
+        <div className="metric-card">
+          <div className="metric-card-label">Total Biaya (periode ini)</div>
+          <div className="metric-card-value negative" data-testid="expense-total">
+            {formatRupiah(totalOf(expenses))}
+          </div>
+        </div>
+        <div className="metric-card">
+          <div className="metric-card-label">Jumlah Transaksi</div>
+          <div className="metric-card-value" data-testid="expense-count">
+            {expenses.length}
+          </div>
+        </div>
+      </div>
+
+      {expenses.length === 0 ? (
+        <div className="card empty-state">
+          <div className="empty-state-icon">💸</div>
+          <h3>Belum ada biaya tercatat</h3>
+          <p>Catat pengeluaran operasional seperti listrik, gaji, sewa, dan lainnya.</p>
+          <button type="button" className="btn-primary" onClick={() => setMode('create')}>
+            + Catat Biaya Pertama
+          </button>
+        </div>
+      ) : (
+        <div className="card">
+          <table className="data-table">
+            <thead>
+              <tr>
+                <th>Tanggal</th>
+                <th>Kategori</th>
+                <th>Keterangan</th>
+                <th style={{ textAlign: 'right' }}>Jumlah</th>
+                <th>Status</th>
+              </tr>
+            </thead>
+            <tbody>
+              {pageOf(expenses, page).map((expense) => (
+                <tr key={expense.id}>
+                  <td style={{ fontSize: 13 }}>{expense.date}</td>
+                  <td>
+                    <span className="badge badge-expense">{expense.account_name}</span>
+                  </td>
+                  <td style={{ fontWeight: 500 }}>{expense.description}</td>
+                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontSize: 13, fontWeight: 600 }}>
+                    {formatRupiah(expense.amount)}
+                  </td>
+                  <td>
+                    {expense.is_paid ? (
+                      <span className="badge badge-revenue">Dibayar</span>
+                    ) : (
+                      <span className="badge badge-liability">Belum Bayar</span>
+                    )}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+          <Pagination currentPage={page} totalItems={expenses.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
+        </div>
+      )}
+    </div>
+  );
+}

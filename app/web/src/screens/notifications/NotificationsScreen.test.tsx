@@ -1,0 +1,43 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, render, screen } from '@testing-library/react';
+import NotificationsScreen from './NotificationsScreen';
+import { installFakeBridge, refuse, resetStore, testOrganization } from '../../test/bridgeFake';
+
+beforeEach(() => {
+  resetStore({ organization: testOrganization });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  delete window.webkit;
+});
+
+describe('NotificationsScreen', () => {
+  it('lists the notifications in order with their severity classes, rows with one id both drawn', async () => {
+    installFakeBridge({
+      get_notifications: () => [
+        { id: 'stock-Kopi', notification_type: 'low_stock', title: 'Stok habis', message: 'Stok "Kopi" sudah habis', severity: 'danger' },
+        { id: 'stock-Kopi', notification_type: 'low_stock', title: 'Stok habis', message: 'Stok "Kopi" sudah habis', severity: 'danger' },
+        { id: 'due-B', notification_type: 'upcoming_payment', title: '<b>Pembayaran</b>', message: 'm', severity: 'info' },
+      ],
+    });
+    const { container } = render(<NotificationsScreen />);
+    expect(await screen.findAllByText('Stok "Kopi" sudah habis')).toHaveLength(2);
+    const rows = container.querySelectorAll('.notification-item');
+    expect([...rows].map((r) => r.className)).toEqual([
+      'notification-item notification-danger',
+      'notification-item notification-danger',
+      'notification-item notification-info',
+    ]);
+    expect(screen.getByText('<b>Pembayaran</b>')).toBeInTheDocument(); // text, never markup
+  });
+
+  it('shows the empty state when the list is empty or the call fails', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    installFakeBridge({ get_notifications: refuse('no such table: products') });
+    render(<NotificationsScreen />);
+    expect(await screen.findByText('Tidak ada notifikasi')).toBeInTheDocument();
+    expect(screen.getByText('Semua baik-baik saja! Tidak ada hal yang perlu perhatian Anda saat ini.')).toBeInTheDocument();
+  });
+});

@@ -1,0 +1,139 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { CloudSyncCard, TeamInviteCard } from './SyncCards';
+import { dialogAnswering, installFakeBridge, resetStore, testOrganization } from '../../test/bridgeFake';
+
+const cloud = vi.hoisted(() => ({ token: 'tok' as string | null }));
+
+vi.mock('../../services/cloudAccount', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../services/cloudAccount')>()),
+  getToken: () => cloud.token,
+}));
+
+vi.mock('../../services/config', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../services/config')>()),
+  builtInCloudUrl: () => 'https://cloud.example',
+}));
+
+// The first drawing of the settings' pieces is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
+const fetchMock = vi.fn();
+const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status });
+const record = { entity_type: 'account', entity_id: 'a1', action: 'create', data: {}, timestamp: 't' };
+
+beforeEach(() => {
+  cloud.token = 'tok';
+  localStorage.clear();
+  resetStore({ organization: testOrganization });
+  fetchMock.mockReset();
+  vi.stubGlobal('fetch', fetchMock);
+});
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+  delete window.webkit;
+});
+
+describe('cloud synchronisation card', () => {
+  it('shows the sign-in prompt without a token', () => {
+    cloud.token = null;
+    render(<CloudSyncCard />);
+    expect(screen.getByText('Login untuk mengaktifkan sinkronisasi cloud.')).toBeInTheDocument();
+  });
+
+  it('shows the queue and pushes the full export', async () => {
+    localStorage.setItem('bukira-sync-queue', JSON.stringify([record, record]));
+    const bridge = installFakeBridge({ export_all_for_sync: () => [record] });
+    fetchMock.mockResolvedValue(json(200, { accepted: 1, rejected: 2 }));
+    render(<CloudSyncCard />);
+    expect(screen.getByText('Antrian: 2 item menunggu push')).toBeInTheDocument();
+    expect(screen.getByText('Belum pernah sync — akan berjalan otomatis setiap 5 menit')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Sync Ulang Semua Data' }));
+    expect(await screen.findByText('Berhasil sync 1 data ke cloud. (2 gagal)')).toBeInTheDocument();
+    expect(bridge.argsOf('export_all_for_sync')).toEqual([{ organizationId: 'org-1' }]);
+    const [url, request] = fetchMock.mock.calls[0];
+    expect(url).toBe('https://cloud.example/sync/push');
+    const body = JSON.parse(request.body);
+    expect(body.organization_id).toBe('org-1');
+    expect(body.entities).toEqual([record]);
+    expect(localStorage.getItem('bukira-device-id')).toBeNull();
+    expect(localStorage.getItem('bukira-last-sync')).toMatch(/Z$/);
+    expect(screen.getByText(/^Push terakhir:/)).toBeInTheDocument();
+  });
+
+  it('says so when there is nothing to push, and shows the reply body of a refusal', async () => {
+    const bridge = installFakeBridge({ export_all_for_sync: () => [] });
+    render(<CloudSyncCard />);
+    fireEvent.click(screen.getByRole('button', { name: 'Sync Ulang Semua Data' }));
+    expect(await screen.findByText('Tidak ada data untuk di-sync.')).toBeInTheDocument();
+    expect(fetchMock).not.toHaveBeenCalled();
+
+    bridge.on('export_all_for_sync', () => [record]);
+    fetchMock.mockResolvedValue(new Response('Unauthorized', { status: 401 }));
+    fireEvent.click(screen.getByRole('button', { name: 'Sync Ulang Semua Data' }));
+    expect(await screen.findByText('Gagal: Unauthorized')).toHaveStyle({ color: 'var(--color-danger)' });
+  });
+
+  it('pulls everything after the question and reports the first error', async () => {
+    const questions: Record<string, unknown>[] = [];
+    const bridge = installFakeBridge({
+      'plugin:dialog|message': dialogAnswering(true, questions),
+      apply_remote_changes: () => ({ applied: 1, skipped: 0, errors: ['account/a2: FOREIGN KEY constraint failed'] }),
+    });
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    fetchMock.mockResolvedValue(json(200, { entities: [record, record], server_time: '2026-01-01T00:00:00Z' }));
+    render(<CloudSyncCard />);
+    fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
+    expect(
+      await screen.findByText('Menarik 2 data: 1 berhasil, 1 GAGAL. Error pertama: account/a2: FOREIGN KEY constraint failed'),
+    ).toHaveStyle({ color: 'var(--color-success)' });
+    expect(questions[0]).toMatchObject({ title: 'Tarik Data dari Cloud', kind: 'info' });
+    expect(JSON.parse(fetchMock.mock.calls[0][1].body)).toEqual({ organization_id: 'org-1', since: '1970-01-01T00:00:00Z' });
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities: [record, record], organization_id: 'org-1' } }]);
+    expect(localStorage.getItem('bukira-last-pull')).toBe('2026-01-01T00:00:00Z');
+    expect(error).toHaveBeenCalledWith('[Pull] apply errors:', ['account/a2: FOREIGN KEY constraint failed']);
+  });
+
+  it('declining the pull changes nothing', async () => {
+    installFakeBridge({ 'plugin:dialog|message': dialogAnswering(false) });
+    render(<CloudSyncCard />);
+    fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
+
+describe('team invitation card', () => {
+  it('sends nothing without an e-mail, then invites and empties the field', async () => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    fetchMock.mockResolvedValue(json(200, {}));
+    render(<TeamInviteCard />);
+    fireEvent.click(screen.getByRole('button', { name: 'Undang' }));
+    expect(fetchMock).not.toHaveBeenCalled();
+
+    fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'akuntan@contoh.com' } });
+    fireEvent.change(screen.getByLabelText('Role'), { target: { value: 'viewer' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Undang' }));
+    await vi.waitFor(() => expect(alert).toHaveBeenCalledWith('Berhasil diundang!'));
+    expect(fetchMock.mock.calls[0][0]).toBe('https://cloud.example/org/org-1/invite');
+    expect(JSON.parse(fetchMock.mock.calls[0][1].body)).toEqual({ email: 'akuntan@contoh.com', role: 'viewer' });
+    expect(screen.getByLabelText('Email')).toHaveValue('');
+    expect(screen.getByLabelText('Role')).toHaveValue('viewer');
+  });
+
+  it.each([
+    { reply: () => json(400, { error: 'Role tidak dikenal' }), text: 'Role tidak dikenal' },
+    { reply: () => json(500, {}), text: 'Gagal mengundang' },
+    { reply: () => new Response('<html>', { status: 502 }), text: 'Server tidak tersedia. Fitur ini memerlukan koneksi internet.' },
+  ])('shows $text', async ({ reply, text }) => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    fetchMock.mockImplementation(async () => reply());
+    render(<TeamInviteCard />);
+    fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'a@b.c' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Undang' }));
+    await vi.waitFor(() => expect(alert).toHaveBeenCalledWith(text));
+  });
+});

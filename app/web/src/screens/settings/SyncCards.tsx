@@ -1,0 +1,202 @@
+import { useState } from 'react';
+import { CloudUpload, Users } from 'lucide-react';
+import { useAppStore } from '../../store/appStore';
+import { getToken } from '../../services/cloudAccount';
+import { askYesNo } from '../../services/dialog';
+import { applyRemoteChanges, exportAllForSync } from '../../services/organization';
+import { inviteMember, pullAllRecords, pushAllRecords, storeLastPull, syncStatus, type InviteRole } from '../../services/sync';
+
+const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
+const smallText = { fontSize: 12, color: 'var(--color-neutral-500)', margin: 0 } as const;
+
+const PULL_QUESTION =
+  'Bukira akan menarik SELURUH data organisasi ini dari cloud dan menerapkannya ke perangkat ini.\n\n' +
+  'Gunakan ini jika data di perangkat ini kosong padahal sudah ada di cloud (mis. perangkat baru atau setelah sinkronisasi antar perangkat).\n\n' +
+  'Lanjutkan?';
+
+function failureText(error: unknown): string {
+  return `Gagal: ${error instanceof Error ? error.message : String(error)}`;
+}
+
+// An outcome line: a text beginning "Gagal" in the danger colour, any other in the success colour.
+export function OutcomeLine({ text }: { text: string | null }) {
+  if (!text) return null;
+  const failed = text.startsWith('Gagal');
+  return (
+    <p className={failed ? 'outcome-failed' : 'outcome-ok'} style={{ fontSize: 12, margin: 0, color: failed ? 'var(--color-danger)' : 'var(--color-success)' }}>
+      {text}
+    </p>
+  );
+}
+
+function localTime(iso: string): string {
+  const date = new Date(iso);
+  return Number.isNaN(date.getTime()) ? iso : date.toLocaleString('id-ID');
+}
+
+export function CloudSyncCard() {
+  const organization = useAppStore((s) => s.organization);
+  const navigate = useAppStore((s) => s.navigate);
+  const [pushing, setPushing] = useState(false);
+  const [pushMessage, setPushMessage] = useState<string | null>(null);
+  const [pulling, setPulling] = useState(false);
+  const [pullMessage, setPullMessage] = useState<string | null>(null);
+  const signedIn = getToken() !== null;
+  const status = syncStatus();
+
+  const pushAll = async () => {
+    if (!organization) return;
+    setPushing(true);
+    setPushMessage(null);
+    try {
+      const records = await exportAllForSync(organization.id);
+      if (records.length === 0) {
+        setPushMessage('Tidak ada data untuk di-sync.');
+        return;
+      }
+      const outcome = await pushAllRecords(organization.id, records);
+      if (!outcome.ok) {
+        setPushMessage(`Gagal: ${outcome.text}`);
+        return;
+      }
+      const { accepted, rejected } = outcome.value;
+      setPushMessage(`Berhasil sync ${accepted} data ke cloud.${rejected > 0 ? ` (${rejected} gagal)` : ''}`);
+    } catch (error) {
+      setPushMessage(failureText(error));
+    } finally {
+      setPushing(false);
+    }
+  };
+
+  const pullAll = async () => {
+    if (!organization) return;
+    if (!(await askYesNo(PULL_QUESTION, { title: 'Tarik Data dari Cloud', kind: 'info' }))) return;
+    setPulling(true);
+    setPullMessage(null);
+    try {
+      const outcome = await pullAllRecords(organization.id);
+      if (!outcome.ok) {
+        setPullMessage(`Gagal: ${outcome.text}`);
+        return;
+      }
+      const { entities, serverTime } = outcome.value;
+      if (entities.length === 0) {
+        setPullMessage('Tidak ada data di cloud untuk organisasi ini.');
+        return;
+      }
+      const result = await applyRemoteChanges(entities, organization.id);
+      if (serverTime) storeLastPull(serverTime);
+      if (result.errors.length > 0) {
+        console.error('[Pull] apply errors:', result.errors);
+        setPullMessage(
+          `Menarik ${entities.length} data: ${result.applied} berhasil, ${result.errors.length} GAGAL. Error pertama: ${result.errors[0]}`,
+        );
+      } else {
+        setPullMessage(
+          `Berhasil menarik ${entities.length} data (diterapkan ${result.applied}, dilewati ${result.skipped}). Muat ulang halaman untuk melihat data.`,
+        );
+      }
+    } catch (error) {
+      setPullMessage(failureText(error));
+    } finally {
+      setPulling(false);
+    }
+  };
+
+  return (
+    <div className="card">
+      <h2 className="card-title" style={titleStyle}>
+        <CloudUpload size={20} color="var(--color-primary)" aria-hidden="true" /> Sinkronisasi Cloud
+      </h2>
+      {signedIn ? (
+        <div style={{ display: 'flex', flexDirection: 'column', gap: 8 }}>
+          <div style={{ display: 'flex', alignItems: 'center', gap: 6, color: 'var(--color-success)', fontWeight: 600 }}>
+            <span style={{ width: 8, height: 8, borderRadius: '50%', background: 'var(--color-success)' }} /> Sync Aktif
+          </div>
+          <div data-testid="sync-status">
+            <p style={smallText}>Antrian: {status.queued} item menunggu push</p>
+            {status.lastSync && <p style={smallText}>Push terakhir: {localTime(status.lastSync)}</p>}
+            {status.lastPull && <p style={smallText}>Pull terakhir: {localTime(status.lastPull)}</p>}
+            {!status.lastSync && <p style={smallText}>Belum pernah sync — akan berjalan otomatis setiap 5 menit</p>}
+          </div>
+          <div style={{ display: 'flex', alignItems: 'center', gap: 8, flexWrap: 'wrap' }}>
+            <button type="button" className="btn-primary" disabled={pushing} onClick={pushAll}>
+              {pushing ? 'Sedang sync...' : 'Sync Ulang Semua Data'}
+            </button>
+            <button
+              type="button"
+              className="btn-secondary"
+              disabled={pulling}
+              onClick={pullAll}
+              title="Ambil ulang seluruh data organisasi ini dari cloud (untuk perangkat baru atau setelah data hilang)"
+            >
+              {pulling ? 'Menarik data...' : 'Tarik Data dari Cloud'}
+            </button>
+            <OutcomeLine text={pushMessage} />
+            <OutcomeLine text={pullMessage} />
+          </div>
+        </div>
+      ) : (
+        <div>
+          <p style={{ ...smallText, marginBottom: 8 }}>Login untuk mengaktifkan sinkronisasi cloud.</p>
+          <button type="button" className="btn-primary" onClick={() => navigate('settings')}>
+            Login
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+export function TeamInviteCard() {
+  const organization = useAppStore((s) => s.organization);
+  const [email, setEmail] = useState('');
+  const [role, setRole] = useState<InviteRole>('accountant');
+
+  const invite = async () => {
+    if (email === '') return;
+    try {
+      const reply = await inviteMember(organization?.id ?? null, email, role);
+      if (reply.ok) {
+        window.alert(reply.message ?? 'Berhasil diundang!');
+        setEmail('');
+      } else {
+        window.alert(reply.error ?? 'Gagal mengundang');
+      }
+    } catch {
+      window.alert('Server tidak tersedia. Fitur ini memerlukan koneksi internet.');
+    }
+  };
+
+  return (
+    <div className="card">
+      <h2 className="card-title" style={titleStyle}>
+        <Users size={20} color="var(--color-primary)" aria-hidden="true" /> Tim & Undangan
+      </h2>
+      <p style={{ ...smallText, marginBottom: 12 }}>Undang akuntan atau partner untuk mengakses data organisasi Anda.</p>
+      <div style={{ display: 'flex', alignItems: 'flex-end', gap: 8 }}>
+        <label style={{ flex: 1, display: 'flex', flexDirection: 'column', gap: 4, fontSize: 12 }}>
+          Email
+          <input
+            id="invite-email"
+            className="form-input"
+            type="email"
+            placeholder="akuntan@contoh.com"
+            value={email}
+            onChange={(e) => setEmail(e.target.value)}
+          />
+        </label>
+        <label style={{ width: 140, display: 'flex', flexDirection: 'column', gap: 4, fontSize: 12 }}>
+          Role
+          <select id="invite-role" className="form-input" value={role} onChange={(e) => setRole(e.target.value as InviteRole)}>
+            <option value="accountant">Akuntan</option>
+            <option value="viewer">Viewer</option>
+          </select>
+        </label>
+        <button type="button" className="btn-primary" style={{ height: 38 }} onClick={invite}>
+          Undang
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,73 @@
+// Bank accounts, statement lines, statement import and reconciliation.
+import { invoke } from './bridge';
+
+export interface BankAccount {
+  id: string;
+  organization_id: string;
+  account_id: string;
+  name: string;
+  bank_name: string | null;
+  account_number: string | null;
+}
+
+// Amounts are signed from the account's side: money in is positive.
+export interface BankTransaction {
+  id: string;
+  bank_account_id: string;
+  date: string;
+  description: string;
+  amount: number;
+  reconciled: boolean;
+  import_batch_id: string | null;
+}
+
+export interface CreateBankAccountInput {
+  organization_id: string;
+  account_id: string;
+  name: string;
+  bank_name: string | null;
+  account_number: string | null;
+}
+
+export interface ReconciliationSummary {
+  statement_balance: number;
+  book_balance: number;
+  difference: number;
+  reconciled_count: number;
+  outstanding_count: number;
+  outstanding_amount: number;
+}
+
+export interface BankImportResult {
+  imported_count: number;
+  skipped_count: number;
+  transactions: BankTransaction[];
+}
+
+export function createBankAccount(input: CreateBankAccountInput): Promise<BankAccount> {
+  return invoke<BankAccount>('create_bank_account', { input });
+}
+
+export function listBankAccounts(organizationId: string): Promise<BankAccount[]> {
+  return invoke<BankAccount[]>('list_bank_accounts', { organizationId });
+}
+
+export function listBankTransactions(bankAccountId: string, page: number, pageSize: number): Promise<BankTransaction[]> {
+  return invoke<BankTransaction[]>('list_bank_transactions', { bankAccountId, page, pageSize });
+}
+
+export function getReconciliationSummary(bankAccountId: string): Promise<ReconciliationSummary> {
+  return invoke<ReconciliationSummary>('get_reconciliation_summary', { bankAccountId });
+}
+
+export function importBankStatement(bankAccountId: string, filePath: string): Promise<BankImportResult> {
+  return invoke<BankImportResult>('import_bank_statement', { bankAccountId, filePath });
+}
+
+export function reconcileTransaction(bankTransactionId: string, journalEntryId: string): Promise<null> {
+  return invoke<null>('reconcile_transaction', { bankTransactionId, journalEntryId });
+}
+
+export function unreconcileTransaction(bankTransactionId: string): Promise<null> {
+  return invoke<null>('unreconcile_transaction', { bankTransactionId });
+}
