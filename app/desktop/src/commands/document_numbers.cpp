@@ -25,14 +25,17 @@ std::string increment_number_text(std::string_view digits) {
 Result<std::string> next_document_number(db::Connection& conn, const DocumentSeries& series,
                                          const std::string& organization_id) {
   // The largest suffix by value: the longest once leading zeros are dropped,
-  // then the greatest text. Suffixes may exceed any integer type.
+  // then the greatest text; suffixes may exceed any integer type. The ORDER BY
+  // repeats the expressions of the series' index (idx_invoices_number_value,
+  // idx_bills_number_value) so that the newest number is read, not sorted.
   const std::string column(series.column);
   const std::string suffix = "SUBSTR(" + column + ", " + std::to_string(series.prefix.size() + 1) + ")";
-  const std::string sql = "SELECT " + suffix + " AS digits FROM " + series.table +
-                          " WHERE organization_id = ?1 AND " + column + " GLOB ?2 AND " + suffix +
-                          " NOT GLOB '*[^0-9]*' ORDER BY LENGTH(LTRIM(digits, '0')) DESC, LTRIM(digits, '0') DESC "
-                          "LIMIT 1";
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(sql, organization_id, std::string(series.prefix) + "[0-9]*"));
+  const std::string value = "LTRIM(" + suffix + ", '0')";
+  const std::string sql = "SELECT " + suffix + " FROM " + series.table + " WHERE organization_id = ?1 AND SUBSTR(" +
+                          column + ", 1, " + std::to_string(series.prefix.size()) + ") = ?2 AND " + suffix +
+                          " GLOB '[0-9]*' AND " + suffix + " NOT GLOB '*[^0-9]*' ORDER BY LENGTH(" + value +
+                          ") DESC, " + value + " DESC LIMIT 1";
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(sql, organization_id, std::string(series.prefix)));
   BUKIRA_TRY_ASSIGN(bool row, stmt.step());
   const std::string largest = row ? stmt.text_or_empty(0) : std::string();
   return std::string(series.prefix) + increment_number_text(largest);

@@ -267,9 +267,12 @@ CREATE INDEX IF NOT EXISTS idx_invoices_org_created ON invoices(organization_id,
 CREATE INDEX IF NOT EXISTS idx_invoice_payments_invoice ON invoice_payments(invoice_id);
 CREATE INDEX IF NOT EXISTS idx_bills_contact ON bills(contact_id, status, total_amount);
 CREATE INDEX IF NOT EXISTS idx_bills_org_created ON bills(organization_id, created_at);
-CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
 CREATE INDEX IF NOT EXISTS idx_bill_payments_bill ON bill_payments(bill_id);
 CREATE INDEX IF NOT EXISTS idx_bill_lines_product ON bill_lines(product_id);
+CREATE INDEX IF NOT EXISTS idx_invoices_number_value ON invoices(organization_id,
+    LENGTH(LTRIM(SUBSTR(invoice_number, 5), '0')), LTRIM(SUBSTR(invoice_number, 5), '0'));
+CREATE INDEX IF NOT EXISTS idx_bills_number_value ON bills(organization_id,
+    LENGTH(LTRIM(SUBSTR(bill_number, 6), '0')), LTRIM(SUBSTR(bill_number, 6), '0'));
 CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_asset ON asset_depreciation(asset_id, period_date);
