@@ -28,10 +28,19 @@ export function pageHelpers(app) {
 
   const button = (text) => findText(text, 'button');
 
+  // A screen may draw a button again while it loads (a new element for the
+  // same text): the click is tried again on the fresh element.
   async function click(text) {
-    const element = await button(text);
-    await driver().wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
-    await element.click();
+    for (let attempt = 1; ; attempt++) {
+      try {
+        const element = await button(text);
+        await driver().wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
+        await element.click();
+        return;
+      } catch (error) {
+        if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+      }
+    }
   }
 
   async function typeInto(css, text) {

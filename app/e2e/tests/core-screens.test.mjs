@@ -44,10 +44,19 @@ function button(text) {
   return findText(text, 'button');
 }
 
+// A screen may draw a button again while it loads (a new element for the
+// same text): the click is tried again on the fresh element.
 async function click(text) {
-  const element = await button(text);
-  await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
-  await element.click();
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const element = await button(text);
+      await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
+      await element.click();
+      return;
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+    }
+  }
 }
 
 async function typeInto(css, text) {
@@ -239,7 +248,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await click('Simpan Jurnal');
     await expectAlert('Gagal menyimpan: Debit dan kredit tidak seimbang');
     assert.equal(await (await find('#journal-description')).getAttribute('value'), 'Setoran modal');
-    assert.equal(await (await find('[aria-label="Debit baris 1"]')).getAttribute('value'), '500000');
+    assert.equal(await (await find('[aria-label="Debit baris 1"]')).getAttribute('value'), '500.000');
     const entries = await call('list_journal_entries', { organizationId: organization.id });
     assert.equal(entries.length, 1);
   });

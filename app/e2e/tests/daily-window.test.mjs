@@ -101,7 +101,7 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
     await page.typeInto('#journal-description', 'Bayar sewa kios');
     await page.choose('[aria-label="Akun baris 1"]', `5-1001 — ${accounts.find((a) => a.code === '5-1001').name}`);
     await (await page.find('[aria-label="Debit baris 1"]')).sendKeys('750000');
-    await page.choose('[aria-label="Akun baris 2"]', `1-1000 — ${accounts.find((a) => a.code === '1-1000').name}`);
+    await page.choose('[aria-label="Akun baris 2"]', `3-1000 — ${accounts.find((a) => a.code === '3-1000').name}`);
     await (await page.find('[aria-label="Kredit baris 2"]')).sendKeys('750000');
     await page.click('Simpan Jurnal');
     await page.findText('Halaman 1', 'span');

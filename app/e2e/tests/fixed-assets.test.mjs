@@ -35,10 +35,19 @@ function findText(text, tag = '*') {
   return driver.wait(until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)), WAIT, `no ${tag} reading "${text}"`);
 }
 
+// A screen may draw a button again while it loads (a new element for the
+// same text): the click is tried again on the fresh element.
 async function click(text) {
-  const element = await findText(text, 'button');
-  await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
-  await element.click();
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const element = await findText(text, 'button');
+      await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
+      await element.click();
+      return;
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+    }
+  }
 }
 
 async function typeInto(css, text) {
@@ -172,14 +181,26 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     await findText('Penyusutan per bulan: Rp 208.333', 'p');
     await click('Simpan Aset');
 
-    const row = await (await findText('Mobil Operasional', 'button')).findElement(By.xpath('ancestor::tr'));
-    assert.deepEqual((await cells(row)).slice(0, 7), ['AST-0001', 'Mobil Operasional', 'Rp 12.000.000', 'Rp 208.333', 'Rp 0', 'Rp 12.000.000', 'Aktif']);
+    // The list loads again after saving: read the row once it has settled.
+    const expected = ['AST-0001', 'Mobil Operasional', 'Rp 12.000.000', 'Rp 208.333', 'Rp 0', 'Rp 12.000.000', 'Aktif'];
+    let shown = null;
+    await driver.wait(async () => {
+      try {
+        const row = await (await findText('Mobil Operasional', 'button')).findElement(By.xpath('ancestor::tr'));
+        shown = (await cells(row)).slice(0, 7);
+        return JSON.stringify(shown) === JSON.stringify(expected);
+      } catch (error) {
+        if (error?.name === 'StaleElementReferenceError') return false;
+        throw error;
+      }
+    }, WAIT).catch(() => undefined);
+    assert.deepEqual(shown, expected);
 
     await click('Hitung Bulan Ini');
     await findText('3 jurnal penyusutan berhasil dibuat.');
     await findText('Rp 625.000', 'td');
 
-    await (await findText('Mobil Operasional', 'button')).click();
+    await click('Mobil Operasional');
     await findText('Jadwal Penyusutan', 'h3');
     await driver.wait(async () => (await scheduleRows()).length === 3, WAIT, 'the schedule has no three rows');
     assert.deepEqual(
@@ -220,7 +241,8 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
 
     // The following month's run posts that month and defers the closed one.
     await closingMonth(open);
-    await click('Hitung Penyusutan');
+    // The tool's button also carries its icon and subtitle.
+    await (await driver.wait(until.elementLocated(By.xpath("//button[.//span[normalize-space(.)='Hitung Penyusutan']]")), WAIT)).click();
     await expectAlert('1 jurnal penyusutan berhasil dibuat.');
 
     await goTo('Aset');

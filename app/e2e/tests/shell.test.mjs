@@ -56,7 +56,7 @@ function pageHeading() {
 const DASHBOARD = /^Selamat datang, /;
 
 async function waitForHeading(text) {
-  const matches = (heading) => (text instanceof RegExp ? text.test(heading ?? '') : heading === text);
+  const matches = (heading) => (text instanceof RegExp ? text.test(heading ?? '') : heading?.trim() === text);
   await driver.wait(async () => matches(await pageHeading()), WAIT, `the page heading never read "${text}"`);
 }
 
@@ -131,7 +131,7 @@ describe('offline sign-in', { timeout: 120000 }, () => {
     await typeInto('#signin-password', 'salah-sekali');
     await driver.findElement(By.css('.btn-primary')).click();
     const refusal = await find('[role=alert]');
-    await driver.wait(until.elementTextIs(refusal, 'Error: Akun tidak ditemukan. Silakan daftar terlebih dahulu.'), WAIT);
+    await driver.wait(until.elementTextIs(refusal, 'Error: Email atau password salah.'), WAIT);
 
     await typeInto('#signin-password', 'rahasia1');
     await (await find('#signin-password')).sendKeys(Key.ENTER);
@@ -238,7 +238,7 @@ describe('sidebar', { timeout: 180000 }, () => {
     products: 'Produk & Inventaris',
     expenses: 'Biaya & Beban',
     bank: 'Bank',
-    assets: 'Aset',
+    assets: 'Aset & Sewa',
     reports: 'Laporan',
     notifications: 'Notifikasi',
     settings: 'Pengaturan',

@@ -243,7 +243,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(coffee.average_cost, 6000);
 
     // A bill created paid owes nothing.
-    await row.click();
+    await (await row.findElement(By.css('td'))).click();
     await findText('Detail tagihan — CV Kopi Nusantara', 'p');
     assert.equal(await (await find('[data-testid="remaining"]')).getText(), 'Rp 0');
     await click('← Kembali ke Daftar');
