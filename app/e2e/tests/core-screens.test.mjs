@@ -171,6 +171,22 @@ async function journalRow(number) {
   return find(`tr[data-entry-number="${number}"]`);
 }
 
+// The list may be drawn again while a step reads or clicks it: a step that
+// meets a stale row runs once more on the fresh one.
+async function retryStale(step) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await step();
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+    }
+  }
+}
+
+function clickInRow(number, css) {
+  return retryStale(async () => (await (await journalRow(number)).findElement(By.css(css))).click());
+}
+
 // The texts of a table row's cells (the row's own text runs them together).
 async function cells(row) {
   return Promise.all((await row.findElements(By.css('td'))).map((cell) => cell.getText()));
@@ -267,9 +283,9 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     await goTo('Jurnal Umum');
     await answerQuestions(true);
-    await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await clickInRow(1, 'button[title="Batalkan"]');
 
-    const reversal = await cells(await journalRow(2));
+    const reversal = await retryStale(async () => cells(await journalRow(2)));
     assert.deepEqual(reversal.slice(2, 5), ['[KOREKSI] Pembatalan: Bayar listrik', '250.000', '250.000']);
     const voided = await journalRow(1);
     await driver.wait(async () => (await voided.getText()).includes('BATAL'), WAIT);
@@ -291,7 +307,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     );
 
     // The reversal itself cannot be voided.
-    await (await (await journalRow(2)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await clickInRow(2, 'button[title="Batalkan"]');
     await expectAlert('Gagal: Jurnal koreksi tidak dapat dibatalkan lagi.');
   });
 
@@ -324,7 +340,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     await goTo('Jurnal Umum');
     await answerQuestions(true);
-    await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await clickInRow(1, 'button[title="Batalkan"]');
     await expectAlert('Gagal: Tidak bisa membatalkan jurnal pada periode yang sudah ditutup.');
     assert.equal((await call('list_journal_entries', { organizationId: organization.id })).length, 1);
 
@@ -335,9 +351,9 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
       await call('unlock_period', { organizationId: organization.id, periodStart: monthStart, periodEnd }),
       'Periode berhasil dibuka kembali',
     );
-    await (await (await journalRow(1)).findElement(By.css('button[title="Batalkan"]'))).click();
+    await clickInRow(1, 'button[title="Batalkan"]');
     await journalRow(2);
-    assert.match(await (await journalRow(1)).getText(), /\[BATAL\] Modal awal/);
+    assert.match(await retryStale(async () => (await journalRow(1)).getText()), /\[BATAL\] Modal awal/);
 
     await goTo('Tutup Buku');
     await button(`Tutup Periode ${label}`);

@@ -285,7 +285,14 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
 
     await (await (await rowWith('Toko Cadangan')).findElement(By.css('button[title="Hapus"]'))).click();
     await driver.wait(
-      async () => (await driver.findElements(By.xpath("//td[normalize-space(.)='Toko Cadangan']"))).length === 0,
+      async () => {
+        try {
+          return (await driver.findElements(By.xpath("//td[normalize-space(.)='Toko Cadangan']"))).length === 0;
+        } catch (error) {
+          if (error?.name === 'StaleElementReferenceError') return false; // the list is being drawn again
+          throw error;
+        }
+      },
       WAIT,
       'the spare contact stays listed',
     );
