@@ -356,7 +356,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     assert.match(await retryStale(async () => (await journalRow(1)).getText()), /\[BATAL\] Modal awal/);
 
     await goTo('Tutup Buku');
-    await button(`Tutup Periode ${label}`);
+    await retryStale(() => button(`Tutup Periode ${label}`));
   });
 
   test('a recurring expense is processed into the journal', async () => {
