@@ -17,14 +17,22 @@ const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
 export function pageHelpers(app) {
   const driver = () => app.driver;
 
-  const find = (css) => driver().wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
+  // Locating an element the screen is just drawing again can meet the old,
+  // detached node: the lookup is then made once more.
+  async function locate(locator, message) {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return await driver().wait(until.elementLocated(locator), WAIT, message);
+      } catch (error) {
+        if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+      }
+    }
+  }
+
+  const find = (css) => locate(By.css(css), `no element ${css}`);
 
   const findText = (text, tag = '*') =>
-    driver().wait(
-      until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)),
-      WAIT,
-      `no ${tag} reading "${text}"`,
-    );
+    locate(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`), `no ${tag} reading "${text}"`);
 
   const button = (text) => findText(text, 'button');
 

@@ -32,12 +32,24 @@ afterEach(async () => {
 
 const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
 
+// Locating an element the screen is just drawing again can meet the old,
+// detached node: the lookup is then made once more.
+async function locate(locator, message) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await driver.wait(until.elementLocated(locator), WAIT, message);
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+    }
+  }
+}
+
 function find(css) {
-  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
+  return locate(By.css(css), `no element ${css}`);
 }
 
 function findText(text, tag = '*') {
-  return driver.wait(until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)), WAIT, `no ${tag} reading "${text}"`);
+  return locate(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`), `no ${tag} reading "${text}"`);
 }
 
 function button(text) {
