@@ -194,8 +194,10 @@ std::string month_lines(Query& q, db::Connection& conn, const AccountFilter& acc
 
 std::string lines_source(Query& q, db::Connection& conn, const AccountFilter& accounts, const DateRange& range,
                          ClosingEntry closing) {
+  // An unbounded range takes every month from the table: the all-time
+  // balances (cash, receivables) of the dashboard and the notifications.
   const bool months = month_bound(range.from) && month_bound(range.through) && month_bound(range.before) &&
-                      (range.from || range.through || range.before) && has_month_totals(conn);
+                      has_month_totals(conn);
   return months ? month_lines(q, conn, accounts, range, closing) : plain_lines(q, accounts, range, closing);
 }
 
