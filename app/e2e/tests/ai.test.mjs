@@ -38,12 +38,20 @@ async function typeInto(css, text) {
 }
 
 async function goTo(label) {
-  const item = await driver.wait(
-    until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
-    WAIT,
-    `no menu item ${label}`,
-  );
-  await item.click();
+  // The sidebar may be drawn anew between finding an item and clicking it.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const item = await driver.wait(
+        until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
+        WAIT,
+        `no menu item ${label}`,
+      );
+      await item.click();
+      return;
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
+    }
+  }
 }
 
 async function call(cmd, args = {}) {
