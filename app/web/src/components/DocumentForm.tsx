@@ -1,0 +1,117 @@
+// The form of a new invoice or bill: contact and dates, the kind's own
+// fields, the line rows, the total and the save button.
+import type { ReactNode } from 'react';
+import { DocumentLines } from './DocumentLines';
+import { formatRupiah } from './money';
+import type { DocumentFormState } from './useDocumentBook';
+
+export interface DocumentFormTexts {
+  title: string;
+  subtitle: string;
+  contactLabel: string;  // "Pelanggan *"
+  contactPlaceholder: string;
+  save: string;
+}
+
+interface DocumentFormProps {
+  texts: DocumentFormTexts;
+  // The ids of the fields: `${idPrefix}-date`, `${idPrefix}-due` and `contactId`.
+  idPrefix: string;
+  contactId: string;
+  form: DocumentFormState;
+  // Fields drawn between the dates and the rows.
+  extraFields?: ReactNode;
+  onChooseProduct: (key: number, productId: string) => void;
+  onCancel: () => void;
+  onSave: () => void;
+}
+
+export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, onChooseProduct, onCancel, onSave }: DocumentFormProps) {
+  return (
+    <div>
+      <div className="page-header">
+        <h1>{texts.title}</h1>
+        <p>{texts.subtitle}</p>
+      </div>
+      <div className="card">
+        <div
+          style={{
+            display: 'grid',
+            gridTemplateColumns: '2fr 1fr 1fr',
+            gap: 'var(--space-md)',
+            marginBottom: extraFields ? 'var(--space-md)' : 'var(--space-lg)',
+          }}
+        >
+          <div>
+            <label className="form-label" htmlFor={contactId}>
+              {texts.contactLabel}
+            </label>
+            <select id={contactId} className="form-input" value={form.contact} onChange={(e) => form.setContact(e.target.value)}>
+              <option value="">{texts.contactPlaceholder}</option>
+              {form.contacts.map((c) => (
+                <option key={c.id} value={c.id}>
+                  {c.name}
+                </option>
+              ))}
+            </select>
+          </div>
+          <div>
+            <label className="form-label" htmlFor={`${idPrefix}-date`}>
+              Tanggal
+            </label>
+            <input
+              id={`${idPrefix}-date`}
+              className="form-input"
+              type="date"
+              value={form.date}
+              onChange={(e) => form.setDate(e.target.value)}
+            />
+          </div>
+          <div>
+            <label className="form-label" htmlFor={`${idPrefix}-due`}>
+              Jatuh Tempo
+            </label>
+            <input
+              id={`${idPrefix}-due`}
+              className="form-input"
+              type="date"
+              value={form.dueDate}
+              onChange={(e) => form.setDueDate(e.target.value)}
+            />
+          </div>
+        </div>
+        {extraFields}
+
+        <DocumentLines
+          rows={form.rows}
+          products={form.products}
+          onChange={form.changeRow}
+          onChooseProduct={onChooseProduct}
+          onRemove={form.removeRow}
+          onAdd={form.addRow}
+        />
+
+        <div
+          style={{
+            display: 'flex',
+            justifyContent: 'space-between',
+            alignItems: 'center',
+            marginTop: 'var(--space-lg)',
+          }}
+        >
+          <div style={{ fontSize: 18, fontWeight: 600 }}>
+            Total: <span style={{ fontFamily: 'var(--font-mono)' }}>{formatRupiah(form.total)}</span>
+          </div>
+          <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
+            <button type="button" className="btn-secondary" onClick={onCancel}>
+              Batal
+            </button>
+            <button type="button" className="btn-primary" disabled={!form.contact || form.total === 0 || form.saving} onClick={onSave}>
+              {form.saving ? 'Menyimpan...' : texts.save}
+            </button>
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

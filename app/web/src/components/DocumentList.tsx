@@ -1,0 +1,115 @@
+// The list of invoices or bills: the page header with its count and the new
+// button, the empty state, and the paged table with a pay button on every
+// document not yet paid.
+import { Pagination } from './Pagination';
+import { formatRupiah } from './money';
+import { PAGE_SIZE, pageOf, statusBadge } from './documentForm';
+
+export interface DocumentListTexts {
+  title: string;
+  counted: string;  // after the count: "faktur tercatat"
+  newButton: string;
+  emptyIcon: string;
+  emptyTitle: string;
+  emptyText: string;
+  emptyButton: string;
+  numberColumn: string;
+  contactColumn: string;
+}
+
+export interface ListedDocument {
+  id: string;
+  contact_name: string | null;
+  date: string;
+  due_date: string;
+  status: string;
+  total_amount: number;
+}
+
+interface DocumentListProps<Doc extends ListedDocument> {
+  texts: DocumentListTexts;
+  documents: Doc[];
+  numberOf: (document: Doc) => string;
+  page: number;
+  onPage: (page: number) => void;
+  onNew: () => void;
+  onOpen: (document: Doc, forPayment: boolean) => void;
+}
+
+export function DocumentList<Doc extends ListedDocument>({ texts, documents, numberOf, page, onPage, onNew, onOpen }: DocumentListProps<Doc>) {
+  return (
+    <div>
+      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
+        <div>
+          <h1>{texts.title}</h1>
+          <p>
+            {documents.length} {texts.counted}
+          </p>
+        </div>
+        <button type="button" className="btn-primary" onClick={onNew}>
+          {texts.newButton}
+        </button>
+      </div>
+
+      {documents.length === 0 ? (
+        <div className="card empty-state">
+          <div className="empty-state-icon">{texts.emptyIcon}</div>
+          <h3>{texts.emptyTitle}</h3>
+          <p>{texts.emptyText}</p>
+          <button type="button" className="btn-primary" onClick={onNew}>
+            {texts.emptyButton}
+          </button>
+        </div>
+      ) : (
+        <div className="card">
+          <table className="data-table">
+            <thead>
+              <tr>
+                <th>{texts.numberColumn}</th>
+                <th>{texts.contactColumn}</th>
+                <th>Tanggal</th>
+                <th>Jatuh Tempo</th>
+                <th style={{ textAlign: 'right' }}>Total</th>
+                <th>Status</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {pageOf(documents, page).map((document) => {
+                const badge = statusBadge(document.status);
+                return (
+                  <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
+                    <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>
+                    <td style={{ fontWeight: 500 }}>{document.contact_name}</td>
+                    <td>{document.date}</td>
+                    <td>{document.due_date}</td>
+                    <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatRupiah(document.total_amount)}</td>
+                    <td>
+                      <span className={badge.className}>{badge.text}</span>
+                    </td>
+                    <td>
+                      {document.status !== 'paid' && (
+                        <button
+                          type="button"
+                          className="btn-secondary"
+                          style={{ padding: '4px 10px', fontSize: 12 }}
+                          onClick={(e) => {
+                            e.stopPropagation();
+                            onOpen(document, true);
+                          }}
+                        >
+                          Bayar
+                        </button>
+                      )}
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+          <Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />
+        </div>
+      )}
+    </div>
+  );
+}
