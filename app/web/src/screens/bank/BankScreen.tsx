@@ -381,6 +381,8 @@ export default function BankScreen() {
             zIndex: 50,
             maxHeight: '40vh',
             overflowY: 'auto',
+            paddingBottom: 'var(--floating-clearance)',
+            scrollPaddingBottom: 'var(--floating-clearance)',
             borderRadius: 'var(--radius-lg) var(--radius-lg) 0 0',
             boxShadow: '0 -8px 24px rgba(0, 0, 0, 0.15)',
             margin: 0,

@@ -1,17 +1,19 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useAppStore } from '../../store/appStore';
-import { createExpense, listExpenses, type Expense } from '../../services/expenses';
-import { EXPENSE_CATEGORIES } from '../../components/expenseCategories';
+import { createExpense, listExpenses } from '../../services/expenses';
+import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { readAmount } from '../../components/amount';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
+import { useOrganizationList } from '../../components/useOrganizationList';
 import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
 
 export default function ExpensesScreen() {
   const organization = useAppStore((s) => s.organization);
 
   const [mode, setMode] = useState<'list' | 'create'>('list');
-  const [expenses, setExpenses] = useState<Expense[]>([]);
+  const { items: expenses, setItems: setExpenses } = useOrganizationList(listExpenses);
   const [page, setPage] = useState(1);
   const [saving, setSaving] = useState(false);
   const [date, setDate] = useState(() => todayUtc());
@@ -22,20 +24,6 @@ export default function ExpensesScreen() {
 
   const amount = amountOf(amountText);
   const amountReading = readAmount(amountText);
-
-  const load = useCallback(async () => {
-    if (!organization) return;
-    try {
-      setExpenses(await listExpenses(organization.id));
-    } catch (error) {
-      // The list keeps what it showed.
-      console.error(error);
-    }
-  }, [organization]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
 
   const save = async () => {
     if (!organization || !canSave(description, amount, false)) return;
@@ -64,24 +52,10 @@ export default function ExpensesScreen() {
   if (mode === 'create') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Catat Biaya Baru</h1>
-          <p>Catat pengeluaran operasional (listrik, gaji, sewa, dll)</p>
-        </div>
+        <PageHeader title="Catat Biaya Baru" subtitle="Catat pengeluaran operasional (listrik, gaji, sewa, dll)" />
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="expense-account">
-                Kategori Beban *
-              </label>
-              <select id="expense-account" className="form-input" value={accountCode} onChange={(e) => setAccountCode(e.target.value)}>
-                {EXPENSE_CATEGORIES.map((category) => (
-                  <option key={category.code} value={category.code}>
-                    {category.label}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <ExpenseCategorySelect id="expense-account" value={accountCode} onChange={setAccountCode} />
             <div>
               <label className="form-label" htmlFor="expense-date">
                 Tanggal
@@ -129,14 +103,13 @@ export default function ExpensesScreen() {
               </label>
             </div>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setMode('list')}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!canSave(description, amount, saving)} onClick={save}>
-              {saving ? 'Menyimpan...' : 'Simpan Biaya'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan Biaya"
+            saving={saving}
+            disabled={!canSave(description, amount, saving)}
+            onCancel={() => setMode('list')}
+            onSave={save}
+          />
         </div>
       </div>
     );
@@ -144,15 +117,11 @@ export default function ExpensesScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Biaya &amp; Beban</h1>
-          <p>{expenses.length} transaksi biaya tercatat</p>
-        </div>
+      <PageHeader title="Biaya & Beban" subtitle={`${expenses.length} transaksi biaya tercatat`}>
         <button type="button" className="btn-primary" onClick={() => setMode('create')}>
           + Catat Biaya
         </button>
-      </div>
+      </PageHeader>
 
       <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
         <div className="metric-card">
@@ -170,14 +139,11 @@ export default function ExpensesScreen() {
       </div>
 
       {expenses.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">💸</div>
-          <h3>Belum ada biaya tercatat</h3>
-          <p>Catat pengeluaran operasional seperti listrik, gaji, sewa, dan lainnya.</p>
+        <EmptyState icon="💸" title="Belum ada biaya tercatat" text="Catat pengeluaran operasional seperti listrik, gaji, sewa, dan lainnya.">
           <button type="button" className="btn-primary" onClick={() => setMode('create')}>
             + Catat Biaya Pertama
           </button>
-        </div>
+        </EmptyState>
       ) : (
         <div className="card">
           <table className="data-table">

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useState } from 'react';
 import { Play, Trash2 } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import {
@@ -9,14 +9,17 @@ import {
   type ScheduledTransaction,
 } from '../../services/scheduled';
 import { askYesNo } from '../../services/dialog';
-import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth } from './scheduledRules';
+import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
 import { AmountInput } from '../../components/AmountInput';
+import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
+import { useOrganizationList } from '../../components/useOrganizationList';
 
 export default function ScheduledTransactionsScreen() {
   const organization = useAppStore((s) => s.organization);
 
-  const [list, setList] = useState<ScheduledTransaction[]>([]);
+  const { items: list, reload: load } = useOrganizationList(listScheduledTransactions);
   const [view, setView] = useState<'list' | 'create'>('list');
   const [saving, setSaving] = useState(false);
   const [runMessage, setRunMessage] = useState<string | null>(null);
@@ -25,20 +28,6 @@ export default function ScheduledTransactionsScreen() {
   const [amount, setAmount] = useState(0);
   const [dayOfMonth, setDayOfMonth] = useState(1);
   const [startDate, setStartDate] = useState(() => firstOfMonth());
-
-  const load = useCallback(async () => {
-    if (!organization) return;
-    try {
-      setList(await listScheduledTransactions(organization.id));
-    } catch (error) {
-      // The table keeps what it showed.
-      console.error(error);
-    }
-  }, [organization]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
 
   const runDue = async () => {
     if (!organization) return;
@@ -89,24 +78,10 @@ export default function ScheduledTransactionsScreen() {
   if (view === 'create') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Transaksi Berulang Baru</h1>
-          <p>Atur beban otomatis setiap bulan (listrik, gaji, sewa)</p>
-        </div>
+        <PageHeader title="Transaksi Berulang Baru" subtitle="Atur beban otomatis setiap bulan (listrik, gaji, sewa)" />
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="scheduled-account">
-                Kategori Beban *
-              </label>
-              <select id="scheduled-account" className="form-input" value={accountCode} onChange={(e) => setAccountCode(e.target.value)}>
-                {EXPENSE_ACCOUNTS.map((account) => (
-                  <option key={account.code} value={account.code}>
-                    {account.label}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <ExpenseCategorySelect id="scheduled-account" value={accountCode} onChange={setAccountCode} />
             <div>
               <label className="form-label" htmlFor="scheduled-amount">
                 Jumlah (Rp) *
@@ -145,14 +120,13 @@ export default function ScheduledTransactionsScreen() {
               <input id="scheduled-start" className="form-input" type="date" value={startDate} onChange={(e) => setStartDate(e.target.value)} />
             </div>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setView('list')}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!canSave(description, amount, saving)} onClick={save}>
-              {saving ? 'Menyimpan...' : 'Simpan Jadwal'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan Jadwal"
+            saving={saving}
+            disabled={!canSave(description, amount, saving)}
+            onCancel={() => setView('list')}
+            onSave={save}
+          />
         </div>
       </div>
     );
@@ -160,11 +134,7 @@ export default function ScheduledTransactionsScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Transaksi Berulang</h1>
-          <p>Beban otomatis setiap bulan</p>
-        </div>
+      <PageHeader title="Transaksi Berulang" subtitle="Beban otomatis setiap bulan">
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           <button type="button" className="btn-secondary" onClick={runDue}>
             <Play size={16} /> Proses Jatuh Tempo
@@ -173,7 +143,7 @@ export default function ScheduledTransactionsScreen() {
             + Tambah Jadwal
           </button>
         </div>
-      </div>
+      </PageHeader>
 
       {runMessage && (
         <div
@@ -192,14 +162,15 @@ export default function ScheduledTransactionsScreen() {
       )}
 
       {list.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">🔄</div>
-          <h3>Belum ada transaksi berulang</h3>
-          <p>Atur pembayaran otomatis untuk listrik, gaji, sewa, dan beban rutin lainnya.</p>
+        <EmptyState
+          icon="🔄"
+          title="Belum ada transaksi berulang"
+          text="Atur pembayaran otomatis untuk listrik, gaji, sewa, dan beban rutin lainnya."
+        >
           <button type="button" className="btn-primary" onClick={() => setView('create')}>
             + Tambah Jadwal
           </button>
-        </div>
+        </EmptyState>
       ) : (
         <div className="card">
           <table className="data-table">
