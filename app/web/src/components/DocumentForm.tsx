@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { DocumentLines } from './DocumentLines';
 import { formatRupiah } from './money';
 import type { DocumentFormState } from './useDocumentBook';
+import { PageHeader } from './PageParts';
 
 export interface DocumentFormTexts {
   title: string;
@@ -29,10 +30,7 @@ interface DocumentFormProps {
 export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, onChooseProduct, onCancel, onSave }: DocumentFormProps) {
   return (
     <div>
-      <div className="page-header">
-        <h1>{texts.title}</h1>
-        <p>{texts.subtitle}</p>
-      </div>
+      <PageHeader title={texts.title} subtitle={texts.subtitle} />
       <div className="card">
         <div
           style={{

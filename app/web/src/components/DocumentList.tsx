@@ -4,6 +4,7 @@
 import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
 import { PAGE_SIZE, pageOf, statusBadge } from './documentForm';
+import { EmptyState, PageHeader } from './PageParts';
 
 export interface DocumentListTexts {
   title: string;
@@ -39,27 +40,18 @@ interface DocumentListProps<Doc extends ListedDocument> {
 export function DocumentList<Doc extends ListedDocument>({ texts, documents, numberOf, page, onPage, onNew, onOpen }: DocumentListProps<Doc>) {
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>{texts.title}</h1>
-          <p>
-            {documents.length} {texts.counted}
-          </p>
-        </div>
+      <PageHeader title={texts.title} subtitle={`${documents.length} ${texts.counted}`}>
         <button type="button" className="btn-primary" onClick={onNew}>
           {texts.newButton}
         </button>
-      </div>
+      </PageHeader>
 
       {documents.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">{texts.emptyIcon}</div>
-          <h3>{texts.emptyTitle}</h3>
-          <p>{texts.emptyText}</p>
+        <EmptyState icon={texts.emptyIcon} title={texts.emptyTitle} text={texts.emptyText}>
           <button type="button" className="btn-primary" onClick={onNew}>
             {texts.emptyButton}
           </button>
-        </div>
+        </EmptyState>
       ) : (
         <div className="card">
           <table className="data-table">

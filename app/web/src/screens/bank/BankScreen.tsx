@@ -17,6 +17,7 @@ import { listJournalEntries, type JournalEntry } from '../../services/journal';
 import { askYesNo, openFileDialog } from '../../services/dialog';
 import { formatNumber } from '../../components/money';
 import { PAGE_SIZE, amountsMatch, chartOptions, debitTotal, differenceQuestion, moneyText, rankCandidates } from './bankRules';
+import { EmptyState, PageHeader } from '../../components/PageParts';
 
 const cellLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBottom: 4 };
 const cellValue = { fontFamily: 'var(--font-mono)', fontSize: 16, fontWeight: 600 };
@@ -161,11 +162,7 @@ export default function BankScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Bank</h1>
-          <p>Kelola rekening bank dan impor mutasi</p>
-        </div>
+      <PageHeader title="Bank" subtitle="Kelola rekening bank dan impor mutasi">
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           {selected && (
             <button type="button" className="btn-secondary" disabled={importing} onClick={importStatement}>
@@ -176,7 +173,7 @@ export default function BankScreen() {
             + Tambah Rekening
           </button>
         </div>
-      </div>
+      </PageHeader>
 
       {formOpen && (
         <div className="card" style={{ marginBottom: 'var(--space-md)' }}>
@@ -297,17 +294,9 @@ export default function BankScreen() {
       )}
 
       {bankAccounts.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">🏦</div>
-          <h3>Belum ada rekening bank</h3>
-          <p>Tambah rekening bank untuk mulai impor mutasi dan rekonsiliasi.</p>
-        </div>
+        <EmptyState icon="🏦" title="Belum ada rekening bank" text="Tambah rekening bank untuk mulai impor mutasi dan rekonsiliasi." />
       ) : lines.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📄</div>
-          <h3>Belum ada transaksi</h3>
-          <p>Impor file CSV mutasi bank untuk mulai rekonsiliasi.</p>
-        </div>
+        <EmptyState icon="📄" title="Belum ada transaksi" text="Impor file CSV mutasi bank untuk mulai rekonsiliasi." />
       ) : (
         <div className="card">
           <table className="data-table">

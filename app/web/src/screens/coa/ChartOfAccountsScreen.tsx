@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useAppStore } from '../../store/appStore';
 import { createAccount } from '../../services/accounts';
 import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroups';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 
 function AccountTypeGroup({ group }: { group: AccountGroup }) {
   const [expanded, setExpanded] = useState(true);
@@ -69,15 +70,11 @@ export default function ChartOfAccountsScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Daftar Akun</h1>
-          <p>Struktur akun keuangan usaha Anda ({accounts.length} akun)</p>
-        </div>
+      <PageHeader title="Daftar Akun" subtitle={`Struktur akun keuangan usaha Anda (${accounts.length} akun)`}>
         <button type="button" className="btn-primary" onClick={() => setFormOpen(true)}>
           + Tambah Akun
         </button>
-      </div>
+      </PageHeader>
 
       {formOpen && (
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
@@ -108,23 +105,19 @@ export default function ChartOfAccountsScreen() {
               </select>
             </div>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setFormOpen(false)}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={code === '' || name === '' || saving} onClick={save}>
-              {saving ? 'Menyimpan...' : 'Simpan'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan"
+            saving={saving}
+            disabled={code === '' || name === '' || saving}
+            onCancel={() => setFormOpen(false)}
+            onSave={save}
+            marginTop="var(--space-md)"
+          />
         </div>
       )}
 
       {accounts.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📋</div>
-          <h3>Belum ada akun</h3>
-          <p>Selesaikan onboarding untuk membuat daftar akun otomatis.</p>
-        </div>
+        <EmptyState icon="📋" title="Belum ada akun" text="Selesaikan onboarding untuk membuat daftar akun otomatis." />
       ) : (
         <div className="card">
           <table className="data-table coa-table">

@@ -6,6 +6,7 @@ import { askYesNo } from '../../services/dialog';
 import { Pagination } from '../../components/Pagination';
 import { formatRupiah } from '../../components/money';
 import { PAGE_SIZE, pageOf } from '../../components/documentForm';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 
 const TYPE_BADGES: Record<string, { text: string; className: string }> = {
   customer: { text: 'Pelanggan', className: 'badge badge-revenue' },
@@ -144,15 +145,11 @@ export default function ContactsScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Kontak</h1>
-          <p>Kelola data pelanggan dan supplier ({contacts.length} kontak)</p>
-        </div>
+      <PageHeader title="Kontak" subtitle={`Kelola data pelanggan dan supplier (${contacts.length} kontak)`}>
         <button type="button" className="btn-primary" onClick={openCreate}>
           + Tambah Kontak
         </button>
-      </div>
+      </PageHeader>
 
       {formOpen && (
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
@@ -207,14 +204,13 @@ export default function ContactsScreen() {
               />
             </div>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-            <button type="button" className="btn-secondary" onClick={closeForm}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!name || saving} onClick={save}>
-              {saving ? 'Menyimpan...' : editing ? 'Perbarui' : 'Simpan'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel={editing ? 'Perbarui' : 'Simpan'}
+            saving={saving}
+            disabled={!name || saving}
+            onCancel={closeForm}
+            onSave={save}
+          />
         </div>
       )}
 
@@ -231,11 +227,7 @@ export default function ContactsScreen() {
       />
 
       {contacts.length === 0 && search === '' ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">👥</div>
-          <h3>Belum ada kontak</h3>
-          <p>Tambah pelanggan atau supplier untuk mulai bertransaksi.</p>
-        </div>
+        <EmptyState icon="👥" title="Belum ada kontak" text="Tambah pelanggan atau supplier untuk mulai bertransaksi." />
       ) : (
         <div className="card">
           <table className="data-table">

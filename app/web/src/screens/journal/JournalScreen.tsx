@@ -21,6 +21,7 @@ import {
   warningsMessage,
   type FormLine,
 } from './journalRules';
+import { EmptyState, PageHeader } from '../../components/PageParts';
 
 const SUGGESTION_DELAY_MS = 500;
 const SUGGESTION_MIN_LENGTH = 3;
@@ -159,10 +160,7 @@ export default function JournalScreen() {
   if (view === 'create') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Jurnal Baru</h1>
-          <p>Catat transaksi keuangan dengan debit dan kredit</p>
-        </div>
+        <PageHeader title="Jurnal Baru" subtitle="Catat transaksi keuangan dengan debit dan kredit" />
 
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '200px 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
@@ -329,25 +327,18 @@ export default function JournalScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Jurnal</h1>
-          <p>{entries.length} entri jurnal tercatat</p>
-        </div>
+      <PageHeader title="Jurnal" subtitle={`${entries.length} entri jurnal tercatat`}>
         <button type="button" className="btn-primary" onClick={() => setView('create')}>
           + Jurnal Baru
         </button>
-      </div>
+      </PageHeader>
 
       {firstPageEmpty ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📝</div>
-          <h3>Belum ada jurnal</h3>
-          <p>Buat jurnal pertama Anda untuk mulai mencatat transaksi keuangan.</p>
+        <EmptyState icon="📝" title="Belum ada jurnal" text="Buat jurnal pertama Anda untuk mulai mencatat transaksi keuangan.">
           <button type="button" className="btn-primary" onClick={() => setView('create')}>
             + Buat Jurnal Pertama
           </button>
-        </div>
+        </EmptyState>
       ) : (
         <div className="card">
           <table className="data-table">

@@ -34,6 +34,7 @@ import {
   stockStatus,
 } from './productRules';
 import { NO_DATA_ROWS, downloadTemplate, hasDataRows, spreadsheetToCsv } from './productSheets';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 
 type View = 'list' | 'create' | 'edit' | 'detail' | 'opname';
 
@@ -262,10 +263,7 @@ export default function ProductsScreen() {
     const creating = view === 'create';
     return (
       <div>
-        <div className="page-header">
-          <h1>{creating ? 'Produk Baru' : 'Edit Produk'}</h1>
-          <p>{creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'}</p>
-        </div>
+        <PageHeader title={creating ? 'Produk Baru' : 'Edit Produk'} subtitle={creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'} />
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
             <div style={{ gridColumn: '1 / -1' }}>
@@ -337,10 +335,7 @@ export default function ProductsScreen() {
     const { product, mutations } = detail;
     return (
       <div>
-        <div className="page-header">
-          <h1>{product.name}</h1>
-          <p>{`SKU: ${product.sku ?? '-'} · ${product.unit} · Kategori: ${product.category ?? '-'}`}</p>
-        </div>
+        <PageHeader title={product.name} subtitle={`SKU: ${product.sku ?? '-'} · ${product.unit} · Kategori: ${product.category ?? '-'}`} />
         <div className="metrics-grid">
           <Figure label="Stok" value={`${product.quantity_on_hand} ${product.unit}`} />
           <Figure label="Harga Beli Rata-rata" value={formatRupiah(product.average_cost)} />
@@ -398,10 +393,7 @@ export default function ProductsScreen() {
   if (view === 'opname') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Stock Opname</h1>
-          <p>Masukkan jumlah stok fisik. Selisih akan otomatis di-jurnal.</p>
-        </div>
+        <PageHeader title="Stock Opname" subtitle="Masukkan jumlah stok fisik. Selisih akan otomatis di-jurnal." />
         {countResult ? (
           <div className="card">
             <div className="card-title">Hasil Stock Opname</div>
@@ -451,14 +443,13 @@ export default function ProductsScreen() {
                 })}
               </tbody>
             </table>
-            <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-              <button type="button" className="btn-secondary" onClick={() => setView('list')}>
-                Batal
-              </button>
-              <button type="button" className="btn-primary" disabled={saving || !countsValid} onClick={saveCount}>
-                {saving ? 'Menyimpan...' : 'Simpan Opname'}
-              </button>
-            </div>
+            <FormActions
+              saveLabel="Simpan Opname"
+              saving={saving}
+              disabled={saving || !countsValid}
+              onCancel={() => setView('list')}
+              onSave={saveCount}
+            />
           </div>
         )}
       </div>
@@ -468,11 +459,7 @@ export default function ProductsScreen() {
   const filtered = filterProducts(products, search);
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Produk & Inventaris</h1>
-          <p>{`${products.length} produk terdaftar`}</p>
-        </div>
+      <PageHeader title="Produk & Inventaris" subtitle={`${products.length} produk terdaftar`}>
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           <button type="button" className="btn-secondary" title="Download template CSV" onClick={template}>
             <Download size={16} /> Template
@@ -487,7 +474,7 @@ export default function ProductsScreen() {
             + Tambah Produk
           </button>
         </div>
-      </div>
+      </PageHeader>
 
       {summary && (
         <div className="metrics-grid">
@@ -530,23 +517,15 @@ export default function ProductsScreen() {
       )}
 
       {filtered.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📦</div>
-          {search !== '' ? (
-            <>
-              <h3>Tidak ditemukan</h3>
-              <p>Coba kata kunci lain.</p>
-            </>
-          ) : (
-            <>
-              <h3>Belum ada produk</h3>
-              <p>Tambah produk untuk melacak inventaris dan harga pokok.</p>
-              <button type="button" className="btn-primary" onClick={openCreate}>
-                + Tambah Produk
-              </button>
-            </>
-          )}
-        </div>
+        search !== '' ? (
+          <EmptyState icon="📦" title="Tidak ditemukan" text="Coba kata kunci lain." />
+        ) : (
+          <EmptyState icon="📦" title="Belum ada produk" text="Tambah produk untuk melacak inventaris dan harga pokok.">
+            <button type="button" className="btn-primary" onClick={openCreate}>
+              + Tambah Produk
+            </button>
+          </EmptyState>
+        )
       ) : (
         <div className="card">
           <table className="data-table">
