@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useAppStore } from '../../store/appStore';
 import { createAccount } from '../../services/accounts';
 import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroups';
+import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 
 function AccountTypeGroup({ group }: { group: AccountGroup }) {
@@ -43,7 +44,7 @@ export default function ChartOfAccountsScreen() {
   const [code, setCode] = useState('');
   const [name, setName] = useState('');
   const [type, setType] = useState('expense');
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
 
   useEffect(() => {
     void refreshAccounts();
@@ -53,19 +54,14 @@ export default function ChartOfAccountsScreen() {
 
   const save = async () => {
     if (!organization || code === '' || name === '') return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createAccount({ organization_id: organization.id, code, name, account_type: type });
       setCode('');
       setName('');
       setType('expense');
       setFormOpen(false);
       await refreshAccounts();
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   return (

@@ -6,6 +6,7 @@ import { askYesNo } from '../../services/dialog';
 import { Pagination } from '../../components/Pagination';
 import { formatRupiah } from '../../components/money';
 import { PAGE_SIZE, pageOf } from '../../components/documentForm';
+import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 
 const TYPE_BADGES: Record<string, { text: string; className: string }> = {
@@ -37,7 +38,7 @@ export default function ContactsScreen() {
   const [phone, setPhone] = useState('');
   const [email, setEmail] = useState('');
   const [address, setAddress] = useState('');
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
   const [reloads, setReloads] = useState(0);
 
   useEffect(() => {
@@ -88,8 +89,7 @@ export default function ContactsScreen() {
   const save = async () => {
     if (editing) {
       if (!name) return;
-      setSaving(true);
-      try {
+      await runSave(async () => {
         // The form has no tax number field: the stored one goes back unchanged.
         await updateContact({
           id: editing.id,
@@ -102,16 +102,11 @@ export default function ContactsScreen() {
         });
         closeForm();
         reload();
-      } catch (error) {
-        window.alert(`Gagal: ${error}`);
-      } finally {
-        setSaving(false);
-      }
+      });
       return;
     }
     if (!organization || !name) return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createContact({
         organization_id: organization.id,
         name,
@@ -122,11 +117,7 @@ export default function ContactsScreen() {
       });
       closeForm();
       reload();
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   const remove = async (contact: Contact) => {

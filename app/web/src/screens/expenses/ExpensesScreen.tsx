@@ -7,6 +7,7 @@ import { readAmount } from '../../components/amount';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
 import { useOrganizationList } from '../../components/useOrganizationList';
+import { useSaving } from '../../components/useSaving';
 import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
 
 export default function ExpensesScreen() {
@@ -15,7 +16,7 @@ export default function ExpensesScreen() {
   const [mode, setMode] = useState<'list' | 'create'>('list');
   const { items: expenses, setItems: setExpenses } = useOrganizationList(listExpenses);
   const [page, setPage] = useState(1);
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
   const [date, setDate] = useState(() => todayUtc());
   const [accountCode, setAccountCode] = useState('5-1002');
   const [description, setDescription] = useState('');
@@ -27,8 +28,7 @@ export default function ExpensesScreen() {
 
   const save = async () => {
     if (!organization || !canSave(description, amount, false)) return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createExpense({
         organization_id: organization.id,
         date,
@@ -40,13 +40,8 @@ export default function ExpensesScreen() {
       setMode('list');
       setDescription('');
       setAmountText('');
-      const reloaded = await listExpenses(organization.id);
-      setExpenses(reloaded);
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+      setExpenses(await listExpenses(organization.id));
+    });
   };
 
   if (mode === 'create') {

@@ -15,13 +15,14 @@ import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
 import { useOrganizationList } from '../../components/useOrganizationList';
+import { useSaving } from '../../components/useSaving';
 
 export default function ScheduledTransactionsScreen() {
   const organization = useAppStore((s) => s.organization);
 
   const { items: list, reload: load } = useOrganizationList(listScheduledTransactions);
   const [view, setView] = useState<'list' | 'create'>('list');
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
   const [runMessage, setRunMessage] = useState<string | null>(null);
   const [description, setDescription] = useState('');
   const [accountCode, setAccountCode] = useState('5-1002');
@@ -53,8 +54,7 @@ export default function ScheduledTransactionsScreen() {
 
   const save = async () => {
     if (!organization || !canSave(description, amount, false)) return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createScheduledTransaction({
         organization_id: organization.id,
         description,
@@ -68,11 +68,7 @@ export default function ScheduledTransactionsScreen() {
       setDescription('');
       setAmount(0);
       await load();
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   if (view === 'create') {
