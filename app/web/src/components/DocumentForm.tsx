@@ -5,6 +5,7 @@ import { DocumentLines } from './DocumentLines';
 import { formatRupiah } from './money';
 import type { DocumentFormState } from './useDocumentBook';
 import { PageHeader } from './PageParts';
+import { TextField } from './TextField';
 
 export interface DocumentFormTexts {
   title: string;
@@ -53,30 +54,8 @@ export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, on
               ))}
             </select>
           </div>
-          <div>
-            <label className="form-label" htmlFor={`${idPrefix}-date`}>
-              Tanggal
-            </label>
-            <input
-              id={`${idPrefix}-date`}
-              className="form-input"
-              type="date"
-              value={form.date}
-              onChange={(e) => form.setDate(e.target.value)}
-            />
-          </div>
-          <div>
-            <label className="form-label" htmlFor={`${idPrefix}-due`}>
-              Jatuh Tempo
-            </label>
-            <input
-              id={`${idPrefix}-due`}
-              className="form-input"
-              type="date"
-              value={form.dueDate}
-              onChange={(e) => form.setDueDate(e.target.value)}
-            />
-          </div>
+          <TextField id={`${idPrefix}-date`} label="Tanggal" type="date" value={form.date} onChange={form.setDate} />
+          <TextField id={`${idPrefix}-due`} label="Jatuh Tempo" type="date" value={form.dueDate} onChange={form.setDueDate} />
         </div>
         {extraFields}
 

@@ -18,6 +18,7 @@ import { askYesNo, openFileDialog } from '../../services/dialog';
 import { formatNumber } from '../../components/money';
 import { PAGE_SIZE, amountsMatch, chartOptions, debitTotal, differenceQuestion, moneyText, rankCandidates } from './bankRules';
 import { EmptyState, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
 
 const cellLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBottom: 4 };
 const cellValue = { fontFamily: 'var(--font-mono)', fontSize: 16, fontWeight: 600 };
@@ -179,30 +180,9 @@ export default function BankScreen() {
         <div className="card" style={{ marginBottom: 'var(--space-md)' }}>
           <div className="card-title">Rekening Baru</div>
           <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, 1fr)', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="bank-name">
-                Nama Rekening *
-              </label>
-              <input id="bank-name" className="form-input" placeholder="BCA Utama" value={name} onChange={(e) => setName(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="bank-bank-name">
-                Nama Bank
-              </label>
-              <input id="bank-bank-name" className="form-input" placeholder="BCA" value={bankName} onChange={(e) => setBankName(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="bank-number">
-                No. Rekening
-              </label>
-              <input
-                id="bank-number"
-                className="form-input"
-                placeholder="1234567890"
-                value={accountNumber}
-                onChange={(e) => setAccountNumber(e.target.value)}
-              />
-            </div>
+            <TextField id="bank-name" label="Nama Rekening *" placeholder="BCA Utama" value={name} onChange={setName} />
+            <TextField id="bank-bank-name" label="Nama Bank" placeholder="BCA" value={bankName} onChange={setBankName} />
+            <TextField id="bank-number" label="No. Rekening" placeholder="1234567890" value={accountNumber} onChange={setAccountNumber} />
             <div>
               <label className="form-label" htmlFor="bank-chart">
                 Akun COA *

@@ -4,6 +4,7 @@ import { createAccount } from '../../services/accounts';
 import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroups';
 import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
 
 function AccountTypeGroup({ group }: { group: AccountGroup }) {
   const [expanded, setExpanded] = useState(true);
@@ -76,18 +77,8 @@ export default function ChartOfAccountsScreen() {
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
           <h2 className="card-title">Akun Baru</h2>
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 2fr 1fr', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="coa-code">
-                Kode Akun *
-              </label>
-              <input id="coa-code" className="form-input" placeholder="5-1006" value={code} onChange={(e) => setCode(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="coa-name">
-                Nama Akun *
-              </label>
-              <input id="coa-name" className="form-input" placeholder="Beban Perawatan" value={name} onChange={(e) => setName(e.target.value)} />
-            </div>
+            <TextField id="coa-code" label="Kode Akun *" placeholder="5-1006" value={code} onChange={setCode} />
+            <TextField id="coa-name" label="Nama Akun *" placeholder="Beban Perawatan" value={name} onChange={setName} />
             <div>
               <label className="form-label" htmlFor="coa-type">
                 Tipe *

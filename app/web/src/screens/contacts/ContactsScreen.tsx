@@ -8,6 +8,7 @@ import { formatRupiah } from '../../components/money';
 import { PAGE_SIZE, pageOf } from '../../components/documentForm';
 import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
 
 const TYPE_BADGES: Record<string, { text: string; className: string }> = {
   customer: { text: 'Pelanggan', className: 'badge badge-revenue' },
@@ -146,12 +147,7 @@ export default function ContactsScreen() {
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
           <h3 className="card-title">{editing ? 'Edit Kontak' : 'Kontak Baru'}</h3>
           <div style={{ display: 'grid', gridTemplateColumns: 'repeat(3, 1fr)', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="contact-name">
-                Nama *
-              </label>
-              <input id="contact-name" className="form-input" type="text" placeholder="Nama kontak" value={name} onChange={(e) => setName(e.target.value)} />
-            </div>
+            <TextField id="contact-name" label="Nama *" type="text" placeholder="Nama kontak" value={name} onChange={setName} />
             <div>
               <label className="form-label" htmlFor="contact-type">
                 Tipe *
@@ -162,38 +158,17 @@ export default function ContactsScreen() {
                 <option value="both">Keduanya</option>
               </select>
             </div>
-            <div>
-              <label className="form-label" htmlFor="contact-phone">
-                Telepon
-              </label>
-              <input id="contact-phone" className="form-input" type="text" placeholder="08xx" value={phone} onChange={(e) => setPhone(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="contact-email">
-                Email
-              </label>
-              <input
-                id="contact-email"
-                className="form-input"
-                type="text"
-                placeholder="nama@contoh.com"
-                value={email}
-                onChange={(e) => setEmail(e.target.value)}
-              />
-            </div>
-            <div style={{ gridColumn: 'span 2' }}>
-              <label className="form-label" htmlFor="contact-address">
-                Alamat
-              </label>
-              <input
-                id="contact-address"
-                className="form-input"
-                type="text"
-                placeholder="Jl. Contoh No. 1, Kota"
-                value={address}
-                onChange={(e) => setAddress(e.target.value)}
-              />
-            </div>
+            <TextField id="contact-phone" label="Telepon" type="text" placeholder="08xx" value={phone} onChange={setPhone} />
+            <TextField id="contact-email" label="Email" type="text" placeholder="nama@contoh.com" value={email} onChange={setEmail} />
+            <TextField
+              id="contact-address"
+              label="Alamat"
+              type="text"
+              placeholder="Jl. Contoh No. 1, Kota"
+              value={address}
+              onChange={setAddress}
+              boxStyle={{ gridColumn: 'span 2' }}
+            />
           </div>
           <FormActions
             saveLabel={editing ? 'Perbarui' : 'Simpan'}

@@ -9,6 +9,7 @@ import { Pagination } from '../../components/Pagination';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
 import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
+import { TextField } from '../../components/TextField';
 
 export default function ExpensesScreen() {
   const organization = useAppStore((s) => s.organization);
@@ -51,26 +52,17 @@ export default function ExpensesScreen() {
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
             <ExpenseCategorySelect id="expense-account" value={accountCode} onChange={setAccountCode} />
-            <div>
-              <label className="form-label" htmlFor="expense-date">
-                Tanggal
-              </label>
-              <input id="expense-date" className="form-input" type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-            </div>
+            <TextField id="expense-date" label="Tanggal" type="date" value={date} onChange={setDate} />
           </div>
-          <div style={{ marginTop: 'var(--space-md)' }}>
-            <label className="form-label" htmlFor="expense-description">
-              Keterangan *
-            </label>
-            <input
-              id="expense-description"
-              className="form-input"
-              type="text"
-              placeholder="Contoh: Bayar listrik bulan Agustus"
-              value={description}
-              onChange={(e) => setDescription(e.target.value)}
-            />
-          </div>
+          <TextField
+            id="expense-description"
+            label="Keterangan *"
+            type="text"
+            placeholder="Contoh: Bayar listrik bulan Agustus"
+            value={description}
+            onChange={setDescription}
+            boxStyle={{ marginTop: 'var(--space-md)' }}
+          />
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
             <div>
               <label className="form-label" htmlFor="expense-amount">

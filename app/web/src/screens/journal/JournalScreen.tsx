@@ -22,6 +22,7 @@ import {
   type FormLine,
 } from './journalRules';
 import { EmptyState, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
 
 const SUGGESTION_DELAY_MS = 500;
 const SUGGESTION_MIN_LENGTH = 3;
@@ -164,25 +165,15 @@ export default function JournalScreen() {
 
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '200px 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
-            <div>
-              <label className="form-label" htmlFor="journal-date">
-                Tanggal
-              </label>
-              <input id="journal-date" className="form-input" type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="journal-description">
-                Keterangan *
-              </label>
-              <input
-                id="journal-description"
-                className="form-input"
-                type="text"
-                placeholder="Contoh: Pembelian perlengkapan kantor"
-                value={description}
-                onChange={(e) => setDescription(e.target.value)}
-              />
-            </div>
+            <TextField id="journal-date" label="Tanggal" type="date" value={date} onChange={setDate} />
+            <TextField
+              id="journal-description"
+              label="Keterangan *"
+              type="text"
+              placeholder="Contoh: Pembelian perlengkapan kantor"
+              value={description}
+              onChange={setDescription}
+            />
           </div>
 
           <table className="data-table">

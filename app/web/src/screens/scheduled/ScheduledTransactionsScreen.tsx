@@ -16,6 +16,7 @@ import { EmptyState, FormActions, PageHeader } from '../../components/PageParts'
 import { formatRupiah } from '../../components/money';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
+import { TextField } from '../../components/TextField';
 
 export default function ScheduledTransactionsScreen() {
   const organization = useAppStore((s) => s.organization);
@@ -84,19 +85,15 @@ export default function ScheduledTransactionsScreen() {
               </label>
               <AmountInput id="scheduled-amount" className="form-input amount-input" value={amount} onChange={setAmount} />
             </div>
-            <div style={{ gridColumn: '1 / -1' }}>
-              <label className="form-label" htmlFor="scheduled-description">
-                Keterangan *
-              </label>
-              <input
-                id="scheduled-description"
-                className="form-input"
-                type="text"
-                placeholder="Contoh: Listrik kantor bulanan"
-                value={description}
-                onChange={(e) => setDescription(e.target.value)}
-              />
-            </div>
+            <TextField
+              id="scheduled-description"
+              label="Keterangan *"
+              type="text"
+              placeholder="Contoh: Listrik kantor bulanan"
+              value={description}
+              onChange={setDescription}
+              boxStyle={{ gridColumn: '1 / -1' }}
+            />
             <div>
               <label className="form-label" htmlFor="scheduled-day">
                 Tanggal Jatuh Tempo (per bulan)
@@ -109,12 +106,7 @@ export default function ScheduledTransactionsScreen() {
                 ))}
               </select>
             </div>
-            <div>
-              <label className="form-label" htmlFor="scheduled-start">
-                Mulai Dari
-              </label>
-              <input id="scheduled-start" className="form-input" type="date" value={startDate} onChange={(e) => setStartDate(e.target.value)} />
-            </div>
+            <TextField id="scheduled-start" label="Mulai Dari" type="date" value={startDate} onChange={setStartDate} />
           </div>
           <FormActions
             saveLabel="Simpan Jadwal"
