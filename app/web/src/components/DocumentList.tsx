@@ -5,6 +5,7 @@ import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
 import { PAGE_SIZE, pageOf, statusBadge } from './documentForm';
 import { EmptyState, PageHeader } from './PageParts';
+import { TableCard } from './TableCard';
 
 export interface DocumentListTexts {
   title: string;
@@ -53,54 +54,41 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
           </button>
         </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>{texts.numberColumn}</th>
-                <th>{texts.contactColumn}</th>
-                <th>Tanggal</th>
-                <th>Jatuh Tempo</th>
-                <th style={{ textAlign: 'right' }}>Total</th>
-                <th>Status</th>
-                <th />
+        <TableCard
+          columns={[texts.numberColumn, texts.contactColumn, 'Tanggal', 'Jatuh Tempo', { label: 'Total', right: true }, 'Status', '']}
+          footer={<Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />}
+        >
+          {pageOf(documents, page).map((document) => {
+            const badge = statusBadge(document.status);
+            return (
+              <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
+                <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>
+                <td style={{ fontWeight: 500 }}>{document.contact_name}</td>
+                <td>{document.date}</td>
+                <td>{document.due_date}</td>
+                <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatRupiah(document.total_amount)}</td>
+                <td>
+                  <span className={badge.className}>{badge.text}</span>
+                </td>
+                <td>
+                  {document.status !== 'paid' && (
+                    <button
+                      type="button"
+                      className="btn-secondary"
+                      style={{ padding: '4px 10px', fontSize: 12 }}
+                      onClick={(e) => {
+                        e.stopPropagation();
+                        onOpen(document, true);
+                      }}
+                    >
+                      Bayar
+                    </button>
+                  )}
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {pageOf(documents, page).map((document) => {
-                const badge = statusBadge(document.status);
-                return (
-                  <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
-                    <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>
-                    <td style={{ fontWeight: 500 }}>{document.contact_name}</td>
-                    <td>{document.date}</td>
-                    <td>{document.due_date}</td>
-                    <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatRupiah(document.total_amount)}</td>
-                    <td>
-                      <span className={badge.className}>{badge.text}</span>
-                    </td>
-                    <td>
-                      {document.status !== 'paid' && (
-                        <button
-                          type="button"
-                          className="btn-secondary"
-                          style={{ padding: '4px 10px', fontSize: 12 }}
-                          onClick={(e) => {
-                            e.stopPropagation();
-                            onOpen(document, true);
-                          }}
-                        >
-                          Bayar
-                        </button>
-                      )}
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

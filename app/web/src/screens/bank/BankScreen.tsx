@@ -19,6 +19,7 @@ import { formatNumber } from '../../components/money';
 import { PAGE_SIZE, amountsMatch, chartOptions, debitTotal, differenceQuestion, moneyText, rankCandidates } from './bankRules';
 import { EmptyState, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 const cellLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBottom: 4 };
 const cellValue = { fontFamily: 'var(--font-mono)', fontSize: 16, fontWeight: 600 };
@@ -278,63 +279,54 @@ export default function BankScreen() {
       ) : lines.length === 0 ? (
         <EmptyState icon="📄" title="Belum ada transaksi" text="Impor file CSV mutasi bank untuk mulai rekonsiliasi." />
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Tanggal</th>
-                <th>Keterangan</th>
-                <th style={{ textAlign: 'right' }}>Jumlah</th>
-                <th>Status</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {lines.map((line) => (
-                <tr key={line.id}>
-                  <td style={{ fontFamily: 'var(--font-mono)', fontSize: 13 }}>{line.date}</td>
-                  <td>{line.description}</td>
-                  <td
-                    style={{
-                      textAlign: 'right',
-                      fontFamily: 'var(--font-mono)',
-                      color: line.amount >= 0 ? 'var(--color-secondary)' : 'var(--color-danger)',
-                    }}
+        <TableCard
+          columns={['Tanggal', 'Keterangan', { label: 'Jumlah', right: true }, 'Status', '']}
+          footer={
+            <div style={{ display: 'flex', justifyContent: 'center', alignItems: 'center', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
+              <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage((p) => Math.max(1, p - 1))}>
+                Sebelumnya
+              </button>
+              <span style={{ fontSize: 13 }}>Halaman {page}</span>
+              <button type="button" className="btn-secondary" disabled={lines.length < PAGE_SIZE} onClick={() => setPage((p) => p + 1)}>
+                Berikutnya
+              </button>
+            </div>
+          }
+        >
+          {lines.map((line) => (
+            <tr key={line.id}>
+              <td style={{ fontFamily: 'var(--font-mono)', fontSize: 13 }}>{line.date}</td>
+              <td>{line.description}</td>
+              <td
+                style={{
+                  textAlign: 'right',
+                  fontFamily: 'var(--font-mono)',
+                  color: line.amount >= 0 ? 'var(--color-secondary)' : 'var(--color-danger)',
+                }}
+              >
+                {moneyText(line.amount)}
+              </td>
+              <td>{line.reconciled ? <span className="badge badge-revenue">Cocok</span> : <span className="badge badge-warning">Belum</span>}</td>
+              <td style={{ textAlign: 'right' }}>
+                {line.reconciled ? (
+                  <button
+                    type="button"
+                    className="btn-secondary"
+                    title="Batalkan rekonsiliasi"
+                    style={{ padding: '2px 8px', fontSize: 12, color: 'var(--color-danger)' }}
+                    onClick={() => unmatch(line)}
                   >
-                    {moneyText(line.amount)}
-                  </td>
-                  <td>{line.reconciled ? <span className="badge badge-revenue">Cocok</span> : <span className="badge badge-warning">Belum</span>}</td>
-                  <td style={{ textAlign: 'right' }}>
-                    {line.reconciled ? (
-                      <button
-                        type="button"
-                        className="btn-secondary"
-                        title="Batalkan rekonsiliasi"
-                        style={{ padding: '2px 8px', fontSize: 12, color: 'var(--color-danger)' }}
-                        onClick={() => unmatch(line)}
-                      >
-                        Batal
-                      </button>
-                    ) : (
-                      <button type="button" className="btn-secondary" style={{ padding: '2px 8px', fontSize: 12 }} onClick={() => openMatch(line)}>
-                        Cocokkan
-                      </button>
-                    )}
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-          <div style={{ display: 'flex', justifyContent: 'center', alignItems: 'center', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage((p) => Math.max(1, p - 1))}>
-              Sebelumnya
-            </button>
-            <span style={{ fontSize: 13 }}>Halaman {page}</span>
-            <button type="button" className="btn-secondary" disabled={lines.length < PAGE_SIZE} onClick={() => setPage((p) => p + 1)}>
-              Berikutnya
-            </button>
-          </div>
-        </div>
+                    Batal
+                  </button>
+                ) : (
+                  <button type="button" className="btn-secondary" style={{ padding: '2px 8px', fontSize: 12 }} onClick={() => openMatch(line)}>
+                    Cocokkan
+                  </button>
+                )}
+              </td>
+            </tr>
+          ))}
+        </TableCard>
       )}
 
       {matching && (

@@ -9,6 +9,7 @@ import { PAGE_SIZE, pageOf } from '../../components/documentForm';
 import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 const TYPE_BADGES: Record<string, { text: string; className: string }> = {
   customer: { text: 'Pelanggan', className: 'badge badge-revenue' },
@@ -195,47 +196,35 @@ export default function ContactsScreen() {
       {contacts.length === 0 && search === '' ? (
         <EmptyState icon="👥" title="Belum ada kontak" text="Tambah pelanggan atau supplier untuk mulai bertransaksi." />
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Nama</th>
-                <th>Tipe</th>
-                <th>Telepon</th>
-                <th style={{ textAlign: 'right' }}>Piutang</th>
-                <th style={{ textAlign: 'right' }}>Utang</th>
-                <th />
+        <TableCard
+          columns={['Nama', 'Tipe', 'Telepon', { label: 'Piutang', right: true }, { label: 'Utang', right: true }, '']}
+          footer={<Pagination currentPage={page} totalItems={contacts.length} pageSize={PAGE_SIZE} onPageChange={setPage} />}
+        >
+          {pageOf(contacts, page).map((contact) => {
+            const badge = typeBadge(contact.contact_type);
+            return (
+              <tr key={contact.id}>
+                <td style={{ fontWeight: 500 }}>{contact.name}</td>
+                <td>
+                  <span className={badge.className}>{badge.text}</span>
+                </td>
+                <td style={{ color: 'var(--color-neutral-500)' }}>{contact.phone || '-'}</td>
+                <td style={balanceCell}>{balance(contact.outstanding_receivable)}</td>
+                <td style={balanceCell}>{balance(contact.outstanding_payable)}</td>
+                <td>
+                  <div style={{ display: 'flex', gap: 4 }}>
+                    <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(contact)}>
+                      <Pencil size={16} />
+                    </button>
+                    <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(contact)}>
+                      <Trash2 size={16} />
+                    </button>
+                  </div>
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {pageOf(contacts, page).map((contact) => {
-                const badge = typeBadge(contact.contact_type);
-                return (
-                  <tr key={contact.id}>
-                    <td style={{ fontWeight: 500 }}>{contact.name}</td>
-                    <td>
-                      <span className={badge.className}>{badge.text}</span>
-                    </td>
-                    <td style={{ color: 'var(--color-neutral-500)' }}>{contact.phone || '-'}</td>
-                    <td style={balanceCell}>{balance(contact.outstanding_receivable)}</td>
-                    <td style={balanceCell}>{balance(contact.outstanding_payable)}</td>
-                    <td>
-                      <div style={{ display: 'flex', gap: 4 }}>
-                        <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(contact)}>
-                          <Pencil size={16} />
-                        </button>
-                        <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(contact)}>
-                          <Trash2 size={16} />
-                        </button>
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={contacts.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

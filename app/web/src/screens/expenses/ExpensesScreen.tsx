@@ -10,6 +10,7 @@ import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
 import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
 import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 export default function ExpensesScreen() {
   const organization = useAppStore((s) => s.organization);
@@ -132,41 +133,30 @@ export default function ExpensesScreen() {
           </button>
         </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Tanggal</th>
-                <th>Kategori</th>
-                <th>Keterangan</th>
-                <th style={{ textAlign: 'right' }}>Jumlah</th>
-                <th>Status</th>
-              </tr>
-            </thead>
-            <tbody>
-              {pageOf(expenses, page).map((expense) => (
-                <tr key={expense.id}>
-                  <td style={{ fontSize: 13 }}>{expense.date}</td>
-                  <td>
-                    <span className="badge badge-expense">{expense.account_name}</span>
-                  </td>
-                  <td style={{ fontWeight: 500 }}>{expense.description}</td>
-                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontSize: 13, fontWeight: 600 }}>
-                    {formatRupiah(expense.amount)}
-                  </td>
-                  <td>
-                    {expense.is_paid ? (
-                      <span className="badge badge-revenue">Dibayar</span>
-                    ) : (
-                      <span className="badge badge-liability">Belum Bayar</span>
-                    )}
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={expenses.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
-        </div>
+        <TableCard
+          columns={['Tanggal', 'Kategori', 'Keterangan', { label: 'Jumlah', right: true }, 'Status']}
+          footer={<Pagination currentPage={page} totalItems={expenses.length} pageSize={PAGE_SIZE} onPageChange={setPage} />}
+        >
+          {pageOf(expenses, page).map((expense) => (
+            <tr key={expense.id}>
+              <td style={{ fontSize: 13 }}>{expense.date}</td>
+              <td>
+                <span className="badge badge-expense">{expense.account_name}</span>
+              </td>
+              <td style={{ fontWeight: 500 }}>{expense.description}</td>
+              <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontSize: 13, fontWeight: 600 }}>
+                {formatRupiah(expense.amount)}
+              </td>
+              <td>
+                {expense.is_paid ? (
+                  <span className="badge badge-revenue">Dibayar</span>
+                ) : (
+                  <span className="badge badge-liability">Belum Bayar</span>
+                )}
+              </td>
+            </tr>
+          ))}
+        </TableCard>
       )}
     </div>
   );

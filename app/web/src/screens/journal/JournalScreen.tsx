@@ -23,6 +23,7 @@ import {
 } from './journalRules';
 import { EmptyState, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 const SUGGESTION_DELAY_MS = 500;
 const SUGGESTION_MIN_LENGTH = 3;
@@ -331,55 +332,45 @@ export default function JournalScreen() {
           </button>
         </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>No</th>
-                <th>Tanggal</th>
-                <th>Keterangan</th>
-                <th style={{ textAlign: 'right' }}>Debit</th>
-                <th style={{ textAlign: 'right' }}>Kredit</th>
-                <th />
+        <TableCard
+          columns={['No', 'Tanggal', 'Keterangan', { label: 'Debit', right: true }, { label: 'Kredit', right: true }, '']}
+          footer={
+            <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)' }}>
+              <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage(Math.max(1, page - 1))}>
+                Sebelumnya
+              </button>
+              <span style={{ fontSize: 13, color: 'var(--color-neutral-500)' }}>Halaman {page}</span>
+              <button type="button" className="btn-secondary" disabled={entries.length < PAGE_SIZE} onClick={() => setPage(page + 1)}>
+                Berikutnya
+              </button>
+            </div>
+          }
+        >
+          {entries.map((entry) => {
+            const entryTotals = totals(entry.lines.map((line) => ({ debit: line.debit_amount, credit: line.credit_amount })));
+            const voidedStyle = entry.is_voided ? { opacity: 0.5, textDecoration: 'line-through' } : undefined;
+            return (
+              <tr key={entry.id} style={voidedStyle} data-entry-number={entry.entry_number}>
+                <td style={{ ...monoStyle, fontSize: 12 }}>#{entry.entry_number}</td>
+                <td>{entry.date}</td>
+                <td>{entry.description}</td>
+                <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.debit)}</td>
+                <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.credit)}</td>
+                <td style={{ textAlign: 'right' }}>
+                  {entry.is_voided ? (
+                    <span className="badge" style={{ color: 'var(--color-danger)', background: 'var(--color-danger-light)' }}>
+                      BATAL
+                    </span>
+                  ) : (
+                    <button type="button" className="btn-icon" title="Batalkan" aria-label="Batalkan" onClick={() => voidEntry(entry)}>
+                      <Trash2 size={16} />
+                    </button>
+                  )}
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {entries.map((entry) => {
-                const entryTotals = totals(entry.lines.map((line) => ({ debit: line.debit_amount, credit: line.credit_amount })));
-                const voidedStyle = entry.is_voided ? { opacity: 0.5, textDecoration: 'line-through' } : undefined;
-                return (
-                  <tr key={entry.id} style={voidedStyle} data-entry-number={entry.entry_number}>
-                    <td style={{ ...monoStyle, fontSize: 12 }}>#{entry.entry_number}</td>
-                    <td>{entry.date}</td>
-                    <td>{entry.description}</td>
-                    <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.debit)}</td>
-                    <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.credit)}</td>
-                    <td style={{ textAlign: 'right' }}>
-                      {entry.is_voided ? (
-                        <span className="badge" style={{ color: 'var(--color-danger)', background: 'var(--color-danger-light)' }}>
-                          BATAL
-                        </span>
-                      ) : (
-                        <button type="button" className="btn-icon" title="Batalkan" aria-label="Batalkan" onClick={() => voidEntry(entry)}>
-                          <Trash2 size={16} />
-                        </button>
-                      )}
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage(Math.max(1, page - 1))}>
-              Sebelumnya
-            </button>
-            <span style={{ fontSize: 13, color: 'var(--color-neutral-500)' }}>Halaman {page}</span>
-            <button type="button" className="btn-secondary" disabled={entries.length < PAGE_SIZE} onClick={() => setPage(page + 1)}>
-              Berikutnya
-            </button>
-          </div>
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

@@ -35,6 +35,7 @@ import {
 } from './productRules';
 import { NO_DATA_ROWS, downloadTemplate, hasDataRows, spreadsheetToCsv } from './productSheets';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TableCard } from '../../components/TableCard';
 
 type View = 'list' | 'create' | 'edit' | 'detail' | 'opname';
 
@@ -406,51 +407,43 @@ export default function ProductsScreen() {
             </button>
           </div>
         ) : (
-          <div className="card">
-            <table className="data-table">
-              <thead>
-                <tr>
-                  <th>Produk</th>
-                  <th style={right}>Stok Sistem</th>
-                  <th style={right}>Stok Fisik</th>
-                  <th style={right}>Selisih</th>
+          <TableCard
+            columns={['Produk', { label: 'Stok Sistem', right: true }, { label: 'Stok Fisik', right: true }, { label: 'Selisih', right: true }]}
+            footer={
+              <FormActions
+                saveLabel="Simpan Opname"
+                saving={saving}
+                disabled={saving || !countsValid}
+                onCancel={() => setView('list')}
+                onSave={saveCount}
+              />
+            }
+          >
+            {counts.map((row, index) => {
+              const difference = countDifference(row.physical, row.product.quantity_on_hand);
+              return (
+                <tr key={row.product.id}>
+                  <td>{row.product.name}</td>
+                  <td style={{ ...right, ...mono }}>{row.product.quantity_on_hand}</td>
+                  <td style={right}>
+                    <input
+                      className="form-input amount-input"
+                      type="text"
+                      inputMode="decimal"
+                      aria-label={`Stok fisik ${row.product.name}`}
+                      value={row.physical}
+                      style={{ width: 120, textAlign: 'right' }}
+                      onChange={(e) => {
+                        const physical = e.target.value;
+                        setCounts((current) => current.map((r, i) => (i === index ? { ...r, physical } : r)));
+                      }}
+                    />
+                  </td>
+                  <DifferenceCell difference={difference} />
                 </tr>
-              </thead>
-              <tbody>
-                {counts.map((row, index) => {
-                  const difference = countDifference(row.physical, row.product.quantity_on_hand);
-                  return (
-                    <tr key={row.product.id}>
-                      <td>{row.product.name}</td>
-                      <td style={{ ...right, ...mono }}>{row.product.quantity_on_hand}</td>
-                      <td style={right}>
-                        <input
-                          className="form-input amount-input"
-                          type="text"
-                          inputMode="decimal"
-                          aria-label={`Stok fisik ${row.product.name}`}
-                          value={row.physical}
-                          style={{ width: 120, textAlign: 'right' }}
-                          onChange={(e) => {
-                            const physical = e.target.value;
-                            setCounts((current) => current.map((r, i) => (i === index ? { ...r, physical } : r)));
-                          }}
-                        />
-                      </td>
-                      <DifferenceCell difference={difference} />
-                    </tr>
-                  );
-                })}
-              </tbody>
-            </table>
-            <FormActions
-              saveLabel="Simpan Opname"
-              saving={saving}
-              disabled={saving || !countsValid}
-              onCancel={() => setView('list')}
-              onSave={saveCount}
-            />
-          </div>
+              );
+            })}
+          </TableCard>
         )}
       </div>
     );
@@ -527,49 +520,35 @@ export default function ProductsScreen() {
           </EmptyState>
         )
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Nama</th>
-                <th>SKU</th>
-                <th>Kategori</th>
-                <th style={right}>Harga Beli</th>
-                <th style={right}>Harga Jual</th>
-                <th style={right}>Stok</th>
-                <th>Status</th>
-                <th />
+        <TableCard
+          columns={['Nama', 'SKU', 'Kategori', { label: 'Harga Beli', right: true }, { label: 'Harga Jual', right: true }, { label: 'Stok', right: true }, 'Status', '']}
+          footer={<Pagination currentPage={page} totalItems={filtered.length} pageSize={PAGE_SIZE} onPageChange={setPage} />}
+        >
+          {pageOf(filtered, page).map((product) => {
+            const status = stockStatus(product.quantity_on_hand);
+            return (
+              <tr key={product.id} style={{ cursor: 'pointer' }} onClick={() => void openDetail(product)}>
+                <td style={{ fontWeight: 500 }}>{product.name}</td>
+                <td>{product.sku ?? '-'}</td>
+                <td>{product.category ?? '-'}</td>
+                <td style={{ ...right, ...mono }}>{formatRupiah(product.average_cost)}</td>
+                <td style={{ ...right, ...mono }}>{product.selling_price > 0 ? formatRupiah(product.selling_price) : '-'}</td>
+                <td style={{ ...right, ...mono }}>{product.quantity_on_hand}</td>
+                <td>
+                  <span className={`badge ${status.badge}`}>{status.label}</span>
+                </td>
+                <td style={{ ...right, whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
+                  <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(product)}>
+                    <Pencil size={16} />
+                  </button>
+                  <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(product)}>
+                    <Trash2 size={16} />
+                  </button>
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {pageOf(filtered, page).map((product) => {
-                const status = stockStatus(product.quantity_on_hand);
-                return (
-                  <tr key={product.id} style={{ cursor: 'pointer' }} onClick={() => void openDetail(product)}>
-                    <td style={{ fontWeight: 500 }}>{product.name}</td>
-                    <td>{product.sku ?? '-'}</td>
-                    <td>{product.category ?? '-'}</td>
-                    <td style={{ ...right, ...mono }}>{formatRupiah(product.average_cost)}</td>
-                    <td style={{ ...right, ...mono }}>{product.selling_price > 0 ? formatRupiah(product.selling_price) : '-'}</td>
-                    <td style={{ ...right, ...mono }}>{product.quantity_on_hand}</td>
-                    <td>
-                      <span className={`badge ${status.badge}`}>{status.label}</span>
-                    </td>
-                    <td style={{ ...right, whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
-                      <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(product)}>
-                        <Pencil size={16} />
-                      </button>
-                      <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(product)}>
-                        <Trash2 size={16} />
-                      </button>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={filtered.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

@@ -17,6 +17,7 @@ import { formatRupiah } from '../../components/money';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
 import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 export default function ScheduledTransactionsScreen() {
   const organization = useAppStore((s) => s.organization);
@@ -160,38 +161,24 @@ export default function ScheduledTransactionsScreen() {
           </button>
         </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Keterangan</th>
-                <th>Kategori</th>
-                <th style={{ textAlign: 'right' }}>Jumlah</th>
-                <th>Jatuh Tempo</th>
-                <th>Berikutnya</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {list.map((item) => (
-                <tr key={item.id}>
-                  <td style={{ fontWeight: 500 }}>{item.description}</td>
-                  <td>
-                    <span className="badge badge-expense">{item.account_name}</span>
-                  </td>
-                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontWeight: 600 }}>{formatRupiah(item.amount)}</td>
-                  <td>Tgl {item.day_of_month} / bulan</td>
-                  <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
-                  <td style={{ textAlign: 'right' }}>
-                    <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
-                      <Trash2 size={16} />
-                    </button>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
+        <TableCard columns={['Keterangan', 'Kategori', { label: 'Jumlah', right: true }, 'Jatuh Tempo', 'Berikutnya', '']}>
+          {list.map((item) => (
+            <tr key={item.id}>
+              <td style={{ fontWeight: 500 }}>{item.description}</td>
+              <td>
+                <span className="badge badge-expense">{item.account_name}</span>
+              </td>
+              <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontWeight: 600 }}>{formatRupiah(item.amount)}</td>
+              <td>Tgl {item.day_of_month} / bulan</td>
+              <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
+              <td style={{ textAlign: 'right' }}>
+                <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
+                  <Trash2 size={16} />
+                </button>
+              </td>
+            </tr>
+          ))}
+        </TableCard>
       )}
     </div>
   );
