@@ -1,18 +1,26 @@
 // The frame of a screen test: before each case the clock stands still at
-// `now`, browser storage is empty, the store holds the test organisation and
-// `window.alert` is caught; after it the page, the clock, the spies and the
-// fake bridge are gone.
+// `now` (when given), browser storage is empty, the store holds the test
+// organisation (and `store`'s fields) and `window.alert` is caught; after it
+// the page, the clock, the spies and the fake bridge are gone.
 import { afterEach, beforeEach, vi, type MockInstance } from 'vitest';
 import { cleanup } from '@testing-library/react';
+import type { AppFields } from '../store/appStore';
 import { resetStore, testOrganization } from './bridgeFake';
 
-export function frameScreenTests(now: Date): { alert: () => MockInstance<(message?: unknown) => void> } {
+interface Frame {
+  now?: Date;
+  store?: Partial<AppFields>;
+}
+
+export function frameScreenTests({ now, store }: Frame = {}): { alert: () => MockInstance<(message?: unknown) => void> } {
   let alert: MockInstance<(message?: unknown) => void>;
   beforeEach(() => {
-    vi.useFakeTimers({ toFake: ['Date'] });
-    vi.setSystemTime(now);
+    if (now) {
+      vi.useFakeTimers({ toFake: ['Date'] });
+      vi.setSystemTime(now);
+    }
     localStorage.clear();
-    resetStore({ organization: testOrganization });
+    resetStore({ organization: testOrganization, ...store });
     alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
   });
   afterEach(() => {
@@ -24,8 +32,8 @@ export function frameScreenTests(now: Date): { alert: () => MockInstance<(messag
   return { alert: () => alert };
 }
 
-// A customer or supplier as `list_contacts` answers it.
-export function testContact(id: string, name: string, contactType: 'customer' | 'supplier') {
+// A contact as `list_contacts` answers it.
+export function testContact(id: string, name: string, contactType: string) {
   return {
     id,
     organization_id: testOrganization.id,

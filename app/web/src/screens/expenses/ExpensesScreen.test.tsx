@@ -23,7 +23,7 @@ function expense(n: number, fields: Record<string, unknown> = {}) {
 }
 
 // 06:30 in Jakarta on 15 March is still 14 March in UTC.
-const { alert } = frameScreenTests(new Date('2025-03-14T23:30:00Z'));
+const { alert } = frameScreenTests({ now: new Date('2025-03-14T23:30:00Z') });
 
 describe('expense list', { timeout: 20000 }, () => {
   it('shows every expense with its badges and the total over all pages', async () => {

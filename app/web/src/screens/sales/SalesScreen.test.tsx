@@ -39,7 +39,7 @@ function detailOf(inv: ReturnType<typeof invoice>, payments: { id: string; amoun
   };
 }
 
-const { alert } = frameScreenTests(new Date('2025-03-15T03:00:00Z'));
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
 
 describe('sales list', { timeout: 20_000 }, () => {
   it('shows the invoices with their badges and pays from the row', async () => {

@@ -20,7 +20,7 @@ const electricity = {
   created_at: '2025-03-15T03:00:00+00:00',
 };
 
-const { alert } = frameScreenTests(new Date(2025, 2, 15, 10, 0));
+const { alert } = frameScreenTests({ now: new Date(2025, 2, 15, 10, 0) });
 
 describe('recurring list', () => {
   it('lists the schedules and processes the due ones', async () => {
