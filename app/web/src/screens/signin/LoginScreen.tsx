@@ -5,6 +5,11 @@ import { TextField } from '../../components/TextField';
 
 type Mode = 'login' | 'register';
 
+const MODES: [Mode, string][] = [
+  ['login', 'Masuk'],
+  ['register', 'Daftar'],
+];
+
 function ProductMark() {
   return (
     <svg width={48} height={48} viewBox="0 0 28 28" aria-hidden="true">
@@ -126,18 +131,11 @@ export default function LoginScreen() {
             marginBottom: 'var(--space-lg)',
           }}
         >
-          <button type="button" role="tab" aria-selected={mode === 'login'} style={segmentStyle(mode === 'login')} onClick={() => switchMode('login')}>
-            Masuk
-          </button>
-          <button
-            type="button"
-            role="tab"
-            aria-selected={mode === 'register'}
-            style={segmentStyle(mode === 'register')}
-            onClick={() => switchMode('register')}
-          >
-            Daftar
-          </button>
+          {MODES.map(([tab, label]) => (
+            <button key={tab} type="button" role="tab" aria-selected={mode === tab} style={segmentStyle(mode === tab)} onClick={() => switchMode(tab)}>
+              {label}
+            </button>
+          ))}
         </div>
 
         <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-md)' }}>
