@@ -6,6 +6,7 @@ import { formatRupiah } from './money';
 import type { DocumentFormState } from './useDocumentBook';
 import { PageHeader } from './PageParts';
 import { TextField } from './TextField';
+import { SelectField } from './SelectField';
 
 export interface DocumentFormTexts {
   title: string;
@@ -41,19 +42,14 @@ export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, on
             marginBottom: extraFields ? 'var(--space-md)' : 'var(--space-lg)',
           }}
         >
-          <div>
-            <label className="form-label" htmlFor={contactId}>
-              {texts.contactLabel}
-            </label>
-            <select id={contactId} className="form-input" value={form.contact} onChange={(e) => form.setContact(e.target.value)}>
-              <option value="">{texts.contactPlaceholder}</option>
-              {form.contacts.map((c) => (
-                <option key={c.id} value={c.id}>
-                  {c.name}
-                </option>
-              ))}
-            </select>
-          </div>
+          <SelectField id={contactId} label={texts.contactLabel} value={form.contact} onChange={form.setContact}>
+            <option value="">{texts.contactPlaceholder}</option>
+            {form.contacts.map((c) => (
+              <option key={c.id} value={c.id}>
+                {c.name}
+              </option>
+            ))}
+          </SelectField>
           <TextField id={`${idPrefix}-date`} label="Tanggal" type="date" value={form.date} onChange={form.setDate} />
           <TextField id={`${idPrefix}-due`} label="Jatuh Tempo" type="date" value={form.dueDate} onChange={form.setDueDate} />
         </div>

@@ -1,5 +1,6 @@
 // The "Kategori Beban *" field of the expense forms.
 import { EXPENSE_CATEGORIES } from './expenseCategories';
+import { SelectField } from './SelectField';
 
 interface ExpenseCategorySelectProps {
   id: string;
@@ -9,17 +10,12 @@ interface ExpenseCategorySelectProps {
 
 export function ExpenseCategorySelect({ id, value, onChange }: ExpenseCategorySelectProps) {
   return (
-    <div>
-      <label className="form-label" htmlFor={id}>
-        Kategori Beban *
-      </label>
-      <select id={id} className="form-input" value={value} onChange={(e) => onChange(e.target.value)}>
-        {EXPENSE_CATEGORIES.map((category) => (
-          <option key={category.code} value={category.code}>
-            {category.label}
-          </option>
-        ))}
-      </select>
-    </div>
+    <SelectField id={id} label="Kategori Beban *" value={value} onChange={onChange}>
+      {EXPENSE_CATEGORIES.map((category) => (
+        <option key={category.code} value={category.code}>
+          {category.label}
+        </option>
+      ))}
+    </SelectField>
   );
 }

@@ -17,9 +17,10 @@ import { listJournalEntries, type JournalEntry } from '../../services/journal';
 import { askYesNo, openFileDialog } from '../../services/dialog';
 import { formatNumber } from '../../components/money';
 import { PAGE_SIZE, amountsMatch, chartOptions, debitTotal, differenceQuestion, moneyText, rankCandidates } from './bankRules';
-import { EmptyState, PageHeader } from '../../components/PageParts';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
+import { SelectField } from '../../components/SelectField';
 
 const cellLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBottom: 4 };
 const cellValue = { fontFamily: 'var(--font-mono)', fontSize: 16, fontWeight: 600 };
@@ -184,28 +185,23 @@ export default function BankScreen() {
             <TextField id="bank-name" label="Nama Rekening *" placeholder="BCA Utama" value={name} onChange={setName} />
             <TextField id="bank-bank-name" label="Nama Bank" placeholder="BCA" value={bankName} onChange={setBankName} />
             <TextField id="bank-number" label="No. Rekening" placeholder="1234567890" value={accountNumber} onChange={setAccountNumber} />
-            <div>
-              <label className="form-label" htmlFor="bank-chart">
-                Akun COA *
-              </label>
-              <select id="bank-chart" className="form-input" value={chartAccount} onChange={(e) => setChartAccount(e.target.value)}>
-                <option value="">— Pilih Akun —</option>
-                {chartOptions(accounts).map((account) => (
-                  <option key={account.id} value={account.id}>
-                    {account.code} — {account.name}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <SelectField id="bank-chart" label="Akun COA *" value={chartAccount} onChange={setChartAccount}>
+              <option value="">— Pilih Akun —</option>
+              {chartOptions(accounts).map((account) => (
+                <option key={account.id} value={account.id}>
+                  {account.code} — {account.name}
+                </option>
+              ))}
+            </SelectField>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setFormOpen(false)}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!name || !chartAccount} onClick={saveAccount}>
-              Simpan
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan"
+            saving={false}
+            disabled={!name || !chartAccount}
+            onCancel={() => setFormOpen(false)}
+            onSave={saveAccount}
+            marginTop="var(--space-md)"
+          />
         </div>
       )}
 

@@ -5,6 +5,7 @@ import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroup
 import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
+import { SelectField } from '../../components/SelectField';
 
 function AccountTypeGroup({ group }: { group: AccountGroup }) {
   const [expanded, setExpanded] = useState(true);
@@ -79,18 +80,13 @@ export default function ChartOfAccountsScreen() {
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 2fr 1fr', gap: 'var(--space-md)' }}>
             <TextField id="coa-code" label="Kode Akun *" placeholder="5-1006" value={code} onChange={setCode} />
             <TextField id="coa-name" label="Nama Akun *" placeholder="Beban Perawatan" value={name} onChange={setName} />
-            <div>
-              <label className="form-label" htmlFor="coa-type">
-                Tipe *
-              </label>
-              <select id="coa-type" className="form-input" value={type} onChange={(e) => setType(e.target.value)}>
-                {ACCOUNT_GROUPS.map((group) => (
-                  <option key={group.type} value={group.type}>
-                    {group.label}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <SelectField id="coa-type" label="Tipe *" value={type} onChange={setType}>
+              {ACCOUNT_GROUPS.map((group) => (
+                <option key={group.type} value={group.type}>
+                  {group.label}
+                </option>
+              ))}
+            </SelectField>
           </div>
           <FormActions
             saveLabel="Simpan"

@@ -10,6 +10,7 @@ import { useSaving } from '../../components/useSaving';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
+import { SelectField } from '../../components/SelectField';
 
 const TYPE_BADGES: Record<string, { text: string; className: string }> = {
   customer: { text: 'Pelanggan', className: 'badge badge-revenue' },
@@ -149,16 +150,11 @@ export default function ContactsScreen() {
           <h3 className="card-title">{editing ? 'Edit Kontak' : 'Kontak Baru'}</h3>
           <div style={{ display: 'grid', gridTemplateColumns: 'repeat(3, 1fr)', gap: 'var(--space-md)' }}>
             <TextField id="contact-name" label="Nama *" type="text" placeholder="Nama kontak" value={name} onChange={setName} />
-            <div>
-              <label className="form-label" htmlFor="contact-type">
-                Tipe *
-              </label>
-              <select id="contact-type" className="form-input" value={type} onChange={(e) => setType(e.target.value)}>
-                <option value="customer">Pelanggan</option>
-                <option value="supplier">Supplier</option>
-                <option value="both">Keduanya</option>
-              </select>
-            </div>
+            <SelectField id="contact-type" label="Tipe *" value={type} onChange={setType}>
+              <option value="customer">Pelanggan</option>
+              <option value="supplier">Supplier</option>
+              <option value="both">Keduanya</option>
+            </SelectField>
             <TextField id="contact-phone" label="Telepon" type="text" placeholder="08xx" value={phone} onChange={setPhone} />
             <TextField id="contact-email" label="Email" type="text" placeholder="nama@contoh.com" value={email} onChange={setEmail} />
             <TextField

@@ -12,6 +12,7 @@ import { DocumentDetail } from '../../components/DocumentDetail';
 import { DocumentForm } from '../../components/DocumentForm';
 import { DocumentList } from '../../components/DocumentList';
 import { useDocumentBook, type DocumentCalls } from '../../components/useDocumentBook';
+import { SelectField } from '../../components/SelectField';
 
 const CALLS: DocumentCalls<Bill, BillDetail> = {
   contactType: 'supplier',
@@ -130,18 +131,13 @@ export default function PurchasesScreen() {
               marginBottom: 'var(--space-lg)',
             }}
           >
-            <div>
-              <label className="form-label" htmlFor="bill-category">
-                Kategori Pembelian *
-              </label>
-              <select id="bill-category" className="form-input" value={category} onChange={(e) => setCategory(e.target.value)}>
-                {BILL_CATEGORIES.map((c) => (
-                  <option key={c.value} value={c.value}>
-                    {c.label}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <SelectField id="bill-category" label="Kategori Pembelian *" value={category} onChange={setCategory}>
+              {BILL_CATEGORIES.map((c) => (
+                <option key={c.value} value={c.value}>
+                  {c.label}
+                </option>
+              ))}
+            </SelectField>
             <label style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)', fontSize: 14 }}>
               <input type="checkbox" checked={paid} onChange={(e) => setPaid(e.target.checked)} />
               Sudah dibayar lunas (kas keluar langsung)
