@@ -6,6 +6,7 @@ import { useAppStore } from '../store/appStore';
 import { listContacts, type Contact } from '../services/contacts';
 import { listProducts, type Product } from '../services/products';
 import { blankRow, formTotal, linesToSend, readNumberField, utcDate, type DocumentRow, type SentLine } from './documentForm';
+import type { PaymentRow } from './DocumentDetail';
 
 export type DocumentView = 'list' | 'create' | 'detail';
 
@@ -45,7 +46,14 @@ export interface DocumentFormState {
   saving: boolean;
 }
 
-export function useDocumentBook<Doc extends { id: string }, Detail>(calls: DocumentCalls<Doc, Detail>) {
+// What every detail answer carries besides its document.
+export interface PaidDetail {
+  payments: PaymentRow[];
+  total_paid: number;
+  remaining: number;
+}
+
+export function useDocumentBook<Doc extends { id: string }, Detail extends PaidDetail>(calls: DocumentCalls<Doc, Detail>) {
   const organization = useAppStore((s) => s.organization);
 
   const [view, setView] = useState<DocumentView>('list');
@@ -157,6 +165,21 @@ export function useDocumentBook<Doc extends { id: string }, Detail>(calls: Docum
     }
   };
 
+  // The detail view's figures, payment history and payment form for the
+  // shown document `id`.
+  const paymentProps = (id: string) => ({
+    totalPaid: detail?.total_paid ?? 0,
+    remaining: detail?.remaining ?? 0,
+    payments: detail?.payments ?? [],
+    amount: paymentAmount,
+    paymentDate,
+    paying,
+    onAmount: setPaymentAmount,
+    onPaymentDate: setPaymentDate,
+    onPay: () => void pay(id),
+    onBack: closeDetail,
+  });
+
   return {
     view,
     setView,
@@ -166,8 +189,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail>(calls: Docum
     detail,
     openDetail,
     closeDetail,
-    payment: { amount: paymentAmount, setAmount: setPaymentAmount, date: paymentDate, setDate: setPaymentDate, paying },
-    pay,
+    paymentProps,
     form: {
       contacts,
       products,

@@ -61,7 +61,7 @@ const DETAIL_TEXTS = {
 
 export default function PurchasesScreen() {
   const book = useDocumentBook(CALLS);
-  const { form, payment } = book;
+  const { form } = book;
   const [category, setCategory] = useState('expense');
   const [paid, setPaid] = useState(false);
 
@@ -99,17 +99,8 @@ export default function PurchasesScreen() {
         contactName={bill.contact_name}
         status={bill.status}
         total={bill.total_amount}
-        totalPaid={book.detail.total_paid}
-        remaining={book.detail.remaining}
         dateLine={`Tanggal: ${bill.date} · Jatuh Tempo: ${bill.due_date} · Kategori: ${bill.category ?? 'expense'}`}
-        payments={book.detail.payments}
-        amount={payment.amount}
-        paymentDate={payment.date}
-        paying={payment.paying}
-        onAmount={payment.setAmount}
-        onPaymentDate={payment.setDate}
-        onPay={() => void book.pay(bill.id)}
-        onBack={book.closeDetail}
+        {...book.paymentProps(bill.id)}
       />
     );
   }

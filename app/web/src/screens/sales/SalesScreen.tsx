@@ -51,7 +51,7 @@ const DETAIL_TEXTS = {
 
 export default function SalesScreen() {
   const book = useDocumentBook(CALLS);
-  const { form, payment } = book;
+  const { form } = book;
 
   // The selling price when the product has one, else its average cost.
   const chooseProduct = (key: number, productId: string) => {
@@ -73,17 +73,8 @@ export default function SalesScreen() {
         contactName={invoice.contact_name}
         status={invoice.status}
         total={invoice.total_amount}
-        totalPaid={book.detail.total_paid}
-        remaining={book.detail.remaining}
         dateLine={`Tanggal: ${invoice.date} · Jatuh Tempo: ${invoice.due_date}`}
-        payments={book.detail.payments}
-        amount={payment.amount}
-        paymentDate={payment.date}
-        paying={payment.paying}
-        onAmount={payment.setAmount}
-        onPaymentDate={payment.setDate}
-        onPay={() => void book.pay(invoice.id)}
-        onBack={book.closeDetail}
+        {...book.paymentProps(invoice.id)}
       />
     );
   }
