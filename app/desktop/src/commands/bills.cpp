@@ -58,6 +58,17 @@ Result<Bill> read_bill(const db::Statement& stmt) {
   return bill;
 }
 
+Result<BillPayment> read_bill_payment(const db::Statement& stmt) {
+  BillPayment p;
+  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
+  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
+  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
+  return p;
+}
+
 }  // namespace
 
 Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
@@ -142,47 +153,16 @@ Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organizatio
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kBillColumns) +
                                                    "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC",
                                                organization_id));
-  std::vector<Bill> bills;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto bill, read_bill(stmt));
-    bills.push_back(std::move(bill));
-  }
-  return bills;
+  return db::collect_rows<Bill>(stmt, read_bill);
 }
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  BillDetail detail;
-  {
-    auto stmt = conn.query(std::string(kBillColumns) + "WHERE b.id = ?1", bill_id);
-    if (!stmt || !stmt->first_row()) return Error{"Tagihan tidak ditemukan"};
-    auto bill = read_bill(*stmt);
-    if (!bill) return Error{"Tagihan tidak ditemukan"};
-    detail.document = std::move(bill).value();
-  }
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
+  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1",
+                                          read_bill, "Tagihan tidak ditemukan",
+                                          "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
                                           "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
-                                          bill_id));
-  double paid = 0;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BillPayment p;
-    BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
-    BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
-    BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
-    paid += p.amount;
-    detail.payments.push_back(std::move(p));
-  }
-  std::tie(detail.total_paid, detail.remaining) =
-      paid_and_remaining(detail.document.status, detail.document.total_amount, paid);
-  return detail;
+                                          read_bill_payment);
 }
 
 Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {

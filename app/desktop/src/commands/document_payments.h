@@ -92,4 +92,32 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
 // total (created paid, or received whole from elsewhere) owes nothing.
 std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows);
 
+// A document's detail: the one row of `document_query` (?1 the id) read by
+// `read_document`, else `not_found`; then every row of `payments_query` read
+// by `read_payment`, and the totals by paid_and_remaining.
+template <class Detail, class ReadDocument, class ReadPayment>
+Result<Detail> read_document_detail(db::Connection& conn, const std::string& id, const std::string& document_query,
+                                    ReadDocument&& read_document, const char* not_found,
+                                    const char* payments_query, ReadPayment&& read_payment) {
+  Detail detail;
+  {
+    auto stmt = conn.query(document_query, id);
+    if (!stmt || !stmt->first_row()) return Error{not_found};
+    auto document = read_document(*stmt);
+    if (!document) return Error{not_found};
+    detail.document = std::move(document).value();
+  }
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(payments_query, id));
+  double paid = 0;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto payment, read_payment(row));
+    paid += payment.amount;
+    detail.payments.push_back(std::move(payment));
+    return {};
+  }));
+  std::tie(detail.total_paid, detail.remaining) =
+      paid_and_remaining(detail.document.status, detail.document.total_amount, paid);
+  return detail;
+}
+
 }  // namespace bukira::commands

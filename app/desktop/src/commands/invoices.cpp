@@ -46,6 +46,16 @@ Result<Invoice> read_invoice(const db::Statement& stmt) {
   return invoice;
 }
 
+Result<InvoicePayment> read_invoice_payment(const db::Statement& stmt) {
+  InvoicePayment p;
+  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(p.invoice_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
+  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(4));
+  return p;
+}
+
 }  // namespace
 
 Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
@@ -154,34 +164,11 @@ Result<std::vector<Invoice>> list_invoices(db::DbState& state, std::string organ
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  InvoiceDetail detail;
-  {
-    auto stmt = conn.query(std::string(kInvoiceColumns) + "WHERE i.id = ?1", invoice_id);
-    if (!stmt || !stmt->first_row()) return Error{"Faktur tidak ditemukan"};
-    auto invoice = read_invoice(*stmt);
-    if (!invoice) return Error{"Faktur tidak ditemukan"};
-    detail.document = std::move(invoice).value();
-  }
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, invoice_id, amount, date, created_at FROM invoice_payments "
-                                          "WHERE invoice_id = ?1 ORDER BY date ASC, created_at ASC",
-                                          invoice_id));
-  double paid = 0;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    InvoicePayment p;
-    BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(p.invoice_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
-    BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(4));
-    paid += p.amount;
-    detail.payments.push_back(std::move(p));
-  }
-  std::tie(detail.total_paid, detail.remaining) =
-      paid_and_remaining(detail.document.status, detail.document.total_amount, paid);
-  return detail;
+  return read_document_detail<InvoiceDetail>(
+      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", read_invoice, "Faktur tidak ditemukan",
+      "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
+      "created_at ASC",
+      read_invoice_payment);
 }
 
 Result<std::string> record_invoice_payment(db::DbState& state, RecordPaymentInput input) {
