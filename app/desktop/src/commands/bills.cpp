@@ -158,8 +158,8 @@ Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organizatio
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1",
-                                          read_bill, "Tagihan tidak ditemukan",
+  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", read_bill,
+                                          "Tagihan tidak ditemukan",
                                           "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
                                           "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
                                           read_bill_payment);

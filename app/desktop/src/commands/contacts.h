@@ -29,9 +29,8 @@ struct ContactDetails {
   // The fields above, for a record R built on these details.
   template <class R>
   static constexpr auto detail_fields() {
-    return std::tuple{field("name", &R::name),   field("contact_type", &R::contact_type),
-                      field("email", &R::email), field("phone", &R::phone),
-                      field("address", &R::address), field("tax_id", &R::tax_id)};
+    return std::tuple{field("name", &R::name),   field("contact_type", &R::contact_type), field("email", &R::email),
+                      field("phone", &R::phone), field("address", &R::address),           field("tax_id", &R::tax_id)};
   }
 };
 

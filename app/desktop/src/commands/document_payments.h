@@ -57,8 +57,8 @@ struct PaymentInput : PaymentRequest {
   static constexpr auto fields() {
     using R = PaymentInput;
     using command::field;
-    return std::tuple{field(DocumentKey.view(), &R::document_id), field("amount", &R::amount),
-                      field("date", &R::date), field("organization_id", &R::organization_id)};
+    return std::tuple{field(DocumentKey.view(), &R::document_id), field("amount", &R::amount), field("date", &R::date),
+                      field("organization_id", &R::organization_id)};
   }
 };
 
@@ -97,8 +97,8 @@ std::pair<double, double> paid_and_remaining(const std::string& status, double t
 // by `read_payment`, and the totals by paid_and_remaining.
 template <class Detail, class ReadDocument, class ReadPayment>
 Result<Detail> read_document_detail(db::Connection& conn, const std::string& id, const std::string& document_query,
-                                    ReadDocument&& read_document, const char* not_found,
-                                    const char* payments_query, ReadPayment&& read_payment) {
+                                    ReadDocument&& read_document, const char* not_found, const char* payments_query,
+                                    ReadPayment&& read_payment) {
   Detail detail;
   {
     auto stmt = conn.query(document_query, id);

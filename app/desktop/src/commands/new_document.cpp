@@ -8,9 +8,8 @@
 
 namespace bukira::commands {
 
-Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series,
-                                   const std::string& organization_id, const std::string& date,
-                                   const std::string& due_date) {
+Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series, const std::string& organization_id,
+                                   const std::string& date, const std::string& due_date) {
   BUKIRA_TRY(check_date(date));
   BUKIRA_TRY(check_date(due_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
@@ -23,8 +22,8 @@ Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& ser
   return document;
 }
 
-Result<void> finish_document(NewDocument& document, const std::string& organization_id,
-                             std::string_view entity_type, const std::string& description) {
+Result<void> finish_document(NewDocument& document, const std::string& organization_id, std::string_view entity_type,
+                             const std::string& description) {
   write_audit_log(document.db, organization_id, "create", entity_type, document.id, description);
   return document.tx.commit();
 }

@@ -54,12 +54,11 @@ struct NewDocument {
 // Refuses a date or due date that does not read, then locks the database,
 // begins the transaction, refuses a date in a closed period, takes the next
 // number of `series` and refuses an organisation id that names none.
-Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series,
-                                   const std::string& organization_id, const std::string& date,
-                                   const std::string& due_date);
+Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series, const std::string& organization_id,
+                                   const std::string& date, const std::string& due_date);
 
 // Appends the creation's audit row for the document and commits.
-Result<void> finish_document(NewDocument& document, const std::string& organization_id,
-                             std::string_view entity_type, const std::string& description);
+Result<void> finish_document(NewDocument& document, const std::string& organization_id, std::string_view entity_type,
+                             const std::string& description);
 
 }  // namespace bukira::commands
