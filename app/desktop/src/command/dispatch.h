@@ -104,16 +104,6 @@ decltype(auto) shared_state(AppState& state) {
   }
 }
 
-// A string usable as a template argument (command names and keys).
-template <size_t N>
-struct FixedString {
-  char data[N]{};
-  constexpr FixedString(const char (&text)[N]) {  // NOLINT: implicit by design
-    for (size_t i = 0; i < N; ++i) data[i] = text[i];
-  }
-  constexpr std::string_view view() const { return std::string_view(data, N - 1); }
-};
-
 template <auto Body, FixedString Name, FixedString... Keys>
 struct Invoker {
   using Sig = Signature<decltype(Body)>;
@@ -176,13 +166,13 @@ struct Invoker {
 //   command<&list_accounts, "list_accounts", "organizationId">()
 // The body's leading DbState& / const AiState& / const CloudService& parameters come from the shared
 // state; the others are read from the keys, in order.
-template <auto Body, detail::FixedString Name, detail::FixedString... Keys>
+template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow command() {
   return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::run};
 }
 
 // A row for the asynchronous command: the call is answered from a task.
-template <auto Body, detail::FixedString Name, detail::FixedString... Keys>
+template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow async_command() {
   return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::spawn};
 }

@@ -13,6 +13,7 @@
 //     }
 //   };
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -32,6 +33,17 @@ template <class C, class M>
 constexpr Field<C, M> field(std::string_view name, M C::*member) {
   return {name, member};
 }
+
+// A string usable as a template argument: command names and keys, and the
+// record name of one field list read under several names.
+template <size_t N>
+struct FixedString {
+  char data[N]{};
+  constexpr FixedString(const char (&text)[N]) {  // NOLINT: implicit by design
+    for (size_t i = 0; i < N; ++i) data[i] = text[i];
+  }
+  constexpr std::string_view view() const { return std::string_view(data, N - 1); }
+};
 
 template <class T>
 concept Record = requires { T::fields(); };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/record.h"
+#include "commands/journal.h"
 #include "core/result.h"
 #include "db/db_state.h"
 
@@ -16,34 +17,8 @@ namespace bukira::commands {
 
 using command::field;
 
-struct AdjustmentLineInput {
-  std::string account_id;
-  double debit_amount = 0;
-  double credit_amount = 0;
-  std::optional<std::string> description;
-
-  static constexpr std::string_view record_name = "AdjustmentLineInput";
-  static constexpr auto fields() {
-    return std::tuple{field("account_id", &AdjustmentLineInput::account_id),
-                      field("debit_amount", &AdjustmentLineInput::debit_amount),
-                      field("credit_amount", &AdjustmentLineInput::credit_amount),
-                      field("description", &AdjustmentLineInput::description)};
-  }
-};
-
-struct CreateAdjustmentInput {
-  std::string organization_id;
-  std::string date;
-  std::string description;
-  std::vector<AdjustmentLineInput> lines;
-
-  static constexpr std::string_view record_name = "CreateAdjustmentInput";
-  static constexpr auto fields() {
-    return std::tuple{
-        field("organization_id", &CreateAdjustmentInput::organization_id), field("date", &CreateAdjustmentInput::date),
-        field("description", &CreateAdjustmentInput::description), field("lines", &CreateAdjustmentInput::lines)};
-  }
-};
+using AdjustmentLineInput = EntryLineInput<"AdjustmentLineInput">;
+using CreateAdjustmentInput = EntryInput<"CreateAdjustmentInput", AdjustmentLineInput>;
 
 struct AdjustmentLine {
   std::string account_code;

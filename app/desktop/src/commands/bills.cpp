@@ -1,11 +1,7 @@
 #include "commands/bills.h"
 
-#include "commands/audit.h"
-#include "commands/document_numbers.h"
-#include "commands/document_payments.h"
-#include "core/date.h"
+#include "commands/products.h"
 #include "core/uuid.h"
-#include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -62,20 +58,27 @@ Result<Bill> read_bill(const db::Statement& stmt) {
   return bill;
 }
 
+Result<BillPayment> read_bill_payment(const db::Statement& stmt) {
+  BillPayment p;
+  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
+  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
+  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
+  return p;
+}
+
 }  // namespace
 
 Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
-  BUKIRA_TRY(check_date(input.date));
-  BUKIRA_TRY(check_date(input.due_date));
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  BUKIRA_TRY(ledger::refuse_closed_date(conn, input.organization_id, input.date));
-
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto document,
+                    begin_document(state, kBillNumbers, input.organization_id, input.date, input.due_date));
+  auto& conn = document.db.conn();
   Bill bill;
-  bill.id = new_uuid();
+  bill.id = document.id;
   bill.organization_id = input.organization_id;
-  BUKIRA_TRY_ASSIGN(bill.bill_number, next_document_number(conn, kBillNumbers, input.organization_id));
+  bill.bill_number = document.number;
   bill.contact_id = input.contact_id;
   bill.date = input.date;
   bill.due_date = input.due_date;
@@ -83,11 +86,10 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   bill.notes = input.notes;
   const bool paid = input.is_paid.value_or(false);
   bill.status = paid ? "paid" : "unpaid";
-  for (const auto& line : input.lines) bill.total_amount += line.quantity * line.unit_price;
+  bill.total_amount = document_total(input.lines);
 
   const std::string& number = bill.bill_number;
   const auto debit = category_posting(*bill.category);
-  BUKIRA_TRY(require_organization(conn, input.organization_id));
   const std::string debit_missing = std::string("Akun debit (") + debit.code + ") tidak ditemukan";
   BUKIRA_TRY_ASSIGN(auto debit_account, find_account(conn, input.organization_id, debit.code, debit_missing.c_str()));
   BUKIRA_TRY_ASSIGN(auto credit_account,
@@ -101,7 +103,7 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
                          bill.id,
                          {{debit_account, bill.total_amount, 0, debit.line + number},
                           {credit_account, 0, bill.total_amount, (paid ? "Kas keluar " : "Utang ") + number}}};
-  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
   bill.created_at = posted.created_at;
   BUKIRA_TRY(conn.execute(
       "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
@@ -113,13 +115,9 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   BUKIRA_TRY_ASSIGN(auto insert_line, conn.prepare("INSERT INTO bill_lines (id, bill_id, product_id, description, "
                                                    "quantity, unit_price, amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
                                                    "?7)"));
-  // Moving average in one statement, every right-hand side reading the row as
-  // it was. A purchase that brings the stock to exactly 0 has no quantity to
-  // spread its cost over: the average cost stays as it was.
-  BUKIRA_TRY_ASSIGN(auto raise_stock,
-                    conn.prepare("UPDATE products SET quantity_on_hand = quantity_on_hand + ?1, average_cost = "
-                                 "CASE WHEN quantity_on_hand + ?1 = 0 THEN average_cost ELSE (average_cost * "
-                                 "quantity_on_hand + ?2) / (quantity_on_hand + ?1) END WHERE id = ?3"));
+  BUKIRA_TRY_ASSIGN(auto read_stock, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
+  BUKIRA_TRY_ASSIGN(auto write_stock,
+                    conn.prepare("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3"));
   const bool inventory = *bill.category == "inventory";
   for (const auto& line : input.lines) {
     const double amount = line.quantity * line.unit_price;
@@ -128,14 +126,25 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
                          amount);
     BUKIRA_TRY(insert_line.run());
     if (inventory && line.product_id) {
-      raise_stock.reset();
-      raise_stock.bind_all(line.quantity, amount, *line.product_id);
-      BUKIRA_TRY(raise_stock.run());
+      // Each line reads the stock as the lines before it left it; an id that
+      // names no product changes nothing.
+      read_stock.reset();
+      read_stock.bind_all(*line.product_id);
+      BUKIRA_TRY_ASSIGN(bool found, read_stock.step());
+      if (!found) continue;
+      const double on_hand = read_stock.real_or_zero(0);
+      const double average_cost = read_stock.real_or_zero(1);
+      // A purchase that brings the stock to exactly 0 has no quantity to
+      // spread its cost over: the average cost stays as it was.
+      const double new_average =
+          inventory::moving_average(on_hand, average_cost, line.quantity, amount).value_or(average_cost);
+      write_stock.reset();
+      write_stock.bind_all(on_hand + line.quantity, new_average, *line.product_id);
+      BUKIRA_TRY(write_stock.run());
     }
   }
 
-  write_audit_log(db, bill.organization_id, "create", "bill", bill.id, "Tagihan " + number);
-  BUKIRA_TRY(tx.commit());
+  BUKIRA_TRY(finish_document(document, bill.organization_id, "bill", "Tagihan " + number));
   return bill;
 }
 
@@ -144,53 +153,20 @@ Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organizatio
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kBillColumns) +
                                                    "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC",
                                                organization_id));
-  std::vector<Bill> bills;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto bill, read_bill(stmt));
-    bills.push_back(std::move(bill));
-  }
-  return bills;
+  return db::collect_rows<Bill>(stmt, read_bill);
 }
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  BillDetail detail;
-  {
-    auto stmt = conn.query(std::string(kBillColumns) + "WHERE b.id = ?1", bill_id);
-    if (!stmt || !stmt->first_row()) return Error{"Tagihan tidak ditemukan"};
-    auto bill = read_bill(*stmt);
-    if (!bill) return Error{"Tagihan tidak ditemukan"};
-    detail.bill = std::move(bill).value();
-  }
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
+  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", read_bill,
+                                          "Tagihan tidak ditemukan",
+                                          "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
                                           "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
-                                          bill_id));
-  double paid = 0;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BillPayment p;
-    BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
-    BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
-    BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
-    paid += p.amount;
-    detail.payments.push_back(std::move(p));
-  }
-  std::tie(detail.total_paid, detail.remaining) =
-      paid_and_remaining(detail.bill.status, detail.bill.total_amount, paid);
-  return detail;
+                                          read_bill_payment);
 }
 
 Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {
-  return record_document_payment(state, kBillPayments,
-                                 {std::move(input.bill_id), input.amount, std::move(input.date),
-                                  std::move(input.organization_id)});
+  return record_document_payment(state, kBillPayments, input);
 }
 
 Result<double> get_last_purchase_price(db::DbState& state, std::string product_id) {

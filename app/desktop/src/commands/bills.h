@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "command/record.h"
+#include "commands/document_payments.h"
+#include "commands/new_document.h"
 #include "core/result.h"
 #include "db/db_state.h"
 
@@ -17,20 +19,7 @@ namespace bukira::commands {
 using command::field;
 
 // Read with the keys of an invoice line.
-struct CreateBillLineInput {
-  std::optional<std::string> product_id;
-  std::string description;
-  double quantity = 0;
-  double unit_price = 0;
-
-  static constexpr std::string_view record_name = "CreateBillLineInput";
-  static constexpr auto fields() {
-    return std::tuple{field("product_id", &CreateBillLineInput::product_id),
-                      field("description", &CreateBillLineInput::description),
-                      field("quantity", &CreateBillLineInput::quantity),
-                      field("unit_price", &CreateBillLineInput::unit_price)};
-  }
-};
+using CreateBillLineInput = DocumentLineInput<"CreateBillLineInput">;
 
 struct CreateBillInput {
   std::string organization_id;
@@ -100,31 +89,8 @@ struct BillPayment {
   }
 };
 
-struct BillDetail {
-  Bill bill;
-  std::vector<BillPayment> payments;
-  double total_paid = 0;
-  double remaining = 0;
-
-  static constexpr auto fields() {
-    return std::tuple{field("bill", &BillDetail::bill), field("payments", &BillDetail::payments),
-                      field("total_paid", &BillDetail::total_paid), field("remaining", &BillDetail::remaining)};
-  }
-};
-
-struct RecordBillPaymentInput {
-  std::string bill_id;
-  double amount = 0;
-  std::string date;
-  std::string organization_id;
-
-  static constexpr std::string_view record_name = "RecordBillPaymentInput";
-  static constexpr auto fields() {
-    return std::tuple{field("bill_id", &RecordBillPaymentInput::bill_id),
-                      field("amount", &RecordBillPaymentInput::amount), field("date", &RecordBillPaymentInput::date),
-                      field("organization_id", &RecordBillPaymentInput::organization_id)};
-  }
-};
+using BillDetail = DocumentDetail<Bill, BillPayment, "bill">;
+using RecordBillPaymentInput = PaymentInput<"RecordBillPaymentInput", "bill_id">;
 
 // Stores a bill numbered "BILL-" in one transaction: its entry debits the
 // account of its category (inventory 1-4000, rent_asset 1-6000, fixed_asset

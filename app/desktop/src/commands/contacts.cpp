@@ -50,9 +50,10 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
 
 Result<Contact> create_contact(db::DbState& state, CreateContactInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  Contact contact{new_uuid(),         std::move(input.organization_id), std::move(input.name),
-                  std::move(input.contact_type), std::move(input.email), std::move(input.phone),
-                  std::move(input.address),      std::move(input.tax_id), 0, 0};
+  Contact contact;
+  static_cast<ContactDetails&>(contact) = static_cast<ContactDetails&&>(input);
+  contact.id = new_uuid();
+  contact.organization_id = std::move(input.organization_id);
   const std::string now = db.timestamp();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   BUKIRA_TRY(db.conn().execute(

@@ -16,71 +16,56 @@ namespace bukira::commands {
 
 using command::field;
 
-struct Contact {
-  std::string id;
-  std::string organization_id;
+// What a contact is besides its ids and open amounts: what the contact forms
+// send, in the order every contact record lists it.
+struct ContactDetails {
   std::string name;
   std::string contact_type;
   std::optional<std::string> email;
   std::optional<std::string> phone;
   std::optional<std::string> address;
   std::optional<std::string> tax_id;
+
+  // The fields above, for a record R built on these details.
+  template <class R>
+  static constexpr auto detail_fields() {
+    return std::tuple{field("name", &R::name),   field("contact_type", &R::contact_type), field("email", &R::email),
+                      field("phone", &R::phone), field("address", &R::address),           field("tax_id", &R::tax_id)};
+  }
+};
+
+struct Contact : ContactDetails {
+  std::string id;
+  std::string organization_id;
   double outstanding_receivable = 0;
   double outstanding_payable = 0;
 
   static constexpr auto fields() {
-    return std::tuple{field("id", &Contact::id),
-                      field("organization_id", &Contact::organization_id),
-                      field("name", &Contact::name),
-                      field("contact_type", &Contact::contact_type),
-                      field("email", &Contact::email),
-                      field("phone", &Contact::phone),
-                      field("address", &Contact::address),
-                      field("tax_id", &Contact::tax_id),
-                      field("outstanding_receivable", &Contact::outstanding_receivable),
-                      field("outstanding_payable", &Contact::outstanding_payable)};
+    using R = Contact;
+    return std::tuple_cat(std::tuple{field("id", &R::id), field("organization_id", &R::organization_id)},
+                          detail_fields<R>(),
+                          std::tuple{field("outstanding_receivable", &R::outstanding_receivable),
+                                     field("outstanding_payable", &R::outstanding_payable)});
   }
 };
 
-struct CreateContactInput {
+struct CreateContactInput : ContactDetails {
   std::string organization_id;
-  std::string name;
-  std::string contact_type;
-  std::optional<std::string> email;
-  std::optional<std::string> phone;
-  std::optional<std::string> address;
-  std::optional<std::string> tax_id;
 
   static constexpr std::string_view record_name = "CreateContactInput";
   static constexpr auto fields() {
-    return std::tuple{field("organization_id", &CreateContactInput::organization_id),
-                      field("name", &CreateContactInput::name),
-                      field("contact_type", &CreateContactInput::contact_type),
-                      field("email", &CreateContactInput::email),
-                      field("phone", &CreateContactInput::phone),
-                      field("address", &CreateContactInput::address),
-                      field("tax_id", &CreateContactInput::tax_id)};
+    using R = CreateContactInput;
+    return std::tuple_cat(std::tuple{field("organization_id", &R::organization_id)}, detail_fields<R>());
   }
 };
 
-struct UpdateContactInput {
+struct UpdateContactInput : ContactDetails {
   std::string id;
-  std::string name;
-  std::string contact_type;
-  std::optional<std::string> email;
-  std::optional<std::string> phone;
-  std::optional<std::string> address;
-  std::optional<std::string> tax_id;
 
   static constexpr std::string_view record_name = "UpdateContactInput";
   static constexpr auto fields() {
-    return std::tuple{field("id", &UpdateContactInput::id),
-                      field("name", &UpdateContactInput::name),
-                      field("contact_type", &UpdateContactInput::contact_type),
-                      field("email", &UpdateContactInput::email),
-                      field("phone", &UpdateContactInput::phone),
-                      field("address", &UpdateContactInput::address),
-                      field("tax_id", &UpdateContactInput::tax_id)};
+    using R = UpdateContactInput;
+    return std::tuple_cat(std::tuple{field("id", &R::id)}, detail_fields<R>());
   }
 };
 

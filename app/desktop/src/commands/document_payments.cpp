@@ -42,6 +42,9 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
   BUKIRA_TRY(check_date(request.date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  // Every check runs inside the transaction: another window paying the same
+  // document waits here and then sees its payment.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(ledger::refuse_closed_date(conn, request.organization_id, request.date));
 
   double total = 0;
@@ -93,7 +96,6 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
                          {{debit_account, request.amount, 0, book.debit_line + number},
                           {credit_account, 0, request.amount, book.credit_line + number}}};
 
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A negative amount is refused here by the lines' own check.
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
   BUKIRA_TRY(conn.execute(std::string("UPDATE ") + book.document_table +

@@ -1,10 +1,15 @@
 #pragma once
 // What sales invoices and purchase bills share: the account look-up by code,
-// and the one payment flow both kinds of document are settled by.
+// the payment and detail records, and the one payment flow both kinds of
+// document are settled by.
 
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
+#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
 
@@ -44,11 +49,41 @@ struct PaymentRequest {
   std::string organization_id;  // of the entry and the payment row
 };
 
+// A payment as the payment forms send it: each command reads it under its
+// own record name, with the document's id under its own key.
+template <command::FixedString Name, command::FixedString DocumentKey>
+struct PaymentInput : PaymentRequest {
+  static constexpr std::string_view record_name = Name.view();
+  static constexpr auto fields() {
+    using R = PaymentInput;
+    using command::field;
+    return std::tuple{field(DocumentKey.view(), &R::document_id), field("amount", &R::amount), field("date", &R::date),
+                      field("organization_id", &R::organization_id)};
+  }
+};
+
+// One document with its payments, oldest first, and what is paid and what
+// remains of it; the document stands under its own key.
+template <class Document, class Payment, command::FixedString DocumentKey>
+struct DocumentDetail {
+  Document document;
+  std::vector<Payment> payments;
+  double total_paid = 0;
+  double remaining = 0;
+
+  static constexpr auto fields() {
+    using R = DocumentDetail;
+    using command::field;
+    return std::tuple{field(DocumentKey.view(), &R::document), field("payments", &R::payments),
+                      field("total_paid", &R::total_paid), field("remaining", &R::remaining)};
+  }
+};
+
 // Records one payment of a document and replies its new status: "partial"
 // while more than 0.01 stays unpaid, else "paid". Refuses a date that does
 // not read or lies in a closed period, an unknown or already paid document
-// and an amount above the remainder by more than 0.01, all before any write;
-// then writes the entry, the status and the payment row in one transaction.
+// and an amount above the remainder by more than 0.01; the checks and the
+// writes (entry, status, payment row) run in one transaction.
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request);
 
@@ -56,5 +91,33 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
 // payment rows, except that a "paid" document whose rows fall short of its
 // total (created paid, or received whole from elsewhere) owes nothing.
 std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows);
+
+// A document's detail: the one row of `document_query` (?1 the id) read by
+// `read_document`, else `not_found`; then every row of `payments_query` read
+// by `read_payment`, and the totals by paid_and_remaining.
+template <class Detail, class ReadDocument, class ReadPayment>
+Result<Detail> read_document_detail(db::Connection& conn, const std::string& id, const std::string& document_query,
+                                    ReadDocument&& read_document, const char* not_found, const char* payments_query,
+                                    ReadPayment&& read_payment) {
+  Detail detail;
+  {
+    auto stmt = conn.query(document_query, id);
+    if (!stmt || !stmt->first_row()) return Error{not_found};
+    auto document = read_document(*stmt);
+    if (!document) return Error{not_found};
+    detail.document = std::move(document).value();
+  }
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(payments_query, id));
+  double paid = 0;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto payment, read_payment(row));
+    paid += payment.amount;
+    detail.payments.push_back(std::move(payment));
+    return {};
+  }));
+  std::tie(detail.total_paid, detail.remaining) =
+      paid_and_remaining(detail.document.status, detail.document.total_amount, paid);
+  return detail;
+}
 
 }  // namespace bukira::commands

@@ -19,50 +19,28 @@ using command::field;
 
 // The input records: every field text and required; object members are read
 // in ascending byte order of their keys.
-struct ExportIncomeStatementInput {
+
+// The export of a report over a period; the income statement, trial balance
+// and cash flow commands each read it under their own record name.
+template <command::FixedString Name>
+struct PeriodExportInput {
   std::string organization_id;
   std::string start_date;
   std::string end_date;
   std::string file_path;
 
-  static constexpr std::string_view record_name = "ExportIncomeStatementInput";
+  static constexpr std::string_view record_name = Name.view();
   static constexpr bool keys_in_byte_order = true;
   static constexpr auto fields() {
-    using R = ExportIncomeStatementInput;
+    using R = PeriodExportInput;
     return std::tuple{field("organization_id", &R::organization_id), field("start_date", &R::start_date),
                       field("end_date", &R::end_date), field("file_path", &R::file_path)};
   }
 };
 
-struct ExportTrialBalanceInput {
-  std::string organization_id;
-  std::string start_date;
-  std::string end_date;
-  std::string file_path;
-
-  static constexpr std::string_view record_name = "ExportTrialBalanceInput";
-  static constexpr bool keys_in_byte_order = true;
-  static constexpr auto fields() {
-    using R = ExportTrialBalanceInput;
-    return std::tuple{field("organization_id", &R::organization_id), field("start_date", &R::start_date),
-                      field("end_date", &R::end_date), field("file_path", &R::file_path)};
-  }
-};
-
-struct ExportCashFlowInput {
-  std::string organization_id;
-  std::string start_date;
-  std::string end_date;
-  std::string file_path;
-
-  static constexpr std::string_view record_name = "ExportCashFlowInput";
-  static constexpr bool keys_in_byte_order = true;
-  static constexpr auto fields() {
-    using R = ExportCashFlowInput;
-    return std::tuple{field("organization_id", &R::organization_id), field("start_date", &R::start_date),
-                      field("end_date", &R::end_date), field("file_path", &R::file_path)};
-  }
-};
+using ExportIncomeStatementInput = PeriodExportInput<"ExportIncomeStatementInput">;
+using ExportTrialBalanceInput = PeriodExportInput<"ExportTrialBalanceInput">;
+using ExportCashFlowInput = PeriodExportInput<"ExportCashFlowInput">;
 
 struct ExportBalanceSheetInput {
   std::string organization_id;

@@ -1,11 +1,6 @@
 #include "commands/invoices.h"
 
-#include "commands/audit.h"
-#include "commands/document_numbers.h"
-#include "commands/document_payments.h"
-#include "core/date.h"
 #include "core/uuid.h"
-#include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -51,28 +46,33 @@ Result<Invoice> read_invoice(const db::Statement& stmt) {
   return invoice;
 }
 
+Result<InvoicePayment> read_invoice_payment(const db::Statement& stmt) {
+  InvoicePayment p;
+  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(p.invoice_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
+  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(4));
+  return p;
+}
+
 }  // namespace
 
 Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
-  BUKIRA_TRY(check_date(input.date));
-  BUKIRA_TRY(check_date(input.due_date));
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  BUKIRA_TRY(ledger::refuse_closed_date(conn, input.organization_id, input.date));
-
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto document,
+                    begin_document(state, kInvoiceNumbers, input.organization_id, input.date, input.due_date));
+  auto& conn = document.db.conn();
   Invoice invoice;
-  invoice.id = new_uuid();
+  invoice.id = document.id;
   invoice.organization_id = input.organization_id;
-  BUKIRA_TRY_ASSIGN(invoice.invoice_number, next_document_number(conn, kInvoiceNumbers, input.organization_id));
+  invoice.invoice_number = document.number;
   invoice.contact_id = input.contact_id;
   invoice.date = input.date;
   invoice.due_date = input.due_date;
   invoice.status = "unpaid";
   invoice.notes = input.notes;
-  for (const auto& line : input.lines) invoice.total_amount += line.quantity * line.unit_price;
+  invoice.total_amount = document_total(input.lines);
 
-  BUKIRA_TRY(require_organization(conn, input.organization_id));
   BUKIRA_TRY_ASSIGN(auto receivables, find_account(conn, input.organization_id, "1-3000",
                                                    "Akun Piutang Usaha (1-3000) tidak ditemukan"));
   BUKIRA_TRY_ASSIGN(auto revenue, find_account(conn, input.organization_id, "4-1000",
@@ -116,7 +116,7 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
     entry.lines.push_back({inventory, 0, cost_of_goods, "Keluar persediaan " + number});
   }
 
-  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
   invoice.created_at = posted.created_at;
   BUKIRA_TRY(conn.execute(
       "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
@@ -143,8 +143,7 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
     BUKIRA_TRY(insert_line.run());
   }
 
-  write_audit_log(db, invoice.organization_id, "create", "invoice", invoice.id, "Faktur " + number);
-  BUKIRA_TRY(tx.commit());
+  BUKIRA_TRY(finish_document(document, invoice.organization_id, "invoice", "Faktur " + number));
   return invoice;
 }
 
@@ -165,40 +164,15 @@ Result<std::vector<Invoice>> list_invoices(db::DbState& state, std::string organ
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  InvoiceDetail detail;
-  {
-    auto stmt = conn.query(std::string(kInvoiceColumns) + "WHERE i.id = ?1", invoice_id);
-    if (!stmt || !stmt->first_row()) return Error{"Faktur tidak ditemukan"};
-    auto invoice = read_invoice(*stmt);
-    if (!invoice) return Error{"Faktur tidak ditemukan"};
-    detail.invoice = std::move(invoice).value();
-  }
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, invoice_id, amount, date, created_at FROM invoice_payments "
-                                          "WHERE invoice_id = ?1 ORDER BY date ASC, created_at ASC",
-                                          invoice_id));
-  double paid = 0;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    InvoicePayment p;
-    BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(p.invoice_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
-    BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(4));
-    paid += p.amount;
-    detail.payments.push_back(std::move(p));
-  }
-  std::tie(detail.total_paid, detail.remaining) =
-      paid_and_remaining(detail.invoice.status, detail.invoice.total_amount, paid);
-  return detail;
+  return read_document_detail<InvoiceDetail>(
+      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", read_invoice, "Faktur tidak ditemukan",
+      "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
+      "created_at ASC",
+      read_invoice_payment);
 }
 
 Result<std::string> record_invoice_payment(db::DbState& state, RecordPaymentInput input) {
-  return record_document_payment(state, kInvoicePayments,
-                                 {std::move(input.invoice_id), input.amount, std::move(input.date),
-                                  std::move(input.organization_id)});
+  return record_document_payment(state, kInvoicePayments, input);
 }
 
 }  // namespace bukira::commands

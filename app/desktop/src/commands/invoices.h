@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "command/record.h"
+#include "commands/document_payments.h"
+#include "commands/new_document.h"
 #include "core/result.h"
 #include "db/db_state.h"
 
@@ -15,21 +17,7 @@ namespace bukira::commands {
 
 using command::field;
 
-// One line of an invoice or a bill as the forms send it.
-struct CreateInvoiceLineInput {
-  std::optional<std::string> product_id;
-  std::string description;
-  double quantity = 0;
-  double unit_price = 0;
-
-  static constexpr std::string_view record_name = "CreateInvoiceLineInput";
-  static constexpr auto fields() {
-    return std::tuple{field("product_id", &CreateInvoiceLineInput::product_id),
-                      field("description", &CreateInvoiceLineInput::description),
-                      field("quantity", &CreateInvoiceLineInput::quantity),
-                      field("unit_price", &CreateInvoiceLineInput::unit_price)};
-  }
-};
+using CreateInvoiceLineInput = DocumentLineInput<"CreateInvoiceLineInput">;
 
 struct CreateInvoiceInput {
   std::string organization_id;
@@ -114,32 +102,8 @@ struct InvoicePayment {
   }
 };
 
-struct InvoiceDetail {
-  Invoice invoice;
-  std::vector<InvoicePayment> payments;
-  double total_paid = 0;
-  double remaining = 0;
-
-  static constexpr auto fields() {
-    return std::tuple{field("invoice", &InvoiceDetail::invoice), field("payments", &InvoiceDetail::payments),
-                      field("total_paid", &InvoiceDetail::total_paid),
-                      field("remaining", &InvoiceDetail::remaining)};
-  }
-};
-
-struct RecordPaymentInput {
-  std::string invoice_id;
-  double amount = 0;
-  std::string date;
-  std::string organization_id;
-
-  static constexpr std::string_view record_name = "RecordPaymentInput";
-  static constexpr auto fields() {
-    return std::tuple{field("invoice_id", &RecordPaymentInput::invoice_id),
-                      field("amount", &RecordPaymentInput::amount), field("date", &RecordPaymentInput::date),
-                      field("organization_id", &RecordPaymentInput::organization_id)};
-  }
-};
+using InvoiceDetail = DocumentDetail<Invoice, InvoicePayment, "invoice">;
+using RecordPaymentInput = PaymentInput<"RecordPaymentInput", "invoice_id">;
 
 // Stores an "unpaid" invoice numbered "INV-" in one transaction: its entry
 // (receivables against revenue for the total and, when the product lines'

@@ -64,35 +64,40 @@ struct JournalEntry {
   }
 };
 
-struct CreateJournalLineInput {
+// A hand-written entry and its lines as the journal and adjustment forms send
+// them; each command reads them under its own record names.
+template <command::FixedString Name>
+struct EntryLineInput {
   std::string account_id;
   double debit_amount = 0;
   double credit_amount = 0;
   std::optional<std::string> description;
 
-  static constexpr std::string_view record_name = "CreateJournalLineInput";
+  static constexpr std::string_view record_name = Name.view();
   static constexpr auto fields() {
-    return std::tuple{field("account_id", &CreateJournalLineInput::account_id),
-                      field("debit_amount", &CreateJournalLineInput::debit_amount),
-                      field("credit_amount", &CreateJournalLineInput::credit_amount),
-                      field("description", &CreateJournalLineInput::description)};
+    using R = EntryLineInput;
+    return std::tuple{field("account_id", &R::account_id), field("debit_amount", &R::debit_amount),
+                      field("credit_amount", &R::credit_amount), field("description", &R::description)};
   }
 };
 
-struct CreateJournalEntryInput {
+template <command::FixedString Name, class Line>
+struct EntryInput {
   std::string organization_id;
   std::string date;
   std::string description;
-  std::vector<CreateJournalLineInput> lines;
+  std::vector<Line> lines;
 
-  static constexpr std::string_view record_name = "CreateJournalEntryInput";
+  static constexpr std::string_view record_name = Name.view();
   static constexpr auto fields() {
-    return std::tuple{field("organization_id", &CreateJournalEntryInput::organization_id),
-                      field("date", &CreateJournalEntryInput::date),
-                      field("description", &CreateJournalEntryInput::description),
-                      field("lines", &CreateJournalEntryInput::lines)};
+    using R = EntryInput;
+    return std::tuple{field("organization_id", &R::organization_id), field("date", &R::date),
+                      field("description", &R::description), field("lines", &R::lines)};
   }
 };
+
+using CreateJournalLineInput = EntryLineInput<"CreateJournalLineInput">;
+using CreateJournalEntryInput = EntryInput<"CreateJournalEntryInput", CreateJournalLineInput>;
 
 // Posts a balanced manual entry (tolerance 0.001) with its audit row in one
 // transaction and replies it, with a warning for each credit line that leaves

@@ -12,11 +12,17 @@
 
 namespace bukira::inventory {
 
+std::optional<double> moving_average(double quantity_on_hand, double average_cost, double received_quantity,
+                                     double received_value) {
+  const double new_quantity = quantity_on_hand + received_quantity;
+  if (new_quantity == 0) return std::nullopt;
+  return (received_value + average_cost * quantity_on_hand) / new_quantity;
+}
+
 double moving_average_cost(double quantity_on_hand, double average_cost, double received_quantity,
                            double received_value) {
-  const double new_quantity = quantity_on_hand + received_quantity;
-  if (new_quantity <= 0) return 0;
-  return (received_value + average_cost * quantity_on_hand) / new_quantity;
+  if (quantity_on_hand + received_quantity <= 0) return 0;
+  return *moving_average(quantity_on_hand, average_cost, received_quantity, received_value);
 }
 
 }  // namespace bukira::inventory

@@ -17,9 +17,16 @@
 
 namespace bukira::inventory {
 
-// The moving average cost of one unit after receiving `received_quantity`
-// units worth `received_value` in all, on a stock of `quantity_on_hand` units
-// at `average_cost`. A stock that ends at zero or below has no average: 0.
+// The cost of one unit after receiving `received_quantity` units worth
+// `received_value` in all, on a stock of `quantity_on_hand` units at
+// `average_cost`: (received_value + average_cost × quantity_on_hand) /
+// (quantity_on_hand + received_quantity). None when the stock ends at exactly
+// zero, with no units to spread the value over.
+std::optional<double> moving_average(double quantity_on_hand, double average_cost, double received_quantity,
+                                     double received_value);
+
+// The moving average cost as the catalogue keeps it: a stock that ends at
+// zero or below has no average, 0.
 double moving_average_cost(double quantity_on_hand, double average_cost, double received_quantity,
                            double received_value);
 

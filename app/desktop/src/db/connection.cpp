@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace bukira::db {
 
 namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
 
 const char* type_name(int type) {
   switch (type) {
@@ -157,7 +161,7 @@ Result<Connection> Connection::open(const std::filesystem::path& file) {
     return Error{message};
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   return conn;
 }
 
@@ -172,6 +176,21 @@ Result<void> Connection::execute_batch(const std::string& sql) {
   std::string text = message ? message : sqlite3_errstr(rc);
   sqlite3_free(message);
   return Error{text};
+}
+
+Result<void> Connection::enable_wal() {
+  // Switching a brand-new file while another process creates it can fail
+  // with SQLITE_BUSY at once, without the busy handler being asked; so the
+  // switch itself is tried again, for as long as the busy timeout allows.
+  constexpr auto kPause = std::chrono::milliseconds(10);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while (true) {
+    auto done = execute_batch("PRAGMA journal_mode=WAL;");
+    if (done || (sqlite3_errcode(db_.get()) & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= give_up) {
+      return done;
+    }
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {

@@ -120,6 +120,9 @@ class Connection {
 
   // Runs one or more statements separated by semicolons; rows are ignored.
   Result<void> execute_batch(const std::string& sql);
+  // Switches the file to write-ahead logging, waiting (up to the busy
+  // timeout) while another process holds the file it needs.
+  Result<void> enable_wal();
   Result<Statement> prepare(std::string_view sql);
 
   // Prepares, binds ?1..?n in order and runs to the end. Returns the rows changed.

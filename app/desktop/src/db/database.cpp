@@ -11,7 +11,7 @@ Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data
   std::filesystem::create_directories(data_dir, ec);
   if (ec) return Error{ec.message()};
   BUKIRA_TRY_ASSIGN(Connection conn, Connection::open(data_dir / kDatabaseFileName));
-  BUKIRA_TRY(conn.execute_batch("PRAGMA journal_mode=WAL;"));
+  BUKIRA_TRY(conn.enable_wal());
   BUKIRA_TRY(conn.execute_batch("PRAGMA foreign_keys=ON;"));
   // A larger page cache keeps the ledger's hot indexes in memory on books of
   // many years; it changes no result.

@@ -12,66 +12,16 @@
 #include "command/dispatch.h"
 #include "command/encode.h"
 #include "command/json.h"
+#include "commands/contacts.h"
+#include "commands/invoices.h"
 
 namespace bukira::command {
 namespace {
 
-// Records with the field lists of the real ones, for decoding before their commands exist.
-struct CreateContactInput {
-  std::string organization_id;
-  std::string name;
-  std::string contact_type;
-  std::optional<std::string> email;
-  std::optional<std::string> phone;
-  std::optional<std::string> address;
-  std::optional<std::string> tax_id;
+using commands::CreateContactInput;
+using commands::CreateInvoiceInput;
 
-  static constexpr std::string_view record_name = "CreateContactInput";
-  static constexpr auto fields() {
-    return std::tuple{field("organization_id", &CreateContactInput::organization_id),
-                      field("name", &CreateContactInput::name),
-                      field("contact_type", &CreateContactInput::contact_type),
-                      field("email", &CreateContactInput::email),
-                      field("phone", &CreateContactInput::phone),
-                      field("address", &CreateContactInput::address),
-                      field("tax_id", &CreateContactInput::tax_id)};
-  }
-};
-
-struct CreateInvoiceLineInput {
-  std::optional<std::string> product_id;
-  std::string description;
-  double quantity = 0;
-  double unit_price = 0;
-
-  static constexpr std::string_view record_name = "CreateInvoiceLineInput";
-  static constexpr auto fields() {
-    return std::tuple{field("product_id", &CreateInvoiceLineInput::product_id),
-                      field("description", &CreateInvoiceLineInput::description),
-                      field("quantity", &CreateInvoiceLineInput::quantity),
-                      field("unit_price", &CreateInvoiceLineInput::unit_price)};
-  }
-};
-
-struct CreateInvoiceInput {
-  std::string organization_id;
-  std::string contact_id;
-  std::string date;
-  std::string due_date;
-  std::optional<std::string> notes;
-  std::vector<CreateInvoiceLineInput> lines;
-
-  static constexpr std::string_view record_name = "CreateInvoiceInput";
-  static constexpr auto fields() {
-    return std::tuple{field("organization_id", &CreateInvoiceInput::organization_id),
-                      field("contact_id", &CreateInvoiceInput::contact_id),
-                      field("date", &CreateInvoiceInput::date),
-                      field("due_date", &CreateInvoiceInput::due_date),
-                      field("notes", &CreateInvoiceInput::notes),
-                      field("lines", &CreateInvoiceInput::lines)};
-  }
-};
-
+// Stand-ins with the field lists of the sync records.
 struct RemoteEntity {
   std::string entity_type;
   std::string entity_id;

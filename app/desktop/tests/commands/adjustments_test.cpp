@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "ledger/posting.h"
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Books {
-  TestApp app{parse_utc("2025-03-15T08:00:00")};
-  std::string org = app.create_org();
-
-  std::string account(const std::string& code) {
-    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      if (a["code"] == code) return a["id"].get<std::string>();
-    }
-    ADD_FAILURE() << "no account " << code;
-    return {};
-  }
+struct Books : testing::OrgBooks {
   int64_t next_number() { return app.ok("get_next_entry_number", {{"organizationId", org}}).get<int64_t>(); }
   int64_t rows(const std::string& table) {
     const std::string key = table == "journal_lines" ? "journal_entry_id IN (SELECT id FROM journal_entries WHERE "

@@ -2,65 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "command/json.h"
 #include "core/clock.h"
-#include "ledger/posting.h"
-#include "support/test_app.h"
+#include "support/report_book.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Line {
-  std::string code;
-  double debit;
-  double credit;
-};
+struct Books : testing::ReportBook {
+  explicit Books(const char* now = "2025-03-15T10:00:00") : ReportBook(now) { add_contact_row("Pelanggan"); }
 
-struct Books {
-  TestApp app;
-  std::string org;
-  std::map<std::string, std::string> account;
-
-  explicit Books(const char* now = "2025-03-15T10:00:00") : app(parse_utc(now)), org(app.create_org()) {
-    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
-    }
-    sql("INSERT INTO contacts (id, organization_id, name, contact_type, created_at, updated_at) VALUES ('c-1', ?1, "
-        "'Pelanggan', 'both', 'now', 'now')",
-        org);
-  }
-
-  template <class... Args>
-  void sql(const std::string& statement, const Args&... args) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db);
-    auto done = db->conn().execute(statement, args...);
-    ASSERT_TRUE(done) << done.error().message;
-  }
-
-  std::string entry(const std::string& date, const std::string& description, const std::vector<Line>& lines) {
-    auto db = app.db().lock();
-    auto tx = db::Transaction::begin(db->conn());
-    ledger::NewEntry e{org, date, description, "manual", std::nullopt, {}};
-    for (const auto& l : lines) e.lines.push_back({account.at(l.code), l.debit, l.credit, std::nullopt});
-    auto posted = ledger::post_entry(*db, e);
-    EXPECT_TRUE(posted) << posted.error().message;
-    EXPECT_TRUE(tx->commit());
-    return posted ? posted->id : std::string();
+  std::string entry(const std::string& date, const std::string& description,
+                    const std::vector<testing::BookLine>& lines) {
+    return post(date, lines, description);
   }
   // A cash sale and a cash expense.
   void sale(const std::string& date, double amount) { entry(date, "Penjualan", {{"1-1000", amount, 0}, {"4-1000", 0, amount}}); }
   void expense(const std::string& date, const std::string& code, double amount) {
     entry(date, "Beban", {{code, amount, 0}, {"1-1000", 0, amount}});
   }
-  void unpost(const std::string& id) { sql("UPDATE journal_entries SET is_posted = 0 WHERE id = ?1", id); }
   void invoice(const std::string& id, const std::string& due, const std::string& status) {
     sql("INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
         "created_at, updated_at) VALUES (?1, ?2, ?1, 'c-1', ?3, ?3, ?4, 1000, 'now', 'now')",
@@ -235,7 +200,7 @@ TEST(GetAiValidation, CommandChecksFollowTheProvidersInOrder) {
   b.sale("2025-04-01", 100);
   b.sql("INSERT INTO bank_accounts (id, organization_id, account_id, name, created_at, updated_at) VALUES ('ba', ?1, "
         "?2, 'Rekening', 'now', 'now')",
-        b.org, b.account.at("1-2000"));
+        b.org, b.accounts.at("1-2000"));
   for (const char* date : {"2025-03-01", "2025-03-31", "2025-04-01"}) {
     b.sql("INSERT INTO bank_transactions (id, bank_account_id, date, description, amount, created_at) VALUES (?1, "
           "'ba', ?1, 'Mutasi', 10, 'now')",
@@ -285,7 +250,7 @@ TEST(GetAiSuggestions, BayarListrikOnTheDefaultChart) {
   const auto reply = b.suggestions("bayar listrik");
   ASSERT_EQ(reply["suggestions"].size(), 3u);
   EXPECT_EQ(command::to_json_text(reply["suggestions"][0]),
-            R"({"account_id":")" + b.account.at("5-1002") +
+            R"({"account_id":")" + b.accounts.at("5-1002") +
                 R"(","account_code":"5-1002","account_name":"Beban Listrik","confidence":0.92,)"
                 R"("reasoning":"Beban listrik/air","position":"debit"})");
   EXPECT_EQ(texts(reply["suggestions"], "account_code"), (std::vector<std::string>{"5-1002", "1-1000", "1-2000"}));
@@ -295,7 +260,7 @@ TEST(GetAiSuggestions, BayarListrikOnTheDefaultChart) {
 
 TEST(GetAiSuggestions, InactiveAccountsAndOtherOrganisationsTakeNoPart) {
   Books b;
-  b.sql("UPDATE accounts SET is_active = 0 WHERE id = ?1", b.account.at("5-1002"));
+  b.sql("UPDATE accounts SET is_active = 0 WHERE id = ?1", b.accounts.at("5-1002"));
   // The rule still counts for the counter-accounts; its own account is gone.
   EXPECT_EQ(texts(b.suggestions("bayar listrik")["suggestions"], "account_code"),
             (std::vector<std::string>{"1-1000", "1-2000"}));

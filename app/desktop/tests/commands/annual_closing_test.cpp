@@ -9,31 +9,14 @@
 #include <vector>
 
 #include "ledger/posting.h"
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Books {
-  TestApp app{parse_utc("2025-03-15T08:00:00")};
-  std::string org = app.create_org();
-
-  std::string account(const std::string& code) {
-    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      if (a["code"] == code) return a["id"].get<std::string>();
-    }
-    ADD_FAILURE() << "no account " << code;
-    return {};
-  }
-  void exec(const std::string& sql) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db.ok());
-    auto done = db->conn().execute_batch(sql);
-    ASSERT_TRUE(done.ok()) << done.error().message;
-  }
+struct Books : testing::OrgBooks {
   // Debits the first account and credits the second, through the one posting routine.
   std::string post(const std::string& date, const std::string& debit_code, const std::string& credit_code,
                    double amount, const char* source_type = "invoice") {

@@ -4,24 +4,14 @@
 #include <vector>
 
 #include "commands/assets.h"
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Books {
-  TestApp app{parse_utc("2025-03-15T08:00:00")};
-  std::string org = app.create_org();
-
-  void exec(const std::string& sql) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db.ok());
-    auto done = db->conn().execute_batch(sql);
-    ASSERT_TRUE(done.ok()) << done.error().message;
-  }
+struct Books : testing::OrgBooks {
   std::string asset(const std::string& acquired, double cost, int life, Json extra = Json::object()) {
     Json input = {{"organization_id", org},
                   {"name", "Mesin"},

@@ -13,14 +13,6 @@ namespace {
 using command::Json;
 using testing::TradeBooks;
 
-std::vector<std::string> entry_lines(TradeBooks& b, const std::string& source_type, const std::string& source_id) {
-  return b.app.texts(
-      "SELECT a.code || ' ' || jl.debit_amount || ' ' || jl.credit_amount || ' ' || jl.description FROM "
-      "journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je ON je.id = "
-      "jl.journal_entry_id WHERE je.source_type = '" +
-      source_type + "' AND je.source_id = '" + source_id + "' ORDER BY jl.rowid");
-}
-
 TEST(CreateBill, DebitsTheAccountOfItsCategoryAndCreditsCashOrPayables) {
   struct Case {
     Json category;
@@ -55,7 +47,7 @@ TEST(CreateBill, DebitsTheAccountOfItsCategoryAndCreditsCashOrPayables) {
     EXPECT_EQ(bill["status"], c.paid ? "paid" : "unpaid");
     EXPECT_EQ(bill["category"], c.stored_category);
     EXPECT_TRUE(bill["contact_name"].is_null());
-    EXPECT_EQ(entry_lines(b, "bill", bill["id"]), c.lines);
+    EXPECT_EQ(b.entry_lines("bill", bill["id"]), c.lines);
     EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM bills b JOIN journal_entries je ON je.id = b.journal_entry_id AND "
                           "je.source_id = b.id WHERE je.description = 'Pembelian BILL-0001' AND b.category = '" +
                           c.stored_category + "' AND b.created_at = je.created_at"),
@@ -148,12 +140,7 @@ TEST(CreateBill, RefusalsLeaveEverythingAsItWas) {
                   {"is_paid", c.paid},
                   {"lines", c.lines}};
     auto out = b.app.call("create_bill", {{"input", input}});
-    ASSERT_FALSE(out.ok);
-    if (c.error.starts_with("~")) {
-      EXPECT_NE(out.text.find(c.error.substr(1)), std::string::npos) << out.text;
-    } else {
-      EXPECT_EQ(out.text, c.error);
-    }
+    testing::expect_refusal(out, c.error);
     EXPECT_EQ(b.fingerprint(), before);
   }
 }
@@ -183,7 +170,7 @@ TEST(RecordBillPayment, IsTheTwinOfTheInvoicePaymentWithPayablesAgainstCash) {
   EXPECT_EQ(b.app.texts("SELECT description FROM journal_entries WHERE source_type = 'payment' AND source_id = '" +
                         id + "' ORDER BY entry_number"),
             (std::vector<std::string>{"Bayar sebagian BILL-0001 (Rp 60000)", "Pelunasan BILL-0001"}));
-  EXPECT_EQ(entry_lines(b, "payment", id),
+  EXPECT_EQ(b.entry_lines("payment", id),
             (std::vector<std::string>{"2-1000 60000.0 0.0 Bayar utang BILL-0001", "1-1000 0.0 60000.0 Kas keluar BILL-0001",
                                       "2-1000 39999.995 0.0 Bayar utang BILL-0001",
                                       "1-1000 0.0 39999.995 Kas keluar BILL-0001"}));

@@ -1,53 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "command/json.h"
 #include "core/clock.h"
-#include "ledger/posting.h"
-#include "support/test_app.h"
+#include "support/report_book.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Period {
-  TestApp app{parse_utc("2025-06-01T00:00:00")};
-  std::string org = app.create_org();
-  std::map<std::string, std::string> account;
-
-  Period() {
-    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
-    }
-    sql("INSERT INTO contacts (id, organization_id, name, contact_type, created_at, updated_at) VALUES ('c-1', ?1, "
-        "'Pelanggan', 'both', 'now', 'now')",
-        org);
-  }
-
-  template <class... Args>
-  void sql(const std::string& statement, const Args&... args) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db);
-    auto done = db->conn().execute(statement, args...);
-    ASSERT_TRUE(done) << done.error().message;
-  }
+struct Period : testing::ReportBook {
+  Period() : ReportBook("2025-06-01T00:00:00") { add_contact_row("Pelanggan"); }
 
   // Posted through the shared routine, which checks no balance.
   std::string entry(const std::string& date, double debit, double credit, const std::string& source = "manual") {
-    auto db = app.db().lock();
-    auto tx = db::Transaction::begin(db->conn());
-    ledger::NewEntry e{org, date, "Entri " + date, source, std::nullopt, {}};
-    if (debit > 0) e.lines.push_back({account.at("5-1000"), debit, 0, std::nullopt});
-    if (credit > 0) e.lines.push_back({account.at("1-1000"), 0, credit, std::nullopt});
-    auto posted = ledger::post_entry(*db, e);
-    EXPECT_TRUE(posted) << posted.error().message;
-    EXPECT_TRUE(tx->commit());
-    return posted ? posted->id : std::string();
+    std::vector<testing::BookLine> lines;
+    if (debit > 0) lines.push_back({"5-1000", debit, 0});
+    if (credit > 0) lines.push_back({"1-1000", 0, credit});
+    return post(date, lines, "Entri " + date, source);
   }
 
   void invoice(const std::string& id, const std::string& date, const std::string& status) {

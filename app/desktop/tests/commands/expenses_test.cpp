@@ -5,25 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Books {
-  TestApp app{parse_utc("2025-03-15T08:00:00")};
-  std::string org = app.create_org();
-
-  std::string account(const std::string& code) {
-    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      if (a["code"] == code) return a["id"].get<std::string>();
-    }
-    ADD_FAILURE() << "no account " << code;
-    return {};
-  }
+struct Books : testing::OrgBooks {
   Json input(const std::string& date, const std::string& code, const std::string& description, double amount,
              bool paid) {
     return {{"organization_id", org}, {"date", date},     {"account_code", code},
@@ -36,14 +25,6 @@ struct Books {
                      "(SELECT COUNT(*) FROM audit_log WHERE entity_type = 'expense')");
   }
 };
-
-// Runs statements that return no row on the state's connection.
-void run_sql(TestApp& app, const std::string& sql) {
-  auto db = app.db().lock();
-  ASSERT_TRUE(db.ok());
-  auto done = db->conn().execute_batch(sql);
-  ASSERT_TRUE(done.ok()) << done.error().message;
-}
 
 TEST(CreateExpense, PostsPaidAndUnpaidExpensesWithTheirLineTextsAndAuditRow) {
   Books b;
@@ -113,12 +94,12 @@ TEST(CreateExpense, RefusalsWriteNothing) {
 
 TEST(CreateExpense, NamesTheMissingCreditAccount) {
   Books b;
-  run_sql(b.app, "PRAGMA foreign_keys = OFF");
-  run_sql(b.app, "DELETE FROM accounts WHERE code = '1-1000' AND organization_id = '" + b.org + "'");
+  b.exec("PRAGMA foreign_keys = OFF");
+  b.exec("DELETE FROM accounts WHERE code = '1-1000' AND organization_id = '" + b.org + "'");
   const auto paid = b.create(b.input("2025-03-10", "5-1002", "x", 100, true));
   EXPECT_EQ(paid.text, "Akun Kas (1-1000) tidak ditemukan");
   ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", 100, false)).ok);
-  run_sql(b.app, "DELETE FROM accounts WHERE code = '2-1000' AND organization_id = '" + b.org + "'");
+  b.exec("DELETE FROM accounts WHERE code = '2-1000' AND organization_id = '" + b.org + "'");
   EXPECT_EQ(b.create(b.input("2025-03-10", "5-1002", "x", 100, false)).text,
             "Akun Utang Usaha (2-1000) tidak ditemukan");
 }
@@ -158,7 +139,7 @@ TEST(ListExpenses, ReadsExpensesBackFromTheJournal) {
 
   // The list follows a rename of the account; a voided expense disappears and
   // its reversal is not listed.
-  run_sql(b.app, "UPDATE accounts SET name = 'Listrik & Air' WHERE code = '5-1002'");
+  b.exec("UPDATE accounts SET name = 'Listrik & Air' WHERE code = '5-1002'");
   b.app.ok("delete_journal_entry", {{"journalEntryId", second["journal_entry_id"]}});
   listed = b.list();
   ASSERT_EQ(listed.size(), 3u);

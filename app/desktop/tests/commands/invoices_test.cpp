@@ -13,15 +13,6 @@ namespace {
 using command::Json;
 using testing::TradeBooks;
 
-// The entry's lines as "code debit credit description", in stored order.
-std::vector<std::string> entry_lines(TradeBooks& b, const std::string& source_type, const std::string& source_id) {
-  return b.app.texts(
-      "SELECT a.code || ' ' || jl.debit_amount || ' ' || jl.credit_amount || ' ' || jl.description FROM "
-      "journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je ON je.id = "
-      "jl.journal_entry_id WHERE je.source_type = '" +
-      source_type + "' AND je.source_id = '" + source_id + "' ORDER BY jl.rowid");
-}
-
 TEST(CreateInvoice, PostsReceivablesRevenueAndOneCostOfGoodsPairAndLowersStock) {
   TradeBooks b;
   const auto customer = b.contact("Bu Sari");
@@ -62,7 +53,7 @@ TEST(CreateInvoice, PostsReceivablesRevenueAndOneCostOfGoodsPairAndLowersStock) 
   EXPECT_EQ(invoice["lines"][4]["product_id"], "no-such-product");
 
   const auto id = invoice["id"].get<std::string>();
-  EXPECT_EQ(entry_lines(b, "invoice", id),
+  EXPECT_EQ(b.entry_lines("invoice", id),
             (std::vector<std::string>{"1-3000 6600.0 0.0 Piutang INV-0001", "4-1000 0.0 6600.0 Pendapatan INV-0001",
                                       "5-2000 4500.0 0.0 HPP INV-0001",
                                       "1-4000 0.0 4500.0 Keluar persediaan INV-0001"}));
@@ -98,7 +89,7 @@ TEST(CreateInvoice, PostsCostOfGoodsOnlyAboveOneCent) {
     auto out = b.invoice(b.contact("A"), Json::array({TradeBooks::line("Barang", c.quantity, 10, "p"),
                                                       TradeBooks::line("Ongkos", 1, 100)}));
     ASSERT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(entry_lines(b, "invoice", out.json()["id"]).size(), c.journal_lines);
+    EXPECT_EQ(b.entry_lines("invoice", out.json()["id"]).size(), c.journal_lines);
     EXPECT_EQ(b.stock("p"), 5 - c.quantity);
   }
 }
@@ -109,7 +100,7 @@ TEST(CreateInvoice, WithoutLinesPostsAZeroEntry) {
   ASSERT_TRUE(out.ok) << out.text;
   EXPECT_EQ(out.json()["total_amount"], 0.0);
   EXPECT_EQ(out.json()["lines"], Json::array());
-  EXPECT_EQ(entry_lines(b, "invoice", out.json()["id"]),
+  EXPECT_EQ(b.entry_lines("invoice", out.json()["id"]),
             (std::vector<std::string>{"1-3000 0.0 0.0 Piutang INV-0001", "4-1000 0.0 0.0 Pendapatan INV-0001"}));
 }
 
@@ -174,12 +165,7 @@ TEST(CreateInvoice, RefusalsLeaveEverythingAsItWas) {
                                                {"date", c.date},
                                                {"due_date", "2025-04-09"},
                                                {"lines", c.lines}}}});
-    ASSERT_FALSE(out.ok);
-    if (c.error.starts_with("~")) {
-      EXPECT_NE(out.text.find(c.error.substr(1)), std::string::npos) << out.text;
-    } else {
-      EXPECT_EQ(out.text, c.error);
-    }
+    testing::expect_refusal(out, c.error);
     EXPECT_EQ(b.fingerprint(), before);
   }
 }
@@ -263,7 +249,7 @@ TEST(RecordInvoicePayment, MovesThroughPartialToPaidAndPostsCashAgainstReceivabl
                         "source_type = 'payment' AND source_id = '" + id + "' ORDER BY entry_number"),
             (std::vector<std::string>{"Terima sebagian INV-0001 (Rp 400000) #2 2025-03-05",
                                       "Pelunasan INV-0001 #3 2025-03-01"}));
-  EXPECT_EQ(entry_lines(b, "payment", id),
+  EXPECT_EQ(b.entry_lines("payment", id),
             (std::vector<std::string>{"1-1000 400000.0 0.0 Kas masuk INV-0001",
                                       "1-3000 0.0 400000.0 Pelunasan piutang INV-0001",
                                       "1-1000 600000.0 0.0 Kas masuk INV-0001",
@@ -342,12 +328,7 @@ TEST(RecordInvoicePayment, RefusalsAndLateFailuresLeaveStatusEntriesAndPaymentsA
     if (!c.setup.empty()) b.exec(c.setup);
     const auto before = b.fingerprint();
     auto out = b.pay_invoice(c.invoice.empty() ? id : c.invoice, c.amount, c.date);
-    ASSERT_FALSE(out.ok);
-    if (c.error.starts_with("~")) {
-      EXPECT_NE(out.text.find(c.error.substr(1)), std::string::npos) << out.text;
-    } else {
-      EXPECT_EQ(out.text, c.error);
-    }
+    testing::expect_refusal(out, c.error);
     EXPECT_EQ(b.fingerprint(), before);
   }
 }

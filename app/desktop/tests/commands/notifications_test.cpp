@@ -1,51 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "command/json.h"
 #include "core/clock.h"
-#include "ledger/posting.h"
-#include "support/test_app.h"
+#include "support/report_book.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Reminders {
-  explicit Reminders(const std::string& now) : app(parse_utc(now)) {
-    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
-    }
-    sql("INSERT INTO contacts (id, organization_id, name, contact_type, created_at, updated_at) VALUES ('c-1', ?1, "
-        "'Ibu Sari', 'both', 'now', 'now')",
-        org);
-  }
-
-  TestApp app;
-  std::string org = app.create_org();
-  std::map<std::string, std::string> account;
-
-  template <class... Args>
-  void sql(const std::string& statement, const Args&... args) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db);
-    auto done = db->conn().execute(statement, args...);
-    ASSERT_TRUE(done) << done.error().message;
-  }
-
-  void post(const std::string& date, const char* debit, const char* credit, double amount) {
-    auto db = app.db().lock();
-    auto tx = db::Transaction::begin(db->conn());
-    ledger::NewEntry e{org, date, "Entri", std::string("manual"), std::nullopt, {}};
-    e.lines = {{account.at(debit), amount, 0, std::nullopt}, {account.at(credit), 0, amount, std::nullopt}};
-    ASSERT_TRUE(ledger::post_entry(*db, e));
-    ASSERT_TRUE(tx->commit());
-  }
+struct Reminders : testing::ReportBook {
+  explicit Reminders(const std::string& now) : ReportBook(now) { add_contact_row("Ibu Sari"); }
 
   void invoice(const std::string& number, const std::string& due, const std::string& status, double total = 1250000.6) {
     sql("INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
@@ -136,9 +105,9 @@ TEST(Notifications, LowCashAgainstThreeMonthsOfExpense) {
   };
   for (const auto& c : std::vector<Case>{{199999, true}, {200000, false}}) {
     Reminders r("2026-03-05T08:00:00");
-    r.post("2026-02-01", "3-1000", "1-1000", 1);  // keep the cash account in use
-    r.post("2026-02-02", "5-1000", "2-1000", 3000000);
-    r.post("2026-02-03", "1-1000", "3-1000", c.cash + 1);
+    r.pair("2026-02-01", "3-1000", "1-1000", 1, "Entri");  // keep the cash account in use
+    r.pair("2026-02-02", "5-1000", "2-1000", 3000000, "Entri");
+    r.pair("2026-02-03", "1-1000", "3-1000", c.cash + 1, "Entri");
     const auto ids = r.ids();
     EXPECT_EQ(ids == std::vector<std::string>{"low-cash"}, c.shown) << c.cash;
     if (c.shown) {
@@ -146,7 +115,7 @@ TEST(Notifications, LowCashAgainstThreeMonthsOfExpense) {
     }
   }
   Reminders no_expense("2026-03-05T08:00:00");
-  no_expense.post("2026-02-01", "3-1000", "1-1000", 500);  // negative cash, no expense
+  no_expense.pair("2026-02-01", "3-1000", "1-1000", 500, "Entri");  // negative cash, no expense
   EXPECT_EQ(no_expense.ids(), std::vector<std::string>{});
 }
 
@@ -169,8 +138,8 @@ TEST(Notifications, TaxReminderFromDaySixteenForThePreviousMonth) {
   r.sql("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) "
         "VALUES ('p', ?1, 'monthly', '2025-12-01', '2025-12-31', 'closed')",
         r.org);
-  r.post("2025-12-01", "1-1000", "4-1000", 1999999);
-  r.post("2026-01-01", "1-1000", "4-1000", 5000000);  // this month: not counted
+  r.pair("2025-12-01", "1-1000", "4-1000", 1999999, "Entri");
+  r.pair("2026-01-01", "1-1000", "4-1000", 5000000, "Entri");  // this month: not counted
   const auto list = r.list();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].dump(),
@@ -184,7 +153,7 @@ TEST(Notifications, TaxReminderFromDaySixteenForThePreviousMonth) {
   EXPECT_EQ(r.ids(), std::vector<std::string>{});
 
   Reminders before("2026-01-15T23:59:59");
-  before.post("2025-12-01", "1-1000", "4-1000", 1999999);
+  before.pair("2025-12-01", "1-1000", "4-1000", 1999999, "Entri");
   for (const auto& id : before.ids()) EXPECT_NE(id.rfind("tax-", 0), 0u);
 }
 

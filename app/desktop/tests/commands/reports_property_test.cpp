@@ -46,7 +46,7 @@ struct RandomBook : ReportBook {
   explicit RandomBook(unsigned seed) {
     add_account("4-3000", "Pendapatan Jasa", "revenue");
     add_account("9-9999", "Pendapatan Aneh", "revenue");  // chosen by type, whatever its code
-    for (const auto& [code, id] : account) codes.push_back(code);
+    for (const auto& [code, id] : accounts) codes.push_back(code);
     // Another organisation whose lines must never show.
     ReportBook::sql("INSERT INTO organizations (id, name, business_type, created_at, updated_at) VALUES ('lain', "
                     "'Lain', 'jasa', 'x', 'x')");
@@ -205,7 +205,7 @@ TEST_P(ReportsOnRandomBooks, MatchAPlainReadingOfTheLines) {
         }
       }
       const Json gl = b.report("generate_general_ledger",
-                               {{"accountId", b.account["1-1000"]}, {"startDate", start}, {"endDate", end}});
+                               {{"accountId", b.accounts["1-1000"]}, {"startDate", start}, {"endDate", end}});
       EXPECT_EQ(gl["opening_balance"], opening);
       EXPECT_EQ(gl["entries"].size(), items);
       EXPECT_EQ(gl["closing_balance"], opening + movement);

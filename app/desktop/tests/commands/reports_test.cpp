@@ -188,7 +188,7 @@ TEST(GeneralLedger, OpeningRunningAndClosingBalances) {
   b.pair("2025-02-01", "1-1000", "4-1000", 200000, "Penjualan");
   b.pair("2025-02-05", "5-1001", "1-1000", 50000, "Sewa");
   b.pair("2025-03-01", "1-1000", "4-1000", 1, "Nanti");
-  const Json r = b.report("generate_general_ledger", {{"accountId", b.account["1-1000"]},
+  const Json r = b.report("generate_general_ledger", {{"accountId", b.accounts["1-1000"]},
                                                       {"startDate", "2025-02-01"},
                                                       {"endDate", "2025-02-28"}});
   EXPECT_EQ(r.dump(),
@@ -197,11 +197,11 @@ TEST(GeneralLedger, OpeningRunningAndClosingBalances) {
             R"({"date":"2025-02-05","entry_number":3,"description":"Sewa","debit_amount":0.0,"credit_amount":50000.0,"running_balance":1150000.0}],)"
             R"("opening_balance":1000000.0,"closing_balance":1150000.0})");
 
-  const Json revenue = b.report("generate_general_ledger", {{"accountId", b.account["4-1000"]},
+  const Json revenue = b.report("generate_general_ledger", {{"accountId", b.accounts["4-1000"]},
                                                             {"startDate", "2025-02-01"},
                                                             {"endDate", "2025-02-28"}});
   EXPECT_EQ(revenue["closing_balance"], -200000.0) << "debit minus credit for every type";
-  const Json inverted = b.report("generate_general_ledger", {{"accountId", b.account["1-1000"]},
+  const Json inverted = b.report("generate_general_ledger", {{"accountId", b.accounts["1-1000"]},
                                                              {"startDate", "2025-02-02"},
                                                              {"endDate", "2025-02-01"}});
   EXPECT_TRUE(inverted["entries"].empty());
@@ -212,7 +212,7 @@ TEST(GeneralLedger, OpeningRunningAndClosingBalances) {
 TEST(GeneralLedger, AccountOfAnotherOrganisationOrUnknownIsNotFound) {
   ReportBook b;
   ReportBook other;
-  for (const std::string& id : {other.account["1-1000"], std::string("nope"), std::string()}) {
+  for (const std::string& id : {other.accounts["1-1000"], std::string("nope"), std::string()}) {
     auto out = b.app.call("generate_general_ledger", {{"organizationId", b.org},
                                                       {"accountId", id},
                                                       {"startDate", "2025-01-01"},

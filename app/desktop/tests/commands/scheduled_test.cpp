@@ -5,26 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
-using testing::TestApp;
 
-struct Books {
-  explicit Books(const std::string& now = "2025-03-15T08:00:00") : app(parse_utc(now)) {}
+struct Books : testing::OrgBooks {
+  using OrgBooks::OrgBooks;
 
-  TestApp app;
-  std::string org = app.create_org();
-
-  void exec(const std::string& sql) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db.ok());
-    auto done = db->conn().execute_batch(sql);
-    ASSERT_TRUE(done.ok()) << done.error().message;
-  }
   testing::CallOutcome create(const std::string& start, const std::string& frequency = "monthly", int day = 1,
                               double amount = 750000, const std::string& code = "5-1002",
                               const std::string& description = "Listrik") {

@@ -166,5 +166,40 @@ TEST(Processes, WritersWaitForEachOtherAndSeeTheirResults) {
             0);
 }
 
+// Four processes settle the same invoice and the same bill in full at once:
+// each document is paid exactly once, and the others are told it is paid.
+TEST(Processes, PayingOneDocumentAtOnceSettlesItOnce) {
+  TestApp books(kNow);
+  const std::string org = books.create_org();
+  auto contact = books.ok("create_contact",
+                          {{"input", {{"organization_id", org}, {"name", "Toko Sebelah"}, {"contact_type", "both"}}}});
+  const Json lines = Json::array({{{"description", "Jasa"}, {"quantity", 1}, {"unit_price", 1000000}}});
+  const Json document = {{"organization_id", org},
+                         {"contact_id", contact["id"]},
+                         {"date", "2025-07-01"},
+                         {"due_date", "2025-07-31"},
+                         {"lines", lines}};
+  const std::string invoice = books.ok("create_invoice", {{"input", document}})["id"];
+  const std::string bill = books.ok("create_bill", {{"input", document}})["id"];
+
+  const auto complaints = run_processes(books.dir(), 4, [&](int) {
+    TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    const Json payment = {{"amount", 1000000}, {"date", "2025-07-10"}, {"organization_id", org}};
+    Json to_invoice = payment;
+    to_invoice["invoice_id"] = invoice;
+    Json to_bill = payment;
+    to_bill["bill_id"] = bill;
+    return expect(app, "record_invoice_payment", {{"input", to_invoice}},
+                  {"Faktur sudah lunas, tidak bisa dibayar ulang."}) +
+           expect(app, "record_bill_payment", {{"input", to_bill}}, {"Tagihan sudah lunas, tidak bisa dibayar ulang."});
+  });
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM invoice_payments"), 1);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM bill_payments"), 1);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'payment'"), 2);
+  EXPECT_EQ(books.texts("SELECT status FROM invoices UNION ALL SELECT status FROM bills"),
+            (std::vector<std::string>{"paid", "paid"}));
+}
+
 }  // namespace
 }  // namespace bukira

@@ -1,7 +1,8 @@
 #pragma once
-// A small book for the report tests: one organisation with the default chart
-// on a fixed clock, and entries posted through the shared posting routine
-// with any lines (the routine checks no balance).
+// A small book for the tests that read the ledger: one organisation with the
+// default chart on a fixed clock, its accounts by code, and entries posted
+// through the shared posting routine with any lines (the routine checks no
+// balance).
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include "command/json.h"
 #include "core/clock.h"
 #include "ledger/posting.h"
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira::testing {
 
@@ -22,26 +23,16 @@ struct BookLine {
   double credit = 0;
 };
 
-struct ReportBook {
-  TestApp app{parse_utc("2025-06-15T08:30:00")};
-  std::string org = app.create_org();
-  std::map<std::string, std::string> account;
+struct ReportBook : OrgBooks {
+  std::map<std::string, std::string> accounts;  // id by code
 
-  ReportBook() { load_accounts(); }
+  explicit ReportBook(const std::string& now = "2025-06-15T08:30:00") : OrgBooks(now) { load_accounts(); }
 
   void load_accounts() {
-    account.clear();
+    accounts.clear();
     for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
-      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+      accounts[a["code"].get<std::string>()] = a["id"].get<std::string>();
     }
-  }
-
-  template <class... Args>
-  void sql(const std::string& statement, const Args&... args) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db);
-    auto done = db->conn().execute(statement, args...);
-    ASSERT_TRUE(done) << done.error().message;
   }
 
   // Returns the entry id.
@@ -51,7 +42,7 @@ struct ReportBook {
     EXPECT_TRUE(db);
     auto tx = db::Transaction::begin(db->conn());
     ledger::NewEntry e{org, date, description, source, std::nullopt, {}};
-    for (const auto& l : lines) e.lines.push_back({account.at(l.code), l.debit, l.credit, std::nullopt});
+    for (const auto& l : lines) e.lines.push_back({accounts.at(l.code), l.debit, l.credit, std::nullopt});
     auto posted = ledger::post_entry(*db, e);
     EXPECT_TRUE(posted) << posted.error().message;
     EXPECT_TRUE(tx->commit());
@@ -75,7 +66,7 @@ struct ReportBook {
                                                {"account_type", type},
                                                {"parent_id", nullptr}}}});
     load_accounts();
-    return account.at(code);
+    return accounts.at(code);
   }
 
   command::Json report(const std::string& name, const command::Json& args) {

@@ -6,32 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "command/json.h"
 #include "core/clock.h"
-#include "support/test_app.h"
+#include "support/org_books.h"
 
 namespace bukira::testing {
 
-class TradeBooks {
+class TradeBooks : public OrgBooks {
  public:
-  TestApp app{parse_utc("2025-03-15T08:00:00")};
-  std::string org = app.create_org();
-
-  // Runs statements on the application's connection (what sync or sample data would write).
-  void exec(const std::string& sql) {
-    auto db = app.db().lock();
-    ASSERT_TRUE(db.ok()) << db.error().message;
-    auto done = db->conn().execute_batch(sql);
-    ASSERT_TRUE(done.ok()) << done.error().message;
-  }
-
-  std::string account(const std::string& code) {
-    auto ids = app.texts("SELECT id FROM accounts WHERE organization_id = '" + org + "' AND code = '" + code + "'");
-    EXPECT_EQ(ids.size(), 1u) << code;
-    return ids.empty() ? std::string() : ids[0];
-  }
-
   std::string contact(const std::string& name, const std::string& type = "customer") {
     auto c = app.ok("create_contact",
                     {{"input", {{"organization_id", org}, {"name", name}, {"contact_type", type}}}});
@@ -99,6 +83,16 @@ class TradeBooks {
                     {{"input", {{"bill_id", id}, {"amount", amount}, {"date", date}, {"organization_id", org}}}});
   }
 
+  // The lines of the entry posted for that source, as "code debit credit
+  // description", in stored order.
+  std::vector<std::string> entry_lines(const std::string& source_type, const std::string& source_id) {
+    return app.texts(
+        "SELECT a.code || ' ' || jl.debit_amount || ' ' || jl.credit_amount || ' ' || jl.description FROM "
+        "journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je ON je.id = "
+        "jl.journal_entry_id WHERE je.source_type = '" +
+        source_type + "' AND je.source_id = '" + source_id + "' ORDER BY jl.rowid");
+  }
+
   // Every row the trade commands write, as one text; equal before and after
   // a refusal when nothing was written.
   std::string fingerprint() {
@@ -117,5 +111,16 @@ class TradeBooks {
     return out;
   }
 };
+
+// A refusal whose text is `error`, or holds what follows a leading "~" in
+// `error` (a database message around it).
+inline void expect_refusal(const CallOutcome& out, const std::string& error) {
+  ASSERT_FALSE(out.ok);
+  if (error.starts_with("~")) {
+    EXPECT_NE(out.text.find(error.substr(1)), std::string::npos) << out.text;
+  } else {
+    EXPECT_EQ(out.text, error);
+  }
+}
 
 }  // namespace bukira::testing
