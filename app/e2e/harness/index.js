@@ -13,3 +13,4 @@ export {
   WAIT,
   xpathText,
 } from './page.js';
+export { firstDrawnFrame, lightFramesUntilDrawn, probeBin, startDisplay, watchScreen } from './screen.js';
