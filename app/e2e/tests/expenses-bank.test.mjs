@@ -104,9 +104,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
       'no matching candidate',
     );
     assert.deepEqual((await cells(candidate)).slice(0, 4), ['JE-1', '2024-01-03', 'Setoran pelanggan', 'Rp 500.000']);
-    // The advisor's floating button may sit over the panel's last column: the
-    // choice is clicked where it is, whatever lies above it.
-    await driver.executeScript('arguments[0].click();', await candidate.findElement(By.xpath(".//button[normalize-space(.)='Pilih']")));
+    await (await candidate.findElement(By.xpath(".//button[normalize-space(.)='Pilih']"))).click();
     await driver.wait(until.stalenessOf(panel), WAIT, 'the match panel stays open');
     await waitForCells('Transfer masuk', ['2024-01-03', 'Transfer masuk', '+Rp 500.000', 'Cocok', 'Batal']);
     await driver.wait(async () => /Belum Cocok\s*1 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);

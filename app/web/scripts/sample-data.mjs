@@ -154,13 +154,7 @@ function tokoPerdagangan() {
   // Revenue per month with peaks at Christmas (Dec), Ramadan (Feb-Mar) and Lebaran (Mar).
   const weights = [26, 27, 28, 30, 40, 30, 34, 44, 33, 31, 34, 37];
   const revenue = split(394_200_000, weights, 100_000);
-  const nextJrn = idMaker('JRN');
-  const journals = [];
-  const add = (date, description, lines) => {
-    const id = nextJrn(date);
-    journals.push({ id, date, description, lines });
-    return id;
-  };
+  const { add, entries } = journalBook();
   add('2025-08-01', 'Setoran modal awal: kas, rekening bank dan persediaan', [
     line(A, '1-1000', 40_000_000, 0), line(A, '1-2000', 120_000_000, 0), line(A, '1-4000', 60_000_000, 0),
     line(A, '3-1000', 0, 220_000_000),
@@ -206,11 +200,9 @@ function tokoPerdagangan() {
       add(day(month, 20), 'Tagihan listrik, air dan kebutuhan lain', [line(A, '5-5000', utilities, 0), line(A, '1-2000', 0, utilities)]);
     }
   });
-  journals.sort((a, b) => a.date.localeCompare(b.date));
-  renumber(journals);
+  const journals = entries();
 
-  const customers = contacts.filter((c) => c.type === 'customer').map((c) => c.id);
-  const suppliers = contacts.filter((c) => c.type === 'supplier').map((c) => c.id);
+  const { customers, suppliers } = contactIds(contacts);
   const sale = (p, qty) => ({ product_id: p.id, qty, unit_price: p.price, amount: qty * p.price });
   const buy = (p, qty) => ({ product_id: p.id, qty: qty * 10, unit_price: p.cost, amount: qty * 10 * p.cost });
   const invoices = documents({
@@ -231,19 +223,39 @@ function tokoPerdagangan() {
     ],
     extra: (tx, i) => ({ reference: tx.type === 'transfer' || i % 3 === 2 ? null : journalIds[(i * 7) % journalIds.length] }),
   });
+  return scenario(
+    { name: 'Toko Sejahtera — Perdagangan 1 Tahun', industry: 'dagang', description: 'Data sampel toko perdagangan/retail selama 12 bulan' },
+    { contacts, products, journals, invoices, bills, bank },
+  );
+}
+
+// A scenario's journal: entries are added in any order; `entries()` sorts
+// them by date and numbers them, so ids follow the date order.
+function journalBook() {
+  const journals = [];
   return {
-    meta: {
-      name: 'Toko Sejahtera — Perdagangan 1 Tahun', industry: 'dagang', period_start: PERIOD_START,
-      period_end: PERIOD_END, description: 'Data sampel toko perdagangan/retail selama 12 bulan',
+    add: (date, description, lines) => journals.push({ id: '', date, description, lines }),
+    entries() {
+      journals.sort((a, b) => a.date.localeCompare(b.date));
+      const nextJrn = idMaker('JRN');
+      for (const j of journals) j.id = nextJrn(j.date);
+      return journals;
     },
-    contacts, products, journals, invoices, bills, bank_transactions: bank,
   };
 }
 
-// Journal ids follow the date order of the entries.
-function renumber(journals) {
-  const nextJrn = idMaker('JRN');
-  for (const j of journals) j.id = nextJrn(j.date);
+// The ids of the customers and of the suppliers.
+function contactIds(contacts) {
+  const ids = (type) => contacts.filter((c) => c.type === type).map((c) => c.id);
+  return { customers: ids('customer'), suppliers: ids('supplier') };
+}
+
+// A scenario file: its description over the one period, then its records.
+function scenario({ name, industry, description }, { contacts, products, journals, invoices, bills, bank }) {
+  return {
+    meta: { name, industry, period_start: PERIOD_START, period_end: PERIOD_END, description },
+    contacts, products, journals, invoices, bills, bank_transactions: bank,
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -279,8 +291,7 @@ function restoranKuliner() {
   ];
   const weights = [25, 26, 26, 27, 33, 27, 26, 35, 30, 26, 27, 30];
   const revenue = split(333_500_000, weights, 100_000);
-  const journals = [];
-  const add = (date, description, lines) => journals.push({ id: '', date, description, lines });
+  const { add, entries } = journalBook();
   add('2025-08-01', 'Setoran modal awal usaha warung', [
     line(A, '1-1000', 15_000_000, 0), line(A, '1-2000', 60_000_000, 0), line(A, '1-4000', 5_000_000, 0),
     line(A, '3-1000', 0, 80_000_000),
@@ -313,12 +324,10 @@ function restoranKuliner() {
     lines.push(line(A, '1-2000', 0, total));
     add(day(month, 4), otherCosts.has(m) ? `Sewa tempat, listrik & gas dan perawatan peralatan dapur ${monthName(month)}` : `Sewa tempat usaha dan tagihan listrik & gas ${monthName(month)} via transfer bank`, lines);
   });
-  journals.sort((a, b) => a.date.localeCompare(b.date));
   // The last sales entry falls on the 28th of July.
-  renumber(journals);
+  const journals = entries();
 
-  const customers = contacts.filter((c) => c.type === 'customer').map((c) => c.id);
-  const suppliers = contacts.filter((c) => c.type === 'supplier').map((c) => c.id);
+  const { customers, suppliers } = contactIds(contacts);
   const sale = (p, qty) => ({ product_id: p.id, qty: p.price > 100000 ? 1 + (qty % 3) : qty * 10, unit_price: p.price, amount: (p.price > 100000 ? 1 + (qty % 3) : qty * 10) * p.price });
   const invoices = documents({
     rnd, products: products.slice(5).concat(products.slice(0, 5)), customers, count: 25, items: 51, idPrefix: 'INV',
@@ -351,13 +360,10 @@ function restoranKuliner() {
     ],
     extra: (tx, i) => ({ reference: i % 6 === 1 ? null : journalIds[(i * 5) % journalIds.length] }),
   });
-  return {
-    meta: {
-      name: 'Warung Bu Yelsa — Kuliner 1 Tahun', industry: 'makanan', period_start: PERIOD_START,
-      period_end: PERIOD_END, description: 'Data sampel warung makan/restoran kecil selama 12 bulan',
-    },
-    contacts, products, journals, invoices, bills, bank_transactions: bank,
-  };
+  return scenario(
+    { name: 'Warung Bu Yelsa — Kuliner 1 Tahun', industry: 'makanan', description: 'Data sampel warung makan/restoran kecil selama 12 bulan' },
+    { contacts, products, journals, invoices, bills, bank },
+  );
 }
 
 // ---------------------------------------------------------------------------
@@ -393,8 +399,7 @@ function jasaKonsultan() {
   const weights = [30, 34, 33, 38, 31, 28, 33, 40, 35, 34, 36, 37];
   const revenue = split(409_000_000, weights, 500_000);
   const labels = ['Uang muka proyek', 'Pelunasan proyek', 'Jasa pemeliharaan bulanan', 'Jasa konsultasi'];
-  const journals = [];
-  const add = (date, description, lines) => journals.push({ id: '', date, description, lines });
+  const { add, entries } = journalBook();
   add('2025-08-01', 'Setoran modal awal ke kas dan rekening bank', [
     line(A, '1-1000', 10_000_000, 0), line(A, '1-2000', 90_000_000, 0), line(A, '3-1000', 0, 100_000_000),
   ]);
@@ -412,11 +417,9 @@ function jasaKonsultan() {
     const total = costs.reduce((a, [, v]) => a + v, 0);
     add(day(month, 5), 'Biaya operasional bulanan via bank', [...costs.map(([code, v]) => line(A, code, v, 0)), line(A, '1-2000', 0, total)]);
   });
-  journals.sort((a, b) => a.date.localeCompare(b.date));
-  renumber(journals);
+  const journals = entries();
 
-  const customers = contacts.filter((c) => c.type === 'customer').map((c) => c.id);
-  const suppliers = contacts.filter((c) => c.type === 'supplier').map((c) => c.id);
+  const { customers, suppliers } = contactIds(contacts);
   const service = (p, qty) => {
     const n = p.unit === 'proyek' ? 1 : p.unit === 'bulan' ? 1 + (qty % 3) : 4 + qty;
     return { product_id: p.id, description: `${p.name} (${n} ${p.unit})`, qty: n, price: p.price, total: n * p.price };
@@ -446,13 +449,10 @@ function jasaKonsultan() {
     ],
     extra: (tx, i) => ({ contact_id: tx.type === 'credit' ? customers[i % customers.length] : i % 5 === 4 ? null : suppliers[i % suppliers.length] }),
   });
-  return {
-    meta: {
-      name: 'CV Solusi Digital — Jasa IT 1 Tahun', industry: 'jasa', period_start: PERIOD_START,
-      period_end: PERIOD_END, description: 'Data sampel perusahaan jasa IT/konsultan selama 12 bulan',
-    },
-    contacts, products, journals, invoices, bills, bank_transactions: bank,
-  };
+  return scenario(
+    { name: 'CV Solusi Digital — Jasa IT 1 Tahun', industry: 'jasa', description: 'Data sampel perusahaan jasa IT/konsultan selama 12 bulan' },
+    { contacts, products, journals, invoices, bills, bank },
+  );
 }
 
 // ---------------------------------------------------------------------------

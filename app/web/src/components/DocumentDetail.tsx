@@ -2,6 +2,7 @@
 // history and, while it is not paid, the payment form.
 import { formatNumber, formatRupiah } from './money';
 import { canPay, plainAmount, statusBadge } from './documentForm';
+import { PageHeader } from './PageParts';
 
 export interface DocumentDetailTexts {
   subtitle: string;  // "Detail faktur — "
@@ -47,13 +48,15 @@ export function DocumentDetail(props: DocumentDetailProps) {
   const badge = statusBadge(status);
   return (
     <div>
-      <div className="page-header">
-        <h1>{props.number}</h1>
-        <p>
-          {texts.subtitle}
-          {props.contactName}
-        </p>
-      </div>
+      <PageHeader
+        title={props.number}
+        subtitle={
+          <>
+            {texts.subtitle}
+            {props.contactName}
+          </>
+        }
+      />
 
       <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
         <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, 1fr)', gap: 'var(--space-md)' }}>

@@ -1,8 +1,6 @@
 // Purchase bills and the payments made on them.
 import { invoke } from './bridge';
-import type { DocumentStatus } from './invoices';
-import { syncAllJournals } from './journalSync';
-import { queueSync } from './sync';
+import { createDocument, recordDocumentPayment, type CreateDocumentLineInput, type DocumentStatus } from './documents';
 
 export interface Bill {
   id: string;
@@ -35,13 +33,6 @@ export interface BillDetail {
   remaining: number;
 }
 
-export interface CreateBillLineInput {
-  product_id?: string | null;
-  description: string;
-  quantity: number;
-  unit_price: number;
-}
-
 export interface CreateBillInput {
   organization_id: string;
   contact_id: string;
@@ -52,15 +43,11 @@ export interface CreateBillInput {
   category?: string | null;
   // false when absent.
   is_paid?: boolean | null;
-  lines: CreateBillLineInput[];
+  lines: CreateDocumentLineInput[];
 }
 
-// The bill is queued first, then every journal entry of the organisation.
-export async function createBill(input: CreateBillInput): Promise<Bill> {
-  const bill = await invoke<Bill>('create_bill', { input });
-  queueSync('bill', bill.id, 'create', bill);
-  await syncAllJournals(input.organization_id);
-  return bill;
+export function createBill(input: CreateBillInput): Promise<Bill> {
+  return createDocument<Bill>('bill', 'create_bill', input);
 }
 
 export function listBills(organizationId: string): Promise<Bill[]> {
@@ -68,13 +55,8 @@ export function listBills(organizationId: string): Promise<Bill[]> {
 }
 
 // Resolves with the bill's new status, "paid" or "partial".
-export async function recordBillPayment(billId: string, amount: number, date: string, organizationId: string): Promise<string> {
-  const status = await invoke<string>('record_bill_payment', {
-    input: { bill_id: billId, amount, date, organization_id: organizationId },
-  });
-  queueSync('bill', billId, 'update', { payment_amount: amount, payment_date: date });
-  await syncAllJournals(organizationId);
-  return status;
+export function recordBillPayment(billId: string, amount: number, date: string, organizationId: string): Promise<string> {
+  return recordDocumentPayment('bill', 'record_bill_payment', billId, amount, date, organizationId);
 }
 
 export function getBillDetail(billId: string): Promise<BillDetail> {

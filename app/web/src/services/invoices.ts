@@ -1,9 +1,6 @@
 // Sales invoices and the payments received on them.
 import { invoke } from './bridge';
-import { syncAllJournals } from './journalSync';
-import { queueSync } from './sync';
-
-export type DocumentStatus = 'unpaid' | 'partial' | 'paid';
+import { createDocument, recordDocumentPayment, type CreateDocumentLineInput, type DocumentStatus } from './documents';
 
 export interface InvoiceLine {
   id: string;
@@ -45,29 +42,17 @@ export interface InvoiceDetail {
   remaining: number;
 }
 
-export interface CreateInvoiceLineInput {
-  product_id?: string | null;
-  description: string;
-  quantity: number;
-  unit_price: number;
-}
-
 export interface CreateInvoiceInput {
   organization_id: string;
   contact_id: string;
   date: string;
   due_date: string;
   notes?: string | null;
-  lines: CreateInvoiceLineInput[];
+  lines: CreateDocumentLineInput[];
 }
 
-// The invoice is queued first, then every journal entry of the organisation,
-// since the page never learns the ids of the entries the back end posted.
-export async function createInvoice(input: CreateInvoiceInput): Promise<Invoice> {
-  const invoice = await invoke<Invoice>('create_invoice', { input });
-  queueSync('invoice', invoice.id, 'create', invoice);
-  await syncAllJournals(input.organization_id);
-  return invoice;
+export function createInvoice(input: CreateInvoiceInput): Promise<Invoice> {
+  return createDocument<Invoice>('invoice', 'create_invoice', input);
 }
 
 export function listInvoices(organizationId: string): Promise<Invoice[]> {
@@ -75,18 +60,8 @@ export function listInvoices(organizationId: string): Promise<Invoice[]> {
 }
 
 // Resolves with the invoice's new status, "paid" or "partial".
-export async function recordInvoicePayment(
-  invoiceId: string,
-  amount: number,
-  date: string,
-  organizationId: string,
-): Promise<string> {
-  const status = await invoke<string>('record_invoice_payment', {
-    input: { invoice_id: invoiceId, amount, date, organization_id: organizationId },
-  });
-  queueSync('invoice', invoiceId, 'update', { payment_amount: amount, payment_date: date });
-  await syncAllJournals(organizationId);
-  return status;
+export function recordInvoicePayment(invoiceId: string, amount: number, date: string, organizationId: string): Promise<string> {
+  return recordDocumentPayment('invoice', 'record_invoice_payment', invoiceId, amount, date, organizationId);
 }
 
 export function getInvoiceDetail(invoiceId: string): Promise<InvoiceDetail> {

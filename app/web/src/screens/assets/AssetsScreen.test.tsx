@@ -1,11 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import AssetsScreen from './AssetsScreen';
 import type { FixedAssetSummary } from '../../services/assets';
-import { dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 function summary(id: string, fields: Partial<FixedAssetSummary['asset']> = {}, figures: Partial<FixedAssetSummary> = {}): FixedAssetSummary {
   return {
@@ -42,20 +42,11 @@ const rent = summary(
   { monthly_depreciation: 1000000, total_depreciation: 0, book_value: 12000000 },
 );
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  // 01:00 on 1 April in Jakarta is still 31 March in UTC.
-  vi.setSystemTime(new Date('2025-03-31T18:00:00Z'));
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-  vi.spyOn(console, 'error').mockImplementation(() => undefined);
-});
+// 01:00 on 1 April in Jakarta is still 31 March in UTC.
+const { alert } = frameScreenTests({ now: new Date('2025-03-31T18:00:00Z') });
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.webkit;
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
 });
 
 const cardOf = (title: string) => screen.getByText(title).closest('.card') as HTMLElement;
@@ -173,7 +164,7 @@ describe('asset form', () => {
     type('Nilai Perolehan (Rp)', '1000');
     type('Masa Manfaat (bulan)', '1.5');
     fireEvent.click(saveButton());
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal menyimpan aset: invalid type: floating point `1.5`, expected i32'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal menyimpan aset: invalid type: floating point `1.5`, expected i32'));
     expect(screen.getByText('Tambah Aset / Sewa')).toBeInTheDocument();
   });
 
@@ -240,7 +231,7 @@ describe('asset detail', () => {
     expect(await screen.findByText(/Belum ada jadwal tercatat\. Klik "Hitung Bulan Ini" untuk membuat/)).toBeInTheDocument();
     fireEvent.click(within(row).getByRole('button', { name: 'Hapus' }));
     await waitFor(() =>
-      expect(alert).toHaveBeenCalledWith('Gagal menghapus: Aset ini memiliki jurnal penyusutan pada periode yang sudah ditutup.'),
+      expect(alert()).toHaveBeenCalledWith('Gagal menghapus: Aset ini memiliki jurnal penyusutan pada periode yang sudah ditutup.'),
     );
     expect(screen.getByTestId('asset-detail')).toBeInTheDocument();
   });

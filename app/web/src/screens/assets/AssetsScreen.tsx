@@ -25,6 +25,7 @@ import {
   todayUtc,
   type AssetKind,
 } from './assetRules';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 
 interface FormState {
   editing: string | null;
@@ -301,13 +302,14 @@ export default function AssetsScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>
+      <PageHeader
+        title={
+          <>
             <Building2 size={24} style={{ verticalAlign: 'middle' }} /> Aset &amp; Sewa
-          </h1>
-          <p>Aset tetap (disusutkan) dan sewa dibayar dimuka (diamortisasi) — biaya disebar selama masa manfaat</p>
-        </div>
+          </>
+        }
+        subtitle="Aset tetap (disusutkan) dan sewa dibayar dimuka (diamortisasi) — biaya disebar selama masa manfaat"
+      >
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           {assets.length > 0 && (
             <button type="button" className="btn-secondary" disabled={running} onClick={runMonth}>
@@ -320,7 +322,7 @@ export default function AssetsScreen() {
             </button>
           )}
         </div>
-      </div>
+      </PageHeader>
 
       {assets.length > 0 && (
         <div className="metrics-grid" style={{ marginBottom: 'var(--space-md)' }}>
@@ -513,14 +515,14 @@ export default function AssetsScreen() {
           <p style={{ marginTop: 'var(--space-md)', fontSize: 13 }} data-testid="monthly-preview">
             {prepaidForm ? 'Amortisasi' : 'Penyusutan'} per bulan: {assetMoney(monthlyPreview(form.kind, form.cost, form.salvage, form.lifeMonths))}
           </p>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" onClick={resetForm}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!canSave} onClick={save}>
-              {saving ? 'Menyimpan...' : editing ? 'Perbarui Aset' : 'Simpan Aset'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel={editing ? 'Perbarui Aset' : 'Simpan Aset'}
+            saving={saving}
+            disabled={!canSave}
+            onCancel={resetForm}
+            onSave={save}
+            marginTop="var(--space-md)"
+          />
         </div>
       )}
 
@@ -531,19 +533,15 @@ export default function AssetsScreen() {
       )}
 
       {!loading && assets.length === 0 && !formOpen && (
-        <div className="card empty-state">
-          <div className="empty-state-icon">
-            <Building2 size={48} />
-          </div>
-          <h3>Belum ada aset</h3>
-          <p>
-            Catat aset tetap (mis. kendaraan, peralatan) atau sewa dibayar dimuka di sini. Biayanya akan tersebar merata setiap bulan sesuai masa
-            manfaat — bukan dibebankan sekaligus.
-          </p>
+        <EmptyState
+          icon={<Building2 size={48} />}
+          title="Belum ada aset"
+          text="Catat aset tetap (mis. kendaraan, peralatan) atau sewa dibayar dimuka di sini. Biayanya akan tersebar merata setiap bulan sesuai masa manfaat — bukan dibebankan sekaligus."
+        >
           <button type="button" className="btn-primary" onClick={() => setFormOpen(true)}>
             <Plus size={16} /> Tambah Aset Pertama
           </button>
-        </div>
+        </EmptyState>
       )}
 
       {!loading && fixedAssets.length > 0 && (

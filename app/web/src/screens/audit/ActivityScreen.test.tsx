@@ -1,20 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { render, screen, waitFor, within } from '@testing-library/react';
 import ActivityScreen from './ActivityScreen';
 import { actionLabel, entityLabel } from './auditLabels';
-import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { installFakeBridge, refuse, resetStore, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 
 let bridge: FakeBridge;
 
-beforeEach(() => {
-  resetStore({ organization: testOrganization });
-});
-
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+frameScreenTests();
 
 describe('labels', () => {
   it.each([

@@ -1,32 +1,15 @@
-import { useEffect, useState } from 'react';
 import { History } from 'lucide-react';
-import { useAppStore } from '../../store/appStore';
-import { listAuditLog, type AuditLogEntry } from '../../services/audit';
+import { listAuditLog } from '../../services/audit';
 import { formatDateTime } from '../../components/formatDateTime';
+import { useOrganizationList } from '../../components/useOrganizationList';
 import { actionLabel, entityLabel } from './auditLabels';
 
 const ROW_LIMIT = 200;
 
-export default function ActivityScreen() {
-  const organization = useAppStore((s) => s.organization);
-  const [entries, setEntries] = useState<AuditLogEntry[]>([]);
-  const [loading, setLoading] = useState(true);
+const listRecentChanges = (organizationId: string) => listAuditLog(organizationId, ROW_LIMIT);
 
-  useEffect(() => {
-    if (!organization) return;
-    let current = true;
-    listAuditLog(organization.id, ROW_LIMIT)
-      .then((rows) => {
-        if (current) setEntries(rows);
-      })
-      .catch((error) => console.error(error))
-      .finally(() => {
-        if (current) setLoading(false);
-      });
-    return () => {
-      current = false;
-    };
-  }, [organization]);
+export default function ActivityScreen() {
+  const { items: entries, loading } = useOrganizationList(listRecentChanges);
 
   return (
     <div>

@@ -17,6 +17,10 @@ import { listJournalEntries, type JournalEntry } from '../../services/journal';
 import { askYesNo, openFileDialog } from '../../services/dialog';
 import { formatNumber } from '../../components/money';
 import { PAGE_SIZE, amountsMatch, chartOptions, debitTotal, differenceQuestion, moneyText, rankCandidates } from './bankRules';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
+import { SelectField } from '../../components/SelectField';
 
 const cellLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBottom: 4 };
 const cellValue = { fontFamily: 'var(--font-mono)', fontSize: 16, fontWeight: 600 };
@@ -161,11 +165,7 @@ export default function BankScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Bank</h1>
-          <p>Kelola rekening bank dan impor mutasi</p>
-        </div>
+      <PageHeader title="Bank" subtitle="Kelola rekening bank dan impor mutasi">
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           {selected && (
             <button type="button" className="btn-secondary" disabled={importing} onClick={importStatement}>
@@ -176,58 +176,32 @@ export default function BankScreen() {
             + Tambah Rekening
           </button>
         </div>
-      </div>
+      </PageHeader>
 
       {formOpen && (
         <div className="card" style={{ marginBottom: 'var(--space-md)' }}>
           <div className="card-title">Rekening Baru</div>
           <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, 1fr)', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="bank-name">
-                Nama Rekening *
-              </label>
-              <input id="bank-name" className="form-input" placeholder="BCA Utama" value={name} onChange={(e) => setName(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="bank-bank-name">
-                Nama Bank
-              </label>
-              <input id="bank-bank-name" className="form-input" placeholder="BCA" value={bankName} onChange={(e) => setBankName(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="bank-number">
-                No. Rekening
-              </label>
-              <input
-                id="bank-number"
-                className="form-input"
-                placeholder="1234567890"
-                value={accountNumber}
-                onChange={(e) => setAccountNumber(e.target.value)}
-              />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="bank-chart">
-                Akun COA *
-              </label>
-              <select id="bank-chart" className="form-input" value={chartAccount} onChange={(e) => setChartAccount(e.target.value)}>
-                <option value="">— Pilih Akun —</option>
-                {chartOptions(accounts).map((account) => (
-                  <option key={account.id} value={account.id}>
-                    {account.code} — {account.name}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <TextField id="bank-name" label="Nama Rekening *" placeholder="BCA Utama" value={name} onChange={setName} />
+            <TextField id="bank-bank-name" label="Nama Bank" placeholder="BCA" value={bankName} onChange={setBankName} />
+            <TextField id="bank-number" label="No. Rekening" placeholder="1234567890" value={accountNumber} onChange={setAccountNumber} />
+            <SelectField id="bank-chart" label="Akun COA *" value={chartAccount} onChange={setChartAccount}>
+              <option value="">— Pilih Akun —</option>
+              {chartOptions(accounts).map((account) => (
+                <option key={account.id} value={account.id}>
+                  {account.code} — {account.name}
+                </option>
+              ))}
+            </SelectField>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setFormOpen(false)}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!name || !chartAccount} onClick={saveAccount}>
-              Simpan
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan"
+            saving={false}
+            disabled={!name || !chartAccount}
+            onCancel={() => setFormOpen(false)}
+            onSave={saveAccount}
+            marginTop="var(--space-md)"
+          />
         </div>
       )}
 
@@ -297,75 +271,58 @@ export default function BankScreen() {
       )}
 
       {bankAccounts.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">🏦</div>
-          <h3>Belum ada rekening bank</h3>
-          <p>Tambah rekening bank untuk mulai impor mutasi dan rekonsiliasi.</p>
-        </div>
+        <EmptyState icon="🏦" title="Belum ada rekening bank" text="Tambah rekening bank untuk mulai impor mutasi dan rekonsiliasi." />
       ) : lines.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📄</div>
-          <h3>Belum ada transaksi</h3>
-          <p>Impor file CSV mutasi bank untuk mulai rekonsiliasi.</p>
-        </div>
+        <EmptyState icon="📄" title="Belum ada transaksi" text="Impor file CSV mutasi bank untuk mulai rekonsiliasi." />
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Tanggal</th>
-                <th>Keterangan</th>
-                <th style={{ textAlign: 'right' }}>Jumlah</th>
-                <th>Status</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {lines.map((line) => (
-                <tr key={line.id}>
-                  <td style={{ fontFamily: 'var(--font-mono)', fontSize: 13 }}>{line.date}</td>
-                  <td>{line.description}</td>
-                  <td
-                    style={{
-                      textAlign: 'right',
-                      fontFamily: 'var(--font-mono)',
-                      color: line.amount >= 0 ? 'var(--color-secondary)' : 'var(--color-danger)',
-                    }}
+        <TableCard
+          columns={['Tanggal', 'Keterangan', { label: 'Jumlah', right: true }, 'Status', '']}
+          footer={
+            <div style={{ display: 'flex', justifyContent: 'center', alignItems: 'center', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
+              <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage((p) => Math.max(1, p - 1))}>
+                Sebelumnya
+              </button>
+              <span style={{ fontSize: 13 }}>Halaman {page}</span>
+              <button type="button" className="btn-secondary" disabled={lines.length < PAGE_SIZE} onClick={() => setPage((p) => p + 1)}>
+                Berikutnya
+              </button>
+            </div>
+          }
+        >
+          {lines.map((line) => (
+            <tr key={line.id}>
+              <td style={{ fontFamily: 'var(--font-mono)', fontSize: 13 }}>{line.date}</td>
+              <td>{line.description}</td>
+              <td
+                style={{
+                  textAlign: 'right',
+                  fontFamily: 'var(--font-mono)',
+                  color: line.amount >= 0 ? 'var(--color-secondary)' : 'var(--color-danger)',
+                }}
+              >
+                {moneyText(line.amount)}
+              </td>
+              <td>{line.reconciled ? <span className="badge badge-revenue">Cocok</span> : <span className="badge badge-warning">Belum</span>}</td>
+              <td style={{ textAlign: 'right' }}>
+                {line.reconciled ? (
+                  <button
+                    type="button"
+                    className="btn-secondary"
+                    title="Batalkan rekonsiliasi"
+                    style={{ padding: '2px 8px', fontSize: 12, color: 'var(--color-danger)' }}
+                    onClick={() => unmatch(line)}
                   >
-                    {moneyText(line.amount)}
-                  </td>
-                  <td>{line.reconciled ? <span className="badge badge-revenue">Cocok</span> : <span className="badge badge-warning">Belum</span>}</td>
-                  <td style={{ textAlign: 'right' }}>
-                    {line.reconciled ? (
-                      <button
-                        type="button"
-                        className="btn-secondary"
-                        title="Batalkan rekonsiliasi"
-                        style={{ padding: '2px 8px', fontSize: 12, color: 'var(--color-danger)' }}
-                        onClick={() => unmatch(line)}
-                      >
-                        Batal
-                      </button>
-                    ) : (
-                      <button type="button" className="btn-secondary" style={{ padding: '2px 8px', fontSize: 12 }} onClick={() => openMatch(line)}>
-                        Cocokkan
-                      </button>
-                    )}
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-          <div style={{ display: 'flex', justifyContent: 'center', alignItems: 'center', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage((p) => Math.max(1, p - 1))}>
-              Sebelumnya
-            </button>
-            <span style={{ fontSize: 13 }}>Halaman {page}</span>
-            <button type="button" className="btn-secondary" disabled={lines.length < PAGE_SIZE} onClick={() => setPage((p) => p + 1)}>
-              Berikutnya
-            </button>
-          </div>
-        </div>
+                    Batal
+                  </button>
+                ) : (
+                  <button type="button" className="btn-secondary" style={{ padding: '2px 8px', fontSize: 12 }} onClick={() => openMatch(line)}>
+                    Cocokkan
+                  </button>
+                )}
+              </td>
+            </tr>
+          ))}
+        </TableCard>
       )}
 
       {matching && (
@@ -381,6 +338,8 @@ export default function BankScreen() {
             zIndex: 50,
             maxHeight: '40vh',
             overflowY: 'auto',
+            paddingBottom: 'var(--floating-clearance)',
+            scrollPaddingBottom: 'var(--floating-clearance)',
             borderRadius: 'var(--radius-lg) var(--radius-lg) 0 0',
             boxShadow: '0 -8px 24px rgba(0, 0, 0, 0.15)',
             margin: 0,

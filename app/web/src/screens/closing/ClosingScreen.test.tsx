@@ -1,12 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import ClosingScreen from './ClosingScreen';
 import { useAppStore } from '../../store/appStore';
 import type { ClosingChecklist } from '../../services/closing';
-import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 function checklist(overrides: Partial<ClosingChecklist> = {}): ClosingChecklist {
   return {
@@ -30,21 +30,11 @@ function baseBridge(list: () => ClosingChecklist = () => checklist()) {
   });
 }
 
-beforeEach(() => {
-  // Mid-March 2025, local time.
-  vi.useFakeTimers({ toFake: ['Date'] });
-  vi.setSystemTime(new Date(2025, 2, 15, 10, 0));
-  localStorage.clear();
-  resetStore({ organization: testOrganization, accounts: defaultAccounts });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-  vi.spyOn(console, 'error').mockImplementation(() => undefined);
-});
+// Mid-March 2025, local time.
+const { alert } = frameScreenTests({ now: new Date(2025, 2, 15, 10, 0), store: { accounts: defaultAccounts } });
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.webkit;
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
 });
 
 const closeButton = () => screen.findByRole('button', { name: /Tutup Periode Maret 2025/ });
@@ -120,7 +110,7 @@ describe('finalising', () => {
     bridge.on('finalize_closing', refuse('Periode ini sudah ditutup'));
     render(<ClosingScreen />);
     fireEvent.click(await closeButton());
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal menutup periode: Periode ini sudah ditutup'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal menutup periode: Periode ini sudah ditutup'));
     expect(await closeButton()).toBeEnabled();
   });
 });
@@ -167,7 +157,7 @@ describe('adjustments', () => {
     fill(1, 'acc-5-1001', '500', '');
     fill(2, '', '', '500');
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Penyesuaian' }));
-    expect(alert).toHaveBeenCalledWith('Jurnal penyesuaian minimal 2 baris dengan akun dan nilai.');
+    expect(alert()).toHaveBeenCalledWith('Jurnal penyesuaian minimal 2 baris dengan akun dan nilai.');
     expect(bridge.argsOf('create_adjustment_entry')).toHaveLength(0);
   });
 
@@ -180,7 +170,7 @@ describe('adjustments', () => {
     fill(2, 'acc-1-1000', '', '500');
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Penyesuaian' }));
     await waitFor(() =>
-      expect(alert).toHaveBeenCalledWith(
+      expect(alert()).toHaveBeenCalledWith(
         'Gagal menyimpan penyesuaian: Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu untuk menambah penyesuaian.',
       ),
     );
@@ -255,7 +245,7 @@ describe('purchases awaiting an asset record', () => {
     bridge = baseBridge();
     render(<ClosingScreen />);
     fireEvent.click(await screen.findByRole('button', { name: /Hitung Penyusutan/ }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Command run_depreciation not found'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Command run_depreciation not found'));
     expect(bridge.argsOf('run_depreciation')).toEqual([{ organizationId: 'org-1', upToDate: '2025-04-01' }]);
     fireEvent.click(screen.getByRole('button', { name: /Stock Opname/ }));
     expect(useAppStore.getState().activePage).toBe('products');

@@ -13,6 +13,7 @@ import AdjustmentsCard, { useAdjustmentForm } from './AdjustmentsCard';
 import ValidationCard from './ValidationCard';
 import FinalizeBar from './FinalizeBar';
 import { muted } from './styles';
+import { PageHeader } from '../../components/PageParts';
 
 export default function ClosingScreen() {
   const organization = useAppStore((s) => s.organization);
@@ -67,10 +68,7 @@ export default function ClosingScreen() {
 
   return (
     <div>
-      <div className="page-header">
-        <h1>Tutup Buku Bulanan</h1>
-        <p>Finalisasi periode akuntansi agar laporan akurat</p>
-      </div>
+      <PageHeader title="Tutup Buku Bulanan" subtitle="Finalisasi periode akuntansi agar laporan akurat" />
 
       <PeriodPicker year={year} month={month} periodStart={periodStart} periodEnd={periodEnd} onYear={setYear} onMonth={setMonth} />
 

@@ -2,6 +2,10 @@ import { useEffect, useMemo, useState } from 'react';
 import { useAppStore } from '../../store/appStore';
 import { createAccount } from '../../services/accounts';
 import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroups';
+import { useSaving } from '../../components/useSaving';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import { SelectField } from '../../components/SelectField';
 
 function AccountTypeGroup({ group }: { group: AccountGroup }) {
   const [expanded, setExpanded] = useState(true);
@@ -42,7 +46,7 @@ export default function ChartOfAccountsScreen() {
   const [code, setCode] = useState('');
   const [name, setName] = useState('');
   const [type, setType] = useState('expense');
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
 
   useEffect(() => {
     void refreshAccounts();
@@ -52,79 +56,51 @@ export default function ChartOfAccountsScreen() {
 
   const save = async () => {
     if (!organization || code === '' || name === '') return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createAccount({ organization_id: organization.id, code, name, account_type: type });
       setCode('');
       setName('');
       setType('expense');
       setFormOpen(false);
       await refreshAccounts();
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Daftar Akun</h1>
-          <p>Struktur akun keuangan usaha Anda ({accounts.length} akun)</p>
-        </div>
+      <PageHeader title="Daftar Akun" subtitle={`Struktur akun keuangan usaha Anda (${accounts.length} akun)`}>
         <button type="button" className="btn-primary" onClick={() => setFormOpen(true)}>
           + Tambah Akun
         </button>
-      </div>
+      </PageHeader>
 
       {formOpen && (
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
           <h2 className="card-title">Akun Baru</h2>
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 2fr 1fr', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="coa-code">
-                Kode Akun *
-              </label>
-              <input id="coa-code" className="form-input" placeholder="5-1006" value={code} onChange={(e) => setCode(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="coa-name">
-                Nama Akun *
-              </label>
-              <input id="coa-name" className="form-input" placeholder="Beban Perawatan" value={name} onChange={(e) => setName(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="coa-type">
-                Tipe *
-              </label>
-              <select id="coa-type" className="form-input" value={type} onChange={(e) => setType(e.target.value)}>
-                {ACCOUNT_GROUPS.map((group) => (
-                  <option key={group.type} value={group.type}>
-                    {group.label}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <TextField id="coa-code" label="Kode Akun *" placeholder="5-1006" value={code} onChange={setCode} />
+            <TextField id="coa-name" label="Nama Akun *" placeholder="Beban Perawatan" value={name} onChange={setName} />
+            <SelectField id="coa-type" label="Tipe *" value={type} onChange={setType}>
+              {ACCOUNT_GROUPS.map((group) => (
+                <option key={group.type} value={group.type}>
+                  {group.label}
+                </option>
+              ))}
+            </SelectField>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setFormOpen(false)}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={code === '' || name === '' || saving} onClick={save}>
-              {saving ? 'Menyimpan...' : 'Simpan'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan"
+            saving={saving}
+            disabled={code === '' || name === '' || saving}
+            onCancel={() => setFormOpen(false)}
+            onSave={save}
+            marginTop="var(--space-md)"
+          />
         </div>
       )}
 
       {accounts.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📋</div>
-          <h3>Belum ada akun</h3>
-          <p>Selesaikan onboarding untuk membuat daftar akun otomatis.</p>
-        </div>
+        <EmptyState icon="📋" title="Belum ada akun" text="Selesaikan onboarding untuk membuat daftar akun otomatis." />
       ) : (
         <div className="card">
           <table className="data-table coa-table">

@@ -1,37 +1,18 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import ContactsScreen from './ContactsScreen';
 import { getSyncQueue } from '../../services/sync';
-import { dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests, testContact } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
-const contact = (id: string, name: string, contact_type: string, extra: Record<string, unknown> = {}) => ({
-  id,
-  organization_id: 'org-1',
-  name,
-  contact_type,
-  email: null,
-  phone: null,
-  address: null,
-  tax_id: null,
-  outstanding_receivable: 0,
-  outstanding_payable: 0,
+const contact = (id: string, name: string, contactType: string, extra: Record<string, unknown> = {}) => ({
+  ...testContact(id, name, contactType),
   ...extra,
 });
 
-beforeEach(() => {
-  localStorage.clear();
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-});
-
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+const { alert } = frameScreenTests();
 
 describe('contacts', { timeout: 20_000 }, () => {
   it('lists types and open balances and searches on every keystroke', async () => {
@@ -137,7 +118,7 @@ describe('contacts', { timeout: 20_000 }, () => {
     bridge.on('plugin:dialog|message', dialogAnswering(true, questions));
     fireEvent.click(screen.getByRole('button', { name: 'Hapus' }));
     await waitFor(() =>
-      expect(alert).toHaveBeenCalledWith('Gagal menghapus: Kontak tidak bisa dihapus karena masih memiliki faktur/tagihan terkait.'),
+      expect(alert()).toHaveBeenCalledWith('Gagal menghapus: Kontak tidak bisa dihapus karena masih memiliki faktur/tagihan terkait.'),
     );
     expect(bridge.argsOf('delete_contact')).toEqual([{ contactId: 'c-1' }]);
     expect(getSyncQueue()).toEqual([]);

@@ -6,6 +6,11 @@ import { askYesNo } from '../../services/dialog';
 import { Pagination } from '../../components/Pagination';
 import { formatRupiah } from '../../components/money';
 import { PAGE_SIZE, pageOf } from '../../components/documentForm';
+import { useSaving } from '../../components/useSaving';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
+import { SelectField } from '../../components/SelectField';
 
 const TYPE_BADGES: Record<string, { text: string; className: string }> = {
   customer: { text: 'Pelanggan', className: 'badge badge-revenue' },
@@ -36,7 +41,7 @@ export default function ContactsScreen() {
   const [phone, setPhone] = useState('');
   const [email, setEmail] = useState('');
   const [address, setAddress] = useState('');
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
   const [reloads, setReloads] = useState(0);
 
   useEffect(() => {
@@ -87,8 +92,7 @@ export default function ContactsScreen() {
   const save = async () => {
     if (editing) {
       if (!name) return;
-      setSaving(true);
-      try {
+      await runSave(async () => {
         // The form has no tax number field: the stored one goes back unchanged.
         await updateContact({
           id: editing.id,
@@ -101,16 +105,11 @@ export default function ContactsScreen() {
         });
         closeForm();
         reload();
-      } catch (error) {
-        window.alert(`Gagal: ${error}`);
-      } finally {
-        setSaving(false);
-      }
+      });
       return;
     }
     if (!organization || !name) return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createContact({
         organization_id: organization.id,
         name,
@@ -121,11 +120,7 @@ export default function ContactsScreen() {
       });
       closeForm();
       reload();
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   const remove = async (contact: Contact) => {
@@ -144,77 +139,41 @@ export default function ContactsScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Kontak</h1>
-          <p>Kelola data pelanggan dan supplier ({contacts.length} kontak)</p>
-        </div>
+      <PageHeader title="Kontak" subtitle={`Kelola data pelanggan dan supplier (${contacts.length} kontak)`}>
         <button type="button" className="btn-primary" onClick={openCreate}>
           + Tambah Kontak
         </button>
-      </div>
+      </PageHeader>
 
       {formOpen && (
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
           <h3 className="card-title">{editing ? 'Edit Kontak' : 'Kontak Baru'}</h3>
           <div style={{ display: 'grid', gridTemplateColumns: 'repeat(3, 1fr)', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="contact-name">
-                Nama *
-              </label>
-              <input id="contact-name" className="form-input" type="text" placeholder="Nama kontak" value={name} onChange={(e) => setName(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="contact-type">
-                Tipe *
-              </label>
-              <select id="contact-type" className="form-input" value={type} onChange={(e) => setType(e.target.value)}>
-                <option value="customer">Pelanggan</option>
-                <option value="supplier">Supplier</option>
-                <option value="both">Keduanya</option>
-              </select>
-            </div>
-            <div>
-              <label className="form-label" htmlFor="contact-phone">
-                Telepon
-              </label>
-              <input id="contact-phone" className="form-input" type="text" placeholder="08xx" value={phone} onChange={(e) => setPhone(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="contact-email">
-                Email
-              </label>
-              <input
-                id="contact-email"
-                className="form-input"
-                type="text"
-                placeholder="nama@contoh.com"
-                value={email}
-                onChange={(e) => setEmail(e.target.value)}
-              />
-            </div>
-            <div style={{ gridColumn: 'span 2' }}>
-              <label className="form-label" htmlFor="contact-address">
-                Alamat
-              </label>
-              <input
-                id="contact-address"
-                className="form-input"
-                type="text"
-                placeholder="Jl. Contoh No. 1, Kota"
-                value={address}
-                onChange={(e) => setAddress(e.target.value)}
-              />
-            </div>
+            <TextField id="contact-name" label="Nama *" type="text" placeholder="Nama kontak" value={name} onChange={setName} />
+            <SelectField id="contact-type" label="Tipe *" value={type} onChange={setType}>
+              <option value="customer">Pelanggan</option>
+              <option value="supplier">Supplier</option>
+              <option value="both">Keduanya</option>
+            </SelectField>
+            <TextField id="contact-phone" label="Telepon" type="text" placeholder="08xx" value={phone} onChange={setPhone} />
+            <TextField id="contact-email" label="Email" type="text" placeholder="nama@contoh.com" value={email} onChange={setEmail} />
+            <TextField
+              id="contact-address"
+              label="Alamat"
+              type="text"
+              placeholder="Jl. Contoh No. 1, Kota"
+              value={address}
+              onChange={setAddress}
+              boxStyle={{ gridColumn: 'span 2' }}
+            />
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-            <button type="button" className="btn-secondary" onClick={closeForm}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!name || saving} onClick={save}>
-              {saving ? 'Menyimpan...' : editing ? 'Perbarui' : 'Simpan'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel={editing ? 'Perbarui' : 'Simpan'}
+            saving={saving}
+            disabled={!name || saving}
+            onCancel={closeForm}
+            onSave={save}
+          />
         </div>
       )}
 
@@ -231,53 +190,37 @@ export default function ContactsScreen() {
       />
 
       {contacts.length === 0 && search === '' ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">👥</div>
-          <h3>Belum ada kontak</h3>
-          <p>Tambah pelanggan atau supplier untuk mulai bertransaksi.</p>
-        </div>
+        <EmptyState icon="👥" title="Belum ada kontak" text="Tambah pelanggan atau supplier untuk mulai bertransaksi." />
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Nama</th>
-                <th>Tipe</th>
-                <th>Telepon</th>
-                <th style={{ textAlign: 'right' }}>Piutang</th>
-                <th style={{ textAlign: 'right' }}>Utang</th>
-                <th />
+        <TableCard
+          columns={['Nama', 'Tipe', 'Telepon', { label: 'Piutang', right: true }, { label: 'Utang', right: true }, '']}
+          footer={<Pagination currentPage={page} totalItems={contacts.length} pageSize={PAGE_SIZE} onPageChange={setPage} />}
+        >
+          {pageOf(contacts, page).map((contact) => {
+            const badge = typeBadge(contact.contact_type);
+            return (
+              <tr key={contact.id}>
+                <td style={{ fontWeight: 500 }}>{contact.name}</td>
+                <td>
+                  <span className={badge.className}>{badge.text}</span>
+                </td>
+                <td style={{ color: 'var(--color-neutral-500)' }}>{contact.phone || '-'}</td>
+                <td style={balanceCell}>{balance(contact.outstanding_receivable)}</td>
+                <td style={balanceCell}>{balance(contact.outstanding_payable)}</td>
+                <td>
+                  <div style={{ display: 'flex', gap: 4 }}>
+                    <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(contact)}>
+                      <Pencil size={16} />
+                    </button>
+                    <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(contact)}>
+                      <Trash2 size={16} />
+                    </button>
+                  </div>
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {pageOf(contacts, page).map((contact) => {
-                const badge = typeBadge(contact.contact_type);
-                return (
-                  <tr key={contact.id}>
-                    <td style={{ fontWeight: 500 }}>{contact.name}</td>
-                    <td>
-                      <span className={badge.className}>{badge.text}</span>
-                    </td>
-                    <td style={{ color: 'var(--color-neutral-500)' }}>{contact.phone || '-'}</td>
-                    <td style={balanceCell}>{balance(contact.outstanding_receivable)}</td>
-                    <td style={balanceCell}>{balance(contact.outstanding_payable)}</td>
-                    <td>
-                      <div style={{ display: 'flex', gap: 4 }}>
-                        <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(contact)}>
-                          <Pencil size={16} />
-                        </button>
-                        <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(contact)}>
-                          <Trash2 size={16} />
-                        </button>
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={contacts.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

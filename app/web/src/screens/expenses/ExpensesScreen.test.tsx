@@ -1,10 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import ExpensesScreen from './ExpensesScreen';
-import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { installFakeBridge, refuse, resetStore, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 function expense(n: number, fields: Record<string, unknown> = {}) {
   return {
@@ -22,20 +22,8 @@ function expense(n: number, fields: Record<string, unknown> = {}) {
   };
 }
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  // 06:30 in Jakarta on 15 March is still 14 March in UTC.
-  vi.setSystemTime(new Date('2025-03-14T23:30:00Z'));
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-});
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+// 06:30 in Jakarta on 15 March is still 14 March in UTC.
+const { alert } = frameScreenTests({ now: new Date('2025-03-14T23:30:00Z') });
 
 describe('expense list', { timeout: 20000 }, () => {
   it('shows every expense with its badges and the total over all pages', async () => {
@@ -128,7 +116,7 @@ describe('new expense', { timeout: 20000 }, () => {
     fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '4.000.000' } });
     fireEvent.click(screen.getByLabelText('Sudah dibayar (kas keluar langsung)'));
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Biaya' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun beban (5-1000) tidak ditemukan'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Akun beban (5-1000) tidak ditemukan'));
     expect(screen.getByLabelText('Keterangan *')).toHaveValue(' Gaji ');
     expect(bridge.argsOf('create_expense')[0]).toEqual({
       input: {

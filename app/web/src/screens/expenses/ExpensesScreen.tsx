@@ -1,19 +1,24 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useAppStore } from '../../store/appStore';
-import { createExpense, listExpenses, type Expense } from '../../services/expenses';
-import { EXPENSE_CATEGORIES } from '../../components/expenseCategories';
+import { createExpense, listExpenses } from '../../services/expenses';
+import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { readAmount } from '../../components/amount';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
+import { useOrganizationList } from '../../components/useOrganizationList';
+import { useSaving } from '../../components/useSaving';
 import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
+import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 export default function ExpensesScreen() {
   const organization = useAppStore((s) => s.organization);
 
   const [mode, setMode] = useState<'list' | 'create'>('list');
-  const [expenses, setExpenses] = useState<Expense[]>([]);
+  const { items: expenses, setItems: setExpenses } = useOrganizationList(listExpenses);
   const [page, setPage] = useState(1);
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
   const [date, setDate] = useState(() => todayUtc());
   const [accountCode, setAccountCode] = useState('5-1002');
   const [description, setDescription] = useState('');
@@ -23,24 +28,9 @@ export default function ExpensesScreen() {
   const amount = amountOf(amountText);
   const amountReading = readAmount(amountText);
 
-  const load = useCallback(async () => {
-    if (!organization) return;
-    try {
-      setExpenses(await listExpenses(organization.id));
-    } catch (error) {
-      // The list keeps what it showed.
-      console.error(error);
-    }
-  }, [organization]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
-
   const save = async () => {
     if (!organization || !canSave(description, amount, false)) return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createExpense({
         organization_id: organization.id,
         date,
@@ -52,56 +42,28 @@ export default function ExpensesScreen() {
       setMode('list');
       setDescription('');
       setAmountText('');
-      const reloaded = await listExpenses(organization.id);
-      setExpenses(reloaded);
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+      setExpenses(await listExpenses(organization.id));
+    });
   };
 
   if (mode === 'create') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Catat Biaya Baru</h1>
-          <p>Catat pengeluaran operasional (listrik, gaji, sewa, dll)</p>
-        </div>
+        <PageHeader title="Catat Biaya Baru" subtitle="Catat pengeluaran operasional (listrik, gaji, sewa, dll)" />
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="expense-account">
-                Kategori Beban *
-              </label>
-              <select id="expense-account" className="form-input" value={accountCode} onChange={(e) => setAccountCode(e.target.value)}>
-                {EXPENSE_CATEGORIES.map((category) => (
-                  <option key={category.code} value={category.code}>
-                    {category.label}
-                  </option>
-                ))}
-              </select>
-            </div>
-            <div>
-              <label className="form-label" htmlFor="expense-date">
-                Tanggal
-              </label>
-              <input id="expense-date" className="form-input" type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-            </div>
+            <ExpenseCategorySelect id="expense-account" value={accountCode} onChange={setAccountCode} />
+            <TextField id="expense-date" label="Tanggal" type="date" value={date} onChange={setDate} />
           </div>
-          <div style={{ marginTop: 'var(--space-md)' }}>
-            <label className="form-label" htmlFor="expense-description">
-              Keterangan *
-            </label>
-            <input
-              id="expense-description"
-              className="form-input"
-              type="text"
-              placeholder="Contoh: Bayar listrik bulan Agustus"
-              value={description}
-              onChange={(e) => setDescription(e.target.value)}
-            />
-          </div>
+          <TextField
+            id="expense-description"
+            label="Keterangan *"
+            type="text"
+            placeholder="Contoh: Bayar listrik bulan Agustus"
+            value={description}
+            onChange={setDescription}
+            boxStyle={{ marginTop: 'var(--space-md)' }}
+          />
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
             <div>
               <label className="form-label" htmlFor="expense-amount">
@@ -129,14 +91,13 @@ export default function ExpensesScreen() {
               </label>
             </div>
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setMode('list')}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!canSave(description, amount, saving)} onClick={save}>
-              {saving ? 'Menyimpan...' : 'Simpan Biaya'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan Biaya"
+            saving={saving}
+            disabled={!canSave(description, amount, saving)}
+            onCancel={() => setMode('list')}
+            onSave={save}
+          />
         </div>
       </div>
     );
@@ -144,15 +105,11 @@ export default function ExpensesScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Biaya &amp; Beban</h1>
-          <p>{expenses.length} transaksi biaya tercatat</p>
-        </div>
+      <PageHeader title="Biaya & Beban" subtitle={`${expenses.length} transaksi biaya tercatat`}>
         <button type="button" className="btn-primary" onClick={() => setMode('create')}>
           + Catat Biaya
         </button>
-      </div>
+      </PageHeader>
 
       <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
         <div className="metric-card">
@@ -170,50 +127,36 @@ export default function ExpensesScreen() {
       </div>
 
       {expenses.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">💸</div>
-          <h3>Belum ada biaya tercatat</h3>
-          <p>Catat pengeluaran operasional seperti listrik, gaji, sewa, dan lainnya.</p>
+        <EmptyState icon="💸" title="Belum ada biaya tercatat" text="Catat pengeluaran operasional seperti listrik, gaji, sewa, dan lainnya.">
           <button type="button" className="btn-primary" onClick={() => setMode('create')}>
             + Catat Biaya Pertama
           </button>
-        </div>
+        </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Tanggal</th>
-                <th>Kategori</th>
-                <th>Keterangan</th>
-                <th style={{ textAlign: 'right' }}>Jumlah</th>
-                <th>Status</th>
-              </tr>
-            </thead>
-            <tbody>
-              {pageOf(expenses, page).map((expense) => (
-                <tr key={expense.id}>
-                  <td style={{ fontSize: 13 }}>{expense.date}</td>
-                  <td>
-                    <span className="badge badge-expense">{expense.account_name}</span>
-                  </td>
-                  <td style={{ fontWeight: 500 }}>{expense.description}</td>
-                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontSize: 13, fontWeight: 600 }}>
-                    {formatRupiah(expense.amount)}
-                  </td>
-                  <td>
-                    {expense.is_paid ? (
-                      <span className="badge badge-revenue">Dibayar</span>
-                    ) : (
-                      <span className="badge badge-liability">Belum Bayar</span>
-                    )}
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={expenses.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
-        </div>
+        <TableCard
+          columns={['Tanggal', 'Kategori', 'Keterangan', { label: 'Jumlah', right: true }, 'Status']}
+          footer={<Pagination currentPage={page} totalItems={expenses.length} pageSize={PAGE_SIZE} onPageChange={setPage} />}
+        >
+          {pageOf(expenses, page).map((expense) => (
+            <tr key={expense.id}>
+              <td style={{ fontSize: 13 }}>{expense.date}</td>
+              <td>
+                <span className="badge badge-expense">{expense.account_name}</span>
+              </td>
+              <td style={{ fontWeight: 500 }}>{expense.description}</td>
+              <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontSize: 13, fontWeight: 600 }}>
+                {formatRupiah(expense.amount)}
+              </td>
+              <td>
+                {expense.is_paid ? (
+                  <span className="badge badge-revenue">Dibayar</span>
+                ) : (
+                  <span className="badge badge-liability">Belum Bayar</span>
+                )}
+              </td>
+            </tr>
+          ))}
+        </TableCard>
       )}
     </div>
   );

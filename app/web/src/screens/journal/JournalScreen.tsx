@@ -21,6 +21,9 @@ import {
   warningsMessage,
   type FormLine,
 } from './journalRules';
+import { EmptyState, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 const SUGGESTION_DELAY_MS = 500;
 const SUGGESTION_MIN_LENGTH = 3;
@@ -159,32 +162,19 @@ export default function JournalScreen() {
   if (view === 'create') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Jurnal Baru</h1>
-          <p>Catat transaksi keuangan dengan debit dan kredit</p>
-        </div>
+        <PageHeader title="Jurnal Baru" subtitle="Catat transaksi keuangan dengan debit dan kredit" />
 
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '200px 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
-            <div>
-              <label className="form-label" htmlFor="journal-date">
-                Tanggal
-              </label>
-              <input id="journal-date" className="form-input" type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-            </div>
-            <div>
-              <label className="form-label" htmlFor="journal-description">
-                Keterangan *
-              </label>
-              <input
-                id="journal-description"
-                className="form-input"
-                type="text"
-                placeholder="Contoh: Pembelian perlengkapan kantor"
-                value={description}
-                onChange={(e) => setDescription(e.target.value)}
-              />
-            </div>
+            <TextField id="journal-date" label="Tanggal" type="date" value={date} onChange={setDate} />
+            <TextField
+              id="journal-description"
+              label="Keterangan *"
+              type="text"
+              placeholder="Contoh: Pembelian perlengkapan kantor"
+              value={description}
+              onChange={setDescription}
+            />
           </div>
 
           <table className="data-table">
@@ -329,75 +319,58 @@ export default function JournalScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Jurnal</h1>
-          <p>{entries.length} entri jurnal tercatat</p>
-        </div>
+      <PageHeader title="Jurnal" subtitle={`${entries.length} entri jurnal tercatat`}>
         <button type="button" className="btn-primary" onClick={() => setView('create')}>
           + Jurnal Baru
         </button>
-      </div>
+      </PageHeader>
 
       {firstPageEmpty ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📝</div>
-          <h3>Belum ada jurnal</h3>
-          <p>Buat jurnal pertama Anda untuk mulai mencatat transaksi keuangan.</p>
+        <EmptyState icon="📝" title="Belum ada jurnal" text="Buat jurnal pertama Anda untuk mulai mencatat transaksi keuangan.">
           <button type="button" className="btn-primary" onClick={() => setView('create')}>
             + Buat Jurnal Pertama
           </button>
-        </div>
+        </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>No</th>
-                <th>Tanggal</th>
-                <th>Keterangan</th>
-                <th style={{ textAlign: 'right' }}>Debit</th>
-                <th style={{ textAlign: 'right' }}>Kredit</th>
-                <th />
+        <TableCard
+          columns={['No', 'Tanggal', 'Keterangan', { label: 'Debit', right: true }, { label: 'Kredit', right: true }, '']}
+          footer={
+            <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)' }}>
+              <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage(Math.max(1, page - 1))}>
+                Sebelumnya
+              </button>
+              <span style={{ fontSize: 13, color: 'var(--color-neutral-500)' }}>Halaman {page}</span>
+              <button type="button" className="btn-secondary" disabled={entries.length < PAGE_SIZE} onClick={() => setPage(page + 1)}>
+                Berikutnya
+              </button>
+            </div>
+          }
+        >
+          {entries.map((entry) => {
+            const entryTotals = totals(entry.lines.map((line) => ({ debit: line.debit_amount, credit: line.credit_amount })));
+            const voidedStyle = entry.is_voided ? { opacity: 0.5, textDecoration: 'line-through' } : undefined;
+            return (
+              <tr key={entry.id} style={voidedStyle} data-entry-number={entry.entry_number}>
+                <td style={{ ...monoStyle, fontSize: 12 }}>#{entry.entry_number}</td>
+                <td>{entry.date}</td>
+                <td>{entry.description}</td>
+                <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.debit)}</td>
+                <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.credit)}</td>
+                <td style={{ textAlign: 'right' }}>
+                  {entry.is_voided ? (
+                    <span className="badge" style={{ color: 'var(--color-danger)', background: 'var(--color-danger-light)' }}>
+                      BATAL
+                    </span>
+                  ) : (
+                    <button type="button" className="btn-icon" title="Batalkan" aria-label="Batalkan" onClick={() => voidEntry(entry)}>
+                      <Trash2 size={16} />
+                    </button>
+                  )}
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {entries.map((entry) => {
-                const entryTotals = totals(entry.lines.map((line) => ({ debit: line.debit_amount, credit: line.credit_amount })));
-                const voidedStyle = entry.is_voided ? { opacity: 0.5, textDecoration: 'line-through' } : undefined;
-                return (
-                  <tr key={entry.id} style={voidedStyle} data-entry-number={entry.entry_number}>
-                    <td style={{ ...monoStyle, fontSize: 12 }}>#{entry.entry_number}</td>
-                    <td>{entry.date}</td>
-                    <td>{entry.description}</td>
-                    <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.debit)}</td>
-                    <td style={{ ...monoStyle, textAlign: 'right' }}>{formatNumber(entryTotals.credit)}</td>
-                    <td style={{ textAlign: 'right' }}>
-                      {entry.is_voided ? (
-                        <span className="badge" style={{ color: 'var(--color-danger)', background: 'var(--color-danger-light)' }}>
-                          BATAL
-                        </span>
-                      ) : (
-                        <button type="button" className="btn-icon" title="Batalkan" aria-label="Batalkan" onClick={() => voidEntry(entry)}>
-                          <Trash2 size={16} />
-                        </button>
-                      )}
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)' }}>
-            <button type="button" className="btn-secondary" disabled={page <= 1} onClick={() => setPage(Math.max(1, page - 1))}>
-              Sebelumnya
-            </button>
-            <span style={{ fontSize: 13, color: 'var(--color-neutral-500)' }}>Halaman {page}</span>
-            <button type="button" className="btn-secondary" disabled={entries.length < PAGE_SIZE} onClick={() => setPage(page + 1)}>
-              Berikutnya
-            </button>
-          </div>
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

@@ -1,17 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { render, screen } from '@testing-library/react';
 import NotificationsScreen from './NotificationsScreen';
-import { installFakeBridge, refuse, resetStore, testOrganization } from '../../test/bridgeFake';
+import { installFakeBridge, refuse } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 
-beforeEach(() => {
-  resetStore({ organization: testOrganization });
-});
-
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+frameScreenTests();
 
 describe('NotificationsScreen', () => {
   it('lists the notifications in order with their severity classes, rows with one id both drawn', async () => {

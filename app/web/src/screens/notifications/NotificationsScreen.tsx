@@ -1,7 +1,7 @@
-import { useEffect, useState } from 'react';
 import { AlertCircle, AlertTriangle, Info } from 'lucide-react';
-import { useAppStore } from '../../store/appStore';
-import { getNotifications, type Notification } from '../../services/dashboard';
+import { getNotifications } from '../../services/dashboard';
+import { useOrganizationList } from '../../components/useOrganizationList';
+import { PageHeader } from '../../components/PageParts';
 
 function SeverityIcon({ severity }: { severity: string }) {
   const common = { size: 20, fill: 'currentColor', fillOpacity: 0.2, 'aria-hidden': true } as const;
@@ -11,33 +11,11 @@ function SeverityIcon({ severity }: { severity: string }) {
 }
 
 export default function NotificationsScreen() {
-  const organization = useAppStore((s) => s.organization);
-  const [items, setItems] = useState<Notification[]>([]);
-  const [loading, setLoading] = useState(true);
-
-  useEffect(() => {
-    if (!organization) return;
-    let current = true;
-    setLoading(true);
-    getNotifications(organization.id)
-      .then((list) => {
-        if (current) setItems(list);
-      })
-      .catch((error) => console.error(error))
-      .finally(() => {
-        if (current) setLoading(false);
-      });
-    return () => {
-      current = false;
-    };
-  }, [organization]);
+  const { items, loading } = useOrganizationList(getNotifications);
 
   return (
     <div>
-      <div className="page-header">
-        <h1>Notifikasi</h1>
-        <p>Informasi penting tentang keuangan usaha Anda</p>
-      </div>
+      <PageHeader title="Notifikasi" subtitle="Informasi penting tentang keuangan usaha Anda" />
       <div className="card">
         {loading ? (
           <p style={{ textAlign: 'center', color: 'var(--color-neutral-500)' }}>Memuat...</p>

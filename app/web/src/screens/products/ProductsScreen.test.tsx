@@ -1,13 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import * as XLSX from '@e965/xlsx';
 import ProductsScreen from './ProductsScreen';
-import { dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 import { getSyncQueue } from '../../services/sync';
 import type { Product } from '../../services/products';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 function product(name: string, quantity: number, extra: Partial<Product> = {}): Product {
   return {
@@ -45,17 +45,7 @@ function xlsxBytes(rows: unknown[][]): number[] {
 const rowOf = (name: string) => screen.getByText(name).closest('tr')!;
 const bodyRows = () => document.querySelectorAll('tbody tr');
 
-beforeEach(() => {
-  localStorage.clear();
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-});
-
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+const { alert } = frameScreenTests();
 
 describe('product list', () => {
   it('shows the figures, the stock labels and the money of each product', async () => {
@@ -193,7 +183,7 @@ describe('create and edit', () => {
     fireEvent.click((await screen.findAllByRole('button', { name: '+ Tambah Produk' }))[0]);
     fireEvent.change(screen.getByPlaceholderText('Nama produk'), { target: { value: 'Gula' } });
     fireEvent.click(screen.getByRole('button', { name: 'Simpan' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: FOREIGN KEY constraint failed'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: FOREIGN KEY constraint failed'));
     expect(screen.getByPlaceholderText('Nama produk')).toHaveValue('Gula');
     expect(getSyncQueue()).toEqual([]);
   });
@@ -259,7 +249,7 @@ describe('stock count', () => {
     await screen.findByText('Gula');
     fireEvent.click(screen.getByRole('button', { name: /Stock Opname/ }));
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Opname' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Produk p-Gula tidak ditemukan'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Produk p-Gula tidak ditemukan'));
     expect(screen.getByLabelText('Stok fisik Gula')).toBeInTheDocument();
   });
 });

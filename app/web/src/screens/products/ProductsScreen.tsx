@@ -34,6 +34,8 @@ import {
   stockStatus,
 } from './productRules';
 import { NO_DATA_ROWS, downloadTemplate, hasDataRows, spreadsheetToCsv } from './productSheets';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { TableCard } from '../../components/TableCard';
 
 type View = 'list' | 'create' | 'edit' | 'detail' | 'opname';
 
@@ -262,10 +264,7 @@ export default function ProductsScreen() {
     const creating = view === 'create';
     return (
       <div>
-        <div className="page-header">
-          <h1>{creating ? 'Produk Baru' : 'Edit Produk'}</h1>
-          <p>{creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'}</p>
-        </div>
+        <PageHeader title={creating ? 'Produk Baru' : 'Edit Produk'} subtitle={creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'} />
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
             <div style={{ gridColumn: '1 / -1' }}>
@@ -337,10 +336,7 @@ export default function ProductsScreen() {
     const { product, mutations } = detail;
     return (
       <div>
-        <div className="page-header">
-          <h1>{product.name}</h1>
-          <p>{`SKU: ${product.sku ?? '-'} · ${product.unit} · Kategori: ${product.category ?? '-'}`}</p>
-        </div>
+        <PageHeader title={product.name} subtitle={`SKU: ${product.sku ?? '-'} · ${product.unit} · Kategori: ${product.category ?? '-'}`} />
         <div className="metrics-grid">
           <Figure label="Stok" value={`${product.quantity_on_hand} ${product.unit}`} />
           <Figure label="Harga Beli Rata-rata" value={formatRupiah(product.average_cost)} />
@@ -398,10 +394,7 @@ export default function ProductsScreen() {
   if (view === 'opname') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Stock Opname</h1>
-          <p>Masukkan jumlah stok fisik. Selisih akan otomatis di-jurnal.</p>
-        </div>
+        <PageHeader title="Stock Opname" subtitle="Masukkan jumlah stok fisik. Selisih akan otomatis di-jurnal." />
         {countResult ? (
           <div className="card">
             <div className="card-title">Hasil Stock Opname</div>
@@ -414,52 +407,43 @@ export default function ProductsScreen() {
             </button>
           </div>
         ) : (
-          <div className="card">
-            <table className="data-table">
-              <thead>
-                <tr>
-                  <th>Produk</th>
-                  <th style={right}>Stok Sistem</th>
-                  <th style={right}>Stok Fisik</th>
-                  <th style={right}>Selisih</th>
+          <TableCard
+            columns={['Produk', { label: 'Stok Sistem', right: true }, { label: 'Stok Fisik', right: true }, { label: 'Selisih', right: true }]}
+            footer={
+              <FormActions
+                saveLabel="Simpan Opname"
+                saving={saving}
+                disabled={saving || !countsValid}
+                onCancel={() => setView('list')}
+                onSave={saveCount}
+              />
+            }
+          >
+            {counts.map((row, index) => {
+              const difference = countDifference(row.physical, row.product.quantity_on_hand);
+              return (
+                <tr key={row.product.id}>
+                  <td>{row.product.name}</td>
+                  <td style={{ ...right, ...mono }}>{row.product.quantity_on_hand}</td>
+                  <td style={right}>
+                    <input
+                      className="form-input amount-input"
+                      type="text"
+                      inputMode="decimal"
+                      aria-label={`Stok fisik ${row.product.name}`}
+                      value={row.physical}
+                      style={{ width: 120, textAlign: 'right' }}
+                      onChange={(e) => {
+                        const physical = e.target.value;
+                        setCounts((current) => current.map((r, i) => (i === index ? { ...r, physical } : r)));
+                      }}
+                    />
+                  </td>
+                  <DifferenceCell difference={difference} />
                 </tr>
-              </thead>
-              <tbody>
-                {counts.map((row, index) => {
-                  const difference = countDifference(row.physical, row.product.quantity_on_hand);
-                  return (
-                    <tr key={row.product.id}>
-                      <td>{row.product.name}</td>
-                      <td style={{ ...right, ...mono }}>{row.product.quantity_on_hand}</td>
-                      <td style={right}>
-                        <input
-                          className="form-input amount-input"
-                          type="text"
-                          inputMode="decimal"
-                          aria-label={`Stok fisik ${row.product.name}`}
-                          value={row.physical}
-                          style={{ width: 120, textAlign: 'right' }}
-                          onChange={(e) => {
-                            const physical = e.target.value;
-                            setCounts((current) => current.map((r, i) => (i === index ? { ...r, physical } : r)));
-                          }}
-                        />
-                      </td>
-                      <DifferenceCell difference={difference} />
-                    </tr>
-                  );
-                })}
-              </tbody>
-            </table>
-            <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-              <button type="button" className="btn-secondary" onClick={() => setView('list')}>
-                Batal
-              </button>
-              <button type="button" className="btn-primary" disabled={saving || !countsValid} onClick={saveCount}>
-                {saving ? 'Menyimpan...' : 'Simpan Opname'}
-              </button>
-            </div>
-          </div>
+              );
+            })}
+          </TableCard>
         )}
       </div>
     );
@@ -468,11 +452,7 @@ export default function ProductsScreen() {
   const filtered = filterProducts(products, search);
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Produk & Inventaris</h1>
-          <p>{`${products.length} produk terdaftar`}</p>
-        </div>
+      <PageHeader title="Produk & Inventaris" subtitle={`${products.length} produk terdaftar`}>
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           <button type="button" className="btn-secondary" title="Download template CSV" onClick={template}>
             <Download size={16} /> Template
@@ -487,7 +467,7 @@ export default function ProductsScreen() {
             + Tambah Produk
           </button>
         </div>
-      </div>
+      </PageHeader>
 
       {summary && (
         <div className="metrics-grid">
@@ -530,67 +510,45 @@ export default function ProductsScreen() {
       )}
 
       {filtered.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">📦</div>
-          {search !== '' ? (
-            <>
-              <h3>Tidak ditemukan</h3>
-              <p>Coba kata kunci lain.</p>
-            </>
-          ) : (
-            <>
-              <h3>Belum ada produk</h3>
-              <p>Tambah produk untuk melacak inventaris dan harga pokok.</p>
-              <button type="button" className="btn-primary" onClick={openCreate}>
-                + Tambah Produk
-              </button>
-            </>
-          )}
-        </div>
+        search !== '' ? (
+          <EmptyState icon="📦" title="Tidak ditemukan" text="Coba kata kunci lain." />
+        ) : (
+          <EmptyState icon="📦" title="Belum ada produk" text="Tambah produk untuk melacak inventaris dan harga pokok.">
+            <button type="button" className="btn-primary" onClick={openCreate}>
+              + Tambah Produk
+            </button>
+          </EmptyState>
+        )
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Nama</th>
-                <th>SKU</th>
-                <th>Kategori</th>
-                <th style={right}>Harga Beli</th>
-                <th style={right}>Harga Jual</th>
-                <th style={right}>Stok</th>
-                <th>Status</th>
-                <th />
+        <TableCard
+          columns={['Nama', 'SKU', 'Kategori', { label: 'Harga Beli', right: true }, { label: 'Harga Jual', right: true }, { label: 'Stok', right: true }, 'Status', '']}
+          footer={<Pagination currentPage={page} totalItems={filtered.length} pageSize={PAGE_SIZE} onPageChange={setPage} />}
+        >
+          {pageOf(filtered, page).map((product) => {
+            const status = stockStatus(product.quantity_on_hand);
+            return (
+              <tr key={product.id} style={{ cursor: 'pointer' }} onClick={() => void openDetail(product)}>
+                <td style={{ fontWeight: 500 }}>{product.name}</td>
+                <td>{product.sku ?? '-'}</td>
+                <td>{product.category ?? '-'}</td>
+                <td style={{ ...right, ...mono }}>{formatRupiah(product.average_cost)}</td>
+                <td style={{ ...right, ...mono }}>{product.selling_price > 0 ? formatRupiah(product.selling_price) : '-'}</td>
+                <td style={{ ...right, ...mono }}>{product.quantity_on_hand}</td>
+                <td>
+                  <span className={`badge ${status.badge}`}>{status.label}</span>
+                </td>
+                <td style={{ ...right, whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
+                  <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(product)}>
+                    <Pencil size={16} />
+                  </button>
+                  <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(product)}>
+                    <Trash2 size={16} />
+                  </button>
+                </td>
               </tr>
-            </thead>
-            <tbody>
-              {pageOf(filtered, page).map((product) => {
-                const status = stockStatus(product.quantity_on_hand);
-                return (
-                  <tr key={product.id} style={{ cursor: 'pointer' }} onClick={() => void openDetail(product)}>
-                    <td style={{ fontWeight: 500 }}>{product.name}</td>
-                    <td>{product.sku ?? '-'}</td>
-                    <td>{product.category ?? '-'}</td>
-                    <td style={{ ...right, ...mono }}>{formatRupiah(product.average_cost)}</td>
-                    <td style={{ ...right, ...mono }}>{product.selling_price > 0 ? formatRupiah(product.selling_price) : '-'}</td>
-                    <td style={{ ...right, ...mono }}>{product.quantity_on_hand}</td>
-                    <td>
-                      <span className={`badge ${status.badge}`}>{status.label}</span>
-                    </td>
-                    <td style={{ ...right, whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
-                      <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(product)}>
-                        <Pencil size={16} />
-                      </button>
-                      <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(product)}>
-                        <Trash2 size={16} />
-                      </button>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          <Pagination currentPage={page} totalItems={filtered.length} pageSize={PAGE_SIZE} onPageChange={setPage} />
-        </div>
+            );
+          })}
+        </TableCard>
       )}
     </div>
   );

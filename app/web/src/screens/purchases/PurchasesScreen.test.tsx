@@ -1,11 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import PurchasesScreen from './PurchasesScreen';
 import { getSyncQueue } from '../../services/sync';
-import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests, testContact } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 const bill = (n: number, status = 'unpaid', total = 150.5, category: string | null = 'inventory') => ({
   id: `bill-${n}`,
@@ -22,35 +22,11 @@ const bill = (n: number, status = 'unpaid', total = 150.5, category: string | nu
   created_at: '2025-03-15T08:00:00+00:00',
 });
 
-const supplier = {
-  id: 's-1',
-  organization_id: 'org-1',
-  name: 'CV Pemasok',
-  contact_type: 'supplier',
-  email: null,
-  phone: null,
-  address: null,
-  tax_id: null,
-  outstanding_receivable: 0,
-  outstanding_payable: 0,
-};
+const supplier = testContact('s-1', 'CV Pemasok', 'supplier');
 
 const coffee = { id: 'p-1', organization_id: 'org-1', name: 'Kopi', sku: null, category: null, unit: 'pcs', average_cost: 5000, selling_price: 9000, quantity_on_hand: 10, is_active: true };
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  vi.setSystemTime(new Date('2025-03-15T03:00:00Z'));
-  localStorage.clear();
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-});
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
 
 describe('purchases', { timeout: 20_000 }, () => {
   it('records a paid inventory bill at the last purchase price', async () => {
@@ -158,7 +134,7 @@ describe('purchases', { timeout: 20_000 }, () => {
     await waitFor(() => expect(log).toHaveBeenCalledWith('get_last_purchase_price failed', expect.anything()));
     expect(screen.getByLabelText('Harga (Rp)')).toHaveValue(5000);
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Tagihan' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun debit (1-6000) tidak ditemukan'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Akun debit (1-6000) tidak ditemukan'));
     expect(screen.getByText('Faktur Pembelian Baru')).toBeInTheDocument();
   });
 });

@@ -23,6 +23,7 @@ import { useAppStore } from '../../store/appStore';
 import { BalanceSheetView, CashFlowView, IncomeStatementView, TrialBalanceView } from './ReportViews';
 import { TaxEstimationView } from './TaxEstimationView';
 import { PDF_REPORT_TYPES, defaultRange, exportFileName, type LedgerReportKey, type ReportKey } from './reportRules';
+import { PageHeader } from '../../components/PageParts';
 
 // A report's data always travels with the key of the report it belongs to,
 // so a view is never drawn from another report's data.
@@ -161,11 +162,7 @@ export default function ReportsPage() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Laporan</h1>
-          <p>Laporan keuangan sesuai standar SAK EMKM</p>
-        </div>
+      <PageHeader title="Laporan" subtitle="Laporan keuangan sesuai standar SAK EMKM">
         {exportable ? (
           <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
             <button className="btn-secondary" onClick={() => void exportCsv()}>
@@ -176,7 +173,7 @@ export default function ReportsPage() {
             </button>
           </div>
         ) : null}
-      </div>
+      </PageHeader>
 
       <div className="card" style={{ display: 'flex', gap: 'var(--space-md)', alignItems: 'flex-end', marginBottom: 'var(--space-md)' }}>
         <div>

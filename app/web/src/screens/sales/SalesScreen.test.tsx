@@ -1,11 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import SalesScreen from './SalesScreen';
 import { getSyncQueue } from '../../services/sync';
-import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests, testContact } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 const invoice = (n: number, status = 'unpaid', total = 1250000.5) => ({
   id: `inv-${n}`,
@@ -22,18 +22,7 @@ const invoice = (n: number, status = 'unpaid', total = 1250000.5) => ({
   created_at: '2025-03-15T08:00:00+00:00',
 });
 
-const customer = {
-  id: 'c-1',
-  organization_id: 'org-1',
-  name: 'Bu Sari',
-  contact_type: 'customer',
-  email: null,
-  phone: null,
-  address: null,
-  tax_id: null,
-  outstanding_receivable: 0,
-  outstanding_payable: 0,
-};
+const customer = testContact('c-1', 'Bu Sari', 'customer');
 
 const products = [
   { id: 'p-1', organization_id: 'org-1', name: 'Beras 5 kg', sku: null, category: null, unit: 'pcs', average_cost: 60000, selling_price: 75000, quantity_on_hand: 10, is_active: true },
@@ -50,20 +39,7 @@ function detailOf(inv: ReturnType<typeof invoice>, payments: { id: string; amoun
   };
 }
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  vi.setSystemTime(new Date('2025-03-15T03:00:00Z'));
-  localStorage.clear();
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-});
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
 
 describe('sales list', { timeout: 20_000 }, () => {
   it('shows the invoices with their badges and pays from the row', async () => {
@@ -177,7 +153,7 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByPlaceholderText('Deskripsi'), { target: { value: 'Jasa' } });
     fireEvent.change(screen.getByLabelText('Harga (Rp)'), { target: { value: '500' } });
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Faktur' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun Piutang Usaha (1-3000) tidak ditemukan'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Akun Piutang Usaha (1-3000) tidak ditemukan'));
     expect(screen.getByPlaceholderText('Deskripsi')).toHaveValue('Jasa');
     expect(getSyncQueue()).toEqual([]);
   });
@@ -234,7 +210,7 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
     fireEvent.click(await screen.findByText('INV-0001'));
     fireEvent.change(await screen.findByLabelText('Jumlah (Rp)'), { target: { value: '5000' } });
     fireEvent.click(screen.getByRole('button', { name: 'Terima' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'));
     expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue(5000);
     fireEvent.click(screen.getByRole('button', { name: '← Kembali ke Daftar' }));
     expect(await screen.findByText('1 faktur tercatat')).toBeInTheDocument();

@@ -1,10 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import ScheduledTransactionsScreen from './ScheduledTransactionsScreen';
-import { dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
+import { frameScreenTests } from '../../test/screenTest';
 
 let bridge: FakeBridge;
-let alert: ReturnType<typeof vi.spyOn>;
 
 const electricity = {
   id: 'st-1',
@@ -20,20 +20,7 @@ const electricity = {
   created_at: '2025-03-15T03:00:00+00:00',
 };
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['Date'] });
-  vi.setSystemTime(new Date(2025, 2, 15, 10, 0));
-  localStorage.clear();
-  resetStore({ organization: testOrganization });
-  alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-});
-
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.webkit;
-});
+const { alert } = frameScreenTests({ now: new Date(2025, 2, 15, 10, 0) });
 
 describe('recurring list', () => {
   it('lists the schedules and processes the due ones', async () => {
@@ -61,7 +48,7 @@ describe('recurring list', () => {
     });
     render(<ScheduledTransactionsScreen />);
     fireEvent.click(await screen.findByRole('button', { name: /Proses Jatuh Tempo/ }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun 5-1002 tidak ditemukan'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Akun 5-1002 tidak ditemukan'));
   });
 
   it('deletes after the question', async () => {
@@ -102,7 +89,7 @@ describe('new schedule', () => {
     fireEvent.change(screen.getByLabelText('Keterangan *'), { target: { value: ' Bensin ' } });
     fireEvent.change(screen.getByLabelText('Tanggal Jatuh Tempo (per bulan)'), { target: { value: '28' } });
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Jadwal' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun 5-1004 tidak ditemukan'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Akun 5-1004 tidak ditemukan'));
     expect(screen.getByLabelText('Keterangan *')).toHaveValue(' Bensin ');
     expect(bridge.argsOf('create_scheduled_transaction')[0]).toEqual({
       input: {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useState } from 'react';
 import { Play, Trash2 } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import {
@@ -9,36 +9,28 @@ import {
   type ScheduledTransaction,
 } from '../../services/scheduled';
 import { askYesNo } from '../../services/dialog';
-import { DAY_OPTIONS, EXPENSE_ACCOUNTS, canSave, firstOfMonth } from './scheduledRules';
+import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
 import { AmountInput } from '../../components/AmountInput';
+import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
+import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
+import { useOrganizationList } from '../../components/useOrganizationList';
+import { useSaving } from '../../components/useSaving';
+import { TextField } from '../../components/TextField';
+import { TableCard } from '../../components/TableCard';
 
 export default function ScheduledTransactionsScreen() {
   const organization = useAppStore((s) => s.organization);
 
-  const [list, setList] = useState<ScheduledTransaction[]>([]);
+  const { items: list, reload: load } = useOrganizationList(listScheduledTransactions);
   const [view, setView] = useState<'list' | 'create'>('list');
-  const [saving, setSaving] = useState(false);
+  const [saving, runSave] = useSaving();
   const [runMessage, setRunMessage] = useState<string | null>(null);
   const [description, setDescription] = useState('');
   const [accountCode, setAccountCode] = useState('5-1002');
   const [amount, setAmount] = useState(0);
   const [dayOfMonth, setDayOfMonth] = useState(1);
   const [startDate, setStartDate] = useState(() => firstOfMonth());
-
-  const load = useCallback(async () => {
-    if (!organization) return;
-    try {
-      setList(await listScheduledTransactions(organization.id));
-    } catch (error) {
-      // The table keeps what it showed.
-      console.error(error);
-    }
-  }, [organization]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
 
   const runDue = async () => {
     if (!organization) return;
@@ -64,8 +56,7 @@ export default function ScheduledTransactionsScreen() {
 
   const save = async () => {
     if (!organization || !canSave(description, amount, false)) return;
-    setSaving(true);
-    try {
+    await runSave(async () => {
       await createScheduledTransaction({
         organization_id: organization.id,
         description,
@@ -79,53 +70,31 @@ export default function ScheduledTransactionsScreen() {
       setDescription('');
       setAmount(0);
       await load();
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   if (view === 'create') {
     return (
       <div>
-        <div className="page-header">
-          <h1>Transaksi Berulang Baru</h1>
-          <p>Atur beban otomatis setiap bulan (listrik, gaji, sewa)</p>
-        </div>
+        <PageHeader title="Transaksi Berulang Baru" subtitle="Atur beban otomatis setiap bulan (listrik, gaji, sewa)" />
         <div className="card">
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="scheduled-account">
-                Kategori Beban *
-              </label>
-              <select id="scheduled-account" className="form-input" value={accountCode} onChange={(e) => setAccountCode(e.target.value)}>
-                {EXPENSE_ACCOUNTS.map((account) => (
-                  <option key={account.code} value={account.code}>
-                    {account.label}
-                  </option>
-                ))}
-              </select>
-            </div>
+            <ExpenseCategorySelect id="scheduled-account" value={accountCode} onChange={setAccountCode} />
             <div>
               <label className="form-label" htmlFor="scheduled-amount">
                 Jumlah (Rp) *
               </label>
               <AmountInput id="scheduled-amount" className="form-input amount-input" value={amount} onChange={setAmount} />
             </div>
-            <div style={{ gridColumn: '1 / -1' }}>
-              <label className="form-label" htmlFor="scheduled-description">
-                Keterangan *
-              </label>
-              <input
-                id="scheduled-description"
-                className="form-input"
-                type="text"
-                placeholder="Contoh: Listrik kantor bulanan"
-                value={description}
-                onChange={(e) => setDescription(e.target.value)}
-              />
-            </div>
+            <TextField
+              id="scheduled-description"
+              label="Keterangan *"
+              type="text"
+              placeholder="Contoh: Listrik kantor bulanan"
+              value={description}
+              onChange={setDescription}
+              boxStyle={{ gridColumn: '1 / -1' }}
+            />
             <div>
               <label className="form-label" htmlFor="scheduled-day">
                 Tanggal Jatuh Tempo (per bulan)
@@ -138,21 +107,15 @@ export default function ScheduledTransactionsScreen() {
                 ))}
               </select>
             </div>
-            <div>
-              <label className="form-label" htmlFor="scheduled-start">
-                Mulai Dari
-              </label>
-              <input id="scheduled-start" className="form-input" type="date" value={startDate} onChange={(e) => setStartDate(e.target.value)} />
-            </div>
+            <TextField id="scheduled-start" label="Mulai Dari" type="date" value={startDate} onChange={setStartDate} />
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop: 'var(--space-lg)' }}>
-            <button type="button" className="btn-secondary" onClick={() => setView('list')}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!canSave(description, amount, saving)} onClick={save}>
-              {saving ? 'Menyimpan...' : 'Simpan Jadwal'}
-            </button>
-          </div>
+          <FormActions
+            saveLabel="Simpan Jadwal"
+            saving={saving}
+            disabled={!canSave(description, amount, saving)}
+            onCancel={() => setView('list')}
+            onSave={save}
+          />
         </div>
       </div>
     );
@@ -160,11 +123,7 @@ export default function ScheduledTransactionsScreen() {
 
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Transaksi Berulang</h1>
-          <p>Beban otomatis setiap bulan</p>
-        </div>
+      <PageHeader title="Transaksi Berulang" subtitle="Beban otomatis setiap bulan">
         <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
           <button type="button" className="btn-secondary" onClick={runDue}>
             <Play size={16} /> Proses Jatuh Tempo
@@ -173,7 +132,7 @@ export default function ScheduledTransactionsScreen() {
             + Tambah Jadwal
           </button>
         </div>
-      </div>
+      </PageHeader>
 
       {runMessage && (
         <div
@@ -192,47 +151,34 @@ export default function ScheduledTransactionsScreen() {
       )}
 
       {list.length === 0 ? (
-        <div className="card empty-state">
-          <div className="empty-state-icon">🔄</div>
-          <h3>Belum ada transaksi berulang</h3>
-          <p>Atur pembayaran otomatis untuk listrik, gaji, sewa, dan beban rutin lainnya.</p>
+        <EmptyState
+          icon="🔄"
+          title="Belum ada transaksi berulang"
+          text="Atur pembayaran otomatis untuk listrik, gaji, sewa, dan beban rutin lainnya."
+        >
           <button type="button" className="btn-primary" onClick={() => setView('create')}>
             + Tambah Jadwal
           </button>
-        </div>
+        </EmptyState>
       ) : (
-        <div className="card">
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Keterangan</th>
-                <th>Kategori</th>
-                <th style={{ textAlign: 'right' }}>Jumlah</th>
-                <th>Jatuh Tempo</th>
-                <th>Berikutnya</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {list.map((item) => (
-                <tr key={item.id}>
-                  <td style={{ fontWeight: 500 }}>{item.description}</td>
-                  <td>
-                    <span className="badge badge-expense">{item.account_name}</span>
-                  </td>
-                  <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontWeight: 600 }}>{formatRupiah(item.amount)}</td>
-                  <td>Tgl {item.day_of_month} / bulan</td>
-                  <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
-                  <td style={{ textAlign: 'right' }}>
-                    <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
-                      <Trash2 size={16} />
-                    </button>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
+        <TableCard columns={['Keterangan', 'Kategori', { label: 'Jumlah', right: true }, 'Jatuh Tempo', 'Berikutnya', '']}>
+          {list.map((item) => (
+            <tr key={item.id}>
+              <td style={{ fontWeight: 500 }}>{item.description}</td>
+              <td>
+                <span className="badge badge-expense">{item.account_name}</span>
+              </td>
+              <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)', fontWeight: 600 }}>{formatRupiah(item.amount)}</td>
+              <td>Tgl {item.day_of_month} / bulan</td>
+              <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
+              <td style={{ textAlign: 'right' }}>
+                <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
+                  <Trash2 size={16} />
+                </button>
+              </td>
+            </tr>
+          ))}
+        </TableCard>
       )}
     </div>
   );

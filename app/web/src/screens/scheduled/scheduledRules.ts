@@ -1,7 +1,5 @@
 // Rules of the recurring-transactions form.
 
-export { EXPENSE_CATEGORIES as EXPENSE_ACCOUNTS } from '../../components/expenseCategories';
-
 // Days 1 to 28 only: every month has them, so a schedule never skips a month.
 export const DAY_OPTIONS: number[] = Array.from({ length: 28 }, (_, index) => index + 1);
 

@@ -4,6 +4,7 @@ import { useAppStore } from '../../store/appStore';
 import { AccountOrganizationCard, DangerZoneCard, OrganizationDetailCard } from './OrganizationCards';
 import SampleDataSection from './SampleDataSection';
 import { CloudSyncCard, TeamInviteCard } from './SyncCards';
+import { PageHeader } from '../../components/PageParts';
 
 function AppearanceCard() {
   const theme = useAppStore((s) => s.theme);
@@ -63,11 +64,7 @@ function AppearanceCard() {
 export default function SettingsScreen() {
   return (
     <div>
-      <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
-        <div>
-          <h1>Pengaturan</h1>
-          <p>Kelola akun, organisasi, dan preferensi Anda</p>
-        </div>
+      <PageHeader title="Pengaturan" subtitle="Kelola akun, organisasi, dan preferensi Anda">
         <span
           style={{
             fontSize: 11,
@@ -80,7 +77,7 @@ export default function SettingsScreen() {
         >
           v{APP_VERSION}
         </span>
-      </div>
+      </PageHeader>
       <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-md)' }}>
         <AccountOrganizationCard />
         <OrganizationDetailCard />

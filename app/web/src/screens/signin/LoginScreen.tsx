@@ -1,8 +1,14 @@
 import { useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { useAppStore } from '../../store/appStore';
 import { failureText, loginProblem, registerProblem } from './loginRules';
+import { TextField } from '../../components/TextField';
 
 type Mode = 'login' | 'register';
+
+const MODES: [Mode, string][] = [
+  ['login', 'Masuk'],
+  ['register', 'Daftar'],
+];
 
 function ProductMark() {
   return (
@@ -125,78 +131,37 @@ export default function LoginScreen() {
             marginBottom: 'var(--space-lg)',
           }}
         >
-          <button type="button" role="tab" aria-selected={mode === 'login'} style={segmentStyle(mode === 'login')} onClick={() => switchMode('login')}>
-            Masuk
-          </button>
-          <button
-            type="button"
-            role="tab"
-            aria-selected={mode === 'register'}
-            style={segmentStyle(mode === 'register')}
-            onClick={() => switchMode('register')}
-          >
-            Daftar
-          </button>
+          {MODES.map(([tab, label]) => (
+            <button key={tab} type="button" role="tab" aria-selected={mode === tab} style={segmentStyle(mode === tab)} onClick={() => switchMode(tab)}>
+              {label}
+            </button>
+          ))}
         </div>
 
         <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-md)' }}>
           {mode === 'register' && (
-            <div>
-              <label className="form-label" htmlFor="signin-name">
-                Nama Lengkap
-              </label>
-              <input
-                id="signin-name"
-                className="form-input"
-                type="text"
-                placeholder="Nama Anda"
-                value={name}
-                onChange={(e) => setName(e.target.value)}
-              />
-            </div>
+            <TextField id="signin-name" label="Nama Lengkap" type="text" placeholder="Nama Anda" value={name} onChange={setName} />
           )}
-          <div>
-            <label className="form-label" htmlFor="signin-email">
-              Email
-            </label>
-            <input
-              id="signin-email"
-              className="form-input"
-              type="email"
-              placeholder="nama@usaha.com"
-              value={email}
-              onChange={(e) => setEmail(e.target.value)}
-            />
-          </div>
-          <div>
-            <label className="form-label" htmlFor="signin-password">
-              Password
-            </label>
-            <input
-              id="signin-password"
-              className="form-input"
+          <TextField id="signin-email" label="Email" type="email" placeholder="nama@usaha.com" value={email} onChange={setEmail} />
+          <TextField
+            id="signin-password"
+            label="Password"
+            type="password"
+            placeholder="••••••••"
+            onKeyDown={onEnter(submit)}
+            value={password}
+            onChange={setPassword}
+          />
+          {mode === 'register' && (
+            <TextField
+              id="signin-confirmation"
+              label="Konfirmasi Password"
               type="password"
               placeholder="••••••••"
-              value={password}
-              onChange={(e) => setPassword(e.target.value)}
-              onKeyDown={onEnter(submit)}
+              onKeyDown={onEnter(handleRegister)}
+              value={confirmation}
+              onChange={setConfirmation}
             />
-          </div>
-          {mode === 'register' && (
-            <div>
-              <label className="form-label" htmlFor="signin-confirmation">
-                Konfirmasi Password
-              </label>
-              <input
-                id="signin-confirmation"
-                className="form-input"
-                type="password"
-                placeholder="••••••••"
-                value={confirmation}
-                onChange={(e) => setConfirmation(e.target.value)}
-                onKeyDown={onEnter(handleRegister)}
-              />
-            </div>
           )}
         </div>
 

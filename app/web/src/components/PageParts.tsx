@@ -1,0 +1,72 @@
+// The pieces most screens are built from: the page header, the empty state
+// of a list, and the cancel and save buttons below a form.
+import type { ReactNode } from 'react';
+
+interface PageHeaderProps {
+  title: ReactNode;
+  subtitle: ReactNode;
+  // The buttons on the right, when the page has any.
+  children?: ReactNode;
+}
+
+export function PageHeader({ title, subtitle, children }: PageHeaderProps) {
+  if (children === undefined) {
+    return (
+      <div className="page-header">
+        <h1>{title}</h1>
+        <p>{subtitle}</p>
+      </div>
+    );
+  }
+  return (
+    <div className="page-header" style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start' }}>
+      <div>
+        <h1>{title}</h1>
+        <p>{subtitle}</p>
+      </div>
+      {children}
+    </div>
+  );
+}
+
+interface EmptyStateProps {
+  icon: ReactNode;
+  title: ReactNode;
+  text: ReactNode;
+  // What the user can do about it, below the text.
+  children?: ReactNode;
+}
+
+export function EmptyState({ icon, title, text, children }: EmptyStateProps) {
+  return (
+    <div className="card empty-state">
+      <div className="empty-state-icon">{icon}</div>
+      <h3>{title}</h3>
+      <p>{text}</p>
+      {children}
+    </div>
+  );
+}
+
+interface FormActionsProps {
+  saveLabel: string;
+  saving: boolean;
+  disabled: boolean;
+  onCancel: () => void;
+  onSave: () => void;
+  marginTop?: string;
+}
+
+// "Batal" and the save button, which reads "Menyimpan..." while saving.
+export function FormActions({ saveLabel, saving, disabled, onCancel, onSave, marginTop = 'var(--space-lg)' }: FormActionsProps) {
+  return (
+    <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop }}>
+      <button type="button" className="btn-secondary" onClick={onCancel}>
+        Batal
+      </button>
+      <button type="button" className="btn-primary" disabled={disabled} onClick={onSave}>
+        {saving ? 'Menyimpan...' : saveLabel}
+      </button>
+    </div>
+  );
+}
