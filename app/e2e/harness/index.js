@@ -2,5 +2,15 @@ export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } 
 export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls } from './dialogs.js';
-export { pageHelpers, WAIT } from './page.js';
+export {
+  buttonLabelled,
+  cells,
+  DASHBOARD,
+  MONTH_NAMES,
+  pageHelpers,
+  pagePerTest,
+  retryStale,
+  WAIT,
+  xpathText,
+} from './page.js';
 export { firstDrawnFrame, lightFramesUntilDrawn, probeBin, startDisplay, watchScreen } from './screen.js';

@@ -1,33 +1,83 @@
 // Page helpers shared by the screen tests: finding, clicking and typing in
-// the real window, the menu, blocking alerts, command calls, and the first
-// start (offline registration, the gate, the wizard) up to the main layout.
+// the real window, the menu, table rows, blocking alerts, command calls, and
+// the first start (offline registration, the gate, the wizard) up to the main
+// layout.
 //
-//   const page = pageHelpers(app);
-//   const organization = await page.signUpAndSetUp();
-//   await page.goTo('Notifikasi');
-//   await page.findText('Tidak ada notifikasi', 'h3');
+//   const page = pagePerTest();            // a fresh application for every test
+//   test('...', async () => {
+//     const organization = await page.signUpAndSetUp();
+//     await page.goTo('Notifikasi');
+//     await page.findText('Tidak ada notifikasi', 'h3');
+//   });
+//
+// or, for tests that start their applications themselves, `pageHelpers(app)`
+// or `pageHelpers(() => app)`.
 
 import assert from 'node:assert/strict';
+import { afterEach, beforeEach } from 'node:test';
 import { By, until } from 'selenium-webdriver';
+import { startApp, waitForPage } from './app.js';
 
 export const WAIT = 15000;
 
-const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
+// The dashboard greets the organisation by name instead of a title.
+export const DASHBOARD = /^Selamat datang, /;
 
-export function pageHelpers(app) {
-  const driver = () => app.driver;
+export const MONTH_NAMES = [
+  'Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni',
+  'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember',
+];
 
-  // Locating an element the screen is just drawing again can meet the old,
-  // detached node: the lookup is then made once more.
-  async function locate(locator, message) {
-    for (let attempt = 1; ; attempt++) {
-      try {
-        return await driver().wait(until.elementLocated(locator), WAIT, message);
-      } catch (error) {
-        if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-      }
+// A text as an XPath string literal.
+export const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
+
+// A button inside an element, by its text: `row.findElement(buttonLabelled('Bayar'))`.
+export const buttonLabelled = (label) => By.xpath(`.//button[normalize-space(.)=${xpathText(label)}]`);
+
+// Runs a step once more when it met a node the screen was just drawing anew
+// (a list loading again, a button replaced while its screen loads).
+export async function retryStale(step, attempts = 3) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await step();
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt >= attempts) throw error;
     }
   }
+}
+
+// The texts of a table row's cells (the row's own text runs them together).
+export async function cells(row) {
+  return Promise.all((await row.findElements(By.css('td'))).map((cell) => cell.getText()));
+}
+
+// The helpers on an application, or on a function that returns the current
+// one (a file whose tests start theirs differently). The driver is read at
+// every step, so a restart's new driver is used. `wait` bounds every wait.
+export function pageHelpers(app, { wait = WAIT } = {}) {
+  return helpersFor(typeof app === 'function' ? app : () => app, wait);
+}
+
+// A fresh application before every test of the file, stopped after it, and the
+// helpers on it; `page.app` is the test's application.
+export function pagePerTest(options, { wait = WAIT } = {}) {
+  let app = null;
+  beforeEach(async () => {
+    app = await startApp(options);
+  });
+  afterEach(async () => {
+    await app?.stop();
+    app = null;
+  });
+  return helpersFor(() => app, wait);
+}
+
+function helpersFor(currentApp, wait) {
+  const driver = () => currentApp().driver;
+
+  const waitFor = (condition, message) => driver().wait(condition, wait, message);
+
+  const locate = (locator, message) => retryStale(() => waitFor(until.elementLocated(locator), message));
 
   const find = (css) => locate(By.css(css), `no element ${css}`);
 
@@ -38,18 +88,12 @@ export function pageHelpers(app) {
 
   // A screen may draw a button again while it loads (a new element for the
   // same text): the click is tried again on the fresh element.
-  async function click(text) {
-    for (let attempt = 1; ; attempt++) {
-      try {
-        const element = await button(text);
-        await driver().wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
-        await element.click();
-        return;
-      } catch (error) {
-        if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-      }
-    }
-  }
+  const click = (text) =>
+    retryStale(async () => {
+      const element = await button(text);
+      await waitFor(until.elementIsEnabled(element), `button "${text}" stays disabled`);
+      await element.click();
+    });
 
   async function typeInto(css, text) {
     const field = await find(css);
@@ -77,45 +121,113 @@ export function pageHelpers(app) {
   }
 
   // The sidebar may be drawn anew between finding an item and clicking it.
-  async function goTo(label) {
-    for (let attempt = 1; ; attempt++) {
-      try {
-        const item = await locate(
-          By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`),
-          `no menu item ${label}`,
-        );
-        await item.click();
-        return;
-      } catch (error) {
-        if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-      }
-    }
+  const goTo = (label) =>
+    retryStale(async () => {
+      const item = await locate(
+        By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`),
+        `no menu item ${label}`,
+      );
+      await item.click();
+    });
+
+  // The heading of the page in the main layout, or null.
+  const pageHeading = () =>
+    driver().executeScript('const h = document.querySelector(".content-area h1"); return h ? h.textContent : null;');
+
+  // `text` is the heading's text or a pattern for it (DASHBOARD).
+  async function waitForHeading(text) {
+    const matches = (heading) => (text instanceof RegExp ? text.test(heading ?? '') : heading?.trim() === text);
+    await waitFor(async () => matches(await pageHeading()), `the page heading never read "${text}"`);
   }
 
   async function expectAlert(text) {
-    await driver().wait(until.alertIsPresent(), WAIT, `no alert "${text}"`);
+    await waitFor(until.alertIsPresent(), `no alert "${text}"`);
     const alert = await driver().switchTo().alert();
     const shown = await alert.getText();
     await alert.accept();
     assert.equal(shown, text);
   }
 
+  // --- tables ----------------------------------------------------------------
+
+  // The row of a table that holds a cell reading `text`.
+  const rowWith = (text) => locate(By.xpath(`//tr[td[normalize-space(.)=${xpathText(text)}]]`), `no row with "${text}"`);
+
+  // The cells' texts of that row, read again when the list is drawn anew meanwhile.
+  const rowCells = (text) => retryStale(async () => cells(await rowWith(text)));
+
+  async function waitForCells(text, expected) {
+    await waitFor(async () => {
+      try {
+        return JSON.stringify(await cells(await rowWith(text))) === JSON.stringify(expected);
+      } catch {
+        return false;
+      }
+    }, `row "${text}" never read ${JSON.stringify(expected)}`);
+  }
+
+  // Clicks an element of that row: `css` is a selector or a locator
+  // (`buttonLabelled(...)`).
+  const clickInRow = (text, css) =>
+    retryStale(async () => (await (await rowWith(text)).findElement(typeof css === 'string' ? By.css(css) : css)).click());
+
+  // --- the back end ----------------------------------------------------------
+
   // A command through the page's bridge; fails the test when it fails.
   async function call(cmd, args = {}) {
-    const reply = await app.invoke(cmd, args);
+    const reply = await currentApp().invoke(cmd, args);
     assert.ok(reply.ok, `${cmd} failed: ${reply.error}`);
     return reply.value;
+  }
+
+  // A two-line journal entry between two account codes.
+  async function postEntry(organization, { date, description, debit, credit, amount }) {
+    const accounts = await call('list_accounts', { organizationId: organization.id });
+    const id = (code) => accounts.find((a) => a.code === code).id;
+    return call('create_journal_entry', {
+      input: {
+        organization_id: organization.id,
+        date,
+        description,
+        lines: [
+          { account_id: id(debit), debit_amount: amount, credit_amount: 0 },
+          { account_id: id(credit), debit_amount: 0, credit_amount: amount },
+        ],
+      },
+    });
+  }
+
+  // Loads the page afresh: the front end starts again on the same data.
+  async function reload() {
+    await driver().navigate().refresh();
+    await waitForPage(driver());
+  }
+
+  // --- signing in --------------------------------------------------------------
+
+  // The sign-in card's registration form, filled but not sent.
+  async function fillRegistration({ name, email, password }) {
+    await click('Daftar');
+    await typeInto('#signin-name', name);
+    await typeInto('#signin-email', email);
+    await typeInto('#signin-password', password);
+    await typeInto('#signin-confirmation', password);
+  }
+
+  // Sends the sign-in card (signing in or registering).
+  const submitSignIn = async () => (await find('button.btn-primary')).click();
+
+  async function signIn(email, password) {
+    await typeInto('#signin-email', email);
+    await typeInto('#signin-password', password);
+    await submitSignIn();
   }
 
   // First start: offline registration (no cloud service), the gate, the
   // wizard, and the main layout. Resolves with the organisation.
   async function signUpAndSetUp({ name = 'Toko Sejahtera' } = {}) {
-    await click('Daftar');
-    await typeInto('#signin-name', 'Ani Wijaya');
-    await typeInto('#signin-email', 'ani@tokosejahtera.id');
-    await typeInto('#signin-password', 'rahasia-123');
-    await typeInto('#signin-confirmation', 'rahasia-123');
-    await (await driver().findElement(By.css('button.btn-primary'))).click();
+    await fillRegistration({ name: 'Ani Wijaya', email: 'ani@tokosejahtera.id', password: 'rahasia-123' });
+    await submitSignIn();
 
     await findText('Selamat Datang di Bukira! 👋', 'h1');
     await typeInto('#onboarding-name', name);
@@ -128,5 +240,51 @@ export function pageHelpers(app) {
     return call('get_organization');
   }
 
-  return { find, findText, button, click, typeInto, setValue, choose, goTo, expectAlert, call, signUpAndSetUp };
+  // An organisation made through the bridge and a signed-in offline user,
+  // then a reload: the page starts in the main layout on the dashboard.
+  // Resolves with the organisation.
+  async function openMainLayout({ name = 'Toko Uji' } = {}) {
+    const organization = await call('create_organization', { input: { name, business_type: 'dagang' } });
+    await driver().executeScript(
+      'localStorage.setItem("bukira-user", JSON.stringify({ id: "u-1", name: "Sari", email: "sari@toko.id" }));',
+    );
+    await reload();
+    await find('.sidebar');
+    await waitForHeading(DASHBOARD);
+    return organization;
+  }
+
+  return {
+    get app() {
+      return currentApp();
+    },
+    get driver() {
+      return driver();
+    },
+    waitFor,
+    locate,
+    find,
+    findText,
+    button,
+    click,
+    typeInto,
+    setValue,
+    choose,
+    goTo,
+    reload,
+    pageHeading,
+    waitForHeading,
+    expectAlert,
+    rowWith,
+    rowCells,
+    waitForCells,
+    clickInRow,
+    call,
+    postEntry,
+    fillRegistration,
+    submitSignIn,
+    signIn,
+    signUpAndSetUp,
+    openMainLayout,
+  };
 }

@@ -5,14 +5,11 @@
 
 import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
-import { By, Key, until } from 'selenium-webdriver';
-import { startApp, startCloud, waitForPage } from '../harness/index.js';
-
-const WAIT = 15000;
+import { By, Key } from 'selenium-webdriver';
+import { pageHelpers, startApp, startCloud } from '../harness/index.js';
 
 let app;
 let cloud;
-let driver;
 
 afterEach(async () => {
   await app?.stop();
@@ -21,56 +18,14 @@ afterEach(async () => {
   cloud = null;
 });
 
-const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-function find(css) {
-  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
-}
-
-function findText(text, tag = '*') {
-  return driver.wait(until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)), WAIT, `no ${tag} reading "${text}"`);
-}
-
-async function typeInto(css, text) {
-  const field = await find(css);
-  await field.clear();
-  await field.sendKeys(text);
-}
-
-async function goTo(label) {
-  // The sidebar may be drawn anew between finding an item and clicking it.
-  for (let attempt = 1; ; attempt++) {
-    try {
-      const item = await driver.wait(
-        until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
-        WAIT,
-        `no menu item ${label}`,
-      );
-      await item.click();
-      return;
-    } catch (error) {
-      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-    }
-  }
-}
-
-async function call(cmd, args = {}) {
-  const reply = await app.invoke(cmd, args);
-  assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
-  return reply.value;
-}
+const page = pageHelpers(() => app);
+const { call, find, findText, goTo, typeInto } = page;
 
 // An organisation in the database and a signed-in offline user, then a
 // reload: the page starts in the main layout.
 async function launchOffline() {
   app = await startApp();
-  driver = app.driver;
-  const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
-  await driver.executeScript('localStorage.setItem("bukira-user", JSON.stringify({ id: "u-1", name: "Sari", email: "sari@toko.id" }));');
-  await driver.navigate().refresh();
-  await waitForPage(driver);
-  await find('.sidebar');
-  return organization;
+  return page.openMainLayout();
 }
 
 // A cloud account signed in through the sign-in screen.
@@ -78,20 +33,16 @@ async function launchSignedIn() {
   cloud = await startCloud();
   cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
   app = await startApp({ cloud });
-  driver = app.driver;
   const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
-  await driver.navigate().refresh();
-  await waitForPage(driver);
-  await typeInto('#signin-email', 'sari@toko.id');
-  await typeInto('#signin-password', 'rahasia1');
-  await driver.findElement(By.css('.btn-primary')).click();
+  await page.reload();
+  await page.signIn('sari@toko.id', 'rahasia1');
   await find('.sidebar');
   return organization;
 }
 
 // The texts of the chat's bubbles, in order.
 function bubbles() {
-  return driver.executeScript('return [...document.querySelectorAll(".ai-chat-bubble")].map((b) => b.innerText);');
+  return page.driver.executeScript('return [...document.querySelectorAll(".ai-chat-bubble")].map((b) => b.innerText);');
 }
 
 async function ask(question) {
@@ -99,7 +50,7 @@ async function ask(question) {
   await typeInto('input[placeholder="Tanya sesuatu..."]', question);
   await (await find('input[placeholder="Tanya sesuatu..."]')).sendKeys(Key.ENTER);
   // The question and the answer (the waiting bubble is replaced).
-  await driver.wait(
+  await page.driver.wait(
     async () => {
       const texts = await bubbles();
       return texts.length === before + 2 && texts.at(-1) !== 'Sedang berpikir...';
@@ -116,7 +67,7 @@ async function openChat() {
 }
 
 function sources() {
-  return driver.executeScript(
+  return page.driver.executeScript(
     'return [...document.querySelectorAll(".ai-chat-message")].map((m) => (m.innerText.match(/Sumber: .*/) || [null])[0]);',
   );
 }
@@ -143,37 +94,34 @@ describe('the advisor', { timeout: 180000 }, () => {
     const accounts = await call('list_accounts', { organizationId: organization.id });
     const idOf = (code) => accounts.find((a) => a.code === code).id;
     await goTo('Jurnal Umum');
-    await (await findText('+ Buat Jurnal Pertama', 'button')).click();
+    await page.click('+ Buat Jurnal Pertama');
     await typeInto('#journal-description', 'bayar listrik');
 
-    const electricity = await driver.wait(
-      until.elementLocated(By.xpath("//button[contains(normalize-space(.), '5-1002 — Beban Listrik')]")),
-      WAIT,
+    const electricity = await page.locate(
+      By.xpath("//button[contains(normalize-space(.), '5-1002 — Beban Listrik')]"),
       'no suggestion for 5-1002',
     );
     assert.equal(await electricity.getText(), '5-1002 — Beban ListrikD92%');
     await findText('Saran AI', 'span');
     await electricity.click();
     const lineAccount = (n) => find(`select[aria-label="Akun baris ${n}"]`).then((s) => s.getAttribute('value'));
-    await driver.wait(async () => (await lineAccount(1)) === idOf('5-1002'), WAIT, 'line 1 did not get 5-1002');
-    await driver.wait(
-      async () => (await driver.executeScript('return document.activeElement && document.activeElement.id;')) === 'debit-1',
-      WAIT,
+    await page.waitFor(async () => (await lineAccount(1)) === idOf('5-1002'), 'line 1 did not get 5-1002');
+    await page.waitFor(
+      async () => (await page.driver.executeScript('return document.activeElement && document.activeElement.id;')) === 'debit-1',
       'the debit field of line 1 did not get the focus',
     );
 
-    const cash = await driver.findElement(By.xpath("//button[contains(normalize-space(.), '1-1000 — Kas')]"));
+    const cash = await page.driver.findElement(By.xpath("//button[contains(normalize-space(.), '1-1000 — Kas')]"));
     await cash.click();
-    await driver.wait(async () => (await lineAccount(2)) === idOf('1-1000'), WAIT, 'line 2 did not get 1-1000');
+    await page.waitFor(async () => (await lineAccount(2)) === idOf('1-1000'), 'line 2 did not get 1-1000');
     assert.equal(await (await find('#debit-1')).getAttribute('value'), '');
   });
 
   test('the closing screen of an empty month shows the validation warning', async () => {
     await launchOffline();
     await goTo('Tutup Buku');
-    const title = await driver.wait(
-      until.elementLocated(By.xpath("//*[contains(@class,'card-title')][contains(., 'Kejanggalan Terdeteksi')]")),
-      WAIT,
+    const title = await page.locate(
+      By.xpath("//*[contains(@class,'card-title')][contains(., 'Kejanggalan Terdeteksi')]"),
       'no validation card',
     );
     assert.match(await title.getText(), /Validasi AI\s*Kejanggalan Terdeteksi/);

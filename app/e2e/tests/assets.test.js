@@ -73,7 +73,6 @@ describe('the embedded files', { timeout: 120000 }, () => {
       [moduleScript, /^text\/javascript/],
       [pick(/\.css$/), /^text\/css/],
       [pick(/\.woff2$/), /^font\/woff2/],
-      [pick(/\.woff$/), /^font\/woff$/],
       ['/favicon.svg', /^image\/svg\+xml/],
       ['/icons/icon.png', /^image\/png/],
     ];

@@ -9,133 +9,22 @@
 // real and read through WebDriver.
 
 import assert from 'node:assert/strict';
-import { afterEach, beforeEach, describe, test } from 'node:test';
-import { By, until } from 'selenium-webdriver';
-import { answerDialogs, dialogCalls, startApp } from '../harness/index.js';
+import { describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest, retryStale } from '../harness/index.js';
 
-const WAIT = 15000;
+const page = pagePerTest();
+const { button, call, choose, click, expectAlert, find, findText, goTo, setValue, signUpAndSetUp, typeInto } = page;
 
-let app;
-let driver;
+const answerQuestions = (answer) => answerDialogs(page.driver, { message: answer });
 
-beforeEach(async () => {
-  app = await startApp();
-  driver = app.driver;
-});
-
-afterEach(async () => {
-  await app?.stop();
-  app = null;
-});
-
-// --- page helpers ----------------------------------------------------------
-
-const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-// Locating an element the screen is just drawing again can meet the old,
-// detached node: the lookup is then made once more.
-async function locate(locator, message) {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      return await driver.wait(until.elementLocated(locator), WAIT, message);
-    } catch (error) {
-      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-    }
-  }
-}
-
-function find(css) {
-  return locate(By.css(css), `no element ${css}`);
-}
-
-function findText(text, tag = '*') {
-  return locate(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`), `no ${tag} reading "${text}"`);
-}
-
-function button(text) {
-  return findText(text, 'button');
-}
-
-// A screen may draw a button again while it loads (a new element for the
-// same text): the click is tried again on the fresh element.
-async function click(text) {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      const element = await button(text);
-      await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
-      await element.click();
-      return;
-    } catch (error) {
-      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-    }
-  }
-}
-
-async function typeInto(css, text) {
-  const field = await find(css);
-  await field.clear();
-  await field.sendKeys(text);
-}
-
-// Sets a field the way a user's input does, for fields whose native editor
-// WebDriver cannot type into (dates).
-async function setValue(css, value) {
-  const field = await find(css);
-  await driver.executeScript(
-    `const [field, value] = arguments;
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value);
-     field.dispatchEvent(new Event('input', { bubbles: true }));`,
-    field,
-    value,
-  );
-}
-
-async function choose(selectCss, optionText) {
-  const select = await find(selectCss);
-  const option = await select.findElement(By.xpath(`.//option[normalize-space(.)=${xpathText(optionText)}]`));
-  await option.click();
-}
-
-async function goTo(label) {
-  // The sidebar may be drawn anew between finding an item and clicking it.
-  for (let attempt = 1; ; attempt++) {
-    try {
-      const item = await driver.wait(
-        until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
-        WAIT,
-        `no menu item ${label}`,
-      );
-      await item.click();
-      return;
-    } catch (error) {
-      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-    }
-  }
-}
-
-async function expectAlert(text) {
-  await driver.wait(until.alertIsPresent(), WAIT, `no alert "${text}"`);
-  const alert = await driver.switchTo().alert();
-  const shown = await alert.getText();
-  await alert.accept();
-  assert.equal(shown, text);
-}
-
-const answerQuestions = (answer) => answerDialogs(driver, { message: answer });
-
-const questions = async () => (await dialogCalls(driver)).map((call) => call.args);
-
-async function call(cmd, args = {}) {
-  const reply = await app.invoke(cmd, args);
-  assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
-  return reply.value;
-}
+const questions = async () => (await dialogCalls(page.driver)).map((call) => call.args);
 
 // The first day of the current month and today as the page's local calendar
 // has them (the closing screen's and recurring form's defaults), and today as
 // the UTC date (the back end's "today").
 function pageDates() {
-  return driver.executeScript(`
+  return page.driver.executeScript(`
     const now = new Date();
     const two = (n) => String(n).padStart(2, '0');
     return {
@@ -146,70 +35,16 @@ function pageDates() {
     };`);
 }
 
-// First start: offline registration (no cloud service in these runs), the
-// gate, the wizard, and the dashboard.
-async function signUpAndSetUp() {
-  await click('Daftar');
-  await typeInto('#signin-name', 'Ani Wijaya');
-  await typeInto('#signin-email', 'ani@tokosejahtera.id');
-  await typeInto('#signin-password', 'rahasia-123');
-  await typeInto('#signin-confirmation', 'rahasia-123');
-  await (await driver.findElement(By.css('button.btn-primary'))).click();
-
-  await findText('Selamat Datang di Bukira! 👋', 'h1');
-  await typeInto('#onboarding-name', 'Toko Sejahtera');
-  await click('Lanjut');
-  await (await findText('Perdagangan', 'strong')).click();
-  await click('Lanjut');
-  await findText('Daftar Akun Siap!', 'h1');
-  await click('Mulai Menggunakan');
-  await find('.sidebar');
-  return call('get_organization');
-}
-
 const accountOption = (accounts, code) => {
   const account = accounts.find((a) => a.code === code);
   return `${account.code} — ${account.name}`;
 };
 
-async function postEntry(organization, accounts, { date, description, debitCode, creditCode, amount }) {
-  const byCode = (code) => accounts.find((a) => a.code === code).id;
-  return call('create_journal_entry', {
-    input: {
-      organization_id: organization.id,
-      date,
-      description,
-      lines: [
-        { account_id: byCode(debitCode), debit_amount: amount, credit_amount: 0 },
-        { account_id: byCode(creditCode), debit_amount: 0, credit_amount: amount },
-      ],
-    },
-  });
-}
+const journalRow = (number) => find(`tr[data-entry-number="${number}"]`);
 
-async function journalRow(number) {
-  return find(`tr[data-entry-number="${number}"]`);
-}
-
-// The list may be drawn again while a step reads or clicks it: a step that
-// meets a stale row runs once more on the fresh one.
-async function retryStale(step) {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      return await step();
-    } catch (error) {
-      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-    }
-  }
-}
-
+// The list may be drawn again while a step clicks in it.
 function clickInRow(number, css) {
   return retryStale(async () => (await (await journalRow(number)).findElement(By.css(css))).click());
-}
-
-// The texts of a table row's cells (the row's own text runs them together).
-async function cells(row) {
-  return Promise.all((await row.findElements(By.css('td'))).map((cell) => cell.getText()));
 }
 
 // --- tests -----------------------------------------------------------------
@@ -217,12 +52,8 @@ async function cells(row) {
 describe('screens of the core and the journal', { timeout: 180000 }, () => {
   test('first start leads through offline sign-in, the gate and the wizard to the dashboard', async () => {
     await findText('Masuk', 'button');
-    await click('Daftar');
-    await typeInto('#signin-name', 'Ani Wijaya');
-    await typeInto('#signin-email', 'ani@tokosejahtera.id');
-    await typeInto('#signin-password', 'rahasia-123');
-    await typeInto('#signin-confirmation', 'rahasia-123');
-    await (await driver.findElement(By.css('button.btn-primary'))).click();
+    await page.fillRegistration({ name: 'Ani Wijaya', email: 'ani@tokosejahtera.id', password: 'rahasia-123' });
+    await page.submitSignIn();
 
     // No organisation and no cloud service: the gate hands over to the wizard.
     await findText('Selamat Datang di Bukira! 👋', 'h1');
@@ -291,13 +122,12 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('voiding marks the entry BATAL and lists its reversal', async () => {
     const organization = await signUpAndSetUp();
-    const accounts = await call('list_accounts', { organizationId: organization.id });
     const { utcToday } = await pageDates();
-    const posted = await postEntry(organization, accounts, {
+    const posted = await page.postEntry(organization, {
       date: utcToday,
       description: 'Bayar listrik',
-      debitCode: '5-1002',
-      creditCode: '1-1000',
+      debit: '5-1002',
+      credit: '1-1000',
       amount: 250000,
     });
 
@@ -308,7 +138,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     const reversal = await retryStale(async () => cells(await journalRow(2)));
     assert.deepEqual(reversal.slice(2, 5), ['[KOREKSI] Pembatalan: Bayar listrik', '250.000', '250.000']);
     const voided = await journalRow(1);
-    await driver.wait(async () => (await voided.getText()).includes('BATAL'), WAIT);
+    await page.waitFor(async () => (await voided.getText()).includes('BATAL'));
     assert.match(await voided.getText(), /\[BATAL\] Bayar listrik/);
     assert.equal((await voided.findElements(By.css('button[title="Batalkan"]'))).length, 0);
     assert.deepEqual(await questions(), [
@@ -320,7 +150,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
         buttons: 'YesNo',
       },
     ]);
-    const queue = JSON.parse(await driver.executeScript("return localStorage.getItem('bukira-sync-queue')"));
+    const queue = JSON.parse(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"));
     assert.deepEqual(
       queue.filter((record) => record.action === 'delete').map(({ entity_type, entity_id, data }) => ({ entity_type, entity_id, data })),
       [{ entity_type: 'journal_entry', entity_id: posted.id, data: {} }],
@@ -333,17 +163,15 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('a closed month refuses voids inside it until it is unlocked', async () => {
     const organization = await signUpAndSetUp();
-    const accounts = await call('list_accounts', { organizationId: organization.id });
     const { monthStart, year, month } = await pageDates();
-    await postEntry(organization, accounts, {
+    await page.postEntry(organization, {
       date: monthStart,
       description: 'Modal awal',
-      debitCode: '1-1000',
-      creditCode: '3-1000',
+      debit: '1-1000',
+      credit: '3-1000',
       amount: 10000000,
     });
-    const monthNames = ['Januari', 'Februari', 'Maret', 'April', 'Mei', 'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'];
-    const label = `${monthNames[month - 1]} ${year}`;
+    const label = `${MONTH_NAMES[month - 1]} ${year}`;
 
     await goTo('Tutup Buku');
     await findText('1 transaksi tercatat', 'span');
@@ -385,7 +213,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     const start = `${utcToday.slice(0, 8)}01`;
     await goTo('Berulang');
     await findText('Belum ada transaksi berulang', 'h3');
-    await (await driver.findElement(By.css('.empty-state button.btn-primary'))).click();
+    await (await page.driver.findElement(By.css('.empty-state button.btn-primary'))).click();
 
     await choose('#scheduled-account', 'Beban Listrik');
     await typeInto('#scheduled-amount', '1500000');
@@ -410,15 +238,14 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('the activity log shows the entries', async () => {
     const organization = await signUpAndSetUp();
-    const accounts = await call('list_accounts', { organizationId: organization.id });
     const { utcToday } = await pageDates();
-    await postEntry(organization, accounts, { date: utcToday, description: 'Penjualan tunai', debitCode: '1-1000', creditCode: '4-1000', amount: 750000 });
-    await postEntry(organization, accounts, { date: utcToday, description: 'Gaji <Maret>', debitCode: '5-1000', creditCode: '1-1000', amount: 300000 });
+    await page.postEntry(organization, { date: utcToday, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 750000 });
+    await page.postEntry(organization, { date: utcToday, description: 'Gaji <Maret>', debit: '5-1000', credit: '1-1000', amount: 300000 });
 
     await goTo('Aktivitas');
     const newest = await (await findText('Jurnal #2: Gaji <Maret>', 'td')).findElement(By.xpath('..'));
     assert.deepEqual((await cells(newest)).slice(1), ['Buat', 'Jurnal', 'Jurnal #2: Gaji <Maret>']);
-    const rows = await driver.findElements(By.css('table.data-table tbody tr'));
+    const rows = await page.driver.findElements(By.css('table.data-table tbody tr'));
     assert.equal(rows.length, 2);
     assert.deepEqual((await cells(rows[1])).slice(1), ['Buat', 'Jurnal', 'Jurnal #1: Penjualan tunai']);
   });
@@ -428,7 +255,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await goTo('Pengaturan');
     await answerQuestions(false);
     await click('Hapus Organisasi');
-    await driver.wait(async () => (await questions()).length === 1, WAIT);
+    await page.waitFor(async () => (await questions()).length === 1);
     assert.deepEqual(await call('get_organization'), organization);
 
     await answerQuestions(true);
@@ -444,6 +271,6 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
       },
     ]);
     assert.equal(await call('get_organization'), null);
-    assert.equal((await driver.findElements(By.css('.sidebar'))).length, 0);
+    assert.equal((await page.driver.findElements(By.css('.sidebar'))).length, 0);
   });
 });

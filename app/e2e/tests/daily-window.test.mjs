@@ -3,22 +3,11 @@
 // sign-in's wrong-password message, and the journal's first page after saving.
 
 import assert from 'node:assert/strict';
-import { afterEach, beforeEach, describe, test } from 'node:test';
-import { By, until } from 'selenium-webdriver';
-import { pageHelpers, startApp, WAIT } from '../harness/index.js';
+import { describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { pagePerTest } from '../harness/index.js';
 
-let app;
-let page;
-
-beforeEach(async () => {
-  app = await startApp();
-  page = pageHelpers(app);
-});
-
-afterEach(async () => {
-  await app?.stop();
-  app = null;
-});
+const page = pagePerTest();
 
 const today = () => new Date().toISOString().slice(0, 10);
 
@@ -38,12 +27,12 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
 
   test('a narrow window shows icons only, each with its name and tooltip', async () => {
     await page.signUpAndSetUp();
-    await app.driver.manage().window().setRect({ width: 1000, height: 800 });
-    const driver = app.driver;
-    await driver.wait(async () => {
+    await page.driver.manage().window().setRect({ width: 1000, height: 800 });
+    const driver = page.driver;
+    await page.waitFor(async () => {
       const label = await driver.findElements(By.css('.sidebar-section-label'));
       return label.length > 0 && !(await label[0].isDisplayed());
-    }, WAIT, 'group labels still shown');
+    }, 'group labels still shown');
     const items = await driver.findElements(By.css('.nav-item'));
     assert.ok(items.length >= 16);
     for (const item of items) {
@@ -60,37 +49,23 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
 
   test('offline, a wrong password says so', async () => {
     await page.signUpAndSetUp();
-    await app.driver.executeScript("localStorage.removeItem('bukira-user')");
-    await app.restart();
-    await page.typeInto('#signin-email', 'ANI@tokosejahtera.id');
-    await page.typeInto('#signin-password', 'bukan-ini');
-    await (await app.driver.findElement(By.css('button.btn-primary'))).click();
-    await app.driver.wait(
-      until.elementLocated(By.xpath("//*[contains(normalize-space(.), 'Email atau password salah.') and not(*)]")),
-      WAIT,
+    await page.driver.executeScript("localStorage.removeItem('bukira-user')");
+    await page.app.restart();
+    await page.signIn('ANI@tokosejahtera.id', 'bukan-ini');
+    await page.locate(
+      By.xpath("//*[contains(normalize-space(.), 'Email atau password salah.') and not(*)]"),
       'no wrong-password message',
     );
     await page.typeInto('#signin-password', 'rahasia-123');
-    await (await app.driver.findElement(By.css('button.btn-primary'))).click();
+    await page.submitSignIn();
     await page.find('.sidebar');
   });
 
   test('after saving, the journal shows its first page with the new entry', async () => {
     const organization = await page.signUpAndSetUp();
     const accounts = await page.call('list_accounts', { organizationId: organization.id });
-    const account = (code) => accounts.find((a) => a.code === code).id;
     for (let i = 1; i <= 21; i++) {
-      await page.call('create_journal_entry', {
-        input: {
-          organization_id: organization.id,
-          date: today(),
-          description: `Setoran ${i}`,
-          lines: [
-            { account_id: account('1-1000'), debit_amount: 1000, credit_amount: 0 },
-            { account_id: account('3-1000'), debit_amount: 0, credit_amount: 1000 },
-          ],
-        },
-      });
+      await page.postEntry(organization, { date: today(), description: `Setoran ${i}`, debit: '1-1000', credit: '3-1000', amount: 1000 });
     }
     await page.goTo('Jurnal Umum');
     await page.findText('Halaman 1', 'span');

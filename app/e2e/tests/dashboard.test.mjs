@@ -3,29 +3,17 @@
 // reaching the cards, the trend, the latest entries and the notifications.
 
 import assert from 'node:assert/strict';
-import { afterEach, beforeEach, describe, test } from 'node:test';
-import { By, until } from 'selenium-webdriver';
-import { pageHelpers, startApp, WAIT } from '../harness/index.js';
+import { describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { pagePerTest } from '../harness/index.js';
 
-let app;
-let page;
-
-beforeEach(async () => {
-  app = await startApp();
-  page = pageHelpers(app);
-});
-
-afterEach(async () => {
-  await app?.stop();
-  app = null;
-});
+const page = pagePerTest();
 
 const utcDate = (daysBack) => new Date(Date.now() - daysBack * 86400000).toISOString().slice(0, 10);
 
 async function metricValues() {
-  const driver = app.driver;
-  await driver.wait(until.elementLocated(By.css('.metric-card-value')), WAIT, 'no figures');
-  const values = await driver.findElements(By.css('.metric-card-value'));
+  await page.find('.metric-card-value');
+  const values = await page.driver.findElements(By.css('.metric-card-value'));
   return Promise.all(values.map((v) => v.getText()));
 }
 
@@ -39,26 +27,14 @@ describe('dashboard', { timeout: 240000 }, () => {
     await page.findText('Belum ada data. Buat transaksi untuk melihat grafik.');
     await page.findText('Belum ada aktivitas');
     await page.findText('Mulai catat transaksi untuk melihat notifikasi di sini', 'li');
-    assert.equal((await app.driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0);
+    assert.equal((await page.driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0);
   });
 
   test('a cash sale, an expense and an overdue invoice reach the cards, the trend and the notifications', async (t) => {
     const organization = await page.signUpAndSetUp();
-    const accounts = await page.call('list_accounts', { organizationId: organization.id });
-    const account = (code) => accounts.find((a) => a.code === code).id;
     const today = utcDate(0);
     const entry = (description, debit, credit, amount) =>
-      page.call('create_journal_entry', {
-        input: {
-          organization_id: organization.id,
-          date: today,
-          description,
-          lines: [
-            { account_id: account(debit), debit_amount: amount, credit_amount: 0 },
-            { account_id: account(credit), debit_amount: 0, credit_amount: amount },
-          ],
-        },
-      });
+      page.postEntry(organization, { date: today, description, debit, credit, amount });
     await entry('Penjualan tunai', '1-1000', '4-1000', 1500000);
     await entry('Bayar listrik', '5-1000', '1-1000', 250000);
     const customer = await page.call('create_contact', {
@@ -89,11 +65,7 @@ describe('dashboard', { timeout: 240000 }, () => {
     const months = ['Jan', 'Feb', 'Mar', 'Apr', 'Mei', 'Jun', 'Jul', 'Agu', 'Sep', 'Okt', 'Nov', 'Des'];
     const label = months[Number(today.slice(5, 7)) - 1];
     const revenueThisMonth = 1500000 + (invoiceThisMonth ? 200000 : 0);
-    await app.driver.wait(
-      until.elementLocated(By.css(`[title="${label} Pendapatan: ${rupiah(revenueThisMonth)}"]`)),
-      WAIT,
-      'no revenue bar for this month',
-    );
+    await page.locate(By.css(`[title="${label} Pendapatan: ${rupiah(revenueThisMonth)}"]`), 'no revenue bar for this month');
     await page.findText(`-${rupiah(250000)}`);
 
     await page.goTo('Notifikasi');

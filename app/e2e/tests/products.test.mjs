@@ -9,113 +9,25 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, beforeEach, describe, test } from 'node:test';
-import { By, until } from 'selenium-webdriver';
+import { describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
 import * as XLSX from '@e965/xlsx';
-import { answerDialogs, dialogCalls, startApp } from '../harness/index.js';
+import { answerDialogs, dialogCalls, pagePerTest, xpathText } from '../harness/index.js';
 
-const WAIT = 15000;
-
-let app;
-let driver;
-
-beforeEach(async () => {
-  app = await startApp();
-  driver = app.driver;
-});
-
-afterEach(async () => {
-  await app?.stop();
-  app = null;
-});
-
-// --- page helpers ----------------------------------------------------------
-
-const xpathText = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-function find(css) {
-  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
-}
-
-function findText(text, tag = '*') {
-  return driver.wait(until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`)), WAIT, `no ${tag} reading "${text}"`);
-}
-
-async function click(text) {
-  const element = await findText(text, 'button');
-  await driver.wait(until.elementIsEnabled(element), WAIT, `button "${text}" stays disabled`);
-  await element.click();
-}
-
-async function typeInto(css, text) {
-  const field = await find(css);
-  await field.clear();
-  await field.sendKeys(text);
-}
-
-async function goTo(label) {
-  // The sidebar may be drawn anew between finding an item and clicking it.
-  for (let attempt = 1; ; attempt++) {
-    try {
-      const item = await driver.wait(
-        until.elementLocated(By.xpath(`//*[contains(@class,'nav-item')][normalize-space(.)=${xpathText(label)}]`)),
-        WAIT,
-        `no menu item ${label}`,
-      );
-      await item.click();
-      return;
-    } catch (error) {
-      if (error?.name !== 'StaleElementReferenceError' || attempt >= 3) throw error;
-    }
-  }
-}
-
-async function call(cmd, args = {}) {
-  const reply = await app.invoke(cmd, args);
-  assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
-  return reply.value;
-}
-
-async function cells(row) {
-  return Promise.all((await row.findElements(By.css('td'))).map((cell) => cell.getText()));
-}
-
-// The table row holding a cell with exactly this text.
-function rowWith(text) {
-  return driver.wait(until.elementLocated(By.xpath(`//tr[td[normalize-space(.)=${xpathText(text)}]]`)), WAIT, `no row with "${text}"`);
-}
+const page = pagePerTest();
+const { call, click, findText, goTo, rowCells, rowWith, signUpAndSetUp, typeInto } = page;
 
 // The value of the figure card with this label.
 async function figure(label) {
-  const card = await driver.wait(
-    until.elementLocated(By.xpath(`//div[contains(@class,'metric-card')][div[normalize-space(.)=${xpathText(label)}]]`)),
-    WAIT,
+  const card = await page.locate(
+    By.xpath(`//div[contains(@class,'metric-card')][div[normalize-space(.)=${xpathText(label)}]]`),
     `no figure ${label}`,
   );
   return (await card.findElement(By.css('.metric-card-value'))).getText();
 }
 
 async function waitForFigure(label, value) {
-  await driver.wait(async () => (await figure(label)) === value, WAIT, `figure ${label} never reads ${value}`);
-}
-
-// First start: offline registration, the gate, the wizard and the dashboard.
-async function signUpAndSetUp() {
-  await click('Daftar');
-  await typeInto('#signin-name', 'Ani Wijaya');
-  await typeInto('#signin-email', 'ani@tokosejahtera.id');
-  await typeInto('#signin-password', 'rahasia-123');
-  await typeInto('#signin-confirmation', 'rahasia-123');
-  await (await driver.findElement(By.css('button.btn-primary'))).click();
-  await findText('Selamat Datang di Bukira! 👋', 'h1');
-  await typeInto('#onboarding-name', 'Toko Sejahtera');
-  await click('Lanjut');
-  await (await findText('Perdagangan', 'strong')).click();
-  await click('Lanjut');
-  await findText('Daftar Akun Siap!', 'h1');
-  await click('Mulai Menggunakan');
-  await find('.sidebar');
-  return call('get_organization');
+  await page.waitFor(async () => (await figure(label)) === value, `figure ${label} never reads ${value}`);
 }
 
 async function createProduct({ name, sku, cost, quantity, price }) {
@@ -145,18 +57,18 @@ describe('products screen', { timeout: 240000 }, () => {
     assert.equal(await figure('Stok Habis'), '0');
     assert.equal(await figure('Stok Rendah'), '1');
     assert.equal(await figure('Nilai Persediaan'), 'Rp 7.200.000');
-    assert.deepEqual(await cells(await rowWith('Kaos Polo Ukuran L')), [
+    assert.deepEqual(await rowCells('Kaos Polo Ukuran L'), [
       'Kaos Polo Ukuran L', 'SKU-002', '-', 'Rp 150.000', 'Rp 350.000', '3', 'Rendah', '',
     ]);
-    assert.deepEqual((await cells(await rowWith('Tas <Ransel> 30 Liter'))).slice(3, 7), ['Rp 450.000', '-', '15', 'Tersedia']);
+    assert.deepEqual((await rowCells('Tas <Ransel> 30 Liter')).slice(3, 7), ['Rp 450.000', '-', '15', 'Tersedia']);
 
     // Deactivation asks first and keeps the row in the books.
-    await answerDialogs(driver, { message: true });
-    await (await (await rowWith('Kaos Polo Ukuran L')).findElement(By.css('button[title="Hapus"]'))).click();
+    await answerDialogs(page.driver, { message: true });
+    await page.clickInRow('Kaos Polo Ukuran L', 'button[title="Hapus"]');
     await findText('1 produk terdaftar', 'p');
     await waitForFigure('Total Produk', '1');
     assert.equal(await figure('Nilai Persediaan'), 'Rp 6.750.000');
-    const [question] = await dialogCalls(driver);
+    const [question] = await dialogCalls(page.driver);
     assert.equal(question.args.message, 'Hapus produk "Kaos Polo Ukuran L"? Produk akan dinonaktifkan.');
     assert.equal(question.args.title, 'Konfirmasi');
     const listed = await call('list_products', { organizationId: organization.id });
@@ -173,20 +85,19 @@ describe('products screen', { timeout: 240000 }, () => {
     await findText('Masukkan jumlah stok fisik. Selisih akan otomatis di-jurnal.', 'p');
     await typeInto('input[aria-label="Stok fisik Sepatu Pantofel Hitam Ukuran 42"]', '8');
     await typeInto('input[aria-label="Stok fisik Kaos Polo Ukuran L"]', '6');
-    assert.equal((await cells(await rowWith('Sepatu Pantofel Hitam Ukuran 42')))[3], '-2');
-    assert.equal((await cells(await rowWith('Kaos Polo Ukuran L')))[3], '+1');
+    assert.equal((await rowCells('Sepatu Pantofel Hitam Ukuran 42'))[3], '-2');
+    assert.equal((await rowCells('Kaos Polo Ukuran L'))[3], '+1');
     await click('Simpan Opname');
     await findText('Hasil Stock Opname');
     await findText('Disesuaikan: 2 produk · Tidak berubah: 0 produk', 'p');
     await findText('Jurnal penyesuaian telah dibuat.', 'p');
     await click('Kembali ke Produk');
     await waitForFigure('Nilai Persediaan', 'Rp 240.000');
-    assert.equal((await cells(await rowWith('Sepatu Pantofel Hitam Ukuran 42')))[5], '8');
+    assert.equal((await rowCells('Sepatu Pantofel Hitam Ukuran 42'))[5], '8');
 
     // 2 short at 15.000 and 1 over at 20.000: a net loss of 10.000.
     await goTo('Jurnal Umum');
-    const row = await rowWith('Stock Opname - Penyesuaian Persediaan');
-    const [number, , description, debit, credit] = await cells(row);
+    const [number, , description, debit, credit] = await rowCells('Stock Opname - Penyesuaian Persediaan');
     assert.deepEqual([number, description, debit, credit], ['#1', 'Stock Opname - Penyesuaian Persediaan', '10.000', '10.000']);
   });
 
@@ -197,8 +108,8 @@ describe('products screen', { timeout: 240000 }, () => {
     await click('Template');
     await findText('Template berhasil diunduh. Isi data lalu import kembali.');
     // The web view saves the page's download in the user's download folder.
-    const candidates = [join(app.dirs.home, 'Downloads', 'template_produk.xlsx'), join(app.dirs.home, 'template_produk.xlsx')];
-    await driver.wait(() => candidates.some((path) => existsSync(path)), WAIT, 'the template was not saved');
+    const candidates = [join(page.app.dirs.home, 'Downloads', 'template_produk.xlsx'), join(page.app.dirs.home, 'template_produk.xlsx')];
+    await page.waitFor(() => candidates.some((path) => existsSync(path)), 'the template was not saved');
     const template = XLSX.read(readFileSync(candidates.find((path) => existsSync(path))), { type: 'buffer' });
     assert.deepEqual(template.SheetNames, ['Produk']);
     const sheet = template.Sheets.Produk;
@@ -215,22 +126,22 @@ describe('products screen', { timeout: 240000 }, () => {
       { origin: 'A2' },
     );
     sheet['!ref'] = 'A1:G4';
-    const file = join(app.dirs.root, 'produk.xlsx');
+    const file = join(page.app.dirs.root, 'produk.xlsx');
     writeFileSync(file, XLSX.write(template, { type: 'buffer', bookType: 'xlsx' }));
 
-    await answerDialogs(driver, { open: file });
+    await answerDialogs(page.driver, { open: file });
     await click('Import Excel');
     await findText('Berhasil import 2 produk. 1 dilewati.');
     await rowWith('Gula Pasir 1 kg');
     await rowWith('Kopi Bubuk 250 g');
     await waitForFigure('Total Produk', '2');
-    const [open] = await dialogCalls(driver);
+    const [open] = await dialogCalls(page.driver);
     assert.deepEqual(open.args.filters, [{ name: 'Excel/CSV', extensions: ['xlsx', 'xls', 'csv'] }]);
 
     // A file that is no spreadsheet changes nothing and says so.
-    const picture = join(app.dirs.root, 'foto.xlsx');
+    const picture = join(page.app.dirs.root, 'foto.xlsx');
     writeFileSync(picture, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d]));
-    await answerDialogs(driver, { open: picture });
+    await answerDialogs(page.driver, { open: picture });
     await click('Import Excel');
     await findText('Gagal: File bukan spreadsheet Excel (xlsx, xls) atau CSV.');
     assert.equal(await figure('Total Produk'), '2');

@@ -6,9 +6,14 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
-import { startApp, startCloud, startUnreachableCloud, waitForPage } from '../harness/index.js';
-
-const WAIT = 15000;
+import {
+  DASHBOARD,
+  pageHelpers,
+  startApp,
+  startCloud,
+  startUnreachableCloud,
+  WAIT,
+} from '../harness/index.js';
 
 let app;
 let driver;
@@ -26,39 +31,8 @@ afterEach(async () => {
   cloud = null;
 });
 
-// --- page helpers ----------------------------------------------------------
-
-const literal = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
-
-function find(css) {
-  return driver.wait(until.elementLocated(By.css(css)), WAIT, `no element ${css}`);
-}
-
-function findText(text, tag = '*') {
-  return driver.wait(
-    until.elementLocated(By.xpath(`//${tag}[normalize-space(.)=${literal(text)}]`)),
-    WAIT,
-    `no ${tag} reading "${text}"`,
-  );
-}
-
-async function typeInto(css, text) {
-  const field = await find(css);
-  await field.clear();
-  await field.sendKeys(text);
-}
-
-function pageHeading() {
-  return driver.executeScript('const h = document.querySelector(".content-area h1"); return h ? h.textContent : null;');
-}
-
-// The dashboard greets the organisation by name instead of a title.
-const DASHBOARD = /^Selamat datang, /;
-
-async function waitForHeading(text) {
-  const matches = (heading) => (text instanceof RegExp ? text.test(heading ?? '') : heading?.trim() === text);
-  await driver.wait(async () => matches(await pageHeading()), WAIT, `the page heading never read "${text}"`);
-}
+const page = pageHelpers(() => app);
+const { find, findText, submitSignIn, typeInto, waitForHeading } = page;
 
 function currentItem() {
   return driver.executeScript(
@@ -66,8 +40,8 @@ function currentItem() {
   );
 }
 
-async function waitForCurrentItem(page) {
-  await driver.wait(async () => (await currentItem()) === page, WAIT, `the sidebar never marked ${page}`);
+async function waitForCurrentItem(id) {
+  await driver.wait(async () => (await currentItem()) === id, WAIT, `the sidebar never marked ${id}`);
 }
 
 async function press(...keys) {
@@ -78,27 +52,6 @@ function stored(key) {
   return driver.executeScript('return localStorage.getItem(arguments[0]);', key);
 }
 
-// An organisation in the database and a signed-in offline user, then a
-// reload: the page starts in the main layout on the dashboard.
-async function openMainLayout() {
-  const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
-  assert.equal(created.ok, true, created.error);
-  await driver.executeScript(
-    'localStorage.setItem("bukira-user", JSON.stringify({ id: "u-1", name: "Sari", email: "sari@toko.id" }));',
-  );
-  await driver.navigate().refresh();
-  await waitForPage(driver);
-  await waitForHeading(DASHBOARD);
-}
-
-async function fillRegistration(name, email, password) {
-  await (await findText('Daftar', 'button')).click();
-  await typeInto('#signin-name', name);
-  await typeInto('#signin-email', email);
-  await typeInto('#signin-password', password);
-  await typeInto('#signin-confirmation', password);
-}
-
 // --- tests -----------------------------------------------------------------
 
 describe('offline sign-in', { timeout: 120000 }, () => {
@@ -107,11 +60,10 @@ describe('offline sign-in', { timeout: 120000 }, () => {
   test('registers without a cloud service, checks the password and keeps no password', async () => {
     const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
     assert.equal(created.ok, true, created.error);
-    await driver.navigate().refresh();
-    await waitForPage(driver);
+    await page.reload();
 
-    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await page.fillRegistration({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+    await submitSignIn();
     await waitForHeading(DASHBOARD);
 
     const [account] = JSON.parse(await stored('bukira-users'));
@@ -127,9 +79,7 @@ describe('offline sign-in', { timeout: 120000 }, () => {
     await find('#signin-email');
     assert.equal(await stored('bukira-user'), null);
 
-    await typeInto('#signin-email', 'sari@toko.id');
-    await typeInto('#signin-password', 'salah-sekali');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await page.signIn('sari@toko.id', 'salah-sekali');
     const refusal = await find('[role=alert]');
     await driver.wait(until.elementTextIs(refusal, 'Error: Email atau password salah.'), WAIT);
 
@@ -139,15 +89,14 @@ describe('offline sign-in', { timeout: 120000 }, () => {
   });
 
   test('refuses a second registration of the same address', async () => {
-    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await page.fillRegistration({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+    await submitSignIn();
     await driver.wait(async () => (await stored('bukira-user')) !== null, WAIT, 'the registration did not sign in');
     await driver.executeScript('localStorage.removeItem("bukira-user");');
-    await driver.navigate().refresh();
-    await waitForPage(driver);
+    await page.reload();
 
-    await fillRegistration('Sari Lagi', 'sari@toko.id', 'lain1234');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await page.fillRegistration({ name: 'Sari Lagi', email: 'sari@toko.id', password: 'lain1234' });
+    await submitSignIn();
     const refusal = await find('[role=alert]');
     await driver.wait(until.elementTextIs(refusal, 'Error: Email sudah terdaftar. Silakan masuk.'), WAIT);
   });
@@ -157,8 +106,8 @@ describe('keyboard shortcuts', { timeout: 120000 }, () => {
   beforeEach(() => launch());
 
   test('Ctrl with a digit or N opens its page, not inside a field', async () => {
-    await openMainLayout();
-    for (const [key, page, heading] of [
+    await page.openMainLayout();
+    for (const [key, id, heading] of [
       ['2', 'sales', 'Penjualan'],
       ['3', 'purchases', 'Pembelian'],
       ['5', 'reports', 'Laporan'],
@@ -170,7 +119,7 @@ describe('keyboard shortcuts', { timeout: 120000 }, () => {
     ]) {
       await press(key);
       await waitForHeading(heading);
-      assert.equal(await currentItem(), page);
+      assert.equal(await currentItem(), id);
     }
     await press('n');
     await waitForCurrentItem('journal');
@@ -183,15 +132,14 @@ describe('keyboard shortcuts', { timeout: 120000 }, () => {
   test('keys pressed before signing in take effect in the main layout', async () => {
     const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
     assert.equal(created.ok, true, created.error);
-    await driver.navigate().refresh();
-    await waitForPage(driver);
+    await page.reload();
     await find('#signin-email');
 
     await press('5');
-    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
+    await page.fillRegistration({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
     // Inside a field Ctrl+N stays with the field.
     await (await find('#signin-email')).sendKeys(Key.chord(Key.CONTROL, 'n'));
-    await driver.findElement(By.css('.btn-primary')).click();
+    await submitSignIn();
     await waitForHeading('Laporan');
     assert.equal(await currentItem(), 'reports');
   });
@@ -201,7 +149,7 @@ describe('theme', { timeout: 120000 }, () => {
   beforeEach(() => launch());
 
   test('the dark theme survives a restart', async () => {
-    await openMainLayout();
+    await page.openMainLayout();
     const light = await driver.executeScript('return getComputedStyle(document.body).backgroundColor;');
     assert.equal(light, 'rgb(249, 250, 251)');
 
@@ -245,7 +193,7 @@ describe('sidebar', { timeout: 180000 }, () => {
   };
 
   test('reaches every page id and marks only its item', async () => {
-    await openMainLayout();
+    await page.openMainLayout();
     const pages = await driver.executeScript(
       'return Array.from(document.querySelectorAll(".nav-item")).map((item) => item.dataset.page);',
     );
@@ -254,14 +202,14 @@ describe('sidebar', { timeout: 180000 }, () => {
       'journal', 'coa', 'assets', 'reports', 'closing', 'ocr', 'audit', 'notifications', 'settings',
     ]);
 
-    for (const page of [...pages.slice(1), pages[0]]) {
-      const item = await find(`.nav-item[data-page=${page}]`);
+    for (const id of [...pages.slice(1), pages[0]]) {
+      const item = await find(`.nav-item[data-page=${id}]`);
       await item.click();
-      await waitForCurrentItem(page);
-      if (headings[page]) await waitForHeading(headings[page]);
+      await waitForCurrentItem(id);
+      if (headings[id]) await waitForHeading(headings[id]);
       const marked = await driver.findElements(By.css('.nav-item.active'));
-      assert.equal(marked.length, 1, `more than one item marked on ${page}`);
-      assert.equal((await driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0, `${page} failed`);
+      assert.equal(marked.length, 1, `more than one item marked on ${id}`);
+      assert.equal((await driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0, `${id} failed`);
     }
 
     // Enter on a focused item opens its page.
@@ -271,7 +219,7 @@ describe('sidebar', { timeout: 180000 }, () => {
   });
 
   test('shows icons only in a window 1023 px wide or less', async () => {
-    await openMainLayout();
+    await page.openMainLayout();
     const sidebarWidth = () => driver.executeScript('return document.querySelector(".sidebar").getBoundingClientRect().width;');
     const labelShown = () =>
       driver.executeScript('return getComputedStyle(document.querySelector(".nav-item span")).display !== "none";');
@@ -294,8 +242,8 @@ describe('cloud sign-in', { timeout: 120000 }, () => {
     cloud = await startUnreachableCloud();
     await launch({ cloud });
 
-    await fillRegistration('Sari', 'sari@toko.id', 'rahasia1');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await page.fillRegistration({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+    await submitSignIn();
     await driver.wait(async () => (await stored('bukira-user')) !== null, WAIT, 'the registration did not sign in');
     assert.equal(JSON.parse(await stored('bukira-users')).length, 1);
     assert.equal(await stored('bukira-token'), null);
@@ -307,17 +255,14 @@ describe('cloud sign-in', { timeout: 120000 }, () => {
     await launch({ cloud });
     const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
     assert.equal(created.ok, true, created.error);
-    await driver.navigate().refresh();
-    await waitForPage(driver);
+    await page.reload();
 
-    await typeInto('#signin-email', 'sari@toko.id');
-    await typeInto('#signin-password', 'salah');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await page.signIn('sari@toko.id', 'salah');
     const refusal = await find('[role=alert]');
     await driver.wait(until.elementTextIs(refusal, 'Error: Email atau password salah'), WAIT);
 
     await typeInto('#signin-password', 'rahasia1');
-    await driver.findElement(By.css('.btn-primary')).click();
+    await submitSignIn();
     await waitForHeading(DASHBOARD);
 
     const arrived = (path) => cloud.requests.filter((request) => request.path === path);

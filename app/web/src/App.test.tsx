@@ -141,6 +141,15 @@ describe('main layout', () => {
     expect(await screen.findByRole('heading', { level: 1, name: 'Penjualan' })).toBeInTheDocument();
   });
 
+  it('the dashboard loads anew when the way back leaves a screen that was still loading', async () => {
+    const loads = () => bridge.argsOf('get_dashboard_metrics').length;
+    await waitFor(() => expect(loads()).toBe(1));
+    act(() => state().navigate('closing'));
+    act(() => state().navigate('dashboard'));
+    await waitFor(() => expect(loads()).toBe(2));
+    expect(await screen.findByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
+  });
+
   it('"Coba Lagi" on a failed screen opens the dashboard, and the sidebar meanwhile changes nothing', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     fireEvent.click(screen.getByText('Aktivitas'));

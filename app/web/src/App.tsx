@@ -187,7 +187,10 @@ export default function App() {
       <main className="content-area">
         <OfflineBanner />
         <ErrorBoundary onReset={goToDashboard}>
-          <Suspense fallback={null}>
+          {/* A boundary of its own per page: a screen left while its code still
+              loads must not keep the previous screen hidden for the way back,
+              where it would show again with the data of its first visit. */}
+          <Suspense key={activePage} fallback={null}>
             <ActivePage page={activePage} completeSetup={completeSetup} />
           </Suspense>
         </ErrorBoundary>
