@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto reading = bs::read_statement(bytes);
   for (const auto& row : reading.rows) {
-    // Every row has a normalised date, a description and a finite amount other than 0.
-    if (row.description.empty() || !std::isfinite(row.amount) || row.amount == 0) std::abort();
+    // Every row has a normalised date, a description and a finite amount
+    // (0 only where money in and money out were equal).
+    if (row.description.empty() || !std::isfinite(row.amount)) std::abort();
     if (row.date.size() < 10 || row.date[row.date.size() - 3] != '-') std::abort();
   }
   if (reading.has_lines == bs::split_lines(bytes).empty()) std::abort();

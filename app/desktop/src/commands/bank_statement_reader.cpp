@@ -186,8 +186,12 @@ std::optional<StatementRow> read_line(std::string_view trimmed_line, char delimi
     const size_t out_index = n <= 5 ? 2 : n == 6 ? 3 : 4;
     const double money_out = parse_statement_amount(clean_field(fields[out_index]));
     const double money_in = parse_statement_amount(clean_field(fields[out_index + 1]));
+    // Two amounts near the top of a double's range can differ by more than
+    // a double holds: such a line has no amount to store.
+    const double amount = money_in - money_out;
     if (date && !description.empty() && !(money_out == 0 && money_in == 0)) {
-      return StatementRow{std::move(*date), std::string(description), money_in - money_out};
+      if (!std::isfinite(amount)) return std::nullopt;
+      return StatementRow{std::move(*date), std::string(description), amount};
     }
   }
   const double amount = parse_statement_amount(clean_field(fields[2]));

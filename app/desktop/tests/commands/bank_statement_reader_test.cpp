@@ -102,6 +102,8 @@ TEST(ReadLine, ChoosesTheColumnsByTheFieldCount) {
       {"trailing comma makes the pair (500000, empty)", "15/01/2024,Setoran,500000,", ',',
        row("2024-01-15", "Setoran", -500000)},
       {"four fields both zero", "15/01/2024,Setoran,0,0", ',', std::nullopt},
+      {"equal pair: a row of no movement", "15/01/2024,Koreksi,125.000,125.000", ',', row("2024-01-15", "Koreksi", 0)},
+      {"pair apart by more than a double holds", "15/01/2024,Setoran,-1e308,1e308", ',', std::nullopt},
       {"six fields: pair in 4 and 5", "15/01/2024,Transfer,999,100,50,1.000", ',', row("2024-01-15", "Transfer", -50)},
       {"six fields, empty pair: single amount of field 3", "15/01/2024,Transfer,250.000,0,,1.000", ',',
        row("2024-01-15", "Transfer", 250000)},
