@@ -283,7 +283,9 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
   std::vector<CashMovement> movements;
   if (!cash_account.empty()) {
     BUKIRA_TRY_ASSIGN(auto codes, account_codes(conn));
-    const bool through_entries = route.dated_entries >= 0 && route.dated_entries <= route.account_lines;
+    // Reading every line of an entry costs about a quarter of looking up one
+    // cash line's entry and lines.
+    const bool through_entries = route.dated_entries >= 0 && route.dated_entries <= 3 * route.account_lines;
     if (through_entries) {
       // Every line of every entry of the period; the cross joins make the
       // lines of one entry come together. The entry's description is read

@@ -353,8 +353,6 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
 // lines, and the reply must be the plain reading's, byte for byte.
 TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
   ReportBook b;
-  b.add_account("2-2000", "Utang Bank", "liability");
-  b.add_account("1-7000", "Peralatan", "asset");
   const std::vector<std::string> others = {"4-1000", "1-3000", "5-1001", "5-2000", "2-1000", "3-1000",
                                            "2-2000", "1-7000", "1-2000", "1-4000"};
   std::mt19937 rng(7);
@@ -364,7 +362,7 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
     std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + i / 100, 1 + static_cast<int>(pick(4)));
     const double amount = 1000.0 * static_cast<double>(1 + pick(3));
     std::vector<testing::BookLine> lines;
-    switch (pick(8)) {
+    switch (pick(20)) {
       case 0: lines = {{"1-1000", amount, 0}, {others[pick(10)], 0, amount}}; break;
       case 1: lines = {{others[pick(10)], amount, 0}, {"1-1000", 0, amount}}; break;
       case 2:  // two equal credits after the cash debit
@@ -400,13 +398,13 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
       {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
       {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
       {"2025-07-01", "2025-07-31"}};
-  std::set<std::pair<bool, bool>> ways;  // (through the entries, entries fewer than cash lines)
+  std::set<std::pair<bool, bool>> ways;  // (through the entries, entries read one by one)
   for (const auto& [start, end] : periods) {
     {
       auto db = b.app.db().lock();
       const auto route = commands::ledger_read::line_route(db->conn(), b.account.at("1-1000"),
                                                            commands::ledger_read::DateRange::period(start, end));
-      ways.insert({route.through_entries, route.dated_entries <= route.account_lines});
+      ways.insert({route.through_entries, route.dated_entries <= 3 * route.account_lines});
     }
     EXPECT_EQ(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text,
               cash_flow_read_plainly(b, start, end))
