@@ -63,7 +63,7 @@ void encode_reply(Result<T> outcome, const Reply& reply) {
     if constexpr (std::is_same_v<T, Json>) {
       reply.resolve(to_json_text(outcome.value()));
     } else {
-      reply.resolve(to_json_text(encode(std::move(outcome).value())));
+      reply.resolve(to_reply_text(outcome.value()));
     }
   } else {
     reply.reject(std::move(outcome).error().message);

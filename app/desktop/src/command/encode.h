@@ -57,4 +57,72 @@ Json encode(const T& value) {
   }
 }
 
+// Appends the JSON text of a reply value straight from the value, without
+// building a Json tree first: the same text as to_json_text(encode(value)),
+// for a fraction of the time on long lists.
+template <class T>
+void write_json(std::string& out, const T& value) {
+  if constexpr (std::is_same_v<T, Nothing>) {
+    out += "null";
+  } else if constexpr (std::is_same_v<T, Json>) {
+    append_json_value(out, value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_integral_v<T>) {
+    append_json_integer(out, static_cast<int64_t>(value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    append_reply_double(out, static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    append_json_string(out, value);
+  } else if constexpr (std::is_same_v<T, Bytes>) {
+    out += '[';
+    for (size_t i = 0; i < value.data.size(); ++i) {
+      if (i > 0) out += ',';
+      append_json_integer(out, value.data[i]);
+    }
+    out += ']';
+  } else if constexpr (is_optional_v<T>) {
+    if (value) {
+      write_json(out, *value);
+    } else {
+      out += "null";
+    }
+  } else if constexpr (detail::is_vector_v<T>) {
+    out += '[';
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out += ',';
+      first = false;
+      write_json(out, element);
+    }
+    out += ']';
+  } else if constexpr (Record<T>) {
+    out += '{';
+    bool first = true;
+    std::apply(
+        [&](const auto&... fields) {
+          (
+              [&] {
+                if (!first) out += ',';
+                first = false;
+                append_json_string(out, fields.name);
+                out += ':';
+                write_json(out, value.*(fields.member));
+              }(),
+              ...);
+        },
+        T::fields());
+    out += '}';
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON encoding for this type");
+  }
+}
+
+template <class T>
+std::string to_reply_text(const T& value) {
+  std::string out;
+  write_json(out, value);
+  return out;
+}
+
 }  // namespace bukira::command

@@ -6,9 +6,7 @@
 
 namespace bukira::command {
 
-namespace {
-
-void write_string(std::string& out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
   // Characters that need no escape are copied in runs, not one by one.
@@ -36,15 +34,17 @@ void write_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+namespace {
+
 void write_value(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::null:
     case Json::value_t::discarded: out += "null"; break;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: out += std::to_string(value.get<int64_t>()); break;
+    case Json::value_t::number_integer: append_json_integer(out, value.get<int64_t>()); break;
     case Json::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); break;
-    case Json::value_t::number_float: out += format_reply_double(value.get<double>()); break;
-    case Json::value_t::string: write_string(out, value.get_ref<const std::string&>()); break;
+    case Json::value_t::number_float: append_reply_double(out, value.get<double>()); break;
+    case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); break;
     case Json::value_t::binary: out += "null"; break;
     case Json::value_t::array: {
       out += '[';
@@ -63,7 +63,7 @@ void write_value(std::string& out, const Json& value) {
       for (const auto& [key, member] : value.items()) {
         if (!first) out += ',';
         first = false;
-        write_string(out, key);
+        append_json_string(out, key);
         out += ':';
         write_value(out, member);
       }
@@ -75,17 +75,36 @@ void write_value(std::string& out, const Json& value) {
 
 }  // namespace
 
-std::string format_reply_double(double value) {
-  if (!std::isfinite(value)) return "null";
+void append_reply_double(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
   char buf[64];
   // Whole values of ordinary size in plain digits with ".0"; the rest in the
   // shortest form that reads back to the same double.
   if (value == std::trunc(value) && std::fabs(value) < 1e16) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
-    return std::string(buf, end) + ".0";
+    out.append(buf, end);
+    out += ".0";
+    return;
   }
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, end);
+  out.append(buf, end);
+}
+
+void append_json_integer(std::string& out, int64_t value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+void append_json_value(std::string& out, const Json& value) { write_value(out, value); }
+
+std::string format_reply_double(double value) {
+  std::string out;
+  append_reply_double(out, value);
+  return out;
 }
 
 std::string to_json_text(const Json& value) {

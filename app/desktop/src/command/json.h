@@ -3,6 +3,7 @@
 // written, so replies list fields in declared order and argument objects are
 // read in the order the page sent them.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,13 @@ std::string to_json_text(const Json& value);
 
 // A double as replies write it ("2.5", "100.0", "1e+20").
 std::string format_reply_double(double value);
+
+// The pieces of to_json_text, appending to `out`: a double as above, a whole
+// number, a string with its quotes and escapes, and a whole value.
+void append_reply_double(std::string& out, double value);
+void append_json_integer(std::string& out, int64_t value);
+void append_json_string(std::string& out, std::string_view text);
+void append_json_value(std::string& out, const Json& value);
 
 // How deeply a call's arguments may nest arrays and objects. Building and
 // copying a value recurses once per level, so a deeper document (a page can

@@ -280,20 +280,27 @@ Result<ValidationResponse> get_ai_validation(db::DbState& state, const ai::AiSta
   context.entry_count = count_or_zero(
       conn, "SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3", org,
       period_start, period_end);
-  context.total_debit =
-      read_number(conn, std::string("SELECT COALESCE(SUM(jl.debit_amount), 0)") + kPeriodLines, org, period_start,
-                  period_end)
-          .value_or(0);
-  context.total_credit =
-      read_number(conn, std::string("SELECT COALESCE(SUM(jl.credit_amount), 0)") + kPeriodLines, org, period_start,
-                  period_end)
-          .value_or(0);
-  const double average =
-      read_number(conn, std::string("SELECT COALESCE(AVG(jl.debit_amount), 0)") + kPeriodLines +
-                            " AND jl.debit_amount > 0",
-                  org, period_start, period_end)
-          .value_or(0);
-  if (average > 0) {
+  // Both totals, the average debit and the largest debit in one pass over
+  // the period's lines; a figure that cannot be read counts as 0.
+  double average = 0;
+  bool any_large = true;
+  if (auto sums = conn.query(std::string("SELECT COALESCE(SUM(jl.debit_amount), 0), COALESCE(SUM(jl.credit_amount), "
+                                         "0), COALESCE(AVG(CASE WHEN jl.debit_amount > 0 THEN jl.debit_amount END), "
+                                         "0), MAX(jl.debit_amount)") +
+                                 kPeriodLines,
+                             org, period_start, period_end);
+      sums && sums->first_row()) {
+    auto figure = [&](int column) {
+      auto value = sums->real(column);
+      return value ? *value : 0.0;
+    };
+    context.total_debit = figure(0);
+    context.total_credit = figure(1);
+    average = figure(2);
+    // The large debits are looked for only when the largest debit is one.
+    if (auto largest = sums->real(3)) any_large = *largest > average * 10;
+  }
+  if (average > 0 && any_large) {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare(std::string("SELECT je.description") + kPeriodLines +
                                               " AND jl.debit_amount > ?4"));
     stmt.bind_all(org, period_start, period_end, average * 10);

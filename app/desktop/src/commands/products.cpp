@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "commands/audit.h"
 #include "commands/product_csv.h"
@@ -57,18 +56,6 @@ Result<Product> read_product(const db::Statement& stmt) {
   BUKIRA_TRY_ASSIGN(int64_t active, stmt.integer(9));
   p.is_active = active != 0;
   return p;
-}
-
-// A single figure of the summary; a query that fails counts as 0.
-template <class T>
-T figure(db::Connection& conn, const char* sql, const std::string& organization_id) {
-  auto stmt = conn.query(sql, organization_id);
-  if (!stmt || !stmt->first_row()) return 0;
-  if constexpr (std::is_integral_v<T>) {
-    return stmt->integer_or_zero(0);
-  } else {
-    return stmt->real_or_zero(0);
-  }
 }
 
 constexpr const char* kInsertProduct =
@@ -133,21 +120,19 @@ Result<command::Nothing> delete_product(db::DbState& state, std::string product_
 
 Result<ProductSummary> get_product_summary(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
+  // The four figures in one pass over the active products; a query that
+  // fails gives zeros.
   ProductSummary s;
-  s.total_products = figure<int64_t>(
-      conn, "SELECT COUNT(*) FROM products WHERE organization_id = ?1 AND is_active = 1", organization_id);
-  s.out_of_stock = figure<int64_t>(
-      conn, "SELECT COUNT(*) FROM products WHERE organization_id = ?1 AND is_active = 1 AND quantity_on_hand <= 0",
+  auto stmt = db.conn().query(
+      "SELECT COUNT(*), COALESCE(SUM(quantity_on_hand <= 0), 0), "
+      "COALESCE(SUM(quantity_on_hand > 0 AND quantity_on_hand < 5), 0), "
+      "COALESCE(SUM(quantity_on_hand * average_cost), 0) FROM products WHERE organization_id = ?1 AND is_active = 1",
       organization_id);
-  s.low_stock = figure<int64_t>(conn,
-                                "SELECT COUNT(*) FROM products WHERE organization_id = ?1 AND is_active = 1 AND "
-                                "quantity_on_hand > 0 AND quantity_on_hand < 5",
-                                organization_id);
-  s.total_inventory_value = figure<double>(conn,
-                                           "SELECT COALESCE(SUM(quantity_on_hand * average_cost), 0) FROM products "
-                                           "WHERE organization_id = ?1 AND is_active = 1",
-                                           organization_id);
+  if (!stmt || !stmt->first_row()) return s;
+  s.total_products = stmt->integer_or_zero(0);
+  s.out_of_stock = stmt->integer_or_zero(1);
+  s.low_stock = stmt->integer_or_zero(2);
+  s.total_inventory_value = stmt->real_or_zero(3);
   return s;
 }
 
@@ -199,31 +184,52 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
 Result<std::vector<ProductMutation>> get_product_mutations(db::DbState& state, std::string product_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  constexpr int64_t kNewest = 50;
   std::vector<ProductMutation> rows;
-  // Both queries are limited before the merge: the 50 newest of each kind.
-  auto collect = [&](const char* sql, double sign, const char* source_type) -> Result<void> {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(sql, product_id));
-    while (true) {
-      auto row = stmt.step();
-      if (!row || !*row) break;
-      auto date = stmt.text(0);
-      auto description = stmt.text(1);
-      auto quantity = stmt.real(2);
-      if (!date || !description || !quantity) continue;  // an unreadable row is left out
-      rows.push_back({std::move(date).value(), std::move(description).value(), sign * *quantity, source_type});
+  // Each kind gives its 50 newest lines whose document exists, limited
+  // before the merge. The document is looked up only for the lines that come
+  // first: the lines are read newest first in ever longer runs of the same
+  // order, until 50 with a document are found or no line is left.
+  auto collect = [&](const std::string& lines_sql, const char* document_sql, double sign,
+                     const char* source_type) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto document, conn.prepare(document_sql));
+    for (int64_t limit = kNewest;; limit *= 8) {
+      BUKIRA_TRY_ASSIGN(auto stmt, conn.query(lines_sql + " LIMIT ?2", product_id, limit));
+      std::vector<ProductMutation> kept;
+      int64_t read = 0;
+      int64_t found = 0;
+      bool stopped = false;
+      while (found < kNewest) {
+        auto row = stmt.step();
+        if (!row || !*row) {
+          stopped = !row;  // a failure while stepping ends the list with what was read
+          break;
+        }
+        ++read;
+        document.reset();
+        document.bind_all(stmt.text_or_empty(3));
+        if (auto exists = document.step(); !exists || !*exists) continue;
+        ++found;
+        auto date = stmt.text(0);
+        auto description = stmt.text(1);
+        auto quantity = stmt.real(2);
+        if (!date || !description || !quantity) continue;  // an unreadable row is left out
+        kept.push_back({std::move(date).value(), std::move(description).value(), sign * *quantity, source_type});
+      }
+      if (found == kNewest || read < limit || stopped) {
+        for (auto& row : kept) rows.push_back(std::move(row));
+        return {};
+      }
     }
-    return {};
   };
-  BUKIRA_TRY(collect("SELECT je.date, je.description, il.quantity FROM invoice_lines il "
-                     "JOIN invoices i ON i.id = il.invoice_id "
-                     "JOIN journal_entries je ON je.source_id = i.id AND je.source_type = 'invoice' "
-                     "WHERE il.product_id = ?1 ORDER BY je.date DESC LIMIT 50",
-                     -1, "sale"));
-  BUKIRA_TRY(collect("SELECT je.date, je.description, bl.quantity FROM bill_lines bl "
-                     "JOIN bills b ON b.id = bl.bill_id "
-                     "JOIN journal_entries je ON je.source_id = b.id AND je.source_type = 'bill' "
-                     "WHERE bl.product_id = ?1 ORDER BY je.date DESC LIMIT 50",
-                     1, "purchase"));
+  BUKIRA_TRY(collect("SELECT je.date, je.description, il.quantity, il.invoice_id FROM invoice_lines il "
+                     "JOIN journal_entries je ON je.source_id = il.invoice_id AND je.source_type = 'invoice' "
+                     "WHERE il.product_id = ?1 ORDER BY je.date DESC",
+                     "SELECT 1 FROM invoices WHERE id = ?1", -1, "sale"));
+  BUKIRA_TRY(collect("SELECT je.date, je.description, bl.quantity, bl.bill_id FROM bill_lines bl "
+                     "JOIN journal_entries je ON je.source_id = bl.bill_id AND je.source_type = 'bill' "
+                     "WHERE bl.product_id = ?1 ORDER BY je.date DESC",
+                     "SELECT 1 FROM bills WHERE id = ?1", 1, "purchase"));
   std::stable_sort(rows.begin(), rows.end(),
                    [](const ProductMutation& a, const ProductMutation& b) { return a.date > b.date; });
   return rows;

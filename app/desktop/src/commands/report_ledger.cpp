@@ -279,7 +279,9 @@ LineRoute line_route(db::Connection& conn, const std::string& account_id, const 
   auto lines = conn.query_int("SELECT COUNT(*) FROM journal_lines WHERE account_id = ?1", account_id);
   if (!dated || !dated->first_row() || !lines) return {kByAccount};
   // An entry has about three lines, each looked up on the way.
-  return {dated->integer_or_zero(0) * 3 < *lines ? kDatedLines : kByAccount};
+  const int64_t dated_count = dated->integer_or_zero(0);
+  const bool through_entries = dated_count * 3 < *lines;
+  return {through_entries ? kDatedLines : kByAccount, through_entries, dated_count, *lines};
 }
 
 }  // namespace bukira::commands::ledger_read

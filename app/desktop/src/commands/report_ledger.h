@@ -91,6 +91,11 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
 struct LineRoute {
   // The FROM clause, naming journal_lines jl and journal_entries je.
   const char* from;
+  // True when `from` goes through the entries dated in the range.
+  bool through_entries = false;
+  // The counts the choice was made on; -1 when they could not be read.
+  int64_t dated_entries = -1;
+  int64_t account_lines = -1;
 };
 LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range);
 

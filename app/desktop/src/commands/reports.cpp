@@ -1,5 +1,6 @@
 #include "commands/reports.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -190,6 +191,78 @@ std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std:
   return items;
 }
 
+namespace {
+
+// An account code as the counterpart rule reads it: text, null, or a value
+// that cannot be read as text (which makes its cash line unreadable).
+struct CounterpartCode {
+  std::optional<std::string> code;
+  bool readable = true;
+};
+
+// One line of an entry of the period, in the entry's line order (debit,
+// credit, then row).
+struct EntryLine {
+  int64_t row = 0;
+  std::optional<std::string> id;
+  std::optional<std::string> account_id;
+  std::optional<double> debit;  // none when not a number
+  std::optional<double> credit;
+};
+
+// The order of an entry's line index: numbers before anything else, then row.
+bool before_in_entry(const EntryLine& a, const EntryLine& b) {
+  auto amount_before = [](const std::optional<double>& x, const std::optional<double>& y) -> std::optional<bool> {
+    if (x.has_value() != y.has_value()) return x.has_value();
+    if (x && *x != *y) return *x < *y;
+    return std::nullopt;
+  };
+  if (auto before = amount_before(a.debit, b.debit)) return *before;
+  if (auto before = amount_before(a.credit, b.credit)) return *before;
+  return a.row < b.row;
+}
+
+// A cash line of the period with its entry, its place and its counterpart.
+struct CashMovement {
+  std::string organization_id;  // the entry's
+  std::string entry_id;
+  std::string date;
+  std::string description;
+  double debit = 0;
+  double credit = 0;
+  int64_t row = 0;
+  CounterpartCode counterpart;
+};
+
+// The code of the first other line of the entry (in its line order) whose
+// account exists: what "the first row the database yields" of the lines of
+// the entry joined to their accounts is, read from the entry's line index.
+// Lines compare by id, so a line without one matches no other.
+CounterpartCode counterpart_of(const std::vector<EntryLine>& lines, const std::optional<std::string>& own_id,
+                               const std::unordered_map<std::string, CounterpartCode>& codes) {
+  if (!own_id) return {};
+  for (const auto& line : lines) {
+    if (!line.id || *line.id == *own_id || !line.account_id) continue;
+    if (auto it = codes.find(*line.account_id); it != codes.end()) return it->second;
+  }
+  return {};
+}
+
+Result<std::unordered_map<std::string, CounterpartCode>> account_codes(db::Connection& conn) {
+  std::unordered_map<std::string, CounterpartCode> codes;
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, code FROM accounts"));
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    auto id = row.optional_text(0);
+    if (!id || !*id) return {};
+    auto code = row.optional_text(1);
+    codes.try_emplace(std::move(**id), code ? CounterpartCode{std::move(*code), true} : CounterpartCode{{}, false});
+    return {};
+  }));
+  return codes;
+}
+
+}  // namespace
+
 Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organization_id, std::string start_date,
                                           std::string end_date) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
@@ -201,28 +274,141 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
     cash_account = cash->text_or_empty(0);
   }
   const auto route = lr::line_route(conn, cash_account, lr::DateRange::period(start_date, end_date));
-  // The counterpart is whichever other line of the entry the database yields first.
-  BUKIRA_TRY_ASSIGN(
-      auto stmt,
-      conn.query(std::string("SELECT je.description, je.date, jl.debit_amount, jl.credit_amount, "
-                             "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
-                             "WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> jl.id LIMIT 1) ") +
-                     route.from +
-                     " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND code = '1-1000') "
-                     "AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date",
-                 organization_id, start_date, end_date));
+
+  // The cash lines are those of the statement: on the organisation's
+  // "1-1000", entry posted and dated in the period. They are read in one of
+  // two ways, whichever reads fewer rows, and each is labelled by the code
+  // of the first other line of its entry. Reading every line of an entry
+  // once replaces a lookup of the entry's lines per cash line.
+  std::vector<CashMovement> movements;
+  if (!cash_account.empty()) {
+    BUKIRA_TRY_ASSIGN(auto codes, account_codes(conn));
+    // Reading every line of an entry costs about a quarter of looking up one
+    // cash line's entry and lines.
+    const bool through_entries = route.dated_entries >= 0 && route.dated_entries <= 3 * route.account_lines;
+    if (through_entries) {
+      // Every line of every entry of the period; the cross joins make the
+      // lines of one entry come together. The entry's description is read
+      // for its cash lines only.
+      BUKIRA_TRY_ASSIGN(
+          auto stmt,
+          conn.query("SELECT je.rowid, je.organization_id, je.id, je.date, jl.rowid, jl.id, jl.account_id, "
+                     "jl.debit_amount, jl.credit_amount, CASE WHEN jl.account_id = ?1 THEN je.description END "
+                     "FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
+                     "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id "
+                     "WHERE je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3",
+                     cash_account, start_date, end_date));
+      std::vector<EntryLine> lines;
+      std::vector<std::pair<CashMovement, std::optional<std::string>>> pending;  // the entry's cash lines
+      auto finish_entry = [&] {
+        std::sort(lines.begin(), lines.end(), before_in_entry);
+        for (auto& [movement, own_id] : pending) {
+          movement.counterpart = counterpart_of(lines, own_id, codes);
+          movements.push_back(std::move(movement));
+        }
+        lines.clear();
+        pending.clear();
+      };
+      std::optional<int64_t> entry_row;
+      while (true) {
+        auto more = stmt.step();
+        if (!more || !*more) break;  // a failure while stepping ends the list with what was read
+        const int64_t row_of_entry = stmt.integer_or_zero(0);
+        if (entry_row != row_of_entry) {
+          finish_entry();
+          entry_row = row_of_entry;
+        }
+        EntryLine line{stmt.integer_or_zero(4), {}, {}, {}, {}};
+        if (auto id = stmt.optional_text(5)) line.id = std::move(*id);
+        if (auto account = stmt.optional_text(6)) line.account_id = std::move(*account);
+        if (auto debit = stmt.real(7)) line.debit = *debit;
+        if (auto credit = stmt.real(8)) line.credit = *credit;
+        if (line.account_id && *line.account_id == cash_account) {
+          auto date = stmt.text(3);
+          auto description = stmt.text(9);
+          const auto debit = line.debit;
+          const auto credit = line.credit;
+          if (date && description && debit && credit) {
+            pending.push_back({CashMovement{stmt.text_or_empty(1), stmt.text_or_empty(2), std::move(*date),
+                                            std::move(*description), *debit, *credit, line.row, {}},
+                               line.id});
+          }
+        }
+        lines.push_back(std::move(line));
+      }
+      finish_entry();
+    } else {
+      // The cash account's own lines, then the lines of each of their entries.
+      BUKIRA_TRY_ASSIGN(
+          auto stmt,
+          conn.query("SELECT je.organization_id, je.id, je.date, je.description, jl.rowid, jl.id, jl.debit_amount, "
+                     "jl.credit_amount FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id "
+                     "WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3",
+                     cash_account, start_date, end_date));
+      BUKIRA_TRY_ASSIGN(auto entry_lines, conn.prepare("SELECT rowid, id, account_id FROM journal_lines WHERE "
+                                                       "journal_entry_id = ?1 ORDER BY debit_amount, "
+                                                       "credit_amount, rowid"));
+      std::string lines_of;
+      std::vector<EntryLine> lines;
+      while (true) {
+        auto more = stmt.step();
+        if (!more || !*more) break;  // a failure while stepping ends the list with what was read
+        auto date = stmt.text(2);
+        auto description = stmt.text(3);
+        auto debit = stmt.real(6);
+        auto credit = stmt.real(7);
+        if (!date || !description || !debit || !credit) continue;
+        CashMovement movement{stmt.text_or_empty(0), stmt.text_or_empty(1), std::move(*date), std::move(*description),
+                              *debit, *credit, stmt.integer_or_zero(4), {}};
+        std::optional<std::string> own_id;
+        if (auto id = stmt.optional_text(5)) own_id = std::move(*id);
+        if (lines.empty() || lines_of != movement.entry_id) {
+          lines.clear();
+          lines_of = movement.entry_id;
+          entry_lines.reset();
+          entry_lines.bind_all(lines_of);
+          auto read = db::for_each_row(entry_lines, [&](const db::Statement& row) -> Result<void> {
+            EntryLine line{row.integer_or_zero(0), {}, {}, {}, {}};
+            if (auto id = row.optional_text(1)) line.id = std::move(*id);
+            if (auto account = row.optional_text(2)) line.account_id = std::move(*account);
+            lines.push_back(std::move(line));
+            return {};
+          });
+          if (!read) break;  // as a failure while stepping: the list ends with what was read
+        }
+        movement.counterpart = counterpart_of(lines, own_id, codes);
+        movements.push_back(std::move(movement));
+      }
+    }
+    // By date; lines of one date in the order the chosen route yields them:
+    // through the entries, by organisation, entry and line order; through the
+    // account, by the account's line order (amounts, then row).
+    auto line_order = [](const CashMovement& a, const CashMovement& b) {
+      if (a.debit != b.debit) return a.debit < b.debit;
+      if (a.credit != b.credit) return a.credit < b.credit;
+      return a.row < b.row;
+    };
+    if (route.through_entries) {
+      std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
+        if (a.date != b.date) return a.date < b.date;
+        if (a.organization_id != b.organization_id) return a.organization_id < b.organization_id;
+        if (a.entry_id != b.entry_id) return a.entry_id < b.entry_id;
+        return line_order(a, b);
+      });
+    } else {
+      std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
+        if (a.date != b.date) return a.date < b.date;
+        return line_order(a, b);
+      });
+    }
+  }
+
   std::vector<std::pair<std::string, double>> sections[3];
-  while (true) {
-    auto more = stmt.step();
-    if (!more || !*more) break;  // a failure while stepping ends the list with what was read
-    auto description = stmt.text(0);
-    auto date = stmt.text(1);
-    auto debit = stmt.real(2);
-    auto credit = stmt.real(3);
-    auto counterpart = stmt.optional_text(4);
-    if (!description || !date || !debit || !credit || !counterpart) continue;
-    const double amount = *debit - *credit;
-    auto [section, label] = label_cash_movement(amount, *counterpart ? &**counterpart : nullptr, *description);
+  for (const auto& m : movements) {
+    if (!m.counterpart.readable) continue;  // a counterpart code that is not text leaves the line out
+    const double amount = m.debit - m.credit;
+    auto [section, label] =
+        label_cash_movement(amount, m.counterpart.code ? &*m.counterpart.code : nullptr, m.description);
     sections[static_cast<int>(section)].emplace_back(std::move(label), amount);
   }
 

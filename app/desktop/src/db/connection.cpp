@@ -193,6 +193,17 @@ Result<void> Connection::enable_wal() {
   }
 }
 
+Result<Statement*> Connection::cached(const std::string& sql) {
+  if (auto it = cached_.find(sql); it != cached_.end()) {
+    it->second->reset();
+    return it->second.get();
+  }
+  BUKIRA_TRY_ASSIGN(auto stmt, prepare(sql));
+  auto& slot = cached_[sql];
+  slot = std::make_unique<Statement>(std::move(stmt));
+  return slot.get();
+}
+
 Result<Statement> Connection::prepare(std::string_view sql) {
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -125,6 +126,13 @@ class Connection {
   Result<void> enable_wal();
   Result<Statement> prepare(std::string_view sql);
 
+  // A statement prepared on its first use and kept for the connection's
+  // life, for the few statements run thousands of times in one call (the
+  // posting routine's inserts, whose triggers cost more to compile than the
+  // insert to run). It comes back reset, its parameters cleared; the pointer
+  // stays valid while the connection lives.
+  Result<Statement*> cached(const std::string& sql);
+
   // Prepares, binds ?1..?n in order and runs to the end. Returns the rows changed.
   template <class... Args>
   Result<int64_t> execute(std::string_view sql, const Args&... args) {
@@ -165,6 +173,8 @@ class Connection {
   Error last_error() const;
 
   std::unique_ptr<sqlite3, Closer> db_;
+  // Declared after db_, so finalised before the connection closes.
+  std::unordered_map<std::string, std::unique_ptr<Statement>> cached_;
 };
 
 // A write transaction that rolls back when it goes out of scope uncommitted.

@@ -254,7 +254,10 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 )SQL";
 
 // Indexes for the ledger's lookups: an index changes no result, and a file
-// that has them stays readable by every version.
+// that has them stays readable by every version. Every column that refers to
+// journal_entries(id) is indexed: the journal tables have triggers, so each
+// insert of an entry makes the foreign-key check look for child rows that
+// refer to it, which without an index reads the whole child table.
 const char* const kIndexScript = R"SQL(
 CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
@@ -280,6 +283,14 @@ CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) 
 CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type);
 CREATE INDEX IF NOT EXISTS idx_products_org_name ON products(organization_id, is_active, name);
 CREATE INDEX IF NOT EXISTS idx_invoice_lines_product ON invoice_lines(product_id);
+CREATE INDEX IF NOT EXISTS idx_invoices_entry ON invoices(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_bills_entry ON bills(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_invoice_payments_entry ON invoice_payments(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_bill_payments_entry ON bill_payments(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_asset_depreciation_entry ON asset_depreciation(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_bank_transactions_entry ON bank_transactions(reconciled_journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
 )SQL";
 
 // Posted totals per account and calendar month ("YYYY-MM"), derived from

@@ -17,20 +17,28 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   BUKIRA_TRY_ASSIGN(posted.entry_number, next_entry_number(conn, entry.organization_id));
   posted.id = new_uuid();
   posted.created_at = db.timestamp();
-  BUKIRA_TRY(conn.execute(
-      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, "
-      "source_id, is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, ?8, ?9)",
-      posted.id, entry.organization_id, posted.entry_number, entry.date, entry.description, entry.source_type,
-      entry.source_id, posted.created_at, posted.created_at));
-  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO journal_lines (id, journal_entry_id, account_id, "
+  // Both inserts are kept prepared: their triggers make compiling them cost
+  // more than running them, and a long run posts thousands of entries.
+  BUKIRA_TRY_ASSIGN(auto* insert_entry,
+                    conn.cached("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                                "source_type, source_id, is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, "
+                                "?5, ?6, ?7, 1, ?8, ?9)"));
+  insert_entry->bind_all(posted.id, entry.organization_id, posted.entry_number, entry.date, entry.description,
+                         entry.source_type, entry.source_id, posted.created_at, posted.created_at);
+  auto entry_written = insert_entry->run();
+  insert_entry->reset();
+  BUKIRA_TRY(std::move(entry_written));
+  BUKIRA_TRY_ASSIGN(auto* insert, conn.cached("INSERT INTO journal_lines (id, journal_entry_id, account_id, "
                                               "debit_amount, credit_amount, description) VALUES "
                                               "(?1, ?2, ?3, ?4, ?5, ?6)"));
   posted.line_ids.reserve(entry.lines.size());
   for (const auto& line : entry.lines) {
     std::string line_id = new_uuid();
-    insert.reset();
-    insert.bind_all(line_id, posted.id, line.account_id, line.debit_amount, line.credit_amount, line.description);
-    BUKIRA_TRY(insert.run());
+    insert->reset();
+    insert->bind_all(line_id, posted.id, line.account_id, line.debit_amount, line.credit_amount, line.description);
+    auto line_written = insert->run();
+    insert->reset();
+    BUKIRA_TRY(std::move(line_written));
     posted.line_ids.push_back(std::move(line_id));
   }
   return posted;

@@ -52,8 +52,11 @@ struct Document {
   }
 };
 
+// Replies are written straight from the value; the Json tree gives the same text.
 std::string text_of(const auto& value) {
-  return to_json_text(encode(value));
+  std::string direct = to_reply_text(value);
+  EXPECT_EQ(direct, to_json_text(encode(value)));
+  return direct;
 }
 
 struct DoubleCase {
@@ -106,6 +109,8 @@ TEST(EncodeReply, ScalarsNullAndBytes) {
   EXPECT_EQ(text_of(false), "false");
   EXPECT_EQ(text_of(int64_t{-9223372036854775807 - 1}), "-9223372036854775808");
   EXPECT_EQ(text_of(int32_t{42}), "42");
+  EXPECT_EQ(text_of(uint8_t{200}), "200");
+  EXPECT_EQ(text_of(std::optional<int64_t>{0}), "0");
   EXPECT_EQ(text_of(std::string("abc")), R"("abc")");
   EXPECT_EQ(text_of(std::optional<std::string>{}), "null");
   EXPECT_EQ(text_of(std::vector<std::string>{}), "[]");
@@ -177,6 +182,7 @@ TEST(EncodeReply, JsonPassesThroughCompactWithItsOwnRules) {
   const Json data = parse_json(R"({ "b" : [1, 2.0, -0.5, null, true],
                                     "a" : {"x": "tab\there/é"} })");
   EXPECT_EQ(to_json_text(data), R"({"b":[1,2.0,-0.5,null,true],"a":{"x":"tab\there/é"}})");
+  EXPECT_EQ(text_of(std::vector<Json>{data, Json()}), R"([{"b":[1,2.0,-0.5,null,true],"a":{"x":"tab\there/é"}},null])");
 }
 
 TEST(EncodeReply, ResolvesValueOrRejectsWithTheTextUnchanged) {

@@ -319,6 +319,28 @@ TEST(GetProductMutations, TakesTheFiftyNewestOfEachKind) {
   EXPECT_EQ(rows[50]["date"], "2024-06-19");
 }
 
+// A line whose document row is gone takes no place among the fifty, however
+// new its entry: the older lines with a document fill the list.
+TEST(GetProductMutations, LinesWithoutTheirDocumentAreLeftOutBeforeTheFifty) {
+  Stock s;
+  std::vector<std::string> gone;
+  for (int day = 1; day <= 10; ++day) s.document("invoice", "2025-01-" + std::string(day < 10 ? "0" : "") +
+                                                                   std::to_string(day), {{s.product, 1}});
+  for (int i = 0; i < 120; ++i) gone.push_back(s.document("invoice", "2025-02-15", {{s.product, 5}}));
+  s.document("bill", "2025-02-20", {{s.product, 2}});
+  gone.push_back(s.document("bill", "2025-02-21", {{s.product, 3}}));
+  s.exec("PRAGMA foreign_keys = OFF");
+  for (const auto& id : gone) s.exec("DELETE FROM invoices WHERE id = '" + id + "'; DELETE FROM bills WHERE id = '" + id + "'");
+  s.exec("PRAGMA foreign_keys = ON");
+
+  const auto rows = s.app.ok("get_product_mutations", {{"productId", s.product}});
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[0]["date"], "2025-02-20");
+  EXPECT_EQ(rows[0]["quantity_change"], 2.0);
+  EXPECT_EQ(rows[1]["date"], "2025-01-10");
+  EXPECT_EQ(rows[10]["date"], "2025-01-01");
+}
+
 // Stock count
 
 struct Count : Stock {

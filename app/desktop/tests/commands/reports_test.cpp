@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
+#include "command/encode.h"
+#include "commands/report_ledger.h"
+
 #include "support/report_book.h"
 
 namespace bukira {
@@ -292,6 +300,117 @@ TEST(CashFlow, GroupingKeepsFirstAppearanceAndMissingLabelsAreZero) {
   EXPECT_EQ(items[0].amount, 4);
   EXPECT_EQ(items[1].description, "A");
   EXPECT_EQ(items[2].description, "b");
+}
+
+// The statement read the plain way: every cash line with the code of the
+// first other line the database yields for its entry, ordered by date, then
+// labelled and grouped in that order.
+std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, const std::string& end) {
+  namespace lr = commands::ledger_read;
+  auto db = b.app.db().lock();
+  auto& conn = db->conn();
+  const auto route = lr::line_route(conn, b.account.at("1-1000"), lr::DateRange::period(start, end));
+  auto stmt = conn.query(std::string("SELECT je.description, jl.debit_amount - jl.credit_amount, "
+                                     "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = "
+                                     "jl2.account_id WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> "
+                                     "jl.id LIMIT 1) ") +
+                             route.from +
+                             " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
+                             "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
+                             "ORDER BY je.date",
+                         b.org, start, end);
+  EXPECT_TRUE(stmt) << stmt.error().message;
+  std::vector<std::pair<std::string, double>> sections[3];
+  while (*stmt->step()) {
+    const auto code = *stmt->optional_text(2);
+    auto [section, label] = commands::label_cash_movement(*stmt->real(1), code ? &*code : nullptr, *stmt->text(0));
+    sections[static_cast<int>(section)].emplace_back(std::move(label), *stmt->real(1));
+  }
+  commands::CashFlowReport r;
+  r.period_start = start;
+  r.period_end = end;
+  r.operating_lines = commands::group_cash_flow_items(sections[0]);
+  r.investing_lines = commands::group_cash_flow_items(sections[1]);
+  r.financing_lines = commands::group_cash_flow_items(sections[2]);
+  for (const auto& i : r.operating_lines) r.total_operating += i.amount;
+  for (const auto& i : r.investing_lines) r.total_investing += i.amount;
+  for (const auto& i : r.financing_lines) r.total_financing += i.amount;
+  auto opening = conn.query(
+      "SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl JOIN journal_entries je ON "
+      "je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date < ?2",
+      b.account.at("1-1000"), start);
+  EXPECT_TRUE(opening && opening->first_row());
+  r.opening_cash = *opening->real(0);
+  r.net_change = r.total_operating + r.total_investing + r.total_financing;
+  r.closing_cash = r.net_change + r.opening_cash;
+  return command::to_reply_text(r);
+}
+
+// A busy book: many entries a day, entries of two to four lines with equal
+// amounts on several lines, cash on both sides or twice in one entry, cash
+// alone, zero lines, unposted entries and another organisation's cash. Each
+// period is read either through its entries or through the cash account's
+// lines, and the reply must be the plain reading's, byte for byte.
+TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  const std::vector<std::string> others = {"4-1000", "1-3000", "5-1001", "5-2000", "2-1000", "3-1000",
+                                           "2-2000", "1-7000", "1-2000", "1-4000"};
+  std::mt19937 rng(7);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int i = 0; i < 600; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + i / 100, 1 + static_cast<int>(pick(4)));
+    const double amount = 1000.0 * static_cast<double>(1 + pick(3));
+    std::vector<testing::BookLine> lines;
+    switch (pick(20)) {
+      case 0: lines = {{"1-1000", amount, 0}, {others[pick(10)], 0, amount}}; break;
+      case 1: lines = {{others[pick(10)], amount, 0}, {"1-1000", 0, amount}}; break;
+      case 2:  // two equal credits after the cash debit
+        lines = {{"1-1000", 2 * amount, 0}, {others[pick(10)], 0, amount}, {others[pick(10)], 0, amount}};
+        break;
+      case 3:  // cash twice, and a zero line
+        lines = {{"1-1000", amount, 0}, {"1-1000", 0, amount}, {others[pick(10)], 0, 0}, {others[pick(10)], 0, 0}};
+        break;
+      case 4: lines = {{"1-1000", 0, amount}}; break;
+      default: lines = {{others[pick(10)], amount, 0}, {others[pick(10)], 0, amount}};
+    }
+    const auto id = b.post(date, lines, i % 7 == 0 ? "" : "Transaksi " + std::to_string(i % 5));
+    if (i % 23 == 0) b.unpost(id);
+  }
+  {
+    // Another organisation's entries: on its own cash they never count; its
+    // line on this organisation's cash does.
+    const std::string other = b.app.create_org();
+    std::map<std::string, std::string> theirs;
+    for (const auto& a : b.app.ok("list_accounts", {{"organizationId", other}})) {
+      theirs[a["code"].get<std::string>()] = a["id"].get<std::string>();
+    }
+    auto db = b.app.db().lock();
+    for (int i = 0; i < 40; ++i) {
+      const std::string date = "2025-0" + std::to_string(1 + i % 6) + "-02";
+      ledger::NewEntry e{other, date, "Lain", "manual", std::nullopt, {}};
+      e.lines = {{theirs.at("1-1000"), 3000, 0, std::nullopt},
+                 {i % 10 == 0 ? b.account.at("1-1000") : theirs.at("4-1000"), 0, 3000, std::nullopt}};
+      ASSERT_TRUE(ledger::post_entry(*db, e));
+    }
+  }
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
+      {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
+      {"2025-07-01", "2025-07-31"}};
+  std::set<std::pair<bool, bool>> ways;  // (through the entries, entries read one by one)
+  for (const auto& [start, end] : periods) {
+    {
+      auto db = b.app.db().lock();
+      const auto route = commands::ledger_read::line_route(db->conn(), b.account.at("1-1000"),
+                                                           commands::ledger_read::DateRange::period(start, end));
+      ways.insert({route.through_entries, route.dated_entries <= 3 * route.account_lines});
+    }
+    EXPECT_EQ(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text,
+              cash_flow_read_plainly(b, start, end))
+        << start << " " << end;
+  }
+  EXPECT_EQ(ways.size(), 3u) << "each way of reading the period is exercised";
 }
 
 TEST(Reports, PoisonedLockIsReported) {

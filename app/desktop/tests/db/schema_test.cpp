@@ -288,6 +288,29 @@ TEST(InitSchema, ReferencesAndUniqueConstraints) {
                                                "tax_payments(organization_id,year,month)"}));
 }
 
+// An insert into a table with triggers makes the foreign-key check look for
+// child rows of the new row; a reference to an entry without an index would
+// read its whole table on every posting.
+TEST(InitSchema, EveryReferenceToAnEntryIsIndexed) {
+  TestApp app;
+  auto db = app.db().lock();
+  ASSERT_TRUE(db);
+  auto& conn = db->conn();
+  size_t references = 0;
+  for (const auto& [table, columns] : kTables) {
+    for (const auto& column :
+         texts(conn, "SELECT \"from\" FROM pragma_foreign_key_list('" + table + "') WHERE \"table\" = "
+                     "'journal_entries'")) {
+      ++references;
+      const auto leading = texts(conn, "SELECT il.name FROM pragma_index_list('" + table +
+                                           "') il JOIN pragma_index_info(il.name) ii ON ii.seqno = 0 WHERE "
+                                           "ii.name = '" + column + "'");
+      EXPECT_FALSE(leading.empty()) << table << "." << column;
+    }
+  }
+  EXPECT_GE(references, 8u);  // journal_lines and the seven documents, payments and schedules
+}
+
 TEST(InitSchema, SecondStartChangesNothing) {
   Folder folder;
   std::map<std::string, std::vector<std::string>> first;
