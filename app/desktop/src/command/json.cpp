@@ -75,6 +75,8 @@ void write_value(std::string& out, const Json& value) {
 
 }  // namespace
 
+void append_json_string(std::string& out, std::string_view text) { write_string(out, text); }
+
 std::string format_reply_double(double value) {
   if (!std::isfinite(value)) return "null";
   char buf[64];

@@ -21,6 +21,16 @@ std::string to_json_text(const Json& value);
 // A double as replies write it ("2.5", "100.0", "1e+20").
 std::string format_reply_double(double value);
 
+// Appends a text as a quoted JSON string, escaped as to_json_text escapes it.
+void append_json_string(std::string& out, std::string_view text);
+
+// A reply already written as compact JSON text, in to_json_text's form. A
+// very large reply is written straight from its rows this way instead of
+// being built as a value first.
+struct JsonText {
+  std::string text;
+};
+
 // How deeply a call's arguments may nest arrays and objects. Building and
 // copying a value recurses once per level, so a deeper document (a page can
 // send one 55,000 levels deep) would overflow the stack.

@@ -405,6 +405,12 @@ BEGIN
 END;
 )SQL";
 
+constexpr std::array<const char*, 9> kMonthTotalsTriggerNames{
+    "account_month_totals_line_replace", "account_month_totals_entry_replace", "account_month_totals_entry_insert",
+    "account_month_totals_line_insert",  "account_month_totals_line_delete",   "account_month_totals_line_update",
+    "account_month_totals_entry_update", "account_month_totals_entry_delete",  "account_month_totals_account_delete",
+};
+
 // Builds the totals for a file that has none yet (a new file, or one written
 // by a version without them), then makes sure the triggers are in place.
 Result<void> init_month_totals(Connection& conn) {
@@ -415,6 +421,22 @@ Result<void> init_month_totals(Connection& conn) {
   if (present == 0) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   return conn.execute_batch(kMonthTotalsTriggers);
 }
+
+}  // namespace
+
+Result<void> pause_month_totals(Connection& conn) {
+  for (const char* name : kMonthTotalsTriggerNames)
+    BUKIRA_TRY(conn.execute_batch(std::string("DROP TRIGGER IF EXISTS ") + name));
+  return {};
+}
+
+Result<void> rebuild_month_totals(Connection& conn) {
+  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals"));
+  BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
+  return conn.execute_batch(kMonthTotalsTriggers);
+}
+
+namespace {
 
 struct ColumnMigration {
   const char* probe;
