@@ -351,11 +351,22 @@ class Applier {
 
   enum class Outcome { Applied, Skipped };
 
-  // Applies a run of records in order, adding each outcome to `result`.
-  // The run goes in under one savepoint; when a record in it is refused, the
-  // whole run is undone and applied again record by record, so the refused
-  // record leaves nothing of itself behind while the others go in as before.
-  Result<void> apply_run(std::span<const RemoteEntity* const> run, ApplyRemoteResult& result) {
+  // Applies a run of records in order, adding each outcome to `result`; true
+  // when none was refused. The run goes in under one savepoint; when a record
+  // in it is refused, the run is undone and each half applied the same way,
+  // down to single records, so that a refused record leaves nothing of itself
+  // behind while every other record goes in as it would on its own.
+  Result<bool> apply_run(std::span<const RemoteEntity* const> run, ApplyRemoteResult& result) {
+    if (run.size() == 1) {
+      auto outcome = apply_alone(*run.front());
+      if (!outcome) {
+        result.errors.push_back(run.front()->entity_type + "/" + run.front()->entity_id + ": " +
+                                outcome.error().message);
+        return false;
+      }
+      ++(*outcome == Outcome::Applied ? result.applied : result.skipped);
+      return true;
+    }
     {
       BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_run"));
       uint64_t applied = 0;
@@ -374,19 +385,14 @@ class Applier {
         BUKIRA_TRY(savepoint.release());
         result.applied += applied;
         result.skipped += skipped;
-        return {};
+        return true;
       }
     }
     account_owners_.clear();
-    for (const RemoteEntity* record : run) {
-      auto outcome = apply_alone(*record);
-      if (outcome) {
-        ++(*outcome == Outcome::Applied ? result.applied : result.skipped);
-      } else {
-        result.errors.push_back(record->entity_type + "/" + record->entity_id + ": " + outcome.error().message);
-      }
-    }
-    return {};
+    const size_t half = run.size() / 2;
+    BUKIRA_TRY(apply_run(run.first(half), result));
+    BUKIRA_TRY(apply_run(run.subspan(half), result));
+    return false;
   }
 
  private:
@@ -440,6 +446,19 @@ class Applier {
     auto done = stmt->run();
     stmt->reset();
     return done;
+  }
+
+  // The first column of the first row as a truth value.
+  template <class... Args>
+  Result<bool> exists(std::string_view sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
+    stmt->reset();
+    stmt->bind_all(args...);
+    auto row = stmt->step();
+    const bool found = row && *row && stmt->integer_or_zero(0) != 0;
+    stmt->reset();
+    if (!row) return std::move(row).error();
+    return found;
   }
 
   // The first column of the first row as text, if there is a row.
@@ -519,12 +538,23 @@ class Applier {
           id, org, text_of(d, "name"), optional_text_of(d, "sku"), text_of(d, "unit"), number_of(d, "average_cost"),
           number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated));
     } else if (type == "journal_entry") {
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
-                               "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
-                               "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                               id, org, integer_of(d, "entry_number", 0), text_of(d, "date"),
-                               text_of(d, "description"), optional_text_of(d, "source_type"),
-                               optional_text_of(d, "source_id"), integer_of(d, "is_posted", 1), created, updated));
+      const int64_t number = integer_of(d, "entry_number", 0);
+      // REPLACE removes the stored rows that hold the entry's id or its number
+      // (and makes the engine keep an undo record of every statement); a new
+      // entry under a free number is the same plain insert without it.
+      BUKIRA_TRY_ASSIGN(const bool taken,
+                        exists("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE id = ?1) OR EXISTS (SELECT 1 FROM "
+                               "journal_entries WHERE organization_id = ?2 AND entry_number = ?3)",
+                               id, org, number));
+      BUKIRA_TRY(run(taken ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
+                             "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
+                             "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
+                           : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                             "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+                             "?6, ?7, ?8, ?9, ?10)",
+                     id, org, number, text_of(d, "date"), text_of(d, "description"),
+                     optional_text_of(d, "source_type"), optional_text_of(d, "source_id"),
+                     integer_of(d, "is_posted", 1), created, updated));
       if (const Json* lines = member_of(d, "lines"); lines && lines->is_array()) BUKIRA_TRY(replace_lines(id, *lines));
     } else if (type == "invoice" || type == "bill") {
       const bool bill = type == "bill";
@@ -570,8 +600,11 @@ class Applier {
       if (org_ && *account_owner != *org_) return Error{kOtherOrganization};
       BUKIRA_TRY_ASSIGN(auto owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", line_id));
       if (owner && *owner != entry_id) return Error{"Baris jurnal " + line_id + " milik entri lain"};
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
-                               "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+      // A line id given twice in the record: the later one replaces the earlier.
+      BUKIRA_TRY(run(owner ? "INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
+                             "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                           : "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                             "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                                line_id, entry_id, account_id, number_of(line, "debit_amount"),
                                number_of(line, "credit_amount"), optional_text_of(line, "description")));
     }
@@ -587,7 +620,8 @@ class Applier {
 };
 
 // Records applied under one savepoint while none of them is refused.
-constexpr size_t kRunLength = 256;
+constexpr size_t kFirstRun = 64;
+constexpr size_t kLongestRun = 65536;
 
 // True when the pull carries so many journal entries, against those already
 // stored, that rebuilding the monthly totals in one pass costs less than
@@ -655,16 +689,21 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   });
 
   // One transaction for the call keeps a large pull fast; runs of records
-  // share a savepoint unless one of them is refused.
+  // share a savepoint while none of them is refused.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A pull of many entries writes the monthly totals once at the end instead
   // of row by row.
   BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, input.entities));
   if (bulk) BUKIRA_TRY(db::pause_month_totals(conn));
   Applier applier(db, std::move(input.organization_id));
-  for (size_t first = 0; first < order.size(); first += kRunLength) {
-    const size_t count = std::min(kRunLength, order.size() - first);
-    BUKIRA_TRY(applier.apply_run(std::span(order).subspan(first, count), result));
+  // Runs grow while they go in whole (each savepoint has the engine copy
+  // every stored page it changes once) and start small again after a refusal.
+  size_t run_length = kFirstRun;
+  for (size_t first = 0; first < order.size();) {
+    const size_t count = std::min(run_length, order.size() - first);
+    BUKIRA_TRY_ASSIGN(const bool whole, applier.apply_run(std::span(order).subspan(first, count), result));
+    first += count;
+    run_length = whole ? std::min(run_length * 2, kLongestRun) : kFirstRun;
   }
   if (bulk) BUKIRA_TRY(db::rebuild_month_totals(conn));
   BUKIRA_TRY(tx.commit());

@@ -407,6 +407,29 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
             std::vector<std::string>{"other"});
 }
 
+TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  auto payload = l.payload(entry).json()["data"];
+
+  // Another entry under the stored entry's number would push it out with its lines.
+  Json same_number = payload;
+  same_number["id"] = "e-2";
+  same_number["lines"][0]["id"] = "n-1";
+  same_number["lines"][1]["id"] = "n-2";
+  // The later of two lines under one id is the one kept.
+  Json twice = payload;
+  twice["lines"][1]["id"] = payload["lines"][0]["id"];
+  auto result = apply(l, Json::array({record("journal_entry", "e-2", "create", same_number),
+                                      record("journal_entry", entry, "update", twice)}),
+                      l.org);
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: FOREIGN KEY constraint failed"]})");
+  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{entry});
+  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines"),
+            std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|150000.0"});
+}
+
 TEST(ApplyRemoteChanges, AnUpdateKeepsTheColumnsItDoesNotCarry) {
   Ledger l;
   add_documents(l);
