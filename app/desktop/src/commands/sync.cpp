@@ -619,6 +619,29 @@ class Applier {
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
 
+// A page cache large enough for a whole pull, for as long as it lasts. The
+// usual cache holds a fraction of a large book, so a pull would write pages
+// out before its commit and read them back for the next record's indexes.
+class LargerPageCache {
+ public:
+  explicit LargerPageCache(db::Connection& conn) : conn_(conn) {
+    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kPullCacheKiB) {
+      previous_ = *size;
+      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kPullCacheKiB));
+    }
+  }
+  ~LargerPageCache() {
+    if (previous_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*previous_));
+  }
+  LargerPageCache(const LargerPageCache&) = delete;
+  LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+ private:
+  static constexpr int64_t kPullCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+  db::Connection& conn_;
+  std::optional<int64_t> previous_;
+};
+
 // Records applied under one savepoint while none of them is refused.
 constexpr size_t kFirstRun = 64;
 constexpr size_t kLongestRun = 65536;
@@ -641,7 +664,14 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string timestamp = db.timestamp();
-  std::string out = "[";
+  std::string out;
+  // Room for the whole reply up front: growing a buffer of a hundred
+  // megabytes step by step copies it again and again. An entry with its
+  // lines takes about a kilobyte; pages reserved but never written cost nothing.
+  BUKIRA_TRY_ASSIGN(int64_t entries,
+                    conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1", organization_id));
+  out.reserve(static_cast<size_t>(entries) * 2048 + 65536);
+  out += '[';
 
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT id, account_id, debit_amount, credit_amount, description FROM "
                                              "journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid"));
@@ -694,7 +724,11 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   // A pull of many entries writes the monthly totals once at the end instead
   // of row by row.
   BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, input.entities));
-  if (bulk) BUKIRA_TRY(db::pause_month_totals(conn));
+  std::optional<LargerPageCache> cache;
+  if (bulk) {
+    cache.emplace(conn);
+    BUKIRA_TRY(db::pause_month_totals(conn));
+  }
   Applier applier(db, std::move(input.organization_id));
   // Runs grow while they go in whole (each savepoint has the engine copy
   // every stored page it changes once) and start small again after a refusal.
