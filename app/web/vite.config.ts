@@ -10,6 +10,17 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2022',
     assetsInlineLimit: 0,
+    rollupOptions: {
+      output: {
+        // The screens after sign-in travel as one chunk, fetched once the
+        // first screen is up: the start-up script stays small, and one chunk
+        // compresses better than twenty.
+        manualChunks(id: string) {
+          if (/\/src\/screens\/(?!signin\/|gate\/)/.test(id)) return 'screens';
+          return undefined;
+        },
+      },
+    },
   },
   server: { port: 1420, strictPort: true },
   test: {

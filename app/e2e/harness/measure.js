@@ -3,6 +3,7 @@
 
 import { readFile, readdir, readlink, realpath } from 'node:fs/promises';
 import { bukiraBin } from './app.js';
+import { firstDrawnFrame } from './screen.js';
 
 const CLOCK_TICKS = 100; // USER_HZ on Linux
 
@@ -60,10 +61,15 @@ async function childPids(pid) {
 /**
  * Measures a freshly started application:
  *   firstPaintMs   process start to the page's first contentful paint
+ *   windowMs       process start to the window's first frame on the screen
+ *   screenMs       process start to the first frame on the screen that shows
+ *                  the page's content (logo and text)
  *   rssKiB         resident memory of the application process
  *   webRssKiB      resident memory of its WebKit helper processes (web page, network)
+ * windowMs and screenMs need the frames of watchScreen() (harness/screen.js)
+ * watched from before the start; without them they are null.
  */
-export async function measureStartup(app) {
+export async function measureStartup(app, frames = null) {
   const pid = await findAppPid(app);
   const paint = await app.driver.wait(
     () =>
@@ -76,5 +82,16 @@ export async function measureStartup(app) {
   const started = await processStartEpochMs(pid);
   let webRss = 0;
   for (const child of await childPids(pid)) webRss += await rssKiB(child);
-  return { pid, firstPaintMs: Math.round(paint - started), rssKiB: await rssKiB(pid), webRssKiB: webRss };
+  const seen = frames ? await frames : [];
+  const shown = seen.find((frame) => frame.content > 0 || frame.light > 0);
+  const drawn = firstDrawnFrame(seen);
+  const since = (frame) => (frame ? Math.round(frame.t - started) : null);
+  return {
+    pid,
+    firstPaintMs: Math.round(paint - started),
+    windowMs: since(shown),
+    screenMs: since(drawn),
+    rssKiB: await rssKiB(pid),
+    webRssKiB: webRss,
+  };
 }

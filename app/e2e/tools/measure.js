@@ -1,5 +1,7 @@
-// Start-up figures of the real executable (npm run measure, under a display):
-// executable size, embedded asset size, process start to first paint and
+// Start-up figures of the real executable (npm run measure): executable size,
+// embedded asset size, process start to the window's first frame, to the
+// page's first paint and to the first frame showing the page on the screen
+// (each start on a display of its own, watched by the screen probe), and
 // resident memory after start. A measurement, not a test: it asserts nothing.
 //
 //   BUKIRA_BIN=... MEASURE_RUNS=5 npm --prefix app/e2e run measure
@@ -8,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
-import { bukiraBin, measureStartup, repoRoot, startApp } from '../harness/index.js';
+import { bukiraBin, measureStartup, repoRoot, startApp, startDisplay, watchScreen } from '../harness/index.js';
 
 const runs = Number(process.env.MEASURE_RUNS ?? 5);
 
@@ -49,25 +51,35 @@ function loadedSize(binary) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
 
+// Each run has a display of its own, watched from before the start.
 const cold = [];
 const warm = [];
 for (let i = 0; i < runs; i++) {
-  const app = await startApp();
+  const display = await startDisplay();
+  let app = null;
   try {
-    cold.push(await measureStartup(app));
-    await app.restart();
-    warm.push(await measureStartup(app));
+    let watch = watchScreen(display.display);
+    app = await startApp({ env: { DISPLAY: display.display } });
+    cold.push(await measureStartup(app, watch.frames));
+    await app.driver.quit();
+    watch = watchScreen(display.display);
+    await app.open();
+    warm.push(await measureStartup(app, watch.frames));
   } finally {
-    await app.stop();
+    if (app) await app.stop();
+    await display.stop();
   }
 }
 
 const executable = (await stat(bukiraBin)).size;
 const loaded = loadedSize(bukiraBin);
 const assets = await embeddedSize();
+const figure = (samples, key) =>
+  `${median(samples.map((s) => s[key]))} ms (runs: ${samples.map((s) => s[key]).join(', ')})`;
 const report = (label, samples) =>
-  `${label}: first paint ${median(samples.map((s) => s.firstPaintMs))} ms ` +
-  `(runs: ${samples.map((s) => s.firstPaintMs).join(', ')}), ` +
+  `${label}: window on the screen ${figure(samples, 'windowMs')}, ` +
+  `first paint ${figure(samples, 'firstPaintMs')}, ` +
+  `first screen on the screen ${figure(samples, 'screenMs')}, ` +
   `resident ${mib(median(samples.map((s) => s.rssKiB)) * 1024)} in the application process, ` +
   `${mib(median(samples.map((s) => s.webRssKiB)) * 1024)} in its WebKit helper processes`;
 

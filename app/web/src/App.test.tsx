@@ -1,6 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
+// Loaded once up front: the page fetches screens on demand, and the first
+// fetch of a module in a test run includes its compilation.
+import './screens/dashboard/DashboardScreen';
 import { apiLogout, loadStoredToken } from './services/cloudAccount';
 import { captureStartupConfig } from './services/config';
 import { stopBackgroundSync } from './services/sync';
@@ -128,25 +131,25 @@ describe('main layout', () => {
     await screen.findByRole('heading', { name: /^Selamat datang/ });
   });
 
-  it('shows the dashboard for a page id that no screen has', () => {
+  it('shows the dashboard for a page id that no screen has', async () => {
     act(() => state().navigate('no-such-page'));
-    expect(screen.getByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
   });
 
-  it('opens the screen of the chosen menu item', () => {
+  it('opens the screen of the chosen menu item', async () => {
     fireEvent.click(screen.getByText('Penjualan'));
-    expect(screen.getByRole('heading', { level: 1, name: 'Penjualan' })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { level: 1, name: 'Penjualan' })).toBeInTheDocument();
   });
 
-  it('"Coba Lagi" on a failed screen opens the dashboard, and the sidebar meanwhile changes nothing', () => {
+  it('"Coba Lagi" on a failed screen opens the dashboard, and the sidebar meanwhile changes nothing', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     fireEvent.click(screen.getByText('Aktivitas'));
-    expect(screen.getByText('Layar rusak')).toBeInTheDocument();
+    expect(await screen.findByText('Layar rusak')).toBeInTheDocument();
     fireEvent.click(screen.getByText('Penjualan'));
     expect(screen.getByText('Terjadi Kesalahan')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Coba Lagi' }));
     expect(state().activePage).toBe('dashboard');
-    expect(screen.getByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { level: 1, name: /^Selamat datang/ })).toBeInTheDocument();
   });
 
   it('follows the online state', () => {
@@ -218,10 +221,10 @@ describe('keyboard shortcuts', () => {
     expect(state().aiChatOpen).toBe(false);
   });
 
-  it('Ctrl+9 opens the settings', () => {
+  it('Ctrl+9 opens the settings', async () => {
     act(() => state().navigate('dashboard'));
     press({ key: '9', ctrlKey: true });
-    expect(screen.getByRole('heading', { level: 1, name: 'Pengaturan' })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { level: 1, name: 'Pengaturan' })).toBeInTheDocument();
   });
 });
 

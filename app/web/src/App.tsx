@@ -1,53 +1,44 @@
-import { useCallback, useEffect, useRef, type ComponentType } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useRef, type ComponentType, type LazyExoticComponent } from 'react';
 import { AiChatWidget } from './components/AiChatWidget';
 import { ErrorBoundary } from './components/ErrorBoundary';
 import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
-import AssetsScreen from './screens/assets/AssetsScreen';
-import ActivityScreen from './screens/audit/ActivityScreen';
-import BankScreen from './screens/bank/BankScreen';
-import ClosingScreen from './screens/closing/ClosingScreen';
-import DashboardScreen from './screens/dashboard/DashboardScreen';
-import ChartOfAccountsScreen from './screens/coa/ChartOfAccountsScreen';
-import ContactsScreen from './screens/contacts/ContactsScreen';
-import ExpensesScreen from './screens/expenses/ExpensesScreen';
 import OrganizationGate from './screens/gate/OrganizationGate';
-import DocumentScanPage from './screens/ocr/DocumentScanPage';
-import JournalScreen from './screens/journal/JournalScreen';
-import NotificationsScreen from './screens/notifications/NotificationsScreen';
-import OnboardingWizard from './screens/onboarding/OnboardingWizard';
-import ProductsScreen from './screens/products/ProductsScreen';
-import PurchasesScreen from './screens/purchases/PurchasesScreen';
-import ReportsPage from './screens/reports/ReportsPage';
-import SalesScreen from './screens/sales/SalesScreen';
-import ScheduledTransactionsScreen from './screens/scheduled/ScheduledTransactionsScreen';
-import SettingsScreen from './screens/settings/SettingsScreen';
 import LoginScreen from './screens/signin/LoginScreen';
+import { reportWindowTheme } from './services/bridge';
 import { runScheduledTransactions } from './services/scheduled';
 import { registerOrganization, startBackgroundSync, stopBackgroundSync } from './services/sync';
 import { runUpdateCheck } from './services/updater';
 import { useAppStore } from './store/appStore';
 
-const SCREENS: Record<string, ComponentType> = {
-  dashboard: DashboardScreen,
-  notifications: NotificationsScreen,
-  journal: JournalScreen,
-  scheduled: ScheduledTransactionsScreen,
-  audit: ActivityScreen,
-  settings: SettingsScreen,
-  coa: ChartOfAccountsScreen,
-  closing: ClosingScreen,
-  sales: SalesScreen,
-  purchases: PurchasesScreen,
-  contacts: ContactsScreen,
-  expenses: ExpensesScreen,
-  bank: BankScreen,
-  reports: ReportsPage,
-  ocr: DocumentScanPage,
-  assets: AssetsScreen,
-  products: ProductsScreen,
+// Every screen but the first ones (sign-in and the organisation gate) is its
+// own chunk: the start-up script stays small, and the chunks are fetched
+// from the embedded files once the first screen is up.
+const SCREEN_MODULES: Record<string, () => Promise<{ default: ComponentType }>> = {
+  dashboard: () => import('./screens/dashboard/DashboardScreen'),
+  notifications: () => import('./screens/notifications/NotificationsScreen'),
+  journal: () => import('./screens/journal/JournalScreen'),
+  scheduled: () => import('./screens/scheduled/ScheduledTransactionsScreen'),
+  audit: () => import('./screens/audit/ActivityScreen'),
+  settings: () => import('./screens/settings/SettingsScreen'),
+  coa: () => import('./screens/coa/ChartOfAccountsScreen'),
+  closing: () => import('./screens/closing/ClosingScreen'),
+  sales: () => import('./screens/sales/SalesScreen'),
+  purchases: () => import('./screens/purchases/PurchasesScreen'),
+  contacts: () => import('./screens/contacts/ContactsScreen'),
+  expenses: () => import('./screens/expenses/ExpensesScreen'),
+  bank: () => import('./screens/bank/BankScreen'),
+  reports: () => import('./screens/reports/ReportsPage'),
+  ocr: () => import('./screens/ocr/DocumentScanPage'),
+  assets: () => import('./screens/assets/AssetsScreen'),
+  products: () => import('./screens/products/ProductsScreen'),
 };
+
+const SCREENS: Record<string, LazyExoticComponent<ComponentType>> = Object.fromEntries(
+  Object.entries(SCREEN_MODULES).map(([page, load]) => [page, lazy(load)]),
+);
+const OnboardingWizard = lazy(() => import('./screens/onboarding/OnboardingWizard'));
 
 // Ctrl or ⌘ with a digit: not the menu's order.
 const SHORTCUT_PAGES: Record<string, string> = {
@@ -83,9 +74,8 @@ export function handleShortcut(event: KeyboardEvent): void {
 
 function ActivePage({ page, completeSetup }: { page: string; completeSetup: () => Promise<void> }) {
   if (page === 'onboarding') return <OnboardingWizard onComplete={completeSetup} />;
-  const Screen = Object.hasOwn(SCREENS, page) ? SCREENS[page] : null;
-  if (Screen) return <Screen />;
-  return <DashboardScreen />;
+  const Screen = Object.hasOwn(SCREENS, page) ? SCREENS[page] : SCREENS.dashboard;
+  return <Screen />;
 }
 
 function StartupScreen() {
@@ -137,6 +127,9 @@ export default function App() {
 
   useEffect(() => {
     document.documentElement.setAttribute('data-theme', theme);
+    // The start-up colour set before the styles loaded gives way to them.
+    document.documentElement.style.removeProperty('background');
+    reportWindowTheme(theme);
   }, [theme]);
 
   useEffect(() => {
@@ -167,6 +160,16 @@ export default function App() {
     return () => stopBackgroundSync();
   }, [organization, user]);
 
+  // Once an organisation's screens can be shown, their chunks are fetched in
+  // the background, so that moving between screens never waits for one.
+  useEffect(() => {
+    if (!organization) return;
+    const timer = setTimeout(() => {
+      for (const load of Object.values(SCREEN_MODULES)) load().catch(() => undefined);
+    }, 0);
+    return () => clearTimeout(timer);
+  }, [organization]);
+
   const completeSetup = useCallback(async () => {
     await initialize();
     navigate('dashboard');
@@ -184,7 +187,9 @@ export default function App() {
       <main className="content-area">
         <OfflineBanner />
         <ErrorBoundary onReset={goToDashboard}>
-          <ActivePage page={activePage} completeSetup={completeSetup} />
+          <Suspense fallback={null}>
+            <ActivePage page={activePage} completeSetup={completeSetup} />
+          </Suspense>
         </ErrorBoundary>
       </main>
       <AiChatWidget />

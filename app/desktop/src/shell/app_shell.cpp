@@ -1,6 +1,7 @@
 #include "shell/app_shell.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,7 @@ AppShell::AppShell(AppContext context, Automation automation)
 
 AppShell::~AppShell() {
   if (web_context_) g_object_unref(web_context_);
+  if (theme_css_) g_object_unref(theme_css_);
 }
 
 WebKitWebContext* AppShell::create_web_context() {
@@ -82,6 +84,10 @@ void AppShell::open_main_window() {
                                        content, "is-controlled-by-automation", automation_ == Automation::on, nullptr));
   g_object_unref(content);
   bridge_.attach(webkit_web_view_get_user_content_manager(view_), view_);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      webkit_web_view_get_user_content_manager(view_), "bukiraTheme", nullptr);
+  g_signal_connect(webkit_web_view_get_user_content_manager(view_), "script-message-with-reply-received::bukiraTheme",
+                   G_CALLBACK(&AppShell::on_theme_message), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&AppShell::on_script_dialog), this);
   // The load starts the web process, which then starts while the window is made.
@@ -111,9 +117,53 @@ void AppShell::open_main_window() {
                    }),
                    this);
 
+  // The first frame, before the web process has drawn anything, already has
+  // the page's background of the theme the page reported last.
+  if (auto data_dir = app::app_data_dir()) theme_file_ = window_theme_file(*data_dir);
+  apply_window_theme(theme_file_.empty() ? WindowTheme::light : read_window_theme(theme_file_));
+
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void AppShell::apply_window_theme(WindowTheme theme) {
+  const std::string colour(window_background(theme));
+  GdkRGBA rgba{};
+  if (!gdk_rgba_parse(&rgba, colour.c_str())) return;
+  if (view_) webkit_web_view_set_background_color(view_, &rgba);
+  if (!window_) return;
+  if (!theme_css_) {
+    theme_css_ = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(theme_css_),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  const std::string css = "window { background-color: " + colour + "; }";
+  gtk_css_provider_load_from_data(theme_css_, css.c_str(), -1, nullptr);
+}
+
+// The page reports its theme at start and whenever the user changes it; the
+// window keeps it for its next first frame. Only the application's own page
+// is listened to, and only the two theme names are taken.
+gboolean AppShell::on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  const char* uri = shell->view_ ? webkit_web_view_get_uri(shell->view_) : nullptr;
+  std::optional<WindowTheme> theme;
+  if (uri && is_app_url(uri) && jsc_value_is_string(message)) {
+    char* text = jsc_value_to_string(message);
+    theme = parse_window_theme(text ? text : "");
+    g_free(text);
+  }
+  if (theme) {
+    shell->apply_window_theme(*theme);
+    if (!shell->theme_file_.empty() && read_window_theme(shell->theme_file_) != *theme)
+      store_window_theme(shell->theme_file_, *theme);
+  }
+  JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(message));
+  webkit_script_message_reply_return_value(reply, nothing);
+  g_object_unref(nothing);
+  return TRUE;
 }
 
 void AppShell::present_main_window() {

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "shell/app_context.h"
 #include "shell/bridge.h"
 #include "shell/plugins/plugins.h"
+#include "shell/window_theme.h"
 
 namespace bukira::shell {
 
@@ -50,6 +52,10 @@ class AppShell final : public PluginHost {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
   static WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer self);
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
+  static gboolean on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                   gpointer self);
+  // Colours the window and the web view's background in `theme`.
+  void apply_window_theme(WindowTheme theme);
 
   AppContext context_;
   Automation automation_;
@@ -58,6 +64,8 @@ class AppShell final : public PluginHost {
   WebKitWebContext* web_context_ = nullptr;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkCssProvider* theme_css_ = nullptr;
+  std::filesystem::path theme_file_;  // empty: no data folder, nothing kept
   int exit_code_ = 0;
 };
 

@@ -6,9 +6,13 @@ interface BridgeHandler {
   postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
 }
 
+interface ThemeHandler {
+  postMessage(theme: string): Promise<unknown>;
+}
+
 declare global {
   interface Window {
-    webkit?: { messageHandlers?: { bukira?: BridgeHandler } };
+    webkit?: { messageHandlers?: { bukira?: BridgeHandler; bukiraTheme?: ThemeHandler } };
   }
 }
 
@@ -25,4 +29,10 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
     // WebKit rejects with an Error carrying the text; callers expect the text itself.
     throw error instanceof Error ? error.message : String(error);
   }
+}
+
+// Tells the desktop window the page's theme, so that its next start opens in
+// that colour before the page has run. Outside the desktop window, nothing.
+export function reportWindowTheme(theme: string): void {
+  window.webkit?.messageHandlers?.bukiraTheme?.postMessage(theme).catch(() => undefined);
 }

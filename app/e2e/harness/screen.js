@@ -1,0 +1,91 @@
+// What reaches the screen: a private X display for one application, and the
+// screen probe (bukira-screen-probe) that reports what that display shows of
+// the window, frame by frame. A page's paint event says when the page drew,
+// not when its pixels were on the screen; these say the latter.
+
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { bukiraBin } from './app.js';
+
+// Beside the executable under test, unless BUKIRA_SCREEN_PROBE names it.
+export function probeBin() {
+  return process.env.BUKIRA_SCREEN_PROBE ?? path.join(path.dirname(bukiraBin), 'bukira-screen-probe');
+}
+
+// A display of its own, so that no other test's window covers this one's.
+// Resolves with { display: ':N', stop() }.
+export function startDisplay() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    });
+    let number = '';
+    let errors = '';
+    server.stderr.on('data', (chunk) => {
+      errors = (errors + chunk).slice(-4096);
+    });
+    server.stdio[3].on('data', (chunk) => {
+      number += chunk;
+      if (!number.includes('\n')) return;
+      resolve({
+        display: `:${number.trim()}`,
+        stop: () =>
+          new Promise((done) => {
+            if (server.exitCode !== null) return done();
+            server.once('exit', () => done());
+            server.kill('SIGTERM');
+          }),
+      });
+    });
+    server.once('error', reject);
+    server.once('exit', (code) => reject(new Error(`Xvfb ended with ${code} before it named its display\n${errors}`)));
+  });
+}
+
+/**
+ * Watches `display` until the largest window there shows content, or the
+ * time is up. Resolves with the frames that differed from the one before:
+ * { t (epoch ms), width, height, content (pixels unlike the background),
+ * light (pixels light in every channel) }.
+ */
+export function watchScreen(display, { timeoutMs = 30000, intervalMs = 10 } = {}) {
+  const probe = spawn(probeBin(), ['--timeout-ms', String(timeoutMs), '--interval-ms', String(intervalMs)], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let out = '';
+  let errors = '';
+  probe.stdout.on('data', (chunk) => {
+    out += chunk;
+  });
+  probe.stderr.on('data', (chunk) => {
+    errors += chunk;
+  });
+  const frames = new Promise((resolve, reject) => {
+    probe.once('error', reject);
+    probe.once('exit', (code) => {
+      if (code === 2) return reject(new Error(`the screen probe could not watch ${display}: ${errors.trim()}`));
+      resolve(
+        out
+          .split('\n')
+          .filter((line) => line.trim())
+          .map((line) => JSON.parse(line)),
+      );
+    });
+  });
+  return { frames, stop: () => probe.kill('SIGTERM') };
+}
+
+// The first frame showing a drawn screen (at least `pixels` pixels unlike
+// the background), or null.
+export function firstDrawnFrame(frames, pixels = 400) {
+  return frames.find((frame) => frame.content >= pixels) ?? null;
+}
+
+// The frames up to and including the first drawn one in which most of the
+// window was light: a light flash, when the theme is dark.
+export function lightFramesUntilDrawn(frames, pixels = 400) {
+  const drawn = frames.findIndex((frame) => frame.content >= pixels);
+  const before = drawn === -1 ? frames : frames.slice(0, drawn + 1);
+  return before.filter((frame) => frame.light > (frame.width * frame.height) / 2);
+}

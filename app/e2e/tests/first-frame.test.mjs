@@ -1,0 +1,79 @@
+// The first frames of the window as they reach the screen, each start on a
+// display of its own and watched by the screen probe: the start-up screen
+// shows, and with the dark theme chosen no light frame comes before it.
+
+import assert from 'node:assert/strict';
+import { readdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { afterEach, describe, test } from 'node:test';
+import {
+  firstDrawnFrame,
+  lightFramesUntilDrawn,
+  pageHelpers,
+  startApp,
+  startDisplay,
+  WAIT,
+  watchScreen,
+} from '../harness/index.js';
+
+let app;
+let display;
+
+afterEach(async () => {
+  await app?.stop();
+  await display?.stop();
+  app = null;
+  display = null;
+});
+
+// The theme the window keeps in its data folder, or null.
+async function keptTheme(dataHome) {
+  for (const folder of await readdir(dataHome)) {
+    try {
+      return (await readFile(path.join(dataHome, folder, 'window-theme'), 'utf8')).trim();
+    } catch {
+      // not this folder
+    }
+  }
+  return null;
+}
+
+// Starts the application again on its folders with the probe watching.
+async function restartWatched() {
+  await app.driver.quit();
+  const watch = watchScreen(display.display);
+  await app.open();
+  return watch.frames;
+}
+
+describe('the first frames on the screen', { timeout: 180000 }, () => {
+  test('a fresh start shows the start-up screen, then the sign-in', async () => {
+    display = await startDisplay();
+    const watch = watchScreen(display.display);
+    app = await startApp({ env: { DISPLAY: display.display } });
+    const drawn = firstDrawnFrame(await watch.frames);
+    assert.ok(drawn, 'the window never showed the page');
+    await pageHelpers(app).find('#signin-email');
+  });
+
+  test('with the dark theme chosen, the next start has no light frame', async () => {
+    display = await startDisplay();
+    app = await startApp({ env: { DISPLAY: display.display } });
+    const page = pageHelpers(app);
+    await page.signUpAndSetUp();
+    await page.goTo('Pengaturan');
+    await (await page.find('.theme-switch')).click();
+    await app.driver.wait(async () => (await keptTheme(app.dataHome)) === 'dark', WAIT, 'the window kept no dark theme');
+
+    const frames = await restartWatched();
+    const drawn = firstDrawnFrame(frames);
+    assert.ok(drawn, 'the window never showed the page');
+    assert.deepEqual(lightFramesUntilDrawn(frames), [], 'a light frame before the dark page');
+    assert.equal(await app.driver.executeScript('return document.documentElement.dataset.theme'), 'dark');
+
+    // Back to light: the window follows at its next start.
+    await page.goTo('Pengaturan');
+    await (await page.find('.theme-switch')).click();
+    await app.driver.wait(async () => (await keptTheme(app.dataHome)) === 'light', WAIT, 'the window kept the dark theme');
+  });
+});
