@@ -619,41 +619,56 @@ class Applier {
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
 
-// A page cache large enough for a whole pull, for as long as it lasts. The
-// usual cache holds a fraction of a large book, so a pull would write pages
-// out before its commit and read them back for the next record's indexes.
-class LargerPageCache {
+// Engine settings for one large pull, put back when it ends: a page cache
+// that holds the whole pull (the usual one holds a fraction of a large book,
+// so pages would be written out before the commit and read back for the next
+// record's indexes), and the undo records of savepoints kept in memory
+// instead of a temporary file. Made before the transaction begins, since the
+// engine refuses to move temporary storage inside one.
+class PullSettings {
  public:
-  explicit LargerPageCache(db::Connection& conn) : conn_(conn) {
-    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kPullCacheKiB) {
-      previous_ = *size;
-      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kPullCacheKiB));
+  explicit PullSettings(db::Connection& conn) : conn_(conn) {
+    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kCacheKiB) {
+      cache_ = *size;
+      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kCacheKiB));
+    }
+    if (auto store = conn.query_int("PRAGMA temp_store"); store && *store != kMemory) {
+      temp_store_ = *store;
+      (void)conn.execute_batch("PRAGMA temp_store = " + std::to_string(kMemory));
     }
   }
-  ~LargerPageCache() {
-    if (previous_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*previous_));
+  ~PullSettings() {
+    if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
+    if (temp_store_) (void)conn_.execute_batch("PRAGMA temp_store = " + std::to_string(*temp_store_));
   }
-  LargerPageCache(const LargerPageCache&) = delete;
-  LargerPageCache& operator=(const LargerPageCache&) = delete;
+  PullSettings(const PullSettings&) = delete;
+  PullSettings& operator=(const PullSettings&) = delete;
 
  private:
-  static constexpr int64_t kPullCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+  static constexpr int64_t kCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+  static constexpr int64_t kMemory = 2;
   db::Connection& conn_;
-  std::optional<int64_t> previous_;
+  std::optional<int64_t> cache_;
+  std::optional<int64_t> temp_store_;
 };
 
 // Records applied under one savepoint while none of them is refused.
 constexpr size_t kFirstRun = 64;
 constexpr size_t kLongestRun = 65536;
 
+// Pulls of fewer entries keep the usual settings and the row-by-row totals.
+constexpr int64_t kLargePullEntries = 1000;
+
+int64_t journal_records(const std::vector<RemoteEntity>& records) {
+  return static_cast<int64_t>(std::count_if(records.begin(), records.end(),
+                                            [](const RemoteEntity& r) { return r.entity_type == "journal_entry"; }));
+}
+
 // True when the pull carries so many journal entries, against those already
 // stored, that rebuilding the monthly totals in one pass costs less than
 // keeping them row by row.
-Result<bool> is_bulk_pull(db::Connection& conn, const std::vector<RemoteEntity>& records) {
-  constexpr int64_t kMinimumEntries = 1000;
-  const auto entries = static_cast<int64_t>(std::count_if(
-      records.begin(), records.end(), [](const RemoteEntity& r) { return r.entity_type == "journal_entry"; }));
-  if (entries < kMinimumEntries) return false;
+Result<bool> is_bulk_pull(db::Connection& conn, int64_t entries) {
+  if (entries < kLargePullEntries) return false;
   BUKIRA_TRY_ASSIGN(int64_t stored, conn.query_int("SELECT COUNT(*) FROM journal_entries"));
   return entries * 4 >= stored;
 }
@@ -718,17 +733,16 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     return apply_order(a->entity_type) < apply_order(b->entity_type);
   });
 
+  const int64_t entries = journal_records(input.entities);
+  std::optional<PullSettings> settings;
+  if (entries >= kLargePullEntries) settings.emplace(conn);
   // One transaction for the call keeps a large pull fast; runs of records
   // share a savepoint while none of them is refused.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A pull of many entries writes the monthly totals once at the end instead
   // of row by row.
-  BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, input.entities));
-  std::optional<LargerPageCache> cache;
-  if (bulk) {
-    cache.emplace(conn);
-    BUKIRA_TRY(db::pause_month_totals(conn));
-  }
+  BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, entries));
+  if (bulk) BUKIRA_TRY(db::pause_month_totals(conn));
   Applier applier(db, std::move(input.organization_id));
   // Runs grow while they go in whole (each savepoint has the engine copy
   // every stored page it changes once) and start small again after a refusal.

@@ -1,7 +1,10 @@
 #include "db/schema.h"
 
 #include <array>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/uuid.h"
@@ -431,8 +434,38 @@ Result<void> pause_month_totals(Connection& conn) {
 }
 
 Result<void> rebuild_month_totals(Connection& conn) {
+  // Both tables are read once in storage order and summed here: joining each
+  // line to its entry costs an index look-up per line, and grouping the
+  // joined rows a sort of all of them.
+  std::unordered_map<std::string, std::string> month_of;  // posted entry -> "YYYY-MM"
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7) FROM journal_entries WHERE is_posted = 1"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      month_of.emplace(row.text_or_empty(0), row.text_or_empty(1));
+      return {};
+    }));
+  }
+  std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt,
+                      conn.prepare("SELECT journal_entry_id, account_id, debit_amount, credit_amount FROM journal_lines"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      auto month = month_of.find(row.text_or_empty(0));
+      if (month == month_of.end()) return {};
+      auto& sums = totals[{row.text_or_empty(1), month->second}];
+      sums.first += row.real_or_zero(2);
+      sums.second += row.real_or_zero(3);
+      return {};
+    }));
+  }
   BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals"));
-  BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
+  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
+                                              "credit_total) VALUES (?1, ?2, ?3, ?4)"));
+  for (const auto& [key, sums] : totals) {
+    insert.reset();
+    insert.bind_all(key.first, key.second, sums.first, sums.second);
+    BUKIRA_TRY(insert.run());
+  }
   return conn.execute_batch(kMonthTotalsTriggers);
 }
 
