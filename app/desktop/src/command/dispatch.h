@@ -62,6 +62,8 @@ void encode_reply(Result<T> outcome, const Reply& reply) {
     // A reply already in JSON form is written as it is, without a copy.
     if constexpr (std::is_same_v<T, Json>) {
       reply.resolve(to_json_text(outcome.value()));
+    } else if constexpr (std::is_same_v<T, JsonText>) {
+      reply.resolve(std::move(outcome).value().text);
     } else {
       reply.resolve(to_reply_text(outcome.value()));
     }

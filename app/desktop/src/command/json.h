@@ -29,6 +29,13 @@ void append_json_integer(std::string& out, int64_t value);
 void append_json_string(std::string& out, std::string_view text);
 void append_json_value(std::string& out, const Json& value);
 
+// A reply already written as compact JSON text, in to_json_text's form. A
+// very large reply is written straight from its rows this way instead of
+// being built as a value first.
+struct JsonText {
+  std::string text;
+};
+
 // How deeply a call's arguments may nest arrays and objects. Building and
 // copying a value recurses once per level, so a deeper document (a page can
 // send one 55,000 levels deep) would overflow the stack.

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <unordered_map>
+
+#include "db/schema.h"
 
 namespace bukira::commands {
 
@@ -119,31 +122,36 @@ struct Column {
   Kind kind;
 };
 
-// Reads one column as its kind; none when the stored value is of another class.
-std::optional<Json> read_column(const db::Statement& row, int index, Kind kind) {
+// Appends one column as its kind; false when the stored value is of another class.
+bool write_column(std::string& out, const db::Statement& row, int index, Kind kind) {
   switch (kind) {
     case Kind::Text: {
       auto v = row.text(index);
-      if (!v) return std::nullopt;
-      return Json(std::move(v).value());
+      if (!v) return false;
+      command::append_json_string(out, *v);
+      return true;
     }
     case Kind::OptionalText: {
       auto v = row.optional_text(index);
-      if (!v) return std::nullopt;
-      return optional_text(*v);
+      if (!v) return false;
+      if (*v) command::append_json_string(out, **v);
+      else out += "null";
+      return true;
     }
     case Kind::Integer: {
       auto v = row.integer(index);
-      if (!v) return std::nullopt;
-      return Json(*v);
+      if (!v) return false;
+      out += std::to_string(*v);
+      return true;
     }
     case Kind::Real: {
       auto v = row.real(index);
-      if (!v) return std::nullopt;
-      return std::isfinite(*v) ? Json(*v) : Json(nullptr);
+      if (!v) return false;
+      out += command::format_reply_double(*v);  // null when not finite
+      return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 struct ExportType {
@@ -206,26 +214,63 @@ std::vector<size_t> key_order(const ExportType& type) {
   return order;
 }
 
-// The row as a data object, keys in ascending byte order; none when a column
+// Appends the entry's lines as an array, each line an object with its keys
+// in ascending byte order. A line that cannot be read is left out; a failure
+// while stepping ends the list.
+void write_lines(std::string& out, db::Statement& lines, const std::string& entry_id) {
+  lines.reset();
+  lines.bind(1, entry_id);
+  out += '[';
+  bool first = true;
+  while (true) {
+    auto line = lines.step();
+    if (!line || !*line) break;
+    auto id = lines.text(0);
+    auto account_id = lines.text(1);
+    auto debit = lines.real(2);
+    auto credit = lines.real(3);
+    auto description = lines.optional_text(4);
+    if (!id || !account_id || !debit || !credit || !description) continue;
+    if (!first) out += ',';
+    first = false;
+    out += R"({"account_id":)";
+    command::append_json_string(out, *account_id);
+    out += R"(,"credit_amount":)";
+    out += command::format_reply_double(*credit);
+    out += R"(,"debit_amount":)";
+    out += command::format_reply_double(*debit);
+    out += R"(,"description":)";
+    if (*description) command::append_json_string(out, **description);
+    else out += "null";
+    out += R"(,"id":)";
+    command::append_json_string(out, *id);
+    out += '}';
+  }
+  out += ']';
+  lines.reset();
+}
+
+// Appends the row as a data object, keys in ascending byte order (a journal
+// entry with its lines); false, with `out` partly written, when a column
 // cannot be read.
-std::optional<Json> read_row_object(const db::Statement& row, const ExportType& type,
-                                    const std::vector<size_t>& order) {
-  std::vector<Json> values(order.size());
-  for (size_t i = 0; i < type.columns.size(); ++i) {
-    auto value = read_column(row, static_cast<int>(i), type.columns[i].kind);
-    if (!value) return std::nullopt;
-    values[i] = std::move(*value);
-  }
-  if (values.size() > type.columns.size()) values.back() = Json::array();
-  Json object = Json::object();
-  // Appended in order: the keys are distinct, so no look-up is needed.
-  auto& members = object.get_ref<Json::object_t&>();
-  members.reserve(order.size());
+bool write_row_object(std::string& out, const db::Statement& row, const ExportType& type,
+                      const std::vector<size_t>& order, db::Statement& lines, const std::string& id) {
+  out += '{';
+  bool first = true;
   for (size_t i : order) {
-    std::string_view name = i < type.columns.size() ? type.columns[i].name : "lines";
-    members.emplace_back(std::string(name), std::move(values[i]));
+    if (!first) out += ',';
+    first = false;
+    if (i == type.columns.size()) {
+      out += R"("lines":)";
+      write_lines(out, lines, id);
+      continue;
+    }
+    command::append_json_string(out, type.columns[i].name);
+    out += ':';
+    if (!write_column(out, row, static_cast<int>(i), type.columns[i].kind)) return false;
   }
-  return object;
+  out += '}';
+  return true;
 }
 
 // --- apply ----------------------------------------------------------------
@@ -306,6 +351,51 @@ class Applier {
 
   enum class Outcome { Applied, Skipped };
 
+  // Applies a run of records in order, adding each outcome to `result`; true
+  // when none was refused. The run goes in under one savepoint; when a record
+  // in it is refused, the run is undone and each half applied the same way,
+  // down to single records, so that a refused record leaves nothing of itself
+  // behind while every other record goes in as it would on its own.
+  Result<bool> apply_run(std::span<const RemoteEntity* const> run, ApplyRemoteResult& result) {
+    if (run.size() == 1) {
+      auto outcome = apply_alone(*run.front());
+      if (!outcome) {
+        result.errors.push_back(run.front()->entity_type + "/" + run.front()->entity_id + ": " +
+                                outcome.error().message);
+        return false;
+      }
+      ++(*outcome == Outcome::Applied ? result.applied : result.skipped);
+      return true;
+    }
+    {
+      BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_run"));
+      uint64_t applied = 0;
+      uint64_t skipped = 0;
+      bool refused = false;
+      for (const RemoteEntity* record : run) {
+        auto outcome = apply(*record);
+        if (record->entity_type == "account") account_owners_.clear();
+        if (!outcome) {
+          refused = true;
+          break;
+        }
+        ++(*outcome == Outcome::Applied ? applied : skipped);
+      }
+      if (!refused) {
+        BUKIRA_TRY(savepoint.release());
+        result.applied += applied;
+        result.skipped += skipped;
+        return true;
+      }
+    }
+    account_owners_.clear();
+    const size_t half = run.size() / 2;
+    BUKIRA_TRY(apply_run(run.first(half), result));
+    BUKIRA_TRY(apply_run(run.subspan(half), result));
+    return false;
+  }
+
+ private:
   // Applies the record on its own: a refused record leaves nothing of itself
   // behind. A journal entry writes several rows and runs inside a savepoint;
   // every other record writes one row, which the engine undoes by itself.
@@ -315,13 +405,11 @@ class Applier {
       if (record.entity_type == "account") account_owners_.clear();
       return outcome;
     }
-    BUKIRA_TRY(run("SAVEPOINT remote_record"));
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     auto outcome = apply(record);
     if (outcome) {
-      BUKIRA_TRY(run("RELEASE remote_record"));
+      BUKIRA_TRY(savepoint.release());
     } else {
-      BUKIRA_TRY(run("ROLLBACK TO remote_record"));
-      BUKIRA_TRY(run("RELEASE remote_record"));
       account_owners_.clear();
     }
     return outcome;
@@ -343,7 +431,6 @@ class Applier {
     return Outcome::Skipped;
   }
 
- private:
   Result<db::Statement*> cached(std::string_view sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return &it->second;
@@ -359,6 +446,19 @@ class Applier {
     auto done = stmt->run();
     stmt->reset();
     return done;
+  }
+
+  // The first column of the first row as a truth value.
+  template <class... Args>
+  Result<bool> exists(std::string_view sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
+    stmt->reset();
+    stmt->bind_all(args...);
+    auto row = stmt->step();
+    const bool found = row && *row && stmt->integer_or_zero(0) != 0;
+    stmt->reset();
+    if (!row) return std::move(row).error();
+    return found;
   }
 
   // The first column of the first row as text, if there is a row.
@@ -438,12 +538,23 @@ class Applier {
           id, org, text_of(d, "name"), optional_text_of(d, "sku"), text_of(d, "unit"), number_of(d, "average_cost"),
           number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated));
     } else if (type == "journal_entry") {
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
-                               "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
-                               "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                               id, org, integer_of(d, "entry_number", 0), text_of(d, "date"),
-                               text_of(d, "description"), optional_text_of(d, "source_type"),
-                               optional_text_of(d, "source_id"), integer_of(d, "is_posted", 1), created, updated));
+      const int64_t number = integer_of(d, "entry_number", 0);
+      // REPLACE removes the stored rows that hold the entry's id or its number
+      // (and makes the engine keep an undo record of every statement); a new
+      // entry under a free number is the same plain insert without it.
+      BUKIRA_TRY_ASSIGN(const bool taken,
+                        exists("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE id = ?1) OR EXISTS (SELECT 1 FROM "
+                               "journal_entries WHERE organization_id = ?2 AND entry_number = ?3)",
+                               id, org, number));
+      BUKIRA_TRY(run(taken ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
+                             "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
+                             "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
+                           : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                             "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+                             "?6, ?7, ?8, ?9, ?10)",
+                     id, org, number, text_of(d, "date"), text_of(d, "description"),
+                     optional_text_of(d, "source_type"), optional_text_of(d, "source_id"),
+                     integer_of(d, "is_posted", 1), created, updated));
       if (const Json* lines = member_of(d, "lines"); lines && lines->is_array()) BUKIRA_TRY(replace_lines(id, *lines));
     } else if (type == "invoice" || type == "bill") {
       const bool bill = type == "bill";
@@ -489,8 +600,11 @@ class Applier {
       if (org_ && *account_owner != *org_) return Error{kOtherOrganization};
       BUKIRA_TRY_ASSIGN(auto owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", line_id));
       if (owner && *owner != entry_id) return Error{"Baris jurnal " + line_id + " milik entri lain"};
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
-                               "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+      // A line id given twice in the record: the later one replaces the earlier.
+      BUKIRA_TRY(run(owner ? "INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
+                             "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                           : "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                             "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                                line_id, entry_id, account_id, number_of(line, "debit_amount"),
                                number_of(line, "credit_amount"), optional_text_of(line, "description")));
     }
@@ -505,49 +619,105 @@ class Applier {
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
 
+// Engine settings for one large pull, put back when it ends: a page cache
+// that holds the whole pull (the usual one holds a fraction of a large book,
+// so pages would be written out before the commit and read back for the next
+// record's indexes), and the undo records of savepoints kept in memory
+// instead of a temporary file. Made before the transaction begins, since the
+// engine refuses to move temporary storage inside one.
+class PullSettings {
+ public:
+  explicit PullSettings(db::Connection& conn) : conn_(conn) {
+    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kCacheKiB) {
+      cache_ = *size;
+      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kCacheKiB));
+    }
+    if (auto store = conn.query_int("PRAGMA temp_store"); store && *store != kMemory) {
+      temp_store_ = *store;
+      (void)conn.execute_batch("PRAGMA temp_store = " + std::to_string(kMemory));
+    }
+  }
+  ~PullSettings() {
+    if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
+    if (temp_store_) (void)conn_.execute_batch("PRAGMA temp_store = " + std::to_string(*temp_store_));
+  }
+  PullSettings(const PullSettings&) = delete;
+  PullSettings& operator=(const PullSettings&) = delete;
+
+ private:
+  static constexpr int64_t kCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+  static constexpr int64_t kMemory = 2;
+  db::Connection& conn_;
+  std::optional<int64_t> cache_;
+  std::optional<int64_t> temp_store_;
+};
+
+// Records applied under one savepoint while none of them is refused.
+constexpr size_t kFirstRun = 64;
+constexpr size_t kLongestRun = 65536;
+
+// Pulls of fewer entries keep the usual settings and the row-by-row totals.
+constexpr int64_t kLargePullEntries = 1000;
+
+int64_t journal_records(const std::vector<RemoteEntity>& records) {
+  return static_cast<int64_t>(std::count_if(records.begin(), records.end(),
+                                            [](const RemoteEntity& r) { return r.entity_type == "journal_entry"; }));
+}
+
+// True when the pull carries so many journal entries, against those already
+// stored, that rebuilding the monthly totals in one pass costs less than
+// keeping them row by row.
+Result<bool> is_bulk_pull(db::Connection& conn, int64_t entries) {
+  if (entries < kLargePullEntries) return false;
+  BUKIRA_TRY_ASSIGN(int64_t stored, conn.query_int("SELECT COUNT(*) FROM journal_entries"));
+  return entries * 4 >= stored;
+}
+
 }  // namespace
 
-Result<Json> export_all_for_sync(db::DbState& state, std::string organization_id) {
+Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string timestamp = db.timestamp();
-  Json records = Json::array();
+  std::string out;
+  // Room for the whole reply up front: growing a buffer of a hundred
+  // megabytes step by step copies it again and again. An entry with its
+  // lines takes about a kilobyte; pages reserved but never written cost nothing.
+  BUKIRA_TRY_ASSIGN(int64_t entries,
+                    conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1", organization_id));
+  out.reserve(static_cast<size_t>(entries) * 2048 + 65536);
+  out += '[';
 
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT id, account_id, debit_amount, credit_amount, description FROM "
                                              "journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid"));
   for (const auto& type : export_types()) {
     const std::vector<size_t> order = key_order(type);
     BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of(type), organization_id));
-    const bool entries = std::string_view(type.entity_type) == "journal_entry";
     while (true) {
       auto row = stmt.step();
       if (!row || !*row) break;  // a failure while stepping ends this type's rows
-      auto object = read_row_object(stmt, type, order);
-      if (!object) continue;
-      std::string id = (*object)["id"].get<std::string>();
-      if (entries) {
-        lines.reset();
-        lines.bind(1, id);
-        Json& list = (*object)["lines"];
-        while (true) {
-          auto line = lines.step();
-          if (!line || !*line) break;
-          if (auto read = read_line_object(lines)) list.push_back(std::move(read).value());
-        }
-      }
+      // The id column comes first in every type's selection.
+      auto id = stmt.text(0);
+      if (!id) continue;
+      const size_t start = out.size();
+      if (start > 1) out += ',';
       // The change record's fields in their declared order.
-      Json record = Json::object();
-      auto& fields = record.get_ref<Json::object_t&>();
-      fields.reserve(5);
-      fields.emplace_back("entity_type", type.entity_type);
-      fields.emplace_back("entity_id", std::move(id));
-      fields.emplace_back("action", "create");
-      fields.emplace_back("data", std::move(*object));
-      fields.emplace_back("timestamp", timestamp);
-      records.push_back(std::move(record));
+      out += R"({"entity_type":")";
+      out += type.entity_type;
+      out += R"(","entity_id":)";
+      command::append_json_string(out, *id);
+      out += R"(,"action":"create","data":)";
+      if (!write_row_object(out, stmt, type, order, lines, *id)) {
+        out.resize(start);
+        continue;
+      }
+      out += R"(,"timestamp":)";
+      command::append_json_string(out, timestamp);
+      out += '}';
     }
   }
-  return records;
+  out += ']';
+  return command::JsonText{std::move(out)};
 }
 
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteInput input) {
@@ -563,19 +733,27 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     return apply_order(a->entity_type) < apply_order(b->entity_type);
   });
 
-  // One transaction for the call keeps a large pull fast; each record has its
-  // own savepoint, so a refused record leaves nothing of itself behind.
+  const int64_t entries = journal_records(input.entities);
+  std::optional<PullSettings> settings;
+  if (entries >= kLargePullEntries) settings.emplace(conn);
+  // One transaction for the call keeps a large pull fast; runs of records
+  // share a savepoint while none of them is refused.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  // A pull of many entries writes the monthly totals once at the end instead
+  // of row by row.
+  BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, entries));
+  if (bulk) BUKIRA_TRY(db::pause_month_totals(conn));
   Applier applier(db, std::move(input.organization_id));
-  for (const RemoteEntity* record : order) {
-    auto outcome = applier.apply_alone(*record);
-    if (outcome) {
-      if (*outcome == Applier::Outcome::Applied) ++result.applied;
-      else ++result.skipped;
-    } else {
-      result.errors.push_back(record->entity_type + "/" + record->entity_id + ": " + outcome.error().message);
-    }
+  // Runs grow while they go in whole (each savepoint has the engine copy
+  // every stored page it changes once) and start small again after a refusal.
+  size_t run_length = kFirstRun;
+  for (size_t first = 0; first < order.size();) {
+    const size_t count = std::min(run_length, order.size() - first);
+    BUKIRA_TRY_ASSIGN(const bool whole, applier.apply_run(std::span(order).subspan(first, count), result));
+    first += count;
+    run_length = whole ? std::min(run_length * 2, kLongestRun) : kFirstRun;
   }
+  if (bulk) BUKIRA_TRY(db::rebuild_month_totals(conn));
   BUKIRA_TRY(tx.commit());
   return result;
 }

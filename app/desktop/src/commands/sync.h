@@ -62,9 +62,9 @@ struct ApplyRemoteResult {
 
 // Every synchronised row of the organisation as "create" records sharing one
 // time stamp: accounts, contacts, products, journal entries with their lines,
-// bills, invoices. Written as the JSON array of change records (a large book
-// gives a large reply, built once without copies).
-Result<command::Json> export_all_for_sync(db::DbState& db, std::string organization_id);
+// bills, invoices. Written as the JSON text of the array of change records,
+// straight from the rows (a large book gives a reply of many megabytes).
+Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organization_id);
 
 // Writes pulled change records, accounts first and bills last. Each record is
 // applied whole or not at all; a refused record is counted in `errors` and the

@@ -1,7 +1,10 @@
 #include "db/schema.h"
 
 #include <array>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/uuid.h"
@@ -416,6 +419,12 @@ BEGIN
 END;
 )SQL";
 
+constexpr std::array<const char*, 9> kMonthTotalsTriggerNames{
+    "account_month_totals_line_replace", "account_month_totals_entry_replace", "account_month_totals_entry_insert",
+    "account_month_totals_line_insert",  "account_month_totals_line_delete",   "account_month_totals_line_update",
+    "account_month_totals_entry_update", "account_month_totals_entry_delete",  "account_month_totals_account_delete",
+};
+
 // Builds the totals for a file that has none yet (a new file, or one written
 // by a version without them), then makes sure the triggers are in place.
 Result<void> init_month_totals(Connection& conn) {
@@ -426,6 +435,52 @@ Result<void> init_month_totals(Connection& conn) {
   if (present == 0) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   return conn.execute_batch(kMonthTotalsTriggers);
 }
+
+}  // namespace
+
+Result<void> pause_month_totals(Connection& conn) {
+  for (const char* name : kMonthTotalsTriggerNames)
+    BUKIRA_TRY(conn.execute_batch(std::string("DROP TRIGGER IF EXISTS ") + name));
+  return {};
+}
+
+Result<void> rebuild_month_totals(Connection& conn) {
+  // Both tables are read once in storage order and summed here: joining each
+  // line to its entry costs an index look-up per line, and grouping the
+  // joined rows a sort of all of them.
+  std::unordered_map<std::string, std::string> month_of;  // posted entry -> "YYYY-MM"
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7) FROM journal_entries WHERE is_posted = 1"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      month_of.emplace(row.text_or_empty(0), row.text_or_empty(1));
+      return {};
+    }));
+  }
+  std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt,
+                      conn.prepare("SELECT journal_entry_id, account_id, debit_amount, credit_amount FROM journal_lines"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      auto month = month_of.find(row.text_or_empty(0));
+      if (month == month_of.end()) return {};
+      auto& sums = totals[{row.text_or_empty(1), month->second}];
+      sums.first += row.real_or_zero(2);
+      sums.second += row.real_or_zero(3);
+      return {};
+    }));
+  }
+  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals"));
+  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
+                                              "credit_total) VALUES (?1, ?2, ?3, ?4)"));
+  for (const auto& [key, sums] : totals) {
+    insert.reset();
+    insert.bind_all(key.first, key.second, sums.first, sums.second);
+    BUKIRA_TRY(insert.run());
+  }
+  return conn.execute_batch(kMonthTotalsTriggers);
+}
+
+namespace {
 
 struct ColumnMigration {
   const char* probe;

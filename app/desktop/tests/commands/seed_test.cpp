@@ -220,8 +220,13 @@ TEST(ResetAllData, WipesEveryTransactionTableAndNumberingStartsAgain) {
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM accounts"), accounts);
   EXPECT_EQ(b.app.texts("SELECT status FROM fixed_assets"), std::vector<std::string>{"active"});
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM organizations"), 1);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM account_month_totals"), 0);
   b.entry("Entri baru", 100);
   EXPECT_EQ(b.app.texts("SELECT entry_number FROM journal_entries"), std::vector<std::string>{"1"});
+  // The monthly totals count the new entry and nothing from before.
+  EXPECT_EQ(b.app.texts("SELECT month || '|' || debit_total || '|' || credit_total FROM account_month_totals "
+                        "ORDER BY debit_total"),
+            (std::vector<std::string>{"2026-03|0.0|100.0", "2026-03|100.0|0.0"}));
 }
 
 // A small scenario using both item spellings, documents with and without

@@ -274,6 +274,33 @@ TEST(ExportAllForSync, EveryRowOfTheOrganisationInTypeOrderWithOneTimeStamp) {
   EXPECT_EQ(l.app.ok("export_all_for_sync", {{"organizationId", other}}).size(), 20u);
 }
 
+TEST(ExportAllForSync, EachEntryTravelsAsItsOwnPayload) {
+  Ledger l;
+  l.create("Beli ATK", 150000);
+  const std::string voided = l.create("Salah input", 2500.5)["id"].get<std::string>();
+  ASSERT_TRUE(l.app.call("delete_journal_entry", {{"journalEntryId", voided}}).ok);
+  const std::string odd = l.create("Kertas \"A4\"\n\\ tab\t", 0.1)["id"].get<std::string>();
+  l.sql(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+      "updated_at) VALUES ('no-lines', '" +
+      l.org + "', 9, '2025-03-04', 'Kosong', 0, 'now', 'now')");
+  // Lines that cannot be read are left out, an infinite amount reads as null.
+  l.sql("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount) VALUES ('bad', '" +
+        odd + "', '" + l.account["1-2000"] + "', 'banyak', 0), ('huge', '" + odd + "', '" + l.account["1-2000"] +
+        "', 1e999, 0)");
+
+  auto records = l.app.ok("export_all_for_sync", {{"organizationId", l.org}});
+  size_t entries = 0;
+  for (const auto& r : records) {
+    if (r["entity_type"] != "journal_entry") continue;
+    ++entries;
+    const std::string id = r["entity_id"].get<std::string>();
+    SCOPED_TRACE(id);
+    EXPECT_EQ(command::to_json_text(r["data"]), command::to_json_text(l.payload(id).json()["data"]));
+  }
+  EXPECT_EQ(entries, 5u);  // with the reversal of the voided entry
+}
+
 // Applies records to the organisation given (none: unbound).
 Json apply(Ledger& l, Json entities, std::optional<std::string> org = std::nullopt) {
   Json input = {{"entities", std::move(entities)}};
@@ -378,6 +405,29 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(l.app.texts("SELECT journal_entry_id FROM journal_lines WHERE id = 'taken'"),
             std::vector<std::string>{"other"});
+}
+
+TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  auto payload = l.payload(entry).json()["data"];
+
+  // Another entry under the stored entry's number would push it out with its lines.
+  Json same_number = payload;
+  same_number["id"] = "e-2";
+  same_number["lines"][0]["id"] = "n-1";
+  same_number["lines"][1]["id"] = "n-2";
+  // The later of two lines under one id is the one kept.
+  Json twice = payload;
+  twice["lines"][1]["id"] = payload["lines"][0]["id"];
+  auto result = apply(l, Json::array({record("journal_entry", "e-2", "create", same_number),
+                                      record("journal_entry", entry, "update", twice)}),
+                      l.org);
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: FOREIGN KEY constraint failed"]})");
+  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{entry});
+  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines"),
+            std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|150000.0"});
 }
 
 TEST(ApplyRemoteChanges, AnUpdateKeepsTheColumnsItDoesNotCarry) {

@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/uuid.h"
 #include "db/database.h"
+#include "db/schema.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -216,6 +217,60 @@ TEST(AccountMonthTotals, FollowThePlainSumsThroughRandomBooks) {
                              "t.account_id WHERE a.id IS NULL"),
               0);
   }
+}
+
+// A pull of many entries writes the totals in one pass at its end; a refused
+// record among them still counts for nothing, and the totals follow later
+// postings as before.
+TEST(AccountMonthTotals, FollowTheLinesThroughALargePull) {
+  RandomBook book(7);
+  for (int i = 0; i < 30; ++i) book.post();
+  const std::string org = book.orgs[0];
+  const auto& ids = book.accounts[org];
+  Json records = Json::array();
+  for (int i = 0; i < 1500; ++i) {
+    const std::string id = "pulled-" + std::to_string(i);
+    const double a = book.amount();
+    Json lines = Json::array({{{"id", id + "-d"}, {"account_id", ids[static_cast<size_t>(book.pick(10))]},
+                               {"debit_amount", a}, {"credit_amount", 0}, {"description", nullptr}},
+                              {{"id", id + "-c"}, {"account_id", ids[static_cast<size_t>(book.pick(10))]},
+                               {"debit_amount", 0}, {"credit_amount", a}, {"description", nullptr}}});
+    // One entry in the middle names an account that does not exist.
+    if (i == 700) lines[1]["account_id"] = "no-such-account";
+    records.push_back({{"entity_type", "journal_entry"},
+                       {"entity_id", id},
+                       {"action", "create"},
+                       {"data",
+                        {{"id", id}, {"organization_id", org}, {"entry_number", 10000 + i}, {"date", book.date()},
+                         {"description", "Tarik"}, {"is_posted", book.pick(4) == 0 ? 0 : 1}, {"lines", lines}}},
+                       {"timestamp", "2025-06-15T09:00:00.000Z"}});
+  }
+  auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
+  EXPECT_EQ(result["applied"], 1499);
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Akun no-such-account tidak ditemukan"}));
+  EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'pulled-700'"), 0);
+  expect_totals_match(book.app);
+
+  for (int i = 0; i < 40; ++i) book.step();
+  expect_totals_match(book.app);
+}
+
+// The triggers dropped for a large batch come back when its transaction is
+// rolled back.
+TEST(AccountMonthTotals, APausedBatchThatRollsBackKeepsTheTriggers) {
+  TestApp app;
+  const auto triggers = [&] {
+    return app.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'account_month_totals%'");
+  };
+  const int64_t before = triggers();
+  ASSERT_GT(before, 0);
+  {
+    auto db = app.db().lock();
+    auto tx = db::Transaction::begin(db->conn());
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(db::pause_month_totals(db->conn()));
+  }
+  EXPECT_EQ(triggers(), before);
 }
 
 // A file written before the totals existed gets them built at the next start.
