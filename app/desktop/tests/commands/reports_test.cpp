@@ -309,7 +309,7 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
   namespace lr = commands::ledger_read;
   auto db = b.app.db().lock();
   auto& conn = db->conn();
-  const auto route = lr::line_route(conn, b.account.at("1-1000"), lr::DateRange::period(start, end));
+  const auto route = lr::line_route(conn, b.accounts.at("1-1000"), lr::DateRange::period(start, end));
   auto stmt = conn.query(std::string("SELECT je.description, jl.debit_amount - jl.credit_amount, "
                                      "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = "
                                      "jl2.account_id WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> "
@@ -338,7 +338,7 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
   auto opening = conn.query(
       "SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl JOIN journal_entries je ON "
       "je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date < ?2",
-      b.account.at("1-1000"), start);
+      b.accounts.at("1-1000"), start);
   EXPECT_TRUE(opening && opening->first_row());
   r.opening_cash = *opening->real(0);
   r.net_change = r.total_operating + r.total_investing + r.total_financing;
@@ -390,7 +390,7 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
       const std::string date = "2025-0" + std::to_string(1 + i % 6) + "-02";
       ledger::NewEntry e{other, date, "Lain", "manual", std::nullopt, {}};
       e.lines = {{theirs.at("1-1000"), 3000, 0, std::nullopt},
-                 {i % 10 == 0 ? b.account.at("1-1000") : theirs.at("4-1000"), 0, 3000, std::nullopt}};
+                 {i % 10 == 0 ? b.accounts.at("1-1000") : theirs.at("4-1000"), 0, 3000, std::nullopt}};
       ASSERT_TRUE(ledger::post_entry(*db, e));
     }
   }
@@ -402,7 +402,7 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
   for (const auto& [start, end] : periods) {
     {
       auto db = b.app.db().lock();
-      const auto route = commands::ledger_read::line_route(db->conn(), b.account.at("1-1000"),
+      const auto route = commands::ledger_read::line_route(db->conn(), b.accounts.at("1-1000"),
                                                            commands::ledger_read::DateRange::period(start, end));
       ways.insert({route.through_entries, route.dated_entries <= 3 * route.account_lines});
     }

@@ -80,7 +80,7 @@ struct RandomBook {
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   std::string date() {
-    char text[11];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2023 + pick(3), 1 + pick(12), 1 + pick(28));
     return text;
   }
