@@ -79,6 +79,20 @@ describe('start-up', () => {
     expect(document.documentElement.dataset.theme).toBe('dark');
   });
 
+  it('tells the window its theme at start and at every change, dropping the start-up colour', async () => {
+    const told = vi.fn(async () => null);
+    window.webkit = { ...window.webkit, messageHandlers: { ...window.webkit?.messageHandlers, bukiraTheme: { postMessage: told } } };
+    document.documentElement.style.background = '#111827';
+    database(testOrganization);
+    localStorage.setItem('bukira-theme', 'dark');
+    await start({ user: { name: 'Sari' } });
+    await screen.findByRole('heading', { name: /^Selamat datang/ });
+    expect(told.mock.calls).toEqual([['dark']]);
+    expect(document.documentElement.style.background).toBe('');
+    act(() => state().toggleTheme());
+    expect(told.mock.calls).toEqual([['dark'], ['light']]);
+  });
+
   it('a stored user and an empty database lead to the gate without any organisation work', async () => {
     database(null);
     await start({ user: { name: 'Sari' }, token: 'tok' });

@@ -128,7 +128,7 @@ export default function App() {
   useEffect(() => {
     document.documentElement.setAttribute('data-theme', theme);
     // The start-up colour set before the styles loaded gives way to them.
-    document.documentElement.style.removeProperty('background');
+    document.documentElement.style.background = '';
     reportWindowTheme(theme);
   }, [theme]);
 
