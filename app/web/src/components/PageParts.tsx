@@ -70,3 +70,24 @@ export function FormActions({ saveLabel, saving, disabled, onCancel, onSave, mar
     </div>
   );
 }
+
+interface DangerButtonProps {
+  disabled: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+// A secondary button drawn in the danger colour, for actions that delete.
+export function DangerButton({ disabled, onClick, children }: DangerButtonProps) {
+  return (
+    <button
+      type="button"
+      className="btn-secondary"
+      style={{ color: 'var(--color-danger)', borderColor: 'var(--color-danger)' }}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}

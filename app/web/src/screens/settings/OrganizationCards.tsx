@@ -3,6 +3,7 @@ import { Building2, CircleUser, TriangleAlert } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { deleteOrganization } from '../../services/organization';
 import { askYesNo } from '../../services/dialog';
+import { DangerButton } from '../../components/PageParts';
 
 const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
 const captionStyle = {
@@ -135,15 +136,9 @@ export function DangerZoneCard() {
       <p style={{ fontSize: 14, color: 'var(--color-neutral-600)', marginBottom: 'var(--space-md)' }}>
         Hapus organisasi beserta SEMUA data (akun, kontak, produk, jurnal, faktur, tagihan, bank, laporan). Tindakan ini tidak bisa dibatalkan.
       </p>
-      <button
-        type="button"
-        className="btn-secondary"
-        style={{ color: 'var(--color-danger)', borderColor: 'var(--color-danger)' }}
-        disabled={deleting}
-        onClick={remove}
-      >
+      <DangerButton disabled={deleting} onClick={remove}>
         {deleting ? 'Menghapus...' : 'Hapus Organisasi'}
-      </button>
+      </DangerButton>
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { DangerButton } from '../../components/PageParts';
 import { askYesNo } from '../../services/dialog';
 import {
   SCENARIOS,
@@ -90,27 +91,15 @@ export default function SampleDataSection() {
           <button type="button" className="btn-primary" disabled={scenario === '' || busy} onClick={importScenario}>
             {running === 'import' ? 'Mengimpor data...' : 'Import Data Sampel'}
           </button>
-          <button
-            type="button"
-            className="btn-secondary"
-            style={{ color: 'var(--color-danger)', borderColor: 'var(--color-danger)' }}
-            disabled={busy}
-            onClick={() => run('remove', { text: REMOVE_QUESTION, title: 'Hapus Data Sampel' }, removeSampleData)}
-          >
+          <DangerButton disabled={busy} onClick={() => run('remove', { text: REMOVE_QUESTION, title: 'Hapus Data Sampel' }, removeSampleData)}>
             {running === 'remove' ? 'Menghapus...' : 'Hapus Data Sampel'}
-          </button>
+          </DangerButton>
           <button type="button" className="btn-secondary" disabled={busy} onClick={() => run('seed', null, seedSampleData)}>
             {running === 'seed' ? 'Membuat data demo...' : 'Buat Data Demo'}
           </button>
-          <button
-            type="button"
-            className="btn-secondary"
-            style={{ color: 'var(--color-danger)', borderColor: 'var(--color-danger)' }}
-            disabled={busy}
-            onClick={() => run('reset', { text: RESET_QUESTION, title: 'Reset Semua Data' }, resetAllData)}
-          >
+          <DangerButton disabled={busy} onClick={() => run('reset', { text: RESET_QUESTION, title: 'Reset Semua Data' }, resetAllData)}>
             {running === 'reset' ? 'Mereset data...' : 'Reset Semua Data'}
-          </button>
+          </DangerButton>
         </div>
         <OutcomeLine text={result} />
       </div>
