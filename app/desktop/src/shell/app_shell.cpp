@@ -119,8 +119,11 @@ void AppShell::open_main_window() {
 
   // The first frame, before the web process has drawn anything, already has
   // the page's background of the theme the page reported last.
-  if (auto data_dir = app::app_data_dir()) theme_file_ = window_theme_file(*data_dir);
-  apply_window_theme(theme_file_.empty() ? WindowTheme::light : read_window_theme(theme_file_));
+  if (auto data_dir = app::app_data_dir()) {
+    theme_file_ = window_theme_file(*data_dir);
+    kept_theme_ = read_window_theme(theme_file_);
+  }
+  apply_window_theme(kept_theme_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show_all(window_);
@@ -157,8 +160,8 @@ gboolean AppShell::on_theme_message(WebKitUserContentManager*, JSCValue* message
   }
   if (theme) {
     shell->apply_window_theme(*theme);
-    if (!shell->theme_file_.empty() && read_window_theme(shell->theme_file_) != *theme)
-      store_window_theme(shell->theme_file_, *theme);
+    if (!shell->theme_file_.empty() && shell->kept_theme_ != *theme && store_window_theme(shell->theme_file_, *theme))
+      shell->kept_theme_ = *theme;
   }
   JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(message));
   webkit_script_message_reply_return_value(reply, nothing);

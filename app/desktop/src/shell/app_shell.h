@@ -66,6 +66,7 @@ class AppShell final : public PluginHost {
   WebKitWebView* view_ = nullptr;
   GtkCssProvider* theme_css_ = nullptr;
   std::filesystem::path theme_file_;  // empty: no data folder, nothing kept
+  WindowTheme kept_theme_ = WindowTheme::light;  // what theme_file_ holds
   int exit_code_ = 0;
 };
 
