@@ -15,6 +15,7 @@
 #include "lib/setup.h"
 #include "shell/app_context.h"
 #include "shell/app_shell.h"
+#include "shell/compositing.h"
 #include "shell/config.h"
 
 namespace bukira::shell {
@@ -115,20 +116,6 @@ std::optional<GApplication*> claim_instance() {
     return std::nullopt;
   }
   return application;
-}
-
-// Without a GPU render node WebKit's compositing draws through software GL:
-// setting up GL before the web process starts, and the first frames after,
-// cost most of a second at start and a few hundred MiB. Where acceleration is
-// available compositing stays, so long lists still scroll smoothly. A value
-// the user set is kept.
-void choose_compositing() {
-  if (std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().rfind("renderD", 0) == 0) return;
-  }
-  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
 }
 
 }  // namespace

@@ -12,9 +12,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include "shell/compositing.h"
 
 namespace {
 
@@ -25,19 +23,10 @@ constexpr const char* kPage = R"(<!doctype html>
 <h1 style="font-size:22px;margin:0;color:#111827">Floor</h1><p style="color:#6b7280">A tiny page.</p></div>
 </body></html>)";
 
-void choose_compositing() {
-  if (std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().rfind("renderD", 0) == 0) return;
-  }
-  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  choose_compositing();
+  bukira::shell::choose_compositing();
   if (!gtk_init_check(&argc, &argv)) return 1;
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
