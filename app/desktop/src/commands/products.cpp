@@ -11,17 +11,11 @@
 
 namespace bukira::inventory {
 
-std::optional<double> moving_average(double quantity_on_hand, double average_cost, double received_quantity,
-                                     double received_value) {
+double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost) {
+  if (quantity_on_hand <= 0) return unit_cost;
   const double new_quantity = quantity_on_hand + received_quantity;
-  if (new_quantity == 0) return std::nullopt;
-  return (received_value + average_cost * quantity_on_hand) / new_quantity;
-}
-
-double moving_average_cost(double quantity_on_hand, double average_cost, double received_quantity,
-                           double received_value) {
-  if (quantity_on_hand + received_quantity <= 0) return 0;
-  return *moving_average(quantity_on_hand, average_cost, received_quantity, received_value);
+  if (new_quantity <= 0) return average_cost;
+  return (average_cost * quantity_on_hand + received_quantity * unit_cost) / new_quantity;
 }
 
 }  // namespace bukira::inventory
@@ -152,7 +146,7 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
   }
   const double new_quantity = product.quantity_on_hand + quantity;
   const double new_average =
-      inventory::moving_average_cost(product.quantity_on_hand, product.average_cost, quantity, quantity * cost_per_unit);
+      inventory::moving_average(product.quantity_on_hand, product.average_cost, quantity, cost_per_unit);
   BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2, updated_at = ?3 WHERE id = ?4",
                           new_quantity, new_average, db.timestamp(), product_id));
   product.quantity_on_hand = new_quantity;
