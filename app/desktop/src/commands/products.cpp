@@ -134,6 +134,9 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
                                         double cost_per_unit) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  // The stock is read inside the write transaction: another window buying or
+  // selling the same product waits, and its change is counted, not overwritten.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   Product product;
   {
     auto stmt = conn.query(std::string(kProductColumns) + " WHERE id = ?1", product_id);
@@ -149,6 +152,7 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
       inventory::moving_average(product.quantity_on_hand, product.average_cost, quantity, cost_per_unit);
   BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2, updated_at = ?3 WHERE id = ?4",
                           new_quantity, new_average, db.timestamp(), product_id));
+  BUKIRA_TRY(tx.commit());
   product.quantity_on_hand = new_quantity;
   product.average_cost = new_average;
   return product;
@@ -157,6 +161,7 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
 Result<double> record_product_sale(db::DbState& state, std::string product_id, double quantity) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   double on_hand = 0;
   double average_cost = 0;
   {
@@ -172,6 +177,7 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
   }
   BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3",
                           on_hand - quantity, db.timestamp(), product_id));
+  BUKIRA_TRY(tx.commit());
   return average_cost * quantity;
 }
 
