@@ -1,6 +1,5 @@
 #include "commands/notifications.h"
 
-#include <array>
 #include <chrono>
 #include <functional>
 
@@ -14,9 +13,6 @@ namespace bukira::commands {
 namespace {
 
 namespace chr = std::chrono;
-
-constexpr std::array<const char*, 12> kMonthNames{"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
-                                                  "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
 
 // A document that is due: number, contact name, total and due date as stored.
 struct DueDocumentRow {
@@ -157,7 +153,7 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
       if (revenue > 0) {
         list.push_back({"tax-" + std::to_string(previous_year) + "-" + std::to_string(previous_month),
                         "tax_reminder", "PPh Final belum disetor",
-                        std::string("PPh Final ") + kMonthNames[previous_month - 1] + " " +
+                        "PPh Final " + std::string(month_name(previous_month)) + " " +
                             std::to_string(previous_year) + " sebesar Rp " + whole_rupiah(revenue * 0.005) +
                             " belum disetor. Batas: tanggal 15 bulan ini.",
                         "danger"});

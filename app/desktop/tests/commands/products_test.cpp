@@ -476,8 +476,11 @@ TEST(StockOpname, TheSameProductTwiceEndsAtTheLastCountAndValuesTheWholeDifferen
 
 TEST(StockOpname, AClosedPeriodDoesNotStopTheCount) {
   Count s;
+  s.app.set_now(parse_utc("2025-04-01T08:00:00"));  // March has ended
   s.app.ok("finalize_closing",
            {{"organizationId", s.org}, {"periodStart", "2025-03-01"}, {"periodEnd", "2025-03-31"}, {"periodType", "monthly"}});
+  // A clock set back puts today inside the closed month again.
+  s.app.set_now(parse_utc("2025-03-15T08:00:00"));
   auto out = s.count(Json::array({Count::item(s.product, 8)}));
   ASSERT_TRUE(out.ok) << out.text;
   EXPECT_EQ(s.app.texts("SELECT date FROM journal_entries WHERE id = '" + out.json()["journal_entry_id"].get<std::string>() + "'"),
