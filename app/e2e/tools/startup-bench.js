@@ -7,6 +7,11 @@
 //
 //   BUKIRA_BIN=... STARTUP_RUNS=9 dbus-run-session -- node app/e2e/tools/startup-bench.js
 //   STARTUP_FRAMES=1 ...   also prints every start's frames
+//   STARTUP_BOOK=DIR ...   starts on a copy of DIR as the data folder
+//                          (XDG_DATA_HOME, holding com.bukira.app/) instead
+//                          of an empty one, e.g. a large book
+//   STARTUP_OTHER=PATH ... also starts another build of the executable in
+//                          turn ("other"), to compare two builds in one run
 //
 // "Complete" is the last change on the screen: the probe waits until the
 // window shows the blue mark (the sign-in card's logo and button, the floor
@@ -17,7 +22,7 @@
 // first start on the machine sets up (the accessibility bus, disk caches).
 
 import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { bukiraBin } from '../harness/app.js';
@@ -25,6 +30,7 @@ import { firstDrawnFrame, probeBin, startDisplay } from '../harness/screen.js';
 
 const runs = Math.max(1, Number(process.env.STARTUP_RUNS ?? 9));
 const showFrames = Boolean(process.env.STARTUP_FRAMES);
+const book = process.env.STARTUP_BOOK ? path.resolve(process.env.STARTUP_BOOK) : null;
 const INTERVAL_MS = 8;
 const SETTLE_MS = 1500;
 const TIMEOUT_MS = 30000;
@@ -35,6 +41,7 @@ const programs = [
   { name: 'floor', binary: path.join(path.dirname(bukiraBin), 'bukira-screen-floor') },
   { name: 'bukira', binary: bukiraBin },
 ];
+if (process.env.STARTUP_OTHER) programs.push({ name: 'other', binary: path.resolve(process.env.STARTUP_OTHER) });
 
 // Fresh user folders and the environment of a desktop session, the same for
 // both programs: no accessibility bridge in the window process, and none of
@@ -43,6 +50,7 @@ async function freshEnvironment(display) {
   const root = await mkdtemp(path.join(tmpdir(), 'bukira-startup-'));
   const [home, data, config, cache] = ['home', 'data', 'config', 'cache'].map((name) => path.join(root, name));
   await Promise.all([home, data, config, cache].map((dir) => mkdir(dir)));
+  if (book) await cp(book, data, { recursive: true });
   const env = { ...process.env };
   for (const name of Object.keys(env)) if (name.startsWith('BUKIRA_') || name === 'KESTRO_API_URL') delete env[name];
   Object.assign(env, {
@@ -133,8 +141,8 @@ for (const program of programs) await startOnce(program);
 const results = Object.fromEntries(programs.map((program) => [program.name, []]));
 const loadBefore = loadavg();
 for (let i = 0; i < runs; i++) {
-  // In turn, and the other one first every second round, so that neither
-  // always starts on the heels of the other.
+  // In turn, and in the opposite order every second round, so that none
+  // always starts on the heels of the same one.
   const order = i % 2 === 0 ? programs : [...programs].reverse();
   for (const program of order) {
     const result = await startOnce(program);
@@ -155,11 +163,16 @@ const figures = (name) => {
 };
 const floor = figures('floor');
 const bukira = figures('bukira');
+const ratio = (name, { median: middle }) =>
+  `ratio  ${(middle / floor.median).toFixed(2)} (${name} ${middle} ms / floor ${floor.median} ms)`;
 const line = (name, { complete, drawn, median: middle }) =>
   `${name.padEnd(6)} complete ${middle} ms (runs: ${complete.join(', ')}); ` +
   `first drawn ${median(drawn)} ms (runs: ${drawn.join(', ')})`;
 
-console.log(`first screen, fresh folders, ${runs} starts each; load average ${loads(loadBefore)} before, ${loads(loadAfter)} after`);
+const folders = book ? `a copy of ${book}` : 'fresh folders';
+console.log(`first screen, ${folders}, ${runs} starts each; load average ${loads(loadBefore)} before, ${loads(loadAfter)} after`);
 console.log(line('floor', floor));
 console.log(line('bukira', bukira));
-console.log(`ratio  ${(bukira.median / floor.median).toFixed(2)} (bukira ${bukira.median} ms / floor ${floor.median} ms)`);
+if (results.other) console.log(line('other', figures('other')));
+console.log(ratio('bukira', bukira));
+if (results.other) console.log(ratio('other', figures('other')));
