@@ -142,6 +142,13 @@ void CommandBridge::serve(Call call) {
     return;
   }
   command::CommandCall command_call{call.name, std::move(call.args)};
+  // The page names files by path, but only the user chooses them: a command
+  // reads or writes a file only after a dialog of the window returned it for
+  // that use. Nothing of the command runs otherwise.
+  if (auto file = command::file_argument(command_call); file && !host_.chosen_files().admits(file->path, file->use)) {
+    call.reply.reject(std::string(kFileAccessRefused));
+    return;
+  }
   if (!command::dispatch_command(state_, std::move(command_call), call.reply)) {
     call.reply.reject(command::command_not_found(call.name));
   }

@@ -3,6 +3,8 @@
 // handler "bukira" and gets the parsed JSON reply or the error text.
 //
 // Own commands go to the dispatcher, plug-in operations to the plug-in router.
+// A command that reads or writes a file gets only a path one of the window's
+// file dialogs returned for that use (ChosenFiles).
 // Nothing is served before the setup hook has finished: earlier calls wait in
 // arrival order and are served as soon as it has.
 
