@@ -6,35 +6,11 @@ namespace {
 
 using command::Json;
 
-const char* kind_name(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::warning:
-      return "warning";
-    case MessageKind::error:
-      return "error";
-    case MessageKind::info:
-      break;
-  }
-  return "info";
-}
-
-const char* buttons_name(MessageButtons buttons) {
-  switch (buttons) {
-    case MessageButtons::yes_no:
-      return "YesNo";
-    case MessageButtons::ok_cancel:
-      return "OkCancel";
-    case MessageButtons::ok:
-      break;
-  }
-  return "Ok";
-}
-
 Json message_args(const MessageRequest& request) {
   Json args{{"message", request.message}};
   if (request.title) args["title"] = *request.title;
-  args["kind"] = kind_name(request.kind);
-  args["buttons"] = buttons_name(request.buttons);
+  args["kind"] = kMessageKindNames[static_cast<size_t>(request.kind)];
+  args["buttons"] = kMessageButtonsNames[static_cast<size_t>(request.buttons)];
   return args;
 }
 
