@@ -35,13 +35,6 @@ void open_in_default_browser(const char* uri) {
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
 }
 
-std::string json_text(JSCValue* value) {
-  char* text = jsc_value_to_json(value, 0);
-  std::string out = text ? text : "";
-  g_free(text);
-  return out;
-}
-
 // The save dialog of a download: the name the page gave (no folder of its
 // own), filtered on its extension.
 FileDialogRequest download_dialog(const char* suggested_name) {
@@ -224,7 +217,7 @@ gboolean AppShell::on_automation_message(WebKitUserContentManager*, JSCValue* me
   }
   command::Json body;
   try {
-    body = command::parse_json(json_text(message));
+    body = command::parse_json(to_json_text(message));
   } catch (const std::exception&) {
     body = nullptr;
   }

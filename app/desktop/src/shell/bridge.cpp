@@ -49,6 +49,8 @@ class PendingReply {
   JSCContext* context_;
 };
 
+}  // namespace
+
 std::string to_json_text(JSCValue* value) {
   char* text = jsc_value_to_json(value, 0);
   if (!text) return {};
@@ -56,8 +58,6 @@ std::string to_json_text(JSCValue* value) {
   g_free(text);
   return out;
 }
-
-}  // namespace
 
 command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);

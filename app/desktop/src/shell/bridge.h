@@ -54,6 +54,9 @@ class CommandBridge {
   std::deque<Call> waiting_;
 };
 
+// The JSON text of a script message's value; empty when it has none.
+std::string to_json_text(JSCValue* value);
+
 // A reply channel that answers a WebKit script message on the main thread,
 // whichever thread answers the command; `context` is the message's own.
 command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context);
