@@ -16,6 +16,7 @@
 #include "command/call.h"
 #include "command/decode.h"
 #include "command/encode.h"
+#include "command/text_limits.h"
 #include "core/result.h"
 
 namespace bukira::command {
@@ -153,6 +154,8 @@ struct Invoker {
       std::get<index>(values) = std::move(value).value();
     };
     (read(std::integral_constant<size_t, I>{}), ...);
+    // Every text is measured before the body does any work.
+    ((failure = failure ? std::move(failure) : overlong_text(kKeys[I], std::get<I>(values))), ...);
     if (failure) {
       reply.reject(std::move(failure->message));
       return;
