@@ -1,4 +1,5 @@
 #include "commands/ai.h"
+#include "core/date.h"
 
 #include <array>
 #include <cmath>
@@ -269,6 +270,8 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
 
 Result<ValidationResponse> get_ai_validation(db::DbState& state, const ai::AiState& ai, std::string organization_id,
                                              std::string period_start, std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string& org = organization_id;
