@@ -155,7 +155,11 @@ struct Invoker {
     };
     (read(std::integral_constant<size_t, I>{}), ...);
     // Every text is measured before the body does any work.
-    ((failure = failure ? std::move(failure) : overlong_text(kKeys[I], std::get<I>(values))), ...);
+    [[maybe_unused]] auto measure = [&](auto index_constant) {
+      constexpr size_t index = decltype(index_constant)::value;
+      if (!failure) failure = overlong_text(kKeys[index], std::get<index>(values));
+    };
+    (measure(std::integral_constant<size_t, I>{}), ...);
     if (failure) {
       reply.reject(std::move(failure->message));
       return;

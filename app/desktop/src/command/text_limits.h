@@ -59,11 +59,10 @@ std::optional<Error> overlong_text(std::string_view key, const T& value) {
     return std::nullopt;
   } else if constexpr (Record<T>) {
     std::optional<Error> refused;
-    std::apply(
-        [&](const auto&... fields) {
-          ((refused = refused ? refused : overlong_text(fields.name, value.*(fields.member))), ...);
-        },
-        T::fields());
+    auto measure = [&](const auto& field) {
+      if (!refused) refused = overlong_text(field.name, value.*(field.member));
+    };
+    std::apply([&](const auto&... fields) { (measure(fields), ...); }, T::fields());
     return refused;
   } else {
     return std::nullopt;

@@ -1,10 +1,11 @@
 #include "commands/ai.h"
-#include "core/date.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+
+#include "core/date.h"
 
 namespace bukira::commands {
 

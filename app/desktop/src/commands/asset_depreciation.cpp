@@ -9,11 +9,11 @@
 
 #include "commands/assets.h"
 #include "commands/assets_internal.h"
+#include "core/date.h"
 #include "core/uuid.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
-#include "core/date.h"
 
 namespace bukira::commands {
 

@@ -2,10 +2,10 @@
 
 #include "commands/assets_internal.h"
 #include "commands/audit.h"
+#include "core/date.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/ownership.h"
-#include "core/date.h"
 
 namespace bukira::commands {
 

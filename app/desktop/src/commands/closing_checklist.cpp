@@ -1,8 +1,8 @@
 #include "commands/closing_checklist.h"
 
+#include "core/date.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
-#include "core/date.h"
 
 namespace bukira::commands {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "commands/report_ledger.h"
+#include "core/date.h"
 #include "core/report_number.h"
 #include "export/csv.h"
-#include "core/date.h"
 
 namespace bukira::commands {
 

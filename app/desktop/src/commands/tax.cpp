@@ -3,10 +3,10 @@
 #include <array>
 
 #include "commands/report_ledger.h"
+#include "core/date.h"
 #include "core/report_number.h"
 #include "core/uuid.h"
 #include "core/values.h"
-#include "core/date.h"
 
 namespace bukira::commands {
 
