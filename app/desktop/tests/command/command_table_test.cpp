@@ -106,7 +106,7 @@ struct TwoBooks {
     const std::string bank_account = app.ok("create_bank_account", {{"input", {{"organization_id", k.org},
                                                                                 {"account_id", k.bank},
                                                                                 {"name", "Rekening " + tag}}}})["id"];
-    const auto statement = app.dir() / ("mutasi-" + tag + ".csv");
+    const auto statement = app.user_dir() / ("mutasi-" + tag + ".csv");
     {
       std::FILE* f = std::fopen(statement.c_str(), "w");
       std::fputs("12/03/2025,Setoran tunai,700\n", f);
@@ -303,7 +303,7 @@ TEST(CommandTable, NumbersOutsideTheirReadersAreRefused) {
 TEST(CommandTable, DatesThatNameNoDayAreRefusedByReadsAndWrites) {
   TwoBooks t;
   const std::string org = t.a.org;
-  const std::string pdf = (t.app.dir() / "laporan.pdf").string();
+  const std::string pdf = (t.app.user_dir() / "laporan.pdf").string();
   auto period = [&](const char* start_key, const char* end_key, const char* start, const char* end) {
     return Json{{"organizationId", org}, {start_key, start}, {end_key, end}};
   };

@@ -68,7 +68,7 @@ TEST(TextLimits, FindTheFirstOverlongTextAnywhereInARecord) {
 TEST(TextLimits, ACallWithAnOverlongTextIsRefusedBeforeItsBodyRuns) {
   TestApp app(parse_utc("2025-03-15T08:00:00"));
   const std::string org = app.create_org();
-  const auto pdf = app.dir() / "laporan.pdf";
+  const auto pdf = app.user_dir() / "laporan.pdf";
   const std::string before = app.fingerprint();
 
   // Ten megabytes of organisation name would be laid out into the file page by page.
