@@ -71,7 +71,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await click('+ Buat Faktur');
     await choose('#invoice-customer', 'Bu Sari <Warung>');
     await choose('select[aria-label="Produk"]', 'Beras 5 kg');
-    await waitForValue('input[aria-label="Harga (Rp)"]', '75000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '75.000');
     await typeInto('input[aria-label="Qty"]', '2');
     await findText('Rp 150.000', 'span');
     await click('Simpan Faktur');
@@ -99,7 +99,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await findText('Sebagian', 'span');
     await findText('Rp 100.000');
     await click('Lunasi');
-    await waitForValue('#payment-amount', '100000');
+    await waitForValue('#payment-amount', '100.000');
     await click('Terima');
     await findText('Lunas', 'span');
     await page.waitFor(async () => (await page.driver.findElements(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"))).length === 0);
@@ -125,7 +125,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await choose('#bill-category', 'Persediaan / Barang Dagang');
     await (await find('input[type="checkbox"]')).click();
     await choose('select[aria-label="Produk"]', 'Kopi Bubuk');
-    await waitForValue('input[aria-label="Harga (Rp)"]', '5000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '5.000');
     // The proposed price arrives after the average cost and replaces whatever
     // the field holds then: let it arrive before typing over it.
     await page.driver.sleep(1000);
@@ -148,7 +148,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
 
     await click('+ Tagihan Baru');
     await choose('select[aria-label="Produk"]', 'Kopi Bubuk');
-    await waitForValue('input[aria-label="Harga (Rp)"]', '8000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '8.000');
   });
 
   test('a contact named by an invoice cannot be deleted', async () => {

@@ -5,7 +5,7 @@ import {
   isBalanced,
   monthlyEstimate,
   nextLineId,
-  parseYear,
+  parseCount,
   periodBounds,
   setLineAmount,
   usableAdjustmentLines,
@@ -45,8 +45,8 @@ describe('period of a month', () => {
   });
 
   it('reads a cleared year field as 0', () => {
-    expect(parseYear('')).toBe(0);
-    expect(parseYear('2024')).toBe(2024);
+    expect(parseCount('')).toBe(0);
+    expect(parseCount('2024')).toBe(2024);
   });
 });
 
