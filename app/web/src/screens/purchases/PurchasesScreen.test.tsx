@@ -26,7 +26,7 @@ const supplier = testContact('s-1', 'CV Pemasok', 'supplier');
 
 const coffee = { id: 'p-1', organization_id: 'org-1', name: 'Kopi', sku: null, category: null, unit: 'pcs', average_cost: 5000, selling_price: 9000, quantity_on_hand: 10, is_active: true };
 
-const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z'), cloud: true });
 
 describe('purchases', { timeout: 20_000 }, () => {
   it('records a paid inventory bill at the last purchase price', async () => {
@@ -38,7 +38,7 @@ describe('purchases', { timeout: 20_000 }, () => {
       list_products: () => [coffee],
       get_last_purchase_price: () => price,
       create_bill: () => created,
-      list_journal_ids_for_org: () => [],
+      list_journal_entries: () => [],
     });
     render(<PurchasesScreen />);
     expect(await screen.findByText('Belum ada faktur pembelian')).toBeInTheDocument();
@@ -98,7 +98,7 @@ describe('purchases', { timeout: 20_000 }, () => {
         current = { ...current, status: 'paid' };
         return 'paid';
       },
-      list_journal_ids_for_org: () => [],
+      list_journal_entries: () => [],
     });
     render(<PurchasesScreen />);
     const row = (await screen.findByText('BILL-0001')).closest('tr')!;

@@ -39,7 +39,7 @@ function detailOf(inv: ReturnType<typeof invoice>, payments: { id: string; amoun
   };
 }
 
-const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z'), cloud: true });
 
 describe('sales list', { timeout: 20_000 }, () => {
   it('shows the invoices with their badges and pays from the row', async () => {
@@ -96,7 +96,7 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
       list_contacts: () => [customer],
       list_products: () => products,
       create_invoice: () => created,
-      list_journal_ids_for_org: () => ['je-1'],
+      list_journal_entries: () => [{ id: 'je-1', entry_number: 1, source_type: 'invoice', source_id: 'inv-1', lines: [] }],
       get_journal_sync_payload: () => ({ entity_type: 'journal_entry', entity_id: 'je-1', action: 'create', data: { id: 'je-1' }, timestamp: 't' }),
     });
     render(<SalesScreen />);
@@ -174,7 +174,7 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
         current = { ...current, status: 'paid' };
         return 'paid';
       },
-      list_journal_ids_for_org: () => [],
+      list_journal_entries: () => [],
     });
     render(<SalesScreen />);
     fireEvent.click(await screen.findByText('INV-0001'));
