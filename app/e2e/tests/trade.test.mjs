@@ -111,6 +111,38 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(paid[6], '');
   });
 
+  test('amounts typed with thousands dots are saved as typed: 2 × "6.000" and a payment of "6.000"', async () => {
+    const organization = await signUpAndSetUp();
+    await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
+
+    await goTo('Penjualan');
+    await click('+ Buat Faktur');
+    await choose('#invoice-customer', 'Bu Sari');
+    await typeInto('input[placeholder="Deskripsi"]', 'Jasa servis');
+    await typeInto('input[aria-label="Qty"]', '2');
+    await typeInto('input[aria-label="Harga (Rp)"]', '6.000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '6.000');
+    await findText('Rp 12.000', 'span');
+    await click('Simpan Faktur');
+    assert.equal((await rowCells('INV-0001'))[4], 'Rp 12.000');
+    const [invoice] = await call('list_invoices', { organizationId: organization.id });
+    assert.equal(invoice.total_amount, 12000);
+
+    await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
+    await typeInto('#payment-amount', '12.500,50');
+    await findText('Masukkan rupiah bulat tanpa koma.');
+    assert.equal(await (await page.button('Terima')).isEnabled(), false);
+    await typeInto('#payment-amount', '6.000');
+    await waitForValue('#payment-amount', '6.000');
+    await click('Terima');
+    await findText('Sebagian', 'span');
+    const detail = await call('get_invoice_detail', { invoiceId: invoice.id });
+    assert.deepEqual(detail.payments.map((p) => p.amount), [6000]);
+    assert.equal(detail.remaining, 6000);
+    // Without a cloud account nothing waits to be pushed.
+    assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
+  });
+
   test('a paid inventory bill raises stock at average cost and sets the next suggested price', async (t) => {
     const organization = await signUpAndSetUp();
     if (!(await hasCatalogue(t, organization))) return;
