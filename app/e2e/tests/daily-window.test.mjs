@@ -9,7 +9,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { buttonLabelled, pagePerTest } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
 
@@ -118,12 +118,16 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
       await page.postEntry(organization, { date: '2024-01-03', description: `Setoran ${i}`, debit: '1-2000', credit: '4-1000', amount: 1000 * i });
     }
     const accounts = await page.call('list_accounts', { organizationId: organization.id });
-    const bank = await page.call('create_bank_account', {
+    await page.call('create_bank_account', {
       input: { organization_id: organization.id, account_id: accounts.find((a) => a.code === '1-2000').id, name: 'Rekening Operasional', bank_name: null, account_number: null },
     });
     const statement = path.join(page.app.dirs.root, 'mutasi.csv');
     await writeFile(statement, 'Tanggal;Keterangan;Debit;Kredit;Saldo\r\n03/01/2024;Transfer masuk;;5.000;5.000\r\n');
-    await page.call('import_bank_statement', { bankAccountId: bank.id, filePath: statement });
+    await page.goTo('Bank');
+    await page.findText('Rekening Operasional');
+    await answerDialogs(page.driver, { open: statement });
+    await page.click('Impor Mutasi CSV');
+    await page.findText('✓ Berhasil impor 1 transaksi');
 
     for (const width of [1920, 1000]) {
       await resizeWindow(width, 800);
