@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "commands/user_files.h"
+#include "core/date.h"
 
 namespace bukira::commands {
 
@@ -271,6 +272,8 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
 
 Result<ValidationResponse> get_ai_validation(db::DbState& state, const ai::AiState& ai, std::string organization_id,
                                              std::string period_start, std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string& org = organization_id;

@@ -10,6 +10,7 @@ namespace bukira::commands {
 namespace chr = std::chrono;
 
 Result<bool> is_period_closed(db::DbState& state, std::string organization_id, std::string date) {
+  BUKIRA_TRY(check_date(date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto closed = ledger::is_date_closed(db.conn(), organization_id, date);
   return closed && *closed;
@@ -43,6 +44,8 @@ Result<std::string> finalize_closing(db::DbState& state, std::string organizatio
 
 Result<std::string> unlock_period(db::DbState& state, std::string organization_id, std::string period_start,
                                   std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(int64_t deleted,
                     db.conn().execute("DELETE FROM closing_periods WHERE organization_id = ?1 AND start_date = ?2 "

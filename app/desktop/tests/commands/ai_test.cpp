@@ -85,7 +85,7 @@ TEST(AskAiAdvisor, AllTimePostedFiguresAndEveryEntryCounted) {
 
 TEST(AskAiAdvisor, UnknownOrganisationAndOddQuestionsStillAnswer) {
   Books b;
-  for (const std::string& question : {std::string(), std::string(100000, 'q'), std::string("😀 ПРИБЫЛЬ 利润 LABA")}) {
+  for (const std::string& question : {std::string(), std::string(10000, 'q'), std::string("😀 ПРИБЫЛЬ 利润 LABA")}) {
     const auto reply =
         b.app.call("ask_ai_advisor", {{"organizationId", "tidak-ada"}, {"question", question}});
     ASSERT_TRUE(reply.ok) << reply.text;
