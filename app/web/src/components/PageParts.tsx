@@ -1,5 +1,6 @@
 // The pieces most screens are built from: the page header, the empty state
-// of a list, and the cancel and save buttons below a form.
+// of a list, the figure cards above it, and the cancel and save buttons below
+// a form.
 import type { ReactNode } from 'react';
 
 interface PageHeaderProps {
@@ -44,6 +45,33 @@ export function EmptyState({ icon, title, text, children }: EmptyStateProps) {
       <h3>{title}</h3>
       <p>{text}</p>
       {children}
+    </div>
+  );
+}
+
+export type FigureTone = 'danger' | 'warning' | 'success';
+
+const TONE_COLOURS: Record<FigureTone, string> = {
+  danger: 'var(--color-danger)',
+  warning: 'var(--color-warning)',
+  success: 'var(--color-secondary)',
+};
+
+interface FigureProps {
+  label: string;
+  value: string | number;
+  // The value's colour, when it signals something.
+  tone?: FigureTone;
+}
+
+// One card of a row of figures (`metrics-grid`): a label and its value.
+export function Figure({ label, value, tone }: FigureProps) {
+  return (
+    <div className="metric-card">
+      <div className="metric-card-label">{label}</div>
+      <div className="metric-card-value" style={tone ? { color: TONE_COLOURS[tone] } : undefined}>
+        {value}
+      </div>
     </div>
   );
 }
