@@ -3,6 +3,8 @@ import type { Organization } from '../../services/organization';
 import { createFixedAsset, updateFixedAsset, type FixedAssetSummary } from '../../services/assets';
 import { amountText, readAmount } from '../../components/amount';
 import { FormActions } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import { SelectField } from '../../components/SelectField';
 import {
   ASSET_CATEGORIES,
   RENT_CATEGORY,
@@ -118,13 +120,13 @@ export function useAssetForm(organization: Organization | null, reload: () => Pr
     await reload();
   };
 
-  return { open, setOpen, form, saving, costReading, salvageReading, canSave, update, reset, edit, save };
+  return { open, setOpen, form, saving, canSave, update, reset, edit, save };
 }
 
 export type AssetFormState = ReturnType<typeof useAssetForm>;
 
 export default function AssetForm({ state }: { state: AssetFormState }) {
-  const { form, update, costReading, salvageReading } = state;
+  const { form, update } = state;
   const editing = form.editing !== null;
   const prepaidForm = form.kind === 'prepaid';
   return (
@@ -143,64 +145,39 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
         </label>
       </div>
       <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-        <div style={{ gridColumn: '1 / -1' }}>
-          <label className="form-label" htmlFor="asset-name">
-            Nama
-          </label>
-          <input
-            id="asset-name"
-            className="form-input"
-            type="text"
-            placeholder={prepaidForm ? 'mis. Sewa Ruko Jl. Mawar' : 'mis. Mobil Operasional'}
-            value={form.name}
-            onChange={(e) => update({ name: e.target.value })}
-          />
-        </div>
+        <TextField
+          id="asset-name"
+          label="Nama"
+          type="text"
+          placeholder={prepaidForm ? 'mis. Sewa Ruko Jl. Mawar' : 'mis. Mobil Operasional'}
+          value={form.name}
+          onChange={(name) => update({ name })}
+          boxStyle={{ gridColumn: '1 / -1' }}
+        />
         {!prepaidForm && (
-          <div>
-            <label className="form-label" htmlFor="asset-category">
-              Kategori
-            </label>
-            <select id="asset-category" className="form-input" value={form.category} onChange={(e) => update({ category: e.target.value })}>
-              {ASSET_CATEGORIES.map((c) => (
-                <option key={c.value} value={c.value}>
-                  {c.label}
-                </option>
-              ))}
-            </select>
-          </div>
+          <SelectField id="asset-category" label="Kategori" value={form.category} onChange={(category) => update({ category })}>
+            {ASSET_CATEGORIES.map((c) => (
+              <option key={c.value} value={c.value}>
+                {c.label}
+              </option>
+            ))}
+          </SelectField>
         )}
-        <div>
-          <label className="form-label" htmlFor="asset-date">
-            {editing ? 'Tanggal Perolehan (tetap)' : 'Tanggal Perolehan'}
-          </label>
-          <input
-            id="asset-date"
-            className="form-input"
-            type="date"
-            disabled={editing}
-            value={form.acquisitionDate}
-            onChange={(e) => update({ acquisitionDate: e.target.value })}
-          />
-        </div>
-        <div>
-          <label className="form-label" htmlFor="asset-cost">
-            {editing ? 'Nilai Perolehan (Rp) (tetap)' : 'Nilai Perolehan (Rp)'}
-          </label>
-          <input
-            id="asset-cost"
-            className="form-input amount-input"
-            type="text"
-            inputMode="numeric"
-            disabled={editing}
-            value={form.costText}
-            onChange={(e) => {
-              const reading = readAmount(e.target.value);
-              update({ costText: e.target.value, cost: reading.ok ? reading.value : 0 });
-            }}
-          />
-          {!costReading.ok && <div style={fieldError}>{costReading.message}</div>}
-        </div>
+        <TextField
+          id="asset-date"
+          label={editing ? 'Tanggal Perolehan (tetap)' : 'Tanggal Perolehan'}
+          type="date"
+          disabled={editing}
+          value={form.acquisitionDate}
+          onChange={(acquisitionDate) => update({ acquisitionDate })}
+        />
+        <AmountTextField
+          id="asset-cost"
+          label={editing ? 'Nilai Perolehan (Rp) (tetap)' : 'Nilai Perolehan (Rp)'}
+          disabled={editing}
+          text={form.costText}
+          onChange={(costText, cost) => update({ costText, cost })}
+        />
         <div>
           <label className="form-label" htmlFor="asset-life">
             Masa Manfaat (bulan)
@@ -216,23 +193,12 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
           />
         </div>
         {!prepaidForm && (
-          <div>
-            <label className="form-label" htmlFor="asset-salvage">
-              Nilai Residu (Rp)
-            </label>
-            <input
-              id="asset-salvage"
-              className="form-input amount-input"
-              type="text"
-              inputMode="numeric"
-              value={form.salvageText}
-              onChange={(e) => {
-                const reading = readAmount(e.target.value);
-                update({ salvageText: e.target.value, salvage: reading.ok ? reading.value : 0 });
-              }}
-            />
-            {!salvageReading.ok && <div style={fieldError}>{salvageReading.message}</div>}
-          </div>
+          <AmountTextField
+            id="asset-salvage"
+            label="Nilai Residu (Rp)"
+            text={form.salvageText}
+            onChange={(salvageText, salvage) => update({ salvageText, salvage })}
+          />
         )}
       </div>
       <p style={{ marginTop: 'var(--space-md)', fontSize: 13 }} data-testid="monthly-preview">
@@ -246,6 +212,41 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
         onSave={state.save}
         marginTop="var(--space-md)"
       />
+    </div>
+  );
+}
+
+interface AmountTextFieldProps {
+  id: string;
+  label: string;
+  disabled?: boolean;
+  text: string;
+  // The typed text and the whole rupiah it reads as (0 while it does not read).
+  onChange: (text: string, amount: number) => void;
+}
+
+// A whole-rupiah field that keeps the text as typed and says under it why a
+// text does not read.
+function AmountTextField({ id, label, disabled, text, onChange }: AmountTextFieldProps) {
+  const reading = readAmount(text);
+  return (
+    <div>
+      <label className="form-label" htmlFor={id}>
+        {label}
+      </label>
+      <input
+        id={id}
+        className="form-input amount-input"
+        type="text"
+        inputMode="numeric"
+        disabled={disabled}
+        value={text}
+        onChange={(e) => {
+          const typed = readAmount(e.target.value);
+          onChange(e.target.value, typed.ok ? typed.value : 0);
+        }}
+      />
+      {!reading.ok && <div style={fieldError}>{reading.message}</div>}
     </div>
   );
 }

@@ -5,6 +5,8 @@ import { queueSync } from '../../services/sync';
 import { amountText } from '../../components/amount';
 import { failureText } from '../../components/failureText';
 import { FormActions, PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import { SelectField } from '../../components/SelectField';
 import { UNITS, readNumberField } from './productRules';
 
 interface Form {
@@ -26,8 +28,7 @@ export function useProductForm(organization: Organization | null, saved: () => P
   const [editing, setEditing] = useState<Product | null>(null);
   const [saving, setSaving] = useState(false);
 
-  const set = (field: keyof Form) => (event: { target: { value: string } }) =>
-    setForm((current) => ({ ...current, [field]: event.target.value }));
+  const set = (field: keyof Form) => (text: string) => setForm((current) => ({ ...current, [field]: text }));
 
   const clear = () => {
     setForm(EMPTY_FORM);
@@ -114,43 +115,24 @@ export default function ProductForm({ form: state, onCancel }: Props) {
       <PageHeader title={creating ? 'Produk Baru' : 'Edit Produk'} subtitle={creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'} />
       <div className="card">
         <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-          <div style={{ gridColumn: '1 / -1' }}>
-            <label className="form-label" htmlFor="product-name">
-              Nama Produk *
-            </label>
-            <input id="product-name" className="form-input" type="text" placeholder="Nama produk" value={form.name} onChange={set('name')} />
-          </div>
-          <div>
-            <label className="form-label" htmlFor="product-sku">
-              SKU
-            </label>
-            <input id="product-sku" className="form-input" type="text" placeholder="SKU-001" value={form.sku} onChange={set('sku')} />
-          </div>
-          <div>
-            <label className="form-label" htmlFor="product-category">
-              Kategori
-            </label>
-            <input
-              id="product-category"
-              className="form-input"
-              type="text"
-              placeholder="Elektronik, Pakaian, dll"
-              value={form.category}
-              onChange={set('category')}
-            />
-          </div>
-          <div>
-            <label className="form-label" htmlFor="product-unit">
-              Satuan
-            </label>
-            <select id="product-unit" className="form-input" value={form.unit} onChange={set('unit')}>
-              {UNITS.map((unit) => (
-                <option key={unit} value={unit}>
-                  {unit}
-                </option>
-              ))}
-            </select>
-          </div>
+          <TextField
+            id="product-name"
+            label="Nama Produk *"
+            type="text"
+            placeholder="Nama produk"
+            value={form.name}
+            onChange={set('name')}
+            boxStyle={{ gridColumn: '1 / -1' }}
+          />
+          <TextField id="product-sku" label="SKU" type="text" placeholder="SKU-001" value={form.sku} onChange={set('sku')} />
+          <TextField id="product-category" label="Kategori" type="text" placeholder="Elektronik, Pakaian, dll" value={form.category} onChange={set('category')} />
+          <SelectField id="product-unit" label="Satuan" value={form.unit} onChange={set('unit')}>
+            {UNITS.map((unit) => (
+              <option key={unit} value={unit}>
+                {unit}
+              </option>
+            ))}
+          </SelectField>
           <AmountField id="product-selling-price" label="Harga Jual (Rp)" value={form.sellingPrice} onChange={set('sellingPrice')} />
           {creating && (
             <>
@@ -174,7 +156,7 @@ function AmountField({
   id: string;
   label: string;
   value: string;
-  onChange: (event: { target: { value: string } }) => void;
+  onChange: (text: string) => void;
 }) {
   const invalid = readNumberField(value) === null;
   return (
@@ -182,7 +164,7 @@ function AmountField({
       <label className="form-label" htmlFor={id}>
         {label}
       </label>
-      <input id={id} className="form-input amount-input" type="text" inputMode="decimal" value={value} onChange={onChange} />
+      <input id={id} className="form-input amount-input" type="text" inputMode="decimal" value={value} onChange={(e) => onChange(e.target.value)} />
       {invalid && <div style={{ color: 'var(--color-danger)', fontSize: 12, marginTop: 4 }}>Angka tidak valid.</div>}
     </div>
   );
