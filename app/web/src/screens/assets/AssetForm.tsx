@@ -5,6 +5,7 @@ import { amountText, readAmount } from '../../components/amount';
 import { FormActions } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { SelectField } from '../../components/SelectField';
+import { todayUtc } from '../../components/todayUtc';
 import {
   ASSET_CATEGORIES,
   RENT_CATEGORY,
@@ -12,7 +13,6 @@ import {
   canSaveAsset,
   monthlyPreview,
   readNumberField,
-  todayUtc,
   type AssetKind,
 } from './assetRules';
 

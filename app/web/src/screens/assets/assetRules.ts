@@ -22,12 +22,6 @@ export function assetMoney(amount: number): string {
   return `Rp ${formatNumber(whole === 0 ? 0 : whole)}`;
 }
 
-// Today's date in UTC (the date part of the ISO time), the date the
-// depreciation run and a new asset's acquisition default to.
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
-
 // The straight-line amount the form previews: prepaid rent is used up whole,
 // a fixed asset down to its salvage value.
 export function monthlyPreview(kind: AssetKind, cost: number, salvage: number, lifeMonths: number): number {

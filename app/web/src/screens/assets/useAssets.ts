@@ -2,7 +2,8 @@ import { useCallback, useEffect, useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { deleteFixedAsset, listFixedAssets, runDepreciation, type FixedAssetSummary } from '../../services/assets';
 import { askYesNo } from '../../services/dialog';
-import { deleteQuestion, todayUtc } from './assetRules';
+import { todayUtc } from '../../components/todayUtc';
+import { deleteQuestion } from './assetRules';
 
 // The assets and prepaid rents of the organisation, the month's depreciation
 // run with the notice it leaves, and the deletion of an asset.

@@ -8,6 +8,7 @@ import { formatNumber } from '../../components/money';
 import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
+import { todayUtc } from '../../components/todayUtc';
 import AccountSuggestions, { useAccountSuggestions } from './AccountSuggestions';
 import {
   balanceState,
@@ -15,7 +16,6 @@ import {
   initialLines,
   sideHints,
   suggestionTarget,
-  todayUtc,
   totals,
   warningsMessage,
   type FormLine,
