@@ -1,5 +1,5 @@
 // Rules of the fixed assets screen: its money text, the form's preview and
-// checks, and the run date.
+// checks, and the texts of a status and of the delete question.
 import { formatNumber } from '../../components/money';
 
 export type AssetKind = 'fixed' | 'prepaid';
