@@ -1,7 +1,8 @@
 // The pieces most screens are built from: the page header, the empty state
-// of a list, the figure cards above it, and the cancel and save buttons below
-// a form.
+// of a list, the figure cards above it, a row's icon buttons, and the cancel
+// and save buttons below a form.
 import type { ReactNode } from 'react';
+import type { LucideIcon } from 'lucide-react';
 
 interface PageHeaderProps {
   title: ReactNode;
@@ -116,6 +117,22 @@ export function DangerButton({ disabled, onClick, children }: DangerButtonProps)
       onClick={onClick}
     >
       {children}
+    </button>
+  );
+}
+
+interface IconButtonProps {
+  // The action's name, read by a screen reader and shown as the tooltip.
+  label: string;
+  icon: LucideIcon;
+  onClick: () => void;
+}
+
+// A row's action drawn as its icon alone.
+export function IconButton({ label, icon: Icon, onClick }: IconButtonProps) {
+  return (
+    <button type="button" className="btn-icon" title={label} aria-label={label} onClick={onClick}>
+      <Icon size={16} />
     </button>
   );
 }

@@ -1,6 +1,6 @@
 import { Building2, Pencil, Plus, Search, Trash2 } from 'lucide-react';
 import type { FixedAssetSummary } from '../../services/assets';
-import { EmptyState, Figure } from '../../components/PageParts';
+import { EmptyState, Figure, IconButton } from '../../components/PageParts';
 import { assetMoney, statusLabel } from './assetRules';
 
 interface RowActions {
@@ -117,15 +117,9 @@ function AssetTable({ title, assets, onShow, onEdit, onDelete }: RowActions & { 
                 <td style={{ ...money, fontWeight: 700 }}>{assetMoney(summary.book_value)}</td>
                 <td style={{ color: active ? 'var(--color-secondary)' : 'var(--color-neutral-500)' }}>{statusLabel(asset.status)}</td>
                 <td style={{ whiteSpace: 'nowrap' }}>
-                  <button type="button" className="btn-icon" title="Detail & jadwal" aria-label="Detail & jadwal" onClick={() => onShow(summary)}>
-                    <Search size={16} />
-                  </button>
-                  <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => onEdit(summary)}>
-                    <Pencil size={16} />
-                  </button>
-                  <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => onDelete(summary)}>
-                    <Trash2 size={16} />
-                  </button>
+                  <IconButton label="Detail & jadwal" icon={Search} onClick={() => onShow(summary)} />
+                  <IconButton label="Edit" icon={Pencil} onClick={() => onEdit(summary)} />
+                  <IconButton label="Hapus" icon={Trash2} onClick={() => onDelete(summary)} />
                 </td>
               </tr>
             );

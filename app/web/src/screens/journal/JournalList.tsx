@@ -1,7 +1,7 @@
 import { Trash2 } from 'lucide-react';
 import type { JournalEntry } from '../../services/journal';
 import { formatNumber } from '../../components/money';
-import { EmptyState, PageHeader } from '../../components/PageParts';
+import { EmptyState, IconButton, PageHeader } from '../../components/PageParts';
 import { TableCard } from '../../components/TableCard';
 import { PAGE_SIZE, totals } from './journalRules';
 import type { Journal } from './useJournal';
@@ -72,9 +72,7 @@ function EntryRow({ entry, onVoid }: { entry: JournalEntry; onVoid: (entry: Jour
             BATAL
           </span>
         ) : (
-          <button type="button" className="btn-icon" title="Batalkan" aria-label="Batalkan" onClick={() => onVoid(entry)}>
-            <Trash2 size={16} />
-          </button>
+          <IconButton label="Batalkan" icon={Trash2} onClick={() => onVoid(entry)} />
         )}
       </td>
     </tr>

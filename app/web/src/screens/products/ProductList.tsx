@@ -2,7 +2,7 @@ import { Pencil, RefreshCw, Search, Trash2 } from 'lucide-react';
 import type { Product } from '../../services/products';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
-import { EmptyState, Figure, PageHeader } from '../../components/PageParts';
+import { EmptyState, Figure, IconButton, PageHeader } from '../../components/PageParts';
 import { TableCard } from '../../components/TableCard';
 import { PAGE_SIZE, pageOf, stockStatus } from './productRules';
 import type { Catalogue } from './useProducts';
@@ -87,12 +87,8 @@ export default function ProductList({ catalogue, imports, onCreate, onCount, onS
                   <span className={`badge ${status.badge}`}>{status.label}</span>
                 </td>
                 <td style={{ textAlign: 'right', whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
-                  <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => onEdit(product)}>
-                    <Pencil size={16} />
-                  </button>
-                  <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void catalogue.remove(product)}>
-                    <Trash2 size={16} />
-                  </button>
+                  <IconButton label="Edit" icon={Pencil} onClick={() => onEdit(product)} />
+                  <IconButton label="Hapus" icon={Trash2} onClick={() => void catalogue.remove(product)} />
                 </td>
               </tr>
             );
