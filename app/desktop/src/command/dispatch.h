@@ -17,6 +17,7 @@
 #include "command/call.h"
 #include "command/decode.h"
 #include "command/encode.h"
+#include "command/text_limits.h"
 #include "core/result.h"
 
 namespace bukira::command {
@@ -186,6 +187,12 @@ struct Invoker {
       std::get<index>(values) = std::move(value).value();
     };
     (read(std::integral_constant<size_t, I>{}), ...);
+    // Every text is measured before the body does any work.
+    [[maybe_unused]] auto measure = [&](auto index_constant) {
+      constexpr size_t index = decltype(index_constant)::value;
+      if (!failure) failure = overlong_text(kKeys[index], std::get<index>(values));
+    };
+    (measure(std::integral_constant<size_t, I>{}), ...);
     if (failure) {
       reply.reject(std::move(failure->message));
       return;
