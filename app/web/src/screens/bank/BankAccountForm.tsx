@@ -26,8 +26,8 @@ export function useBankAccountForm(organization: Organization | null, reload: ()
         account_number: accountNumber || null,
       });
     } catch (error) {
-      // The form stays open with what was typed.
-      console.error(error);
+      // The form stays open with what was typed, so the user can mend it.
+      window.alert(`Gagal: ${error}`);
       return;
     }
     setOpen(false);
