@@ -5,7 +5,6 @@
 // with its argument error text; arguments it read, written back, read again
 // to the same values.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,16 +28,6 @@ int depth_of(const Json& value) {
   return deepest + 1;
 }
 
-// A value holding infinity: JSON numbers beyond a double read as one, and
-// write back as null. (What such an amount may mean is for its command.)
-bool holds_non_finite(const Json& value) {
-  if (value.is_number_float()) return !std::isfinite(value.get<double>());
-  if (!value.is_structured()) return false;
-  for (const auto& element : value)
-    if (holds_non_finite(element)) return true;
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     args = parse_json(text);
   } catch (const bukira::command::JsonTooDeep&) {
     return 0;
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {
+    // Not JSON, or a number beyond a double ("1e400"): refused, as the bridge refuses it.
     return 0;
   }
   if (depth_of(args) > kMaxArgumentDepth) __builtin_trap();
@@ -65,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
       continue;
     }
-    if (holds_non_finite(*read)) continue;
     const auto again = row.read_arguments(CommandCall{name, *read});
     if (!again || to_json_text(*again) != to_json_text(*read)) __builtin_trap();
   }
