@@ -10,9 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/sanitize}
 jobs=${2:-$(nproc)}
 
-# -O1 with line tables: reports name file and line, and the build stays quick.
+# Unoptimised with line tables: reports name file and line, and the build
+# takes half the time an optimised one does (the tests run a little slower).
 CC=clang CXX=clang++ cmake -S "$root/app/desktop" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+  -DCMAKE_C_FLAGS_DEBUG="-O0 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
   -DBUKIRA_SANITIZE=ON -DBUKIRA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target bukira_test_programs
 
