@@ -4,9 +4,9 @@
 // starts the application on fresh folders.
 //
 // The native Yes/No box of the dialog plug-in cannot be clicked through
-// WebDriver; the harness's `answerDialogs` answers it in the page instead and
-// records each question. Blocking alerts are
-// real and read through WebDriver.
+// WebDriver; the harness's `answerDialogs` has the window answer it instead
+// and records each question. Blocking alerts are real and read through
+// WebDriver.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';

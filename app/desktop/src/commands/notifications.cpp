@@ -111,13 +111,15 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
 
   // Cash and bank over all dates; the net expense from three months before
   // today (the engine's date arithmetic) with no upper end, always over 3.
+  // The annual closing entry is no spending: counted, it would cancel the
+  // closed year's expenses just when January's cash runs low.
   const double cash = balance_by_code_prefix(conn, org, {"1-1", "1-2"});
   double average_expense = 0;
   if (auto window = conn.query("SELECT date(?1, '-3 months')", today); window) {
     if (auto row = window->step(); row && *row && !window->is_null(0)) {
       const auto expense = ledger_read::totals_of_types(conn, org, ledger_read::kExpense,
                                                         {window->text_or_empty(0), {}, {}},
-                                                        ledger_read::ClosingEntry::counted);
+                                                        ledger_read::ClosingEntry::left_out);
       if (expense) average_expense = (expense->debit - expense->credit) / 3.0;
     }
   }

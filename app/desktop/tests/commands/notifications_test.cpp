@@ -173,5 +173,16 @@ TEST(Notifications, TheDecemberTaxReminderSurvivesTheYearsClosingEntry) {
   EXPECT_EQ(december["is_paid"], false);
 }
 
+TEST(Notifications, TheLowCashWarningIsNotSilencedByTheYearsClosingEntry) {
+  Reminders r("2026-01-05T00:00:00");
+  r.pair("2025-11-10", "1-1000", "4-1000", 3000000, "Penjualan");
+  r.pair("2025-12-10", "5-1000", "1-1000", 2900000, "Gaji");
+  r.app.ok("generate_annual_closing_entry", {{"organizationId", r.org}, {"fiscalYear", 2025}});
+
+  // December's spending still stands against the 100,000 left in cash.
+  ASSERT_EQ(r.ids(), std::vector<std::string>{"low-cash"});
+  EXPECT_EQ(r.list()[0]["message"], "Saldo kas (Rp 100000) di bawah 20% rata-rata pengeluaran bulanan");
+}
+
 }  // namespace
 }  // namespace bukira
