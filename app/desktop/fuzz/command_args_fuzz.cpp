@@ -2,8 +2,8 @@
 // the command table itself, over arbitrary argument texts. A text is read or
 // refused; what is read nests no deeper than the limit and writes back to a
 // text that reads the same. Each command reads the arguments or refuses them
-// with its argument error text; arguments it read, written back, read again
-// to the same values.
+// with its argument error text or a text's length; arguments it read, written
+// back, read again to the same values.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto read = row.read_arguments(CommandCall{name, args});
     if (!read) {
       const std::string& message = read.error().message;
-      if (!message.starts_with("invalid args `") ||
-          message.find("` for command `" + name + "`: ") == std::string::npos)
-        __builtin_trap();
+      const bool argument_error =
+          message.starts_with("invalid args `") && message.find("` for command `" + name + "`: ") != std::string::npos;
+      const bool overlong =
+          message.starts_with("Teks ") && message.find(" terlalu panjang (paling banyak ") != std::string::npos;
+      if (!argument_error && !overlong) __builtin_trap();
       continue;
     }
     const auto again = row.read_arguments(CommandCall{name, *read});

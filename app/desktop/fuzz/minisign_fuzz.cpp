@@ -22,7 +22,9 @@ namespace {
 using namespace bukira::shell;
 using testing::SigningKey;
 
-constexpr std::string_view kPackage = "\x7f" "ELF package of version 1.0.0";
+constexpr std::string_view kPackage =
+    "\x7f"
+    "ELF package of version 1.0.0";
 constexpr unsigned char kKeySeed[crypto_sign_SEEDBYTES] = "bukira fuzz signing key seed 32";
 constexpr unsigned char kKeyId[8] = {'f', 'u', 'z', 'z', 'k', 'e', 'y', '1'};
 
@@ -57,10 +59,9 @@ void read_as_key(std::string_view text) {
     if (key.error().message.empty()) __builtin_trap();
     return;
   }
-  const std::string raw = "Ed" + std::string(key->key_id.begin(), key->key_id.end()) +
-                          std::string(key->key.begin(), key->key.end());
-  const auto again =
-      parse_minisign_public_key(base64_encode("untrusted comment: again\n" + base64_encode(raw) + "\n"));
+  const std::string raw =
+      "Ed" + std::string(key->key_id.begin(), key->key_id.end()) + std::string(key->key.begin(), key->key.end());
+  const auto again = parse_minisign_public_key(base64_encode("untrusted comment: again\n" + base64_encode(raw) + "\n"));
   if (!again || again->key_id != key->key_id || again->key != key->key) __builtin_trap();
 }
 

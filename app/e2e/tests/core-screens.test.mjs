@@ -123,7 +123,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
   test('voiding marks the entry BATAL and lists its reversal', async () => {
     const organization = await signUpAndSetUp();
     const { utcToday } = await pageDates();
-    const posted = await page.postEntry(organization, {
+    await page.postEntry(organization, {
       date: utcToday,
       description: 'Bayar listrik',
       debit: '5-1002',
@@ -150,11 +150,8 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
         buttons: 'YesNo',
       },
     ]);
-    const queue = JSON.parse(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"));
-    assert.deepEqual(
-      queue.filter((record) => record.action === 'delete').map(({ entity_type, entity_id, data }) => ({ entity_type, entity_id, data })),
-      [{ entity_type: 'journal_entry', entity_id: posted.id, data: {} }],
-    );
+    // No cloud account is signed in: nothing waits to be pushed.
+    assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
 
     // The reversal itself cannot be voided.
     await clickInRow(2, 'button[title="Batalkan"]');

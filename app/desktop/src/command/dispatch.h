@@ -17,6 +17,7 @@
 #include "command/call.h"
 #include "command/decode.h"
 #include "command/encode.h"
+#include "command/text_limits.h"
 #include "core/result.h"
 
 namespace bukira::command {
@@ -35,7 +36,7 @@ struct CommandRow {
   void (*run)(AppState& state, const CommandCall& call, const Reply& reply);
   // Reads the call's arguments exactly as `run` does, without running the
   // body: the decoded values written back as an arguments object (key by key,
-  // in the command's order), or the argument error text `run` would reply.
+  // in the command's order), or the refusal `run` would reply.
   Result<Json> (*read_arguments)(const CommandCall& call);
   // The file a call names, decoded exactly as the body's argument is; null for
   // a command that takes no path.
@@ -178,7 +179,8 @@ struct Invoker {
     }
   }
 
-  // Every key in order, stopping at the first failure.
+  // Every key in order, stopping at the first failure, then every text
+  // against its limit.
   template <size_t... I>
   static Result<std::tuple<Arg<I>...>> read_args(const CommandCall& call, std::index_sequence<I...>) {
     std::tuple<Arg<I>...> values;
@@ -194,6 +196,12 @@ struct Invoker {
       std::get<index>(values) = std::move(value).value();
     };
     (read(std::integral_constant<size_t, I>{}), ...);
+    // Every text is measured before the body does any work.
+    [[maybe_unused]] auto measure = [&](auto index_constant) {
+      constexpr size_t index = decltype(index_constant)::value;
+      if (!failure) failure = overlong_text(kKeys[index], std::get<index>(values));
+    };
+    (measure(std::integral_constant<size_t, I>{}), ...);
     if (failure) return std::move(*failure);
     return values;
   }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "commands/report_ledger.h"
+#include "core/date.h"
+#include "db/chart.h"
 
 namespace bukira::commands {
 
@@ -32,6 +34,8 @@ double sum_of(const std::vector<CashFlowItem>& items) {
 
 Result<IncomeStatementReport> generate_income_statement(db::DbState& state, std::string organization_id,
                                                         std::string start_date, std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), organization_id, lr::kIncomeTypes,
                                                      lr::DateRange::period(start_date, end_date),
@@ -57,6 +61,7 @@ Result<IncomeStatementReport> generate_income_statement(db::DbState& state, std:
 
 Result<BalanceSheetReport> generate_balance_sheet(db::DbState& state, std::string organization_id,
                                                   std::string as_of_date) {
+  BUKIRA_TRY(check_date(as_of_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const auto range = lr::DateRange::up_to(as_of_date);
@@ -92,6 +97,8 @@ Result<BalanceSheetReport> generate_balance_sheet(db::DbState& state, std::strin
 
 Result<TrialBalanceReport> generate_trial_balance(db::DbState& state, std::string organization_id,
                                                   std::string start_date, std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), organization_id, lr::kAllTypes,
                                                      lr::DateRange::period(start_date, end_date),
@@ -114,6 +121,8 @@ Result<TrialBalanceReport> generate_trial_balance(db::DbState& state, std::strin
 Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::string organization_id,
                                                     std::string account_id, std::string start_date,
                                                     std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   GeneralLedgerReport report;
@@ -265,14 +274,13 @@ Result<std::unordered_map<std::string, CounterpartCode>> account_codes(db::Conne
 
 Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organization_id, std::string start_date,
                                           std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   // The organisation's cash account; none gives an empty statement.
-  std::string cash_account;
-  if (auto cash = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = '1-1000'", organization_id);
-      cash && cash->first_row()) {
-    cash_account = cash->text_or_empty(0);
-  }
+  BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, "1-1000"));
+  const std::string cash_account = cash ? std::move(cash->id) : std::string();
   const auto route = lr::line_route(conn, cash_account, lr::DateRange::period(start_date, end_date));
 
   // The cash lines are those of the statement: on the organisation's

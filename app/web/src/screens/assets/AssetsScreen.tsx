@@ -486,6 +486,7 @@ export default function AssetsScreen() {
               <input
                 id="asset-life"
                 className="form-input"
+                // eslint-disable-next-line no-restricted-syntax -- a count of months, not an amount
                 type="number"
                 min={1}
                 value={form.lifeMonths === 0 ? '' : form.lifeMonths}

@@ -326,25 +326,7 @@ export default function BankScreen() {
       )}
 
       {matching && (
-        <div
-          className="card"
-          role="dialog"
-          aria-label="Cocokkan Transaksi"
-          style={{
-            position: 'fixed',
-            left: 240,
-            right: 0,
-            bottom: 0,
-            zIndex: 50,
-            maxHeight: '40vh',
-            overflowY: 'auto',
-            paddingBottom: 'var(--floating-clearance)',
-            scrollPaddingBottom: 'var(--floating-clearance)',
-            borderRadius: 'var(--radius-lg) var(--radius-lg) 0 0',
-            boxShadow: '0 -8px 24px rgba(0, 0, 0, 0.15)',
-            margin: 0,
-          }}
-        >
+        <div className="card bank-match-panel" role="dialog" aria-label="Cocokkan Transaksi">
           <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start', marginBottom: 'var(--space-sm)' }}>
             <div>
               <div className="card-title">Cocokkan Transaksi</div>

@@ -6,7 +6,7 @@ import {
   monthlyEstimate,
   nextLineId,
   notClosableYet,
-  parseYear,
+  parseCount,
   periodBounds,
   setLineAmount,
   todayUtc,
@@ -62,8 +62,8 @@ describe('period of a month', () => {
   });
 
   it('reads a cleared year field as 0', () => {
-    expect(parseYear('')).toBe(0);
-    expect(parseYear('2024')).toBe(2024);
+    expect(parseCount('')).toBe(0);
+    expect(parseCount('2024')).toBe(2024);
   });
 });
 

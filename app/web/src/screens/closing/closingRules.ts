@@ -43,8 +43,10 @@ export function depreciationUpTo(year: number, month: number): string {
   return month === 12 ? `${year + 1}-01-01` : `${year}-${two(month + 1)}-01`;
 }
 
-// The "Tahun" field: its text turned into a number, an empty or unreadable text giving 0.
-export function parseYear(text: string): number {
+// A count typed in a number field (the "Tahun" field, a useful life in
+// months): its text turned into a whole number, an empty or unreadable text
+// giving 0. Not for amounts, which the amount reader reads.
+export function parseCount(text: string): number {
   const value = Number(text);
   return Number.isFinite(value) ? Math.trunc(value) : 0;
 }
@@ -79,13 +81,6 @@ export function setLineAmount(line: AdjustmentFormLine, side: 'debit' | 'credit'
   const amount = Number.isFinite(value) ? value : 0;
   if (side === 'debit') return { ...line, debit: amount, credit: amount > 0 ? 0 : line.credit };
   return { ...line, credit: amount, debit: amount > 0 ? 0 : line.debit };
-}
-
-// A number field's text: empty gives 0.
-export function parseNumberField(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
 }
 
 // Lines that are sent: with an account and an amount.

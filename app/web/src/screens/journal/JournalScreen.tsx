@@ -3,7 +3,7 @@ import { Sparkles, Trash2 } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { AccountSelect } from '../../components/AccountSelect';
 import { formatNumber } from '../../components/money';
-import { AmountInput } from '../../components/AmountInput';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { createJournalEntry, deleteJournalEntry, listJournalEntries, type JournalEntry } from '../../services/journal';
 import { getAiSuggestions, type AccountSuggestion } from '../../services/ai';
 import { queueSync } from '../../services/sync';
@@ -44,6 +44,7 @@ export default function JournalScreen() {
   const [lines, setLines] = useState<FormLine[]>(initialLines);
   const [date, setDate] = useState(() => todayUtc());
   const [description, setDescription] = useState('');
+  const amounts = useAmountRefusals();
   const focusTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   const loadPage = useCallback(async () => {
@@ -161,157 +162,159 @@ export default function JournalScreen() {
 
   if (view === 'create') {
     return (
-      <div>
-        <PageHeader title="Jurnal Baru" subtitle="Catat transaksi keuangan dengan debit dan kredit" />
+      <AmountRefusals report={amounts.report}>
+        <div>
+          <PageHeader title="Jurnal Baru" subtitle="Catat transaksi keuangan dengan debit dan kredit" />
 
-        <div className="card">
-          <div style={{ display: 'grid', gridTemplateColumns: '200px 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
-            <TextField id="journal-date" label="Tanggal" type="date" value={date} onChange={setDate} />
-            <TextField
-              id="journal-description"
-              label="Keterangan *"
-              type="text"
-              placeholder="Contoh: Pembelian perlengkapan kantor"
-              value={description}
-              onChange={setDescription}
-            />
-          </div>
-
-          <table className="data-table">
-            <thead>
-              <tr>
-                <th>Akun</th>
-                <th style={{ textAlign: 'right', width: 180 }}>Debit (Rp)</th>
-                <th style={{ textAlign: 'right', width: 180 }}>Kredit (Rp)</th>
-                <th style={{ width: 48 }} />
-              </tr>
-            </thead>
-            <tbody>
-              {lines.map((line, index) => {
-                const hints = sideHints(codeOf(line.accountId), line.debit, line.credit);
-                return (
-                  <tr key={line.id}>
-                    <td>
-                      <AccountSelect
-                        accounts={accounts}
-                        value={line.accountId}
-                        onChange={(accountId) => updateLine(line.id, { accountId })}
-                        ariaLabel={`Akun baris ${index + 1}`}
-                      />
-                    </td>
-                    <td>
-                      <AmountInput
-                        id={`debit-${line.id}`}
-                        className="form-input amount-input"
-                        aria-label={`Debit baris ${index + 1}`}
-                        value={line.debit}
-                        onChange={(debit) => updateLine(line.id, { debit })}
-                      />
-                      {hints.debit && <div style={hintStyle}>{hints.debit}</div>}
-                    </td>
-                    <td>
-                      <AmountInput
-                        id={`credit-${line.id}`}
-                        className="form-input amount-input"
-                        aria-label={`Kredit baris ${index + 1}`}
-                        value={line.credit}
-                        onChange={(credit) => updateLine(line.id, { credit })}
-                      />
-                      {hints.credit && <div style={hintStyle}>{hints.credit}</div>}
-                    </td>
-                    <td>
-                      <button
-                        type="button"
-                        className="btn-icon"
-                        aria-label={`Hapus baris ${index + 1}`}
-                        disabled={lines.length <= 2}
-                        onClick={() => removeLine(line.id)}
-                      >
-                        ✕
-                      </button>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-            <tfoot>
-              <tr>
-                <td>
-                  <button type="button" className="btn-secondary" onClick={addLine}>
-                    + Tambah Baris
-                  </button>
-                </td>
-                <td style={{ ...monoStyle, textAlign: 'right', fontWeight: 700 }} data-testid="debit-total">
-                  {formatNumber(sums.debit)}
-                </td>
-                <td style={{ ...monoStyle, textAlign: 'right', fontWeight: 700 }} data-testid="credit-total">
-                  {formatNumber(sums.credit)}
-                </td>
-                <td />
-              </tr>
-            </tfoot>
-          </table>
-
-          <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-lg)', gap: 'var(--space-md)' }}>
-            <div className={`balance-indicator${balance.kind === 'empty' ? '' : ` ${balance.kind}`}`}>{balance.text}</div>
-            <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
-              {description === '' && <span style={{ fontSize: 12, color: 'var(--color-danger)' }}>Isi keterangan dulu</span>}
-              <button type="button" className="btn-secondary" onClick={() => setView('list')}>
-                Batal
-              </button>
-              <button type="button" className="btn-primary" disabled={!balanced || description === '' || saving} onClick={save}>
-                {saving ? 'Menyimpan...' : 'Simpan Jurnal'}
-              </button>
+          <div className="card">
+            <div style={{ display: 'grid', gridTemplateColumns: '200px 1fr', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>
+              <TextField id="journal-date" label="Tanggal" type="date" value={date} onChange={setDate} />
+              <TextField
+                id="journal-description"
+                label="Keterangan *"
+                type="text"
+                placeholder="Contoh: Pembelian perlengkapan kantor"
+                value={description}
+                onChange={setDescription}
+              />
             </div>
-          </div>
 
-          {suggestions.length > 0 && (
-            <div
-              style={{
-                marginTop: 'var(--space-lg)',
-                padding: 'var(--space-md)',
-                background: 'var(--color-ai-light)',
-                border: '1px solid #e9e4f5',
-                borderRadius: 'var(--radius-md)',
-              }}
-            >
-              <span className="ai-badge">
-                <Sparkles size={12} fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Saran AI
-              </span>
-              <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-sm)' }}>
-                {suggestions.map((suggestion, index) => (
-                  <button
-                    key={`${index}-${suggestion.account_id}`}
-                    type="button"
-                    className="btn-secondary"
-                    style={{ fontSize: 12, padding: '4px 10px', gap: 6 }}
-                    onClick={() => chooseSuggestion(suggestion)}
-                  >
-                    <span>
-                      {suggestion.account_code} — {suggestion.account_name}
-                    </span>
-                    {suggestion.position && (
-                      <span
-                        className="badge"
-                        style={
-                          suggestion.position === 'debit'
-                            ? { color: '#1d4ed8', background: '#dbeafe', padding: '1px 6px' }
-                            : { color: '#be185d', background: '#fce7f3', padding: '1px 6px' }
-                        }
-                      >
-                        {suggestion.position === 'debit' ? 'D' : 'K'}
-                      </span>
-                    )}
-                    <span style={{ color: suggestion.confidence >= 0.8 ? 'var(--color-secondary)' : 'var(--color-warning)' }}>
-                      {Math.round(suggestion.confidence * 100)}%
-                    </span>
-                  </button>
-                ))}
+            <table className="data-table">
+              <thead>
+                <tr>
+                  <th>Akun</th>
+                  <th style={{ textAlign: 'right', width: 180 }}>Debit (Rp)</th>
+                  <th style={{ textAlign: 'right', width: 180 }}>Kredit (Rp)</th>
+                  <th style={{ width: 48 }} />
+                </tr>
+              </thead>
+              <tbody>
+                {lines.map((line, index) => {
+                  const hints = sideHints(codeOf(line.accountId), line.debit, line.credit);
+                  return (
+                    <tr key={line.id}>
+                      <td>
+                        <AccountSelect
+                          accounts={accounts}
+                          value={line.accountId}
+                          onChange={(accountId) => updateLine(line.id, { accountId })}
+                          ariaLabel={`Akun baris ${index + 1}`}
+                        />
+                      </td>
+                      <td>
+                        <AmountInput
+                          id={`debit-${line.id}`}
+                          className="form-input amount-input"
+                          aria-label={`Debit baris ${index + 1}`}
+                          value={line.debit}
+                          onChange={(debit) => updateLine(line.id, { debit })}
+                        />
+                        {hints.debit && <div style={hintStyle}>{hints.debit}</div>}
+                      </td>
+                      <td>
+                        <AmountInput
+                          id={`credit-${line.id}`}
+                          className="form-input amount-input"
+                          aria-label={`Kredit baris ${index + 1}`}
+                          value={line.credit}
+                          onChange={(credit) => updateLine(line.id, { credit })}
+                        />
+                        {hints.credit && <div style={hintStyle}>{hints.credit}</div>}
+                      </td>
+                      <td>
+                        <button
+                          type="button"
+                          className="btn-icon"
+                          aria-label={`Hapus baris ${index + 1}`}
+                          disabled={lines.length <= 2}
+                          onClick={() => removeLine(line.id)}
+                        >
+                          ✕
+                        </button>
+                      </td>
+                    </tr>
+                  );
+                })}
+              </tbody>
+              <tfoot>
+                <tr>
+                  <td>
+                    <button type="button" className="btn-secondary" onClick={addLine}>
+                      + Tambah Baris
+                    </button>
+                  </td>
+                  <td style={{ ...monoStyle, textAlign: 'right', fontWeight: 700 }} data-testid="debit-total">
+                    {formatNumber(sums.debit)}
+                  </td>
+                  <td style={{ ...monoStyle, textAlign: 'right', fontWeight: 700 }} data-testid="credit-total">
+                    {formatNumber(sums.credit)}
+                  </td>
+                  <td />
+                </tr>
+              </tfoot>
+            </table>
+
+            <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-lg)', gap: 'var(--space-md)' }}>
+              <div className={`balance-indicator${balance.kind === 'empty' ? '' : ` ${balance.kind}`}`}>{balance.text}</div>
+              <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
+                {description === '' && <span style={{ fontSize: 12, color: 'var(--color-danger)' }}>Isi keterangan dulu</span>}
+                <button type="button" className="btn-secondary" onClick={() => setView('list')}>
+                  Batal
+                </button>
+                <button type="button" className="btn-primary" disabled={!balanced || description === '' || saving || amounts.refused} onClick={save}>
+                  {saving ? 'Menyimpan...' : 'Simpan Jurnal'}
+                </button>
               </div>
             </div>
-          )}
+
+            {suggestions.length > 0 && (
+              <div
+                style={{
+                  marginTop: 'var(--space-lg)',
+                  padding: 'var(--space-md)',
+                  background: 'var(--color-ai-light)',
+                  border: '1px solid #e9e4f5',
+                  borderRadius: 'var(--radius-md)',
+                }}
+              >
+                <span className="ai-badge">
+                  <Sparkles size={12} fill="currentColor" fillOpacity={0.2} aria-hidden="true" /> Saran AI
+                </span>
+                <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-sm)' }}>
+                  {suggestions.map((suggestion, index) => (
+                    <button
+                      key={`${index}-${suggestion.account_id}`}
+                      type="button"
+                      className="btn-secondary"
+                      style={{ fontSize: 12, padding: '4px 10px', gap: 6 }}
+                      onClick={() => chooseSuggestion(suggestion)}
+                    >
+                      <span>
+                        {suggestion.account_code} — {suggestion.account_name}
+                      </span>
+                      {suggestion.position && (
+                        <span
+                          className="badge"
+                          style={
+                            suggestion.position === 'debit'
+                              ? { color: '#1d4ed8', background: '#dbeafe', padding: '1px 6px' }
+                              : { color: '#be185d', background: '#fce7f3', padding: '1px 6px' }
+                          }
+                        >
+                          {suggestion.position === 'debit' ? 'D' : 'K'}
+                        </span>
+                      )}
+                      <span style={{ color: suggestion.confidence >= 0.8 ? 'var(--color-secondary)' : 'var(--color-warning)' }}>
+                        {Math.round(suggestion.confidence * 100)}%
+                      </span>
+                    </button>
+                  ))}
+                </div>
+              </div>
+            )}
+          </div>
         </div>
-      </div>
+      </AmountRefusals>
     );
   }
 
