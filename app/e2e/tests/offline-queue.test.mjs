@@ -3,20 +3,13 @@
 // queues only what it changed, and a page whose storage is full still saves.
 
 import assert from 'node:assert/strict';
-import { afterEach, describe, test } from 'node:test';
-import { DASHBOARD, pageHelpers, startApp, startCloud } from '../harness/index.js';
+import { describe, test } from 'node:test';
+import { appsPerTest, DASHBOARD, pageHelpers } from '../harness/index.js';
 
-let app;
+const apps = appsPerTest();
 let cloud;
 
-afterEach(async () => {
-  await app?.stop();
-  await cloud?.close();
-  app = null;
-  cloud = null;
-});
-
-const page = pageHelpers(() => app);
+const page = pageHelpers(() => apps.app);
 const { call, choose, click, findText, goTo, typeInto } = page;
 
 const pushes = () => cloud.requests.filter((request) => request.path === '/sync/push');
@@ -25,9 +18,9 @@ const pulls = () => cloud.requests.filter((request) => request.path === '/sync/p
 // Books kept offline, then a sign-in at the cloud; resolves once the first
 // synchronisation cycle has ended, with the organisation.
 async function booksSignedInToCloud() {
-  cloud = await startCloud();
+  cloud = await apps.cloud();
   cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
-  app = await startApp({ cloud });
+  await apps.start({ cloud });
   const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
   await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
   await page.reload();
@@ -38,7 +31,7 @@ async function booksSignedInToCloud() {
 }
 
 function storedQueue() {
-  return app.driver.executeScript("const q = localStorage.getItem('bukira-sync-queue'); return q === null ? [] : JSON.parse(q);");
+  return page.driver.executeScript("const q = localStorage.getItem('bukira-sync-queue'); return q === null ? [] : JSON.parse(q);");
 }
 
 async function saveInvoice(price) {
@@ -53,7 +46,7 @@ async function saveInvoice(price) {
 
 async function alertShown() {
   try {
-    return await (await app.driver.switchTo().alert()).getText();
+    return await (await page.driver.switchTo().alert()).getText();
   } catch {
     return null;
   }
@@ -89,7 +82,7 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
 
   test('with the page\'s storage full, a contact and an invoice are saved once, without a failure', async () => {
     const organization = await booksSignedInToCloud();
-    const full = await app.driver.executeScript(`
+    const full = await page.driver.executeScript(`
       for (let size = 1 << 20, i = 0; size >= 1; size >>= 1) {
         try { for (;;) localStorage.setItem('isi-' + i++, 'x'.repeat(size)); } catch {}
       }

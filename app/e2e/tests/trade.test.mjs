@@ -31,15 +31,6 @@ function createProduct(organization, name, cost, quantity, sellingPrice) {
   });
 }
 
-// The sales and purchases screens load the product catalogue with their
-// lists; without the catalogue's commands they cannot load at all.
-async function hasCatalogue(t, organization) {
-  const reply = await page.app.invoke('list_products', { organizationId: organization.id });
-  if (reply.ok) return true;
-  t.skip(`the product catalogue is not available: ${reply.error}`);
-  return false;
-}
-
 async function product(organization, name) {
   const products = await call('list_products', { organizationId: organization.id });
   return products.find((p) => p.name === name);
@@ -48,9 +39,8 @@ async function product(organization, name) {
 // --- tests -----------------------------------------------------------------
 
 describe('sales, purchases and contacts', { timeout: 240000 }, () => {
-  test('an invoice for two units is refused an overpayment and settled with Lunasi', async (t) => {
+  test('an invoice for two units is refused an overpayment and settled with Lunasi', async () => {
     const organization = await signUpAndSetUp();
-    if (!(await hasCatalogue(t, organization))) return;
 
     await goTo('Kontak');
     await findText('Belum ada kontak', 'h3');
@@ -102,7 +92,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await waitForValue('#payment-amount', '100.000');
     await click('Terima');
     await findText('Lunas', 'span');
-    await page.waitFor(async () => (await page.driver.findElements(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"))).length === 0);
+    await page.waitForNone(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"), 'the payment form stays open');
     assert.equal((await page.driver.findElements(By.css('table.data-table tbody tr'))).length, 2);
 
     await click('← Kembali ke Daftar');
@@ -143,9 +133,8 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
   });
 
-  test('a paid inventory bill raises stock at average cost and sets the next suggested price', async (t) => {
+  test('a paid inventory bill raises stock at average cost and sets the next suggested price', async () => {
     const organization = await signUpAndSetUp();
-    if (!(await hasCatalogue(t, organization))) return;
     await call('create_contact', {
       input: { organization_id: organization.id, name: 'CV Kopi Nusantara', contact_type: 'supplier' },
     });
@@ -213,14 +202,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal((await call('list_contacts', { organizationId: organization.id })).length, 2);
 
     await page.clickInRow('Toko Cadangan', 'button[title="Hapus"]');
-    await page.waitFor(async () => {
-      try {
-        return (await page.driver.findElements(By.xpath("//td[normalize-space(.)='Toko Cadangan']"))).length === 0;
-      } catch (error) {
-        if (error?.name === 'StaleElementReferenceError') return false; // the list is being drawn again
-        throw error;
-      }
-    }, 'the spare contact stays listed');
+    await page.waitForNone(By.xpath("//td[normalize-space(.)='Toko Cadangan']"), 'the spare contact stays listed');
     assert.deepEqual(
       (await call('list_contacts', { organizationId: organization.id })).map((c) => c.id),
       [customer.id],

@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useId, useState, type CSSProperties, type ReactNode } from 'react';
-import { formatAmountInput, readAmount } from './amount';
+import { amountText, formatAmountInput, readAmount } from './amount';
 
 type RefusalReport = (field: string, refused: boolean) => void;
 
@@ -45,8 +45,7 @@ interface AmountInputProps {
 // refuses (a decimal comma in a whole-rupiah field) stays as typed with a
 // short message under it, never silently changed into another amount.
 export function AmountInput({ id, value, onChange, fractions = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
-  const shown = (v: number) => (v === 0 ? '' : formatAmountInput(v));
-  const [text, setText] = useState(() => shown(value));
+  const [text, setText] = useState(() => amountText(value));
   const [message, setMessage] = useState<string | null>(null);
   const report = useContext(RefusalContext);
   const field = useId();
@@ -55,7 +54,7 @@ export function AmountInput({ id, value, onChange, fractions = false, className,
   useEffect(() => {
     const reading = readAmount(text, { fractions });
     if (!reading.ok || reading.value !== value) {
-      setText(shown(value));
+      setText(amountText(value));
       setMessage(null);
     }
     // Only an outside change of the value matters here.

@@ -9,7 +9,6 @@ import {
   parseCount,
   periodBounds,
   setLineAmount,
-  todayUtc,
   usableAdjustmentLines,
   type AdjustmentFormLine,
 } from './closingRules';
@@ -54,11 +53,6 @@ describe('period of a month', () => {
     { name: 'a leap February', end: '2028-02-29', today: '2027-06-10', text: 'Periode ini baru dapat ditutup mulai 1 Maret 2028.' },
   ])('closes $name only after it ends', ({ end, today, text }) => {
     expect(notClosableYet(end, today)).toBe(text);
-  });
-
-  it("takes today as the UTC calendar day, the back end's", () => {
-    expect(todayUtc(new Date('2025-03-31T23:30:00-07:00'))).toBe('2025-04-01');
-    expect(todayUtc(new Date('2025-04-01T05:00:00+07:00'))).toBe('2025-03-31');
   });
 
   it('reads a cleared year field as 0', () => {

@@ -101,11 +101,6 @@ export function assetDefaults(category: string): { name: string; usefulLife: num
   return category === 'rent_asset' ? { name: 'Sewa', usefulLife: 12 } : { name: 'Aset', usefulLife: 48 };
 }
 
-// Today's date as the back end has it: the UTC calendar day.
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
-
 // A month is closed only once it has ended: the back end refuses a period
 // whose end is today or later. Until then the screen shows this text, naming
 // the first day it can be closed, in place of the closing button; null once

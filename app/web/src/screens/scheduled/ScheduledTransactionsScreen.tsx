@@ -12,7 +12,7 @@ import { askYesNo } from '../../services/dialog';
 import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
 import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
-import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { EmptyState, FormActions, IconButton, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
@@ -175,9 +175,7 @@ export default function ScheduledTransactionsScreen() {
               <td>Tgl {item.day_of_month} / bulan</td>
               <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
               <td style={{ textAlign: 'right' }}>
-                <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
-                  <Trash2 size={16} />
-                </button>
+                <IconButton label="Hapus" icon={Trash2} onClick={() => remove(item)} />
               </td>
             </tr>
           ))}
