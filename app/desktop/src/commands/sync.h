@@ -44,6 +44,14 @@ struct RemoteEntity {
 struct ApplyRemoteInput {
   std::vector<RemoteEntity> entities;
   std::optional<std::string> organization_id;
+
+  // Read by its own decoder below; the list writes the record back as an object.
+  static constexpr auto fields() {
+    return std::tuple{
+        field("entities", &ApplyRemoteInput::entities),
+        field("organization_id", &ApplyRemoteInput::organization_id),
+    };
+  }
 };
 
 struct ApplyRemoteResult {

@@ -134,7 +134,11 @@ TEST_P(ReportsOnRandomBooks, MatchAPlainReadingOfTheLines) {
   if (std::get<1>(GetParam()) == Source::lines_only && derived) b.sql("DROP TABLE account_month_totals");
   const auto lines = b.lines();
 
-  for (const auto& [start, end] : kPeriods) {
+  // Plain names rather than a structured binding: clang before 16 cannot
+  // capture a binding in the lambdas below (the sanitizer build uses clang).
+  for (const auto& period : kPeriods) {
+    const std::string& start = period.first;
+    const std::string& end = period.second;
     SCOPED_TRACE(start + " .. " + end);
     // Income statement: revenue and expense, closing left out.
     {
