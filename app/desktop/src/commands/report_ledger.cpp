@@ -70,15 +70,19 @@ std::string closing_sql(ClosingEntry closing) {
 // Entries are reached through their organisation's date index, so a period
 // reads only the entries dated in it; every entry names an existing
 // organisation (the schema's foreign key), and the organisation that counts
-// is still the one of the line's account.
+// is still the one of the line's account. Each entry's lines are then found
+// by the entry; a filter on the line's account is written on kDatedAccount,
+// whose "+" keeps the planner from looking the lines up by account instead
+// (for one busy account that walks all of its lines once per entry).
 constexpr const char* kDatedLines =
     "FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
     "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id";
+constexpr const char* kDatedAccount = "+jl.account_id";
 
 // The plain source: every counting line in the range.
 std::string plain_lines(Query& q, const AccountFilter& accounts, const DateRange& range, ClosingEntry closing) {
   std::string sql = std::string("SELECT jl.account_id AS account_id, jl.debit_amount AS d, jl.credit_amount AS c ") +
-                    kDatedLines + " WHERE jl.account_id " + accounts.sql + " AND je.is_posted = 1";
+                    kDatedLines + " WHERE " + kDatedAccount + " " + accounts.sql + " AND je.is_posted = 1";
   if (range.from) sql += " AND je.date >= " + q.param(*range.from);
   if (range.through) sql += " AND je.date <= " + q.param(*range.through);
   if (range.before) sql += " AND je.date < " + q.param(*range.before);
@@ -180,13 +184,13 @@ std::string month_lines(Query& q, db::Connection& conn, const AccountFilter& acc
     if (range.from) sql += " AND je.date >= " + q.param(*range.from);
     if (range.through) sql += " AND je.date <= " + q.param(*range.through);
     if (range.before) sql += " AND je.date < " + q.param(*range.before);
-    sql += " AND je.is_posted = 1" + closing_sql(closing) + " AND jl.account_id " + accounts.sql;
+    sql += " AND je.is_posted = 1" + closing_sql(closing) + " AND " + kDatedAccount + " " + accounts.sql;
   }
   if (closing == ClosingEntry::left_out) {
     // Driven from the few closing entries (their partial index), never from the lines.
     sql += " UNION ALL SELECT jl.account_id, -jl.debit_amount, -jl.credit_amount FROM journal_entries je "
            "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id WHERE je.source_type = 'closing' "
-           "AND je.is_posted = 1 AND jl.account_id " +
+           "AND je.is_posted = 1 AND +jl.account_id " +
            accounts.sql + whole_months_sql(q, plan, "substr(je.date, 1, 7)");
   }
   return sql;
@@ -267,7 +271,8 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
   return single_totals(conn, q, lines_source(q, conn, accounts, range, ClosingEntry::counted));
 }
 
-LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range) {
+LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,
+                     int64_t lines_per_entry) {
   static constexpr const char* kByAccount =
       "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id";
   Query entries;
@@ -277,11 +282,11 @@ LineRoute line_route(db::Connection& conn, const std::string& account_id, const 
   if (range.before) entries.sql += " AND je.date < " + entries.param(*range.before);
   auto dated = entries.prepare(conn);
   auto lines = conn.query_int("SELECT COUNT(*) FROM journal_lines WHERE account_id = ?1", account_id);
-  if (!dated || !dated->first_row() || !lines) return {kByAccount};
-  // An entry has about three lines, each looked up on the way.
+  if (!dated || !dated->first_row() || !lines) return {kByAccount, "jl.account_id"};
   const int64_t dated_count = dated->integer_or_zero(0);
-  const bool through_entries = dated_count * 3 < *lines;
-  return {through_entries ? kDatedLines : kByAccount, through_entries, dated_count, *lines};
+  const bool through_entries = dated_count * lines_per_entry < *lines;
+  if (!through_entries) return {kByAccount, "jl.account_id", false, dated_count, *lines};
+  return {kDatedLines, kDatedAccount, true, dated_count, *lines};
 }
 
 }  // namespace bukira::commands::ledger_read

@@ -130,12 +130,15 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
   auto opening = lr::totals_of_account(conn, account_id, lr::DateRange::before_date(start_date));
   report.opening_balance = opening ? opening->net : 0.0;
 
-  const auto route = lr::line_route(conn, account_id, lr::DateRange::period(start_date, end_date));
+  // The entries of the range are read in date order, each with its few
+  // lines in a row; an account line's entry is a look-up in another part of
+  // the file. So the entries are taken while fewer than the account's lines.
+  const auto route = lr::line_route(conn, account_id, lr::DateRange::period(start_date, end_date), 1);
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query(std::string("SELECT je.date, je.entry_number, je.description, jl.debit_amount, "
                                            "jl.credit_amount ") +
-                                   route.from +
-                                   " WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
+                                   route.from + " WHERE " + route.account +
+                                   " = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
                                    "ORDER BY je.date, je.entry_number",
                                account_id, start_date, end_date));
   double running = report.opening_balance;

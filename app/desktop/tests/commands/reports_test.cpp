@@ -348,11 +348,9 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
 
 // A busy book: many entries a day, entries of two to four lines with equal
 // amounts on several lines, cash on both sides or twice in one entry, cash
-// alone, zero lines, unposted entries and another organisation's cash. Each
-// period is read either through its entries or through the cash account's
-// lines, and the reply must be the plain reading's, byte for byte.
-TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
-  ReportBook b;
+// alone, zero lines, unposted entries and another organisation's entries,
+// one in ten with a line on this organisation's cash.
+void fill_busy_book(ReportBook& b) {
   const std::vector<std::string> others = {"4-1000", "1-3000", "5-1001", "5-2000", "2-1000", "3-1000",
                                            "2-2000", "1-7000", "1-2000", "1-4000"};
   std::mt19937 rng(7);
@@ -394,6 +392,13 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
       ASSERT_TRUE(ledger::post_entry(*db, e));
     }
   }
+}
+
+// Each period is read either through its entries or through the cash
+// account's lines, and the reply must be the plain reading's, byte for byte.
+TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  fill_busy_book(b);
   const std::pair<const char*, const char*> periods[] = {
       {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
       {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
@@ -411,6 +416,72 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
         << start << " " << end;
   }
   EXPECT_EQ(ways.size(), 3u) << "each way of reading the period is exercised";
+}
+
+// The ledger read the plain way: the opening sum and the items of the
+// account's lines, found by the account.
+std::string general_ledger_read_plainly(ReportBook& b, const std::string& account, const std::string& start,
+                                        const std::string& end) {
+  auto db = b.app.db().lock();
+  auto& conn = db->conn();
+  commands::GeneralLedgerReport r;
+  auto found = conn.query("SELECT code, name FROM accounts WHERE id = ?1", account);
+  EXPECT_TRUE(found && found->first_row());
+  r.account_code = found->text_or_empty(0);
+  r.account_name = found->text_or_empty(1);
+  r.start_date = start;
+  r.end_date = end;
+  auto opening = conn.query(
+      "SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl JOIN journal_entries je ON "
+      "je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date < ?2",
+      account, start);
+  EXPECT_TRUE(opening && opening->first_row());
+  r.opening_balance = opening->real_or_zero(0);
+  auto items = conn.query(
+      "SELECT je.date, je.entry_number, je.description, jl.debit_amount, jl.credit_amount FROM journal_lines jl "
+      "JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 "
+      "AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date, je.entry_number",
+      account, start, end);
+  EXPECT_TRUE(items);
+  double running = r.opening_balance;
+  while (*items->step()) {
+    commands::LedgerEntry e{items->text_or_empty(0), items->integer_or_zero(1), items->text_or_empty(2),
+                            items->real_or_zero(3), items->real_or_zero(4), 0};
+    running += e.debit_amount - e.credit_amount;
+    e.running_balance = running;
+    r.entries.push_back(std::move(e));
+  }
+  r.closing_balance = running;
+  return command::to_reply_text(r);
+}
+
+// Busy accounts over months, part months, a day and an inverted range, read
+// through the entries or through the account: the plain reading's reply.
+TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  fill_busy_book(b);
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"}, {"2025-02-03", "2025-05-04"},
+      {"2025-01-01", "2025-06-30"}, {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"}};
+  std::set<bool> ways;
+  for (const char* code : {"1-1000", "4-1000", "1-3000"}) {
+    for (const auto& [start, end] : periods) {
+      const std::string& account = b.accounts.at(code);
+      {
+        auto db = b.app.db().lock();
+        ways.insert(commands::ledger_read::line_route(db->conn(), account,
+                                                      commands::ledger_read::DateRange::period(start, end), 1)
+                        .through_entries);
+      }
+      EXPECT_EQ(b.app
+                    .call("generate_general_ledger",
+                          {{"organizationId", b.org}, {"accountId", account}, {"startDate", start}, {"endDate", end}})
+                    .text,
+                general_ledger_read_plainly(b, account, start, end))
+          << code << " " << start << " " << end;
+    }
+  }
+  EXPECT_EQ(ways.size(), 2u) << "both ways of reading the lines are exercised";
 }
 
 TEST(Reports, PoisonedLockIsReported) {
