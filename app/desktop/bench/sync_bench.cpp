@@ -57,7 +57,7 @@ void BM_ExportAllForSync(benchmark::State& st) {
   for (auto _ : st) bytes = book.call("export_all_for_sync", {{"organizationId", book.org()}}).size();
   st.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   auto& book = bench::LargeBook::shared();
@@ -78,7 +78,7 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   }
   st.counters["records"] = static_cast<double>(records.size());
 }
-BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2));
 
 std::string scenario_text(const std::string& id) {
   std::ifstream in(std::string(BUKIRA_SAMPLE_DATA_DIR) + "/" + id + ".json", std::ios::binary);
@@ -116,6 +116,6 @@ void BM_ResetAllDataOnLargeBook(benchmark::State& st) {
     st.ResumeTiming();
   }
 }
-BENCHMARK(BM_ResetAllDataOnLargeBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResetAllDataOnLargeBook)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 }  // namespace
