@@ -30,7 +30,7 @@
 
 #include "command/dispatch.h"
 #include "db/database.h"
-#include "db/schema.h"
+#include "db/derived_tables.h"
 #include "ledger/posting.h"
 
 namespace bukira::bench {
@@ -152,7 +152,7 @@ class LargeBook {
     if (!db) throw std::runtime_error(db.error().message);
     auto tx = db::Transaction::begin(db->conn());
     if (!tx) throw std::runtime_error(tx.error().message);
-    if (auto paused = db::pause_month_totals(db->conn()); !paused) throw std::runtime_error(paused.error().message);
+    if (auto paused = db::pause_derived_tables(db->conn()); !paused) throw std::runtime_error(paused.error().message);
     const chr::sys_days first = chr::year{2022} / 1 / 1;
     const int days = (chr::sys_days(chr::year{2024} / 12 / 31) - first).count() + 1;
     const std::array<const char*, 6> expenses{"5-1000", "5-1001", "5-1002", "5-1003", "5-1004", "5-1005"};
@@ -192,7 +192,7 @@ class LargeBook {
       }
       if (auto posted = ledger::post_entry(*db, entry); !posted) throw std::runtime_error(posted.error().message);
     }
-    if (auto rebuilt = db::rebuild_month_totals(db->conn()); !rebuilt) throw std::runtime_error(rebuilt.error().message);
+    if (auto rebuilt = db::rebuild_derived_tables(db->conn()); !rebuilt) throw std::runtime_error(rebuilt.error().message);
     if (auto done = tx->commit(); !done) throw std::runtime_error(done.error().message);
   }
 

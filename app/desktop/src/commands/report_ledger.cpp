@@ -89,9 +89,8 @@ std::string plain_lines(Query& q, const AccountFilter& accounts, const DateRange
   return sql + closing_sql(closing);
 }
 
-bool has_month_totals(db::Connection& conn) {
-  auto found = conn.query_int(
-      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'account_month_totals'");
+bool has_table(db::Connection& conn, const char* name) {
+  auto found = conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", name);
   return found && *found > 0;
 }
 
@@ -201,7 +200,7 @@ std::string lines_source(Query& q, db::Connection& conn, const AccountFilter& ac
   // An unbounded range takes every month from the table: the all-time
   // balances (cash, receivables) of the dashboard and the notifications.
   const bool months = month_bound(range.from) && month_bound(range.through) && month_bound(range.before) &&
-                      has_month_totals(conn);
+                      has_table(conn, "account_month_totals");
   return months ? month_lines(q, conn, accounts, range, closing) : plain_lines(q, accounts, range, closing);
 }
 
@@ -275,18 +274,33 @@ LineRoute line_route(db::Connection& conn, const std::string& account_id, const 
                      int64_t lines_per_entry) {
   static constexpr const char* kByAccount =
       "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id";
-  Query entries;
-  entries.sql = "SELECT COUNT(*) FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id WHERE 1";
-  if (range.from) entries.sql += " AND je.date >= " + entries.param(*range.from);
-  if (range.through) entries.sql += " AND je.date <= " + entries.param(*range.through);
-  if (range.before) entries.sql += " AND je.date < " + entries.param(*range.before);
-  auto dated = entries.prepare(conn);
-  auto lines = conn.query_int("SELECT COUNT(*) FROM journal_lines WHERE account_id = ?1", account_id);
-  if (!dated || !dated->first_row() || !lines) return {kByAccount, "jl.account_id"};
-  const int64_t dated_count = dated->integer_or_zero(0);
-  const bool through_entries = dated_count * lines_per_entry < *lines;
-  if (!through_entries) return {kByAccount, "jl.account_id", false, dated_count, *lines};
-  return {kDatedLines, kDatedAccount, true, dated_count, *lines};
+  const auto dated = entries_dated(conn, range);
+  if (!dated) return {kByAccount, "jl.account_id"};
+  // The account's lines are counted only as far as the choice needs.
+  auto lines = conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)",
+                              account_id, *dated * lines_per_entry + 1);
+  if (!lines) return {kByAccount, "jl.account_id"};
+  const bool through_entries = *dated * lines_per_entry < *lines;
+  if (!through_entries) return {kByAccount, "jl.account_id", false, *dated, *lines};
+  return {kDatedLines, kDatedAccount, true, *dated, *lines};
+}
+
+Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range) {
+  // The kept counts per organisation and date give the same number as the
+  // entries themselves without reading them.
+  const bool counted = has_table(conn, "entry_day_counts");
+  const std::string date = counted ? "c.date" : "je.date";
+  Query q;
+  q.sql = counted ? "SELECT COALESCE(SUM(c.entries), 0) FROM organizations o CROSS JOIN entry_day_counts c ON "
+                    "c.organization_id = o.id WHERE 1"
+                  : "SELECT COUNT(*) FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
+                    "WHERE 1";
+  if (range.from) q.sql += " AND " + date + " >= " + q.param(*range.from);
+  if (range.through) q.sql += " AND " + date + " <= " + q.param(*range.through);
+  if (range.before) q.sql += " AND " + date + " < " + q.param(*range.before);
+  BUKIRA_TRY_ASSIGN(auto stmt, q.prepare(conn));
+  BUKIRA_TRY(stmt.first_row());
+  return stmt.integer_or_zero(0);
 }
 
 }  // namespace bukira::commands::ledger_read

@@ -97,11 +97,15 @@ struct LineRoute {
   const char* account;
   // True when `from` goes through the entries dated in the range.
   bool through_entries = false;
-  // The counts the choice was made on; -1 when they could not be read.
+  // The counts the choice was made on; -1 when they could not be read. The
+  // account's lines are counted up to one more than the choice needs.
   int64_t dated_entries = -1;
   int64_t account_lines = -1;
 };
 LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,
                      int64_t lines_per_entry = 3);
+
+// The number of entries, of every organisation, dated in the range.
+Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range);
 
 }  // namespace bukira::commands::ledger_read

@@ -8,7 +8,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "db/schema.h"
+#include "db/derived_tables.h"
 
 namespace bukira::commands {
 
@@ -665,7 +665,7 @@ int64_t journal_records(const std::vector<RemoteEntity>& records) {
 }
 
 // True when the pull carries so many journal entries, against those already
-// stored, that rebuilding the monthly totals in one pass costs less than
+// stored, that rebuilding the derived tables in one pass costs less than
 // keeping them row by row.
 Result<bool> is_bulk_pull(db::Connection& conn, int64_t entries) {
   if (entries < kLargePullEntries) return false;
@@ -739,10 +739,10 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   // One transaction for the call keeps a large pull fast; runs of records
   // share a savepoint while none of them is refused.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  // A pull of many entries writes the monthly totals once at the end instead
+  // A pull of many entries writes the derived tables once at the end instead
   // of row by row.
   BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, entries));
-  if (bulk) BUKIRA_TRY(db::pause_month_totals(conn));
+  if (bulk) BUKIRA_TRY(db::pause_derived_tables(conn));
   Applier applier(db, std::move(input.organization_id));
   // Runs grow while they go in whole (each savepoint has the engine copy
   // every stored page it changes once) and start small again after a refusal.
@@ -753,7 +753,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     first += count;
     run_length = whole ? std::min(run_length * 2, kLongestRun) : kFirstRun;
   }
-  if (bulk) BUKIRA_TRY(db::rebuild_month_totals(conn));
+  if (bulk) BUKIRA_TRY(db::rebuild_derived_tables(conn));
   BUKIRA_TRY(tx.commit());
   return result;
 }

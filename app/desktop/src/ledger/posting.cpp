@@ -11,6 +11,19 @@ Result<int64_t> next_entry_number(db::Connection& conn, const std::string& organ
   return largest + 1;
 }
 
+Result<EntryCount> count_entries(db::Connection& conn, const std::string& organization_id) {
+  BUKIRA_TRY_ASSIGN(int64_t kept, conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                                                 "'entry_day_counts'"));
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    conn.query(kept ? "SELECT COALESCE(SUM(entries), 0), COALESCE(SUM(other_numbers), 0) FROM "
+                                      "entry_day_counts WHERE organization_id = ?1"
+                                    : "SELECT COUNT(*), COALESCE(SUM(typeof(entry_number) <> 'integer'), 0) FROM "
+                                      "journal_entries WHERE organization_id = ?1",
+                               organization_id));
+  BUKIRA_TRY(stmt.first_row());
+  return EntryCount{stmt.integer_or_zero(0), stmt.integer_or_zero(1)};
+}
+
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   auto& conn = db.conn();
   PostedEntry posted;
