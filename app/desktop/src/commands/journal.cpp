@@ -38,7 +38,7 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
   // Every line of the entry is stored before the first read, so one read per
   // account serves each of its lines.
   std::map<std::string, std::optional<Balance>> balances;
-  std::optional<db::Statement> query;
+  db::Statement* query = nullptr;
   std::vector<std::string> warnings;
   for (const auto& line : lines) {
     if (!(line.credit_amount > 0)) continue;
@@ -47,12 +47,12 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
       if (!query) {
         // The posted balance from the per-month totals the triggers keep:
         // one short index range whatever the size of the book.
-        auto prepared = conn.prepare(
+        auto prepared = conn.cached(
             "SELECT a.code, a.name, (SELECT COALESCE(SUM(t.debit_total - t.credit_total), 0) FROM "
             "account_month_totals t WHERE t.account_id = a.id) FROM accounts a "
             "WHERE a.id = ?1 AND a.account_type = 'asset'");
         if (!prepared) return warnings;
-        query.emplace(std::move(prepared).value());
+        query = *prepared;
       }
       query->reset();
       query->bind_all(line.account_id);
@@ -70,6 +70,7 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
                          whole_rupiah(balance->amount));
     }
   }
+  if (query) query->reset();
   return warnings;
 }
 

@@ -159,6 +159,27 @@ class Connection {
     return stmt.integer_or_zero(0);
   }
 
+  // execute and query_int on a statement kept by cached(), for the few run on
+  // every posting. The statement is reset again before these return.
+  template <class... Args>
+  Result<void> execute_cached(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(Statement * stmt, cached(sql));
+    stmt->bind_all(args...);
+    auto done = stmt->run();
+    stmt->reset();
+    return done;
+  }
+  template <class... Args>
+  Result<int64_t> query_int_cached(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(Statement * stmt, cached(sql));
+    stmt->bind_all(args...);
+    auto row = stmt->first_row();
+    const int64_t value = row ? stmt->integer_or_zero(0) : 0;
+    stmt->reset();
+    BUKIRA_TRY(std::move(row));
+    return value;
+  }
+
   int64_t changes() const;
   // True while an explicit transaction is open.
   bool in_transaction() const;

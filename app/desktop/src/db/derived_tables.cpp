@@ -1,6 +1,7 @@
 #include "db/derived_tables.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -35,7 +36,8 @@ INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
 SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
 FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id
 WHERE je.is_posted = 1
-GROUP BY jl.account_id, substr(je.date, 1, 7);
+GROUP BY substr(je.date, 1, 7), jl.account_id
+ORDER BY substr(je.date, 1, 7), jl.account_id;
 )SQL";
 
 // Each trigger adds a signed amount to one (account, month) row, creating it
@@ -44,6 +46,7 @@ GROUP BY jl.account_id, substr(je.date, 1, 7);
 // the new date and posting flag.
 const char* const kMonthTotalsTriggers = R"SQL(
 CREATE TRIGGER IF NOT EXISTS account_month_totals_line_replace BEFORE INSERT ON journal_lines
+WHEN EXISTS (SELECT 1 FROM journal_lines WHERE id = NEW.id)
 BEGIN
   UPDATE account_month_totals SET
     debit_total = debit_total - (SELECT jl.debit_amount FROM journal_lines jl WHERE jl.id = NEW.id),
@@ -53,6 +56,7 @@ BEGIN
                  ON je.id = jl.journal_entry_id WHERE jl.id = NEW.id AND je.is_posted = 1);
 END;
 CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_replace BEFORE INSERT ON journal_entries
+WHEN EXISTS (SELECT 1 FROM journal_entries WHERE id = NEW.id AND is_posted = 1)
 BEGIN
   INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
   SELECT jl.account_id, substr(je.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
@@ -140,14 +144,16 @@ Result<void> fill_month_totals(Connection& conn) {
       return {};
     }));
   }
-  std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;
+  // By month, then account: the rows of one month lie together, where the
+  // postings of that month rewrite them.
+  std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;  // (month, account)
   {
     BUKIRA_TRY_ASSIGN(auto stmt,
                       conn.prepare("SELECT journal_entry_id, account_id, debit_amount, credit_amount FROM journal_lines"));
     BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
       auto month = month_of.find(row.text_or_empty(0));
       if (month == month_of.end()) return {};
-      auto& sums = totals[{row.text_or_empty(1), month->second}];
+      auto& sums = totals[{month->second, row.text_or_empty(1)}];
       sums.first += row.real_or_zero(2);
       sums.second += row.real_or_zero(3);
       return {};
@@ -158,7 +164,7 @@ Result<void> fill_month_totals(Connection& conn) {
                                               "credit_total) VALUES (?1, ?2, ?3, ?4)"));
   for (const auto& [key, sums] : totals) {
     insert.reset();
-    insert.bind_all(key.first, key.second, sums.first, sums.second);
+    insert.bind_all(key.second, key.first, sums.first, sums.second);
     BUKIRA_TRY(insert.run());
   }
   return {};
@@ -178,7 +184,7 @@ CREATE TABLE IF NOT EXISTS entry_day_counts (
     entries INTEGER NOT NULL DEFAULT 0,
     other_numbers INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (organization_id, date)
-);
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS idx_entry_day_counts_empty ON entry_day_counts(organization_id) WHERE entries = 0;
 )SQL";
 
@@ -327,7 +333,7 @@ CREATE TABLE IF NOT EXISTS cash_flow_days (
     amount REAL NOT NULL DEFAULT 0,
     lines INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (account_id, date, section, label)
-);
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS idx_cash_flow_days_empty ON cash_flow_days(account_id) WHERE lines = 0;
 )SQL";
 
@@ -345,18 +351,29 @@ std::string entries_on(const std::string& account) {
 std::string cash_flow_triggers() {
   const std::string line_entry_new = "je.id = NEW.journal_entry_id";
   const std::string line_entry_old = "je.id = OLD.journal_entry_id";
+  // Lines of an unposted entry count for nothing (the posting routine writes
+  // an entry's lines before it posts it), so only a posted entry is counted
+  // again when one of its lines comes or goes.
+  const std::string new_entry_posted = "(SELECT is_posted FROM journal_entries WHERE id = NEW.journal_entry_id) = 1";
+  const std::string old_entry_posted = "(SELECT is_posted FROM journal_entries WHERE id = OLD.journal_entry_id) = 1";
   // A line replaced under its id may have belonged to another entry, which
   // loses it: that entry is counted again here, as it will be without it.
   const std::string elsewhere =
       "je.id = (SELECT l.journal_entry_id FROM journal_lines l WHERE l.id = NEW.id AND l.journal_entry_id IS NOT "
       "NEW.journal_entry_id)";
   std::string sql;
-  sql += trigger("line_before_insert", "BEFORE INSERT ON journal_lines", "",
-                 apply_sql(line_entry_new, -1) + apply_sql(elsewhere, -1) +
-                     apply_sql(elsewhere, 1, Pending{"NEW.id", "", ""}));
-  sql += trigger("line_after_insert", "AFTER INSERT ON journal_lines", "", apply_sql(line_entry_new, 1) + kDropEmpty);
-  sql += trigger("line_before_delete", "BEFORE DELETE ON journal_lines", "", apply_sql(line_entry_old, -1));
-  sql += trigger("line_after_delete", "AFTER DELETE ON journal_lines", "", apply_sql(line_entry_old, 1) + kDropEmpty);
+  sql += trigger("line_before_insert", "BEFORE INSERT ON journal_lines", new_entry_posted,
+                 apply_sql(line_entry_new, -1));
+  sql += trigger("line_moved_before_insert", "BEFORE INSERT ON journal_lines",
+                 "EXISTS (SELECT 1 FROM journal_lines l WHERE l.id = NEW.id AND l.journal_entry_id IS NOT "
+                 "NEW.journal_entry_id)",
+                 apply_sql(elsewhere, -1) + apply_sql(elsewhere, 1, Pending{"NEW.id", "", ""}) + kDropEmpty);
+  sql += trigger("line_after_insert", "AFTER INSERT ON journal_lines", new_entry_posted,
+                 apply_sql(line_entry_new, 1) + kDropEmpty);
+  sql += trigger("line_before_delete", "BEFORE DELETE ON journal_lines", old_entry_posted,
+                 apply_sql(line_entry_old, -1));
+  sql += trigger("line_after_delete", "AFTER DELETE ON journal_lines", old_entry_posted,
+                 apply_sql(line_entry_old, 1) + kDropEmpty);
   const std::string line_changes = "UPDATE OF id, journal_entry_id, account_id, debit_amount, credit_amount ON journal_lines";
   const std::string other_entry = " AND OLD.journal_entry_id IS NOT NEW.journal_entry_id";
   sql += trigger("line_before_update", "BEFORE " + line_changes, "",
@@ -364,18 +381,25 @@ std::string cash_flow_triggers() {
   sql += trigger("line_after_update", "AFTER " + line_changes, "",
                  apply_sql(line_entry_old, 1) + apply_sql(line_entry_new + other_entry, 1) + kDropEmpty);
   // An entry written again under its id keeps its lines; the one it replaces
-  // is taken out first.
-  sql += trigger("entry_before_insert", "BEFORE INSERT ON journal_entries", "", apply_sql("je.id = NEW.id", -1));
-  sql += trigger("entry_after_insert", "AFTER INSERT ON journal_entries", "", apply_sql("je.id = NEW.id", 1) + kDropEmpty);
+  // is taken out first. Rows that a trigger before a change empties are
+  // removed by the one after it, whatever the entry's state afterwards.
+  sql += trigger("entry_before_insert", "BEFORE INSERT ON journal_entries",
+                 "EXISTS (SELECT 1 FROM journal_entries WHERE id = NEW.id AND is_posted = 1)",
+                 apply_sql("je.id = NEW.id", -1));
+  sql += trigger("entry_after_insert", "AFTER INSERT ON journal_entries", "",
+                 apply_sql("je.id = NEW.id", 1) + kDropEmpty);
   const std::string entry_changes = "UPDATE OF id, date, description, is_posted ON journal_entries";
   const std::string entry_changed =
       "OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.description IS NOT NEW.description OR "
       "OLD.is_posted IS NOT NEW.is_posted";
-  sql += trigger("entry_before_update", "BEFORE " + entry_changes, entry_changed, apply_sql("je.id = OLD.id", -1));
-  sql += trigger("entry_after_update", "AFTER " + entry_changes, entry_changed,
+  sql += trigger("entry_before_update", "BEFORE " + entry_changes, "OLD.is_posted = 1 AND (" + entry_changed + ")",
+                 apply_sql("je.id = OLD.id", -1));
+  sql += trigger("entry_after_update", "AFTER " + entry_changes,
+                 "(OLD.is_posted = 1 OR NEW.is_posted = 1) AND (" + entry_changed + ")",
                  apply_sql("je.id = NEW.id", 1) + kDropEmpty);
-  sql += trigger("entry_before_delete", "BEFORE DELETE ON journal_entries", "", apply_sql("je.id = OLD.id", -1));
-  sql += trigger("entry_after_delete", "AFTER DELETE ON journal_entries", "", kDropEmpty);
+  sql += trigger("entry_before_delete", "BEFORE DELETE ON journal_entries", "OLD.is_posted = 1",
+                 apply_sql("je.id = OLD.id", -1));
+  sql += trigger("entry_after_delete", "AFTER DELETE ON journal_entries", "OLD.is_posted = 1", kDropEmpty);
   // An account's code decides which lines are cash and how their
   // counterparts read. A row written again under its id is counted with its
   // new code before it is written, since afterwards the old code is gone.
@@ -402,10 +426,52 @@ bool has_table(Connection& conn, const char* name) {
   return found && *found > 0;
 }
 
+constexpr const char* kCreate = "CREATE TRIGGER IF NOT EXISTS ";
+constexpr const char* kTriggerEnd = "\nEND;\n";
+
+// Every trigger of the derived tables, one CREATE statement each.
+std::vector<std::string> trigger_statements() {
+  std::vector<std::string> out;
+  for (const std::string& script : {std::string(kMonthTotalsTriggers), std::string(kEntryCountsTriggers),
+                                    cash_flow_triggers()}) {
+    for (size_t from = script.find(kCreate); from != std::string::npos; from = script.find(kCreate, from)) {
+      const size_t end = script.find(kTriggerEnd, from);
+      out.push_back(script.substr(from, end - from + 4));  // up to and with "END"
+      from = end;
+    }
+  }
+  return out;
+}
+
+// The names and texts of the derived tables' triggers the file holds.
+Result<std::set<std::string>> stored_triggers(Connection& conn) {
+  std::set<std::string> stored;
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND (name GLOB "
+                                            "'account_month_totals_*' OR name GLOB 'entry_day_counts_*' OR name "
+                                            "GLOB 'cash_flow_days_*')"));
+  BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+    stored.insert(row.text_or_empty(0));
+    return {};
+  }));
+  return stored;
+}
+
 Result<void> create_triggers(Connection& conn) {
-  BUKIRA_TRY(conn.execute_batch(kMonthTotalsTriggers));
-  BUKIRA_TRY(conn.execute_batch(kEntryCountsTriggers));
-  return conn.execute_batch(cash_flow_triggers());
+  for (const auto& statement : trigger_statements()) BUKIRA_TRY(conn.execute_batch(statement));
+  return {};
+}
+
+// Puts the triggers of this version in place of whatever the file holds: the
+// engine keeps each trigger's text without IF NOT EXISTS, so a file whose
+// triggers read exactly as this version's is left untouched.
+Result<void> renew_triggers(Connection& conn) {
+  std::set<std::string> wanted;
+  const std::string create = kCreate;
+  for (auto statement : trigger_statements()) wanted.insert("CREATE TRIGGER " + statement.substr(create.size()));
+  BUKIRA_TRY_ASSIGN(auto stored, stored_triggers(conn));
+  if (stored == wanted) return {};
+  BUKIRA_TRY(pause_derived_tables(conn));
+  return create_triggers(conn);
 }
 
 }  // namespace
@@ -424,7 +490,7 @@ Result<void> init_derived_tables(Connection& conn) {
   if (!month_totals) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   if (!entry_counts) BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   if (!cash_flows) BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
-  return create_triggers(conn);
+  return renew_triggers(conn);
 }
 
 Result<void> pause_derived_tables(Connection& conn) {

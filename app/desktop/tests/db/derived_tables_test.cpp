@@ -98,6 +98,9 @@ void expect_cash_flows_match(TestApp& app) {
   const auto kept =
       read("SELECT account_id || '|' || date || '|' || section || '|' || label, amount, lines FROM cash_flow_days");
   EXPECT_EQ(kept.size(), plain.size());
+  for (const auto& [key, flow] : kept) {
+    if (!plain.contains(key)) ADD_FAILURE() << "left over " << key << ": " << flow.first << ", " << flow.second << " lines";
+  }
   for (const auto& [key, flow] : plain) {
     SCOPED_TRACE(key);
     auto found = kept.find(key);
@@ -137,7 +140,7 @@ struct RandomBook {
   // Rupiah with sen, so that the sums carry fractions.
   double amount() { return (1 + pick(100000)) / 100.0; }
   std::string random_entry() {
-    auto ids = app.texts("SELECT id FROM journal_entries");
+    auto ids = app.texts("SELECT id FROM journal_entries ORDER BY rowid");
     return ids.empty() ? std::string() : ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
   }
   void exec(const std::string& sql) {
@@ -203,7 +206,7 @@ struct RandomBook {
   }
 
   std::string random_line() {
-    auto ids = app.texts("SELECT id FROM journal_lines");
+    auto ids = app.texts("SELECT id FROM journal_lines ORDER BY rowid");
     return ids.empty() ? std::string() : ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
   }
 
@@ -325,7 +328,12 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomBook book(seed);
     for (int round = 0; round < 6; ++round) {
-      for (int i = 0; i < 40; ++i) book.step();
+      // The cash movements after every change: a row left empty by one change
+      // would be swept away by the next.
+      for (int i = 0; i < 40; ++i) {
+        book.step();
+        expect_cash_flows_match(book.app);
+      }
       expect_derived_tables_match(book.app);
       if (::testing::Test::HasFailure()) return;
     }
@@ -434,6 +442,32 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
                                       "2025-02-10 Penerimaan dari pelanggan 100.25",
                                       "2025-03-10 Penerimaan dari pelanggan 100.25"}));
   expect_derived_tables_match(reopened);
+  std::filesystem::remove_all(dir);
+}
+
+// A file whose triggers an earlier version wrote gets this version's at the
+// next start; a file that has them is not written to.
+TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
+  auto dir = testing::make_temp_dir();
+  std::string current;
+  {
+    TestApp app(TestApp::ExistingFolder{dir});
+    current = app.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'").at(0);
+    auto db = app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch(
+        "DROP TRIGGER account_month_totals_line_replace; DROP TRIGGER cash_flow_days_line_after_insert; "
+        "CREATE TRIGGER account_month_totals_line_replace BEFORE INSERT ON journal_lines BEGIN SELECT 1; END;"));
+  }
+  int64_t schema = 0;
+  {
+    TestApp reopened(TestApp::ExistingFolder{dir});
+    EXPECT_EQ(reopened.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'"),
+              std::vector<std::string>{current});
+    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_flow_days_line_after_insert'"), 1);
+    schema = reopened.count("PRAGMA schema_version");
+  }
+  TestApp again(TestApp::ExistingFolder{dir});
+  EXPECT_EQ(again.count("PRAGMA schema_version"), schema);
   std::filesystem::remove_all(dir);
 }
 

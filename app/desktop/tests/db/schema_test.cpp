@@ -177,7 +177,8 @@ std::vector<std::string> dump_table(Connection& conn, const std::string& table,
     if (!select.empty()) select += " || '|' || ";
     select += "quote(\"" + column + "\")";
   }
-  return texts(conn, "SELECT " + select + " FROM \"" + table + "\" ORDER BY rowid");
+  // NOT INDEXED walks the table itself: rowid order, or key order for a table without rowids.
+  return texts(conn, "SELECT " + select + " FROM \"" + table + "\" NOT INDEXED");
 }
 
 std::vector<std::string> dump_table(Connection& conn, const std::string& table) {
