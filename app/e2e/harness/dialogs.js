@@ -1,34 +1,35 @@
-// Native GTK dialogs cannot be clicked through WebDriver. `answerDialogs`
-// answers the dialog plug-in's calls inside the page instead, on the bridge
-// call that would open them, and records each call's arguments.
+// Native GTK dialogs cannot be clicked through WebDriver. Under --automation
+// the window takes the dialogs' answers from the harness instead: `answerDialogs`
+// hands them to the shell, which answers its next dialogs with them where it
+// would open the dialog, and `dialogCalls` reads back the dialogs it answered.
+// Everything after the answer runs as for a person: a path an open or save
+// dialog returns is the one the commands may then read or write, and a
+// download of the page goes to the path answered for `save`.
 //
 //   await answerDialogs(driver, { message: true });                 // Yes/No
 //   await answerDialogs(driver, { open: '/tmp/x/mutasi.csv' });     // file-open
 //   await answerDialogs(driver, { save: '/tmp/x/laporan.csv' });    // file-save
 //   const calls = await dialogCalls(driver);  // [{ kind, args }, ...]
 //
-// An answer left out passes that kind of call to the real plug-in. A later
-// call replaces the answers and clears the record.
+// An answer left out opens the real dialog. A later call replaces the answers
+// and clears the record; both last until the application ends.
+
+async function automation(driver, message) {
+  const answer = await driver.executeAsyncScript(
+    `const [message, done] = arguments;
+     window.webkit.messageHandlers.bukiraAutomation.postMessage(message).then(
+       (value) => done({ value }),
+       (error) => done({ error: error instanceof Error ? error.message : String(error) }));`,
+    message,
+  );
+  if ('error' in answer) throw new Error(`the window refused the dialog answers: ${answer.error}`);
+  return answer.value;
+}
 
 export async function answerDialogs(driver, answers) {
-  await driver.executeScript(
-    `const answers = arguments[0];
-     const handler = window.webkit.messageHandlers.bukira;
-     window.__post = window.__post || handler.postMessage.bind(handler);
-     window.__dialogCalls = [];
-     handler.postMessage = (message) => {
-       const kind = message && typeof message.cmd === 'string' && message.cmd.startsWith('plugin:dialog|')
-         ? message.cmd.slice('plugin:dialog|'.length) : null;
-       if (kind !== null && Object.prototype.hasOwnProperty.call(answers, kind)) {
-         window.__dialogCalls.push({ kind, args: message.args });
-         return Promise.resolve(answers[kind]);
-       }
-       return window.__post(message);
-     };`,
-    answers,
-  );
+  await automation(driver, { answerDialogs: answers });
 }
 
 export function dialogCalls(driver) {
-  return driver.executeScript('return window.__dialogCalls || []');
+  return automation(driver, { dialogCalls: true });
 }

@@ -4,9 +4,9 @@
 // starts the application on fresh folders.
 //
 // The native Yes/No box of the dialog plug-in cannot be clicked through
-// WebDriver; the harness's `answerDialogs` answers it in the page instead and
-// records each question. Blocking alerts are
-// real and read through WebDriver.
+// WebDriver; the harness's `answerDialogs` has the window answer it instead
+// and records each question. Blocking alerts are real and read through
+// WebDriver.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -161,20 +161,36 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await expectAlert('Gagal: Jurnal koreksi tidak dapat dibatalkan lagi.');
   });
 
-  test('a closed month refuses voids inside it until it is unlocked', async () => {
+  test('a month is closed only after it ends, and then refuses voids inside it until it is unlocked', async () => {
     const organization = await signUpAndSetUp();
-    const { monthStart, year, month } = await pageDates();
+    const { year, month, utcToday } = await pageDates();
+    // The month before today's (UTC, the back end's today): it has ended.
+    const [todayYear, todayMonth] = utcToday.split('-').map(Number);
+    const past = todayMonth === 1 ? { year: todayYear - 1, month: 12 } : { year: todayYear, month: todayMonth - 1 };
+    const two = (n) => String(n).padStart(2, '0');
+    const periodStart = `${past.year}-${two(past.month)}-01`;
+    const periodEnd = `${past.year}-${two(past.month)}-${two(new Date(Date.UTC(past.year, past.month, 0)).getUTCDate())}`;
     await page.postEntry(organization, {
-      date: monthStart,
+      date: periodStart,
       description: 'Modal awal',
       debit: '1-1000',
       credit: '3-1000',
       amount: 10000000,
     });
-    const label = `${MONTH_NAMES[month - 1]} ${year}`;
+    const label = `${MONTH_NAMES[past.month - 1]} ${past.year}`;
+    const showPastMonth = async () => {
+      await choose('#closing-month', MONTH_NAMES[past.month - 1]);
+      await typeInto('#closing-year', String(past.year));
+      await findText('1 transaksi tercatat', 'span');
+    };
 
+    // The screen opens on the running month, which cannot be closed yet.
+    const next = month === 12 ? { year: year + 1, month: 1 } : { year, month: month + 1 };
     await goTo('Tutup Buku');
-    await findText('1 transaksi tercatat', 'span');
+    await findText(`Periode ini baru dapat ditutup mulai 1 ${MONTH_NAMES[next.month - 1]} ${next.year}.`, 'p');
+    assert.deepEqual(await page.driver.findElements(By.xpath("//button[contains(., 'Tutup Periode')]")), []);
+
+    await showPastMonth();
     await answerQuestions(true);
     await click(`Tutup Periode ${label}`);
     await findText(`✓ Periode ${label} sudah ditutup`);
@@ -193,10 +209,8 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     assert.equal((await call('list_journal_entries', { organizationId: organization.id })).length, 1);
 
     // No screen reopens a month; the command does.
-    const lastDay = new Date(Date.UTC(year, month, 0)).getUTCDate();
-    const periodEnd = `${monthStart.slice(0, 8)}${String(lastDay).padStart(2, '0')}`;
     assert.equal(
-      await call('unlock_period', { organizationId: organization.id, periodStart: monthStart, periodEnd }),
+      await call('unlock_period', { organizationId: organization.id, periodStart, periodEnd }),
       'Periode berhasil dibuka kembali',
     );
     await clickInRow(1, 'button[title="Batalkan"]');
@@ -204,6 +218,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     assert.match(await retryStale(async () => (await journalRow(1)).getText()), /\[BATAL\] Modal awal/);
 
     await goTo('Tutup Buku');
+    await showPastMonth();
     await retryStale(() => button(`Tutup Periode ${label}`));
   });
 

@@ -3,8 +3,8 @@
 // spreadsheet made from the downloaded template, and deactivation. Every test
 // starts the application on fresh folders.
 //
-// The native dialogs are answered in the page by the harness's
-// `answerDialogs`; blocking alerts are real and read through WebDriver.
+// The native dialogs are answered by the harness's `answerDialogs`; blocking
+// alerts are real and read through WebDriver.
 
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
@@ -105,12 +105,29 @@ describe('products screen', { timeout: 240000 }, () => {
     await signUpAndSetUp();
     await goTo('Produk');
 
+    // The page's download goes through the save dialog, with the template's name proposed.
+    const saved = join(page.app.dirs.root, 'template saya.xlsx');
+    await answerDialogs(page.driver, { save: saved });
     await click('Template');
     await findText('Template berhasil diunduh. Isi data lalu import kembali.');
-    // The web view saves the page's download in the user's download folder.
-    const candidates = [join(page.app.dirs.home, 'Downloads', 'template_produk.xlsx'), join(page.app.dirs.home, 'template_produk.xlsx')];
-    await page.waitFor(() => candidates.some((path) => existsSync(path)), 'the template was not saved');
-    const template = XLSX.read(readFileSync(candidates.find((path) => existsSync(path))), { type: 'buffer' });
+    await page.waitFor(() => existsSync(saved), 'the template was not saved where the dialog said');
+    const [dialog] = await dialogCalls(page.driver);
+    assert.equal(dialog.kind, 'save');
+    assert.equal(dialog.args.defaultPath, 'template_produk.xlsx');
+    assert.deepEqual(dialog.args.filters, [{ name: 'XLSX', extensions: ['xlsx'] }]);
+    // Nothing lands anywhere else on its own.
+    for (const folder of [page.app.dirs.home, join(page.app.dirs.home, 'Downloads')]) {
+      assert.equal(existsSync(join(folder, 'template_produk.xlsx')), false, folder);
+    }
+    let template;
+    await page.waitFor(() => {
+      try {
+        template = XLSX.read(readFileSync(saved), { type: 'buffer' });
+        return template.SheetNames.length > 0;
+      } catch {
+        return false;
+      }
+    }, 'the saved template is not a workbook');
     assert.deepEqual(template.SheetNames, ['Produk']);
     const sheet = template.Sheets.Produk;
     assert.deepEqual(XLSX.utils.sheet_to_json(sheet, { header: 1 })[0], ['nama', 'sku', 'kategori', 'satuan', 'harga_beli', 'harga_jual', 'stok_awal']);

@@ -4,7 +4,7 @@
 // PPh Final marked paid and unmarked. Every test starts on fresh folders.
 //
 // The native save dialog cannot be clicked through WebDriver; the harness's
-// `answerDialogs` answers it in the page with a path in the test's folder.
+// `answerDialogs` has the window answer it with a path in the test's folder.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

@@ -1,13 +1,16 @@
 // Sample data and full synchronisation in the real window: a scenario loaded
-// from the settings, the removal of the demo business beside the user's own
-// entry, the reset of all transaction data, and a full push taken over on a
-// second installation through the organisation gate. Every test starts the
-// application on fresh folders.
+// from the settings and read on the balance sheet and the products screen,
+// the removal of the demo business beside the user's own entry, the reset of
+// all transaction data, and a full push taken over on a second installation
+// through the organisation gate. Every test starts the application on fresh
+// folders.
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { afterEach, describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, DASHBOARD, pageHelpers, startApp, startCloud } from '../harness/index.js';
+import { answerDialogs, DASHBOARD, pageHelpers, repoRoot, startApp, startCloud, xpathText } from '../harness/index.js';
 
 let apps = [];
 let cloud = null;
@@ -38,6 +41,23 @@ async function sectionResult(page, expected) {
   return line.getCssValue('color');
 }
 
+// A scenario file as the settings load it.
+function scenarioFile(id) {
+  return JSON.parse(readFileSync(path.join(repoRoot, 'app/web/public/sample-data', `${id}.json`), 'utf8'));
+}
+
+// "Rp 1.500.000", as the page writes whole rupiah.
+const rupiah = (n) => `Rp ${String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '.')}`;
+
+// The value beside a label in a row of the balance sheet.
+async function balanceSheetRow(page, label) {
+  const row = await page.locate(
+    By.xpath(`//div[div[@class='card-title'][normalize-space(.)='Neraca']]//div[span[normalize-space(.)=${xpathText(label)}]]`),
+    `no balance sheet row "${label}"`,
+  );
+  return (await row.findElements(By.css('span'))).at(-1).getText();
+}
+
 // Rent paid in cash on a fixed day.
 function postEntry(page, organization, description, amount) {
   return page.postEntry(organization, { date: '2026-03-02', description, debit: '5-1001', credit: '1-1000', amount });
@@ -60,7 +80,8 @@ async function trialBalance(page, organizationId) {
 // --- tests -----------------------------------------------------------------
 
 describe('sample data in the settings', { timeout: 240000 }, () => {
-  test('loads the retail scenario and shows its documents', async () => {
+  test('loads the retail scenario: its documents, and a balance sheet with no negative cash, bank or stock', async () => {
+    const file = scenarioFile('toko-perdagangan');
     const page = await launch();
     const organization = await page.openMainLayout();
     await openSampleSection(page);
@@ -74,12 +95,13 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
 
     const color = await sectionResult(
       page,
-      'Berhasil import data sampel: 9 kontak, 7 produk, 67 jurnal, 28 faktur, 13 tagihan, 38 transaksi bank.',
+      `Berhasil import data sampel: 9 kontak, 7 produk, ${file.journals.length} jurnal, 28 faktur, 13 tagihan, ` +
+        `${file.bank_transactions.length} transaksi bank.`,
     );
     assert.notEqual(color, '');
     const records = await page.call('export_all_for_sync', { organizationId: organization.id });
     assert.equal(records.filter((r) => r.entity_type === 'invoice').length, 28);
-    assert.equal(records.filter((r) => r.entity_type === 'journal_entry').length, 67);
+    assert.equal(records.filter((r) => r.entity_type === 'journal_entry').length, file.journals.length);
 
     // The scenario's documents on the sales screen.
     const invoices = await page.call('list_invoices', { organizationId: organization.id });
@@ -90,6 +112,30 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
       'no invoice of the scenario on the sales screen',
     );
     assert.match(await number.getText(), /^INV-00(0[1-9]|1\d|2[0-8])$/);
+
+    // The balance sheet at the end of the year: the file's own balances,
+    // none below zero, receivables the open invoices.
+    const balance = {};
+    for (const j of file.journals) for (const l of j.lines) balance[l.account] = (balance[l.account] ?? 0) + l.debit - l.credit;
+    const open = invoices.filter((i) => i.status !== 'paid').reduce((sum, i) => sum + i.total_amount, 0);
+    assert.equal(balance['1-3000'], open);
+    await page.goTo('Laporan');
+    await page.setValue('#report-end', '2026-07-31');
+    await (await page.locate(By.xpath("//div[contains(@class,'report-card')][.//h3[normalize-space(.)='Neraca']]"), 'no balance sheet card')).click();
+    await page.findText('Per 2026-07-31');
+    for (const [label, code] of [['Kas', '1-1000'], ['Bank', '1-2000'], ['Persediaan', '1-4000'], ['Piutang Usaha', '1-3000']]) {
+      assert.ok(balance[code] > 0, `${label} ${balance[code]}`);
+      assert.equal(await balanceSheetRow(page, label), rupiah(balance[code]), label);
+    }
+
+    // The products screen values the stock at the inventory account.
+    await page.goTo('Produk');
+    const stockValue = async () =>
+      (await page.locate(
+        By.xpath("//div[contains(@class,'metric-card')][div[normalize-space(.)='Nilai Persediaan']]/div[contains(@class,'metric-card-value')]"),
+        'no stock value on the products screen',
+      )).getText();
+    await page.waitFor(async () => (await stockValue()) === rupiah(balance['1-4000']), 'the stock value differs from the inventory account');
   });
 
   test('removes the demo business and keeps the user\'s own entry', async () => {

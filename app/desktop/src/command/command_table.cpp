@@ -94,7 +94,7 @@ constexpr std::array kCommands{
     command<&c::reconcile_transaction, "reconcile_transaction", "bankTransactionId", "journalEntryId">(),
     command<&c::unreconcile_transaction, "unreconcile_transaction", "bankTransactionId">(),
     command<&c::get_reconciliation_summary, "get_reconciliation_summary", "bankAccountId">(),
-    command<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
+    reads_file<&c::import_bank_statement, "import_bank_statement", "bankAccountId", "filePath">(),
 
     // Reports, PPh Final estimate and report exports
     command<&c::generate_income_statement, "generate_income_statement", "organizationId", "startDate", "endDate">(),
@@ -106,18 +106,18 @@ constexpr std::array kCommands{
     command<&c::generate_tax_estimation, "generate_tax_estimation", "organizationId", "year">(),
     command<&c::mark_tax_paid, "mark_tax_paid", "input">(),
     command<&c::unmark_tax_paid, "unmark_tax_paid", "organizationId", "year", "month">(),
-    command<&c::export_income_statement_csv, "export_income_statement_csv", "input">(),
-    command<&c::export_balance_sheet_csv, "export_balance_sheet_csv", "input">(),
-    command<&c::export_trial_balance_csv, "export_trial_balance_csv", "input">(),
-    command<&c::export_cash_flow_csv, "export_cash_flow_csv", "input">(),
-    command<&c::export_report_pdf, "export_report_pdf", "input">(),
+    writes_file<&c::export_income_statement_csv, "export_income_statement_csv", "input">(),
+    writes_file<&c::export_balance_sheet_csv, "export_balance_sheet_csv", "input">(),
+    writes_file<&c::export_trial_balance_csv, "export_trial_balance_csv", "input">(),
+    writes_file<&c::export_cash_flow_csv, "export_cash_flow_csv", "input">(),
+    writes_file<&c::export_report_pdf, "export_report_pdf", "input">(),
 
     // AI assistant: answers, monthly insight, period validation, account suggestions, documents
     command<&c::ask_ai_advisor, "ask_ai_advisor", "organizationId", "question">(),
     command<&c::get_ai_insight, "get_ai_insight", "organizationId">(),
     command<&c::get_ai_validation, "get_ai_validation", "organizationId", "periodStart", "periodEnd">(),
     command<&c::get_ai_suggestions, "get_ai_suggestions", "organizationId", "description">(),
-    command<&c::process_document_ocr, "process_document_ocr", "organizationId", "filePath">(),
+    reads_file<&c::process_document_ocr, "process_document_ocr", "organizationId", "filePath">(),
 
     // Cloud sync (full export and remote changes), sample data and reset
     command<&c::export_all_for_sync, "export_all_for_sync", "organizationId">(),
@@ -153,8 +153,8 @@ constexpr std::array kCommands{
     command<&c::get_product_mutations, "get_product_mutations", "productId">(),
     command<&c::stock_opname, "stock_opname", "input">(),
     command<&c::import_products_csv, "import_products_csv", "input">(),
-    command<&c::read_file_bytes, "read_file_bytes", "path">(),
-    command<&c::read_file_text, "read_file_text", "path">(),
+    reads_file<&c::read_file_bytes, "read_file_bytes", "path">(),
+    reads_file<&c::read_file_text, "read_file_text", "path">(),
 
     // Desktop shell: the one asynchronous command
     async_command<&c::fetch_cloud_orgs, "fetch_cloud_orgs", "token">(),

@@ -23,6 +23,17 @@ bool dispatch_command(std::span<const CommandRow> table, AppState& state, Comman
   return false;
 }
 
+std::optional<FileArgument> file_argument(std::span<const CommandRow> table, const CommandCall& call) {
+  for (const auto& row : table) {
+    if (row.name == call.name) return row.file ? row.file(call) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileArgument> file_argument(const CommandCall& call) {
+  return file_argument(command_table(), call);
+}
+
 bool dispatch_command(AppState& state, CommandCall call, Reply reply) {
   return dispatch_command(command_table(), state, std::move(call), std::move(reply));
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,14 +21,31 @@
 
 namespace bukira::command {
 
+// What a command does with the file one of its arguments names.
+enum class FileUse { read, write };
+
+struct FileArgument {
+  FileUse use = FileUse::read;
+  std::string path;
+};
+
 struct CommandRow {
   std::string_view name;
   // Runs the call and replies (now, or later from a task for the asynchronous command).
   void (*run)(AppState& state, const CommandCall& call, const Reply& reply);
+  // The file a call names, decoded exactly as the body's argument is; null for
+  // a command that takes no path.
+  std::optional<FileArgument> (*file)(const CommandCall& call) = nullptr;
 };
 
 // The fixed table of every command the back-end answers.
 std::span<const CommandRow> command_table();
+
+// The file a call asks its command to read or write. Nothing when the command
+// takes no path, and when the path's argument does not decode: the command
+// then fails on that argument before its body runs.
+std::optional<FileArgument> file_argument(const CommandCall& call);
+std::optional<FileArgument> file_argument(std::span<const CommandRow> table, const CommandCall& call);
 
 // Dispatches one call. Returns false, without replying, when the name matches
 // no command; the bridge then answers with command_not_found().
@@ -137,6 +155,21 @@ struct Invoker {
     });
   }
 
+  // The path under the last key: a text argument, or the `file_path` of the
+  // record given there.
+  template <FileUse Use>
+  static std::optional<FileArgument> file_argument(const CommandCall& call) {
+    static_assert(kArgs > 0, "the file is named by the last argument");
+    using T = Arg<kArgs - 1>;
+    auto value = read_command_arg<T>(call, Name.view(), kKeys[kArgs - 1]);
+    if (!value) return std::nullopt;
+    if constexpr (std::is_same_v<T, std::string>) {
+      return FileArgument{Use, std::move(value).value()};
+    } else {
+      return FileArgument{Use, std::move(value).value().file_path};
+    }
+  }
+
   template <size_t... S, size_t... I>
   static void run_with(AppState& state, const CommandCall& call, const Reply& reply, std::index_sequence<S...>,
                        std::index_sequence<I...>) {
@@ -171,6 +204,20 @@ struct Invoker {
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow command() {
   return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::run};
+}
+
+// Rows for the commands that read or write the file named by their last
+// argument, a text or a record with a `file_path`:
+//   reads_file<&read_file_text, "read_file_text", "path">()
+template <auto Body, FixedString Name, FixedString... Keys>
+constexpr CommandRow reads_file() {
+  using Invoker = detail::Invoker<Body, Name, Keys...>;
+  return CommandRow{Name.view(), &Invoker::run, &Invoker::template file_argument<FileUse::read>};
+}
+template <auto Body, FixedString Name, FixedString... Keys>
+constexpr CommandRow writes_file() {
+  using Invoker = detail::Invoker<Body, Name, Keys...>;
+  return CommandRow{Name.view(), &Invoker::run, &Invoker::template file_argument<FileUse::write>};
 }
 
 // A row for the asynchronous command: the call is answered from a task.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "commands/user_files.h"
+
 namespace bukira::commands {
 
 namespace {
@@ -368,6 +370,9 @@ Result<SuggestionsResponse> get_ai_suggestions(db::DbState& state, const ai::AiS
 }
 
 Result<OcrResponse> process_document_ocr(const ai::AiState& ai, std::string, std::string file_path) {
+  // The provider reads the file itself; it is handed only a photo of a sensible size.
+  if (auto fits = refuse_oversized_user_file(file_path); !fits)
+    return Error{"Gagal baca file: " + fits.error().message};
   auto result = ai.provider->read_document(ai::DocumentRequest{std::move(file_path), "image/jpeg"});
   const bool read = result.has_value();
   return OcrResponse{read, read, std::move(result)};

@@ -102,7 +102,8 @@ Result<SuggestionsResponse> get_ai_suggestions(db::DbState& db, const ai::AiStat
                                                std::string description);
 
 // Asks the provider to read a document; neither provider reads one, so this
-// answers that nothing was read. The file is never opened.
+// answers that nothing was read. The file is never opened; one larger than
+// the limit of user_files.h is refused all the same.
 Result<OcrResponse> process_document_ocr(const ai::AiState& ai, std::string organization_id, std::string file_path);
 
 // "March 2025": the English month name and the year of a "YYYY-MM" month.

@@ -248,12 +248,12 @@ Result<std::string> run_depreciation(db::DbState& state, std::string organizatio
   auto& conn = db.conn();
   const std::string now = db.timestamp();
 
-  // Every asset is read before anything is written.
-  BUKIRA_TRY_ASSIGN(auto assets, read_active_assets(conn, organization_id));
-
   // One transaction keeps a long catch-up fast; it is committed also when a
-  // month fails, so that the months posted before the failure stay.
+  // month fails, so that the months posted before the failure stay. Every
+  // asset is read in it before anything is written, so an asset another
+  // window changes or deletes meanwhile is seen as it is.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto assets, read_active_assets(conn, organization_id));
   Run run(db, organization_id, now);
   auto outcome = [&]() -> Result<void> {
     Accounts accounts;

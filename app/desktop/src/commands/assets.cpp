@@ -126,13 +126,18 @@ Result<command::Nothing> update_fixed_asset(db::DbState& state, UpdateAssetInput
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
-  auto type = conn.query("SELECT COALESCE(asset_type,'fixed') FROM fixed_assets WHERE id = ?1", input.id);
-  if (!type || !type->first_row()) return Error{kAssetNotFound};
-  const double salvage = type->text_or_empty(0) == kPrepaid ? 0.0 : input.salvage_value.value_or(0.0);
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  double salvage = 0;
+  {
+    auto type = conn.query("SELECT COALESCE(asset_type,'fixed') FROM fixed_assets WHERE id = ?1", input.id);
+    if (!type || !type->first_row()) return Error{kAssetNotFound};
+    salvage = type->text_or_empty(0) == kPrepaid ? 0.0 : input.salvage_value.value_or(0.0);
+  }
   BUKIRA_TRY(conn.execute("UPDATE fixed_assets SET name = ?1, category = ?2, useful_life_months = ?3, "
                           "salvage_value = ?4, notes = ?5, updated_at = ?6 WHERE id = ?7",
                           input.name, input.category, input.useful_life_months, salvage, input.notes, now,
                           input.id));
+  BUKIRA_TRY(tx.commit());
   return command::Nothing{};
 }
 

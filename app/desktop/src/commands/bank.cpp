@@ -1,13 +1,10 @@
 #include "commands/bank.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "commands/bank_statement_reader.h"
+#include "commands/user_files.h"
 #include "core/uuid.h"
 #include "db/paging.h"
 
@@ -30,34 +27,6 @@ std::string describe_errno(int error) {
     default:
       return std::strerror(error);
   }
-}
-
-// The whole file. Only a regular file is read: a folder, a device or a pipe
-// is refused after opening it without blocking and before any byte is read,
-// so the check and the read concern the same file.
-Result<std::string> read_regular_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return Error{kOpenFailed + describe_errno(errno)};
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return Error{kOpenFailed + describe_errno(errno)};
-  if (!S_ISREG(info.st_mode)) return Error{kOpenFailed + describe_errno(EISDIR)};
-  std::string bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[8192];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{kOpenFailed + describe_errno(errno)};
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  return bytes;
 }
 
 Result<BankTransaction> read_transaction(const db::Statement& stmt) {
@@ -204,8 +173,9 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
   const std::string created_at = db.timestamp();
   const std::string batch_id = new_uuid();
 
-  BUKIRA_TRY_ASSIGN(const auto bytes, read_regular_file(file_path));
-  auto reading = bank_statement::read_statement(bytes);
+  auto bytes = read_user_file(file_path, &describe_errno);
+  if (!bytes) return Error{kOpenFailed + bytes.error().message};
+  auto reading = bank_statement::read_statement(*bytes);
   if (!reading.has_lines) return Error{"File kosong"};
 
   BankImportResult result;

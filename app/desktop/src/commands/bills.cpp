@@ -133,11 +133,8 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
       BUKIRA_TRY_ASSIGN(bool found, read_stock.step());
       if (!found) continue;
       const double on_hand = read_stock.real_or_zero(0);
-      const double average_cost = read_stock.real_or_zero(1);
-      // A purchase that brings the stock to exactly 0 has no quantity to
-      // spread its cost over: the average cost stays as it was.
       const double new_average =
-          inventory::moving_average(on_hand, average_cost, line.quantity, amount).value_or(average_cost);
+          inventory::moving_average(on_hand, read_stock.real_or_zero(1), line.quantity, line.unit_price);
       write_stock.reset();
       write_stock.bind_all(on_hand + line.quantity, new_average, *line.product_id);
       BUKIRA_TRY(write_stock.run());

@@ -79,6 +79,9 @@ Result<command::Nothing> update_contact(db::DbState& state, UpdateContactInput i
 Result<command::Nothing> delete_contact(db::DbState& state, std::string contact_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  // The test and the delete share the write transaction, so a document
+  // another window is writing for this contact is either seen or waits.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A count that cannot be read counts as none: the foreign key still refuses
   // the delete of a contact that documents name.
   for (const char* sql : {"SELECT COUNT(*) FROM invoices WHERE contact_id = ?1",
@@ -86,6 +89,7 @@ Result<command::Nothing> delete_contact(db::DbState& state, std::string contact_
     if (auto count = conn.query_int(sql, contact_id); count && *count > 0) return Error{kContactHasDocuments};
   }
   BUKIRA_TRY(conn.execute("DELETE FROM contacts WHERE id = ?1", contact_id));
+  BUKIRA_TRY(tx.commit());
   return command::Nothing{};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The dashboard's figures, read straight from the posted ledger: the cash and
 // bank position, this month's profit, receivables and payables, six monthly
-// revenue and expense points and the latest entries. Nothing is written.
+// revenue and expense points and the latest entries. Month figures leave the
+// annual closing entry out, as the income statement does. Nothing is written.
 
 #include <cstdint>
 #include <initializer_list>

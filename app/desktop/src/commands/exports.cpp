@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/report_ledger.h"
+#include "core/file_paths.h"
 #include "core/report_number.h"
 #include "export/csv.h"
 
@@ -17,6 +18,16 @@ using exports::CsvDocument;
 using exports::text;
 
 namespace {
+
+// The database lock for an export to `file_path`. The folder of the books
+// (the database with its -wal and -shm files) is never an export's target,
+// however the path reaches it.
+Result<db::Db> lock_for_export(db::DbState& state, const std::string& file_path) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  const auto book = db.conn().file();
+  if (!book.empty() && lies_within(file_path, book.parent_path())) return Error{std::string(kDataFolderRefused)};
+  return db;
+}
 
 // --- CSV ---------------------------------------------------------------------
 
@@ -274,7 +285,7 @@ Result<void> add_balance_sheet_section(db::Connection& conn, const ExportPdfInpu
 }
 
 Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncomeStatementInput input) {
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kIncomeTypes,
                                                      lr::DateRange::period(input.start_date, input.end_date),
                                                      lr::ClosingEntry::left_out));
@@ -299,7 +310,7 @@ Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncome
 }
 
 Result<std::string> export_balance_sheet_csv(db::DbState& state, ExportBalanceSheetInput input) {
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kBalanceTypes,
                                                      lr::DateRange::up_to(input.as_of_date),
                                                      lr::ClosingEntry::counted));
@@ -317,7 +328,7 @@ Result<std::string> export_balance_sheet_csv(db::DbState& state, ExportBalanceSh
 }
 
 Result<std::string> export_trial_balance_csv(db::DbState& state, ExportTrialBalanceInput input) {
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kAllTypes,
                                                      lr::DateRange::period(input.start_date, input.end_date),
                                                      lr::ClosingEntry::counted));
@@ -332,7 +343,7 @@ Result<std::string> export_trial_balance_csv(db::DbState& state, ExportTrialBala
 }
 
 Result<std::string> export_cash_flow_csv(db::DbState& state, ExportCashFlowInput input) {
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto f, indirect_cash_flow(db.conn(), input.organization_id, input.start_date, input.end_date,
                                                OnFailure::fail));
   const double net_income = f.revenue - f.expense;
@@ -363,7 +374,7 @@ Result<std::string> export_cash_flow_csv(db::DbState& state, ExportCashFlowInput
 }
 
 Result<std::string> export_report_pdf(db::DbState& state, ExportPdfInput input) {
-  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   using Body = Result<void> (*)(db::Connection&, const ExportPdfInput&, pdf::Document&, pdf::TextStyle,
                                 pdf::TextStyle);
   const char* title = "Laporan";

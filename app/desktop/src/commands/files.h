@@ -10,7 +10,8 @@
 namespace bukira::commands {
 
 // The whole file as bytes. "Gagal baca file: {}" with the system's message
-// and error number, also for a path that is not a regular file.
+// and error number, "bukan file biasa" for a device or pipe, or the size
+// limit of user_files.h.
 Result<command::Bytes> read_file_bytes(std::string path);
 // The whole file as text, unchanged (a byte order mark included); contents
 // that are not UTF-8 are refused.

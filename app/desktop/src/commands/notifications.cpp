@@ -1,6 +1,5 @@
 #include "commands/notifications.h"
 
-#include <array>
 #include <chrono>
 #include <functional>
 
@@ -14,9 +13,6 @@ namespace bukira::commands {
 namespace {
 
 namespace chr = std::chrono;
-
-constexpr std::array<const char*, 12> kMonthNames{"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
-                                                  "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
 
 // A document that is due: number, contact name, total and due date as stored.
 struct DueDocumentRow {
@@ -115,13 +111,15 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
 
   // Cash and bank over all dates; the net expense from three months before
   // today (the engine's date arithmetic) with no upper end, always over 3.
+  // The annual closing entry is no spending: counted, it would cancel the
+  // closed year's expenses just when January's cash runs low.
   const double cash = balance_by_code_prefix(conn, org, {"1-1", "1-2"});
   double average_expense = 0;
   if (auto window = conn.query("SELECT date(?1, '-3 months')", today); window) {
     if (auto row = window->step(); row && *row && !window->is_null(0)) {
       const auto expense = ledger_read::totals_of_types(conn, org, ledger_read::kExpense,
                                                         {window->text_or_empty(0), {}, {}},
-                                                        ledger_read::ClosingEntry::counted);
+                                                        ledger_read::ClosingEntry::left_out);
       if (expense) average_expense = (expense->debit - expense->credit) / 3.0;
     }
   }
@@ -150,14 +148,16 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
         conn, "SELECT COUNT(*) FROM tax_payments WHERE organization_id = ?1 AND year = ?2 AND month = ?3",
         integer_value, org, static_cast<int64_t>(previous_year), static_cast<int64_t>(previous_month));
     if (paid == 0) {
+      // The month's revenue as the tax estimate reads it: the annual closing
+      // entry, dated 31 December, would zero December's.
       const auto totals = ledger_read::totals_of_types(conn, org, ledger_read::kRevenue,
                                                        ledger_read::DateRange::from_until(previous_start, previous_end),
-                                                       ledger_read::ClosingEntry::counted);
+                                                       ledger_read::ClosingEntry::left_out);
       const double revenue = totals ? totals->credit - totals->debit : 0.0;
       if (revenue > 0) {
         list.push_back({"tax-" + std::to_string(previous_year) + "-" + std::to_string(previous_month),
                         "tax_reminder", "PPh Final belum disetor",
-                        std::string("PPh Final ") + kMonthNames[previous_month - 1] + " " +
+                        "PPh Final " + std::string(month_name(previous_month)) + " " +
                             std::to_string(previous_year) + " sebesar Rp " + whole_rupiah(revenue * 0.005) +
                             " belum disetor. Batas: tanggal 15 bulan ini.",
                         "danger"});

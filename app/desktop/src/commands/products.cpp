@@ -11,17 +11,11 @@
 
 namespace bukira::inventory {
 
-std::optional<double> moving_average(double quantity_on_hand, double average_cost, double received_quantity,
-                                     double received_value) {
+double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost) {
+  if (quantity_on_hand <= 0) return unit_cost;
   const double new_quantity = quantity_on_hand + received_quantity;
-  if (new_quantity == 0) return std::nullopt;
-  return (received_value + average_cost * quantity_on_hand) / new_quantity;
-}
-
-double moving_average_cost(double quantity_on_hand, double average_cost, double received_quantity,
-                           double received_value) {
-  if (quantity_on_hand + received_quantity <= 0) return 0;
-  return *moving_average(quantity_on_hand, average_cost, received_quantity, received_value);
+  if (new_quantity <= 0) return average_cost;
+  return (average_cost * quantity_on_hand + received_quantity * unit_cost) / new_quantity;
 }
 
 }  // namespace bukira::inventory
@@ -140,6 +134,9 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
                                         double cost_per_unit) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  // The stock is read inside the write transaction: another window buying or
+  // selling the same product waits, and its change is counted, not overwritten.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   Product product;
   {
     auto stmt = conn.query(std::string(kProductColumns) + " WHERE id = ?1", product_id);
@@ -152,9 +149,10 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
   }
   const double new_quantity = product.quantity_on_hand + quantity;
   const double new_average =
-      inventory::moving_average_cost(product.quantity_on_hand, product.average_cost, quantity, quantity * cost_per_unit);
+      inventory::moving_average(product.quantity_on_hand, product.average_cost, quantity, cost_per_unit);
   BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2, updated_at = ?3 WHERE id = ?4",
                           new_quantity, new_average, db.timestamp(), product_id));
+  BUKIRA_TRY(tx.commit());
   product.quantity_on_hand = new_quantity;
   product.average_cost = new_average;
   return product;
@@ -163,6 +161,7 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
 Result<double> record_product_sale(db::DbState& state, std::string product_id, double quantity) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   double on_hand = 0;
   double average_cost = 0;
   {
@@ -178,6 +177,7 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
   }
   BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3",
                           on_hand - quantity, db.timestamp(), product_id));
+  BUKIRA_TRY(tx.commit());
   return average_cost * quantity;
 }
 

@@ -17,18 +17,16 @@
 
 namespace bukira::inventory {
 
-// The cost of one unit after receiving `received_quantity` units worth
-// `received_value` in all, on a stock of `quantity_on_hand` units at
-// `average_cost`: (received_value + average_cost × quantity_on_hand) /
-// (quantity_on_hand + received_quantity). None when the stock ends at exactly
-// zero, with no units to spread the value over.
-std::optional<double> moving_average(double quantity_on_hand, double average_cost, double received_quantity,
-                                     double received_value);
-
-// The moving average cost as the catalogue keeps it: a stock that ends at
-// zero or below has no average, 0.
-double moving_average_cost(double quantity_on_hand, double average_cost, double received_quantity,
-                           double received_value);
+// The cost of one unit after receiving `received_quantity` units at
+// `unit_cost` each on a stock of `quantity_on_hand` units at `average_cost`,
+// the one rule of every purchase (catalogue, bill):
+// - a stock of 0 or less before the purchase carries no cost of its own (a
+//   shortfall was sold at whatever cost stood then), so the new average is the
+//   purchase's unit cost;
+// - otherwise the weighted average (average_cost × quantity_on_hand +
+//   received_quantity × unit_cost) / (quantity_on_hand + received_quantity),
+//   and the average stays as it was when that stock would end at 0 or below.
+double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost);
 
 }  // namespace bukira::inventory
 

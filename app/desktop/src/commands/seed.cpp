@@ -479,6 +479,9 @@ Result<std::string> seed_sample_data(db::DbState& state) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
+  // The checks run inside the write transaction, so a second window seeding
+  // at the same moment waits and then finds the demo business in place.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   auto org = first_organization(conn);
   if (!org) return Error{"Belum ada organisasi. Selesaikan onboarding terlebih dahulu."};
 
@@ -492,7 +495,6 @@ Result<std::string> seed_sample_data(db::DbState& state) {
     accounts[code] = *id;
   }
 
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(write_demo_business(conn, *org, now, accounts));
   BUKIRA_TRY(tx.commit());
   return std::string(
@@ -506,10 +508,9 @@ Result<std::string> import_sample_json(db::DbState& state, std::string json_cont
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   auto org = first_organization(conn);
   if (!org) return Error{kNoOrganization};
-
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(wipe_transaction_data(conn));
   BUKIRA_TRY(write_scenario(conn, *org, now, *data));
   BUKIRA_TRY(tx.commit());
@@ -538,9 +539,9 @@ Result<std::string> remove_sample_data(db::DbState& state) {
 Result<std::string> reset_all_data(db::DbState& state) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   auto organizations = conn.query_int("SELECT COUNT(*) FROM organizations");
   if (!organizations || *organizations <= 0) return Error{kNoOrganization};
-  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(wipe_transaction_data(conn));
   BUKIRA_TRY(tx.commit());
   return std::string("Semua data transaksi berhasil dihapus. Organisasi dan daftar akun tetap tersimpan.");

@@ -1,8 +1,7 @@
 #include "commands/tax.h"
 
-#include <array>
-
 #include "commands/report_ledger.h"
+#include "core/date.h"
 #include "core/report_number.h"
 #include "core/uuid.h"
 
@@ -14,9 +13,6 @@ namespace {
 
 constexpr double kRate = 0.005;
 constexpr double kThreshold = 500000000.0;
-
-constexpr std::array<const char*, 12> kMonthNames{"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
-                                                  "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
 
 // "2025-03-01": the year as a plain decimal number, the month in two digits.
 std::string first_of_month(int64_t year, int month) {
@@ -39,7 +35,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
                                                         lr::DateRange::from_until(start, end),
                                                         lr::ClosingEntry::left_out));
     MonthlyTax month;
-    month.month = kMonthNames[m - 1];
+    month.month = std::string(month_name(m));
     month.month_number = m;
     month.gross_revenue = 0.0 - revenue.net;  // never a negative zero
     month.tax_amount = month.gross_revenue * kRate;

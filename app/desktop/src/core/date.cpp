@@ -1,5 +1,7 @@
 #include "core/date.h"
 
+#include <array>
+
 namespace bukira {
 
 namespace chr = std::chrono;
@@ -38,6 +40,19 @@ std::string format_date(chr::year_month_day date) {
   out[7] = '-';
   put(static_cast<int>(static_cast<unsigned>(date.day())), 8, 2);
   return std::string(out, sizeof out);
+}
+
+std::string_view month_name(unsigned month) {
+  static constexpr std::array<std::string_view, 12> kNames{"Januari", "Februari", "Maret",     "April",
+                                                           "Mei",     "Juni",     "Juli",      "Agustus",
+                                                           "September", "Oktober", "November", "Desember"};
+  return kNames.at(month - 1);
+}
+
+std::string format_long_date(chr::year_month_day date) {
+  return std::to_string(static_cast<unsigned>(date.day())) + " " +
+         std::string(month_name(static_cast<unsigned>(date.month()))) + " " +
+         std::to_string(static_cast<int>(date.year()));
 }
 
 Result<void> check_date(std::string_view text) {

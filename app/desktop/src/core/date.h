@@ -18,6 +18,12 @@ std::optional<std::chrono::year_month_day> parse_date(std::string_view text);
 // "YYYY-MM-DD" of a date whose year is 1 to 9999.
 std::string format_date(std::chrono::year_month_day date);
 
+// The Indonesian name of a month 1 to 12, "Januari" to "Desember".
+std::string_view month_name(unsigned month);
+
+// A date as messages write it for the reader: "1 Januari 2027".
+std::string format_long_date(std::chrono::year_month_day date);
+
 // Refuses a date that parse_date does not read, with "Tanggal tidak valid: {text}".
 Result<void> check_date(std::string_view text);
 

@@ -216,6 +216,11 @@ Result<Statement> Connection::prepare(std::string_view sql) {
 
 int64_t Connection::changes() const { return sqlite3_changes64(db_.get()); }
 
+std::filesystem::path Connection::file() const {
+  const char* name = sqlite3_db_filename(db_.get(), "main");
+  return name ? std::filesystem::path(name) : std::filesystem::path();
+}
+
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
 void Connection::rollback_if_open() noexcept {

@@ -181,6 +181,8 @@ class Connection {
   }
 
   int64_t changes() const;
+  // The database file's full path; empty for an in-memory database.
+  std::filesystem::path file() const;
   // True while an explicit transaction is open.
   bool in_transaction() const;
   // Rolls back an open transaction, if any. Never fails.

@@ -12,6 +12,21 @@
 
 namespace bukira::exports {
 
+namespace {
+
+// Makes the rename itself durable. The file is already complete under its
+// name; a folder that cannot be synced (a file system without the call)
+// leaves only the rename's durability to the system.
+void sync_folder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 std::string os_error_text(int error_number) {
   return std::system_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";
 }
@@ -41,8 +56,16 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view by
     data += written;
     left -= static_cast<size_t>(written);
   }
+  // The bytes reach the disk before the name does: after a power cut the
+  // target holds the old file or the whole new one, never a torn one.
+  if (::fsync(fd) != 0) {
+    const int error_number = errno;
+    ::close(fd);
+    return fail_and_clean(error_number);
+  }
   if (::close(fd) != 0) return fail_and_clean(errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail_and_clean(errno);
+  sync_folder(path);
   return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a finished export file. The bytes go to a temporary file in the
-// target folder, which then replaces the target in one rename, so a failed
-// export never leaves a broken or half-written file behind.
+// target folder, flushed to disk, which then replaces the target in one
+// rename (the folder flushed after it), so neither a failed export nor a
+// power cut leaves a broken or half-written file behind.
 
 #include <filesystem>
 #include <string_view>

@@ -5,11 +5,12 @@
 #include <string>
 #include <thread>
 
+#include "core/file_paths.h"
 #include "lib/setup.h"
 #include "shell/config.h"
 #include "shell/main_thread.h"
-#include "shell/plugins/gtk_services.h"
 #include "shell/origin.h"
+#include "shell/plugins/gtk_services.h"
 #include "shell/scheme.h"
 
 namespace bukira::shell {
@@ -34,6 +35,26 @@ void open_in_default_browser(const char* uri) {
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
 }
 
+// The save dialog of a download: the name the page gave (no folder of its
+// own), filtered on its extension.
+FileDialogRequest download_dialog(const char* suggested_name) {
+  gchar* base = g_path_get_basename(suggested_name && *suggested_name ? suggested_name : "unduhan");
+  std::string name = base;
+  g_free(base);
+  if (name == "." || name == "/" || name == "..") name = "unduhan";
+  FileDialogRequest request;
+  request.action = FileAction::save;
+  request.default_path = name;
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0 && dot + 1 < name.size()) {
+    const std::string extension = name.substr(dot + 1);
+    std::string label = extension;
+    for (char& c : label) c = g_ascii_toupper(c);
+    request.filters.push_back(FileFilter{label, {extension}});
+  }
+  return request;
+}
+
 }  // namespace
 
 AppShell::AppShell(AppContext context, Automation automation)
@@ -41,6 +62,7 @@ AppShell::AppShell(AppContext context, Automation automation)
       automation_(automation),
       bridge_(state_, *this, main_window_settings(context_).label) {
   state_.spawn = [this](std::function<void()> task) { run_in_background(std::move(task)); };
+  if (automation_ == Automation::on) dialog_script_ = std::make_unique<DialogScript>();
   state_.cloud.base_url = effective_config().cloud_url;
 }
 
@@ -64,6 +86,10 @@ WebKitWebContext* AppShell::create_web_context() {
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   register_app_scheme(web_context, context_.assets, content_security_policy(effective_config().cloud_url));
+  // Every download is the shell's: a file the page built goes where the user
+  // says in the save dialog, anything else is refused. WebKit's default would
+  // drop it silently into the downloads folder.
+  g_signal_connect(web_context, "download-started", G_CALLBACK(&AppShell::on_download_started), this);
   if (automation_ == Automation::on) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
     g_signal_connect(web_context, "automation-started", G_CALLBACK(&AppShell::on_automation_started), this);
@@ -88,6 +114,13 @@ void AppShell::open_main_window() {
       webkit_web_view_get_user_content_manager(view_), "bukiraTheme", nullptr);
   g_signal_connect(webkit_web_view_get_user_content_manager(view_), "script-message-with-reply-received::bukiraTheme",
                    G_CALLBACK(&AppShell::on_theme_message), this);
+  if (dialog_script_) {
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        webkit_web_view_get_user_content_manager(view_), "bukiraAutomation", nullptr);
+    g_signal_connect(webkit_web_view_get_user_content_manager(view_),
+                     "script-message-with-reply-received::bukiraAutomation",
+                     G_CALLBACK(&AppShell::on_automation_message), this);
+  }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&AppShell::on_script_dialog), this);
   // The load starts the web process, which then starts while the window is made.
@@ -131,6 +164,7 @@ void AppShell::open_main_window() {
 }
 
 void AppShell::apply_window_theme(WindowTheme theme) {
+  follow_window_theme(theme);
   const std::string colour(window_background(theme));
   GdkRGBA rgba{};
   if (!gdk_rgba_parse(&rgba, colour.c_str())) return;
@@ -167,6 +201,92 @@ gboolean AppShell::on_theme_message(WebKitUserContentManager*, JSCValue* message
   webkit_script_message_reply_return_value(reply, nothing);
   g_object_unref(nothing);
   return TRUE;
+}
+
+// The end-to-end harness's side door, under --automation only: it sets the
+// answers of the next dialogs ({"answerDialogs": {...}}) and reads back the
+// dialogs answered ({"dialogCalls": true}).
+gboolean AppShell::on_automation_message(WebKitUserContentManager*, JSCValue* message,
+                                         WebKitScriptMessageReply* webkit_reply, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  command::Reply reply = reply_channel(webkit_reply, jsc_value_get_context(message));
+  const char* uri = shell->view_ ? webkit_web_view_get_uri(shell->view_) : nullptr;
+  if (!shell->dialog_script_ || !uri || !is_app_url(uri)) {
+    reply.reject("not allowed");
+    return TRUE;
+  }
+  command::Json body;
+  try {
+    body = command::parse_json(to_json_text(message));
+  } catch (const std::exception&) {
+    body = nullptr;
+  }
+  if (body.is_object() && body.contains("answerDialogs")) {
+    auto set = shell->dialog_script_->set_answers(body["answerDialogs"]);
+    if (!set) {
+      reply.reject(set.error().message);
+    } else {
+      reply.resolve("null");
+    }
+  } else if (body.is_object() && body.contains("dialogCalls")) {
+    reply.resolve(command::to_json_text(shell->dialog_script_->calls()));
+  } else {
+    reply.reject("expected answerDialogs or dialogCalls");
+  }
+  return TRUE;
+}
+
+void AppShell::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!shell->view_ || webkit_download_get_web_view(download) != shell->view_ || !uri || !is_own_download(uri)) {
+    webkit_download_cancel(download);
+    return;
+  }
+  g_signal_connect(download, "decide-destination", G_CALLBACK(&AppShell::on_decide_destination), shell);
+  g_signal_connect(download, "failed", G_CALLBACK(&AppShell::on_download_failed), shell);
+}
+
+// The download waits (handled asynchronously) until the user has chosen
+// where it goes, or is cancelled with the dialog.
+gboolean AppShell::on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  g_object_ref(download);
+  choose_save_path(*shell, download_dialog(suggested_name), [shell, download](std::optional<std::string> path) {
+    auto data_dir = app::app_data_dir();
+    if (!path) {
+      webkit_download_cancel(download);
+    } else if (data_dir && lies_within(*path, *data_dir)) {
+      webkit_download_cancel(download);
+      shell->tell(std::string(kDataFolderRefused));
+    } else {
+      // The save dialog has asked before replacing an existing file.
+      webkit_download_set_allow_overwrite(download, TRUE);
+      gchar* destination = g_filename_to_uri(path->c_str(), nullptr, nullptr);
+      if (destination) {
+        webkit_download_set_destination(download, destination);
+        g_free(destination);
+      } else {
+        webkit_download_cancel(download);
+      }
+    }
+    g_object_unref(download);
+  });
+  return TRUE;
+}
+
+void AppShell::on_download_failed(WebKitDownload*, GError* error, gpointer self) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+  static_cast<AppShell*>(self)->tell(std::string("Gagal menyimpan file: ") + (error ? error->message : ""));
+}
+
+void AppShell::tell(const std::string& message) {
+  MessageRequest request;
+  request.message = message;
+  request.title = std::string("Bukira");
+  request.kind = MessageKind::error;
+  GtkServices(*this).show_message(request, [](bool) {});
 }
 
 void AppShell::present_main_window() {

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "command/app_state.h"
 #include "shell/app_context.h"
 #include "shell/bridge.h"
+#include "shell/plugins/chosen_files.h"
+#include "shell/plugins/dialog_script.h"
 #include "shell/plugins/plugins.h"
 #include "shell/window_theme.h"
 
@@ -45,6 +48,8 @@ class AppShell final : public PluginHost {
   GtkWindow* parent_window() override;
   void run_in_background(std::function<void()> task) override;
   void quit_application(int exit_code) override;
+  ChosenFiles& chosen_files() override { return chosen_files_; }
+  DialogScript* dialog_script() override { return dialog_script_.get(); }
 
  private:
   WebKitWebContext* create_web_context();
@@ -54,6 +59,13 @@ class AppShell final : public PluginHost {
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
   static gboolean on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer self);
+  static gboolean on_automation_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                        gpointer self);
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer self);
+  static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
+  // Shows a message box over the window, answered by nobody.
+  void tell(const std::string& message);
   // Colours the window and the web view's background in `theme`.
   void apply_window_theme(WindowTheme theme);
 
@@ -61,6 +73,8 @@ class AppShell final : public PluginHost {
   Automation automation_;
   command::AppState state_;
   CommandBridge bridge_;
+  ChosenFiles chosen_files_;
+  std::unique_ptr<DialogScript> dialog_script_;  // only under automation
   WebKitWebContext* web_context_ = nullptr;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

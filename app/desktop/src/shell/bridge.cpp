@@ -49,6 +49,8 @@ class PendingReply {
   JSCContext* context_;
 };
 
+}  // namespace
+
 std::string to_json_text(JSCValue* value) {
   char* text = jsc_value_to_json(value, 0);
   if (!text) return {};
@@ -56,8 +58,6 @@ std::string to_json_text(JSCValue* value) {
   g_free(text);
   return out;
 }
-
-}  // namespace
 
 command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
@@ -142,6 +142,13 @@ void CommandBridge::serve(Call call) {
     return;
   }
   command::CommandCall command_call{call.name, std::move(call.args)};
+  // The page names files by path, but only the user chooses them: a command
+  // reads or writes a file only after a dialog of the window returned it for
+  // that use. Nothing of the command runs otherwise.
+  if (auto file = command::file_argument(command_call); file && !host_.chosen_files().admits(file->path, file->use)) {
+    call.reply.reject(std::string(kFileAccessRefused));
+    return;
+  }
   if (!command::dispatch_command(state_, std::move(command_call), call.reply)) {
     call.reply.reject(command::command_not_found(call.name));
   }

@@ -3,6 +3,8 @@
 // handler "bukira" and gets the parsed JSON reply or the error text.
 //
 // Own commands go to the dispatcher, plug-in operations to the plug-in router.
+// A command that reads or writes a file gets only a path one of the window's
+// file dialogs returned for that use (ChosenFiles).
 // Nothing is served before the setup hook has finished: earlier calls wait in
 // arrival order and are served as soon as it has.
 
@@ -51,6 +53,9 @@ class CommandBridge {
   bool serving_ = false;
   std::deque<Call> waiting_;
 };
+
+// The JSON text of a script message's value; empty when it has none.
+std::string to_json_text(JSCValue* value);
 
 // A reply channel that answers a WebKit script message on the main thread,
 // whichever thread answers the command; `context` is the message's own.

@@ -36,6 +36,12 @@ bool is_app_url(std::string_view url) {
   return iequals(authority, kAppHost);
 }
 
+bool is_own_download(std::string_view url) {
+  if (is_app_url(url)) return true;
+  const std::string_view scheme = scheme_of(url);
+  return iequals(scheme, "blob") && is_app_url(url.substr(scheme.size() + 1));
+}
+
 NavigationVerdict decide_navigation(std::string_view url, Initiator initiator) {
   if (is_app_url(url)) return NavigationVerdict::allow;
   if (url == "about:blank" || url == "about:srcdoc") return NavigationVerdict::allow;
@@ -69,7 +75,7 @@ std::string content_security_policy(std::string_view cloud_url) {
   }
   return "default-src 'self' " + self + "; script-src 'self' " + self + "; style-src 'self' " + self +
          " 'unsafe-inline'; font-src 'self' " + self + "; img-src 'self' " + self + " data: blob:; connect-src " +
-         connect;
+         connect + "; object-src 'none'; base-uri 'none'; form-action 'none'";
 }
 
 }  // namespace bukira::shell

@@ -30,11 +30,16 @@ enum class Initiator { user, script };
 // browser; every other address is refused.
 NavigationVerdict decide_navigation(std::string_view url, Initiator initiator);
 
+// True for a download the application's own page made: a blob: address of
+// its origin (a file built in the page) or an address of the origin itself.
+bool is_own_download(std::string_view url);
+
 // The Content-Security-Policy every embedded page is served with: scripts,
 // styles and fonts only from the application's own scheme (inline styles, as
 // React writes them), images from itself, data: and blob:, connections to
 // itself and to the origin of `cloud_url` (none when it is empty or not an
-// http(s) address); everything else from itself only.
+// http(s) address); no plug-in objects, no <base> and no form submission
+// anywhere; everything else from itself only.
 std::string content_security_policy(std::string_view cloud_url);
 
 }  // namespace bukira::shell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "db/database.h"
@@ -205,6 +206,49 @@ TEST(DispatchCommand, SuccessfulCommandsAnswerOnceWithCompactJson) {
       app.state(), CommandCall{"list_accounts", {{"organizationId", "none"}}, false}, counting(c)));
   EXPECT_EQ(c.resolves, 1);
   EXPECT_EQ(c.text, "[]");
+}
+
+// The path the bridge admits must be the path the body gets, whatever form
+// the arguments take: the same decoder reads both.
+TEST(FileArgument, NamesThePathEveryPathTakingCommandWouldUse) {
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* args;
+    std::optional<FileUse> use;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"text argument", "read_file_text", R"({"path":"/home/u/a.csv"})", FileUse::read, "/home/u/a.csv"},
+      {"bytes", "read_file_bytes", R"({"path":"../b.xlsx"})", FileUse::read, "../b.xlsx"},
+      {"statement", "import_bank_statement", R"({"bankAccountId":"ba","filePath":"/m.csv"})", FileUse::read, "/m.csv"},
+      {"document", "process_document_ocr", R"({"organizationId":"o","filePath":"/n.jpg"})", FileUse::read, "/n.jpg"},
+      {"record", "export_trial_balance_csv",
+       R"({"input":{"organization_id":"o","start_date":"a","end_date":"b","file_path":"/t.csv"}})", FileUse::write,
+       "/t.csv"},
+      {"record as an array", "export_income_statement_csv", R"({"input":["o","a","b","/i.csv"]})", FileUse::write,
+       "/i.csv"},
+      {"balance sheet", "export_balance_sheet_csv", R"({"input":["o","2025-01-31","/n.csv"]})", FileUse::write,
+       "/n.csv"},
+      {"cash flow", "export_cash_flow_csv",
+       R"({"input":{"file_path":"/k.csv","organization_id":"o","start_date":"a","end_date":"b","x":1}})",
+       FileUse::write, "/k.csv"},
+      {"pdf", "export_report_pdf", R"({"input":["o","cash_flow","a","b","/r.pdf","Toko"]})", FileUse::write, "/r.pdf"},
+      // No path: the command fails on the argument before its body runs.
+      {"path of the wrong type", "read_file_text", R"({"path":7})", std::nullopt, ""},
+      {"record missing a field", "export_report_pdf", R"({"input":["o","cash_flow","a","b","/r.pdf"]})", std::nullopt,
+       ""},
+      {"a command without a file", "list_accounts", R"({"organizationId":"o"})", std::nullopt, ""},
+      {"an unknown command", "read_file", R"({"path":"/a"})", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = file_argument(CommandCall{c.command, parse_json(c.args), false});
+    ASSERT_EQ(file.has_value(), c.use.has_value());
+    if (!file) continue;
+    EXPECT_EQ(file->use, *c.use);
+    EXPECT_EQ(file->path, c.path);
+  }
 }
 
 }  // namespace

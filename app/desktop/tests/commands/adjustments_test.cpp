@@ -143,6 +143,7 @@ TEST(CreateAdjustmentEntry, IsRefusedOnBothEndsOfAClosedPeriodButNotAroundIt) {
   Books b;
   const auto cash = b.account("1-1000");
   const auto expense = b.account("5-1002");
+  b.app.set_now(parse_utc("2025-04-01T08:00:00"));  // March has ended
   b.app.ok("finalize_closing", {{"organizationId", b.org},
                                 {"periodStart", "2025-03-01"},
                                 {"periodEnd", "2025-03-31"},

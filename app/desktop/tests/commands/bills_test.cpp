@@ -70,10 +70,10 @@ TEST(CreateBill, RaisesStockAtMovingAverageCost) {
   };
   const std::vector<Case> cases = {
       {"stock on hand", 10, 5000, {{5, 8000}}, 15, 6000},
-      {"stock below zero", -2, 5000, {{4, 6000}}, 2, 7000},
+      {"stock below zero takes the purchase's cost", -2, 5000, {{4, 6000}}, 2, 6000},
       {"the same product twice, the second from the first", 10, 1000, {{10, 2000}, {20, 1500}}, 40, 1500},
-      {"a purchase that brings the stock to zero keeps the average", -5, 1000, {{5, 1200}}, 0, 1000},
-      {"nothing on hand and nothing bought", 0, 750, {{0, 1200}}, 0, 750},
+      {"a purchase that brings the stock to zero takes its cost", -5, 1000, {{5, 1200}}, 0, 1200},
+      {"nothing on hand and nothing bought takes the line's price", 0, 750, {{0, 1200}}, 0, 1200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +88,20 @@ TEST(CreateBill, RaisesStockAtMovingAverageCost) {
     EXPECT_DOUBLE_EQ(b.stock("p"), c.new_stock);
     EXPECT_DOUBLE_EQ(b.average_cost("p"), c.new_average_cost);
   }
+}
+
+TEST(CreateBill, ABillIntoNegativeStockGivesNoNegativeAverageAndLaterSalesPostTheirCost) {
+  TradeBooks b;
+  b.product("p", "Kopi", 100, -3);
+  ASSERT_TRUE(b.bill(b.contact("S", "supplier"), Json::array({TradeBooks::line("Kopi", 4, 50, "p")}), "inventory").ok);
+  EXPECT_DOUBLE_EQ(b.stock("p"), 1);
+  EXPECT_DOUBLE_EQ(b.average_cost("p"), 50);
+
+  auto sale = b.invoice(b.contact("P"), Json::array({TradeBooks::line("Kopi", 1, 90, "p")}));
+  ASSERT_TRUE(sale.ok) << sale.text;
+  EXPECT_EQ(b.entry_lines("invoice", sale.json()["id"]),
+            (std::vector<std::string>{"1-3000 90.0 0.0 Piutang INV-0001", "4-1000 0.0 90.0 Pendapatan INV-0001",
+                                      "5-2000 50.0 0.0 HPP INV-0001", "1-4000 0.0 50.0 Keluar persediaan INV-0001"}));
 }
 
 TEST(CreateBill, RefusalsLeaveEverythingAsItWas) {

@@ -144,6 +144,7 @@ TEST(GetClosingChecklist, OnlyExactlyTheseBoundsGiveTheStatusItem) {
                           {{"organizationId", p.org}, {"periodStart", start}, {"periodEnd", end}, {"periodType", type}})
                     .ok);
   };
+  p.app.set_now(parse_utc("2026-01-02T00:00:00"));  // the year has ended
   finalize("2025-01-01", "2025-12-31", "annual");
   EXPECT_EQ(p.descriptions("2025-04-01", "2025-04-30").size(), 5u);
   finalize("2025-04-01", "2025-04-30", "monthly");

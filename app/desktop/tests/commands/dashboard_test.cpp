@@ -166,5 +166,20 @@ TEST(Dashboard, AtMostFiveRecentEntries) {
   EXPECT_EQ(recent[4]["date"], "2026-06-03");
 }
 
+TEST(Dashboard, TheYearsClosingEntryLeavesDecembersFiguresStanding) {
+  Books b("2026-01-10T08:00:00");
+  b.sale("2025-06-02", 4000);  // closed with the year too, so the closing outweighs December
+  b.sale("2025-12-05", 1000);
+  b.expense("2025-12-06", 300);
+  b.app.ok("generate_annual_closing_entry", {{"organizationId", b.org}, {"fiscalYear", 2025}});
+
+  const auto extra = b.extra();
+  EXPECT_EQ(extra["prev_month_revenue"], 1000.0);
+  EXPECT_EQ(extra["prev_month_expense"], 300.0);
+  EXPECT_EQ(extra["monthly_trends"][4].dump(), R"({"month":"Des","revenue":1000.0,"expense":300.0})");
+  b.app.set_now(parse_utc("2025-12-31T20:00:00"));
+  EXPECT_EQ(b.metrics()["monthly_profit"], 700.0);
+}
+
 }  // namespace
 }  // namespace bukira

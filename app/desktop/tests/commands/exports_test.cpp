@@ -38,7 +38,7 @@ std::string pdf_text(const fs::path& path) {
 bool have_pdftotext() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
 struct ExportBook : ReportBook {
-  fs::path file(const std::string& name) const { return app.dir() / name; }
+  fs::path file(const std::string& name) const { return app.user_dir() / name; }
 
   testing::CallOutcome csv(const std::string& command, Json input) {
     input["organization_id"] = org;
@@ -54,9 +54,8 @@ struct ExportBook : ReportBook {
   // Leaves only the files a test wrote itself: no temporary file behind.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(app.dir())) {
-      const auto n = e.path().filename().string();
-      if (n.rfind("project_kestro.db", 0) != 0) names.push_back(n);
+    for (const auto& e : fs::directory_iterator(app.user_dir())) {
+      names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -164,14 +163,14 @@ TEST(ExportCsv, UserTextIsQuotedAndFormulasDefused) {
 TEST(ExportCsv, FileErrorsLeaveNothingBehind) {
   ExportBook b;
   b.sample();
-  const std::string missing = (b.app.dir() / "tidak-ada" / "x.csv").string();
+  const std::string missing = (b.app.user_dir() / "tidak-ada" / "x.csv").string();
   for (const char* command : {"export_income_statement_csv", "export_trial_balance_csv", "export_cash_flow_csv"}) {
     auto out = b.csv(command, {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}, {"file_path", missing}});
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.text, "No such file or directory (os error 2)");
   }
   // An existing file in a folder that cannot be written keeps its content.
-  const fs::path locked = b.app.dir() / "terkunci";
+  const fs::path locked = b.app.user_dir() / "terkunci";
   fs::create_directory(locked);
   { std::ofstream(locked / "n.csv") << "lama"; }
   ::chmod(locked.c_str(), 0555);
@@ -224,7 +223,7 @@ TEST(ExportInput, OneDecoderForEveryRecord) {
             "invalid args `input` for command `export_cash_flow_csv`: command export_cash_flow_csv missing required "
             "key input");
   // The three-element array is a whole balance-sheet input; the extra key is ignored.
-  const std::string path = (b.app.dir() / "c").string();
+  const std::string path = (b.app.user_dir() / "c").string();
   EXPECT_TRUE(b.app.call("export_balance_sheet_csv", Json{{"input", Json::array({b.org, "b", path})}}).ok);
   EXPECT_TRUE(b.app.call("export_balance_sheet_csv",
                          Json{{"input", {{"organization_id", b.org}, {"as_of_date", ""}, {"file_path", path}, {"foo", 1}}}})

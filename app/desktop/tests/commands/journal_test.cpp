@@ -219,6 +219,7 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
 // the closing of March; a closed month keeps its books as they were closed.
 TEST(CreateJournalEntry, RefusesADateThatIsNotACalendarDateOrLiesInAClosedPeriod) {
   Books b;
+  b.app.set_now(parse_utc("2025-04-01T08:00:00"));  // March has ended
   b.app.ok("finalize_closing", {{"organizationId", b.org},
                                 {"periodStart", "2025-03-01"},
                                 {"periodEnd", "2025-03-31"},
@@ -590,7 +591,10 @@ TEST(DeleteJournalEntry, ClosedPeriodRefusesUntilUnlocked) {
   const Json period = {{"organizationId", b.org}, {"periodStart", "2025-03-01"}, {"periodEnd", "2025-03-31"}};
   Json finalize = period;
   finalize["periodType"] = "monthly";
+  b.app.set_now(parse_utc("2025-04-01T08:00:00"));  // March has ended
   b.app.ok("finalize_closing", finalize);
+  // A clock set back puts today inside the closed month again.
+  b.app.set_now(parse_utc("2025-03-31T20:00:00"));
   const auto before = b.snapshot();
 
   auto refused = b.app.call("delete_journal_entry", {{"journalEntryId", march["id"]}});

@@ -157,5 +157,32 @@ TEST(Notifications, TaxReminderFromDaySixteenForThePreviousMonth) {
   for (const auto& id : before.ids()) EXPECT_NE(id.rfind("tax-", 0), 0u);
 }
 
+TEST(Notifications, TheDecemberTaxReminderSurvivesTheYearsClosingEntry) {
+  Reminders r("2026-01-16T00:00:00");
+  r.pair("2025-12-10", "1-1000", "4-1000", 1999999, "Penjualan");
+  r.app.ok("generate_annual_closing_entry", {{"organizationId", r.org}, {"fiscalYear", 2025}});
+  ASSERT_EQ(r.app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'closing' AND date = '2025-12-31'"),
+            1);
+
+  // The reminder and the tax screen tell the same: December is due.
+  EXPECT_EQ(r.ids(), std::vector<std::string>{"tax-2025-12"});
+  EXPECT_EQ(r.list()[0]["message"],
+            "PPh Final Desember 2025 sebesar Rp 9999 belum disetor. Batas: tanggal 15 bulan ini.");
+  const auto december = r.app.ok("generate_tax_estimation", {{"organizationId", r.org}, {"year", 2025}})["months"][11];
+  EXPECT_EQ(december["gross_revenue"], 1999999.0);
+  EXPECT_EQ(december["is_paid"], false);
+}
+
+TEST(Notifications, TheLowCashWarningIsNotSilencedByTheYearsClosingEntry) {
+  Reminders r("2026-01-05T00:00:00");
+  r.pair("2025-11-10", "1-1000", "4-1000", 3000000, "Penjualan");
+  r.pair("2025-12-10", "5-1000", "1-1000", 2900000, "Gaji");
+  r.app.ok("generate_annual_closing_entry", {{"organizationId", r.org}, {"fiscalYear", 2025}});
+
+  // December's spending still stands against the 100,000 left in cash.
+  ASSERT_EQ(r.ids(), std::vector<std::string>{"low-cash"});
+  EXPECT_EQ(r.list()[0]["message"], "Saldo kas (Rp 100000) di bawah 20% rata-rata pengeluaran bulanan");
+}
+
 }  // namespace
 }  // namespace bukira

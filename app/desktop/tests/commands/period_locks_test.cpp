@@ -113,6 +113,38 @@ TEST(FinalizeClosing, RefusesBoundsThatAreNotCalendarDates) {
   EXPECT_EQ(l.rows(), 0);
 }
 
+TEST(FinalizeClosing, APeriodIsClosedOnlyAfterItEndsAndTheRefusalNamesTheFirstDay) {
+  Locks l;
+  ASSERT_TRUE(l.finalize("2025-03-01", "2025-03-31").ok);
+  auto table = [&] {
+    return l.app.texts("SELECT id || period_type || start_date || end_date || status || closed_at FROM closing_periods");
+  };
+  const auto before = table();
+  // The clock stands at 2025-04-02 (UTC).
+  for (const auto& [start, end, first_day] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"2025-04-01", "2025-04-30", "1 Mei 2025"},
+           {"2025-03-03", "2025-04-02", "3 April 2025"},
+           {"2025-12-01", "2025-12-31", "1 Januari 2026"},
+           {"2028-02-01", "2028-02-29", "1 Maret 2028"},
+           {"9999-12-01", "9999-12-31", "1 Januari 10000"},
+       }) {
+    SCOPED_TRACE(end);
+    for (const char* type : {"monthly", "annual"}) {
+      auto out = l.finalize(start, end, type);
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.text, "Periode ini baru dapat ditutup mulai " + first_day + ".");
+    }
+  }
+  EXPECT_EQ(table(), before);
+
+  // April closes from the first moment of May, by the UTC calendar.
+  l.app.set_now(parse_utc("2025-04-30T23:59:59.999"));
+  EXPECT_EQ(l.finalize("2025-04-01", "2025-04-30").text, "Periode ini baru dapat ditutup mulai 1 Mei 2025.");
+  l.app.set_now(parse_utc("2025-05-01T00:00:00"));
+  EXPECT_TRUE(l.finalize("2025-04-01", "2025-04-30").ok);
+  EXPECT_EQ(l.rows(), 2);
+}
+
 TEST(FinalizeClosing, TheTableRefusesWhatItDoesNotAdmit) {
   Locks l;
   auto weekly = l.finalize("2025-03-01", "2025-03-07", "weekly");
@@ -135,7 +167,7 @@ TEST(FinalizeClosing, AReversedRangeIsStoredAndEnclosesNothing) {
 TEST(UnlockPeriod, ReopensOnlyExactlyMatchingBounds) {
   Locks l;
   ASSERT_TRUE(l.finalize("2025-03-01", "2025-03-31").ok);
-  ASSERT_TRUE(l.finalize("2025-03-15", "2025-04-15").ok);  // overlapping bounds are another period
+  ASSERT_TRUE(l.finalize("2025-03-15", "2025-04-01").ok);  // overlapping bounds are another period
 
   auto sub_range = l.unlock("2025-03-01", "2025-03-15");
   EXPECT_FALSE(sub_range.ok);
@@ -147,7 +179,7 @@ TEST(UnlockPeriod, ReopensOnlyExactlyMatchingBounds) {
   EXPECT_EQ(march.json(), "Periode berhasil dibuka kembali");
   EXPECT_FALSE(l.closed("2025-03-10"));
   EXPECT_TRUE(l.closed("2025-03-20"));  // still inside the other period
-  EXPECT_TRUE(l.closed("2025-04-15"));
+  EXPECT_TRUE(l.closed("2025-04-01"));
 
   auto again = l.unlock("2025-03-01", "2025-03-31");
   EXPECT_FALSE(again.ok);

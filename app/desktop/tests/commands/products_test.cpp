@@ -230,9 +230,9 @@ TEST(RecordProductPurchase, RecomputesTheMovingAverage) {
   const std::vector<Case> cases = {
       {"stock 10 at 1,000 plus 5 at 1,300", 10, 1000, 5, 1300, 15, 1100},
       {"first purchase takes its own cost", 0, 777, 4, 2500, 4, 2500},
-      {"negative stock is filled first", -5, 1000, 10, 1200, 5, 1400},
-      {"stock ending at zero has no average", -5, 1000, 5, 900, 0, 0},
-      {"stock still negative has no average", -5, 1000, 3, 900, -2, 0},
+      {"negative stock takes the purchase's cost", -5, 1000, 10, 1200, 5, 1200},
+      {"negative stock brought to zero takes the purchase's cost", -5, 1000, 5, 900, 0, 900},
+      {"stock still negative takes the purchase's cost", -5, 1000, 3, 900, -2, 900},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +248,26 @@ TEST(RecordProductPurchase, RecomputesTheMovingAverage) {
     EXPECT_EQ(s.row(s.product)[0].substr(s.row(s.product)[0].rfind('|') + 1), "2025-03-20T10:00:00+00:00");
     EXPECT_EQ(s.product_row()["average_cost"], reply["average_cost"]);
   }
-  EXPECT_DOUBLE_EQ(inventory::moving_average_cost(10, 1000, 5, 6500), 1100);
+}
+
+TEST(MovingAverage, OneRuleForEveryPurchase) {
+  struct Case {
+    const char* name;
+    double on_hand, average, quantity, unit_cost;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"stock on hand is weighted with the purchase", 10, 1000, 5, 1300, 1100},
+      {"no stock takes the purchase's cost", 0, 777, 4, 2500, 2500},
+      {"no stock and nothing bought still takes the cost", 0, 750, 0, 1200, 1200},
+      {"negative stock takes the purchase's cost", -3, 100, 4, 50, 50},
+      {"negative stock never gives a negative average", -3, 100, 2, 50, 50},
+      {"a receipt that empties a stock keeps its average", 5, 100, -5, 80, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(inventory::moving_average(c.on_hand, c.average, c.quantity, c.unit_cost), c.expected);
+  }
 }
 
 TEST(RecordProductPurchase, ADeactivatedProductIsRecordedAndRepliedAsInactive) {
@@ -457,8 +476,11 @@ TEST(StockOpname, TheSameProductTwiceEndsAtTheLastCountAndValuesTheWholeDifferen
 
 TEST(StockOpname, AClosedPeriodDoesNotStopTheCount) {
   Count s;
+  s.app.set_now(parse_utc("2025-04-01T08:00:00"));  // March has ended
   s.app.ok("finalize_closing",
            {{"organizationId", s.org}, {"periodStart", "2025-03-01"}, {"periodEnd", "2025-03-31"}, {"periodType", "monthly"}});
+  // A clock set back puts today inside the closed month again.
+  s.app.set_now(parse_utc("2025-03-15T08:00:00"));
   auto out = s.count(Json::array({Count::item(s.product, 8)}));
   ASSERT_TRUE(out.ok) << out.text;
   EXPECT_EQ(s.app.texts("SELECT date FROM journal_entries WHERE id = '" + out.json()["journal_entry_id"].get<std::string>() + "'"),

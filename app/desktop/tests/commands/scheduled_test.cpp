@@ -120,6 +120,7 @@ TEST(CreateScheduledTransaction, RefusesAnUnknownAccountABadStartDateOrAnAmountO
 
 TEST(CreateScheduledTransaction, RefusesAStartDateInAClosedPeriod) {
   Books b;
+  b.app.set_now(parse_utc("2025-04-01T08:00:00"));  // March has ended
   b.app.ok("finalize_closing", {{"organizationId", b.org},
                                 {"periodStart", "2025-03-01"},
                                 {"periodEnd", "2025-03-31"},

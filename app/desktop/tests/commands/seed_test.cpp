@@ -360,7 +360,7 @@ std::string read_scenario(const std::string& id) {
   return text.str();
 }
 
-TEST(ImportSampleJson, LoadsEachEmbeddedScenario) {
+TEST(ImportSampleJson, LoadsEachEmbeddedScenarioIntoBooksThatAddUp) {
   struct Case {
     const char* id;
     const char* reply;
@@ -368,25 +368,26 @@ TEST(ImportSampleJson, LoadsEachEmbeddedScenario) {
   };
   const std::vector<Case> cases{
       {"toko-perdagangan",
-       "Berhasil import data sampel: 9 kontak, 7 produk, 67 jurnal, 28 faktur, 13 tagihan, 38 transaksi bank.",
-       {"5-3000|Beban Sewa", "5-4000|Beban Listrik & Air", "5-5000|Beban Lainnya"}},
+       "Berhasil import data sampel: 9 kontak, 7 produk, 192 jurnal, 28 faktur, 13 tagihan, 60 transaksi bank.",
+       {"1-2100|Rekening Tabungan"}},
       {"restoran-kuliner",
-       "Berhasil import data sampel: 9 kontak, 8 produk, 49 jurnal, 25 faktur, 20 tagihan, 39 transaksi bank.",
-       {"5-3000|Beban Sewa", "5-4000|Beban Listrik & Gas", "5-5000|Beban Lainnya"}},
+       "Berhasil import data sampel: 9 kontak, 8 produk, 193 jurnal, 25 faktur, 20 tagihan, 64 transaksi bank.", {}},
       {"jasa-konsultan",
-       "Berhasil import data sampel: 9 kontak, 6 produk, 49 jurnal, 37 faktur, 21 tagihan, 60 transaksi bank.",
-       {"5-3000|Beban Sewa Kantor", "5-4000|Beban Internet & Listrik", "5-5000|Beban Software & Lisensi",
-        "5-6000|Beban Lainnya"}},
+       "Berhasil import data sampel: 9 kontak, 6 produk, 160 jurnal, 37 faktur, 21 tagihan, 87 transaksi bank.", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     Books b;
+    const auto chart = b.app.texts("SELECT code FROM accounts ORDER BY code");
     const std::string text = read_scenario(c.id);
     ASSERT_GT(text.size(), 42000u);
     EXPECT_EQ(b.app.ok("import_sample_json", {{"jsonContent", text}}), c.reply);
-    EXPECT_EQ(b.app.texts("SELECT code || '|' || name FROM accounts WHERE code IN ('5-3000', '5-4000', '5-5000', "
-                          "'5-6000') ORDER BY code"),
+
+    std::string known = "''";
+    for (const auto& code : chart) known += ", '" + code + "'";
+    EXPECT_EQ(b.app.texts("SELECT code || '|' || name FROM accounts WHERE code NOT IN (" + known + ") ORDER BY code"),
               c.created);
+    EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM (SELECT name FROM accounts GROUP BY name HAVING COUNT(*) > 1)"), 0);
     // Balanced books, and every document total the sum of its line amounts.
     EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM (SELECT journal_entry_id FROM journal_lines GROUP BY "
                           "journal_entry_id HAVING ABS(SUM(debit_amount) - SUM(credit_amount)) > 0.001)"),
@@ -397,6 +398,55 @@ TEST(ImportSampleJson, LoadsEachEmbeddedScenario) {
                 0);
     }
     EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries WHERE date < '2025-08-01' OR date > '2026-07-28'"), 0);
+
+    // Cash, bank and stock never below zero, entry after entry.
+    for (const char* code : {"1-1000", "1-2000", "1-4000"}) {
+      EXPECT_EQ(b.app.count(std::string("SELECT COUNT(*) FROM (SELECT SUM(l.debit_amount - l.credit_amount) OVER "
+                                        "(ORDER BY e.entry_number) AS running FROM journal_lines l JOIN "
+                                        "journal_entries e ON e.id = l.journal_entry_id JOIN accounts a ON a.id = "
+                                        "l.account_id WHERE a.code = '") +
+                            code + "') WHERE running < -0.001"),
+                0)
+          << code;
+    }
+
+    // The balance sheet, the trial balance and the products screen agree:
+    // receivables and payables are the open documents, and the stock on
+    // hand at its average cost is the inventory account.
+    const Json sheet = b.app.ok("generate_balance_sheet", {{"organizationId", b.org}, {"asOfDate", "2026-07-31"}});
+    std::map<std::string, double> balance;
+    for (const char* side : {"asset_lines", "liability_lines", "equity_lines"}) {
+      for (const auto& line : sheet[side]) balance[line["account_code"].get<std::string>()] = line["balance"].get<double>();
+    }
+    for (const char* code : {"1-1000", "1-2000"}) EXPECT_GT(balance[code], 0) << code;
+    auto open = [&](const std::string& table) {
+      auto db = b.app.db().lock();
+      auto stmt = db->conn().query("SELECT COALESCE(SUM(total_amount), 0) FROM " + table + " WHERE status <> 'paid'");
+      return stmt && *stmt->step() ? stmt->real_or_zero(0) : -1.0;
+    };
+    EXPECT_NEAR(balance["1-3000"], open("invoices"), 0.01);
+    EXPECT_NEAR(balance["2-1000"], open("bills"), 0.01);
+    const Json products = b.app.ok("get_product_summary", {{"organizationId", b.org}});
+    EXPECT_NEAR(products["total_inventory_value"].get<double>(), balance["1-4000"], 0.01);
+    EXPECT_NEAR(sheet["total_assets"].get<double>(),
+                sheet["total_liabilities"].get<double>() + sheet["total_equity"].get<double>(), 0.01);
+    const Json trial = b.app.ok("generate_trial_balance",
+                                {{"organizationId", b.org}, {"startDate", "2025-08-01"}, {"endDate", "2026-07-31"}});
+    EXPECT_NEAR(trial["total_debit"].get<double>(), trial["total_credit"].get<double>(), 0.01);
+    const auto tb_line = [&](const std::string& code) {
+      for (const auto& line : trial["lines"])
+        if (line["account_code"] == code) return line["debit_balance"].get<double>() - line["credit_balance"].get<double>();
+      return 0.0;
+    };
+    EXPECT_NEAR(tb_line("1-4000"), balance["1-4000"], 0.01);
+    EXPECT_NEAR(tb_line("1-2000"), balance["1-2000"], 0.01);
+
+    // The statement lines are the bank account's own movements.
+    const auto bank = b.app.ok("list_bank_accounts", {{"organizationId", b.org}});
+    ASSERT_EQ(bank.size(), 1u);
+    const Json summary = b.app.ok("get_reconciliation_summary", {{"bankAccountId", bank[0]["id"]}});
+    EXPECT_NEAR(summary["statement_balance"].get<double>(), balance["1-2000"], 0.01);
+    EXPECT_NEAR(summary["difference"].get<double>(), 0, 0.01);
   }
 }
 

@@ -201,5 +201,111 @@ TEST(Processes, PayingOneDocumentAtOnceSettlesItOnce) {
             (std::vector<std::string>{"paid", "paid"}));
 }
 
+// Four processes sell and buy one product at once, through the stock commands
+// and through invoices and bills: no change is lost, so the stock is exact.
+TEST(Processes, SellingAndBuyingOneProductAtOnceLosesNoStockChange) {
+  TestApp books(kNow);
+  const std::string org = books.create_org();
+  constexpr double kCost = 2500;
+  const std::string product = books.ok("create_product", {{"input",
+                                                           {{"organization_id", org},
+                                                            {"name", "Kopi Bubuk 250g"},
+                                                            {"unit", "pcs"},
+                                                            {"initial_cost", kCost},
+                                                            {"initial_quantity", 1000}}}})["id"];
+  const std::string contact = books.ok(
+      "create_contact", {{"input", {{"organization_id", org}, {"name", "Toko Sebelah"}, {"contact_type", "both"}}}})["id"];
+  auto document = [&](const char* category) {
+    Json input = {{"organization_id", org},
+                  {"contact_id", contact},
+                  {"date", "2025-07-01"},
+                  {"due_date", "2025-07-31"},
+                  {"lines", {{{"description", "Kopi"}, {"quantity", 1}, {"unit_price", kCost}, {"product_id", product}}}}};
+    if (category) input["category"] = category;
+    return Json{{"input", input}};
+  };
+
+  constexpr int kProcesses = 4;
+  constexpr int kRounds = 25;
+  const auto complaints = run_processes(books.dir(), kProcesses, [&](int) {
+    TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    std::string out;
+    for (int i = 0; i < kRounds; ++i) {
+      auto sale = app.call("record_product_sale", {{"productId", product}, {"quantity", 3}});
+      if (!sale.ok || sale.json() != 3 * kCost) out += "record_product_sale: " + sale.text + "\n";
+      out += expect(app, "record_product_purchase", {{"productId", product}, {"quantity", 2}, {"costPerUnit", kCost}});
+      if (i % 5 == 0) {
+        out += expect(app, "create_invoice", document(nullptr));
+        out += expect(app, "create_bill", document("inventory"));
+      }
+    }
+    return out;
+  });
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(books.texts("SELECT quantity_on_hand || '@' || average_cost FROM products"),
+            std::vector<std::string>{"900.0@2500.0"});
+}
+
+// Four processes load and remove the demo business over and over: a load
+// finds the one in place or writes it whole, and never trips over another's.
+TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
+  TestApp books(kNow);
+  books.create_org();
+  const auto complaints = run_processes(books.dir(), 4, [&](int) {
+    TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    std::string out;
+    for (int i = 0; i < 20; ++i) {
+      out += expect(app, "seed_sample_data", Json::object());
+      out += expect(app, "remove_sample_data", Json::object());
+    }
+    return out;
+  });
+  EXPECT_EQ(complaints, "");
+  // The last call of all was a removal.
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM contacts"), 0);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries"), 0);
+}
+
+// One process deletes assets while three run the depreciation: a run sees
+// each asset as it is when it writes, so none posts for an asset already
+// gone and no entry or schedule row of a deleted asset is left behind.
+TEST(Processes, DepreciationRunsBesideAssetDeletionsSeeEachAssetAsItIs) {
+  TestApp books(kNow);
+  const std::string org = books.create_org();
+  constexpr int kAssets = 40;
+  std::vector<std::string> assets;
+  for (int i = 0; i < kAssets; ++i) {
+    assets.push_back(books.ok("create_fixed_asset", {{"input",
+                                                      {{"organization_id", org},
+                                                       {"name", "Mesin " + std::to_string(i)},
+                                                       {"category", "equipment"},
+                                                       {"acquisition_date", "2024-01-15"},
+                                                       {"acquisition_cost", 6000000},
+                                                       {"useful_life_months", 60}}}})["id"]);
+  }
+  const auto complaints = run_processes(books.dir(), 4, [&](int child) {
+    TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    std::string out;
+    for (int i = 0; i < kAssets; ++i) {
+      if (child == 0) {
+        out += expect(app, "delete_fixed_asset", {{"assetId", assets[i]}});
+      } else {
+        // Each run reaches a month further, so each has months to post.
+        const int months = 1 + i;
+        const int year = 2024 + months / 12;
+        const int month = 1 + months % 12;
+        out += expect(app, "run_depreciation",
+                      {{"organizationId", org},
+                       {"upToDate", std::to_string(year) + "-" + (month < 10 ? "0" : "") + std::to_string(month) + "-15"}});
+      }
+    }
+    return out;
+  });
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM fixed_assets"), 0);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM asset_depreciation"), 0);
+  EXPECT_EQ(books.count("SELECT COUNT(*) FROM journal_entries"), 0);
+}
+
 }  // namespace
 }  // namespace bukira

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace bukira::shell {
 namespace {
 
@@ -51,6 +53,32 @@ TEST(Navigation, KeepsTheApplicationInTheWindow) {
       {"bukira://other/", Initiator::user, refuse},
   };
   for (const auto& c : cases) EXPECT_EQ(decide_navigation(c.url, c.initiator), c.verdict) << c.url;
+}
+
+TEST(Downloads, OnlyFilesThePageBuiltItself) {
+  struct Case {
+    const char* url;
+    bool own;
+  };
+  const Case cases[] = {
+      {"blob:bukira://localhost/5f1c-22", true},
+      {"bukira://localhost/sample-data/toko-perdagangan.json", true},
+      {"blob:https://evil.example/5f1c", false},
+      {"blob:bukira://evil.example/5f1c", false},
+      {"https://bukira.id/template_produk.xlsx", false},
+      {"data:application/octet-stream;base64,AAAA", false},
+      {"file:///etc/passwd", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_own_download(c.url), c.own) << c.url;
+}
+
+TEST(ContentSecurityPolicy, NoPluginsNoBaseAndNoFormSubmission) {
+  const std::string policy = content_security_policy("https://api.bukira.id/v1");
+  for (const char* directive : {"object-src 'none'", "base-uri 'none'", "form-action 'none'",
+                                "connect-src 'self' bukira://localhost https://api.bukira.id"}) {
+    EXPECT_NE(policy.find(directive), std::string::npos) << directive << "\n" << policy;
+  }
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ void TestApp::open(Clock clock) {
 
 TestApp::~TestApp() {
   state_.db.reset();
-  if (!owns_dir_) return;
   std::error_code ec;
+  std::filesystem::remove_all(user_dir_, ec);
+  if (!owns_dir_) return;
   std::filesystem::remove_all(dir_, ec);
 }
 

@@ -14,6 +14,9 @@
 
 namespace bukira::testing {
 
+// A new empty temporary folder, removed by the caller.
+std::filesystem::path make_temp_dir();
+
 struct CallOutcome {
   bool ok = false;
   std::string text;  // the reply's JSON text, or the error text
@@ -48,7 +51,11 @@ class TestApp {
 
   command::AppState& state() { return state_; }
   db::DbState& db() { return *state_.db; }
+  // The data folder: the database and nothing a user chose.
   const std::filesystem::path& dir() const { return dir_; }
+  // A folder of the user's own, outside the data folder, for the files a
+  // test reads or exports (removed with the app).
+  const std::filesystem::path& user_dir() const { return user_dir_; }
   std::filesystem::path db_file() const;
   // Runs a query on the state's connection and returns the first column of the first row.
   int64_t count(const std::string& sql);
@@ -61,12 +68,10 @@ class TestApp {
   void open(Clock clock);
 
   std::filesystem::path dir_;
+  std::filesystem::path user_dir_ = make_temp_dir();
   bool owns_dir_ = true;
   std::shared_ptr<TimePoint> now_;
   command::AppState state_;
 };
-
-// A new empty temporary folder, removed by the caller.
-std::filesystem::path make_temp_dir();
 
 }  // namespace bukira::testing

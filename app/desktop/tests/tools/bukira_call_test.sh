@@ -91,6 +91,23 @@ check "engine message: stderr" "$err" "UNIQUE constraint failed: accounts.organi
 run relist --data-dir "$DATA" list_accounts '{"organizationId":"org-1"}'
 check "failures changed nothing" "$out" "$(cat "$WORK/list.out")"
 
+# The runner is the user's own tool: it reads any path it is given, but no
+# caller writes into the data folder, the book's own file least of all.
+printf 'catatan' >"$WORK/note.txt"
+run readany --data-dir "$DATA" read_file_text "{\"path\":\"$WORK/note.txt\"}"
+check "reads any path: status" "$status" 0
+check "reads any path: reply" "$out" '"catatan"'
+
+run booktarget --data-dir "$DATA" export_balance_sheet_csv "{\"input\":{\"organization_id\":\"org-1\",\"as_of_date\":\"2025-12-31\",\"file_path\":\"$DATA/../com.bukira.app/project_kestro.db\"}}"
+check "book as export target: status" "$status" 1
+check "book as export target: stderr" "$err" "File tidak boleh disimpan di folder data Bukira. Pilih folder lain."
+run afterbook --data-dir "$DATA" get_organization
+check "book as export target: book intact" "$out" "$created"
+
+run exportany --data-dir "$DATA" export_balance_sheet_csv "{\"input\":{\"organization_id\":\"org-1\",\"as_of_date\":\"2025-12-31\",\"file_path\":\"$WORK/neraca.csv\"}}"
+check "export elsewhere: status" "$status" 0
+check "export elsewhere: file" "$(head -1 "$WORK/neraca.csv")" "Neraca"
+
 # Start-up failures.
 printf 'just a file' >"$WORK/plainfile"
 run datafile --data-dir "$WORK/plainfile" get_organization

@@ -49,16 +49,20 @@ GtkMessageType message_type(MessageKind kind) {
   return GTK_MESSAGE_INFO;
 }
 
-GtkButtonsType buttons_type(MessageButtons buttons) {
+// The buttons in the user's language whatever the machine's locale: GTK's
+// stock labels would follow the locale, in English on most machines.
+void add_buttons(GtkDialog* dialog, MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::yes_no:
-      return GTK_BUTTONS_YES_NO;
+      gtk_dialog_add_buttons(dialog, "Tidak", GTK_RESPONSE_NO, "Ya", GTK_RESPONSE_YES, nullptr);
+      return;
     case MessageButtons::ok_cancel:
-      return GTK_BUTTONS_OK_CANCEL;
+      gtk_dialog_add_buttons(dialog, "Batal", GTK_RESPONSE_CANCEL, "OK", GTK_RESPONSE_OK, nullptr);
+      return;
     case MessageButtons::ok:
       break;
   }
-  return GTK_BUTTONS_OK;
+  gtk_dialog_add_button(dialog, "Tutup", GTK_RESPONSE_OK);
 }
 
 using MessageDone = Once<bool>;
@@ -210,10 +214,22 @@ std::string extension_pattern(std::string_view extension) {
   return pattern;
 }
 
+std::string documents_folder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (documents && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
+  return g_get_home_dir();
+}
+
+void follow_window_theme(WindowTheme theme) {
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_set(settings, "gtk-application-prefer-dark-theme", theme == WindowTheme::dark, nullptr);
+}
+
 void GtkServices::show_message(const MessageRequest& request, std::function<void(bool)> done) {
   GtkWidget* dialog = gtk_message_dialog_new(
       host_.parent_window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      message_type(request.kind), buttons_type(request.buttons), "%s", request.message.c_str());
+      message_type(request.kind), GTK_BUTTONS_NONE, "%s", request.message.c_str());
+  add_buttons(GTK_DIALOG(dialog), request.buttons);
   gtk_window_set_title(GTK_WINDOW(dialog), request.title ? request.title->c_str() : "Bukira");
   auto* state = new MessageDone(std::move(done), [](const std::function<void(bool)>& d) { d(false); });
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), state, &delete_data<MessageDone>,
@@ -225,8 +241,10 @@ void GtkServices::choose_files(const FileDialogRequest& request, std::function<v
   const GtkFileChooserAction action = request.action == FileAction::save ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : request.directory                ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                                          : GTK_FILE_CHOOSER_ACTION_OPEN;
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request.title ? request.title->c_str() : nullptr,
-                                                             host_.parent_window(), action, nullptr, nullptr);
+  const bool save = request.action == FileAction::save;
+  const char* title = request.title ? request.title->c_str() : save ? "Simpan File" : "Pilih File";
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(title, host_.parent_window(), action, save ? "Simpan" : "Pilih", "Batal");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -242,15 +260,18 @@ void GtkServices::choose_files(const FileDialogRequest& request, std::function<v
   }
   if (request.action == FileAction::save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    // A proposed full path opens in its folder; a proposed name (what the
+    // page sends) in the user's documents, never the process's working folder.
+    std::string folder = documents_folder();
     if (request.default_path && !request.default_path->empty()) {
-      gchar* folder = g_path_get_dirname(request.default_path->c_str());
+      gchar* named = g_path_get_dirname(request.default_path->c_str());
       gchar* name = g_path_get_basename(request.default_path->c_str());
-      if (g_path_is_absolute(request.default_path->c_str()) && g_file_test(folder, G_FILE_TEST_IS_DIR))
-        gtk_file_chooser_set_current_folder(chooser, folder);
+      if (g_path_is_absolute(request.default_path->c_str()) && g_file_test(named, G_FILE_TEST_IS_DIR)) folder = named;
       gtk_file_chooser_set_current_name(chooser, name);
-      g_free(folder);
+      g_free(named);
       g_free(name);
     }
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   }
   auto* state = new FilesDone(std::move(done), [](const std::function<void(std::vector<std::string>)>& d) { d({}); });
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_file_response), state, &delete_data<FilesDone>,

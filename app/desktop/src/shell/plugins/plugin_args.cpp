@@ -1,5 +1,7 @@
 #include "shell/plugins/plugin_args.h"
 
+#include <span>
+
 #include "command/decode.h"
 #include "command/describe.h"
 #include "core/utf8.h"
@@ -32,7 +34,7 @@ namespace {
 
 // An optional text that must be one of `variants`; returns its index.
 Result<std::optional<size_t>> read_variant(const command::Json& args, std::string_view operation, std::string_view key,
-                                           std::initializer_list<std::string_view> variants) {
+                                           std::span<const std::string_view> variants) {
   BUKIRA_TRY_ASSIGN(auto text, read_plugin_arg<std::optional<std::string>>(args, operation, key));
   if (!text) return std::optional<size_t>{};
   size_t index = 0;
@@ -56,8 +58,8 @@ Result<MessageRequest> read_message_args(const command::Json& args, std::string_
   MessageRequest request;
   BUKIRA_TRY_ASSIGN(request.message, read_plugin_arg<std::string>(args, operation, "message"));
   BUKIRA_TRY_ASSIGN(request.title, read_plugin_arg<std::optional<std::string>>(args, operation, "title"));
-  BUKIRA_TRY_ASSIGN(auto kind, read_variant(args, operation, "kind", {"info", "warning", "error"}));
-  BUKIRA_TRY_ASSIGN(auto buttons, read_variant(args, operation, "buttons", {"Ok", "YesNo", "OkCancel"}));
+  BUKIRA_TRY_ASSIGN(auto kind, read_variant(args, operation, "kind", kMessageKindNames));
+  BUKIRA_TRY_ASSIGN(auto buttons, read_variant(args, operation, "buttons", kMessageButtonsNames));
   if (kind) request.kind = static_cast<MessageKind>(*kind);
   if (buttons) request.buttons = static_cast<MessageButtons>(*buttons);
   return request;

@@ -3,6 +3,7 @@
 // rules and error texts ("invalid args `{}` for command `{}`: {}"), so that a
 // malformed call is refused before anything happens. Window-free.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ namespace bukira::shell {
 
 enum class MessageKind { info, warning, error };
 enum class MessageButtons { ok, yes_no, ok_cancel };
+
+// Their names in the page's arguments, in the order of the enums.
+inline constexpr std::array<std::string_view, 3> kMessageKindNames{"info", "warning", "error"};
+inline constexpr std::array<std::string_view, 3> kMessageButtonsNames{"Ok", "YesNo", "OkCancel"};
 
 // "plugin:dialog|message" {message, title?, kind?, buttons?}
 struct MessageRequest {

@@ -36,7 +36,7 @@ void handle_dialog(const std::shared_ptr<NativeServices>& native, const std::str
   auto request = read_file_dialog_args(operation == "save" ? FileAction::save : FileAction::open, args, name);
   if (!request) return reply.reject(request.error().message);
   const bool many = request->action == FileAction::open && request->multiple;
-  native->choose_files(*request, [reply, many](std::vector<std::string> paths) {
+  choose_files_for_use(native, *request, [reply, many](std::vector<std::string> paths) {
     if (paths.empty()) return resolve_json(reply, nullptr);
     if (!many) return resolve_json(reply, paths.front());
     Json list = Json::array();
@@ -128,6 +128,16 @@ bool is_secret_operation(std::string_view name) {
 }
 
 }  // namespace
+
+void choose_files_for_use(const std::shared_ptr<NativeServices>& native, const FileDialogRequest& request,
+                          std::function<void(std::vector<std::string>)> done) {
+  const auto use = request.action == FileAction::save ? command::FileUse::write : command::FileUse::read;
+  ChosenFiles& chosen = native->chosen_files();
+  native->choose_files(request, [&chosen, use, done = std::move(done)](std::vector<std::string> paths) {
+    for (const auto& path : paths) chosen.remember(path, use);
+    done(std::move(paths));
+  });
+}
 
 bool is_plugin_operation(std::string_view name) {
   return name.starts_with("plugin:");

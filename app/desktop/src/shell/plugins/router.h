@@ -15,6 +15,7 @@
 #include "command/json.h"
 #include "core/result.h"
 #include "shell/plugins/acl.h"
+#include "shell/plugins/chosen_files.h"
 #include "shell/plugins/plugin_args.h"
 #include "shell/plugins/updater.h"
 
@@ -30,6 +31,8 @@ class NativeServices {
   // The chosen paths; empty when the user cancelled.
   virtual void choose_files(const FileDialogRequest& request,
                             std::function<void(std::vector<std::string> paths)> done) = 0;
+  // Where the paths the file dialogs returned are kept for the run.
+  virtual ChosenFiles& chosen_files() = 0;
   virtual void open_uri(const std::string& uri, std::function<void(Result<void>)> done) = 0;
   virtual void lookup_secret(const std::string& key, std::function<void(Result<std::optional<std::string>>)> done) = 0;
   virtual void store_secret(const std::string& key, const std::string& value,
@@ -63,6 +66,12 @@ class PluginRouter {
   PluginSettings settings_;
   PermissionTable permissions_;
 };
+
+// Opens a file dialog and keeps what it returned in `native`'s chosen files:
+// readable after an open dialog, writable after a save dialog. Every file
+// dialog of the window goes through here, the page's and the downloads'.
+void choose_files_for_use(const std::shared_ptr<NativeServices>& native, const FileDialogRequest& request,
+                          std::function<void(std::vector<std::string> paths)> done);
 
 // True for every name that begins with "plugin:": such a call goes to the
 // permission table, never to the command dispatcher.

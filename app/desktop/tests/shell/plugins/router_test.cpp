@@ -27,6 +27,7 @@ class FakeNative final : public NativeServices {
     file_dialogs.push_back(request);
     done(chosen);
   }
+  ChosenFiles& chosen_files() override { return chosen_record; }
   void open_uri(const std::string& uri, std::function<void(Result<void>)> done) override {
     opened.push_back(uri);
     done(Result<void>{});
@@ -60,6 +61,7 @@ class FakeNative final : public NativeServices {
   std::function<void(bool)> pending_message;
   std::vector<FileDialogRequest> file_dialogs;
   std::vector<std::string> chosen;
+  ChosenFiles chosen_record;
   std::vector<std::string> opened;
   bool secret_service = true;
   std::map<std::string, std::string> secrets;
@@ -148,6 +150,28 @@ TEST_F(Router, FileDialogsAnswerThePathOrNull) {
   native_->chosen = {"/a.csv", "/b.csv"};
   EXPECT_EQ(call("plugin:dialog|open", Json{{"multiple", true}}).text, R"(["/a.csv","/b.csv"])");
   EXPECT_EQ(call("plugin:dialog|open", Json::object()).text, "\"/a.csv\"");
+}
+
+TEST_F(Router, FileDialogsRememberWhatTheyReturnedForTheirUse) {
+  using command::FileUse;
+  native_->chosen = {"/home/u/laporan.pdf"};
+  call("plugin:dialog|save", Json{{"defaultPath", "laporan.pdf"}});
+  native_->chosen = {"/home/u/a.csv", "/home/u/b.csv"};
+  call("plugin:dialog|open", Json{{"multiple", true}});
+  native_->chosen = {};
+  call("plugin:dialog|open", Json::object());
+
+  const auto& chosen = native_->chosen_record;
+  EXPECT_TRUE(chosen.admits("/home/u/laporan.pdf", FileUse::write));
+  EXPECT_FALSE(chosen.admits("/home/u/laporan.pdf", FileUse::read));
+  EXPECT_TRUE(chosen.admits("/home/u/a.csv", FileUse::read));
+  EXPECT_TRUE(chosen.admits("/home/u/b.csv", FileUse::read));
+  EXPECT_FALSE(chosen.admits("/home/u/b.csv", FileUse::write));
+
+  // A refused call opens no dialog and admits nothing.
+  native_->chosen = {"/home/u/c.csv"};
+  call("plugin:dialog|open", Json::object(), {false, true, "main"});
+  EXPECT_FALSE(chosen.admits("/home/u/c.csv", FileUse::read));
 }
 
 TEST_F(Router, ShellOpenHandsOnlyAllowedTargetsToTheDesktop) {

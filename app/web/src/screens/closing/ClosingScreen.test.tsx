@@ -37,7 +37,10 @@ beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => undefined);
 });
 
-const closeButton = () => screen.findByRole('button', { name: /Tutup Periode Maret 2025/ });
+// The closing button is offered only for a month that has ended: February,
+// the month before the test's.
+const closeButton = () => screen.findByRole('button', { name: /Tutup Periode Februari 2025/ });
+const showFebruary = () => fireEvent.change(screen.getByLabelText('Bulan'), { target: { value: '2' } });
 
 describe('month selection', () => {
   it('opens on the current month and reloads for another one', async () => {
@@ -70,18 +73,19 @@ describe('finalising', () => {
       closed ? checklist({ items: [...checklist().items, { item_type: 'status', description: 'Periode ini sudah ditutup', resolved: true }] }) : checklist(),
     );
     render(<ClosingScreen />);
+    showFebruary();
     const button = await closeButton();
     expect(button).toBeEnabled();
     fireEvent.click(button);
 
-    expect(await screen.findByText('✓ Periode Maret 2025 sudah ditutup')).toBeInTheDocument();
+    expect(await screen.findByText('✓ Periode Februari 2025 sudah ditutup')).toBeInTheDocument();
     expect(questions[0]).toMatchObject({
       title: 'Tutup Periode',
       kind: 'warning',
-      message: 'Anda akan menutup periode Maret 2025.\n\nSetelah ditutup, transaksi pada periode ini tidak bisa diubah lagi.\n\nLanjutkan?',
+      message: 'Anda akan menutup periode Februari 2025.\n\nSetelah ditutup, transaksi pada periode ini tidak bisa diubah lagi.\n\nLanjutkan?',
     });
     expect(bridge.argsOf('finalize_closing')).toEqual([
-      { organizationId: 'org-1', periodStart: '2025-03-01', periodEnd: '2025-03-31', periodType: 'monthly' },
+      { organizationId: 'org-1', periodStart: '2025-02-01', periodEnd: '2025-02-28', periodType: 'monthly' },
     ]);
     expect(screen.getByText('Transaksi pada periode ini tidak bisa diubah.')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: /Tutup Periode/ })).toBeNull();
@@ -94,12 +98,14 @@ describe('finalising', () => {
       checklist({ items: [{ item_type: 'entries', description: 'Tidak ada transaksi di periode ini', resolved: false }], all_resolved: false }),
     );
     render(<ClosingScreen />);
+    showFebruary();
     expect(await closeButton()).toBeDisabled();
   });
 
   it('offers no closing when the checklist cannot be loaded', async () => {
     bridge = baseBridge(refuse('database is locked'));
     render(<ClosingScreen />);
+    showFebruary();
     expect(await closeButton()).toBeDisabled();
     expect(console.error).toHaveBeenCalledWith('database is locked');
   });
@@ -109,9 +115,24 @@ describe('finalising', () => {
     bridge.on('plugin:dialog|message', dialogAnswering(true));
     bridge.on('finalize_closing', refuse('Periode ini sudah ditutup'));
     render(<ClosingScreen />);
+    showFebruary();
     fireEvent.click(await closeButton());
     await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal menutup periode: Periode ini sudah ditutup'));
     expect(await closeButton()).toBeEnabled();
+  });
+});
+
+describe('a month that has not ended', () => {
+  it('names the first day it can be closed in place of the closing button', async () => {
+    bridge = baseBridge();
+    render(<ClosingScreen />);
+    expect(await screen.findByTestId('closing-not-yet')).toHaveTextContent('Periode ini baru dapat ditutup mulai 1 April 2025.');
+    expect(screen.queryByRole('button', { name: /Tutup Periode/ })).toBeNull();
+    expect(bridge.argsOf('finalize_closing')).toHaveLength(0);
+
+    showFebruary();
+    expect(await closeButton()).toBeEnabled();
+    expect(screen.queryByTestId('closing-not-yet')).toBeNull();
   });
 });
 

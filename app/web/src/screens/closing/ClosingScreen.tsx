@@ -3,7 +3,7 @@ import { useAppStore } from '../../store/appStore';
 import { finalizeClosing } from '../../services/closing';
 import { runDepreciation } from '../../services/assets';
 import { askYesNo } from '../../services/dialog';
-import { MONTH_NAMES, closeQuestion, depreciationUpTo, periodBounds } from './closingRules';
+import { MONTH_NAMES, closeQuestion, depreciationUpTo, notClosableYet, periodBounds, todayUtc } from './closingRules';
 import { useClosingData } from './useClosingData';
 import PeriodPicker from './PeriodPicker';
 import ChecklistCard, { ClosedNotice } from './ChecklistCard';
@@ -91,7 +91,13 @@ export default function ClosingScreen() {
           <AdjustmentsCard adjustments={adjustments} accounts={accounts} closed={closed} form={adjustmentForm} />
           {anomalies.length > 0 && <ValidationCard anomalies={anomalies} />}
           {!closed && (
-            <FinalizeBar monthLabel={monthLabel} finalizing={finalizing} allowed={!!checklist && checklist.all_resolved} onFinalize={finalize} />
+            <FinalizeBar
+              monthLabel={monthLabel}
+              finalizing={finalizing}
+              allowed={!!checklist && checklist.all_resolved}
+              notYet={notClosableYet(periodEnd, todayUtc())}
+              onFinalize={finalize}
+            />
           )}
         </div>
       )}

@@ -5,9 +5,11 @@ import {
   isBalanced,
   monthlyEstimate,
   nextLineId,
+  notClosableYet,
   parseYear,
   periodBounds,
   setLineAmount,
+  todayUtc,
   usableAdjustmentLines,
   type AdjustmentFormLine,
 } from './closingRules';
@@ -42,6 +44,21 @@ describe('period of a month', () => {
     { year: 2025, month: 12, upTo: '2026-01-01' },
   ])('runs the depreciation of $month/$year up to $upTo', ({ year, month, upTo }) => {
     expect(depreciationUpTo(year, month)).toBe(upTo);
+  });
+
+  it.each([
+    { name: 'a month that ended yesterday', end: '2025-03-31', today: '2025-04-01', text: null },
+    { name: 'a month ending today', end: '2025-03-31', today: '2025-03-31', text: 'Periode ini baru dapat ditutup mulai 1 April 2025.' },
+    { name: 'the running month', end: '2025-03-31', today: '2025-03-15', text: 'Periode ini baru dapat ditutup mulai 1 April 2025.' },
+    { name: 'December', end: '2026-12-31', today: '2026-12-01', text: 'Periode ini baru dapat ditutup mulai 1 Januari 2027.' },
+    { name: 'a leap February', end: '2028-02-29', today: '2027-06-10', text: 'Periode ini baru dapat ditutup mulai 1 Maret 2028.' },
+  ])('closes $name only after it ends', ({ end, today, text }) => {
+    expect(notClosableYet(end, today)).toBe(text);
+  });
+
+  it("takes today as the UTC calendar day, the back end's", () => {
+    expect(todayUtc(new Date('2025-03-31T23:30:00-07:00'))).toBe('2025-04-01');
+    expect(todayUtc(new Date('2025-04-01T05:00:00+07:00'))).toBe('2025-03-31');
   });
 
   it('reads a cleared year field as 0', () => {

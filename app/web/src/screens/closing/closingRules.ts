@@ -106,6 +106,27 @@ export function assetDefaults(category: string): { name: string; usefulLife: num
   return category === 'rent_asset' ? { name: 'Sewa', usefulLife: 12 } : { name: 'Aset', usefulLife: 48 };
 }
 
+// Today's date as the back end has it: the UTC calendar day.
+export function todayUtc(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10);
+}
+
+// A month is closed only once it has ended: the back end refuses a period
+// whose end is today or later. Until then the screen shows this text, naming
+// the first day it can be closed, in place of the closing button; null once
+// the period can be closed.
+export function notClosableYet(periodEnd: string, today: string): string | null {
+  if (periodEnd < today) return null;
+  const [year, month, day] = periodEnd.split('-').map(Number);
+  const next =
+    day < daysInMonth(year, month)
+      ? { year, month, day: day + 1 }
+      : month < 12
+        ? { year, month: month + 1, day: 1 }
+        : { year: year + 1, month: 1, day: 1 };
+  return `Periode ini baru dapat ditutup mulai ${next.day} ${MONTH_NAMES[next.month - 1]} ${next.year}.`;
+}
+
 export function closeQuestion(month: number, year: number): string {
   return `Anda akan menutup periode ${MONTH_NAMES[month - 1]} ${year}.\n\nSetelah ditutup, transaksi pada periode ini tidak bisa diubah lagi.\n\nLanjutkan?`;
 }

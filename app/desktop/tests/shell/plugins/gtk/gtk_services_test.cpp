@@ -8,8 +8,11 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "shell/plugins/plugins.h"
 
@@ -30,8 +33,10 @@ class TestHost final : public PluginHost {
   GtkWindow* parent_window() override { return window_; }
   void run_in_background(std::function<void()> task) override { task(); }
   void quit_application(int exit_code) override { quit_codes.push_back(exit_code); }
+  ChosenFiles& chosen_files() override { return chosen; }
 
   std::vector<int> quit_codes;
+  ChosenFiles chosen;
 
  private:
   GtkWindow* window_;
@@ -66,9 +71,59 @@ Widget* find_toplevel(GType type) {
   return found;
 }
 
+std::filesystem::path temp_folder(const std::string& prefix) {
+  std::random_device rd;
+  const auto folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// A home of the test's own whose documents folder is "Dokumen", as on an
+// Indonesian desktop; set before GLib first reads the user's folders.
+const std::filesystem::path& test_home() {
+  static const std::filesystem::path home = [] {
+    const auto root = temp_folder("bukira-home-");
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "home" / "Dokumen");
+    std::ofstream(root / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumen\"\n";
+    g_setenv("HOME", (root / "home").c_str(), TRUE);
+    g_setenv("XDG_CONFIG_HOME", (root / "config").c_str(), TRUE);
+    return root / "home";
+  }();
+  return home;
+}
+
+// The labels of the dialog's accept and cancel buttons, without mnemonics.
+std::vector<std::string> button_labels(GtkDialog* dialog) {
+  std::vector<std::string> labels;
+  for (int response : {GTK_RESPONSE_ACCEPT, GTK_RESPONSE_CANCEL}) {
+    GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response);
+    std::string label = button && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button)) : "";
+    std::erase(label, '_');
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+// The dialog's background is dark: its luminance below the middle.
+bool looks_dark(GtkWidget* widget) {
+  GdkRGBA colour{};
+  GdkRGBA* background = nullptr;
+  gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "background-color", &background,
+                        nullptr);
+  if (background) {
+    colour = *background;
+    gdk_rgba_free(background);
+  }
+  return 0.2126 * colour.red + 0.7152 * colour.green + 0.0722 * colour.blue < 0.5;
+}
+
 class GtkPlugins : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
+  static void SetUpTestSuite() {
+    test_home();
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
+  }
 
   void SetUp() override { host_ = std::make_unique<TestHost>(); }
   void TearDown() override {
@@ -189,6 +244,8 @@ TEST_F(GtkPlugins, OpenDialogOffersTheFiltersAndCancelAnswersNull) {
   ASSERT_TRUE(pump_until([&] { return (dialog = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); }));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_OPEN);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Pilih File");
+  EXPECT_EQ(button_labels(GTK_DIALOG(dialog)), (std::vector<std::string>{"Pilih", "Batal"}));
   EXPECT_FALSE(gtk_file_chooser_get_select_multiple(chooser));
   GSList* filters = gtk_file_chooser_list_filters(chooser);
   ASSERT_EQ(g_slist_length(filters), 2u);
@@ -205,6 +262,75 @@ TEST_F(GtkPlugins, OpenDialogOffersTheFiltersAndCancelAnswersNull) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   ASSERT_TRUE(pump_until([&] { return answer->answered; }));
   EXPECT_EQ(answer->text, "null");
+}
+
+TEST_F(GtkPlugins, MessageBoxButtonsSpeakIndonesianWhateverTheLocale) {
+  struct Case {
+    std::string buttons;
+    std::vector<std::pair<int, const char*>> labels;
+  };
+  const std::vector<Case> cases{
+      {"YesNo", {{GTK_RESPONSE_YES, "Ya"}, {GTK_RESPONSE_NO, "Tidak"}}},
+      {"Ok", {{GTK_RESPONSE_OK, "Tutup"}}},
+      {"OkCancel", {{GTK_RESPONSE_OK, "OK"}, {GTK_RESPONSE_CANCEL, "Batal"}}},
+  };
+  for (const auto& c : cases) {
+    auto answer = call("plugin:dialog|message", Json{{"message", "Hapus?"}, {"buttons", c.buttons}});
+    GtkMessageDialog* dialog = nullptr;
+    ASSERT_TRUE(pump_until([&] { return (dialog = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
+    for (const auto& [response, label] : c.labels) {
+      GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+      ASSERT_TRUE(button) << c.buttons << " " << response;
+      EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), label) << c.buttons;
+    }
+    gtk_dialog_response(GTK_DIALOG(dialog), c.labels.front().first);
+    ASSERT_TRUE(pump_until([&] { return answer->answered; }));
+    EXPECT_EQ(answer->text, "true") << c.buttons;
+    EXPECT_TRUE(pump_until([] { return !find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG); }));
+  }
+}
+
+TEST_F(GtkPlugins, MessageBoxFollowsTheWindowsTheme) {
+  for (const auto theme : {WindowTheme::dark, WindowTheme::light}) {
+    follow_window_theme(theme);
+    auto answer = call("plugin:dialog|message", Json{{"message", "Tersimpan."}});
+    GtkMessageDialog* dialog = nullptr;
+    ASSERT_TRUE(pump_until([&] { return (dialog = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
+    EXPECT_EQ(looks_dark(GTK_WIDGET(dialog)), theme == WindowTheme::dark) << window_theme_name(theme);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    ASSERT_TRUE(pump_until([&] { return answer->answered; }));
+    EXPECT_TRUE(pump_until([] { return !find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG); }));
+  }
+}
+
+// The page proposes a file name only; the dialog opens where a user keeps
+// documents (or at home without such a folder), never the working folder.
+TEST_F(GtkPlugins, SaveDialogForAProposedNameOpensInTheDocumentsFolder) {
+  const auto documents = test_home() / "Dokumen";
+  for (const auto& expected : {documents, test_home()}) {
+    if (expected == test_home()) std::filesystem::remove_all(documents);
+    auto answer = call("plugin:dialog|save", Json{{"defaultPath", "laporan-income.csv"}});
+    GtkFileChooserDialog* dialog = nullptr;
+    ASSERT_TRUE(
+        pump_until([&] { return (dialog = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); }));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Simpan File");
+    EXPECT_EQ(button_labels(GTK_DIALOG(dialog)), (std::vector<std::string>{"Simpan", "Batal"}));
+    gchar* name = gtk_file_chooser_get_current_name(chooser);
+    EXPECT_STREQ(name, "laporan-income.csv");
+    g_free(name);
+    EXPECT_TRUE(pump_until([&] {
+      gchar* current = gtk_file_chooser_get_current_folder(chooser);
+      const bool there = current && expected == current;
+      g_free(current);
+      return there;
+    })) << expected;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(pump_until([&] { return answer->answered; }));
+    EXPECT_EQ(answer->text, Json((expected / "laporan-income.csv").string()).dump());
+    EXPECT_TRUE(host_->chosen.admits((expected / "laporan-income.csv").string(), command::FileUse::write));
+  }
+  std::filesystem::create_directories(documents);
 }
 
 TEST_F(GtkPlugins, WindowQueriesReadTheMainWindow) {

@@ -16,6 +16,9 @@ class NoWindowHost final : public PluginHost {
   GtkWindow* parent_window() override { return nullptr; }
   void run_in_background(std::function<void()> task) override { task(); }
   void quit_application(int) override {}
+  ChosenFiles& chosen_files() override { return chosen; }
+
+  ChosenFiles chosen;
 };
 
 template <class T>
