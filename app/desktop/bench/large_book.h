@@ -32,10 +32,14 @@
 #include "db/database.h"
 #include "db/derived_tables.h"
 #include "ledger/posting.h"
+#include "lib/setup.h"
 
 namespace bukira::bench {
 
 namespace chr = std::chrono;
+
+// The allocator as the application sets it at start-up.
+inline const bool kAllocatorAsAtStartUp = (app::keep_freed_memory(), true);
 
 inline bool quick() {
   static const bool on = std::getenv("BUKIRA_BENCH_QUICK") != nullptr;

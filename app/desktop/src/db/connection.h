@@ -63,6 +63,10 @@ class Statement {
   Result<int32_t> int32(int column) const;
   Result<double> real(int column) const;
   Result<std::optional<double>> optional_real(int column) const;
+  // The same checks as text() and optional_text(), filling the caller's
+  // string (whose memory is reused) instead of returning a new one.
+  Result<void> text_into(int column, std::string& into) const;
+  Result<void> optional_text_into(int column, std::optional<std::string>& into) const;
   // Unchecked readers: NULL reads as an empty text, 0 or 0.0.
   std::string text_or_empty(int column) const;
   int64_t integer_or_zero(int column) const;
