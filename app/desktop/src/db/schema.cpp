@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -255,16 +256,28 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 );
 )SQL";
 
+// Journal indexes that serve reads only: no statement that writes journal
+// rows, and no check of a reference, looks anything up through them. A large
+// load drops them and builds them once from the loaded rows. (The partial
+// indexes of the few unposted and closing entries cost a load little and
+// stay.)
+constexpr std::array<const char*, 4> kReadIndexes{
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, "
+    "entry_number)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type)",
+};
+
 // Indexes for the ledger's lookups: an index changes no result, and a file
 // that has them stays readable by every version. Every column that refers to
 // journal_entries(id) is indexed: the journal tables have triggers, so each
 // insert of an entry makes the foreign-key check look for child rows that
 // refer to it, which without an index reads the whole child table.
 const char* const kIndexScript = R"SQL(
-CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
-CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
-CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
+CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
+CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
 CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
 CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
@@ -278,11 +291,8 @@ CREATE INDEX IF NOT EXISTS idx_invoices_number_value ON invoices(organization_id
     LENGTH(LTRIM(SUBSTR(invoice_number, 5), '0')), LTRIM(SUBSTR(invoice_number, 5), '0'));
 CREATE INDEX IF NOT EXISTS idx_bills_number_value ON bills(organization_id,
     LENGTH(LTRIM(SUBSTR(bill_number, 6), '0')), LTRIM(SUBSTR(bill_number, 6), '0'));
-CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_asset ON asset_depreciation(asset_id, period_date);
-CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
-CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type);
 CREATE INDEX IF NOT EXISTS idx_products_org_name ON products(organization_id, is_active, name);
 CREATE INDEX IF NOT EXISTS idx_invoice_lines_product ON invoice_lines(product_id);
 CREATE INDEX IF NOT EXISTS idx_invoices_entry ON invoices(journal_entry_id);
@@ -338,6 +348,20 @@ Result<void> backfill_accounts(Connection& conn, const Clock& clock) {
 
 }  // namespace
 
+Result<void> pause_read_indexes(Connection& conn) {
+  for (std::string_view create : kReadIndexes) {
+    constexpr std::string_view kPrefix = "CREATE INDEX IF NOT EXISTS ";
+    const std::string_view name = create.substr(kPrefix.size(), create.find(' ', kPrefix.size()) - kPrefix.size());
+    BUKIRA_TRY(conn.execute_batch("DROP INDEX IF EXISTS " + std::string(name)));
+  }
+  return {};
+}
+
+Result<void> rebuild_read_indexes(Connection& conn) {
+  for (const char* create : kReadIndexes) BUKIRA_TRY(conn.execute_batch(create));
+  return {};
+}
+
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the
   // same new folder waits here and then finds every table and column made.
@@ -350,6 +374,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
+  BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
   return tx.commit();
 }

@@ -12,4 +12,12 @@ namespace bukira::db {
 // one write transaction and changes nothing when its work is already done.
 Result<void> init_schema(Connection& conn, const Clock& clock = Clock());
 
+// For one large load of journal rows inside the caller's transaction:
+// pause_read_indexes drops the journal indexes that only reads use, and
+// rebuild_read_indexes builds them again from every row at once (a sort
+// instead of a random insert per row). Both belong to the same transaction
+// and must both run before its commit; a rollback restores the indexes too.
+Result<void> pause_read_indexes(Connection& conn);
+Result<void> rebuild_read_indexes(Connection& conn);
+
 }  // namespace bukira::db

@@ -357,12 +357,17 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
   }
 }
 
-// A pull of many entries writes the totals in one pass at its end; a refused
-// record among them still counts for nothing, and the totals follow later
-// postings as before.
+// A pull of many entries writes the derived tables (and the journal's read
+// indexes) in one pass at its end; a refused record among them still counts
+// for nothing, and the tables follow later postings as before.
 TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   RandomBook book(7);
   for (int i = 0; i < 30; ++i) book.post();
+  const auto indexes = [&] {
+    return book.app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                          "ORDER BY name");
+  };
+  const auto indexes_before = indexes();
   const std::string org = book.orgs[0];
   const auto& ids = book.accounts[org];
   Json records = Json::array();
@@ -388,6 +393,7 @@ TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Akun no-such-account tidak ditemukan"}));
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'pulled-700'"), 0);
   expect_derived_tables_match(book.app);
+  EXPECT_EQ(indexes(), indexes_before) << "the indexes set aside for the pull are back";
 
   for (int i = 0; i < 40; ++i) book.step();
   expect_derived_tables_match(book.app);
