@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <span>
 #include <unordered_map>
 
 #include "core/money.h"
@@ -365,101 +364,45 @@ std::string remote_timestamp(const Json& data, const char* column, const db::Db&
 
 // Applies records one by one on statements the connection keeps prepared (a
 // large pull runs the same few statements hundreds of thousands of times).
-// A record is refused either before it writes anything (its checks, or its
-// first statement failing, which the engine undoes by itself) or, rarely,
-// after: only then must what it wrote be undone.
+// A refused record leaves nothing of itself behind, and the records after it
+// still go in. Most records are refused, if at all, before they write or by
+// their one statement, which the engine undoes by itself; a new journal
+// entry refused part-way is taken out again row by row; only a record that
+// changes stored journal rows (a stored entry written again, an entry
+// deleted) runs under a savepoint. (A savepoint over many records would make
+// every later statement that keeps its own undo record pay for all of them.)
 class Applier {
  public:
   Applier(db::Db& db, std::optional<std::string> organization_id)
       : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
 
-  // Applies a run of records in order, adding each outcome to `result`; true
-  // when no record failed after writing. The run goes in under one
-  // savepoint. A record refused before writing is counted and the run goes
-  // on; one refused after writing undoes the run, and each half is applied
-  // the same way, down to single records, so that a refused record leaves
-  // nothing of itself behind while every other record goes in as it would on
-  // its own.
-  Result<bool> apply_run(std::span<const RemoteRecord* const> run, ApplyRemoteResult& result) {
-    if (run.size() == 1) {
-      BUKIRA_TRY(apply_alone(*run.front(), result));
-      return true;
+  // Applies the record and adds its outcome to `result`; fails only when the
+  // database fails in a way that leaves the record half written.
+  Result<void> apply(const RemoteRecord& record, ApplyRemoteResult& result) {
+    const bool upsert = record.action == "create" || record.action == "update";
+    const char* table = table_of(record.entity_type);
+    if ((!upsert && record.action != "delete") || !table) {
+      ++result.skipped;
+      return {};
     }
-    {
-      BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_run"));
-      ApplyRemoteResult counted;
-      bool failed = false;
-      for (const RemoteRecord* record : run) {
-        auto outcome = apply(*record);
-        if (!outcome) {
-          failed = true;
-          break;
-        }
-        count(*record, *outcome, counted);
-      }
-      if (!failed) {
-        BUKIRA_TRY(savepoint.release());
-        result.applied += counted.applied;
-        result.skipped += counted.skipped;
-        for (auto& error : counted.errors) result.errors.push_back(std::move(error));
-        return true;
-      }
+    auto outcome = upsert ? this->upsert(record, table) : remove(record, table);
+    if (record.entity_type == "account") account_owners_.clear();
+    BUKIRA_TRY(outcome);
+    if (outcome->refusal) {
+      result.errors.push_back(record.entity_type + "/" + record.entity_id + ": " + std::move(*outcome->refusal));
+    } else {
+      ++result.applied;
     }
-    account_owners_.clear();
-    const size_t half = run.size() / 2;
-    BUKIRA_TRY(apply_run(run.first(half), result));
-    BUKIRA_TRY(apply_run(run.subspan(half), result));
-    return false;
-  }
-
- private:
-  enum class Done { applied, skipped, refused };
-  struct Outcome {
-    Done done = Done::applied;
-    std::string refusal;  // when refused before writing
-  };
-
-  static Outcome refused(std::string text) { return {Done::refused, std::move(text)}; }
-
-  static void count(const RemoteRecord& record, Outcome& outcome, ApplyRemoteResult& result) {
-    switch (outcome.done) {
-      case Done::applied: ++result.applied; break;
-      case Done::skipped: ++result.skipped; break;
-      case Done::refused:
-        result.errors.push_back(record.entity_type + "/" + record.entity_id + ": " + std::move(outcome.refusal));
-    }
-  }
-
-  // Applies the record on its own: a journal entry, the one record that
-  // writes several rows, under a savepoint of its own.
-  Result<void> apply_alone(const RemoteRecord& record, ApplyRemoteResult& result) {
-    std::optional<db::Savepoint> savepoint;
-    if (record.entity_type == "journal_entry") {
-      BUKIRA_TRY_ASSIGN(auto begun, db::Savepoint::begin(conn_, "remote_record"));
-      savepoint.emplace(std::move(begun));
-    }
-    auto outcome = apply(record);
-    if (!outcome) {
-      account_owners_.clear();
-      savepoint.reset();  // undoes what the record wrote
-      outcome = refused(std::move(outcome).error().message);
-    } else if (savepoint) {
-      BUKIRA_TRY(savepoint->release());
-    }
-    count(record, *outcome, result);
     return {};
   }
 
-  // The outcome, or the failure of a record that had begun to write.
-  Result<Outcome> apply(const RemoteRecord& record) {
-    const bool upsert = record.action == "create" || record.action == "update";
-    if (!upsert && record.action != "delete") return Outcome{Done::skipped, {}};
-    const char* table = table_of(record.entity_type);
-    if (!table) return Outcome{Done::skipped, {}};
-    auto outcome = upsert ? this->upsert(record, table) : remove(record, table);
-    if (record.entity_type == "account") account_owners_.clear();
-    return outcome;
-  }
+ private:
+  // Applied, or refused with its text and nothing of it written.
+  struct Outcome {
+    std::optional<std::string> refusal;
+  };
+
+  static Outcome refused(std::string text) { return {std::move(text)}; }
 
   // Runs a kept statement; the engine's message when it fails.
   template <class... Args>
@@ -499,6 +442,13 @@ class Applier {
     return std::optional<std::string>{};
   }
 
+  // The refusal of a check made before writing: its text, or the database's
+  // message when it could not be made.
+  static Outcome refusal_of(Result<std::optional<std::string>> check) {
+    if (!check) return refused(std::move(check).error().message);
+    return refused(std::move(**check));
+  }
+
   // A record that writes one statement: refused, nothing written, when it fails.
   template <class... Args>
   Result<Outcome> write_one(const std::string& sql, const Args&... args) {
@@ -507,14 +457,18 @@ class Applier {
   }
 
   Result<Outcome> remove(const RemoteRecord& record, const char* table) {
-    BUKIRA_TRY_ASSIGN(auto other, other_organization(table, record.entity_id));
-    if (other) return refused(std::move(*other));
+    auto other = other_organization(table, record.entity_id);
+    if (!other) return refused(std::move(other).error().message);
+    if (*other) return refused(std::move(**other));
     const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
     if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
+    // The lines go first; a refused entry keeps them.
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
       return refused(std::move(done).error().message);
     }
-    BUKIRA_TRY(run(remove_row, record.entity_id));
+    if (auto done = run(remove_row, record.entity_id); !done) return refused(std::move(done).error().message);
+    BUKIRA_TRY(savepoint.release());
     return Outcome{};
   }
 
@@ -528,11 +482,11 @@ class Applier {
     const std::string& type = record.entity_type;
     if (type == "journal_entry") return upsert_entry(record, org, created, updated);
 
-    BUKIRA_TRY_ASSIGN(auto other, other_organization(table, id));
-    if (other) return refused(std::move(*other));
+    if (auto other = other_organization(table, id); !other || *other) return refusal_of(std::move(other));
     if (type == "account") {
-      BUKIRA_TRY_ASSIGN(auto other_parent, other_organization("accounts", optional_text_of(d, "parent_id")));
-      if (other_parent) return refused(std::move(*other_parent));
+      if (auto other = other_organization("accounts", optional_text_of(d, "parent_id")); !other || *other) {
+        return refusal_of(std::move(other));
+      }
       return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
                        "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
                        id, org, text_of(d, "code"), text_of(d, "name"), text_of(d, "account_type"),
@@ -557,11 +511,12 @@ class Applier {
           number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated);
     }
     // An invoice or a bill.
-    BUKIRA_TRY_ASSIGN(auto other_contact, other_organization("contacts", optional_text_of(d, "contact_id")));
-    if (other_contact) return refused(std::move(*other_contact));
-    BUKIRA_TRY_ASSIGN(auto other_entry,
-                      other_organization("journal_entries", optional_text_of(d, "journal_entry_id")));
-    if (other_entry) return refused(std::move(*other_entry));
+    if (auto other = other_organization("contacts", optional_text_of(d, "contact_id")); !other || *other) {
+      return refusal_of(std::move(other));
+    }
+    if (auto other = other_organization("journal_entries", optional_text_of(d, "journal_entry_id")); !other || *other) {
+      return refusal_of(std::move(other));
+    }
     if (type == "bill") {
       // An update keeps the bill's category, which the record does not carry.
       return write_one(
@@ -662,7 +617,9 @@ class Applier {
         std::string line_id = text_of(line, "id");
         if (line_id.empty()) continue;
         std::string account_id = text_of(line, "account_id");
-        BUKIRA_TRY_ASSIGN(auto account_owner, owner_of("accounts", account_id));
+        auto found = owner_of("accounts", account_id);
+        if (!found) return refused(std::move(found).error().message);
+        const auto& account_owner = *found;
         if (!account_owner) {
           line_refusal = "Akun " + account_id + " tidak ditemukan";
           break;
@@ -679,53 +636,100 @@ class Applier {
     }
     if (line_refusal) {
       // An id stored under another organisation is the first reason given.
-      BUKIRA_TRY_ASSIGN(auto held, holders(id, org, number));
-      if (org_ && held.first && *held.first != *org_) return refused(kOtherOrganization);
+      auto held = holders(id, org, number);
+      if (held && org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
       return refused(std::move(*line_refusal));
     }
 
-    const std::string date = text_of(d, "date");
-    const std::string description = text_of(d, "description");
-    const auto source_type = optional_text_of(d, "source_type");
-    const auto source_id = optional_text_of(d, "source_id");
-    const int64_t posted = integer_of(d, "is_posted", 1);
-    bool stored_before = false;
-    if (auto inserted = run("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                            "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
-                            "?6, ?7, ?8, ?9, ?10)",
-                            id, org, number, date, description, source_type, source_id, posted, created, updated);
-        !inserted) {
-      BUKIRA_TRY_ASSIGN(auto held, holders(id, org, number));
-      if (org_ && held.first && *held.first != *org_) return refused(kOtherOrganization);
-      if (!held.first && !held.second) return refused(std::move(inserted).error().message);
-      // REPLACE removes the stored rows that hold the id or the number.
-      if (auto replaced = run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
-                              "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, "
-                              "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                              id, org, number, date, description, source_type, source_id, posted, created, updated);
-          !replaced) {
-        return refused(std::move(replaced).error().message);
-      }
-      stored_before = held.first.has_value();
+    EntryRow row{id,
+                 org,
+                 number,
+                 text_of(d, "date"),
+                 text_of(d, "description"),
+                 optional_text_of(d, "source_type"),
+                 optional_text_of(d, "source_id"),
+                 integer_of(d, "is_posted", 1),
+                 created,
+                 updated};
+    auto inserted = write_entry(row, false);
+    if (inserted) {
+      // A new entry: when one of its lines is refused, it is taken out again.
+      if (!lines) return Outcome{};
+      BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
+      if (!refusal) return Outcome{};
+      BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
+      BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
+      return refused(std::move(*refusal));
     }
-    if (!lines) return Outcome{};
-    // A new entry has no stored lines to take away.
-    if (stored_before) BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
-    for (const auto& l : to_write) {
-      if (run("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount, "
-              "description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-              l.id, id, l.account_id, l.debit, l.credit, l.description)) {
-        continue;
+    auto held = holders(id, org, number);
+    if (!held) return refused(std::move(held).error().message);
+    if (org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
+    if (!held->first && !held->second) return refused(std::move(inserted).error().message);
+    // A stored entry under the id or the number: written again under a
+    // savepoint, since REPLACE removes the stored rows that hold either.
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
+    if (!lines) {
+      BUKIRA_TRY(savepoint.release());
+      return Outcome{};
+    }
+    if (held->first) {
+      if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
+        return refused(std::move(cleared).error().message);
       }
+    }
+    auto refusal = write_lines(id, to_write);
+    if (!refusal) return refused(std::move(refusal).error().message);
+    if (*refusal) return refused(std::move(**refusal));
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
+  }
+
+  struct EntryRow {
+    const std::string& id;
+    const std::string& organization_id;
+    int64_t number;
+    std::string date;
+    std::string description;
+    std::optional<std::string> source_type;
+    std::optional<std::string> source_id;
+    int64_t posted;
+    const std::string& created;
+    const std::string& updated;
+  };
+
+  Result<void> write_entry(const EntryRow& e, bool replace) {
+    return run(replace ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
+                         "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, "
+                         "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
+                       : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                         "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                         "?7, ?8, ?9, ?10)",
+               e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
+               e.created, e.updated);
+  }
+
+  // Writes the entry's lines: the refusal's text when one of them cannot be
+  // written (the lines before it stay written), or the database's failure.
+  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<LineToWrite>& lines) {
+    for (const auto& l : lines) {
+      auto written = run("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount, "
+                         "description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                         l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+      if (written) continue;
       // The id is taken: by this record's own earlier line, which the later
       // one replaces, or by another entry's, which refuses the record.
       BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
-      if (line_owner && *line_owner != id) return Error{"Baris jurnal " + l.id + " milik entri lain"};
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
-                     "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                     l.id, id, l.account_id, l.debit, l.credit, l.description));
+      if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
+      if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
+      if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                              "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+          !replaced) {
+        return std::optional<std::string>{std::move(replaced).error().message};
+      }
     }
-    return Outcome{};
+    return std::optional<std::string>{};
   }
 
   db::Db& db_;
@@ -767,10 +771,6 @@ class PullSettings {
   std::optional<int64_t> cache_;
   std::optional<int64_t> temp_store_;
 };
-
-// Records applied under one savepoint while none of them is refused.
-constexpr size_t kFirstRun = 64;
-constexpr size_t kLongestRun = 65536;
 
 // Pulls of fewer entries keep the usual settings and the row-by-row totals.
 constexpr int64_t kLargePullEntries = 1000;
@@ -852,8 +852,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   const int64_t entries = journal_records(input.entities);
   std::optional<PullSettings> settings;
   if (entries >= kLargePullEntries) settings.emplace(conn);
-  // One transaction for the call keeps a large pull fast; runs of records
-  // share a savepoint while none of them is refused.
+  // One transaction for the call keeps a large pull fast.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A pull of many entries writes the derived tables once at the end instead
   // of row by row.
@@ -863,16 +862,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     BUKIRA_TRY(db::pause_read_indexes(conn));
   }
   Applier applier(db, std::move(input.organization_id));
-  // Runs grow while they go in whole (each savepoint has the engine copy
-  // every stored page it changes once) and start small again after a record
-  // refused part-way.
-  size_t run_length = kFirstRun;
-  for (size_t first = 0; first < order.size();) {
-    const size_t count = std::min(run_length, order.size() - first);
-    BUKIRA_TRY_ASSIGN(const bool whole, applier.apply_run(std::span(order).subspan(first, count), result));
-    first += count;
-    run_length = whole ? std::min(run_length * 2, kLongestRun) : kFirstRun;
-  }
+  for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
   if (bulk) {
     BUKIRA_TRY(db::rebuild_read_indexes(conn));
     BUKIRA_TRY(db::rebuild_derived_tables(conn));
