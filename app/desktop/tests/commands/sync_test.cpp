@@ -477,6 +477,42 @@ TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
                                       payload["lines"][1]["id"].get<std::string>() + "|150000.0"}));
 }
 
+// A new entry whose second line's id another entry owns is refused after its
+// row and first line were written: both are taken out again, with what the
+// derived tables counted for them, and the next record still goes in.
+TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  auto payload = l.payload(entry).json()["data"];
+  const auto derived = [&] {
+    return l.app.texts("SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
+                       "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
+                       "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
+                       "ORDER BY 1");
+  };
+  const auto before = derived();
+  Json fresh = payload;
+  fresh["id"] = "e-9";
+  fresh["entry_number"] = 9;
+  fresh["lines"][0]["id"] = "e-9-d";  // stays the entry's own id: the second line keeps the stored one's
+  Json after_it = payload;
+  after_it["id"] = "e-10";
+  after_it["entry_number"] = 10;
+  after_it["lines"][0]["id"] = "e-10-d";
+  after_it["lines"][1]["id"] = "e-10-c";
+  auto result = apply(l, Json::array({record("journal_entry", "e-9", "create", fresh),
+                                      record("journal_entry", "e-10", "create", after_it)}),
+                      l.org);
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/e-9: Baris jurnal " +
+                                           payload["lines"][1]["id"].get<std::string>() + " milik entri lain"}));
+  EXPECT_EQ(result["applied"], 1);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = 'e-9'"), 0);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-9'"), 0);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-10'"), 2);
+  l.sql("DELETE FROM journal_lines WHERE journal_entry_id = 'e-10'; DELETE FROM journal_entries WHERE id = 'e-10'");
+  EXPECT_EQ(derived(), before);
+}
+
 TEST(ApplyRemoteChanges, AnUpdateKeepsTheColumnsItDoesNotCarry) {
   Ledger l;
   add_documents(l);
