@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DESKTOP_BUILD := $(BUILD_DIR)/desktop
 BIN := $(DESKTOP_BUILD)/bin
 
-.PHONY: all deps web build run test test-desktop test-web test-e2e test-fuzz fuzz bench clean
+.PHONY: all deps web build run test test-desktop test-sanitize test-web test-e2e test-fuzz fuzz bench clean
 
 all: build
 
@@ -25,10 +25,17 @@ run: build
 	$(BIN)/bukira
 
 test: build
-	$(MAKE) --no-print-directory test-desktop test-web test-e2e test-fuzz
+	$(MAKE) --no-print-directory test-desktop test-sanitize test-web test-e2e test-fuzz
 
 test-desktop:
 	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure -j $(JOBS)
+
+# The C++ tests again, built with clang under the address and undefined-behaviour
+# sanitizers (undefined behaviour stops the test): scripts/run-sanitize.sh.
+SANITIZE_BUILD := $(BUILD_DIR)/sanitize
+
+test-sanitize: deps
+	bash scripts/run-sanitize.sh $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
 test-web:
 	@if [ -f app/web/package.json ]; then npm --prefix app/web test; fi

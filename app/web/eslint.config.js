@@ -13,6 +13,28 @@ export default tseslint.config(
     rules: {
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'warn',
+      // Every money or quantity field is an AmountInput (or a text read by
+      // readAmount): a number field drops "1.500.000" and reads "6.000" as 6.
+      // A field that holds a count (a year, months) says so where it opts out.
+      'no-restricted-syntax': [
+        'error',
+        {
+          selector: "JSXAttribute[name.name='type'][value.value='number']",
+          message: 'Amounts are typed in AmountInput (components/AmountInput.tsx), not in a number field.',
+        },
+        {
+          selector: "MemberExpression[property.name='valueAsNumber']",
+          message: 'Amounts are read by readAmount (components/amount.ts).',
+        },
+        {
+          selector: "JSXOpeningElement[name.name='input'] CallExpression[callee.name='Number'] > MemberExpression.arguments[property.name='value'][object.property.name='target']",
+          message: 'Amounts are read by readAmount (components/amount.ts), not by Number().',
+        },
+        {
+          selector: "CallExpression[callee.name='parseFloat']",
+          message: 'Amounts are read by readAmount (components/amount.ts).',
+        },
+      ],
     },
   },
   {

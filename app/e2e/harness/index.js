@@ -3,6 +3,7 @@ export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls } from './dialogs.js';
 export {
+  appsPerTest,
   buttonLabelled,
   cells,
   DASHBOARD,

@@ -1,7 +1,7 @@
 // Page helpers shared by the screen tests: finding, clicking and typing in
-// the real window, the menu, table rows, blocking alerts, command calls, and
-// the first start (offline registration, the gate, the wizard) up to the main
-// layout.
+// the real window, the menu, table rows, figure cards and report rows,
+// blocking alerts, command calls, and the first start (offline registration,
+// the gate, the wizard) up to the main layout.
 //
 //   const page = pagePerTest();            // a fresh application for every test
 //   test('...', async () => {
@@ -11,12 +11,13 @@
 //   });
 //
 // or, for tests that start their applications themselves, `pageHelpers(app)`
-// or `pageHelpers(() => app)`.
+// or `pageHelpers(() => app)`, with `appsPerTest()` to stop what they start.
 
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { startApp, waitForPage } from './app.js';
+import { startCloud, startUnreachableCloud } from './cloud.js';
 
 export const WAIT = 15000;
 
@@ -46,6 +47,18 @@ export async function retryStale(step, attempts = 3) {
   }
 }
 
+// A wait's check for which a node the screen is drawing anew means "not yet".
+function settled(check) {
+  return async () => {
+    try {
+      return await check();
+    } catch (error) {
+      if (error?.name === 'StaleElementReferenceError') return false;
+      throw error;
+    }
+  };
+}
+
 // The texts of a table row's cells (the row's own text runs them together).
 export async function cells(row) {
   return Promise.all((await row.findElements(By.css('td'))).map((cell) => cell.getText()));
@@ -72,10 +85,40 @@ export function pagePerTest(options, { wait = WAIT } = {}) {
   return helpersFor(() => app, wait);
 }
 
+// For tests that start their applications themselves (with a cloud, with
+// options of their own, several installations): every application and
+// stand-in cloud started through these is stopped after the test. `app` is
+// the application started last, or null.
+export function appsPerTest() {
+  let apps = [];
+  let clouds = [];
+  afterEach(async () => {
+    const [stopping, closing] = [apps, clouds];
+    apps = [];
+    clouds = [];
+    for (const app of stopping) await app.stop();
+    for (const cloud of closing) await cloud.close();
+  });
+  const kept = async (list, started) => {
+    const thing = await started;
+    list.push(thing);
+    return thing;
+  };
+  return {
+    get app() {
+      return apps.at(-1) ?? null;
+    },
+    start: (options) => kept(apps, startApp(options)),
+    cloud: () => kept(clouds, startCloud()),
+    unreachableCloud: () => kept(clouds, startUnreachableCloud()),
+  };
+}
+
 function helpersFor(currentApp, wait) {
   const driver = () => currentApp().driver;
 
-  const waitFor = (condition, message) => driver().wait(condition, wait, message);
+  // `bound` replaces the helpers' bound for a wait known to take longer.
+  const waitFor = (condition, message, bound = wait) => driver().wait(condition, bound, message);
 
   const locate = (locator, message) => retryStale(() => waitFor(until.elementLocated(locator), message));
 
@@ -85,6 +128,11 @@ function helpersFor(currentApp, wait) {
     locate(By.xpath(`//${tag}[normalize-space(.)=${xpathText(text)}]`), `no ${tag} reading "${text}"`);
 
   const button = (text) => findText(text, 'button');
+
+  // Waits until nothing on the page matches `locator`; a node the screen is
+  // drawing anew meanwhile counts as still there.
+  const waitForNone = (locator, message) =>
+    waitFor(settled(async () => (await driver().findElements(locator)).length === 0), message);
 
   // A screen may draw a button again while it loads (a new element for the
   // same text): the click is tried again on the fresh element.
@@ -150,26 +198,69 @@ function helpersFor(currentApp, wait) {
 
   // --- tables ----------------------------------------------------------------
 
-  // The row of a table that holds a cell reading `text`.
-  const rowWith = (text) => locate(By.xpath(`//tr[td[normalize-space(.)=${xpathText(text)}]]`), `no row with "${text}"`);
+  // A table row: `row` is the text of one of its cells, or a locator of the
+  // row itself (`By.css('tr[data-entry-number="2"]')`).
+  const rowWith = (row) =>
+    typeof row === 'string'
+      ? locate(By.xpath(`//tr[td[normalize-space(.)=${xpathText(row)}]]`), `no row with "${row}"`)
+      : locate(row, `no row ${row}`);
 
   // The cells' texts of that row, read again when the list is drawn anew meanwhile.
-  const rowCells = (text) => retryStale(async () => cells(await rowWith(text)));
+  const rowCells = (row) => retryStale(async () => cells(await rowWith(row)));
 
-  async function waitForCells(text, expected) {
-    await waitFor(async () => {
-      try {
-        return JSON.stringify(await cells(await rowWith(text))) === JSON.stringify(expected);
-      } catch {
-        return false;
-      }
-    }, `row "${text}" never read ${JSON.stringify(expected)}`);
+  async function waitForCells(row, expected) {
+    let seen = null;
+    await waitFor(
+      async () => {
+        try {
+          seen = await cells(await rowWith(row));
+          return JSON.stringify(seen) === JSON.stringify(expected);
+        } catch {
+          return false;
+        }
+      },
+      () => `row ${JSON.stringify(String(row))} never read ${JSON.stringify(expected)} (last read ${JSON.stringify(seen)})`,
+    );
   }
 
   // Clicks an element of that row: `css` is a selector or a locator
   // (`buttonLabelled(...)`).
-  const clickInRow = (text, css) =>
-    retryStale(async () => (await (await rowWith(text)).findElement(typeof css === 'string' ? By.css(css) : css)).click());
+  const clickInRow = (row, css) =>
+    retryStale(async () => (await (await rowWith(row)).findElement(typeof css === 'string' ? By.css(css) : css)).click());
+
+  // --- figures and reports -----------------------------------------------------
+
+  // The value of the figure card (`metric-card`) labelled `label`, read again
+  // when the cards are drawn anew meanwhile.
+  const figure = (label) =>
+    retryStale(async () => {
+      const card = await locate(
+        By.xpath(`//div[contains(@class,'metric-card')][div[normalize-space(.)=${xpathText(label)}]]`),
+        `no figure ${label}`,
+      );
+      return (await card.findElement(By.css('.metric-card-value'))).getText();
+    });
+
+  const waitForFigure = (label, value) =>
+    waitFor(settled(async () => (await figure(label)) === value), `figure ${label} never reads ${value}`);
+
+  // Opens a report of the reports page by its card's title.
+  const openReport = (title) =>
+    retryStale(async () => {
+      const card = await locate(
+        By.xpath(`//div[contains(@class,'report-card')][.//h3[normalize-space(.)=${xpathText(title)}]]`),
+        `no report card ${title}`,
+      );
+      await card.click();
+    });
+
+  // The value beside a label in a report's row (its last text), inside the
+  // card titled `card` when given.
+  async function reportValue(label, { card } = {}) {
+    const within = card ? `//div[div[@class='card-title'][normalize-space(.)=${xpathText(card)}]]` : '';
+    const row = await locate(By.xpath(`${within}//div[span[normalize-space(.)=${xpathText(label)}]]`), `no report row "${label}"`);
+    return (await row.findElements(By.css('span'))).at(-1).getText();
+  }
 
   // --- the back end ----------------------------------------------------------
 
@@ -262,6 +353,7 @@ function helpersFor(currentApp, wait) {
       return driver();
     },
     waitFor,
+    waitForNone,
     locate,
     find,
     findText,
@@ -279,6 +371,10 @@ function helpersFor(currentApp, wait) {
     rowCells,
     waitForCells,
     clickInRow,
+    figure,
+    waitForFigure,
+    openReport,
+    reportValue,
     call,
     postEntry,
     fillRegistration,

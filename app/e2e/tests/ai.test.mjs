@@ -4,35 +4,28 @@
 // screen. Every test starts the application on fresh folders.
 
 import assert from 'node:assert/strict';
-import { afterEach, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { pageHelpers, startApp, startCloud } from '../harness/index.js';
+import { appsPerTest, pageHelpers } from '../harness/index.js';
 
-let app;
+const apps = appsPerTest();
 let cloud;
 
-afterEach(async () => {
-  await app?.stop();
-  app = null;
-  await cloud?.close();
-  cloud = null;
-});
-
-const page = pageHelpers(() => app);
+const page = pageHelpers(() => apps.app);
 const { call, find, findText, goTo, typeInto } = page;
 
 // An organisation in the database and a signed-in offline user, then a
 // reload: the page starts in the main layout.
 async function launchOffline() {
-  app = await startApp();
+  await apps.start();
   return page.openMainLayout();
 }
 
 // A cloud account signed in through the sign-in screen.
 async function launchSignedIn() {
-  cloud = await startCloud();
+  cloud = await apps.cloud();
   cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
-  app = await startApp({ cloud });
+  await apps.start({ cloud });
   const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
   await page.reload();
   await page.signIn('sari@toko.id', 'rahasia1');
@@ -49,14 +42,15 @@ async function ask(question) {
   const before = (await bubbles()).length;
   await typeInto('input[placeholder="Tanya sesuatu..."]', question);
   await (await find('input[placeholder="Tanya sesuatu..."]')).sendKeys(Key.ENTER);
-  // The question and the answer (the waiting bubble is replaced).
-  await page.driver.wait(
+  // The question and the answer (the waiting bubble is replaced). A cloud
+  // that never answers is left after 30 s, so the wait is longer than that.
+  await page.waitFor(
     async () => {
       const texts = await bubbles();
       return texts.length === before + 2 && texts.at(-1) !== 'Sedang berpikir...';
     },
-    60000,
     `no answer to "${question}"`,
+    60000,
   );
   return (await bubbles()).at(-1);
 }
@@ -111,7 +105,7 @@ describe('the advisor', { timeout: 180000 }, () => {
       'the debit field of line 1 did not get the focus',
     );
 
-    const cash = await page.driver.findElement(By.xpath("//button[contains(normalize-space(.), '1-1000 — Kas')]"));
+    const cash = await page.locate(By.xpath("//button[contains(normalize-space(.), '1-1000 — Kas')]"), 'no suggestion for 1-1000');
     await cash.click();
     await page.waitFor(async () => (await lineAccount(2)) === idOf('1-1000'), 'line 2 did not get 1-1000');
     assert.equal(await (await find('#debit-1')).getAttribute('value'), '');

@@ -14,7 +14,7 @@ import { By } from 'selenium-webdriver';
 import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest, retryStale } from '../harness/index.js';
 
 const page = pagePerTest();
-const { button, call, choose, click, expectAlert, find, findText, goTo, setValue, signUpAndSetUp, typeInto } = page;
+const { button, call, choose, click, clickInRow, expectAlert, find, findText, goTo, rowCells, rowWith, setValue, signUpAndSetUp, typeInto } = page;
 
 const answerQuestions = (answer) => answerDialogs(page.driver, { message: answer });
 
@@ -40,12 +40,8 @@ const accountOption = (accounts, code) => {
   return `${account.code} — ${account.name}`;
 };
 
-const journalRow = (number) => find(`tr[data-entry-number="${number}"]`);
-
-// The list may be drawn again while a step clicks in it.
-function clickInRow(number, css) {
-  return retryStale(async () => (await (await journalRow(number)).findElement(By.css(css))).click());
-}
+// The journal's row of an entry number.
+const journalRow = (number) => By.css(`tr[data-entry-number="${number}"]`);
 
 // --- tests -----------------------------------------------------------------
 
@@ -99,7 +95,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     // Cash had nothing, so the back end warns; the entry is kept.
     await expectAlert('⚠️ Peringatan:\nSaldo Kas (1-1000) menjadi negatif: Rp -100000\n\nJurnal tetap tersimpan.');
-    const [number, date, description, debit, credit] = await cells(await journalRow(1));
+    const [number, date, description, debit, credit] = await rowCells(journalRow(1));
     assert.deepEqual([number, description, debit, credit], ['#1', 'Beli perlengkapan <kantor>', '100.000', '100.000']);
     assert.match(date, /^\d{4}-\d{2}-\d{2}$/);
     await findText('1 entri jurnal tercatat', 'p');
@@ -123,7 +119,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
   test('voiding marks the entry BATAL and lists its reversal', async () => {
     const organization = await signUpAndSetUp();
     const { utcToday } = await pageDates();
-    const posted = await page.postEntry(organization, {
+    await page.postEntry(organization, {
       date: utcToday,
       description: 'Bayar listrik',
       debit: '5-1002',
@@ -133,11 +129,11 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     await goTo('Jurnal Umum');
     await answerQuestions(true);
-    await clickInRow(1, 'button[title="Batalkan"]');
+    await clickInRow(journalRow(1), 'button[title="Batalkan"]');
 
-    const reversal = await retryStale(async () => cells(await journalRow(2)));
+    const reversal = await rowCells(journalRow(2));
     assert.deepEqual(reversal.slice(2, 5), ['[KOREKSI] Pembatalan: Bayar listrik', '250.000', '250.000']);
-    const voided = await journalRow(1);
+    const voided = await rowWith(journalRow(1));
     await page.waitFor(async () => (await voided.getText()).includes('BATAL'));
     assert.match(await voided.getText(), /\[BATAL\] Bayar listrik/);
     assert.equal((await voided.findElements(By.css('button[title="Batalkan"]'))).length, 0);
@@ -150,14 +146,11 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
         buttons: 'YesNo',
       },
     ]);
-    const queue = JSON.parse(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"));
-    assert.deepEqual(
-      queue.filter((record) => record.action === 'delete').map(({ entity_type, entity_id, data }) => ({ entity_type, entity_id, data })),
-      [{ entity_type: 'journal_entry', entity_id: posted.id, data: {} }],
-    );
+    // No cloud account is signed in: nothing waits to be pushed.
+    assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
 
     // The reversal itself cannot be voided.
-    await clickInRow(2, 'button[title="Batalkan"]');
+    await clickInRow(journalRow(2), 'button[title="Batalkan"]');
     await expectAlert('Gagal: Jurnal koreksi tidak dapat dibatalkan lagi.');
   });
 
@@ -204,7 +197,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
     await goTo('Jurnal Umum');
     await answerQuestions(true);
-    await clickInRow(1, 'button[title="Batalkan"]');
+    await clickInRow(journalRow(1), 'button[title="Batalkan"]');
     await expectAlert('Gagal: Tidak bisa membatalkan jurnal pada periode yang sudah ditutup.');
     assert.equal((await call('list_journal_entries', { organizationId: organization.id })).length, 1);
 
@@ -213,13 +206,13 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
       await call('unlock_period', { organizationId: organization.id, periodStart, periodEnd }),
       'Periode berhasil dibuka kembali',
     );
-    await clickInRow(1, 'button[title="Batalkan"]');
-    await journalRow(2);
-    assert.match(await retryStale(async () => (await journalRow(1)).getText()), /\[BATAL\] Modal awal/);
+    await clickInRow(journalRow(1), 'button[title="Batalkan"]');
+    await rowWith(journalRow(2));
+    assert.match(await retryStale(async () => (await rowWith(journalRow(1))).getText()), /\[BATAL\] Modal awal/);
 
     await goTo('Tutup Buku');
     await showPastMonth();
-    await retryStale(() => button(`Tutup Periode ${label}`));
+    await button(`Tutup Periode ${label}`);
   });
 
   test('a recurring expense is processed into the journal', async () => {
@@ -228,7 +221,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     const start = `${utcToday.slice(0, 8)}01`;
     await goTo('Berulang');
     await findText('Belum ada transaksi berulang', 'h3');
-    await (await page.driver.findElement(By.css('.empty-state button.btn-primary'))).click();
+    await (await find('.empty-state button.btn-primary')).click();
 
     await choose('#scheduled-account', 'Beban Listrik');
     await typeInto('#scheduled-amount', '1500000');
@@ -238,8 +231,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     assert.equal((await (await find('#scheduled-day')).findElements(By.css('option'))).length, 28);
     await click('Simpan Jadwal');
 
-    const row = await (await findText('Listrik kantor', 'td')).findElement(By.xpath('..'));
-    assert.deepEqual((await cells(row)).slice(0, 5), ['Listrik kantor', 'Beban Listrik', 'Rp 1.500.000', 'Tgl 28 / bulan', start]);
+    assert.deepEqual((await rowCells('Listrik kantor')).slice(0, 5), ['Listrik kantor', 'Beban Listrik', 'Rp 1.500.000', 'Tgl 28 / bulan', start]);
 
     await click('Proses Jatuh Tempo');
     await findText('1 transaksi berulang berhasil diproses.');
@@ -248,7 +240,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await findText(next, 'td');
 
     await goTo('Jurnal Umum');
-    assert.deepEqual((await cells(await journalRow(1))).slice(0, 5), ['#1', start, 'Listrik kantor', '1.500.000', '1.500.000']);
+    assert.deepEqual((await rowCells(journalRow(1))).slice(0, 5), ['#1', start, 'Listrik kantor', '1.500.000', '1.500.000']);
   });
 
   test('the activity log shows the entries', async () => {
@@ -258,8 +250,7 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
     await page.postEntry(organization, { date: utcToday, description: 'Gaji <Maret>', debit: '5-1000', credit: '1-1000', amount: 300000 });
 
     await goTo('Aktivitas');
-    const newest = await (await findText('Jurnal #2: Gaji <Maret>', 'td')).findElement(By.xpath('..'));
-    assert.deepEqual((await cells(newest)).slice(1), ['Buat', 'Jurnal', 'Jurnal #2: Gaji <Maret>']);
+    assert.deepEqual((await rowCells('Jurnal #2: Gaji <Maret>')).slice(1), ['Buat', 'Jurnal', 'Jurnal #2: Gaji <Maret>']);
     const rows = await page.driver.findElements(By.css('table.data-table tbody tr'));
     assert.equal(rows.length, 2);
     assert.deepEqual((await cells(rows[1])).slice(1), ['Buat', 'Jurnal', 'Jurnal #1: Penjualan tunai']);

@@ -1,15 +1,28 @@
 // Daily details of the window in the real application: amount fields that
 // never misread an amount, the collapsed sidebar's names, the offline
-// sign-in's wrong-password message, and the journal's first page after saving.
+// sign-in's wrong-password message, the journal's first page after saving,
+// the advisor's button through a resize and the bank's match panel beside
+// the sidebar and clear of the advisor.
 
 import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { pagePerTest } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
 
 const today = () => new Date().toISOString().slice(0, 10);
+
+// Resizes the window and waits until the page has the new size.
+async function resizeWindow(width, height) {
+  await page.driver.manage().window().setRect({ width, height });
+  await page.waitFor(
+    async () => JSON.stringify(await page.driver.executeScript('return [innerWidth, innerHeight]')) === JSON.stringify([width, height]),
+    `the page never became ${width} x ${height}`,
+  );
+}
 
 describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
   test('the journal amount field groups thousands and refuses a decimal comma', async () => {
@@ -81,5 +94,63 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
     await page.click('Simpan Jurnal');
     await page.findText('Halaman 1', 'span');
     await page.findText('Bayar sewa kios');
+  });
+
+  test('the advisor\'s button keeps its corner when the window is resized', async () => {
+    await page.signUpAndSetUp();
+    const gaps = () =>
+      page.driver.executeScript(`
+        const r = document.querySelector('[aria-label="Buka Asisten AI"]').getBoundingClientRect();
+        return [innerWidth - r.right, innerHeight - r.bottom];`);
+    for (const [width, height] of [
+      [1000, 800],
+      [1920, 1080],
+      [900, 640],
+    ]) {
+      await resizeWindow(width, height);
+      await page.waitFor(async () => JSON.stringify(await gaps()) === '[24,24]', `the button left its corner at ${width} x ${height}: ${await gaps()}`);
+    }
+  });
+
+  test('at 1000 px the bank\'s match panel stands beside the sidebar and no floating element covers its buttons', async () => {
+    const organization = await page.signUpAndSetUp();
+    for (let i = 1; i <= 15; i++) {
+      await page.postEntry(organization, { date: '2024-01-03', description: `Setoran ${i}`, debit: '1-2000', credit: '4-1000', amount: 1000 * i });
+    }
+    const accounts = await page.call('list_accounts', { organizationId: organization.id });
+    await page.call('create_bank_account', {
+      input: { organization_id: organization.id, account_id: accounts.find((a) => a.code === '1-2000').id, name: 'Rekening Operasional', bank_name: null, account_number: null },
+    });
+    const statement = path.join(page.app.dirs.root, 'mutasi.csv');
+    await writeFile(statement, 'Tanggal;Keterangan;Debit;Kredit;Saldo\r\n03/01/2024;Transfer masuk;;5.000;5.000\r\n');
+    await page.goTo('Bank');
+    await page.findText('Rekening Operasional');
+    await answerDialogs(page.driver, { open: statement });
+    await page.click('Impor Mutasi CSV');
+    await page.findText('✓ Berhasil impor 1 transaksi');
+
+    for (const width of [1920, 1000]) {
+      await resizeWindow(width, 800);
+      await page.goTo('Bank');
+      await page.clickInRow('Transfer masuk', buttonLabelled('Cocokkan'));
+      await page.waitFor(async () => (await page.driver.findElements(By.css('[role="dialog"] tbody tr'))).length === 15, 'the candidates did not load');
+      const { overlap, covered } = await page.driver.executeScript(`
+        const panel = document.querySelector('[role="dialog"]');
+        const advisor = document.querySelector('[aria-label="Buka Asisten AI"]').getBoundingClientRect();
+        const overlap = document.querySelector('.sidebar').getBoundingClientRect().right - panel.getBoundingClientRect().left;
+        const covered = [];
+        for (const button of panel.querySelectorAll('button')) {
+          // Scroll the button level with the advisor's, as far as the panel scrolls.
+          const before = button.getBoundingClientRect();
+          panel.scrollTop += before.top + before.height / 2 - (advisor.top + advisor.height / 2);
+          const r = button.getBoundingClientRect();
+          const points = [[r.left + 2, r.top + 2], [r.right - 2, r.top + 2], [r.left + 2, r.bottom - 2], [r.right - 2, r.bottom - 2], [r.left + r.width / 2, r.top + r.height / 2]];
+          if (points.some(([x, y]) => !button.contains(document.elementFromPoint(x, y)))) covered.push(button.textContent.trim());
+        }
+        return { overlap, covered };`);
+      assert.ok(overlap <= 0, `at ${width} px the panel covers ${overlap} px of the sidebar`);
+      assert.deepEqual(covered, [], `at ${width} px buttons are covered`);
+      await page.click('Tutup');
+    }
   });
 });

@@ -8,10 +8,15 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { answerDialogs, buttonLabelled, cells, dialogCalls, pagePerTest, WAIT } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, cells, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, find, findText, goTo, rowCells, rowWith, signUpAndSetUp, typeInto, waitForCells } = page;
+
+// Waits until the bank's summary card reads `pattern`.
+async function waitForSummary(pattern) {
+  await page.waitFor(async () => pattern.test(await (await find('[data-testid="bank-summary"]')).getText()), `the summary never read ${pattern}`);
+}
 
 describe('expenses and the bank', { timeout: 180000 }, () => {
   test('a paid and an unpaid expense are listed with their badges and total', async () => {
@@ -98,16 +103,12 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await page.clickInRow('Transfer masuk', buttonLabelled('Cocokkan'));
     const panel = await find('[role="dialog"]');
     await findText('2024-01-03 — Transfer masuk — +Rp 500.000');
-    const candidate = await driver.wait(
-      until.elementLocated(By.css('[role="dialog"] tr[data-match="yes"]')),
-      WAIT,
-      'no matching candidate',
-    );
+    const candidate = await page.locate(By.css('[role="dialog"] tr[data-match="yes"]'), 'no matching candidate');
     assert.deepEqual((await cells(candidate)).slice(0, 4), ['JE-1', '2024-01-03', 'Setoran pelanggan', 'Rp 500.000']);
-    await (await candidate.findElement(By.xpath(".//button[normalize-space(.)='Pilih']"))).click();
-    await driver.wait(until.stalenessOf(panel), WAIT, 'the match panel stays open');
+    await (await candidate.findElement(buttonLabelled('Pilih'))).click();
+    await page.waitFor(until.stalenessOf(panel), 'the match panel stays open');
     await waitForCells('Transfer masuk', ['2024-01-03', 'Transfer masuk', '+Rp 500.000', 'Cocok', 'Batal']);
-    await driver.wait(async () => /Belum Cocok\s*1 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);
+    await waitForSummary(/Belum Cocok\s*1 transaksi/);
     const [line] = (await call('list_bank_transactions', { bankAccountId: (await call('list_bank_accounts', { organizationId: organization.id }))[0].id }))
       .filter((t) => t.description === 'Transfer masuk');
     assert.equal(line.reconciled, true);
@@ -115,6 +116,6 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
 
     await page.clickInRow('Transfer masuk', buttonLabelled('Batal'));
     await waitForCells('Transfer masuk', ['2024-01-03', 'Transfer masuk', '+Rp 500.000', 'Belum', 'Cocokkan']);
-    await driver.wait(async () => /Belum Cocok\s*2 transaksi/.test(await (await find('[data-testid="bank-summary"]')).getText()), WAIT);
+    await waitForSummary(/Belum Cocok\s*2 transaksi/);
   });
 });

@@ -6,23 +6,14 @@ import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, describe, test } from 'node:test';
-import {
-  firstDrawnFrame,
-  lightFramesUntilDrawn,
-  pageHelpers,
-  startApp,
-  startDisplay,
-  WAIT,
-  watchScreen,
-} from '../harness/index.js';
+import { appsPerTest, firstDrawnFrame, lightFramesUntilDrawn, pageHelpers, startDisplay, watchScreen } from '../harness/index.js';
 
-let app;
+const apps = appsPerTest();
 let display;
 
+// After the application: the display it draws on.
 afterEach(async () => {
-  await app?.stop();
   await display?.stop();
-  app = null;
   display = null;
 });
 
@@ -39,7 +30,7 @@ async function keptTheme(dataHome) {
 }
 
 // Starts the application again on its folders with the probe watching.
-async function restartWatched() {
+async function restartWatched(app) {
   await app.driver.quit();
   const watch = watchScreen(display.display);
   await app.open();
@@ -50,7 +41,7 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
   test('a fresh start shows the start-up screen, then the sign-in', async () => {
     display = await startDisplay();
     const watch = watchScreen(display.display);
-    app = await startApp({ env: { DISPLAY: display.display } });
+    const app = await apps.start({ env: { DISPLAY: display.display } });
     const drawn = firstDrawnFrame(await watch.frames);
     assert.ok(drawn, 'the window never showed the page');
     await pageHelpers(app).find('#signin-email');
@@ -58,14 +49,14 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
 
   test('with the dark theme chosen, the next start has no light frame', async () => {
     display = await startDisplay();
-    app = await startApp({ env: { DISPLAY: display.display } });
+    const app = await apps.start({ env: { DISPLAY: display.display } });
     const page = pageHelpers(app);
     await page.signUpAndSetUp();
     await page.goTo('Pengaturan');
     await (await page.find('.theme-switch')).click();
-    await app.driver.wait(async () => (await keptTheme(app.dataHome)) === 'dark', WAIT, 'the window kept no dark theme');
+    await page.waitFor(async () => (await keptTheme(app.dataHome)) === 'dark', 'the window kept no dark theme');
 
-    const frames = await restartWatched();
+    const frames = await restartWatched(app);
     const drawn = firstDrawnFrame(frames);
     assert.ok(drawn, 'the window never showed the page');
     assert.deepEqual(lightFramesUntilDrawn(frames), [], 'a light frame before the dark page');
@@ -74,6 +65,6 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     // Back to light: the window follows at its next start.
     await page.goTo('Pengaturan');
     await (await page.find('.theme-switch')).click();
-    await app.driver.wait(async () => (await keptTheme(app.dataHome)) === 'light', WAIT, 'the window kept the dark theme');
+    await page.waitFor(async () => (await keptTheme(app.dataHome)) === 'light', 'the window kept the dark theme');
   });
 });

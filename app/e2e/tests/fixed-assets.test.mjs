@@ -73,19 +73,7 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     await click('Simpan Aset');
 
     // The list loads again after saving: read the row once it has settled.
-    const expected = ['AST-0001', 'Mobil Operasional', 'Rp 12.000.000', 'Rp 208.333', 'Rp 0', 'Rp 12.000.000', 'Aktif'];
-    let shown = null;
-    await page.waitFor(async () => {
-      try {
-        const row = await (await findText('Mobil Operasional', 'button')).findElement(By.xpath('ancestor::tr'));
-        shown = (await cells(row)).slice(0, 7);
-        return JSON.stringify(shown) === JSON.stringify(expected);
-      } catch (error) {
-        if (error?.name === 'StaleElementReferenceError') return false;
-        throw error;
-      }
-    }).catch(() => undefined);
-    assert.deepEqual(shown, expected);
+    await page.waitForCells('Mobil Operasional', ['AST-0001', 'Mobil Operasional', 'Rp 12.000.000', 'Rp 208.333', 'Rp 0', 'Rp 12.000.000', 'Aktif', '']);
 
     await click('Hitung Bulan Ini');
     await findText('3 jurnal penyusutan berhasil dibuat.');

@@ -10,25 +10,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { By } from 'selenium-webdriver';
 import * as XLSX from '@e965/xlsx';
-import { answerDialogs, dialogCalls, pagePerTest, xpathText } from '../harness/index.js';
+import { answerDialogs, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
-const { call, click, findText, goTo, rowCells, rowWith, signUpAndSetUp, typeInto } = page;
-
-// The value of the figure card with this label.
-async function figure(label) {
-  const card = await page.locate(
-    By.xpath(`//div[contains(@class,'metric-card')][div[normalize-space(.)=${xpathText(label)}]]`),
-    `no figure ${label}`,
-  );
-  return (await card.findElement(By.css('.metric-card-value'))).getText();
-}
-
-async function waitForFigure(label, value) {
-  await page.waitFor(async () => (await figure(label)) === value, `figure ${label} never reads ${value}`);
-}
+const { call, click, figure, findText, goTo, rowCells, rowWith, signUpAndSetUp, typeInto, waitForFigure } = page;
 
 async function createProduct({ name, sku, cost, quantity, price }) {
   await click('+ Tambah Produk');

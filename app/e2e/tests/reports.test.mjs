@@ -11,25 +11,10 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { By } from 'selenium-webdriver';
-import { answerDialogs, cells, dialogCalls, pagePerTest, xpathText } from '../harness/index.js';
+import { answerDialogs, cells, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
-const { call, click, expectAlert, find, findText, goTo, signUpAndSetUp, typeInto } = page;
-
-async function openReport(title) {
-  const card = await page.locate(
-    By.xpath(`//div[contains(@class,'report-card')][.//h3[normalize-space(.)=${xpathText(title)}]]`),
-    `no report card ${title}`,
-  );
-  await card.click();
-}
-
-// The value beside a label in a report view's row.
-async function rowValue(label) {
-  const row = await page.locate(By.xpath(`//div[span[normalize-space(.)=${xpathText(label)}]]`), `no row "${label}"`);
-  return (await row.findElements(By.css('span'))).at(-1).getText();
-}
+const { call, click, expectAlert, find, findText, goTo, openReport, reportValue, signUpAndSetUp, typeInto } = page;
 
 function pageDates() {
   return page.driver.executeScript(`
@@ -59,9 +44,9 @@ describe('reports screen', { timeout: 240000 }, () => {
 
     await openReport('Laba Rugi');
     await findText('Laporan Laba Rugi');
-    assert.equal(await rowValue('Total Pendapatan'), 'Rp 2.500.000');
-    assert.equal(await rowValue('Total Beban'), 'Rp 500.000');
-    assert.equal(await rowValue('Laba Bersih'), 'Rp 2.000.000');
+    assert.equal(await reportValue('Total Pendapatan'), 'Rp 2.500.000');
+    assert.equal(await reportValue('Total Beban'), 'Rp 500.000');
+    assert.equal(await reportValue('Laba Bersih'), 'Rp 2.000.000');
 
     const csvPath = path.join(page.app.dirs.root, 'laporan-laba.csv');
     await answerDialogs(page.driver, { save: csvPath });
@@ -87,8 +72,8 @@ describe('reports screen', { timeout: 240000 }, () => {
 
     await openReport('Neraca');
     await findText(`Per ${dates.end}`);
-    assert.equal(await rowValue('Total Aset'), 'Rp 12.000.000');
-    assert.equal(await rowValue('Total L + E'), 'Rp 12.000.000');
+    assert.equal(await reportValue('Total Aset'), 'Rp 12.000.000');
+    assert.equal(await reportValue('Total L + E'), 'Rp 12.000.000');
     await findText('Laba Berjalan', 'span');
 
     const pdfPath = path.join(page.app.dirs.root, 'neraca.pdf');
@@ -114,7 +99,7 @@ describe('reports screen', { timeout: 240000 }, () => {
 
     await openReport('Arus Kas');
     await findText('Laporan Arus Kas');
-    assert.equal(await rowValue('Kas Akhir Periode'), 'Rp 12.000.000');
+    assert.equal(await reportValue('Kas Akhir Periode'), 'Rp 12.000.000');
     await findText('Setoran modal', 'span');
 
     await openReport('Neraca Saldo');

@@ -8,25 +8,15 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { afterEach, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, DASHBOARD, pageHelpers, repoRoot, startApp, startCloud, xpathText } from '../harness/index.js';
+import { answerDialogs, appsPerTest, DASHBOARD, pageHelpers, repoRoot } from '../harness/index.js';
 
-let apps = [];
-let cloud = null;
-
-afterEach(async () => {
-  for (const app of apps) await app.stop();
-  apps = [];
-  await cloud?.close();
-  cloud = null;
-});
+const apps = appsPerTest();
 
 // A fresh application and the page helpers on it.
 async function launch(options) {
-  const app = await startApp(options);
-  apps.push(app);
-  return pageHelpers(app, { wait: 20000 });
+  return pageHelpers(await apps.start(options), { wait: 20000 });
 }
 
 // The sample-data section of the settings, opened.
@@ -48,15 +38,6 @@ function scenarioFile(id) {
 
 // "Rp 1.500.000", as the page writes whole rupiah.
 const rupiah = (n) => `Rp ${String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '.')}`;
-
-// The value beside a label in a row of the balance sheet.
-async function balanceSheetRow(page, label) {
-  const row = await page.locate(
-    By.xpath(`//div[div[@class='card-title'][normalize-space(.)='Neraca']]//div[span[normalize-space(.)=${xpathText(label)}]]`),
-    `no balance sheet row "${label}"`,
-  );
-  return (await row.findElements(By.css('span'))).at(-1).getText();
-}
 
 // Rent paid in cash on a fixed day.
 function postEntry(page, organization, description, amount) {
@@ -121,21 +102,16 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     assert.equal(balance['1-3000'], open);
     await page.goTo('Laporan');
     await page.setValue('#report-end', '2026-07-31');
-    await (await page.locate(By.xpath("//div[contains(@class,'report-card')][.//h3[normalize-space(.)='Neraca']]"), 'no balance sheet card')).click();
+    await page.openReport('Neraca');
     await page.findText('Per 2026-07-31');
     for (const [label, code] of [['Kas', '1-1000'], ['Bank', '1-2000'], ['Persediaan', '1-4000'], ['Piutang Usaha', '1-3000']]) {
       assert.ok(balance[code] > 0, `${label} ${balance[code]}`);
-      assert.equal(await balanceSheetRow(page, label), rupiah(balance[code]), label);
+      assert.equal(await page.reportValue(label, { card: 'Neraca' }), rupiah(balance[code]), label);
     }
 
     // The products screen values the stock at the inventory account.
     await page.goTo('Produk');
-    const stockValue = async () =>
-      (await page.locate(
-        By.xpath("//div[contains(@class,'metric-card')][div[normalize-space(.)='Nilai Persediaan']]/div[contains(@class,'metric-card-value')]"),
-        'no stock value on the products screen',
-      )).getText();
-    await page.waitFor(async () => (await stockValue()) === rupiah(balance['1-4000']), 'the stock value differs from the inventory account');
+    await page.waitForFigure('Nilai Persediaan', rupiah(balance['1-4000']));
   });
 
   test('removes the demo business and keeps the user\'s own entry', async () => {
@@ -176,7 +152,7 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
 
 describe('full synchronisation between two installations', { timeout: 300000 }, () => {
   test('pushes everything and takes the organisation over on a fresh data folder', async () => {
-    cloud = await startCloud();
+    const cloud = await apps.cloud();
     cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
 
     // First installation: its books, signed in to the cloud, pushed in full.
@@ -198,7 +174,7 @@ describe('full synchronisation between two installations', { timeout: 300000 }, 
     const second = await launch({ cloud });
     await second.signIn('sari@toko.id', 'rahasia1');
     await second.findText('Data Anda Ditemukan', 'h2');
-    await (await second.driver.findElement(By.xpath("//button[contains(., 'Toko Uji')]"))).click();
+    await (await second.locate(By.xpath("//button[contains(., 'Toko Uji')]"), 'the gate offers no Toko Uji')).click();
     await second.waitForHeading(DASHBOARD);
 
     const taken = await second.call('get_organization');

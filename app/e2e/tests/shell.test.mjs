@@ -4,52 +4,32 @@
 // folders; only the cloud tests give it a cloud service.
 
 import assert from 'node:assert/strict';
-import { afterEach, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
-import {
-  DASHBOARD,
-  pageHelpers,
-  startApp,
-  startCloud,
-  startUnreachableCloud,
-  WAIT,
-} from '../harness/index.js';
+import { appsPerTest, DASHBOARD, pageHelpers } from '../harness/index.js';
 
-let app;
-let driver;
-let cloud;
+const apps = appsPerTest();
+const page = pageHelpers(() => apps.app);
+const { find, findText, submitSignIn, typeInto, waitFor, waitForHeading } = page;
 
-async function launch(options) {
-  app = await startApp(options);
-  driver = app.driver;
-}
-
-afterEach(async () => {
-  await app?.stop();
-  await cloud?.close();
-  app = null;
-  cloud = null;
-});
-
-const page = pageHelpers(() => app);
-const { find, findText, submitSignIn, typeInto, waitForHeading } = page;
+const launch = (options) => apps.start(options);
 
 function currentItem() {
-  return driver.executeScript(
+  return page.driver.executeScript(
     'const item = document.querySelector(".nav-item[aria-current=page]"); return item ? item.dataset.page : null;',
   );
 }
 
 async function waitForCurrentItem(id) {
-  await driver.wait(async () => (await currentItem()) === id, WAIT, `the sidebar never marked ${id}`);
+  await waitFor(async () => (await currentItem()) === id, `the sidebar never marked ${id}`);
 }
 
 async function press(...keys) {
-  await driver.actions().keyDown(Key.CONTROL).sendKeys(...keys).keyUp(Key.CONTROL).perform();
+  await page.driver.actions().keyDown(Key.CONTROL).sendKeys(...keys).keyUp(Key.CONTROL).perform();
 }
 
 function stored(key) {
-  return driver.executeScript('return localStorage.getItem(arguments[0]);', key);
+  return page.driver.executeScript('return localStorage.getItem(arguments[0]);', key);
 }
 
 // --- tests -----------------------------------------------------------------
@@ -58,7 +38,7 @@ describe('offline sign-in', { timeout: 120000 }, () => {
   beforeEach(() => launch());
 
   test('registers without a cloud service, checks the password and keeps no password', async () => {
-    const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    const created = await apps.app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
     assert.equal(created.ok, true, created.error);
     await page.reload();
 
@@ -81,7 +61,7 @@ describe('offline sign-in', { timeout: 120000 }, () => {
 
     await page.signIn('sari@toko.id', 'salah-sekali');
     const refusal = await find('[role=alert]');
-    await driver.wait(until.elementTextIs(refusal, 'Error: Email atau password salah.'), WAIT);
+    await waitFor(until.elementTextIs(refusal, 'Error: Email atau password salah.'), 'the refusal never read its text');
 
     await typeInto('#signin-password', 'rahasia1');
     await (await find('#signin-password')).sendKeys(Key.ENTER);
@@ -91,14 +71,14 @@ describe('offline sign-in', { timeout: 120000 }, () => {
   test('refuses a second registration of the same address', async () => {
     await page.fillRegistration({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
     await submitSignIn();
-    await driver.wait(async () => (await stored('bukira-user')) !== null, WAIT, 'the registration did not sign in');
-    await driver.executeScript('localStorage.removeItem("bukira-user");');
+    await waitFor(async () => (await stored('bukira-user')) !== null, 'the registration did not sign in');
+    await page.driver.executeScript('localStorage.removeItem("bukira-user");');
     await page.reload();
 
     await page.fillRegistration({ name: 'Sari Lagi', email: 'sari@toko.id', password: 'lain1234' });
     await submitSignIn();
     const refusal = await find('[role=alert]');
-    await driver.wait(until.elementTextIs(refusal, 'Error: Email sudah terdaftar. Silakan masuk.'), WAIT);
+    await waitFor(until.elementTextIs(refusal, 'Error: Email sudah terdaftar. Silakan masuk.'), 'the refusal never read its text');
   });
 });
 
@@ -130,7 +110,7 @@ describe('keyboard shortcuts', { timeout: 120000 }, () => {
   });
 
   test('keys pressed before signing in take effect in the main layout', async () => {
-    const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    const created = await apps.app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
     assert.equal(created.ok, true, created.error);
     await page.reload();
     await find('#signin-email');
@@ -150,19 +130,18 @@ describe('theme', { timeout: 120000 }, () => {
 
   test('the dark theme survives a restart', async () => {
     await page.openMainLayout();
-    const light = await driver.executeScript('return getComputedStyle(document.body).backgroundColor;');
+    const light = await page.driver.executeScript('return getComputedStyle(document.body).backgroundColor;');
     assert.equal(light, 'rgb(249, 250, 251)');
 
     await (await find('.nav-item[data-page=settings]')).click();
     await (await find('[role=switch]')).click();
     await findText('Aktif — tema gelap');
-    assert.equal(await driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
+    assert.equal(await page.driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
 
-    await app.restart();
-    driver = app.driver;
+    await apps.app.restart();
     await waitForHeading(DASHBOARD);
-    assert.equal(await driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
-    assert.equal(await driver.executeScript('return getComputedStyle(document.body).backgroundColor;'), 'rgb(17, 24, 39)');
+    assert.equal(await page.driver.executeScript('return document.documentElement.dataset.theme;'), 'dark');
+    assert.equal(await page.driver.executeScript('return getComputedStyle(document.body).backgroundColor;'), 'rgb(17, 24, 39)');
 
     await (await find('.nav-item[data-page=settings]')).click();
     const toggle = await find('[role=switch]');
@@ -194,7 +173,7 @@ describe('sidebar', { timeout: 180000 }, () => {
 
   test('reaches every page id and marks only its item', async () => {
     await page.openMainLayout();
-    const pages = await driver.executeScript(
+    const pages = await page.driver.executeScript(
       'return Array.from(document.querySelectorAll(".nav-item")).map((item) => item.dataset.page);',
     );
     assert.deepEqual(pages, [
@@ -207,66 +186,65 @@ describe('sidebar', { timeout: 180000 }, () => {
       await item.click();
       await waitForCurrentItem(id);
       if (headings[id]) await waitForHeading(headings[id]);
-      const marked = await driver.findElements(By.css('.nav-item.active'));
+      const marked = await page.driver.findElements(By.css('.nav-item.active'));
       assert.equal(marked.length, 1, `more than one item marked on ${id}`);
-      assert.equal((await driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0, `${id} failed`);
+      assert.equal((await page.driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0, `${id} failed`);
     }
 
     // Enter on a focused item opens its page.
-    await driver.executeScript('document.querySelector(".nav-item[data-page=coa]").focus();');
-    await driver.switchTo().activeElement().sendKeys(Key.ENTER);
+    await page.driver.executeScript('document.querySelector(".nav-item[data-page=coa]").focus();');
+    await page.driver.switchTo().activeElement().sendKeys(Key.ENTER);
     await waitForCurrentItem('coa');
   });
 
   test('shows icons only in a window 1023 px wide or less', async () => {
     await page.openMainLayout();
-    const sidebarWidth = () => driver.executeScript('return document.querySelector(".sidebar").getBoundingClientRect().width;');
+    const sidebarWidth = () => page.driver.executeScript('return document.querySelector(".sidebar").getBoundingClientRect().width;');
     const labelShown = () =>
-      driver.executeScript('return getComputedStyle(document.querySelector(".nav-item span")).display !== "none";');
-    const viewport = () => driver.executeScript('return window.innerWidth;');
+      page.driver.executeScript('return getComputedStyle(document.querySelector(".nav-item span")).display !== "none";');
+    const viewport = () => page.driver.executeScript('return window.innerWidth;');
 
     assert.ok((await viewport()) >= 1024);
     assert.equal(await sidebarWidth(), 250);
     assert.equal(await labelShown(), true);
 
-    const { width, height } = await driver.manage().window().getRect();
-    await driver.manage().window().setRect({ width: width - (await viewport()) + 1000, height });
-    await driver.wait(async () => (await viewport()) <= 1023, WAIT, 'the window did not narrow');
-    await driver.wait(async () => (await sidebarWidth()) === 64, WAIT, 'the sidebar did not collapse');
+    const { width, height } = await page.driver.manage().window().getRect();
+    await page.driver.manage().window().setRect({ width: width - (await viewport()) + 1000, height });
+    await waitFor(async () => (await viewport()) <= 1023, 'the window did not narrow');
+    await waitFor(async () => (await sidebarWidth()) === 64, 'the sidebar did not collapse');
     assert.equal(await labelShown(), false);
   });
 });
 
 describe('cloud sign-in', { timeout: 120000 }, () => {
   test('a cloud that does not answer turns registration into an offline account', async () => {
-    cloud = await startUnreachableCloud();
-    await launch({ cloud });
+    await launch({ cloud: await apps.unreachableCloud() });
 
     await page.fillRegistration({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
     await submitSignIn();
-    await driver.wait(async () => (await stored('bukira-user')) !== null, WAIT, 'the registration did not sign in');
+    await waitFor(async () => (await stored('bukira-user')) !== null, 'the registration did not sign in');
     assert.equal(JSON.parse(await stored('bukira-users')).length, 1);
     assert.equal(await stored('bukira-token'), null);
   });
 
   test('signs in at the cloud, registers the organisation and synchronises at once', async () => {
-    cloud = await startCloud();
+    const cloud = await apps.cloud();
     cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
     await launch({ cloud });
-    const created = await app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    const created = await apps.app.invoke('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
     assert.equal(created.ok, true, created.error);
     await page.reload();
 
     await page.signIn('sari@toko.id', 'salah');
     const refusal = await find('[role=alert]');
-    await driver.wait(until.elementTextIs(refusal, 'Error: Email atau password salah'), WAIT);
+    await waitFor(until.elementTextIs(refusal, 'Error: Email atau password salah'), 'the refusal never read its text');
 
     await typeInto('#signin-password', 'rahasia1');
     await submitSignIn();
     await waitForHeading(DASHBOARD);
 
     const arrived = (path) => cloud.requests.filter((request) => request.path === path);
-    await driver.wait(async () => arrived('/sync/pull').length === 1, WAIT, 'no synchronisation cycle');
+    await waitFor(async () => arrived('/sync/pull').length === 1, 'no synchronisation cycle');
     const [registration] = arrived('/org/create');
     assert.deepEqual(registration.json, { id: created.value.id, name: 'Toko Uji', business_type: 'dagang' });
     assert.match(registration.headers.authorization, /^Bearer token-/);

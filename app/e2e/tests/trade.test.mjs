@@ -31,15 +31,6 @@ function createProduct(organization, name, cost, quantity, sellingPrice) {
   });
 }
 
-// The sales and purchases screens load the product catalogue with their
-// lists; without the catalogue's commands they cannot load at all.
-async function hasCatalogue(t, organization) {
-  const reply = await page.app.invoke('list_products', { organizationId: organization.id });
-  if (reply.ok) return true;
-  t.skip(`the product catalogue is not available: ${reply.error}`);
-  return false;
-}
-
 async function product(organization, name) {
   const products = await call('list_products', { organizationId: organization.id });
   return products.find((p) => p.name === name);
@@ -48,9 +39,8 @@ async function product(organization, name) {
 // --- tests -----------------------------------------------------------------
 
 describe('sales, purchases and contacts', { timeout: 240000 }, () => {
-  test('an invoice for two units is refused an overpayment and settled with Lunasi', async (t) => {
+  test('an invoice for two units is refused an overpayment and settled with Lunasi', async () => {
     const organization = await signUpAndSetUp();
-    if (!(await hasCatalogue(t, organization))) return;
 
     await goTo('Kontak');
     await findText('Belum ada kontak', 'h3');
@@ -71,7 +61,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await click('+ Buat Faktur');
     await choose('#invoice-customer', 'Bu Sari <Warung>');
     await choose('select[aria-label="Produk"]', 'Beras 5 kg');
-    await waitForValue('input[aria-label="Harga (Rp)"]', '75000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '75.000');
     await typeInto('input[aria-label="Qty"]', '2');
     await findText('Rp 150.000', 'span');
     await click('Simpan Faktur');
@@ -99,10 +89,10 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await findText('Sebagian', 'span');
     await findText('Rp 100.000');
     await click('Lunasi');
-    await waitForValue('#payment-amount', '100000');
+    await waitForValue('#payment-amount', '100.000');
     await click('Terima');
     await findText('Lunas', 'span');
-    await page.waitFor(async () => (await page.driver.findElements(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"))).length === 0);
+    await page.waitForNone(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"), 'the payment form stays open');
     assert.equal((await page.driver.findElements(By.css('table.data-table tbody tr'))).length, 2);
 
     await click('← Kembali ke Daftar');
@@ -111,9 +101,40 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(paid[6], '');
   });
 
-  test('a paid inventory bill raises stock at average cost and sets the next suggested price', async (t) => {
+  test('amounts typed with thousands dots are saved as typed: 2 × "6.000" and a payment of "6.000"', async () => {
     const organization = await signUpAndSetUp();
-    if (!(await hasCatalogue(t, organization))) return;
+    await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
+
+    await goTo('Penjualan');
+    await click('+ Buat Faktur');
+    await choose('#invoice-customer', 'Bu Sari');
+    await typeInto('input[placeholder="Deskripsi"]', 'Jasa servis');
+    await typeInto('input[aria-label="Qty"]', '2');
+    await typeInto('input[aria-label="Harga (Rp)"]', '6.000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '6.000');
+    await findText('Rp 12.000', 'span');
+    await click('Simpan Faktur');
+    assert.equal((await rowCells('INV-0001'))[4], 'Rp 12.000');
+    const [invoice] = await call('list_invoices', { organizationId: organization.id });
+    assert.equal(invoice.total_amount, 12000);
+
+    await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
+    await typeInto('#payment-amount', '12.500,50');
+    await findText('Masukkan rupiah bulat tanpa koma.');
+    assert.equal(await (await page.button('Terima')).isEnabled(), false);
+    await typeInto('#payment-amount', '6.000');
+    await waitForValue('#payment-amount', '6.000');
+    await click('Terima');
+    await findText('Sebagian', 'span');
+    const detail = await call('get_invoice_detail', { invoiceId: invoice.id });
+    assert.deepEqual(detail.payments.map((p) => p.amount), [6000]);
+    assert.equal(detail.remaining, 6000);
+    // Without a cloud account nothing waits to be pushed.
+    assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
+  });
+
+  test('a paid inventory bill raises stock at average cost and sets the next suggested price', async () => {
+    const organization = await signUpAndSetUp();
     await call('create_contact', {
       input: { organization_id: organization.id, name: 'CV Kopi Nusantara', contact_type: 'supplier' },
     });
@@ -125,7 +146,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await choose('#bill-category', 'Persediaan / Barang Dagang');
     await (await find('input[type="checkbox"]')).click();
     await choose('select[aria-label="Produk"]', 'Kopi Bubuk');
-    await waitForValue('input[aria-label="Harga (Rp)"]', '5000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '5.000');
     // The proposed price arrives after the average cost and replaces whatever
     // the field holds then: let it arrive before typing over it.
     await page.driver.sleep(1000);
@@ -148,7 +169,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
 
     await click('+ Tagihan Baru');
     await choose('select[aria-label="Produk"]', 'Kopi Bubuk');
-    await waitForValue('input[aria-label="Harga (Rp)"]', '8000');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '8.000');
   });
 
   test('a contact named by an invoice cannot be deleted', async () => {
@@ -181,14 +202,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal((await call('list_contacts', { organizationId: organization.id })).length, 2);
 
     await page.clickInRow('Toko Cadangan', 'button[title="Hapus"]');
-    await page.waitFor(async () => {
-      try {
-        return (await page.driver.findElements(By.xpath("//td[normalize-space(.)='Toko Cadangan']"))).length === 0;
-      } catch (error) {
-        if (error?.name === 'StaleElementReferenceError') return false; // the list is being drawn again
-        throw error;
-      }
-    }, 'the spare contact stays listed');
+    await page.waitForNone(By.xpath("//td[normalize-space(.)='Toko Cadangan']"), 'the spare contact stays listed');
     assert.deepEqual(
       (await call('list_contacts', { organizationId: organization.id })).map((c) => c.id),
       [customer.id],

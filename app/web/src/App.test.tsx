@@ -122,10 +122,13 @@ describe('start-up', () => {
     expect(fetchMock).not.toHaveBeenCalled();
   });
 
-  it('signing out stops the work; signing in again registers and syncs again', async () => {
+  it('signing out stops the work; signing in again registers, carries the books up and syncs again', async () => {
     database(testOrganization);
+    const books = [{ entity_type: 'account', entity_id: 'acc-1-1000', action: 'create', data: {}, timestamp: 't' }];
+    bridge.on('export_all_for_sync', () => books);
     await start({ user: { name: 'Sari' }, token: 'tok' });
     await waitFor(() => expect(requests('/sync/pull')).toHaveLength(1));
+    expect(requests('/sync/push')).toHaveLength(0);
 
     act(() => state().logout());
     expect(await screen.findByRole('tab', { name: 'Masuk' })).toBeInTheDocument();
@@ -133,6 +136,7 @@ describe('start-up', () => {
     fetchMock.mockImplementationOnce(async () => new Response('{"token":"tok2","user":{"name":"Sari"}}', { status: 200 }));
     await act(() => state().login('sari@toko.id', 'rahasia1'));
     await waitFor(() => expect(requests('/sync/pull')).toHaveLength(2));
+    expect(requests('/sync/push').map(([, init]) => JSON.parse(init.body).entities)).toEqual([books]);
     expect(requests('/org/create')).toHaveLength(2);
     expect(state().activePage).toBe('dashboard');
   });

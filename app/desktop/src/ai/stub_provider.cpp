@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,9 @@ namespace bukira::ai {
 
 namespace {
 
-using Words = std::initializer_list<std::string_view>;
+// A table's words live in arrays of their own: the tables below only point
+// at them, so every word outlives every lookup.
+using Words = std::span<const std::string_view>;
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
@@ -34,15 +37,23 @@ struct KeywordGroup {
   Words keywords;
 };
 
+// The words of each question topic.
+constexpr std::string_view kRevenueTopic[] = {"pendapatan", "revenue", "omzet"};
+constexpr std::string_view kExpensesTopic[] = {"beban", "pengeluaran", "biaya", "cost"};
+constexpr std::string_view kCashTopic[] = {"kas", "cash", "uang", "likuiditas"};
+constexpr std::string_view kProfitTopic[] = {"laba", "rugi", "profit", "untung"};
+constexpr std::string_view kTaxTopic[] = {"pajak", "pph", "tax"};
+constexpr std::string_view kReceivablesTopic[] = {"piutang", "tagih", "receivable"};
+
 // Tried in this order; the first group with a keyword anywhere in the
 // lower-cased question answers, the summary when none does.
-const std::array kQuestionGroups{
-    KeywordGroup{Topic::revenue, {"pendapatan", "revenue", "omzet"}},
-    KeywordGroup{Topic::expenses, {"beban", "pengeluaran", "biaya", "cost"}},
-    KeywordGroup{Topic::cash, {"kas", "cash", "uang", "likuiditas"}},
-    KeywordGroup{Topic::profit, {"laba", "rugi", "profit", "untung"}},
-    KeywordGroup{Topic::tax, {"pajak", "pph", "tax"}},
-    KeywordGroup{Topic::receivables, {"piutang", "tagih", "receivable"}},
+constexpr std::array kQuestionGroups{
+    KeywordGroup{Topic::revenue, kRevenueTopic},
+    KeywordGroup{Topic::expenses, kExpensesTopic},
+    KeywordGroup{Topic::cash, kCashTopic},
+    KeywordGroup{Topic::profit, kProfitTopic},
+    KeywordGroup{Topic::tax, kTaxTopic},
+    KeywordGroup{Topic::receivables, kReceivablesTopic},
 };
 
 std::string rp(double amount) { return "Rp " + format_advisor_amount(amount); }
@@ -133,36 +144,47 @@ constexpr double kAsset = 0.85;
 constexpr double kLiability = 0.88;
 constexpr double kEquity = 0.88;
 
+// The words of each account rule.
+constexpr std::string_view kSalaryWords[] = {"gaji", "salary", "upah", "honor", "thr", "bonus karyawan", "lembur"};
+constexpr std::string_view kRentWords[] = {"sewa", "rent", "kontrak toko", "kontrak kantor", "kontrak ruko"};
+constexpr std::string_view kUtilityWords[] = {"listrik", "pln", "token listrik", "air pdam", "pdam"};
+constexpr std::string_view kSupplyWords[] = {"atk", "alat tulis", "kertas", "tinta", "perlengkapan"};
+constexpr std::string_view kTransportWords[] = {"transport", "bensin", "solar", "parkir", "tol", "grab",
+                                                "gojek", "ongkir", "kurir", "jne", "sicepat", "j&t"};
+constexpr std::string_view kPhoneWords[] = {"telepon", "internet", "wifi", "telkom", "indihome", "pulsa", "paket data"};
+constexpr std::string_view kCostOfGoodsWords[] = {"hpp", "harga pokok", "cogs", "bahan baku", "bahan mentah"};
+constexpr std::string_view kSalesWords[] = {"penjualan", "jual", "sale", "jualan", "pendapatan usaha", "omzet"};
+constexpr std::string_view kOtherIncomeWords[] = {"pendapatan lain", "bunga bank", "cashback", "diskon diterima"};
+constexpr std::string_view kCashWords[] = {"kas", "tunai", "cash", "petty cash", "kas kecil"};
+constexpr std::string_view kBankWords[] = {"bank", "transfer", "bca", "mandiri", "bri", "bni", "cimb", "rekening"};
+constexpr std::string_view kReceivableWords[] = {"piutang", "tagih", "receivable", "belum bayar pelanggan"};
+constexpr std::string_view kInventoryWords[] = {"persediaan", "stok", "inventory", "barang dagangan"};
+constexpr std::string_view kPayableWords[] = {"utang usaha", "hutang usaha", "utang dagang", "bayar supplier",
+                                              "tagihan supplier"};
+constexpr std::string_view kLoanWords[] = {"utang bank", "cicilan", "kredit", "pinjaman", "angsuran"};
+constexpr std::string_view kOwnerCapitalWords[] = {"modal", "setoran modal", "investasi pemilik", "tambah modal"};
+constexpr std::string_view kDrawingWords[] = {"prive", "ambil pribadi", "penarikan pemilik"};
+
 // Tried in this order; each rule adds at most one candidate. Banks, couriers,
 // ride services and utilities are outside parties that descriptions name.
-const std::array kKeywordRules{
-    KeywordRule{kExpense, "5-1000", "Beban gaji/upah karyawan",
-                {"gaji", "salary", "upah", "honor", "thr", "bonus karyawan", "lembur"}},
-    KeywordRule{kExpense, "5-1001", "Beban sewa tempat usaha",
-                {"sewa", "rent", "kontrak toko", "kontrak kantor", "kontrak ruko"}},
-    KeywordRule{kExpense, "5-1002", "Beban listrik/air", {"listrik", "pln", "token listrik", "air pdam", "pdam"}},
-    KeywordRule{kExpense, "5-1003", "Beban perlengkapan", {"atk", "alat tulis", "kertas", "tinta", "perlengkapan"}},
-    KeywordRule{kExpense, "5-1004", "Beban transportasi/pengiriman",
-                {"transport", "bensin", "solar", "parkir", "tol", "grab", "gojek", "ongkir", "kurir", "jne",
-                 "sicepat", "j&t"}},
-    KeywordRule{kExpense, "5-1005", "Beban telepon & internet",
-                {"telepon", "internet", "wifi", "telkom", "indihome", "pulsa", "paket data"}},
-    KeywordRule{kExpense, "5-2000", "Harga pokok penjualan",
-                {"hpp", "harga pokok", "cogs", "bahan baku", "bahan mentah"}},
-    KeywordRule{kRevenue, "4-1000", "Pendapatan usaha",
-                {"penjualan", "jual", "sale", "jualan", "pendapatan usaha", "omzet"}},
-    KeywordRule{kRevenue, "4-2000", "Pendapatan lainnya",
-                {"pendapatan lain", "bunga bank", "cashback", "diskon diterima"}},
-    KeywordRule{kAsset, "1-1000", "Kas", {"kas", "tunai", "cash", "petty cash", "kas kecil"}},
-    KeywordRule{kAsset, "1-2000", "Bank", {"bank", "transfer", "bca", "mandiri", "bri", "bni", "cimb", "rekening"}},
-    KeywordRule{kAsset, "1-3000", "Piutang usaha", {"piutang", "tagih", "receivable", "belum bayar pelanggan"}},
-    KeywordRule{kAsset, "1-4000", "Persediaan", {"persediaan", "stok", "inventory", "barang dagangan"}},
-    KeywordRule{kLiability, "2-1000", "Utang usaha",
-                {"utang usaha", "hutang usaha", "utang dagang", "bayar supplier", "tagihan supplier"}},
-    KeywordRule{kLiability, "2-2000", "Utang bank/pinjaman",
-                {"utang bank", "cicilan", "kredit", "pinjaman", "angsuran"}},
-    KeywordRule{kEquity, "3-1000", "Modal pemilik", {"modal", "setoran modal", "investasi pemilik", "tambah modal"}},
-    KeywordRule{kEquity, "3-1000", "Prive/penarikan pemilik", {"prive", "ambil pribadi", "penarikan pemilik"}},
+constexpr std::array kKeywordRules{
+    KeywordRule{kExpense, "5-1000", "Beban gaji/upah karyawan", kSalaryWords},
+    KeywordRule{kExpense, "5-1001", "Beban sewa tempat usaha", kRentWords},
+    KeywordRule{kExpense, "5-1002", "Beban listrik/air", kUtilityWords},
+    KeywordRule{kExpense, "5-1003", "Beban perlengkapan", kSupplyWords},
+    KeywordRule{kExpense, "5-1004", "Beban transportasi/pengiriman", kTransportWords},
+    KeywordRule{kExpense, "5-1005", "Beban telepon & internet", kPhoneWords},
+    KeywordRule{kExpense, "5-2000", "Harga pokok penjualan", kCostOfGoodsWords},
+    KeywordRule{kRevenue, "4-1000", "Pendapatan usaha", kSalesWords},
+    KeywordRule{kRevenue, "4-2000", "Pendapatan lainnya", kOtherIncomeWords},
+    KeywordRule{kAsset, "1-1000", "Kas", kCashWords},
+    KeywordRule{kAsset, "1-2000", "Bank", kBankWords},
+    KeywordRule{kAsset, "1-3000", "Piutang usaha", kReceivableWords},
+    KeywordRule{kAsset, "1-4000", "Persediaan", kInventoryWords},
+    KeywordRule{kLiability, "2-1000", "Utang usaha", kPayableWords},
+    KeywordRule{kLiability, "2-2000", "Utang bank/pinjaman", kLoanWords},
+    KeywordRule{kEquity, "3-1000", "Modal pemilik", kOwnerCapitalWords},
+    KeywordRule{kEquity, "3-1000", "Prive/penarikan pemilik", kDrawingWords},
 };
 
 // A trigger word adds its two counter-accounts once, when some candidate so
@@ -176,17 +198,20 @@ struct CounterRule {
 
 constexpr double kCounterConfidence = 0.7;
 
-const std::array kCounterRules{
-    CounterRule{{"bayar"}, "5-", "Pembayaran dari kas", "Pembayaran dari bank"},
-    CounterRule{{"terima", "masuk"}, "4-", "Penerimaan ke kas", "Penerimaan ke bank"},
+constexpr std::string_view kPayTriggers[] = {"bayar"};
+constexpr std::string_view kReceiveTriggers[] = {"terima", "masuk"};
+
+constexpr std::array kCounterRules{
+    CounterRule{kPayTriggers, "5-", "Pembayaran dari kas", "Pembayaran dari bank"},
+    CounterRule{kReceiveTriggers, "4-", "Penerimaan ke kas", "Penerimaan ke bank"},
 };
 
 // Words that tell on which side an account is likely to stand.
-const Words kPaymentWords{"bayar", "pembayaran"};
-const Words kReceiptWords{"terima", "masuk", "penjualan", "jual"};
-const Words kCapitalWords{"setoran modal", "tambah modal", "modal awal"};
-const Words kWithdrawalWords{"prive", "ambil pribadi", "penarikan"};
-const Words kPurchaseWords{"beli", "pembelian", "bahan"};
+constexpr std::string_view kPaymentWords[] = {"bayar", "pembayaran"};
+constexpr std::string_view kReceiptWords[] = {"terima", "masuk", "penjualan", "jual"};
+constexpr std::string_view kCapitalWords[] = {"setoran modal", "tambah modal", "modal awal"};
+constexpr std::string_view kWithdrawalWords[] = {"prive", "ambil pribadi", "penarikan"};
+constexpr std::string_view kPurchaseWords[] = {"beli", "pembelian", "bahan"};
 
 constexpr double kSimilarityThreshold = 0.3;
 constexpr double kSimilarityWeight = 0.7;

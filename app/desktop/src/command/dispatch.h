@@ -17,6 +17,7 @@
 #include "command/call.h"
 #include "command/decode.h"
 #include "command/encode.h"
+#include "command/text_limits.h"
 #include "core/result.h"
 
 namespace bukira::command {
@@ -33,6 +34,10 @@ struct CommandRow {
   std::string_view name;
   // Runs the call and replies (now, or later from a task for the asynchronous command).
   void (*run)(AppState& state, const CommandCall& call, const Reply& reply);
+  // Reads the call's arguments exactly as `run` does, without running the
+  // body: the decoded values written back as an arguments object (key by key,
+  // in the command's order), or the refusal `run` would reply.
+  Result<Json> (*read_arguments)(const CommandCall& call);
   // The file a call names, decoded exactly as the body's argument is; null for
   // a command that takes no path.
   std::optional<FileArgument> (*file)(const CommandCall& call) = nullptr;
@@ -155,6 +160,10 @@ struct Invoker {
     });
   }
 
+  static Result<Json> read_arguments(const CommandCall& call) {
+    return arguments_object(call, std::make_index_sequence<kArgs>{});
+  }
+
   // The path under the last key: a text argument, or the `file_path` of the
   // record given there.
   template <FileUse Use>
@@ -170,9 +179,10 @@ struct Invoker {
     }
   }
 
-  template <size_t... S, size_t... I>
-  static void run_with(AppState& state, const CommandCall& call, const Reply& reply, std::index_sequence<S...>,
-                       std::index_sequence<I...>) {
+  // Every key in order, stopping at the first failure, then every text
+  // against its limit.
+  template <size_t... I>
+  static Result<std::tuple<Arg<I>...>> read_args(const CommandCall& call, std::index_sequence<I...>) {
     std::tuple<Arg<I>...> values;
     std::optional<Error> failure;
     [[maybe_unused]] auto read = [&](auto index_constant) {
@@ -186,11 +196,33 @@ struct Invoker {
       std::get<index>(values) = std::move(value).value();
     };
     (read(std::integral_constant<size_t, I>{}), ...);
-    if (failure) {
-      reply.reject(std::move(failure->message));
+    // Every text is measured before the body does any work.
+    [[maybe_unused]] auto measure = [&](auto index_constant) {
+      constexpr size_t index = decltype(index_constant)::value;
+      if (!failure) failure = overlong_text(kKeys[index], std::get<index>(values));
+    };
+    (measure(std::integral_constant<size_t, I>{}), ...);
+    if (failure) return std::move(*failure);
+    return values;
+  }
+
+  template <size_t... I>
+  static Result<Json> arguments_object(const CommandCall& call, std::index_sequence<I...> keys) {
+    BUKIRA_TRY_ASSIGN([[maybe_unused]] auto values, read_args(call, keys));
+    Json out = Json::object();
+    ((out[std::string(kKeys[I])] = encode(std::get<I>(values))), ...);
+    return out;
+  }
+
+  template <size_t... S, size_t... I>
+  static void run_with(AppState& state, const CommandCall& call, const Reply& reply, std::index_sequence<S...>,
+                       std::index_sequence<I...> keys) {
+    auto values = read_args(call, keys);
+    if (!values) {
+      reply.reject(std::move(values).error().message);
       return;
     }
-    encode_reply(Body(shared_state<std::tuple_element_t<S, Params>>(state)..., std::move(std::get<I>(values))...),
+    encode_reply(Body(shared_state<std::tuple_element_t<S, Params>>(state)..., std::move(std::get<I>(*values))...),
                  reply);
   }
 };
@@ -203,7 +235,8 @@ struct Invoker {
 // state; the others are read from the keys, in order.
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow command() {
-  return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::run};
+  using Invoker = detail::Invoker<Body, Name, Keys...>;
+  return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments};
 }
 
 // Rows for the commands that read or write the file named by their last
@@ -212,18 +245,21 @@ constexpr CommandRow command() {
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow reads_file() {
   using Invoker = detail::Invoker<Body, Name, Keys...>;
-  return CommandRow{Name.view(), &Invoker::run, &Invoker::template file_argument<FileUse::read>};
+  return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments,
+                    &Invoker::template file_argument<FileUse::read>};
 }
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow writes_file() {
   using Invoker = detail::Invoker<Body, Name, Keys...>;
-  return CommandRow{Name.view(), &Invoker::run, &Invoker::template file_argument<FileUse::write>};
+  return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments,
+                    &Invoker::template file_argument<FileUse::write>};
 }
 
 // A row for the asynchronous command: the call is answered from a task.
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow async_command() {
-  return CommandRow{Name.view(), &detail::Invoker<Body, Name, Keys...>::spawn};
+  using Invoker = detail::Invoker<Body, Name, Keys...>;
+  return CommandRow{Name.view(), &Invoker::spawn, &Invoker::read_arguments};
 }
 
 }  // namespace bukira::command

@@ -53,7 +53,9 @@ struct CreateAccountInput {
 
 // The organisation's active accounts, ordered by code as text.
 Result<std::vector<Account>> list_accounts(db::DbState& db, std::string organization_id);
-// Stores one account exactly as given; the table's constraints are the only guards.
+// Stores one account as given. A parent of another organisation is refused
+// with "Akun induk tidak ditemukan"; otherwise the table's constraints are
+// the only guards.
 Result<Account> create_account(db::DbState& db, CreateAccountInput input);
 
 }  // namespace bukira::commands

@@ -43,6 +43,8 @@ Result<std::string> create_adjustment_entry(db::DbState& state, CreateAdjustment
 
 Result<std::vector<AdjustmentEntry>> list_adjustment_entries(db::DbState& state, std::string organization_id,
                                                              std::string period_start, std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   std::vector<AdjustmentEntry> entries;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "commands/user_files.h"
+#include "core/date.h"
 
 namespace bukira::commands {
 
@@ -141,7 +142,8 @@ std::string shift_month(const std::string& month, int months) {
 // A month's posted figures, from `from` up to, not including, `until`, read
 // in one pass per account: lines are reached through the organisation's
 // entries of those dates (the date index); an entry's lines are on its own
-// organisation's accounts.
+// organisation's accounts. The year's closing entry is no business of
+// December's: it would turn the month's revenue and expenses negative.
 struct MonthFigures {
   double revenue = 0;
   double expense = 0;
@@ -155,7 +157,8 @@ MonthFigures month_figures(db::Connection& conn, const std::string& org, const s
       "SELECT a.account_type, a.name, SUM(jl.debit_amount), SUM(jl.credit_amount) FROM journal_entries je JOIN "
       "journal_lines jl ON jl.journal_entry_id = je.id JOIN accounts a ON a.id = jl.account_id WHERE "
       "je.organization_id = ?1 AND je.date >= ?2 AND je.date < ?3 AND je.is_posted = 1 AND a.organization_id = ?1 "
-      "AND a.account_type IN ('revenue', 'expense') GROUP BY a.id",
+      "AND a.account_type IN ('revenue', 'expense') AND (je.source_type IS NULL OR je.source_type <> 'closing') "
+      "GROUP BY a.id",
       org, from, until);
   if (!stmt) return figures;
   double largest = 0;
@@ -271,6 +274,8 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
 
 Result<ValidationResponse> get_ai_validation(db::DbState& state, const ai::AiState& ai, std::string organization_id,
                                              std::string period_start, std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string& org = organization_id;

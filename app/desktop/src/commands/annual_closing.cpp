@@ -77,6 +77,7 @@ Result<std::string> generate_annual_closing_entry(db::DbState& state, std::strin
   // A year that does not give a calendar date of four digits would fall
   // outside every period and report.
   BUKIRA_TRY(check_date(start));
+  BUKIRA_TRY(ledger::refuse_running_period(end, db.today(), "Tahun fiskal ini"));
 
   // The test, the balances and the writes share one write transaction, so a
   // second process closing the same year waits and then finds it closed.

@@ -9,6 +9,7 @@
 
 #include "commands/assets.h"
 #include "commands/assets_internal.h"
+#include "core/date.h"
 #include "core/uuid.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
@@ -114,20 +115,11 @@ Result<std::vector<RunAsset>> read_active_assets(db::Connection& conn, const std
   return assets;
 }
 
-std::optional<std::string> find_account(db::Connection& conn, const std::string& organization_id,
-                                        const char* code) {
-  auto stmt = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1",
-                         organization_id, code);
-  if (!stmt || !stmt->first_row()) return std::nullopt;
-  auto id = stmt->text(0);
-  if (!id) return std::nullopt;
-  return std::move(*id);
-}
-
 // The account's id, inserting it first when the organisation lacks it.
 Result<std::string> ensure_account(db::Connection& conn, const std::string& organization_id, const char* code,
                                    const char* name, const char* type, const std::string& now) {
-  if (auto id = find_account(conn, organization_id, code)) return std::move(*id);
+  BUKIRA_TRY_ASSIGN(auto found, db::find_account(conn, organization_id, code));
+  if (found) return std::move(found->id);
   std::string id = new_uuid();
   BUKIRA_TRY(db::insert_account(conn, {id, organization_id, code, name, type, std::nullopt, now}));
   return id;
@@ -244,6 +236,7 @@ class Run {
 }  // namespace
 
 Result<std::string> run_depreciation(db::DbState& state, std::string organization_id, std::string up_to_date) {
+  BUKIRA_TRY(check_date(up_to_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
@@ -257,8 +250,10 @@ Result<std::string> run_depreciation(db::DbState& state, std::string organizatio
   Run run(db, organization_id, now);
   auto outcome = [&]() -> Result<void> {
     Accounts accounts;
-    accounts.rent_expense = find_account(conn, organization_id, "5-1001");
-    accounts.right_of_use = find_account(conn, organization_id, "1-6000");
+    BUKIRA_TRY_ASSIGN(auto rent_expense, db::find_account(conn, organization_id, "5-1001"));
+    BUKIRA_TRY_ASSIGN(auto right_of_use, db::find_account(conn, organization_id, "1-6000"));
+    if (rent_expense) accounts.rent_expense = std::move(rent_expense->id);
+    if (right_of_use) accounts.right_of_use = std::move(right_of_use->id);
     BUKIRA_TRY_ASSIGN(accounts.depreciation_expense,
                       ensure_account(conn, organization_id, "5-3000", "Beban Penyusutan", "expense", now));
     BUKIRA_TRY_ASSIGN(accounts.accumulated_depreciation,

@@ -3,7 +3,10 @@
 #include "command/list_reply.h"
 #include "commands/assets_internal.h"
 #include "commands/audit.h"
+#include "core/date.h"
 #include "core/uuid.h"
+#include "core/values.h"
+#include "db/ownership.h"
 
 namespace bukira::commands {
 
@@ -84,6 +87,12 @@ Result<command::JsonText> list_fixed_assets(db::DbState& state, std::string orga
 }
 
 Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input) {
+  BUKIRA_TRY_ASSIGN(input.acquisition_cost, check_amount(input.acquisition_cost));
+  BUKIRA_TRY_ASSIGN(input.useful_life_months, check_useful_life(input.useful_life_months));
+  if (input.salvage_value) {
+    BUKIRA_TRY_ASSIGN(input.salvage_value, check_amount(*input.salvage_value));
+  }
+  BUKIRA_TRY(check_date(input.acquisition_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   FixedAsset a;
@@ -91,6 +100,11 @@ Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input
   a.created_at = db.timestamp();
 
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  if (input.source_bill_id) {
+    // A bill id that names no bill is kept as given: the link is a note.
+    BUKIRA_TRY(db::refuse_other_organization(conn, db::OwnedTable::bills, *input.source_bill_id,
+                                             input.organization_id, "Tagihan tidak ditemukan"));
+  }
   auto count = conn.query_int("SELECT COUNT(*) FROM fixed_assets WHERE organization_id = ?1", input.organization_id);
   a.asset_code = asset_code(count ? *count + 1 : 1);
   a.organization_id = std::move(input.organization_id);
@@ -120,6 +134,10 @@ Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input
 }
 
 Result<command::Nothing> update_fixed_asset(db::DbState& state, UpdateAssetInput input) {
+  BUKIRA_TRY_ASSIGN(input.useful_life_months, check_useful_life(input.useful_life_months));
+  if (input.salvage_value) {
+    BUKIRA_TRY_ASSIGN(input.salvage_value, check_amount(*input.salvage_value));
+  }
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
@@ -195,6 +213,8 @@ Result<std::vector<BillNeedingAmortization>> list_bills_needing_amortization(db:
                                                                              std::string organization_id,
                                                                              std::string period_start,
                                                                              std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto stmt,
                     db.conn().query("SELECT b.id, b.bill_number, b.date, b.category, b.total_amount FROM bills b "

@@ -6,7 +6,9 @@
 #include "commands/bank_statement_reader.h"
 #include "commands/user_files.h"
 #include "core/uuid.h"
+#include "db/ownership.h"
 #include "db/paging.h"
+#include "ledger/posting.h"
 
 namespace bukira::commands {
 
@@ -41,6 +43,17 @@ Result<BankTransaction> read_transaction(const db::Statement& stmt) {
   return t;
 }
 
+// The organisation of a statement line, through its bank account; "Mutasi
+// bank tidak ditemukan" when there is no such line.
+Result<std::string> statement_line_organization(db::Connection& conn, const std::string& bank_transaction_id) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT ba.organization_id FROM bank_transactions bt JOIN bank_accounts ba "
+                                          "ON ba.id = bt.bank_account_id WHERE bt.id = ?1",
+                                          bank_transaction_id));
+  BUKIRA_TRY_ASSIGN(bool found, stmt.step());
+  if (!found) return Error{"Mutasi bank tidak ditemukan"};
+  return stmt.text(0);
+}
+
 }  // namespace
 
 Result<BankAccount> create_bank_account(db::DbState& state, CreateBankAccountInput input) {
@@ -52,11 +65,16 @@ Result<BankAccount> create_bank_account(db::DbState& state, CreateBankAccountInp
                       std::move(input.bank_name),
                       std::move(input.account_number)};
   const std::string now = db.timestamp();
-  BUKIRA_TRY(db.conn().execute(
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY(db::refuse_other_organization(conn, db::OwnedTable::accounts, account.account_id, account.organization_id,
+                                           ledger::kAccountNotFound));
+  BUKIRA_TRY(conn.execute(
       "INSERT INTO bank_accounts (id, organization_id, account_id, name, bank_name, account_number, created_at, "
       "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
       account.id, account.organization_id, account.account_id, account.name, account.bank_name,
       account.account_number, now, now));
+  BUKIRA_TRY(tx.commit());
   return account;
 }
 
@@ -106,15 +124,26 @@ Result<std::vector<BankTransaction>> list_bank_transactions(db::DbState& state, 
 Result<command::Nothing> reconcile_transaction(db::DbState& state, std::string bank_transaction_id,
                                                std::string journal_entry_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(db.conn().execute("UPDATE bank_transactions SET reconciled_journal_entry_id = ?1 WHERE id = ?2",
-                               journal_entry_id, bank_transaction_id));
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto organization_id, statement_line_organization(conn, bank_transaction_id));
+  // An entry that does not exist is left to the foreign key.
+  BUKIRA_TRY(db::refuse_other_organization(conn, db::OwnedTable::journal_entries, journal_entry_id, organization_id,
+                                           "Jurnal tidak ditemukan"));
+  BUKIRA_TRY(conn.execute("UPDATE bank_transactions SET reconciled_journal_entry_id = ?1 WHERE id = ?2",
+                          journal_entry_id, bank_transaction_id));
+  BUKIRA_TRY(tx.commit());
   return command::Nothing{};
 }
 
 Result<command::Nothing> unreconcile_transaction(db::DbState& state, std::string bank_transaction_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(db.conn().execute("UPDATE bank_transactions SET reconciled_journal_entry_id = NULL WHERE id = ?1",
-                               bank_transaction_id));
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY(statement_line_organization(conn, bank_transaction_id));
+  BUKIRA_TRY(conn.execute("UPDATE bank_transactions SET reconciled_journal_entry_id = NULL WHERE id = ?1",
+                          bank_transaction_id));
+  BUKIRA_TRY(tx.commit());
   return command::Nothing{};
 }
 

@@ -104,8 +104,9 @@ struct BankImportResult {
   }
 };
 
-// Stores the account as given; unknown organisation or chart account ids are
-// refused by the foreign keys.
+// Stores the account as given. A chart account of another organisation is
+// refused with "Akun tidak ditemukan"; unknown organisation or chart account
+// ids are refused by the foreign keys.
 Result<BankAccount> create_bank_account(db::DbState& db, CreateBankAccountInput input);
 
 Result<std::vector<BankAccount>> list_bank_accounts(db::DbState& db, std::string organization_id);
@@ -117,11 +118,14 @@ Result<std::vector<BankTransaction>> list_bank_transactions(db::DbState& db, std
                                                             std::optional<int64_t> page,
                                                             std::optional<int64_t> page_size);
 
-// Links the line to the entry, replacing an earlier link. An unknown entry is
-// refused by the foreign key; an unknown line changes nothing.
+// Links the line to the entry, replacing an earlier link. An unknown line is
+// refused with "Mutasi bank tidak ditemukan", an entry of another
+// organisation than the line's bank account with "Jurnal tidak ditemukan", an
+// unknown entry by the foreign key.
 Result<command::Nothing> reconcile_transaction(db::DbState& db, std::string bank_transaction_id,
                                                std::string journal_entry_id);
 
+// Removes the line's link; "Mutasi bank tidak ditemukan" for an unknown line.
 Result<command::Nothing> unreconcile_transaction(db::DbState& db, std::string bank_transaction_id);
 
 // "Rekening bank tidak ditemukan" for an unknown account; a later query that

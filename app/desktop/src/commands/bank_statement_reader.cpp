@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/date.h"
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
@@ -243,7 +244,10 @@ std::optional<std::string> parse_statement_date(std::string_view text) {
   char out[32];
   const int written = std::snprintf(out, sizeof out, "%04lld-%02d-%02d", static_cast<long long>(full_year),
                                     static_cast<int>(*month), static_cast<int>(*day));
-  return std::string(out, static_cast<size_t>(written));
+  std::string date(out, static_cast<size_t>(written));
+  // "31/02/2024" names no day: a line with it is as unreadable as one without a date.
+  if (!parse_date(date)) return std::nullopt;
+  return date;
 }
 
 StatementReading read_statement(std::string_view bytes) {

@@ -15,7 +15,7 @@ namespace bukira::bank_statement {
 
 // A statement line that gave a row: money in is positive, money out negative.
 struct StatementRow {
-  std::string date;  // "YYYY-MM-DD", not checked against the month's length
+  std::string date;  // "YYYY-MM-DD", a real calendar date
   std::string description;
   double amount = 0;
 };
@@ -51,7 +51,7 @@ double parse_statement_amount(std::string_view text);
 
 // "15/01/2024", "15-1-24", "2024/01/15" -> "2024-01-15": day first unless the
 // first part has four characters; two-digit years are 20xx. Nothing when the
-// text does not read or the day or month is out of range.
+// text does not read or names no calendar date ("31/02/2024", year 0).
 std::optional<std::string> parse_statement_date(std::string_view text);
 
 // Trims Unicode white space (the tab and the no-break space included).

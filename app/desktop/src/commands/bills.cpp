@@ -2,6 +2,7 @@
 
 #include "commands/products.h"
 #include "core/uuid.h"
+#include "db/chart.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -72,8 +73,10 @@ Result<BillPayment> read_bill_payment(const db::Statement& stmt) {
 }  // namespace
 
 Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
+  BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
   BUKIRA_TRY_ASSIGN(auto document,
-                    begin_document(state, kBillNumbers, input.organization_id, input.date, input.due_date));
+                    begin_document(state, kBillNumbers, input.organization_id, input.date, input.due_date,
+                                   input.contact_id, input.lines));
   auto& conn = document.db.conn();
   Bill bill;
   bill.id = document.id;
@@ -86,23 +89,24 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   bill.notes = input.notes;
   const bool paid = input.is_paid.value_or(false);
   bill.status = paid ? "paid" : "unpaid";
-  bill.total_amount = document_total(input.lines);
+  bill.total_amount = total;
 
   const std::string& number = bill.bill_number;
   const auto debit = category_posting(*bill.category);
-  const std::string debit_missing = std::string("Akun debit (") + debit.code + ") tidak ditemukan";
-  BUKIRA_TRY_ASSIGN(auto debit_account, find_account(conn, input.organization_id, debit.code, debit_missing.c_str()));
+  BUKIRA_TRY_ASSIGN(auto debit_account,
+                    db::require_account(conn, input.organization_id, debit.code,
+                                        std::string("Akun debit (") + debit.code + ") tidak ditemukan"));
   BUKIRA_TRY_ASSIGN(auto credit_account,
-                    paid ? find_account(conn, input.organization_id, "1-1000", "Akun Kas (1-1000) tidak ditemukan")
-                         : find_account(conn, input.organization_id, "2-1000", "Akun Utang Usaha tidak ditemukan"));
+                    paid ? db::require_account(conn, input.organization_id, "1-1000", "Akun Kas (1-1000) tidak ditemukan")
+                         : db::require_account(conn, input.organization_id, "2-1000", "Akun Utang Usaha tidak ditemukan"));
 
   ledger::NewEntry entry{input.organization_id,
                          input.date,
                          "Pembelian " + number,
                          "bill",
                          bill.id,
-                         {{debit_account, bill.total_amount, 0, debit.line + number},
-                          {credit_account, 0, bill.total_amount, (paid ? "Kas keluar " : "Utang ") + number}}};
+                         {{std::move(debit_account.id), bill.total_amount, 0, debit.line + number},
+                          {std::move(credit_account.id), 0, bill.total_amount, (paid ? "Kas keluar " : "Utang ") + number}}};
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
   bill.created_at = posted.created_at;
   BUKIRA_TRY(conn.execute(

@@ -1,5 +1,6 @@
 #include "commands/closing_checklist.h"
 
+#include "core/date.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 
@@ -23,6 +24,8 @@ ChecklistItem item(std::string type, int64_t count, const char* when_none, const
 
 Result<ClosingChecklist> get_closing_checklist(db::DbState& state, std::string organization_id,
                                                std::string period_start, std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   auto count = [&](const char* sql) { return count_or_zero(conn, sql, organization_id, period_start, period_end); };

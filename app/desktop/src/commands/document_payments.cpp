@@ -3,6 +3,8 @@
 #include "core/date.h"
 #include "core/money.h"
 #include "core/uuid.h"
+#include "core/values.h"
+#include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -15,16 +17,6 @@ namespace {
 constexpr double kTolerance = 0.01;
 
 }  // namespace
-
-Result<std::string> find_account(db::Connection& conn, const std::string& organization_id, const char* code,
-                                 const char* missing) {
-  auto stmt = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1",
-                         organization_id, code);
-  if (!stmt || !stmt->first_row()) return Error{missing};
-  auto id = stmt->text(0);
-  if (!id) return Error{missing};
-  return std::move(id).value();
-}
 
 Result<void> require_organization(db::Connection& conn, const std::string& organization_id) {
   BUKIRA_TRY_ASSIGN(auto count, conn.query_int("SELECT COUNT(*) FROM organizations WHERE id = ?1", organization_id));
@@ -40,6 +32,7 @@ std::pair<double, double> paid_and_remaining(const std::string& status, double t
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request) {
   BUKIRA_TRY(check_date(request.date));
+  BUKIRA_TRY_ASSIGN(const double amount, check_amount(request.amount));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   // Every check runs inside the transaction: another window paying the same
@@ -51,9 +44,10 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
   std::string number;
   std::string status;
   {
+    // Another organisation's document is as unknown as a missing one.
     auto stmt = conn.query(std::string("SELECT total_amount, ") + book.number_column + ", status FROM " +
-                               book.document_table + " WHERE id = ?1",
-                           request.document_id);
+                               book.document_table + " WHERE id = ?1 AND organization_id = ?2",
+                           request.document_id, request.organization_id);
     if (!stmt || !stmt->first_row()) return Error{book.not_found};
     auto read_total = stmt->real(0);
     auto read_number = stmt->text(1);
@@ -65,38 +59,39 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
   }
   if (status == "paid") return Error{book.already_paid};
 
-  // Earlier payments that cannot be summed count as none.
+  // Earlier payments that cannot be summed fail the payment: counting them
+  // as none would let an overpayment through.
   double paid = 0;
-  if (auto stmt = conn.query(std::string("SELECT COALESCE(SUM(amount), 0) FROM ") + book.payment_table + " WHERE " +
-                                 book.document_column + " = ?1",
-                             request.document_id);
-      stmt && stmt->first_row()) {
-    paid = stmt->real_or_zero(0);
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string("SELECT COALESCE(SUM(amount), 0) FROM ") + book.payment_table +
+                                                " WHERE " + book.document_column + " = ?1",
+                                            request.document_id));
+    BUKIRA_TRY(stmt.first_row());
+    BUKIRA_TRY_ASSIGN(paid, stmt.real(0));
   }
   const double remaining = total - paid;
-  if (request.amount > remaining + kTolerance) {
-    return Error{"Jumlah bayar (Rp " + whole_rupiah(request.amount) + ") melebihi sisa tagihan (Rp " +
+  if (amount > remaining + kTolerance) {
+    return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +
                  whole_rupiah(remaining) + ")."};
   }
-  const bool settled = !(paid + request.amount < total - kTolerance);
+  const bool settled = !(paid + amount < total - kTolerance);
   const std::string new_status = settled ? "paid" : "partial";
 
   BUKIRA_TRY(require_organization(conn, request.organization_id));
   BUKIRA_TRY_ASSIGN(auto debit_account,
-                    find_account(conn, request.organization_id, book.debit_code, book.debit_missing));
+                    db::require_account(conn, request.organization_id, book.debit_code, book.debit_missing));
   BUKIRA_TRY_ASSIGN(auto credit_account,
-                    find_account(conn, request.organization_id, book.credit_code, book.credit_missing));
+                    db::require_account(conn, request.organization_id, book.credit_code, book.credit_missing));
 
   ledger::NewEntry entry{request.organization_id,
                          request.date,
                          settled ? "Pelunasan " + number
-                                 : book.partial_description + number + " (Rp " + whole_rupiah(request.amount) + ")",
+                                 : book.partial_description + number + " (Rp " + whole_rupiah(amount) + ")",
                          "payment",
                          request.document_id,
-                         {{debit_account, request.amount, 0, book.debit_line + number},
-                          {credit_account, 0, request.amount, book.credit_line + number}}};
+                         {{std::move(debit_account.id), amount, 0, book.debit_line + number},
+                          {std::move(credit_account.id), 0, amount, book.credit_line + number}}};
 
-  // A negative amount is refused here by the lines' own check.
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
   BUKIRA_TRY(conn.execute(std::string("UPDATE ") + book.document_table +
                               " SET status = ?1, updated_at = ?2 WHERE id = ?3",
@@ -104,7 +99,7 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
   BUKIRA_TRY(conn.execute(std::string("INSERT INTO ") + book.payment_table + " (id, " + book.document_column +
                               ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES (?1, ?2, "
                               "?3, ?4, ?5, ?6, NULL, ?7)",
-                          new_uuid(), request.document_id, request.organization_id, request.amount, request.date,
+                          new_uuid(), request.document_id, request.organization_id, amount, request.date,
                           posted.id, posted.created_at));
   BUKIRA_TRY(tx.commit());
   return new_status;

@@ -1,7 +1,6 @@
 #pragma once
-// What sales invoices and purchase bills share: the account look-up by code,
-// the payment and detail records, and the one payment flow both kinds of
-// document are settled by.
+// What sales invoices and purchase bills share: the payment and detail
+// records, and the one payment flow both kinds of document are settled by.
 
 #include <string>
 #include <string_view>
@@ -14,11 +13,6 @@
 #include "db/db_state.h"
 
 namespace bukira::commands {
-
-// The id of the organisation's account with that code (active or not); every
-// failure, no row included, is `missing`.
-Result<std::string> find_account(db::Connection& conn, const std::string& organization_id, const char* code,
-                                 const char* missing);
 
 // Refuses an organisation id that names no organisation with the foreign
 // key's own text, before anything is looked up in its name.
@@ -80,10 +74,11 @@ struct DocumentDetail {
 };
 
 // Records one payment of a document and replies its new status: "partial"
-// while more than 0.01 stays unpaid, else "paid". Refuses a date that does
-// not read or lies in a closed period, an unknown or already paid document
-// and an amount above the remainder by more than 0.01; the checks and the
-// writes (entry, status, payment row) run in one transaction.
+// while more than 0.01 stays unpaid, else "paid". Refuses an amount that
+// check_amount refuses, a date that does not read or lies in a closed period,
+// a document unknown in the request's organisation or already paid, and an
+// amount above the remainder by more than 0.01; the checks and the writes
+// (entry, status, payment row) run in one transaction.
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request);
 

@@ -7,45 +7,27 @@
 #include "commands/audit.h"
 #include "core/date.h"
 #include "core/uuid.h"
+#include "core/values.h"
+#include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
 
-namespace {
-
-struct AccountRow {
-  std::string id;
-  std::string name;
-};
-
-// Any failure of the look-up, a missing row included, is the caller's sentence.
-Result<AccountRow> find_account(db::Connection& conn, const std::string& organization_id, const std::string& code,
-                                std::string missing) {
-  auto stmt = conn.query("SELECT id, name FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1",
-                         organization_id, code);
-  if (!stmt || !stmt->first_row()) return Error{std::move(missing)};
-  auto id = stmt->text(0);
-  auto name = stmt->text(1);
-  if (!id || !name) return Error{std::move(missing)};
-  return AccountRow{std::move(*id), std::move(*name)};
-}
-
-}  // namespace
-
 Result<Expense> create_expense(db::DbState& state, CreateExpenseInput input) {
+  BUKIRA_TRY_ASSIGN(input.amount, check_amount(input.amount));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   BUKIRA_TRY(check_date(input.date));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(ledger::refuse_closed_date(conn, input.organization_id, input.date));
 
-  BUKIRA_TRY_ASSIGN(auto debit, find_account(conn, input.organization_id, input.account_code,
-                                             "Akun beban (" + input.account_code + ") tidak ditemukan"));
-  BUKIRA_TRY_ASSIGN(auto credit, input.is_paid ? find_account(conn, input.organization_id, "1-1000",
-                                                              "Akun Kas (1-1000) tidak ditemukan")
-                                               : find_account(conn, input.organization_id, "2-1000",
-                                                              "Akun Utang Usaha (2-1000) tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto debit, db::require_account(conn, input.organization_id, input.account_code,
+                                                    "Akun beban (" + input.account_code + ") tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto credit, input.is_paid ? db::require_account(conn, input.organization_id, "1-1000",
+                                                                     "Akun Kas (1-1000) tidak ditemukan")
+                                               : db::require_account(conn, input.organization_id, "2-1000",
+                                                                     "Akun Utang Usaha (2-1000) tidak ditemukan"));
 
   const std::string expense_id = new_uuid();
   ledger::NewEntry entry{input.organization_id, input.date, input.description, "expense", expense_id, {}};

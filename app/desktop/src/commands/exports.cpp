@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/report_ledger.h"
+#include "core/date.h"
 #include "core/file_paths.h"
 #include "core/report_number.h"
 #include "export/csv.h"
@@ -285,6 +286,8 @@ Result<void> add_balance_sheet_section(db::Connection& conn, const ExportPdfInpu
 }
 
 Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncomeStatementInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kIncomeTypes,
                                                      lr::DateRange::period(input.start_date, input.end_date),
@@ -310,6 +313,7 @@ Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncome
 }
 
 Result<std::string> export_balance_sheet_csv(db::DbState& state, ExportBalanceSheetInput input) {
+  BUKIRA_TRY(check_date(input.as_of_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kBalanceTypes,
                                                      lr::DateRange::up_to(input.as_of_date),
@@ -328,6 +332,8 @@ Result<std::string> export_balance_sheet_csv(db::DbState& state, ExportBalanceSh
 }
 
 Result<std::string> export_trial_balance_csv(db::DbState& state, ExportTrialBalanceInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kAllTypes,
                                                      lr::DateRange::period(input.start_date, input.end_date),
@@ -343,6 +349,8 @@ Result<std::string> export_trial_balance_csv(db::DbState& state, ExportTrialBala
 }
 
 Result<std::string> export_cash_flow_csv(db::DbState& state, ExportCashFlowInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto f, indirect_cash_flow(db.conn(), input.organization_id, input.start_date, input.end_date,
                                                OnFailure::fail));
@@ -374,6 +382,8 @@ Result<std::string> export_cash_flow_csv(db::DbState& state, ExportCashFlowInput
 }
 
 Result<std::string> export_report_pdf(db::DbState& state, ExportPdfInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   using Body = Result<void> (*)(db::Connection&, const ExportPdfInput&, pdf::Document&, pdf::TextStyle,
                                 pdf::TextStyle);

@@ -2,6 +2,7 @@
 
 #include "command/list_reply.h"
 #include "core/uuid.h"
+#include "db/chart.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -65,8 +66,10 @@ Result<InvoicePayment> read_invoice_payment(const db::Statement& stmt) {
 }  // namespace
 
 Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
+  BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
   BUKIRA_TRY_ASSIGN(auto document,
-                    begin_document(state, kInvoiceNumbers, input.organization_id, input.date, input.due_date));
+                    begin_document(state, kInvoiceNumbers, input.organization_id, input.date, input.due_date,
+                                   input.contact_id, input.lines));
   auto& conn = document.db.conn();
   Invoice invoice;
   invoice.id = document.id;
@@ -77,12 +80,12 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
   invoice.due_date = input.due_date;
   invoice.status = "unpaid";
   invoice.notes = input.notes;
-  invoice.total_amount = document_total(input.lines);
+  invoice.total_amount = total;
 
-  BUKIRA_TRY_ASSIGN(auto receivables, find_account(conn, input.organization_id, "1-3000",
-                                                   "Akun Piutang Usaha (1-3000) tidak ditemukan"));
-  BUKIRA_TRY_ASSIGN(auto revenue, find_account(conn, input.organization_id, "4-1000",
-                                               "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto receivables, db::require_account(conn, input.organization_id, "1-3000",
+                                                       "Akun Piutang Usaha (1-3000) tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto revenue, db::require_account(conn, input.organization_id, "4-1000",
+                                                   "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
 
   // Each product line is priced at the product's average cost as it stands
   // before this sale; a product that cannot be read adds no cost and no name.
@@ -112,14 +115,15 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
                          "Faktur " + number,
                          "invoice",
                          invoice.id,
-                         {{receivables, invoice.total_amount, 0, "Piutang " + number},
-                          {revenue, 0, invoice.total_amount, "Pendapatan " + number}}};
+                         {{std::move(receivables.id), invoice.total_amount, 0, "Piutang " + number},
+                          {std::move(revenue.id), 0, invoice.total_amount, "Pendapatan " + number}}};
   if (cost_of_goods > kCostThreshold) {
-    BUKIRA_TRY_ASSIGN(auto cogs, find_account(conn, input.organization_id, "5-2000", "Akun HPP (5-2000) tidak ditemukan"));
-    BUKIRA_TRY_ASSIGN(auto inventory, find_account(conn, input.organization_id, "1-4000",
-                                                   "Akun Persediaan (1-4000) tidak ditemukan"));
-    entry.lines.push_back({cogs, cost_of_goods, 0, "HPP " + number});
-    entry.lines.push_back({inventory, 0, cost_of_goods, "Keluar persediaan " + number});
+    BUKIRA_TRY_ASSIGN(auto cogs, db::require_account(conn, input.organization_id, "5-2000",
+                                                     "Akun HPP (5-2000) tidak ditemukan"));
+    BUKIRA_TRY_ASSIGN(auto inventory, db::require_account(conn, input.organization_id, "1-4000",
+                                                          "Akun Persediaan (1-4000) tidak ditemukan"));
+    entry.lines.push_back({std::move(cogs.id), cost_of_goods, 0, "HPP " + number});
+    entry.lines.push_back({std::move(inventory.id), 0, cost_of_goods, "Keluar persediaan " + number});
   }
 
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));

@@ -4,6 +4,7 @@
 #include "commands/document_payments.h"
 #include "core/date.h"
 #include "core/uuid.h"
+#include "db/ownership.h"
 #include "ledger/period_guard.h"
 
 namespace bukira::commands {
@@ -20,6 +21,18 @@ Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& ser
   BUKIRA_TRY_ASSIGN(document.number, next_document_number(conn, series, organization_id));
   BUKIRA_TRY(require_organization(conn, organization_id));
   return document;
+}
+
+Result<void> refuse_other_contact(db::Connection& conn, const std::string& contact_id,
+                                  const std::string& organization_id) {
+  return db::refuse_other_organization(conn, db::OwnedTable::contacts, contact_id, organization_id,
+                                       "Kontak tidak ditemukan");
+}
+
+Result<void> refuse_other_product(db::Connection& conn, const std::string& product_id,
+                                  const std::string& organization_id) {
+  return db::refuse_other_organization(conn, db::OwnedTable::products, product_id, organization_id,
+                                       "Produk tidak ditemukan");
 }
 
 Result<void> finish_document(NewDocument& document, const std::string& organization_id, std::string_view entity_type,

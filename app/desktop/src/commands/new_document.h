@@ -12,6 +12,7 @@
 #include "command/record.h"
 #include "commands/document_numbers.h"
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 
 namespace bukira::commands {
@@ -34,12 +35,19 @@ struct DocumentLineInput {
   }
 };
 
-// The document's total: quantity × unit price added up line by line.
+// Reads every line's quantity and unit price through the value readers, then
+// gives the document's total, quantity × unit price added up line by line,
+// itself refused above the money ceiling. Every line amount is at most the
+// total, since none is negative.
 template <class Line>
-double document_total(const std::vector<Line>& lines) {
+Result<double> checked_total(std::vector<Line>& lines) {
   double total = 0;
-  for (const auto& line : lines) total += line.quantity * line.unit_price;
-  return total;
+  for (auto& line : lines) {
+    BUKIRA_TRY_ASSIGN(line.quantity, check_quantity(line.quantity));
+    BUKIRA_TRY_ASSIGN(line.unit_price, check_amount(line.unit_price));
+    total += line.quantity * line.unit_price;
+  }
+  return check_amount(total);
 }
 
 // A new document being written: the locked database with its open
@@ -56,6 +64,29 @@ struct NewDocument {
 // number of `series` and refuses an organisation id that names none.
 Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series, const std::string& organization_id,
                                    const std::string& date, const std::string& due_date);
+
+// Refuse a contact or product of another organisation, with "Kontak tidak
+// ditemukan" and "Produk tidak ditemukan". A missing one passes: an unknown
+// contact is left to the foreign key, an unknown product to the line's own rule.
+Result<void> refuse_other_contact(db::Connection& conn, const std::string& contact_id,
+                                  const std::string& organization_id);
+Result<void> refuse_other_product(db::Connection& conn, const std::string& product_id,
+                                  const std::string& organization_id);
+
+// The frame above, then the document's references within its organisation:
+// the contact and every line's product.
+template <class Line>
+Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series, const std::string& organization_id,
+                                   const std::string& date, const std::string& due_date, const std::string& contact_id,
+                                   const std::vector<Line>& lines) {
+  BUKIRA_TRY_ASSIGN(auto document, begin_document(state, series, organization_id, date, due_date));
+  auto& conn = document.db.conn();
+  BUKIRA_TRY(refuse_other_contact(conn, contact_id, organization_id));
+  for (const auto& line : lines) {
+    if (line.product_id) BUKIRA_TRY(refuse_other_product(conn, *line.product_id, organization_id));
+  }
+  return document;
+}
 
 // Appends the creation's audit row for the document and commits.
 Result<void> finish_document(NewDocument& document, const std::string& organization_id, std::string_view entity_type,

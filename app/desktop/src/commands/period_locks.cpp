@@ -1,15 +1,14 @@
 #include "commands/period_locks.h"
 
-#include <chrono>
 
 #include "core/date.h"
 #include "ledger/period_guard.h"
 
 namespace bukira::commands {
 
-namespace chr = std::chrono;
 
 Result<bool> is_period_closed(db::DbState& state, std::string organization_id, std::string date) {
+  BUKIRA_TRY(check_date(date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto closed = ledger::is_date_closed(db.conn(), organization_id, date);
   return closed && *closed;
@@ -21,11 +20,7 @@ Result<std::string> finalize_closing(db::DbState& state, std::string organizatio
   BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
-  // A period still running would lock today's sales, expenses and entries.
-  if (period_end >= db.today()) {
-    const auto first_day = chr::sys_days(*parse_date(period_end)) + chr::days(1);
-    return Error{"Periode ini baru dapat ditutup mulai " + format_long_date(first_day) + "."};
-  }
+  BUKIRA_TRY(ledger::refuse_running_period(period_end, db.today(), "Periode ini"));
   const std::string closed_at = db.timestamp();
   // The test runs inside the write transaction, so a second process closing
   // the same period waits for this one and then finds its row.
@@ -43,6 +38,8 @@ Result<std::string> finalize_closing(db::DbState& state, std::string organizatio
 
 Result<std::string> unlock_period(db::DbState& state, std::string organization_id, std::string period_start,
                                   std::string period_end) {
+  BUKIRA_TRY(check_date(period_start));
+  BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(int64_t deleted,
                     db.conn().execute("DELETE FROM closing_periods WHERE organization_id = ?1 AND start_date = ?2 "

@@ -6,6 +6,7 @@
 #include "commands/audit.h"
 #include "commands/product_csv.h"
 #include "core/uuid.h"
+#include "core/values.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
 
@@ -52,6 +53,13 @@ Result<Product> read_product(const db::Statement& stmt) {
   return p;
 }
 
+Result<void> checked_import_values(const ProductCsvRow& row) {
+  BUKIRA_TRY(check_amount(row.purchase_price));
+  BUKIRA_TRY(check_amount(row.selling_price));
+  BUKIRA_TRY(check_quantity(row.opening_stock));
+  return {};
+}
+
 constexpr const char* kInsertProduct =
     "INSERT INTO products (id, organization_id, name, sku, category, unit, average_cost, selling_price, "
     "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 1, ?10, ?11)";
@@ -59,10 +67,12 @@ constexpr const char* kInsertProduct =
 }  // namespace
 
 Result<Product> create_product(db::DbState& state, CreateProductInput input) {
+  BUKIRA_TRY_ASSIGN(input.initial_cost, check_amount(input.initial_cost));
+  BUKIRA_TRY_ASSIGN(const double selling_price, check_amount(input.selling_price.value_or(0)));
+  BUKIRA_TRY_ASSIGN(input.initial_quantity, check_quantity(input.initial_quantity));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   const std::string id = new_uuid();
   const std::string now = db.timestamp();
-  const double selling_price = input.selling_price.value_or(0);
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   BUKIRA_TRY(db.conn().execute(kInsertProduct, id, input.organization_id, input.name, input.sku, input.category,
                                input.unit, input.initial_cost, selling_price, input.initial_quantity, now, now));
@@ -97,11 +107,12 @@ Result<std::vector<Product>> list_products(db::DbState& state, std::string organ
 }
 
 Result<command::Nothing> update_product(db::DbState& state, UpdateProductInput input) {
+  BUKIRA_TRY_ASSIGN(const double selling_price, check_amount(input.selling_price.value_or(0)));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY(db.conn().execute(
       "UPDATE products SET name = ?1, sku = ?2, category = ?3, unit = ?4, selling_price = ?5, updated_at = ?6 "
       "WHERE id = ?7",
-      input.name, input.sku, input.category, input.unit, input.selling_price.value_or(0), db.timestamp(), input.id));
+      input.name, input.sku, input.category, input.unit, selling_price, db.timestamp(), input.id));
   return command::Nothing{};
 }
 
@@ -132,6 +143,8 @@ Result<ProductSummary> get_product_summary(db::DbState& state, std::string organ
 
 Result<Product> record_product_purchase(db::DbState& state, std::string product_id, double quantity,
                                         double cost_per_unit) {
+  BUKIRA_TRY_ASSIGN(quantity, check_quantity(quantity));
+  BUKIRA_TRY_ASSIGN(cost_per_unit, check_amount(cost_per_unit));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   // The stock is read inside the write transaction: another window buying or
@@ -159,6 +172,7 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
 }
 
 Result<double> record_product_sale(db::DbState& state, std::string product_id, double quantity) {
+  BUKIRA_TRY_ASSIGN(quantity, check_quantity(quantity));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
@@ -236,6 +250,9 @@ Result<std::vector<ProductMutation>> get_product_mutations(db::DbState& state, s
 }
 
 Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput input) {
+  for (auto& item : input.items) {
+    BUKIRA_TRY_ASSIGN(item.physical_count, check_quantity(item.physical_count));
+  }
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
@@ -243,26 +260,21 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
 
   // The accounts are read before anything is written; a missing 1-4000 only
   // matters once there is a difference to post.
-  auto account_id = [&](const char* code) -> std::optional<std::string> {
-    auto stmt = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1",
-                           input.organization_id, code);
-    if (!stmt) return std::nullopt;
-    auto row = stmt->step();
-    if (!row || !*row) return std::nullopt;
-    auto id = stmt->text(0);
-    return id ? std::optional<std::string>(std::move(id).value()) : std::nullopt;
-  };
-  const auto inventory_account = account_id("1-4000");
-  auto differences_account = account_id("5-4000");
+  BUKIRA_TRY_ASSIGN(const auto inventory_account, db::find_account(conn, input.organization_id, "1-4000"));
+  BUKIRA_TRY_ASSIGN(const auto differences, db::find_account(conn, input.organization_id, "5-4000"));
+  std::optional<std::string> differences_account;
+  if (differences) differences_account = differences->id;
 
-  BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
+  // Another organisation's product is as unknown as a missing one.
+  BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1 AND "
+                                            "organization_id = ?2"));
   BUKIRA_TRY_ASSIGN(auto update,
                     conn.prepare("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3"));
   uint64_t adjusted = 0;
   double total = 0;
   for (const auto& item : input.items) {
     read.reset();
-    read.bind_all(item.product_id);
+    read.bind_all(item.product_id, input.organization_id);
     const std::string not_found = "Produk " + item.product_id + " tidak ditemukan";
     auto row = read.step();
     if (!row || !*row) return Error{not_found};
@@ -295,9 +307,9 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
                          "adjustment", std::nullopt, {}};
   if (total < 0) {
     entry.lines = {{*differences_account, -total, 0, loss_text},
-                   {*inventory_account, 0, -total, "Penyesuaian persediaan berkurang"}};
+                   {inventory_account->id, 0, -total, "Penyesuaian persediaan berkurang"}};
   } else {
-    entry.lines = {{*inventory_account, total, 0, "Penyesuaian persediaan bertambah"},
+    entry.lines = {{inventory_account->id, total, 0, "Penyesuaian persediaan bertambah"},
                    {*differences_account, 0, total, loss_text}};
   }
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
@@ -318,6 +330,11 @@ Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsIn
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY_ASSIGN(auto insert, conn.prepare(kInsertProduct));
   for (const auto& row : parsed.rows) {
+    // A row with a value out of bounds is refused like a row the table refuses.
+    if (auto refused = checked_import_values(row); !refused.ok()) {
+      result.errors.push_back("Baris " + std::to_string(row.line) + ": " + refused.error().message);
+      continue;
+    }
     insert.reset();
     insert.bind_all(new_uuid(), input.organization_id, row.name, row.sku, row.category, row.unit, row.purchase_price,
                     row.selling_price, row.opening_stock, now, now);

@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "commands/report_ledger.h"
+#include "core/date.h"
+#include "db/chart.h"
 #include "db/derived_tables.h"
 
 namespace bukira::commands {
@@ -17,6 +19,8 @@ namespace lr = ledger_read;
 
 Result<IncomeStatementReport> generate_income_statement(db::DbState& state, std::string organization_id,
                                                         std::string start_date, std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), organization_id, lr::kIncomeTypes,
                                                      lr::DateRange::period(start_date, end_date),
@@ -42,6 +46,7 @@ Result<IncomeStatementReport> generate_income_statement(db::DbState& state, std:
 
 Result<BalanceSheetReport> generate_balance_sheet(db::DbState& state, std::string organization_id,
                                                   std::string as_of_date) {
+  BUKIRA_TRY(check_date(as_of_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const auto range = lr::DateRange::up_to(as_of_date);
@@ -77,6 +82,8 @@ Result<BalanceSheetReport> generate_balance_sheet(db::DbState& state, std::strin
 
 Result<TrialBalanceReport> generate_trial_balance(db::DbState& state, std::string organization_id,
                                                   std::string start_date, std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), organization_id, lr::kAllTypes,
                                                      lr::DateRange::period(start_date, end_date),
@@ -99,6 +106,8 @@ Result<TrialBalanceReport> generate_trial_balance(db::DbState& state, std::strin
 Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::string organization_id,
                                                     std::string account_id, std::string start_date,
                                                     std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   GeneralLedgerReport report;
@@ -333,13 +342,15 @@ double sum_of(const std::vector<CashFlowItem>& items) {
 
 Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organization_id, std::string start_date,
                                           std::string end_date) {
+  BUKIRA_TRY(check_date(start_date));
+  BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   CashFlowReport report;
   // The organisation's cash account; none gives an empty statement.
-  if (auto cash = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = '1-1000'", organization_id);
-      cash && cash->first_row()) {
-    const std::string cash_account = cash->text_or_empty(0);
+  BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, "1-1000"));
+  if (cash) {
+    const std::string cash_account = std::move(cash->id);
     BUKIRA_TRY_ASSIGN(auto sections, has_cash_flow_days(conn)
                                          ? sections_from_days(conn, cash_account, start_date, end_date)
                                          : sections_from_lines(conn, cash_account, start_date, end_date));

@@ -6,6 +6,8 @@
 
 #include "core/date.h"
 #include "core/uuid.h"
+#include "core/values.h"
+#include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -76,13 +78,6 @@ Result<std::vector<DueRow>> read_due_rows(db::Statement& stmt, const std::string
   return rows;
 }
 
-Result<std::string> find_account(db::Statement& stmt, const std::string& organization_id, const std::string& code) {
-  stmt.reset();
-  stmt.bind_all(organization_id, code);
-  BUKIRA_TRY(stmt.first_row());
-  return stmt.text(0);
-}
-
 }  // namespace
 
 Result<std::string> run_scheduled_transactions(db::DbState& state, std::string organization_id) {
@@ -96,8 +91,6 @@ Result<std::string> run_scheduled_transactions(db::DbState& state, std::string o
                     conn.prepare("SELECT id, description, account_code, amount, frequency, day_of_month, "
                                  "next_due_date FROM scheduled_transactions WHERE organization_id = ?1 AND "
                                  "is_active = 1 AND next_due_date <= ?2"));
-  BUKIRA_TRY_ASSIGN(auto account_by_code,
-                    conn.prepare("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1"));
   BUKIRA_TRY_ASSIGN(auto advance, conn.prepare("UPDATE scheduled_transactions SET next_due_date = ?1, "
                                                "updated_at = ?2 WHERE id = ?3"));
 
@@ -108,14 +101,14 @@ Result<std::string> run_scheduled_transactions(db::DbState& state, std::string o
     BUKIRA_TRY_ASSIGN(auto batch, read_due_rows(due_rows, organization_id, today));
     if (batch.empty() || processed >= kRunLimit) break;
     for (const auto& row : batch) {
-      auto debit_account = find_account(account_by_code, organization_id, row.account_code);
-      if (!debit_account) return Error{"Akun " + row.account_code + " tidak ditemukan"};
-      auto cash_account = find_account(account_by_code, organization_id, "1-1000");
-      if (!cash_account) return Error{"Akun Kas tidak ditemukan"};
+      BUKIRA_TRY_ASSIGN(auto debit_account, db::require_account(conn, organization_id, row.account_code,
+                                                                "Akun " + row.account_code + " tidak ditemukan"));
+      BUKIRA_TRY_ASSIGN(auto cash_account,
+                        db::require_account(conn, organization_id, "1-1000", "Akun Kas tidak ditemukan"));
 
       ledger::NewEntry entry{organization_id, row.next_due_date, row.description, "scheduled", row.id, {}};
-      entry.lines = {{std::move(*debit_account), row.amount, 0, row.description},
-                     {std::move(*cash_account), 0, row.amount, "Kas keluar: " + row.description}};
+      entry.lines = {{std::move(debit_account.id), row.amount, 0, row.description},
+                     {std::move(cash_account.id), 0, row.amount, "Kas keluar: " + row.description}};
       BUKIRA_TRY(ledger::post_entry(db, entry));
 
       advance.reset();
@@ -166,17 +159,13 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
   // A row of 0 or less would fail the journal line's own check at every run
   // and hold back every other due row with it.
   if (!(input.amount > 0)) return Error{kAmountNotPositive};
+  BUKIRA_TRY_ASSIGN(input.amount, check_amount(input.amount));
+  BUKIRA_TRY(check_day_of_month(input.day_of_month));
   BUKIRA_TRY(check_date(input.start_date));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
 
-  auto account_name = [&]() -> Result<std::string> {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT name FROM accounts WHERE organization_id = ?1 AND code = ?2 "
-                                            "LIMIT 1",
-                                            input.organization_id, input.account_code));
-    BUKIRA_TRY(stmt.first_row());
-    return stmt.text(0);
-  }();
-  if (!account_name) return Error{"Akun " + input.account_code + " tidak ditemukan"};
+  BUKIRA_TRY_ASSIGN(auto account, db::require_account(conn, input.organization_id, input.account_code,
+                                                      "Akun " + input.account_code + " tidak ditemukan"));
   BUKIRA_TRY(ledger::refuse_closed_date(conn, input.organization_id, input.start_date));
 
   BUKIRA_TRY(
@@ -190,7 +179,7 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
                               std::move(input.organization_id),
                               std::move(input.description),
                               std::move(input.account_code),
-                              std::move(*account_name),
+                              std::move(account.name),
                               input.amount,
                               std::move(input.frequency),
                               input.day_of_month,

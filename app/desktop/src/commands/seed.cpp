@@ -8,6 +8,7 @@
 
 #include "commands/sample_format.h"
 #include "core/uuid.h"
+#include "db/chart.h"
 #include "db/derived_tables.h"
 #include "ledger/posting.h"
 
@@ -44,12 +45,12 @@ std::optional<std::string> first_organization(db::Connection& conn) {
   return std::move(id).value();
 }
 
-std::optional<std::string> account_by_code(db::Connection& conn, const std::string& org, const std::string& code) {
-  auto stmt = conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code = ?2", org, code);
-  if (!stmt || !stmt->first_row()) return std::nullopt;
-  auto id = stmt->text(0);
-  if (!id) return std::nullopt;
-  return std::move(id).value();
+// The id of the organisation's account with that code; nothing when it has none.
+Result<std::optional<std::string>> account_by_code(db::Connection& conn, const std::string& org,
+                                                   const std::string& code) {
+  BUKIRA_TRY_ASSIGN(auto found, db::find_account(conn, org, code));
+  if (!found) return std::optional<std::string>{};
+  return std::optional<std::string>{std::move(found->id)};
 }
 
 std::string prefixed(const char* message, const std::string& detail) { return std::string(message) + detail; }
@@ -427,7 +428,7 @@ Result<void> write_scenario(db::Connection& conn, const std::string& org, const 
     for (const auto& line : journal.lines) {
       auto known = accounts.find(line.account);
       if (known == accounts.end()) {
-        std::optional<std::string> id = account_by_code(conn, org, line.account);
+        BUKIRA_TRY_ASSIGN(std::optional<std::string> id, account_by_code(conn, org, line.account));
         if (!id) {
           id = new_uuid();
           const std::string name =
@@ -450,7 +451,7 @@ Result<void> write_scenario(db::Connection& conn, const std::string& org, const 
   BUKIRA_TRY(write_scenario_documents(conn, org, now, data.bills, contacts, true));
 
   if (!data.bank_transactions.empty()) {
-    auto bank_ledger = account_by_code(conn, org, "1-2000");
+    BUKIRA_TRY_ASSIGN(auto bank_ledger, account_by_code(conn, org, "1-2000"));
     if (bank_ledger) {
       const std::string bank_id = new_uuid();
       auto done = conn.execute("INSERT INTO bank_accounts (id, organization_id, account_id, name, bank_name, "
@@ -490,7 +491,7 @@ Result<std::string> seed_sample_data(db::DbState& state) {
 
   std::map<std::string, std::string> accounts;
   for (const char* code : kDemoCodes) {
-    auto id = account_by_code(conn, *org, code);
+    BUKIRA_TRY_ASSIGN(auto id, account_by_code(conn, *org, code));
     if (!id) return Error{std::string("Akun ") + code + " tidak ditemukan"};
     accounts[code] = *id;
   }

@@ -65,6 +65,14 @@ struct RemoteRecord {
 struct ApplyRemoteInput {
   std::vector<RemoteRecord> entities;
   std::optional<std::string> organization_id;
+
+  // Read by its own decoder below; the list writes the record back as an object.
+  static constexpr auto fields() {
+    return std::tuple{
+        field("entities", &ApplyRemoteInput::entities),
+        field("organization_id", &ApplyRemoteInput::organization_id),
+    };
+  }
 };
 
 struct ApplyRemoteResult {

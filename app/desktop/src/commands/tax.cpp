@@ -4,6 +4,7 @@
 #include "core/date.h"
 #include "core/report_number.h"
 #include "core/uuid.h"
+#include "core/values.h"
 
 namespace bukira::commands {
 
@@ -23,6 +24,7 @@ std::string first_of_month(int64_t year, int month) {
 }  // namespace
 
 Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string organization_id, int32_t year) {
+  BUKIRA_TRY(check_year(year));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   TaxEstimation estimate;
@@ -71,6 +73,10 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
 }
 
 Result<command::Nothing> mark_tax_paid(db::DbState& state, MarkTaxPaidInput input) {
+  BUKIRA_TRY(check_year(input.year));
+  BUKIRA_TRY(check_month(input.month));
+  BUKIRA_TRY_ASSIGN(input.amount, check_amount(input.amount));
+  BUKIRA_TRY(check_date(input.paid_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY(db.conn().execute(
       "INSERT OR REPLACE INTO tax_payments (id, organization_id, year, month, amount, paid_date, notes, created_at) "
@@ -82,6 +88,8 @@ Result<command::Nothing> mark_tax_paid(db::DbState& state, MarkTaxPaidInput inpu
 
 Result<command::Nothing> unmark_tax_paid(db::DbState& state, std::string organization_id, int32_t year,
                                          int32_t month) {
+  BUKIRA_TRY(check_year(year));
+  BUKIRA_TRY(check_month(month));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY(db.conn().execute("DELETE FROM tax_payments WHERE organization_id = ?1 AND year = ?2 AND month = ?3",
                                organization_id, static_cast<int64_t>(year), static_cast<int64_t>(month)));

@@ -47,4 +47,26 @@ Result<void> insert_account(Connection& conn, const NewAccount& account) {
   return {};
 }
 
+Result<std::optional<AccountRef>> find_account(Connection& conn, const std::string& organization_id,
+                                               std::string_view code) {
+  // Posting commands look accounts up on every call: prepared once per connection.
+  BUKIRA_TRY_ASSIGN(auto* stmt,
+                    conn.cached("SELECT id, name FROM accounts WHERE organization_id = ?1 AND code = ?2 LIMIT 1"));
+  const ResetOnExit reset(*stmt);
+  stmt->bind_all(organization_id, code);
+  BUKIRA_TRY_ASSIGN(bool found, stmt->step());
+  if (!found) return std::optional<AccountRef>{};
+  AccountRef account;
+  BUKIRA_TRY_ASSIGN(account.id, stmt->text(0));
+  BUKIRA_TRY_ASSIGN(account.name, stmt->text(1));
+  return std::optional<AccountRef>{std::move(account)};
+}
+
+Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
+                                   std::string_view missing) {
+  BUKIRA_TRY_ASSIGN(auto account, find_account(conn, organization_id, code));
+  if (!account) return Error{std::string(missing)};
+  return std::move(*account);
+}
+
 }  // namespace bukira::db

@@ -1,11 +1,13 @@
 #pragma once
-// Account rows: the default chart every new organisation starts with, and the
+// Account rows: the default chart every new organisation starts with, the
 // one routine that inserts an account row (organisations, the accounts
-// command and the schema step's additions all write through it).
+// command and the schema step's additions all write through it) and the one
+// look-up of an organisation's account by its code.
 
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "db/connection.h"
@@ -37,5 +39,19 @@ struct NewAccount {
 
 // Inserts an active account; the table's own constraints are the only guards.
 Result<void> insert_account(Connection& conn, const NewAccount& account);
+
+struct AccountRef {
+  std::string id;
+  std::string name;
+};
+
+// The organisation's account with that code, active or not; nothing when it
+// has none. A failing read is the engine's message, never "not found".
+Result<std::optional<AccountRef>> find_account(Connection& conn, const std::string& organization_id,
+                                               std::string_view code);
+
+// The same, with `missing` as the failure when the organisation has no such account.
+Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
+                                   std::string_view missing);
 
 }  // namespace bukira::db

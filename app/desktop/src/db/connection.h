@@ -87,6 +87,19 @@ class Statement {
   int bind_error_ = 0;  // the first failed bind, reported by the next step
 };
 
+// Resets a (cached) statement on every way out of a scope, so that a read
+// stopped after its first row keeps no snapshot open on the connection.
+class [[nodiscard]] ResetOnExit {
+ public:
+  explicit ResetOnExit(Statement& stmt) : stmt_(stmt) {}
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+  ~ResetOnExit() { stmt_.reset(); }
+
+ private:
+  Statement& stmt_;
+};
+
 // Steps through the statement's rows, calling `read(row)` (returning
 // Result<void>) on each; the first failing step or read ends the walk with its error.
 template <class Read>

@@ -39,6 +39,15 @@ struct Deleter {
 void unref_object(void* p) { g_object_unref(p); }
 using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<void, unref_object>>;
 
+// Pango's font map does not give up its font configuration when it is
+// finalised: without the configuration detached first, every report's fonts
+// would stay in memory until the application ends.
+void release_font_map(PangoFontMap* map) {
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), nullptr);
+  g_object_unref(map);
+}
+using FontMapPtr = std::unique_ptr<PangoFontMap, Deleter<PangoFontMap, release_font_map>>;
+
 }  // namespace
 
 // --- tables ------------------------------------------------------------------
@@ -243,8 +252,7 @@ Result<std::string> Document::render() const {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title_.c_str());
   std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>> cr(cairo_create(surface.get()));
 
-  std::unique_ptr<PangoFontMap, Deleter<void, unref_object>> font_map(
-      pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
+  FontMapPtr font_map(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
   if (!font_map) return Error{"no FreeType font map"};
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map.get()), static_cast<FcConfig*>(fonts_.config().get()));
   std::unique_ptr<PangoContext, Deleter<void, unref_object>> context(pango_font_map_create_context(font_map.get()));

@@ -7,6 +7,7 @@
 
 #include "core/money.h"
 #include "core/result.h"
+#include "core/values.h"
 
 namespace bukira::ledger {
 
@@ -19,12 +20,16 @@ inline constexpr double kAdjustmentTolerance = 0.01;
 // The closing checklist counts an entry as unbalanced beyond one sen.
 inline constexpr double kChecklistTolerance = 0.01;
 
-// No lines, or no value, fail with `no_value`; totals apart by more than the
-// tolerance with `unbalanced`. The balance test comes before the value test:
-// debits 0 against credits 50 are unbalanced, not valueless.
+// Every side is read through check_amount first. Then no lines, or no value,
+// fail with `no_value`; totals apart by more than the tolerance with
+// `unbalanced`. The balance test comes before the value test: debits 0
+// against credits 50 are unbalanced, not valueless.
 template <class Line>
-Result<void> check_lines(const std::vector<Line>& lines, double tolerance, const char* no_value,
-                         const char* unbalanced) {
+Result<void> check_lines(std::vector<Line>& lines, double tolerance, const char* no_value, const char* unbalanced) {
+  for (auto& line : lines) {
+    BUKIRA_TRY_ASSIGN(line.debit_amount, check_amount(line.debit_amount));
+    BUKIRA_TRY_ASSIGN(line.credit_amount, check_amount(line.credit_amount));
+  }
   if (lines.empty()) return Error{no_value};
   double debit = 0;
   double credit = 0;

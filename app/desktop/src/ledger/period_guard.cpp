@@ -1,8 +1,17 @@
 #include "ledger/period_guard.h"
 
+#include <chrono>
+
+#include "core/date.h"
 #include "core/uuid.h"
 
 namespace bukira::ledger {
+
+Result<void> refuse_running_period(const std::string& period_end, const std::string& today, const char* subject) {
+  if (period_end < today) return {};
+  const auto first_day = std::chrono::sys_days(*parse_date(period_end)) + std::chrono::days(1);
+  return Error{std::string(subject) + " baru dapat ditutup mulai " + format_long_date(first_day) + "."};
+}
 
 Result<bool> is_date_closed(db::Connection& conn, const std::string& organization_id, const std::string& date) {
   BUKIRA_TRY_ASSIGN(auto count, conn.query_int_cached("SELECT COUNT(*) FROM closing_periods WHERE organization_id = "

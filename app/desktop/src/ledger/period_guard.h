@@ -29,6 +29,12 @@ Result<bool> is_exact_period_closed(db::Connection& conn, const std::string& org
                                     const std::string& start_date, const std::string& end_date,
                                     const std::optional<std::string>& period_type = std::nullopt);
 
+// Refuses to close a period that has not ended by `today`: closing it would
+// lock today's and later postings. The text names the period (`subject`, e.g.
+// "Periode ini") and the first day it can be closed: "{subject} baru dapat
+// ditutup mulai 1 April 2025.". `period_end` must be a checked date.
+Result<void> refuse_running_period(const std::string& period_end, const std::string& today, const char* subject);
+
 struct ClosedPeriod {
   std::string organization_id;
   std::string period_type;  // "monthly" or "annual"; the table refuses any other

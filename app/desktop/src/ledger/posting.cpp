@@ -1,6 +1,7 @@
 #include "ledger/posting.h"
 
 #include "core/uuid.h"
+#include "db/ownership.h"
 
 namespace bukira::ledger {
 
@@ -44,6 +45,13 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   auto entry_written = insert_entry->run();
   insert_entry->reset();
   BUKIRA_TRY(std::move(entry_written));
+  // An entry posts to its own organisation's accounts only (asked once the
+  // entry's insert has found the organisation); an unknown account is left
+  // to the lines' foreign key.
+  for (const auto& line : entry.lines) {
+    BUKIRA_TRY(db::refuse_other_organization(conn, db::OwnedTable::accounts, line.account_id, entry.organization_id,
+                                             kAccountNotFound));
+  }
   BUKIRA_TRY_ASSIGN(auto* insert, conn.cached("INSERT INTO journal_lines (id, journal_entry_id, account_id, "
                                               "debit_amount, credit_amount, description) VALUES "
                                               "(?1, ?2, ?3, ?4, ?5, ?6)"));

@@ -50,10 +50,14 @@ struct EntryCount {
 };
 Result<EntryCount> count_entries(db::Connection& conn, const std::string& organization_id);
 
+inline constexpr const char* kAccountNotFound = "Akun tidak ditemukan";
+
 // Numbers the entry, then inserts it (posted) and its lines in order. A line
+// on another organisation's account is refused with kAccountNotFound. A line
 // with both sides above zero or a negative side is refused by the table's own
 // CHECK, an unknown account or organisation by its foreign key: the engine's
-// message is returned and the caller's transaction must be rolled back.
+// message is returned. After any refusal the caller's transaction must be
+// rolled back.
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry);
 
 }  // namespace bukira::ledger

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -503,6 +504,20 @@ TEST_P(ArgumentDecoding, RepliesWithDecodedValuesOrExactErrorText) {
     EXPECT_EQ(out.text, to_json_text(parse_json(c.reply)));
   } else {
     EXPECT_EQ(out.text, c.reply);
+  }
+
+  // Reading the arguments alone gives the same values, key by key, or the same text.
+  const auto row = std::find_if(kProbeTable.begin(), kProbeTable.end(),
+                                [&](const CommandRow& r) { return r.name == c.command; });
+  ASSERT_NE(row, kProbeTable.end());
+  auto read = row->read_arguments(CommandCall{c.command, parse_json(c.args)});
+  ASSERT_EQ(static_cast<bool>(read), c.ok);
+  if (c.ok) {
+    Json values = Json::array();
+    for (const auto& [key, value] : read->items()) values.push_back(value);
+    EXPECT_EQ(to_json_text(values), out.text);
+  } else {
+    EXPECT_EQ(read.error().message, out.text);
   }
 }
 

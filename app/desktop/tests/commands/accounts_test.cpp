@@ -110,12 +110,10 @@ TEST(CreateAccount, ReplyEqualsTheListedRecord) {
 TEST(CreateAccount, StoresValuesExactlyAsGiven) {
   TestApp app;
   const std::string org = app.create_org("Satu");
-  const std::string other = app.create_org("Dua");
   const std::string other_expense = app.texts("SELECT id FROM accounts WHERE organization_id = '" +
-                                              other + "' AND code = '5-1000'")
+                                              org + "' AND code = '5-1000'")
                                         .at(0);
-  // Surrounding blanks, an empty code, and a parent of another organisation and type are all
-  // accepted.
+  // Surrounding blanks, an empty code, and a parent of another type are all accepted.
   auto spaced = app.ok("create_account",
                        account_input(org, "  1-1100 ", " Kas Kecil  ", "asset", other_expense));
   EXPECT_EQ(spaced["code"], "  1-1100 ");

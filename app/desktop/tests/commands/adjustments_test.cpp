@@ -62,7 +62,7 @@ TEST(CreateAdjustmentEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
        "Debit dan kredit tidak seimbang"},
       {"only a credit: balance is tested first", Json::array({line(cash, 0, 50)}), "",
        "Debit dan kredit tidak seimbang"},
-      {"negative amounts", Json::array({line(expense, -100, 0), line(cash, 0, -100)}), "", "CHECK constraint failed"},
+      {"negative amounts", Json::array({line(expense, -100, 0), line(cash, 0, -100)}), "", "Jumlah tidak valid: -100"},
       {"a line with both sides", Json::array({line(expense, 100, 100)}), "", "CHECK constraint failed"},
       {"second line fails after the first was written",
        Json::array({line(expense, 100, 0), line("no-such-account", 0, 100)}), "", "FOREIGN KEY constraint failed"},

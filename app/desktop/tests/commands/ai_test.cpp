@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ TEST(AskAiAdvisor, AllTimePostedFiguresAndEveryEntryCounted) {
 
 TEST(AskAiAdvisor, UnknownOrganisationAndOddQuestionsStillAnswer) {
   Books b;
-  for (const std::string& question : {std::string(), std::string(100000, 'q'), std::string("😀 ПРИБЫЛЬ 利润 LABA")}) {
+  for (const std::string& question : {std::string(), std::string(10000, 'q'), std::string("😀 ПРИБЫЛЬ 利润 LABA")}) {
     const auto reply =
         b.app.call("ask_ai_advisor", {{"organizationId", "tidak-ada"}, {"question", question}});
     ASSERT_TRUE(reply.ok) << reply.text;
@@ -158,6 +159,18 @@ TEST(GetAiInsight, JanuaryComparesWithDecemberAndReceivablesAgainstCash) {
                                                   "💡 Beban terbesar bulan ini: Beban Gaji"}));
   b.expense("2026-01-04", "5-1000", 5500000);  // cash 490000 now, under the receivables
   EXPECT_EQ(texts(b.insight()["highlights"]).at(4), "⚠️ Piutang besar dibanding kas — prioritaskan penagihan");
+}
+
+TEST(GetAiInsight, TheYearsClosingEntryLeavesDecemberForTheComparison) {
+  Books b("2026-01-20T00:00:00");
+  b.sale("2025-11-30", 5000000);
+  b.sale("2025-12-01", 1000000);
+  b.entry("2026-01-02", "Kredit", {{"1-3000", 850000, 0}, {"4-1000", 0, 850000}});
+  b.app.ok("generate_annual_closing_entry", {{"organizationId", b.org}, {"fiscalYear", 2025}});
+  // The closing entry, dated 31 December, debits the year's revenue of 6000000;
+  // December's own revenue is still the 1000000 of its sale.
+  const auto highlights = texts(b.insight()["highlights"]);
+  EXPECT_NE(std::find(highlights.begin(), highlights.end(), "📉 Pendapatan turun 15% dari bulan lalu"), highlights.end());
 }
 
 TEST(GetAiInsight, CloudProviderLeavesOnlyTheCommandsHighlights) {

@@ -17,6 +17,7 @@ namespace {
 using command::Json;
 
 struct Books : testing::OrgBooks {
+  using OrgBooks::OrgBooks;
   // Debits the first account and credits the second, through the one posting routine.
   std::string post(const std::string& date, const std::string& debit_code, const std::string& credit_code,
                    double amount, const char* source_type = "invoice") {
@@ -172,6 +173,23 @@ TEST(GenerateAnnualClosingEntry, RefusalsWriteNothing) {
     EXPECT_EQ(out.text, c.error);
     EXPECT_EQ(b.rows("journal_entries"), entries);
     EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines"), lines);
+    EXPECT_EQ(b.rows("closing_periods"), 0);
+  }
+}
+
+// Closing a year before it has ended would lock its remaining days and zero
+// its revenue and expenses while sales are still being made.
+TEST(GenerateAnnualClosingEntry, AYearIsClosedOnlyAfterItEnds) {
+  for (const auto& [now, closes] : std::vector<std::pair<const char*, bool>>{
+           {"2024-06-15T08:00:00", false}, {"2024-12-31T23:59:59", false}, {"2025-01-01T00:00:00", true}}) {
+    SCOPED_TRACE(now);
+    Books b(now);
+    b.post("2024-02-01", "1-1000", "4-1000", 1000);
+    auto out = b.close(2024);
+    EXPECT_EQ(out.ok, closes) << out.text;
+    if (closes) continue;
+    EXPECT_EQ(out.text, "Tahun fiskal ini baru dapat ditutup mulai 1 Januari 2025.");
+    EXPECT_EQ(b.rows("journal_entries"), 1);
     EXPECT_EQ(b.rows("closing_periods"), 0);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ using Dates = std::vector<std::string>;
 TEST(RunDepreciation, PostsEachMonthBeforeTheRunMonthOnThe28th) {
   struct Case {
     const char* what;
-    const char* acquired;
+    const char* acquired;  // as stored: an older or synchronised row may hold any text
     const char* up_to;
     Dates periods;
   };
@@ -67,20 +68,30 @@ TEST(RunDepreciation, PostsEachMonthBeforeTheRunMonthOnThe28th) {
       {"the acquisition month of the run month is not due", "2025-03-01", "2025-03-31", {}},
       {"the 28th may lie before the acquisition day", "2024-01-31", "2024-02-15", {"2024-01-28"}},
       {"a run date before the acquisition posts nothing", "2025-06-01", "2025-01-01", {}},
-      {"a run date without hyphens posts nothing", "2025-01-15", "20250410", {}},
       {"an unreadable acquisition month reads as January", "2025-xx-15", "2025-03-01", {"2025-01-28", "2025-02-28"}},
-      {"an unreadable run year reads as 2026", "2025-11-15", "abcd-01-01", {"2025-11-28", "2025-12-28"}},
-      {"an unreadable run month reads as December", "2026-10-15", "2026-x", {"2026-10-28", "2026-11-28"}},
       {"an acquisition date without hyphens is skipped", "20250115", "2025-06-01", {}},
   };
   for (const auto& c : cases) {
     Books b;
-    const auto id = b.asset(c.acquired, 2400000, 24);
+    const auto id = b.asset("2025-01-01", 2400000, 24);
+    b.sql("UPDATE fixed_assets SET acquisition_date = ?1 WHERE id = ?2", std::string(c.acquired), id);
     b.run_ok(c.up_to, static_cast<int>(c.periods.size()));
     EXPECT_EQ(b.periods(id), c.periods) << c.what;
     EXPECT_EQ(b.entry_dates(id), c.periods) << c.what;
     b.run_ok(c.up_to, 0);  // a second run with the same date adds nothing
   }
+}
+
+TEST(RunDepreciation, ARunDateThatNamesNoDayIsRefusedAndPostsNothing) {
+  Books b;
+  const auto id = b.asset("2025-01-15", 2400000, 24);
+  for (const char* up_to : {"20250410", "abcd-01-01", "2026-x", "2025-13-01", "10000-01-01"}) {
+    const auto out = b.run(up_to);
+    ASSERT_FALSE(out.ok) << up_to;
+    EXPECT_EQ(out.text, std::string("Tanggal tidak valid: ") + up_to);
+  }
+  EXPECT_TRUE(b.periods(id).empty());
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
 }
 
 TEST(RunDepreciation, EntriesOfAFixedAssetAndOfPrepaidRent) {
@@ -154,13 +165,14 @@ TEST(RunDepreciation, SkipsAssetsWithoutAnAmountOrAccounts) {
   const std::vector<Case> cases = {
       {"a cent a month is no amount", 12, 1200, Json::object(), 0},
       {"two cents a month are posted", 24, 1200, Json::object(), 2},
-      {"a life of 0", 1000, 0, Json::object(), 0},
+      {"a life of 0, as an older row may hold", 1000, 0, Json::object(), 0},
       {"a negative base", 1000, 10, {{"salvage_value", 5000}}, 0},
       {"a capital P is a fixed asset", 1000, 10, {{"asset_type", "Prepaid"}}, 2},
   };
   for (const auto& c : cases) {
     Books b;
-    b.asset("2025-01-10", c.cost, c.life, c.extra);
+    const auto id = b.asset("2025-01-10", c.cost, std::max(c.life, 1), c.extra);
+    b.sql("UPDATE fixed_assets SET useful_life_months = ?1 WHERE id = ?2", c.life, id);
     b.run_ok("2025-03-01", c.made);
     if (c.made > 0) {
       EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'depreciation'"), c.made)

@@ -227,7 +227,9 @@ TEST(ListFixedAssets, FiguresNewestFirstAndOnlyTheOrganisations) {
   b.app.set_now(parse_utc("2025-03-16T08:00:00"));
   const auto rent = b.create_ok("Sewa", 12000000, 12, {{"asset_type", "prepaid"}});
   b.app.set_now(parse_utc("2025-03-17T08:00:00"));
-  const auto lifeless = b.create_ok("Tanpa Umur", 5000, 0);
+  // A life of 0 is no longer accepted, but an older row may hold one.
+  const auto lifeless = b.create_ok("Tanpa Umur", 5000, 1);
+  b.sql("UPDATE fixed_assets SET useful_life_months = 0 WHERE id = ?1", lifeless["id"].get<std::string>());
   b.exec("INSERT INTO asset_depreciation (id, asset_id, journal_entry_id, period_date, amount, created_at) VALUES "
          "('d1', '" +
          machine["id"].get<std::string>() + "', NULL, '2025-01-28', 400000, 't'), ('d2', '" +

@@ -59,9 +59,12 @@ TEST(ParseStatementDate, ReadsDayFirstAndYearFirstDates) {
       {"2024-01-15", "2024-01-15"},
       {"2024/1/15", "2024-01-15"},
       {"24-01-15", "2015-01-24"},  // day first: the first part is not four characters
-      {"31/02/2024", "2024-02-31"},
+      {"29/02/2024", "2024-02-29"},
+      {"31/02/2024", std::nullopt},  // no such day: read like any date that does not read
+      {"29/02/2023", std::nullopt},
+      {"2024-04-31", std::nullopt},
       {"+1/+2/+3", "2003-02-01"},
-      {"01/01/99999", "99999-01-01"},
+      {"01/01/99999", std::nullopt},  // beyond the year 9999 of every business date
       {"0024-01-05", "2024-01-05"},
       {"01/15/2024", std::nullopt},
       {"15.01.2024", std::nullopt},
@@ -117,7 +120,7 @@ TEST(ReadLine, ChoosesTheColumnsByTheFieldCount) {
       {"day above 31", "32/12/2024,Setoran,1.500", ',', std::nullopt},
       {"points in the date", "15.01.2024,Setoran,1.500", ',', std::nullopt},
       {"date with a time", "2024-01-15 08:30,Setoran,1.500", ',', std::nullopt},
-      {"31 February", "31/02/2024,Setoran,1.500", ',', row("2024-02-31", "Setoran", 1500)},
+      {"31 February", "31/02/2024,Setoran,1.500", ',', std::nullopt},
       {"zero amount", "15/01/2024,Setoran,0", ',', std::nullopt},
       {"tab line", "15/01/2024\tSetoran\t1.500", '\t', row("2024-01-15", "Setoran", 1500)},
   };

@@ -230,9 +230,14 @@ TEST(Reconciliation, LinksAndSummaryAgree) {
   b.app.ok("reconcile_transaction", {{"bankTransactionId", in_line}, {"journalEntryId", deposit}});
   EXPECT_EQ(b.app.texts("SELECT reconciled_journal_entry_id FROM bank_transactions WHERE id = '" + in_line + "'"),
             std::vector<std::string>{deposit});
-  // Unknown lines succeed and change nothing.
-  EXPECT_TRUE(b.app.call("reconcile_transaction", {{"bankTransactionId", "nope"}, {"journalEntryId", "nope"}}).ok);
-  EXPECT_TRUE(b.app.call("unreconcile_transaction", {{"bankTransactionId", "nope"}}).ok);
+  // An unknown line is refused rather than answered with a success that changed nothing.
+  const std::string before = b.app.fingerprint();
+  for (const auto& out : {b.app.call("reconcile_transaction", {{"bankTransactionId", "nope"}, {"journalEntryId", deposit}}),
+                          b.app.call("unreconcile_transaction", {{"bankTransactionId", "nope"}})}) {
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Mutasi bank tidak ditemukan");
+  }
+  EXPECT_EQ(b.app.fingerprint(), before);
 
   Json s = b.summary();
   EXPECT_EQ(s["statement_balance"], 485000.0);

@@ -130,8 +130,8 @@ TEST(CreateBill, RefusalsLeaveEverythingAsItWas) {
        "2025-03-10", "Akun Utang Usaha tidak ditemukan"},
       {"debit account named first", "DELETE FROM accounts WHERE code IN ('5-2000', '2-1000')", "", "", nullptr, false,
        purchase, "2025-03-10", "Akun debit (5-2000) tidak ditemukan"},
-      {"negative total", "", "", "", "inventory", false, Json::array({TradeBooks::line("Retur", -5, 8000, "p")}),
-       "2025-03-10", "~CHECK constraint failed"},
+      {"negative quantity", "", "", "", "inventory", false, Json::array({TradeBooks::line("Retur", -5, 8000, "p")}),
+       "2025-03-10", "Kuantitas tidak valid: -5"},
       {"a date that does not read", "", "", "", "inventory", false, purchase, "", "Tanggal tidak valid: "},
       {"a date in a closed period",
        "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) SELECT 'cp', id, "

@@ -78,7 +78,7 @@ TEST(CreateExpense, RefusalsWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"unknown code", b.input("2025-03-10", "5-1009", "x", 100, true), "Akun beban (5-1009) tidak ditemukan"},
-      {"negative amount", b.input("2025-03-10", "5-1002", "x", -100, true), "CHECK constraint failed"},
+      {"negative amount", b.input("2025-03-10", "5-1002", "x", -100, true), "Jumlah tidak valid: -100"},
       {"closed period", b.input("2025-01-31", "5-1002", "x", 100, true),
        "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu."},
       {"date that does not read", b.input("10/03/2025", "5-1002", "x", 100, true), "Tanggal tidak valid: 10/03/2025"},
@@ -94,6 +94,26 @@ TEST(CreateExpense, RefusalsWriteNothing) {
     EXPECT_NE(outcome.text.find(c.error), std::string::npos) << c.name << ": " << outcome.text;
     EXPECT_EQ(b.written(), before) << c.name;
   }
+}
+
+TEST(CreateExpense, TwoHugeExpensesNoLongerMakeTheMonthlyTotalsInfinite) {
+  Books b;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(b.create(b.input("2025-03-10", "5-1002", "x", 1e308, true)).text, "Jumlah tidak valid: 1e+308");
+  }
+  ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", 1e15, true)).ok);
+  ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", 1e15, true)).ok);
+  const Json trial = b.app.ok("generate_trial_balance",
+                              {{"organizationId", b.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
+  EXPECT_EQ(trial["total_debit"], 2e15);
+  EXPECT_EQ(trial["total_credit"], 2e15);
+}
+
+TEST(CreateExpense, NegativeZeroIsAnAmountOfZero) {
+  Books b;
+  const auto out = b.create(b.input("2025-03-10", "5-1002", "x", -0.0, true));
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.json()["amount"].dump(), "0.0");
 }
 
 TEST(CreateExpense, NamesTheMissingCreditAccount) {

@@ -224,9 +224,10 @@ TEST(ExportInput, OneDecoderForEveryRecord) {
             "key input");
   // The three-element array is a whole balance-sheet input; the extra key is ignored.
   const std::string path = (b.app.user_dir() / "c").string();
-  EXPECT_TRUE(b.app.call("export_balance_sheet_csv", Json{{"input", Json::array({b.org, "b", path})}}).ok);
+  EXPECT_TRUE(b.app.call("export_balance_sheet_csv", Json{{"input", Json::array({b.org, "2025-01-31", path})}}).ok);
   EXPECT_TRUE(b.app.call("export_balance_sheet_csv",
-                         Json{{"input", {{"organization_id", b.org}, {"as_of_date", ""}, {"file_path", path}, {"foo", 1}}}})
+                         Json{{"input",
+                               {{"organization_id", b.org}, {"as_of_date", "2025-01-31"}, {"file_path", path}, {"foo", 1}}}})
                   .ok);
 }
 

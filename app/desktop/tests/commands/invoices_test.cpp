@@ -82,7 +82,7 @@ TEST(CreateInvoice, PostsCostOfGoodsOnlyAboveOneCent) {
   for (const auto& c : std::vector<Case>{{"exactly one cent", 0.001, 10, 2},
                                          {"just above", 0.00101, 10, 4},
                                          {"no cost", 0, 3, 2},
-                                         {"negative quantity lowers the cost", 1000, -1, 2}}) {
+                                         {"no quantity", 1000, 0, 2}}) {
     SCOPED_TRACE(c.name);
     TradeBooks b;
     b.product("p", "Barang", c.average_cost, 5);
@@ -144,8 +144,8 @@ TEST(CreateInvoice, RefusalsLeaveEverythingAsItWas) {
        "Akun HPP (5-2000) tidak ditemukan"},
       {"no inventory account", "DELETE FROM accounts WHERE code = '1-4000'", "", "", sale, "2025-03-10",
        "Akun Persediaan (1-4000) tidak ditemukan"},
-      {"negative total", "", "", "", Json::array({TradeBooks::line("Retur", -1, 100)}), "2025-03-10",
-       "~CHECK constraint failed"},
+      {"negative quantity", "", "", "", Json::array({TradeBooks::line("Retur", -1, 100)}), "2025-03-10",
+       "Kuantitas tidak valid: -1"},
       {"a date that does not read", "", "", "", sale, "2025-02-30", "Tanggal tidak valid: 2025-02-30"},
       {"a date in a closed period",
        "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) SELECT 'cp', id, "
@@ -312,7 +312,11 @@ TEST(RecordInvoicePayment, RefusalsAndLateFailuresLeaveStatusEntriesAndPaymentsA
        "Akun Kas tidak ditemukan"},
       {"no receivables account", "UPDATE accounts SET code = '1-3999' WHERE code = '1-3000'", "", 10, "2025-03-20",
        "Akun Piutang tidak ditemukan"},
-      {"a negative amount", "", "", -5, "2025-03-20", "~CHECK constraint failed"},
+      {"a negative amount", "", "", -5, "2025-03-20", "Jumlah tidak valid: -5"},
+      {"earlier payments that cannot be summed",
+       "ALTER TABLE invoice_payments RENAME TO invoice_payment_rows; CREATE VIEW invoice_payments AS SELECT id, "
+       "invoice_id, json_extract('{', '$') AS amount FROM invoice_payment_rows",
+       "", 10, "2025-03-20", "~malformed JSON"},
       {"a date that does not read", "", "", 10, "20-03-2025", "Tanggal tidak valid: 20-03-2025"},
       {"a date in a closed period",
        "INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) SELECT 'cp', id, "

@@ -168,13 +168,13 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
          return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 100, 0), b.line("3-1000", 0, 100.002)}));
        },
        "Debit dan kredit tidak seimbang"},
-      {"totals that overflow to infinity on both sides",
+      {"amounts whose totals would overflow to infinity",
        [huge](Books& b) {
          return b.input("2025-03-02", "x",
                         Json::array({b.line("1-1000", huge, 0), b.line("1-2000", huge, 0), b.line("3-1000", 0, huge),
                                      b.line("2-2000", 0, huge)}));
        },
-       "Debit dan kredit tidak seimbang"},
+       "Jumlah tidak valid: 1.7e+308"},
       {"one line with both sides passes the totals but not the table",
        [](Books& b) { return b.input("2025-03-02", "x", Json::array({b.line("5-1000", 100, 100)})); },
        "CHECK constraint failed: NOT (debit_amount > 0 AND credit_amount > 0)"},
@@ -182,7 +182,7 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
        [](Books& b) {
          return b.input("2025-03-02", "x", Json::array({b.line("5-1000", -100, 0), b.line("1-1000", 0, -100)}));
        },
-       "CHECK constraint failed: debit_amount >= 0 AND credit_amount >= 0"},
+       "Jumlah tidak valid: -100"},
       {"unknown account on the second line, after the first was written",
        [](Books& b) {
          Json lines = Json::array({b.line("5-1000", 100, 0), b.line("1-1000", 0, 100)});

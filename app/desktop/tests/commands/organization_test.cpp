@@ -486,17 +486,19 @@ TEST_F(DeleteOrganization, FailurePartWayLeavesNothingHalfDeleted) {
 }
 
 TEST_F(DeleteOrganization, ReferenceFromAnotherOrganisationRefusesTheWholeDeletion) {
-  // Nothing stops an account from naming a parent of another organisation.
+  // An older book may hold an account whose parent belongs to another
+  // organisation (the accounts command no longer writes one).
   const std::string parent =
       app.texts("SELECT id FROM accounts WHERE organization_id = 'org-a' AND code = '1-1000'")
           .at(0);
-  ASSERT_TRUE(app.call("create_account", Json{{"input",
-                                               {{"organization_id", "org-b"},
-                                                {"code", "1-1900"},
-                                                {"name", "Kas Titipan"},
-                                                {"account_type", "asset"},
-                                                {"parent_id", parent}}}})
-                  .ok);
+  const auto child = app.call("create_account", Json{{"input",
+                                                      {{"organization_id", "org-b"},
+                                                       {"code", "1-1900"},
+                                                       {"name", "Kas Titipan"},
+                                                       {"account_type", "asset"}}}});
+  ASSERT_TRUE(child.ok);
+  exec(app, "UPDATE accounts SET parent_id = '" + parent + "' WHERE id = '" + child.json()["id"].get<std::string>() +
+                "'");
   b_before = owned_rows(app, "org-b");
 
   auto out = app.call("delete_organization", Json{{"organizationId", "org-a"}});

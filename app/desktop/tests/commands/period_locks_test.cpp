@@ -47,14 +47,21 @@ TEST(IsPeriodClosed, BothEndsOfAClosedMonthAreClosedAndNothingOutside) {
       {"2025-03-15", true},
       {"2025-03-31", true},
       {"2025-04-01", false},
-      // Compared as text, not as a calendar: "2025-3-5" sorts after "2025-03-31".
-      {"2025-3-5", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);
     EXPECT_EQ(l.closed(c.date), c.closed);
     EXPECT_FALSE(l.closed(c.date, other));
   }
+}
+
+TEST(IsPeriodClosed, ADateThatDoesNotReadIsRefused) {
+  Locks l;
+  ASSERT_TRUE(l.finalize("2025-03-01", "2025-03-31").ok);
+  // Compared as text it would sort after "2025-03-31" and read as open.
+  const auto out = l.app.call("is_period_closed", {{"organizationId", l.org}, {"date", "2025-3-5"}});
+  ASSERT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "Tanggal tidak valid: 2025-3-5");
 }
 
 TEST(IsPeriodClosed, AnnualRowsGuardLikeMonthlyOnes) {

@@ -69,11 +69,11 @@ TEST(CreateProduct, RepliesTheProductInFieldOrderAndStoresNullsForAbsentOptional
 
 TEST(CreateProduct, KeepsAnEmptySkuAsTextAndAcceptsWhatTheTypesAllow) {
   Shop s;
-  auto p = s.create("", -5, -2, {{"sku", ""}, {"category", "Tas"}, {"selling_price", 650000}});
+  auto p = s.create("", 0, 0, {{"sku", ""}, {"category", "Tas"}, {"selling_price", 650000}});
   EXPECT_EQ(p["sku"], "");
   EXPECT_EQ(p["category"], "Tas");
   EXPECT_EQ(p["selling_price"], 650000.0);
-  EXPECT_EQ(s.row(p["id"]), std::vector<std::string>{"|Tas|pcs|-5.0|650000.0|-2.0|1|2025-03-15T08:00:00+00:00"});
+  EXPECT_EQ(s.row(p["id"]), std::vector<std::string>{"|Tas|pcs|0.0|650000.0|0.0|1|2025-03-15T08:00:00+00:00"});
 }
 
 TEST(CreateProduct, RefusalsWriteNothing) {
@@ -159,7 +159,8 @@ TEST(ProductSummary, CountsActiveProductsByStockBounds) {
   s.id_of("Lima", 100, 5);
   s.id_of("Hampir lima", 100, 4.999);
   s.id_of("Nol", 100, 0);
-  s.id_of("Minus", 1000, -2);
+  // Sales may take the stock below zero.
+  s.app.ok("record_product_sale", {{"productId", s.id_of("Minus", 1000, 0)}, {"quantity", 2}});
   s.id_of("Setengah", 10, 0.5);
   const auto gone = s.id_of("Dihapus", 1000000, 3);
   s.app.ok("delete_product", {{"productId", gone}});
@@ -397,8 +398,8 @@ TEST(StockOpname, PostsTheNetValueOfTheDifferencesAtAverageCost) {
        {"5-4000|1000.0|0.0|Selisih persediaan (stock opname)", "1-4000|0.0|1000.0|Penyesuaian persediaan berkurang"}},
       {"differences that net to nothing still post", {{5, 1000}, {5, 1000}}, {6, 4},
        {"1-4000|0.0|0.0|Penyesuaian persediaan bertambah", "5-4000|0.0|0.0|Selisih persediaan (stock opname)"}},
-      {"a negative count is stored", {{1, 200}}, {-1},
-       {"5-4000|400.0|0.0|Selisih persediaan (stock opname)", "1-4000|0.0|400.0|Penyesuaian persediaan berkurang"}},
+      {"a count of nothing", {{1, 200}}, {0},
+       {"5-4000|200.0|0.0|Selisih persediaan (stock opname)", "1-4000|0.0|200.0|Penyesuaian persediaan berkurang"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -545,7 +546,7 @@ TEST(ImportProductsCsv, InsertsUsableLinesWithOneTimeStampAndReportsTheRest) {
                          "Kaos Polo Ukuran L;SKU-002;Pakaian;pcs;150.000;350.000;12,5\n"
                          "Sepatu Pantofel Hitam Ukuran 42,SKU-001\n"}}}});
   ASSERT_TRUE(out.ok) << out.text;
-  EXPECT_EQ(out.text, R"({"imported":3,"skipped":1,"errors":["Baris 5: NOT NULL constraint failed: products.average_cost"]})");
+  EXPECT_EQ(out.text, R"({"imported":3,"skipped":1,"errors":["Baris 5: Jumlah tidak valid: nan"]})");
   EXPECT_EQ(s.app.texts("SELECT name || '|' || coalesce(sku, 'NULL') || '|' || coalesce(category, 'NULL') || '|' || "
                         "unit || '|' || average_cost || '|' || selling_price || '|' || quantity_on_hand || '|' || "
                         "is_active || '|' || created_at || '|' || updated_at FROM products WHERE name <> 'Lama' "
@@ -560,6 +561,22 @@ TEST(ImportProductsCsv, InsertsUsableLinesWithOneTimeStampAndReportsTheRest) {
   // No ledger, no audit for imported products.
   EXPECT_EQ(s.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
   EXPECT_EQ(s.app.count("SELECT COUNT(*) FROM audit_log WHERE entity_type = 'product'"), 1);
+}
+
+TEST(ImportProductsCsv, ALineWithAPriceOrStockOutOfBoundsIsReportedAndTheOthersGoIn) {
+  Shop s;
+  auto out = s.app.ok("import_products_csv",
+                      {{"input",
+                        {{"organization_id", s.org},
+                         {"csv_content", "nama,sku,kategori,satuan,harga_beli,harga_jual,stok_awal\n"
+                                         "Retur,R-1,,pcs,-5.000,10.000,1\n"
+                                         "Gudang,G-1,,pcs,1.000,1.500,2.000.000.000\n"
+                                         "Mahal,M-1,,pcs,1.000,2.000.000.000.000.000,1\n"
+                                         "Sabun,S-1,,pcs,3.000,4.500,12\n"}}}});
+  EXPECT_EQ(out["imported"], 1);
+  EXPECT_EQ(out["errors"], (Json{"Baris 2: Jumlah tidak valid: -5000", "Baris 3: Kuantitas tidak valid: 2e+09",
+                                 "Baris 4: Jumlah tidak valid: 2e+15"}));
+  EXPECT_EQ(s.app.texts("SELECT name FROM products"), std::vector<std::string>{"Sabun"});
 }
 
 TEST(ImportProductsCsv, RefusesAnEmptyTextAndReportsEveryLineOfAnUnknownOrganisation) {

@@ -37,7 +37,7 @@ const std::vector<std::string> kDates = {
 
 const std::vector<std::pair<std::string, std::string>> kPeriods = {
     {"2024-12-01", "2024-12-31"}, {"2025-01-01", "2025-01-31"}, {"2025-01-17", "2025-02-28"},
-    {"2024-11-01", "2025-05-31"}, {"2025-02-01", "2025-02-31"}, {"2025-01-02", "2025-03-09"},
+    {"2024-11-01", "2025-05-31"}, {"2025-02-01", "2025-02-28"}, {"2025-01-02", "2025-03-09"},
     {"2025-03-01", "2025-01-01"}, {"2024-12-31", "2025-01-01"}, {"2025-02-15", "2025-04-30"}};
 
 struct RandomBook : ReportBook {
@@ -134,7 +134,11 @@ TEST_P(ReportsOnRandomBooks, MatchAPlainReadingOfTheLines) {
   if (std::get<1>(GetParam()) == Source::lines_only && derived) b.sql("DROP TABLE account_month_totals");
   const auto lines = b.lines();
 
-  for (const auto& [start, end] : kPeriods) {
+  // Plain names rather than a structured binding: clang before 16 cannot
+  // capture a binding in the lambdas below (the sanitizer build uses clang).
+  for (const auto& period : kPeriods) {
+    const std::string& start = period.first;
+    const std::string& end = period.second;
     SCOPED_TRACE(start + " .. " + end);
     // Income statement: revenue and expense, closing left out.
     {

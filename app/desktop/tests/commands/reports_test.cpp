@@ -63,17 +63,22 @@ TEST(IncomeStatement, SectionsTotalsBoundsAndAbsoluteAmounts) {
   EXPECT_EQ(r["net_profit"], 780000.0);
 }
 
-TEST(IncomeStatement, TextDatesResiduesAndInvertedPeriods) {
+TEST(IncomeStatement, ResiduesInvertedPeriodsAndDatesThatDoNotRead) {
   ReportBook b;
   b.pair("2025-02-28", "1-1000", "4-1000", 500);
   b.post("2025-02-10", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"5-1000", 0, 0.3}});
-  // The 31st of February takes in every February date.
-  const Json feb = income(b, "2025-02-01", "2025-02-31");
+  const Json feb = income(b, "2025-02-01", "2025-02-28");
   EXPECT_EQ(feb["total_revenue"], 500.0);
   ASSERT_EQ(feb["expense_lines"].size(), 1u) << "a floating-point residue is not exactly zero";
   EXPECT_GT(feb["expense_lines"][0]["amount"].get<double>(), 0.0);
   EXPECT_TRUE(income(b, "2025-03-01", "2025-02-01")["revenue_lines"].empty());
-  EXPECT_TRUE(income(b, "garbage", "nonsense")["revenue_lines"].empty());
+  // A 31st of February would have taken in every February date, a word every date.
+  for (const auto& [start, end] : {std::pair{"2025-02-01", "2025-02-31"}, std::pair{"garbage", "2025-02-28"}}) {
+    const auto out = b.app.call("generate_income_statement",
+                                {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}});
+    ASSERT_FALSE(out.ok);
+    EXPECT_EQ(out.text, std::string("Tanggal tidak valid: ") + (start == std::string("garbage") ? start : end));
+  }
 }
 
 TEST(IncomeStatement, AnnualClosingEntryLeftOutOfPeriodIncome) {
@@ -396,7 +401,8 @@ void fill_busy_book(ReportBook& b) {
   }
   {
     // Another organisation's entries: on its own cash they never count; its
-    // line on this organisation's cash does.
+    // line on this organisation's cash (which only an older or synchronised
+    // book can hold) does.
     const std::string other = b.app.create_org();
     std::map<std::string, std::string> theirs;
     for (const auto& a : b.app.ok("list_accounts", {{"organizationId", other}})) {
@@ -406,9 +412,13 @@ void fill_busy_book(ReportBook& b) {
     for (int i = 0; i < 40; ++i) {
       const std::string date = "2025-0" + std::to_string(1 + i % 6) + "-02";
       ledger::NewEntry e{other, date, "Lain", "manual", std::nullopt, {}};
-      e.lines = {{theirs.at("1-1000"), 3000, 0, std::nullopt},
-                 {i % 10 == 0 ? b.accounts.at("1-1000") : theirs.at("4-1000"), 0, 3000, std::nullopt}};
-      ASSERT_TRUE(ledger::post_entry(*db, e));
+      e.lines = {{theirs.at("1-1000"), 3000, 0, std::nullopt}, {theirs.at("4-1000"), 0, 3000, std::nullopt}};
+      auto posted = ledger::post_entry(*db, e);
+      ASSERT_TRUE(posted);
+      if (i % 10 == 0) {
+        ASSERT_TRUE(db->conn().execute("UPDATE journal_lines SET account_id = ?1 WHERE id = ?2", b.accounts.at("1-1000"),
+                                       posted->line_ids[1]));
+      }
     }
   }
 }
@@ -549,7 +559,7 @@ TEST(Reports, PoisonedLockIsReported) {
   ReportBook b;
   b.app.db().recover_from_abnormal_failure();
   for (const char* name : {"generate_income_statement", "generate_trial_balance", "generate_cash_flow"}) {
-    auto out = b.app.call(name, {{"organizationId", b.org}, {"startDate", "a"}, {"endDate", "b"}});
+    auto out = b.app.call(name, {{"organizationId", b.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-01-31"}});
     EXPECT_EQ(out.text, "poisoned lock: another task failed inside");
   }
 }

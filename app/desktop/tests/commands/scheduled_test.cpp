@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,9 @@ TEST(RunScheduledTransactions, MovesEachFrequencyToItsNextDueDate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.frequency) + " " + std::to_string(c.day) + " " + c.due);
     Books b(std::string(c.due) + "T08:00:00");
-    const auto id = b.create_ok(c.due, c.frequency, c.day);
+    const auto id = b.create_ok(c.due, c.frequency, std::clamp(c.day, 1, 31));
+    // A day outside 1..31 is no longer accepted, but an older row may hold one.
+    b.sql("UPDATE scheduled_transactions SET day_of_month = ?1 WHERE id = ?2", c.day, id);
     auto out = b.run();
     ASSERT_TRUE(out.ok) << out.text;
     EXPECT_EQ(out.text, processed(1));

@@ -105,7 +105,7 @@ TEST(TaxMarks, MarkReplaceAndUnmark) {
   EXPECT_EQ(r["months"][2]["billing_code"], "123456789012345");
 
   // Marked again without a billing code: one row, the second call's values, a new id.
-  ASSERT_TRUE(mark({{"organization_id", b.org}, {"year", 2025}, {"month", 3}, {"amount", 1}, {"paid_date", "x"}}).ok);
+  ASSERT_TRUE(mark({{"organization_id", b.org}, {"year", 2025}, {"month", 3}, {"amount", 1}, {"paid_date", "2025-04-11"}}).ok);
   const auto after = row();
   ASSERT_EQ(after.size(), 1u);
   EXPECT_NE(after[0].substr(0, 36), before[0].substr(0, 36));
@@ -137,7 +137,7 @@ TEST(TaxMarks, InputErrorsAndUnknownOrganisation) {
       {"short_array", R"({"input":["o",2025,3,1,"d"]})",
        "invalid args `input` for command `mark_tax_paid`: invalid length 5, expected struct MarkTaxPaidInput with 6 "
        "elements"},
-      {"unknown_organisation", R"({"input":["nobody",2025,3,1,"d",null]})", "FOREIGN KEY constraint failed"},
+      {"unknown_organisation", R"({"input":["nobody",2025,3,1,"2025-04-10",null]})", "FOREIGN KEY constraint failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

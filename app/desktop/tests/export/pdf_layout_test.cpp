@@ -1,6 +1,7 @@
 #include "export/pdf_layout.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <fstream>
 
@@ -83,6 +84,25 @@ TEST(PdfDocument, LongTablesRunOverPagesAndCarryTheTitle) {
     if (bytes->compare(at, 12, "/Type /Pages") != 0) ++pages;
   }
   EXPECT_GT(pages, 3u);
+}
+
+// Every export loads its fonts afresh; what one export loaded must go with it,
+// or a day of exports keeps every report's fonts in memory.
+TEST(PdfDocument, RenderingKeepsNoFontsOfEarlierReports) {
+  auto render_one = [] {
+    auto fonts = installed_fonts();
+    ASSERT_TRUE(fonts);
+    Document doc(*fonts, "Laba Rugi");
+    doc.paragraph("Pendapatan 1.500.000", {10, false});
+    doc.paragraph("Laba bersih", {10, true});
+    ASSERT_TRUE(doc.render());
+  };
+  // The first renders fill the libraries' caches of their own.
+  for (int i = 0; i < 5; ++i) render_one();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 100; ++i) render_one();
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 512 * 1024) << "held after 100 renders: " << (after - before) << " bytes";
 }
 
 }  // namespace

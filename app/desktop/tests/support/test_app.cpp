@@ -102,6 +102,21 @@ int64_t TestApp::count(const std::string& sql) {
   return *value;
 }
 
+std::string TestApp::fingerprint() {
+  std::string out;
+  for (const auto& table : texts("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                 "ORDER BY name")) {
+    std::string row = "''";
+    for (const auto& column : texts("SELECT name FROM pragma_table_info('" + table + "')")) {
+      row += " || quote(\"" + column + "\") || ','";
+    }
+    out += table + "\n";
+    // Sorted by the row's own text: the derived tables have no rowid.
+    for (const auto& line : texts("SELECT " + row + " FROM \"" + table + "\" ORDER BY 1")) out += line + "\n";
+  }
+  return out;
+}
+
 std::vector<std::string> TestApp::texts(const std::string& sql) {
   auto db = state_.db->lock();
   if (!db) throw std::runtime_error(db.error().message);

@@ -61,6 +61,9 @@ class TestApp {
   int64_t count(const std::string& sql);
   // Runs a query on the state's connection and returns the first column of every row as text.
   std::vector<std::string> texts(const std::string& sql);
+  // Every row of every table, each row as its quoted column values: equal
+  // before and after a call that wrote nothing, whatever it might have touched.
+  std::string fingerprint();
   // Moves the fixed clock (only for a TestApp made with `now`).
   void set_now(TimePoint now);
 

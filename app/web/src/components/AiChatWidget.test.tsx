@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { AiChatWidget, panelPosition } from './AiChatWidget';
+import { AiChatWidget, followResize, panelPosition } from './AiChatWidget';
 import { installFakeBridge, resetStore, testOrganization, type FakeBridge } from '../test/bridgeFake';
 import { useAppStore } from '../store/appStore';
 
@@ -55,6 +55,26 @@ describe('AiChatWidget', () => {
       window.dispatchEvent(new Event('resize'));
     });
     expect(openButton().style.left).toBe('-12px');
+  });
+
+  it('keeps the corner it is nearer to when the window is resized', () => {
+    render(<AiChatWidget />);
+    act(() => {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1920 });
+      Object.defineProperty(window, 'innerHeight', { configurable: true, value: 1080 });
+      window.dispatchEvent(new Event('resize'));
+    });
+    expect([openButton().style.left, openButton().style.top]).toEqual(['1844px', '1004px']);
+  });
+
+  it.each([
+    { name: 'the bottom right corner, as the window grows', at: { x: 924, y: 724 }, after: { width: 1920, height: 1080 }, to: { x: 1844, y: 1004 } },
+    { name: 'the bottom right corner, as the window shrinks', at: { x: 924, y: 724 }, after: { width: 640, height: 480 }, to: { x: 564, y: 404 } },
+    { name: 'the top left corner', at: { x: 16, y: 20 }, after: { width: 1920, height: 1080 }, to: { x: 16, y: 20 } },
+    { name: 'the left edge, low down', at: { x: 16, y: 724 }, after: { width: 1920, height: 1080 }, to: { x: 16, y: 1004 } },
+    { name: 'the top left, in a window narrower than the button', at: { x: 0, y: 0 }, after: { width: 40, height: 800 }, to: { x: -12, y: 0 } },
+  ])('keeps its distance to $name', ({ at, after, to }) => {
+    expect(followResize(at, { width: 1000, height: 800 }, after)).toEqual(to);
   });
 
   it('places the panel inside the window', () => {

@@ -20,6 +20,23 @@ function clamp(value: number, max: number): number {
   return Math.min(Math.max(value, 0), Math.max(max, 0));
 }
 
+interface Size {
+  width: number;
+  height: number;
+}
+
+// The button's corner after the window went from `before` to `after`: it
+// keeps its distance to the edges it is nearer to (the bottom right corner
+// it starts in stays its corner when the window grows), and no part of it
+// leaves the window's right or bottom edge.
+export function followResize(position: { x: number; y: number }, before: Size, after: Size): { x: number; y: number } {
+  const fromRight = position.x + BUTTON / 2 > before.width / 2;
+  const fromBottom = position.y + BUTTON / 2 > before.height / 2;
+  const x = fromRight ? position.x + after.width - before.width : position.x;
+  const y = fromBottom ? position.y + after.height - before.height : position.y;
+  return { x: Math.min(Math.max(x, 0), after.width - BUTTON), y: Math.min(Math.max(y, 0), after.height - BUTTON) };
+}
+
 // The panel's corner for a button at (x, y).
 export function panelPosition(x: number, y: number, windowWidth: number): { left: number; top: number } {
   return { left: Math.max(Math.min(x - 276, windowWidth - 396), 16), top: Math.max(16, y - 536) };
@@ -41,9 +58,14 @@ export function AiChatWidget() {
   const moved = useRef(false);
   const end = useRef<HTMLDivElement>(null);
 
+  const windowSize = useRef<Size>({ width: window.innerWidth, height: window.innerHeight });
   useEffect(() => {
-    const onResize = () =>
-      setPosition((p) => ({ x: Math.min(p.x, window.innerWidth - BUTTON), y: Math.min(p.y, window.innerHeight - BUTTON) }));
+    const onResize = () => {
+      const before = windowSize.current;
+      const after = { width: window.innerWidth, height: window.innerHeight };
+      windowSize.current = after;
+      setPosition((p) => followResize(p, before, after));
+    };
     window.addEventListener('resize', onResize);
     return () => window.removeEventListener('resize', onResize);
   }, []);

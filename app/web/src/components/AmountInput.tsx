@@ -1,5 +1,31 @@
-import { useEffect, useState, type CSSProperties } from 'react';
-import { formatAmountInput, readAmount } from './amount';
+import { createContext, useCallback, useContext, useEffect, useId, useState, type CSSProperties, type ReactNode } from 'react';
+import { amountText, formatAmountInput, readAmount } from './amount';
+
+type RefusalReport = (field: string, refused: boolean) => void;
+
+const RefusalContext = createContext<RefusalReport | null>(null);
+
+// Whether any amount field of a form holds a text the reader refused. While
+// one does, the field's last readable amount is not what the user sees, so the
+// form must not save: its save button reads `refused`, and the fields report
+// through `AmountRefusals` around them.
+export function useAmountRefusals(): { refused: boolean; report: RefusalReport } {
+  const [fields, setFields] = useState<ReadonlySet<string>>(() => new Set());
+  const report = useCallback<RefusalReport>((field, refused) => {
+    setFields((current) => {
+      if (current.has(field) === refused) return current;
+      const next = new Set(current);
+      if (refused) next.add(field);
+      else next.delete(field);
+      return next;
+    });
+  }, []);
+  return { refused: fields.size > 0, report };
+}
+
+export function AmountRefusals({ report, children }: { report: RefusalReport; children: ReactNode }) {
+  return <RefusalContext.Provider value={report}>{children}</RefusalContext.Provider>;
+}
 
 interface AmountInputProps {
   id?: string;
@@ -19,20 +45,27 @@ interface AmountInputProps {
 // refuses (a decimal comma in a whole-rupiah field) stays as typed with a
 // short message under it, never silently changed into another amount.
 export function AmountInput({ id, value, onChange, fractions = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
-  const shown = (v: number) => (v === 0 ? '' : formatAmountInput(v));
-  const [text, setText] = useState(() => shown(value));
+  const [text, setText] = useState(() => amountText(value));
   const [message, setMessage] = useState<string | null>(null);
+  const report = useContext(RefusalContext);
+  const field = useId();
 
   // A value set from outside (a cleared form, a chosen suggestion) replaces the text.
   useEffect(() => {
     const reading = readAmount(text, { fractions });
     if (!reading.ok || reading.value !== value) {
-      setText(shown(value));
+      setText(amountText(value));
       setMessage(null);
     }
     // Only an outside change of the value matters here.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [value]);
+
+  useEffect(() => {
+    report?.(field, message !== null);
+  }, [report, field, message]);
+  // A removed field (a deleted row) no longer holds its form back.
+  useEffect(() => () => report?.(field, false), [report, field]);
 
   const change = (typed: string) => {
     const reading = readAmount(typed, { fractions });
@@ -42,9 +75,10 @@ export function AmountInput({ id, value, onChange, fractions = false, className,
       return;
     }
     setMessage(null);
-    // A trailing comma or fraction being typed stays as typed.
+    // A trailing comma or fraction being typed stays as typed, and so does a
+    // typed "0" (on its way to "0,5"); an emptied field stays empty.
     const keepTyping = fractions && /,\d*$/.test(typed.trim());
-    setText(keepTyping ? typed : shown(reading.value));
+    setText(keepTyping ? typed : typed.trim() === '' ? '' : formatAmountInput(reading.value));
     onChange(reading.value);
   };
 

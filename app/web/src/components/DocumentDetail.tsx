@@ -1,7 +1,8 @@
 // The detail view of an invoice or a bill: its four figures, its payment
 // history and, while it is not paid, the payment form.
+import { AmountInput, AmountRefusals, useAmountRefusals } from './AmountInput';
 import { formatNumber, formatRupiah } from './money';
-import { canPay, plainAmount, statusBadge } from './documentForm';
+import { canPay, statusBadge } from './documentForm';
 import { PageHeader } from './PageParts';
 
 export interface DocumentDetailTexts {
@@ -31,10 +32,11 @@ interface DocumentDetailProps {
   remaining: number;
   dateLine: string;
   payments: PaymentRow[];
-  amount: string;
+  // The payment field's amount; 0 while it is empty.
+  amount: number;
   paymentDate: string;
   paying: boolean;
-  onAmount: (text: string) => void;
+  onAmount: (amount: number) => void;
   onPaymentDate: (date: string) => void;
   onPay: () => void;
   onBack: () => void;
@@ -46,6 +48,7 @@ const figureValue = { fontSize: 20, fontWeight: 600, fontFamily: 'var(--font-mon
 export function DocumentDetail(props: DocumentDetailProps) {
   const { texts, status, remaining } = props;
   const badge = statusBadge(status);
+  const amounts = useAmountRefusals();
   return (
     <div>
       <PageHeader
@@ -112,48 +115,49 @@ export function DocumentDetail(props: DocumentDetailProps) {
       </div>
 
       {status !== 'paid' && (
-        <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
-          <h3 className="card-title">{texts.paymentCard}</h3>
-          <div style={{ display: 'flex', gap: 'var(--space-md)', alignItems: 'flex-end', flexWrap: 'wrap' }}>
-            <div>
-              <label className="form-label" htmlFor="payment-amount">
-                Jumlah (Rp)
-              </label>
-              <input
-                id="payment-amount"
-                className="form-input amount-input"
-                type="number"
-                placeholder={`Maks ${formatNumber(remaining)}`}
-                max={remaining}
-                value={props.amount}
-                onChange={(e) => props.onAmount(e.target.value)}
-              />
+        <AmountRefusals report={amounts.report}>
+          <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
+            <h3 className="card-title">{texts.paymentCard}</h3>
+            <div style={{ display: 'flex', gap: 'var(--space-md)', alignItems: 'flex-end', flexWrap: 'wrap' }}>
+              <div>
+                <label className="form-label" htmlFor="payment-amount">
+                  Jumlah (Rp)
+                </label>
+                {/* Payments are whole rupiah; "Lunasi" fills in the exact remainder. */}
+                <AmountInput
+                  id="payment-amount"
+                  className="form-input amount-input"
+                  placeholder={`Maks ${formatNumber(remaining)}`}
+                  value={props.amount}
+                  onChange={props.onAmount}
+                />
+              </div>
+              <div>
+                <label className="form-label" htmlFor="payment-date">
+                  {texts.paymentDate}
+                </label>
+                <input
+                  id="payment-date"
+                  className="form-input"
+                  type="date"
+                  value={props.paymentDate}
+                  onChange={(e) => props.onPaymentDate(e.target.value)}
+                />
+              </div>
+              <button type="button" className="btn-secondary" onClick={() => props.onAmount(remaining)}>
+                Lunasi
+              </button>
+              <button
+                type="button"
+                className="btn-primary"
+                disabled={!canPay(props.amount, props.paying) || amounts.refused}
+                onClick={props.onPay}
+              >
+                {props.paying ? 'Menyimpan...' : texts.payButton}
+              </button>
             </div>
-            <div>
-              <label className="form-label" htmlFor="payment-date">
-                {texts.paymentDate}
-              </label>
-              <input
-                id="payment-date"
-                className="form-input"
-                type="date"
-                value={props.paymentDate}
-                onChange={(e) => props.onPaymentDate(e.target.value)}
-              />
-            </div>
-            <button type="button" className="btn-secondary" onClick={() => props.onAmount(plainAmount(remaining))}>
-              Lunasi
-            </button>
-            <button
-              type="button"
-              className="btn-primary"
-              disabled={!canPay(props.amount, props.paying)}
-              onClick={props.onPay}
-            >
-              {props.paying ? 'Menyimpan...' : texts.payButton}
-            </button>
           </div>
-        </div>
+        </AmountRefusals>
       )}
 
       <button type="button" className="btn-secondary" onClick={props.onBack}>

@@ -1,6 +1,7 @@
 // The form of a new invoice or bill: contact and dates, the kind's own
 // fields, the line rows, the total and the save button.
 import type { ReactNode } from 'react';
+import { AmountRefusals, useAmountRefusals } from './AmountInput';
 import { DocumentLines } from './DocumentLines';
 import { formatRupiah } from './money';
 import type { DocumentFormState } from './useDocumentBook';
@@ -30,61 +31,69 @@ interface DocumentFormProps {
 }
 
 export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, onChooseProduct, onCancel, onSave }: DocumentFormProps) {
+  const amounts = useAmountRefusals();
   return (
-    <div>
-      <PageHeader title={texts.title} subtitle={texts.subtitle} />
-      <div className="card">
-        <div
-          style={{
-            display: 'grid',
-            gridTemplateColumns: '2fr 1fr 1fr',
-            gap: 'var(--space-md)',
-            marginBottom: extraFields ? 'var(--space-md)' : 'var(--space-lg)',
-          }}
-        >
-          <SelectField id={contactId} label={texts.contactLabel} value={form.contact} onChange={form.setContact}>
-            <option value="">{texts.contactPlaceholder}</option>
-            {form.contacts.map((c) => (
-              <option key={c.id} value={c.id}>
-                {c.name}
-              </option>
-            ))}
-          </SelectField>
-          <TextField id={`${idPrefix}-date`} label="Tanggal" type="date" value={form.date} onChange={form.setDate} />
-          <TextField id={`${idPrefix}-due`} label="Jatuh Tempo" type="date" value={form.dueDate} onChange={form.setDueDate} />
-        </div>
-        {extraFields}
-
-        <DocumentLines
-          rows={form.rows}
-          products={form.products}
-          onChange={form.changeRow}
-          onChooseProduct={onChooseProduct}
-          onRemove={form.removeRow}
-          onAdd={form.addRow}
-        />
-
-        <div
-          style={{
-            display: 'flex',
-            justifyContent: 'space-between',
-            alignItems: 'center',
-            marginTop: 'var(--space-lg)',
-          }}
-        >
-          <div style={{ fontSize: 18, fontWeight: 600 }}>
-            Total: <span style={{ fontFamily: 'var(--font-mono)' }}>{formatRupiah(form.total)}</span>
+    <AmountRefusals report={amounts.report}>
+      <div>
+        <PageHeader title={texts.title} subtitle={texts.subtitle} />
+        <div className="card">
+          <div
+            style={{
+              display: 'grid',
+              gridTemplateColumns: '2fr 1fr 1fr',
+              gap: 'var(--space-md)',
+              marginBottom: extraFields ? 'var(--space-md)' : 'var(--space-lg)',
+            }}
+          >
+            <SelectField id={contactId} label={texts.contactLabel} value={form.contact} onChange={form.setContact}>
+              <option value="">{texts.contactPlaceholder}</option>
+              {form.contacts.map((c) => (
+                <option key={c.id} value={c.id}>
+                  {c.name}
+                </option>
+              ))}
+            </SelectField>
+            <TextField id={`${idPrefix}-date`} label="Tanggal" type="date" value={form.date} onChange={form.setDate} />
+            <TextField id={`${idPrefix}-due`} label="Jatuh Tempo" type="date" value={form.dueDate} onChange={form.setDueDate} />
           </div>
-          <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
-            <button type="button" className="btn-secondary" onClick={onCancel}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={!form.contact || form.total === 0 || form.saving} onClick={onSave}>
-              {form.saving ? 'Menyimpan...' : texts.save}
-            </button>
+          {extraFields}
+
+          <DocumentLines
+            rows={form.rows}
+            products={form.products}
+            onChange={form.changeRow}
+            onChooseProduct={onChooseProduct}
+            onRemove={form.removeRow}
+            onAdd={form.addRow}
+          />
+
+          <div
+            style={{
+              display: 'flex',
+              justifyContent: 'space-between',
+              alignItems: 'center',
+              marginTop: 'var(--space-lg)',
+            }}
+          >
+            <div style={{ fontSize: 18, fontWeight: 600 }}>
+              Total: <span style={{ fontFamily: 'var(--font-mono)' }}>{formatRupiah(form.total)}</span>
+            </div>
+            <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
+              <button type="button" className="btn-secondary" onClick={onCancel}>
+                Batal
+              </button>
+              <button
+                type="button"
+                className="btn-primary"
+                disabled={!form.contact || form.total === 0 || form.saving || amounts.refused}
+                onClick={onSave}
+              >
+                {form.saving ? 'Menyimpan...' : texts.save}
+              </button>
+            </div>
           </div>
         </div>
       </div>
-    </div>
+    </AmountRefusals>
   );
 }

@@ -1,7 +1,8 @@
 // The line rows of an invoice or bill form: product, description, quantity,
 // price, amount and removal, with the row adder below.
+import { AmountInput } from './AmountInput';
 import { formatNumber } from './money';
-import { readNumberField, rowAmount, type DocumentRow } from './documentForm';
+import { rowAmount, type DocumentRow } from './documentForm';
 
 export interface ProductChoice {
   id: string;
@@ -59,22 +60,22 @@ export function DocumentLines({ rows, products, onChange, onChooseProduct, onRem
                 />
               </td>
               <td>
-                <input
+                {/* Quantities and prices take a decimal comma ("1,5", "12.500,50"). */}
+                <AmountInput
                   className="form-input amount-input"
-                  type="number"
                   aria-label="Qty"
-                  min={1}
+                  fractions
                   value={row.quantity}
-                  onChange={(e) => onChange(row.key, { quantity: readNumberField(e.target.value) })}
+                  onChange={(quantity) => onChange(row.key, { quantity })}
                 />
               </td>
               <td>
-                <input
+                <AmountInput
                   className="form-input amount-input"
-                  type="number"
                   aria-label="Harga (Rp)"
-                  value={row.unitPrice === 0 ? '' : row.unitPrice}
-                  onChange={(e) => onChange(row.key, { unitPrice: readNumberField(e.target.value) })}
+                  fractions
+                  value={row.unitPrice}
+                  onChange={(unitPrice) => onChange(row.key, { unitPrice })}
                 />
               </td>
               <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatNumber(rowAmount(row))}</td>

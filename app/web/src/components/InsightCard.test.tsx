@@ -18,9 +18,9 @@ describe('InsightCard', () => {
     ['⚠️ Beban naik 50% dari bulan lalu — periksa penyebabnya', 'var(--color-warning-light)'],
     ['✅ Laba bersih Rp 1.000 (margin 20%)', 'var(--color-secondary-light)'],
     ['📈 Pendapatan naik 20% dari bulan lalu', 'var(--color-secondary-light)'],
-    ['💡 Beban terbesar bulan ini: Beban Sewa', 'rgba(255, 255, 255, 0.6)'],
-    ['📋 2 faktur sudah jatuh tempo — segera tagih', 'rgba(255, 255, 255, 0.6)'],
-    ['⚠ tanpa pemilih variasi', 'rgba(255, 255, 255, 0.6)'],
+    ['💡 Beban terbesar bulan ini: Beban Sewa', 'var(--color-highlight)'],
+    ['📋 2 faktur sudah jatuh tempo — segera tagih', 'var(--color-highlight)'],
+    ['⚠ tanpa pemilih variasi', 'var(--color-highlight)'],
   ])('%s', (text, background) => expect(highlightBackground(text)).toBe(background));
 
   it('shows placeholders while the dashboard loads, then the narrative and the highlights as text', () => {

@@ -25,12 +25,13 @@ export function useInsight() {
   return { insight, failed, load };
 }
 
-// The background of a highlight, by the first marker it holds.
+// The background of a highlight, by the first marker it holds; a plain one
+// takes the theme's highlight colour (white at 60 % in the light theme).
 export function highlightBackground(text: string): string {
   if (text.includes('🚨') || text.includes('📉')) return 'var(--color-danger-light)';
   if (text.includes('⚠️')) return 'var(--color-warning-light)';
   if (text.includes('✅') || text.includes('📈')) return 'var(--color-secondary-light)';
-  return 'rgba(255, 255, 255, 0.6)';
+  return 'var(--color-highlight)';
 }
 
 interface InsightCardProps {

@@ -1,6 +1,8 @@
 // The pieces most screens are built from: the page header, the empty state
-// of a list, and the cancel and save buttons below a form.
+// of a list, the figure cards above it, a row's icon buttons, and the cancel
+// and save buttons below a form.
 import type { ReactNode } from 'react';
+import type { LucideIcon } from 'lucide-react';
 
 interface PageHeaderProps {
   title: ReactNode;
@@ -48,6 +50,33 @@ export function EmptyState({ icon, title, text, children }: EmptyStateProps) {
   );
 }
 
+export type FigureTone = 'danger' | 'warning' | 'success';
+
+const TONE_COLOURS: Record<FigureTone, string> = {
+  danger: 'var(--color-danger)',
+  warning: 'var(--color-warning)',
+  success: 'var(--color-secondary)',
+};
+
+interface FigureProps {
+  label: string;
+  value: string | number;
+  // The value's colour, when it signals something.
+  tone?: FigureTone;
+}
+
+// One card of a row of figures (`metrics-grid`): a label and its value.
+export function Figure({ label, value, tone }: FigureProps) {
+  return (
+    <div className="metric-card">
+      <div className="metric-card-label">{label}</div>
+      <div className="metric-card-value" style={tone ? { color: TONE_COLOURS[tone] } : undefined}>
+        {value}
+      </div>
+    </div>
+  );
+}
+
 interface FormActionsProps {
   saveLabel: string;
   saving: boolean;
@@ -88,6 +117,22 @@ export function DangerButton({ disabled, onClick, children }: DangerButtonProps)
       onClick={onClick}
     >
       {children}
+    </button>
+  );
+}
+
+interface IconButtonProps {
+  // The action's name, read by a screen reader and shown as the tooltip.
+  label: string;
+  icon: LucideIcon;
+  onClick: () => void;
+}
+
+// A row's action drawn as its icon alone.
+export function IconButton({ label, icon: Icon, onClick }: IconButtonProps) {
+  return (
+    <button type="button" className="btn-icon" title={label} aria-label={label} onClick={onClick}>
+      <Icon size={16} />
     </button>
   );
 }

@@ -37,3 +37,8 @@ export function formatAmountInput(value: number): string {
   const grouped = whole.replace(/\B(?=(\d{3})+(?!\d))/g, '.');
   return (value < 0 ? '-' : '') + grouped + (fraction ? `,${fraction}` : '');
 }
+
+// The text a field shows for a stored amount: a field holding 0 shows empty.
+export function amountText(value: number): string {
+  return value === 0 ? '' : formatAmountInput(value);
+}

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { blankRow, canPay, formTotal, linesToSend, plainAmount, readNumberField, statusBadge, utcDate } from './documentForm';
+import { blankRow, canPay, formTotal, linesToSend, statusBadge, utcDate } from './documentForm';
 
 afterEach(() => vi.useRealTimers());
 
@@ -28,28 +28,12 @@ describe('document form rules', () => {
   });
 
   it.each([
-    ['', 0],
-    ['12', 12],
-    ['250000.5', 250000.5],
-    ['-3', -3],
-    ['abc', 0],
-  ])('reads the number field %j as %d', (text, value) => {
-    expect(readNumberField(text)).toBe(value);
-  });
-
-  it.each([
-    ['', false, false],
-    ['0', false, false],
-    ['-5', false, false],
-    ['10', false, true],
-    ['10', true, false],
-  ])('allows paying %j while paying=%s: %s', (text, paying, allowed) => {
-    expect(canPay(text, paying)).toBe(allowed);
-  });
-
-  it('fills a remainder as plain digits with a point', () => {
-    expect(plainAmount(250000.5)).toBe('250000.5');
-    expect(plainAmount(1500000)).toBe('1500000');
+    [0, false, false],
+    [-5, false, false],
+    [10, false, true],
+    [10, true, false],
+  ])('allows paying %d while paying=%s: %s', (amount, paying, allowed) => {
+    expect(canPay(amount, paying)).toBe(allowed);
   });
 
   it.each([

@@ -1,5 +1,6 @@
 // What the invoice and bill screens share: UTC form dates, the rows of a
-// document form, which rows are sent, the status badge and the number fields.
+// document form, which rows are sent, when a payment can be sent and the
+// status badge.
 
 // The calendar date in UTC of now plus `days` days, "YYYY-MM-DD".
 export function utcDate(days = 0): string {
@@ -46,22 +47,9 @@ export function linesToSend(rows: DocumentRow[]): SentLine[] {
     }));
 }
 
-// A number field's text as a number; an empty or unreadable field is 0.
-export function readNumberField(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
-}
-
-// The payment amount field allows a payment only for a number above 0.
-export function canPay(amountText: string, paying: boolean): boolean {
-  return !paying && amountText.trim() !== '' && readNumberField(amountText) > 0;
-}
-
-// A remaining amount as the payment field takes it: plain digits with a
-// point before any decimals.
-export function plainAmount(value: number): string {
-  return String(value);
+// A payment is sent only for an amount above 0 (an empty field reads 0).
+export function canPay(amount: number, paying: boolean): boolean {
+  return !paying && amount > 0;
 }
 
 export interface StatusBadge {

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useAppStore } from '../store/appStore';
 import { listContacts, type Contact } from '../services/contacts';
 import { listProducts, type Product } from '../services/products';
-import { blankRow, formTotal, linesToSend, readNumberField, utcDate, type DocumentRow, type SentLine } from './documentForm';
+import { blankRow, formTotal, linesToSend, utcDate, type DocumentRow, type SentLine } from './documentForm';
 import type { PaymentRow } from './DocumentDetail';
 
 export type DocumentView = 'list' | 'create' | 'detail';
@@ -63,7 +63,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const [saving, setSaving] = useState(false);
   const [page, setPage] = useState(1);
   const [detail, setDetail] = useState<Detail | null>(null);
-  const [paymentAmount, setPaymentAmount] = useState('');
+  const [paymentAmount, setPaymentAmount] = useState(0);
   const [paymentDate, setPaymentDate] = useState(() => utcDate());
   const [paying, setPaying] = useState(false);
   const [contact, setContact] = useState('');
@@ -93,7 +93,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
       const next = await calls.detail(document.id);
       setDetail(next);
       if (forPayment) {
-        setPaymentAmount('');
+        setPaymentAmount(0);
         setPaymentDate(utcDate());
       }
       setView('detail');
@@ -149,14 +149,12 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
 
   // Records the payment typed in the detail view on the document `id`.
   const pay = async (id: string) => {
-    if (!organization || paymentAmount === '') return;
-    const amount = readNumberField(paymentAmount);
-    if (amount <= 0) return;
+    if (!organization || paymentAmount <= 0) return;
     setPaying(true);
     try {
-      await calls.recordPayment(id, amount, paymentDate, organization.id);
+      await calls.recordPayment(id, paymentAmount, paymentDate, organization.id);
       setDetail(await calls.detail(id));
-      setPaymentAmount('');
+      setPaymentAmount(0);
       await load();
     } catch (error) {
       window.alert(`Gagal: ${error}`);

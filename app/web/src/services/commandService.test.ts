@@ -1,11 +1,13 @@
 // The command wrappers that queue change records after their writes, and the
 // rules for sending optional arguments.
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, refuse, type FakeBridge } from '../test/bridgeFake';
+import { signInToCloud, signOutOfCloud } from '../test/cloudSignIn';
 import { createBill, recordBillPayment } from './bills';
 import { createContact, listContacts } from './contacts';
 import { createInvoice, recordInvoicePayment } from './invoices';
-import { syncAllJournals, syncJournal } from './journalSync';
+import { createJournalEntry } from './journal';
+import { syncJournal } from './journalSync';
 import { getSyncQueue } from './sync';
 
 let bridge: FakeBridge;
@@ -19,14 +21,21 @@ const payload = (id: string) => ({
 });
 const queued = () => getSyncQueue().map(({ entity_type, entity_id, action }) => `${entity_type}:${entity_id}:${action}`);
 
-beforeEach(() => {
+// The newest entries as the journal lists them, highest number first.
+const listed = (...entries: [string, string, string][]) =>
+  entries.map(([id, source_type, source_id], i) => ({ id, entry_number: 100 - i, source_type, source_id, lines: [] }));
+
+beforeEach(async () => {
   localStorage.clear();
   vi.restoreAllMocks();
   bridge = installFakeBridge({
-    list_journal_ids_for_org: () => ['je-1', 'je-2'],
     get_journal_sync_payload: ({ journalEntryId }) => (journalEntryId === 'gone' ? null : payload(journalEntryId as string)),
+    list_journal_entries: () => [],
   });
+  await signInToCloud(bridge);
 });
+
+afterEach(() => signOutOfCloud());
 
 describe('journal queueing', () => {
   it('queues the payload\'s id and data as a create, and nothing for a vanished entry', async () => {
@@ -37,41 +46,42 @@ describe('journal queueing', () => {
 
   it('never throws, and logs what failed', async () => {
     bridge.on('get_journal_sync_payload', refuse('database is locked'));
-    bridge.on('list_journal_ids_for_org', refuse('no such table: journal_entries'));
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await syncJournal('je-1');
-    await syncAllJournals('org-1');
-    expect(log.mock.calls.map((call) => call[0])).toEqual([
-      '[Sync] Failed to build journal sync payload:',
-      '[Sync] Failed to sync all journals:',
-    ]);
+    expect(log.mock.calls.map((call) => call[0])).toEqual(['[Sync] Failed to build journal sync payload:']);
   });
 });
 
 describe('documents', () => {
   const invoiceInput = { organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30', lines: [] };
 
-  it('an invoice is queued first, then every journal entry in id-list order', async () => {
+  it('an invoice is queued first, then the one entry it posted, found among the newest', async () => {
     bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001' }));
+    bridge.on('list_journal_entries', () => listed(['je-9', 'invoice', 'inv-1'], ['je-8', 'invoice', 'inv-0'], ['je-7', 'manual', 'inv-1']));
     const invoice = await createInvoice(invoiceInput);
     expect(invoice.id).toBe('inv-1');
-    expect(queued()).toEqual(['invoice:inv-1:create', 'journal_entry:je-1:create', 'journal_entry:je-2:create']);
-    expect(bridge.argsOf('list_journal_ids_for_org')).toEqual([{ organizationId: 'org-1' }]);
+    expect(queued()).toEqual(['invoice:inv-1:create', 'journal_entry:je-9:create']);
+    expect(bridge.argsOf('list_journal_entries')).toEqual([{ organizationId: 'org-1', page: 1, pageSize: 20 }]);
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual([{ journalEntryId: 'je-9' }]);
   });
 
-  it('a bill resolves and stays queued when listing the entries fails', async () => {
+  it('a bill resolves and stays queued when its entry cannot be read', async () => {
     bridge.on('create_bill', () => ({ id: 'bill-1' }));
-    bridge.on('list_journal_ids_for_org', refuse('database is locked'));
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    bridge.on('list_journal_entries', refuse('database is locked'));
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await expect(createBill({ ...invoiceInput, lines: [] })).resolves.toEqual({ id: 'bill-1' });
     expect(queued()).toEqual(['bill:bill-1:create']);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to find the posted journal entry:', expect.anything());
   });
 
   it.each([
     ['invoice', () => recordInvoicePayment('invoice-1', 250000, '2025-06-05', 'org-1'), 'record_invoice_payment', 'invoice_id'],
     ['bill', () => recordBillPayment('bill-1', 250000, '2025-06-05', 'org-1'), 'record_bill_payment', 'bill_id'],
-  ])('an %s payment queues only the amount and date as an update', async (type, pay, command, idKey) => {
+  ])('an %s payment queues the amount and date as an update, and its newest payment entry', async (type, pay, command, idKey) => {
     bridge.on(command, () => 'partial');
+    bridge.on('list_journal_entries', () =>
+      listed(['je-5', 'payment', `${type}-1`], ['je-4', 'payment', `${type}-1`], ['je-3', type, `${type}-1`]),
+    );
     await expect(pay()).resolves.toBe('partial');
     expect(bridge.argsOf(command)).toEqual([
       { input: { [idKey]: `${type}-1`, amount: 250000, date: '2025-06-05', organization_id: 'org-1' } },
@@ -82,14 +92,41 @@ describe('documents', () => {
       action: 'update',
       data: { payment_amount: 250000, payment_date: '2025-06-05' },
     });
-    expect(getSyncQueue()).toHaveLength(3);
+    expect(queued()).toEqual([`${type}:${type}-1:update`, 'journal_entry:je-5:create']);
   });
 
   it('a refused write queues nothing and passes the text on', async () => {
     bridge.on('create_invoice', refuse('Akun Piutang Usaha (1-3000) tidak ditemukan'));
     await expect(createInvoice(invoiceInput)).rejects.toBe('Akun Piutang Usaha (1-3000) tidak ditemukan');
     expect(getSyncQueue()).toEqual([]);
-    expect(bridge.argsOf('list_journal_ids_for_org')).toEqual([]);
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
+  });
+
+  it('a second save of the same invoice leaves one record of it', async () => {
+    bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001', status: 'unpaid' }));
+    bridge.on('record_invoice_payment', () => 'paid');
+    await createInvoice(invoiceInput);
+    await recordInvoicePayment('inv-1', 5000, '2025-06-05', 'org-1');
+    expect(getSyncQueue()).toMatchObject([
+      { entity_type: 'invoice', entity_id: 'inv-1', action: 'create', data: { invoice_number: 'INV-0001', payment_amount: 5000, payment_date: '2025-06-05' } },
+    ]);
+  });
+});
+
+describe('without a signed-in cloud account', () => {
+  beforeEach(() => signOutOfCloud());
+
+  it('writes queue nothing and ask the back end for no entry', async () => {
+    bridge.on('create_invoice', () => ({ id: 'inv-1' }));
+    bridge.on('create_journal_entry', () => ({ id: 'je-1' }));
+    bridge.on('create_contact', () => ({ id: 'c1' }));
+    bridge.on('record_bill_payment', () => 'paid');
+    await createInvoice({ organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30', lines: [] });
+    await createJournalEntry({ organization_id: 'org-1', date: '2025-06-01', description: 'Modal', lines: [] });
+    await createContact({ organization_id: 'org-1', name: 'Budi', contact_type: 'customer' });
+    await recordBillPayment('bill-1', 100, '2025-06-05', 'org-1');
+    expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
+    expect(bridge.calls.map(({ cmd }) => cmd).filter((cmd) => !cmd.startsWith('plugin:'))).toEqual(['create_invoice', 'create_journal_entry', 'create_contact', 'record_bill_payment']);
   });
 });
 

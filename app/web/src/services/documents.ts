@@ -1,10 +1,9 @@
 // What sales invoices and purchase bills share: their status, the lines a new
 // one is sent with, and the writes that post journal entries in the back end.
-// After such a write the document is queued first, then every journal entry
-// of the organisation, since the page never learns the ids of the entries the
-// back end posted.
+// After such a write the document is queued first, then the one entry the
+// write posted (the page is not told its id; it is found by its source).
 import { invoke } from './bridge';
-import { syncAllJournals } from './journalSync';
+import { syncPostedEntry } from './journalSync';
 import { queueSync } from './sync';
 
 export type DocumentStatus = 'unpaid' | 'partial' | 'paid';
@@ -25,7 +24,7 @@ export async function createDocument<Doc extends { id: string }>(
 ): Promise<Doc> {
   const document = await invoke<Doc>(command, { input });
   queueSync(kind, document.id, 'create', document);
-  await syncAllJournals(input.organization_id);
+  await syncPostedEntry(input.organization_id, kind, document.id);
   return document;
 }
 
@@ -42,6 +41,6 @@ export async function recordDocumentPayment(
     input: { [`${kind}_id`]: documentId, amount, date, organization_id: organizationId },
   });
   queueSync(kind, documentId, 'update', { payment_amount: amount, payment_date: date });
-  await syncAllJournals(organizationId);
+  await syncPostedEntry(organizationId, 'payment', documentId);
   return status;
 }

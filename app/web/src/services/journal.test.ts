@@ -1,7 +1,8 @@
 // The wrappers of the chart of accounts and the journal: what they send and
 // what they queue for synchronisation.
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeBridge, refuse } from '../test/bridgeFake';
+import { signInToCloud, signOutOfCloud } from '../test/cloudSignIn';
 import { createAccount } from './accounts';
 import { createJournalEntry, listJournalEntries } from './journal';
 import { getSyncQueue } from './sync';
@@ -10,6 +11,7 @@ const account = { id: 'acc-9', organization_id: 'org-1', code: '5-1006', name: '
 const input = { organization_id: 'org-1', date: '2025-03-05', description: 'Beli ATK', lines: [] };
 
 beforeEach(() => localStorage.clear());
+afterEach(() => signOutOfCloud());
 
 describe('command wrappers', () => {
   it.each([
@@ -24,6 +26,7 @@ describe('command wrappers', () => {
 
   it('queues a new account whole, and nothing when the back end refuses', async () => {
     const bridge = installFakeBridge({ create_account: () => account });
+    await signInToCloud(bridge);
     await expect(createAccount({ organization_id: 'org-1', code: '5-1006', name: 'Beban Perawatan', account_type: 'expense' })).resolves.toEqual(account);
     expect(getSyncQueue()).toMatchObject([{ entity_type: 'account', entity_id: 'acc-9', action: 'create', data: account }]);
 
@@ -39,6 +42,7 @@ describe('command wrappers', () => {
       create_journal_entry: () => ({ id: 'je-5', warnings: [] }),
       get_journal_sync_payload: ({ journalEntryId }) => ({ entity_type: 'journal_entry', entity_id: journalEntryId, action: 'create', data: { n: 5 }, timestamp: 't' }),
     });
+    await signInToCloud(bridge);
     await createJournalEntry(input);
     expect(bridge.argsOf('create_journal_entry')).toEqual([{ input }]);
     expect(getSyncQueue()).toMatchObject([{ entity_type: 'journal_entry', entity_id: 'je-5', action: 'create', data: { n: 5 } }]);

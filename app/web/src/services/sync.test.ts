@@ -7,11 +7,13 @@ import {
   pushSync,
   queueSync,
   registerOrganization,
+  requestFullPush,
   startBackgroundSync,
   stopBackgroundSync,
   syncOnce,
   SYNC_INTERVAL_MS,
 } from './sync';
+import { useAppStore } from '../store/appStore';
 
 const CLOUD = 'https://cloud.bukira.test';
 const OVERRIDE = 'https://mirror.bukira.test';
@@ -57,18 +59,65 @@ afterEach(() => {
 });
 
 describe('queue', () => {
-  it('appends records oldest first, stamped in ISO 8601 UTC with milliseconds', () => {
+  beforeEach(() => signInWithToken('tok'));
+
+  it('keeps records oldest first, stamped in ISO 8601 UTC with milliseconds', () => {
     queueSync('contact', 'c1', 'create', { name: 'Budi' });
-    queueSync('contact', 'c1', 'delete', {});
+    queueSync('contact', 'c2', 'delete', {});
     const queue = getSyncQueue();
-    expect(queue.map((record) => record.action)).toEqual(['create', 'delete']);
+    expect(queue.map((record) => record.entity_id)).toEqual(['c1', 'c2']);
     expect(Object.keys(queue[0])).toEqual(['entity_type', 'entity_id', 'action', 'data', 'timestamp']);
     expect(queue[0].timestamp).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/);
   });
 
-  it('throws on a stored queue that is not JSON', () => {
-    localStorage.setItem('bukira-sync-queue', '[{');
-    expect(() => queueSync('contact', 'c1', 'create', {})).toThrow(SyntaxError);
+  it.each([
+    {
+      name: 'an update folds into the queued create',
+      changes: [['create', { name: 'Budi', phone: '0812' }], ['update', { name: 'Budi S' }]],
+      kept: { action: 'create', data: { name: 'Budi S', phone: '0812' } },
+    },
+    { name: 'a later create replaces the earlier one whole', changes: [['create', { name: 'A', phone: '1' }], ['create', { name: 'B' }]], kept: { action: 'create', data: { name: 'B' } } },
+    { name: 'a delete replaces what was queued', changes: [['create', { name: 'A' }], ['update', { name: 'B' }], ['delete', {}]], kept: { action: 'delete', data: {} } },
+    { name: 'an update after a delete stays an update', changes: [['delete', {}], ['update', { name: 'B' }]], kept: { action: 'update', data: { name: 'B' } } },
+  ] as const)('one record per row: $name', ({ changes, kept }) => {
+    queueSync('contact', 'other', 'create', {});
+    for (const [action, data] of changes) queueSync('contact', 'c1', action, data);
+    expect(getSyncQueue().map(({ entity_id, action, data }) => ({ entity_id, action, data }))).toEqual([
+      { entity_id: 'other', action: 'create', data: {} },
+      { entity_id: 'c1', ...kept },
+    ]);
+  });
+
+  it('a row of another kind with the same id keeps its own record', () => {
+    queueSync('invoice', 'x1', 'create', {});
+    queueSync('bill', 'x1', 'create', {});
+    expect(getSyncQueue().map((r) => r.entity_type)).toEqual(['invoice', 'bill']);
+  });
+
+  it.each([
+    { name: 'storage is full', prepare: () => vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => { throw new DOMException('quota', 'QuotaExceededError'); }) },
+    { name: 'the stored queue is not JSON', prepare: () => localStorage.setItem('bukira-sync-queue', '[{') },
+  ])('never throws when $name, and logs it', ({ prepare }) => {
+    prepare();
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(() => queueSync('contact', 'c1', 'create', {})).not.toThrow();
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to queue a change:', expect.anything());
+  });
+});
+
+describe('nothing is queued', () => {
+  it('without a signed-in cloud account, or with an offline sign-in', async () => {
+    queueSync('contact', 'c1', 'create', {});
+    await signInWithToken('nocloud-ident');
+    queueSync('contact', 'c2', 'create', {});
+    expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
+  });
+
+  it('without a cloud address', async () => {
+    await signInWithToken('tok');
+    cloudAt(null);
+    queueSync('contact', 'c1', 'create', {});
+    expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
   });
 });
 
@@ -190,8 +239,8 @@ describe('cycle', () => {
 
   it('without a cloud address nothing is requested', async () => {
     await signInWithToken('tok');
-    cloudAt(null);
     queueSync('contact', 'a', 'create', {});
+    cloudAt(null);
     await syncOnce('org-1');
     expect(fetchMock).not.toHaveBeenCalled();
     expect(getSyncQueue()).toHaveLength(1);
@@ -229,6 +278,68 @@ describe('timer', () => {
     await vi.advanceTimersByTimeAsync(SYNC_INTERVAL_MS);
     expect(log).toHaveBeenCalledTimes(2);
     expect(log.mock.calls[0][0]).toBe('[Sync] Cycle failed:');
+  });
+});
+
+describe('the books carried up after a cloud sign-in', () => {
+  afterEach(() => useAppStore.setState({ organization: null, user: null }));
+
+  const records = [
+    { entity_type: 'account', entity_id: 'a1', action: 'create', data: { code: '1-1000' }, timestamp: 't' },
+    { entity_type: 'journal_entry', entity_id: 'je-1', action: 'create', data: { lines: [] }, timestamp: 't' },
+  ];
+
+  it('a cloud sign-in with books open pushes them all at the first cycle, before the queue and the pull', async () => {
+    bridge.on('export_all_for_sync', () => records);
+    useAppStore.setState({ organization: testOrganization });
+    fetchMock.mockResolvedValueOnce(json(200, { token: 'tok', user: { name: 'Sari' } }));
+    await useAppStore.getState().login('sari@toko.id', 'x');
+    queueSync('contact', 'c1', 'create', {});
+    fetchMock.mockResolvedValue(json(200, { accepted: 2, rejected: 0, errors: [], entities: [] }));
+
+    await syncOnce('org-1');
+    const paths = fetchMock.mock.calls.map(([url]) => String(url).replace(CLOUD, ''));
+    expect(paths).toEqual(['/auth/login', '/sync/push', '/sync/push', '/sync/pull']);
+    expect(bodyOf(requests('/sync/push')[0])).toMatchObject({ organization_id: 'org-1', entities: records });
+    expect(bodyOf(requests('/sync/push')[1]).entities.map((r: { entity_id: string }) => r.entity_id)).toEqual(['c1']);
+
+    await syncOnce('org-1');
+    expect(bridge.argsOf('export_all_for_sync')).toEqual([{ organizationId: 'org-1' }]);
+  });
+
+  it('an offline sign-in asks for no push', async () => {
+    bridge.on('export_all_for_sync', () => records);
+    useAppStore.setState({ organization: testOrganization });
+    fetchMock.mockRejectedValueOnce(new TypeError('Load failed'));
+    localStorage.setItem('bukira-users', '[]');
+    await expect(useAppStore.getState().register('Sari', 'sari@toko.id', 'rahasia-123')).resolves.toBeUndefined();
+    await syncOnce('org-1');
+    expect(bridge.argsOf('export_all_for_sync')).toEqual([]);
+  });
+
+  it('a failed push of the books stops the cycle and is tried again at the next', async () => {
+    await signInWithToken('tok');
+    bridge.on('export_all_for_sync', () => records);
+    requestFullPush('org-1');
+    fetchMock.mockResolvedValueOnce(json(503, {}));
+    await syncOnce('org-1');
+    expect(requests('/sync/pull')).toHaveLength(0);
+
+    fetchMock.mockResolvedValue(json(200, { accepted: 2, rejected: 0, errors: [], entities: [] }));
+    await syncOnce('org-1');
+    expect(requests('/sync/push').map((call) => bodyOf(call).entities)).toEqual([records, records]);
+    expect(requests('/sync/pull')).toHaveLength(1);
+  });
+});
+
+describe('a queue kept by earlier versions', () => {
+  it('is folded to one record per row when the synchronisation starts', async () => {
+    await signInWithToken('tok');
+    const record = (id: string, n: number) => ({ entity_type: 'journal_entry', entity_id: id, action: 'create', data: { n }, timestamp: 't' });
+    localStorage.setItem('bukira-sync-queue', JSON.stringify([record('je-1', 1), record('je-2', 1), record('je-1', 2), record('je-2', 2)]));
+    fetchMock.mockReturnValue(new Promise(() => undefined));
+    startBackgroundSync('org-1');
+    expect(getSyncQueue().map(({ entity_id, data }) => [entity_id, data])).toEqual([['je-1', { n: 2 }], ['je-2', { n: 2 }]]);
   });
 });
 

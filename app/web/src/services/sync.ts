@@ -1,9 +1,16 @@
 // Synchronisation with the cloud service: the queue of change records in
 // browser storage, the push and pull of one cycle, the five-minute timer and
 // the registration of the organisation.
-import { getToken, isSendableToken, UNSENDABLE_TOKEN } from './cloudAccount';
+//
+// The queue holds what changed since the last push, one record per row: a
+// later change of a row replaces its earlier record. It is kept only while
+// there is a cloud to push it to (an address and a signed-in cloud account);
+// what changes before that reaches the cloud by the full push that follows a
+// cloud sign-in. A queue that cannot be written never fails the write that
+// queued: the change is stored in the books, only its record is lost.
+import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cloudAccount';
 import { builtInCloudUrl, cloudBaseUrl } from './config';
-import { applyRemoteChanges, type Organization, type RemoteEntity } from './organization';
+import { applyRemoteChanges, exportAllForSync, type Organization, type RemoteEntity } from './organization';
 
 const QUEUE_KEY = 'bukira-sync-queue';
 const LAST_SYNC_KEY = 'bukira-last-sync';
@@ -38,8 +45,39 @@ export function getSyncQueue(): QueuedRecord[] {
   return JSON.parse(raw) as QueuedRecord[];
 }
 
-// Appends one change record stamped with the page's clock; throws when the
-// stored queue is unreadable or the storage refuses the write.
+// Whether changes are queued at all: only with a cloud to push them to.
+export function syncQueueActive(): boolean {
+  const token = getToken();
+  return cloudBaseUrl() !== null && token !== null && token !== OFFLINE_TOKEN;
+}
+
+function isRecordData(data: unknown): data is Record<string, unknown> {
+  return typeof data === 'object' && data !== null && !Array.isArray(data);
+}
+
+// The queue with `record` added: it replaces the record of the same row, and
+// an update of a row still queued is folded into that row's record (a new
+// invoice and its payment stay one "create" carrying both). The row's record
+// moves to the end, where its newest change belongs.
+export function withRecord(queue: QueuedRecord[], record: QueuedRecord): QueuedRecord[] {
+  const at = queue.findIndex((r) => r.entity_type === record.entity_type && r.entity_id === record.entity_id);
+  if (at < 0) return [...queue, record];
+  const earlier = queue[at];
+  const merged =
+    record.action === 'update' && earlier.action !== 'delete' && isRecordData(earlier.data) && isRecordData(record.data)
+      ? { ...record, action: earlier.action, data: { ...earlier.data, ...record.data } }
+      : record;
+  return [...queue.slice(0, at), ...queue.slice(at + 1), merged];
+}
+
+function storeQueue(queue: QueuedRecord[]): void {
+  if (queue.length === 0) localStorage.removeItem(QUEUE_KEY);
+  else localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
+}
+
+// Queues one change record stamped with the page's clock, when there is a
+// cloud to push it to. Never throws: a queue that cannot be read or written
+// is reported on the console only.
 export function queueSync(
   entityType: EntityType,
   entityId: string,
@@ -47,11 +85,26 @@ export function queueSync(
   data: unknown,
   organizationId: string | null = activeOrganization,
 ): void {
-  const queue = getSyncQueue();
+  if (!syncQueueActive()) return;
   const record: QueuedRecord = { entity_type: entityType, entity_id: entityId, action, data, timestamp: new Date().toISOString() };
   if (organizationId) record.organization_id = organizationId;
-  queue.push(record);
-  localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
+  try {
+    storeQueue(withRecord(getSyncQueue(), record));
+  } catch (error) {
+    console.error('[Sync] Failed to queue a change:', error);
+  }
+}
+
+// A queue stored by earlier versions holds a record for every change, many
+// for one row; it is folded to one record per row.
+function compactQueue(): void {
+  try {
+    const queue = getSyncQueue();
+    const compact = queue.reduce(withRecord, [] as QueuedRecord[]);
+    if (compact.length < queue.length) storeQueue(compact);
+  } catch {
+    // An unreadable queue fails the cycle, which reports it.
+  }
 }
 
 // The wire form: the five keys of a change record, without the local tag.
@@ -101,8 +154,7 @@ function removeFromQueue(sent: QueuedRecord[]): void {
       queue.splice(at, 1);
     }
   }
-  if (queue.length === 0) localStorage.removeItem(QUEUE_KEY);
-  else localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
+  storeQueue(queue);
 }
 
 // Sends the organisation's queued records (and untagged ones of older
@@ -162,8 +214,43 @@ export async function pullSync(organizationId: string): Promise<void> {
   }
 }
 
-// One cycle: push, and only after a successful push, pull.
+// The organisation whose books the next cycle carries up in full: set by a
+// cloud sign-in, since nothing was queued before it.
+let fullPushFor: string | null = null;
+
+export function requestFullPush(organizationId: string): void {
+  fullPushFor = organizationId;
+}
+
+// Sends every record of the organisation in one push; false when there is no
+// token or no cloud service, or the push failed.
+async function pushEverything(organizationId: string): Promise<boolean> {
+  const token = getToken();
+  const base = cloudBaseUrl();
+  if (!token || base === null) return false;
+  try {
+    const entities = await exportAllForSync(organizationId);
+    if (entities.length === 0) return true;
+    const response = await postJson(`${base}/sync/push`, { organization_id: organizationId, device_id: getDeviceId(), entities }, token);
+    return response.ok;
+  } catch (error) {
+    console.error('[Sync] Failed to push the books:', error);
+    return false;
+  }
+}
+
+// One cycle: the full push a sign-in asked for, the queue's push, and only
+// after both succeeded, the pull.
 export async function syncOnce(organizationId: string): Promise<void> {
+  if (fullPushFor === organizationId) {
+    // Taken before the request, so that an overlapping cycle does not send
+    // the books a second time; a failed push leaves it for the next cycle.
+    fullPushFor = null;
+    if (!(await pushEverything(organizationId))) {
+      fullPushFor ??= organizationId;
+      return;
+    }
+  }
   const pushed = await pushSync(organizationId);
   if (pushed === null) return;
   await pullSync(organizationId);
@@ -181,6 +268,7 @@ function runCycle(organizationId: string): void {
 export function startBackgroundSync(organizationId: string): void {
   if (timer !== null) return;
   activeOrganization = organizationId;
+  compactQueue();
   timer = setInterval(() => runCycle(organizationId), SYNC_INTERVAL_MS);
   runCycle(organizationId);
 }

@@ -2,8 +2,9 @@
 // the actions that change it. Screen data lives in the screens.
 import { create } from 'zustand';
 import { listAccounts, type Account } from '../services/accounts';
-import { apiLogin, apiLogout, apiRegister, readStoredUser, type User } from '../services/cloudAccount';
+import { apiLogin, apiLogout, apiRegister, OFFLINE_TOKEN, readStoredUser, type AuthResult, type User } from '../services/cloudAccount';
 import { getOrganization, type Organization } from '../services/organization';
+import { requestFullPush } from '../services/sync';
 
 export type ToastType = 'info' | 'success' | 'error';
 
@@ -65,71 +66,80 @@ export function initialAppState(): AppFields {
 // Notice ids come from a counter, so two notices of one millisecond stay apart.
 let toastCounter = 0;
 
-export const useAppStore = create<AppState>()((set, get) => ({
-  ...initialAppState(),
-
-  initialize: async () => {
-    try {
-      const organization = await getOrganization();
-      if (organization) {
-        const accounts = await listAccounts(organization.id);
-        set({ organization, accounts, loading: false, initialized: true });
-      } else {
-        set({ organization: null, accounts: [], loading: false, initialized: true });
-      }
-    } catch (error) {
-      console.error('Failed to initialize:', error);
-      set({ loading: false, initialized: true });
-    }
-  },
-
-  setOrganization: (organization) => set({ organization }),
-
-  refreshAccounts: async () => {
+export const useAppStore = create<AppState>()((set, get) => {
+  // A cloud sign-in carries the books kept so far up to the cloud: nothing was
+  // queued for them while no cloud account was signed in. It is asked for
+  // before the user is set, which starts the synchronisation.
+  const signedIn = (result: AuthResult) => {
     const organization = get().organization;
-    if (!organization) return;
-    try {
-      const accounts = await listAccounts(organization.id);
-      set({ accounts });
-    } catch (error) {
-      console.error('Failed to refresh accounts:', error);
-    }
-  },
-
-  setOnline: (isOnline) => set({ isOnline }),
-
-  addToast: (message, type = 'info') => {
-    toastCounter += 1;
-    const id = String(toastCounter);
-    set((state) => ({ toasts: [...state.toasts, { id, message, type }] }));
-    setTimeout(() => get().removeToast(id), TOAST_LIFETIME_MS);
-  },
-
-  removeToast: (id) => set((state) => ({ toasts: state.toasts.filter((toast) => toast.id !== id) })),
-
-  navigate: (activePage) => set({ activePage }),
-
-  toggleTheme: () => {
-    const theme = get().theme === 'light' ? 'dark' : 'light';
-    localStorage.setItem(THEME_KEY, theme);
-    document.documentElement.setAttribute('data-theme', theme);
-    set({ theme });
-  },
-
-  toggleAiChat: () => set((state) => ({ aiChatOpen: !state.aiChatOpen })),
-
-  login: async (email, password) => {
-    const result = await apiLogin(email, password);
+    if (result.token !== OFFLINE_TOKEN && organization) requestFullPush(organization.id);
     set({ user: result.user });
-  },
+  };
 
-  register: async (name, email, password) => {
-    const result = await apiRegister(name, email, password);
-    set({ user: result.user });
-  },
+  return {
+    ...initialAppState(),
 
-  logout: () => {
-    set({ user: null });
-    apiLogout();
-  },
-}));
+    initialize: async () => {
+      try {
+        const organization = await getOrganization();
+        if (organization) {
+          const accounts = await listAccounts(organization.id);
+          set({ organization, accounts, loading: false, initialized: true });
+        } else {
+          set({ organization: null, accounts: [], loading: false, initialized: true });
+        }
+      } catch (error) {
+        console.error('Failed to initialize:', error);
+        set({ loading: false, initialized: true });
+      }
+    },
+
+    setOrganization: (organization) => set({ organization }),
+
+    refreshAccounts: async () => {
+      const organization = get().organization;
+      if (!organization) return;
+      try {
+        const accounts = await listAccounts(organization.id);
+        set({ accounts });
+      } catch (error) {
+        console.error('Failed to refresh accounts:', error);
+      }
+    },
+
+    setOnline: (isOnline) => set({ isOnline }),
+
+    addToast: (message, type = 'info') => {
+      toastCounter += 1;
+      const id = String(toastCounter);
+      set((state) => ({ toasts: [...state.toasts, { id, message, type }] }));
+      setTimeout(() => get().removeToast(id), TOAST_LIFETIME_MS);
+    },
+
+    removeToast: (id) => set((state) => ({ toasts: state.toasts.filter((toast) => toast.id !== id) })),
+
+    navigate: (activePage) => set({ activePage }),
+
+    toggleTheme: () => {
+      const theme = get().theme === 'light' ? 'dark' : 'light';
+      localStorage.setItem(THEME_KEY, theme);
+      document.documentElement.setAttribute('data-theme', theme);
+      set({ theme });
+    },
+
+    toggleAiChat: () => set((state) => ({ aiChatOpen: !state.aiChatOpen })),
+
+    login: async (email, password) => {
+      signedIn(await apiLogin(email, password));
+    },
+
+    register: async (name, email, password) => {
+      signedIn(await apiRegister(name, email, password));
+    },
+
+    logout: () => {
+      set({ user: null });
+      apiLogout();
+    },
+  };
+});

@@ -1,20 +1,24 @@
 // The frame of a screen test: before each case the clock stands still at
 // `now` (when given), browser storage is empty, the store holds the test
-// organisation (and `store`'s fields) and `window.alert` is caught; after it
-// the page, the clock, the spies and the fake bridge are gone.
+// organisation (and `store`'s fields), `window.alert` is caught and, with
+// `cloud`, a cloud account is signed in; after it the page, the clock, the
+// spies, the cloud sign-in and the fake bridge are gone.
 import { afterEach, beforeEach, vi, type MockInstance } from 'vitest';
 import { cleanup } from '@testing-library/react';
 import type { AppFields } from '../store/appStore';
 import { resetStore, testOrganization } from './bridgeFake';
+import { signInToCloud, signOutOfCloud } from './cloudSignIn';
 
 interface Frame {
   now?: Date;
   store?: Partial<AppFields>;
+  // Signed in to a cloud account, so that writes queue their changes.
+  cloud?: boolean;
 }
 
-export function frameScreenTests({ now, store }: Frame = {}): { alert: () => MockInstance<(message?: unknown) => void> } {
+export function frameScreenTests({ now, store, cloud }: Frame = {}): { alert: () => MockInstance<(message?: unknown) => void> } {
   let alert: MockInstance<(message?: unknown) => void>;
-  beforeEach(() => {
+  beforeEach(async () => {
     if (now) {
       vi.useFakeTimers({ toFake: ['Date'] });
       vi.setSystemTime(now);
@@ -22,9 +26,11 @@ export function frameScreenTests({ now, store }: Frame = {}): { alert: () => Moc
     localStorage.clear();
     resetStore({ organization: testOrganization, ...store });
     alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    if (cloud) await signInToCloud();
   });
   afterEach(() => {
     cleanup();
+    signOutOfCloud();
     vi.useRealTimers();
     vi.restoreAllMocks();
     delete window.webkit;

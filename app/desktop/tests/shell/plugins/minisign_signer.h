@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "shell/plugins/minisign.h"

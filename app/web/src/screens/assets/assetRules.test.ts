@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { assetMoney, canSaveAsset, deleteQuestion, monthlyPreview, statusLabel, todayUtc } from './assetRules';
+import { assetMoney, canSaveAsset, deleteQuestion, monthlyPreview, statusLabel } from './assetRules';
 
 describe('asset money text', () => {
   it.each([
@@ -32,11 +32,6 @@ describe('form rules', () => {
     ['while saving', 'Mobil', 1000, 12, true, false],
   ])('saving with %s: %s', (_what, name, cost, life, saving, allowed) => {
     expect(canSaveAsset(name as string, cost as number, life as number, saving as boolean)).toBe(allowed);
-  });
-
-  it('takes today in UTC, not the local calendar', () => {
-    expect(todayUtc(new Date('2025-03-31T18:00:00-07:00'))).toBe('2025-04-01');
-    expect(todayUtc(new Date('2025-04-01T01:00:00+07:00'))).toBe('2025-03-31');
   });
 
   it('names statuses and asks before deleting', () => {

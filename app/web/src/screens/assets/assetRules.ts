@@ -1,5 +1,5 @@
 // Rules of the fixed assets screen: its money text, the form's preview and
-// checks, and the run date.
+// checks, and the texts of a status and of the delete question.
 import { formatNumber } from '../../components/money';
 
 export type AssetKind = 'fixed' | 'prepaid';
@@ -20,12 +20,6 @@ export const RENT_CATEGORY = 'rent';
 export function assetMoney(amount: number): string {
   const whole = Math.round(amount);
   return `Rp ${formatNumber(whole === 0 ? 0 : whole)}`;
-}
-
-// Today's date in UTC (the date part of the ISO time), the date the
-// depreciation run and a new asset's acquisition default to.
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
 }
 
 // The straight-line amount the form previews: prepaid rent is used up whole,

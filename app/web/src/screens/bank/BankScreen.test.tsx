@@ -90,6 +90,21 @@ describe('bank accounts', { timeout: 20000 }, () => {
     expect(bridge.argsOf('list_bank_transactions')).toEqual([{ bankAccountId: 'ba-1', page: 1, pageSize: 20 }]);
   });
 
+  it('says why an account was refused and keeps the form with what was typed', async () => {
+    bridge = installFakeBridge({
+      list_bank_accounts: () => [],
+      create_bank_account: refuse('Akun tidak ditemukan'),
+    });
+    render(<BankScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Tambah Rekening' }));
+    fireEvent.change(screen.getByLabelText('Nama Rekening *'), { target: { value: 'BCA Utama' } });
+    fireEvent.change(screen.getByLabelText('Akun COA *'), { target: { value: 'acc-1-2000' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Simpan' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal: Akun tidak ditemukan'));
+    expect(screen.getByLabelText('Nama Rekening *')).toHaveValue('BCA Utama');
+    expect(screen.getByText('Belum ada rekening bank')).toBeInTheDocument();
+  });
+
   it('shows the summary with its colours and pages the lines', async () => {
     bridge = installFakeBridge({
       list_bank_accounts: () => [account],

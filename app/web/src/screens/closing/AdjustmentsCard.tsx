@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { Plus, Trash2 } from 'lucide-react';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { formatNumber } from '../../components/money';
 import type { Organization } from '../../services/organization';
 import type { Account } from '../../services/accounts';
@@ -9,7 +10,6 @@ import {
   blankAdjustmentLines,
   isBalanced,
   nextLineId,
-  parseNumberField,
   setLineAmount,
   usableAdjustmentLines,
   type AdjustmentFormLine,
@@ -86,6 +86,7 @@ interface Props {
 // The period's adjustments and the form for a new one.
 export default function AdjustmentsCard({ adjustments, accounts, closed, form }: Props) {
   const { formOpen, setFormOpen, description, setDescription, lines, setLines, saving, totals, balanced, updateLine } = form;
+  const amounts = useAmountRefusals();
   return (
     <div className="card">
       <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center' }}>
@@ -131,105 +132,110 @@ export default function AdjustmentsCard({ adjustments, accounts, closed, form }:
       )}
 
       {!closed && formOpen && (
-        <div style={{ marginTop: 'var(--space-md)' }}>
-          <label className="form-label" htmlFor="adjustment-description">
-            Keterangan
-          </label>
-          <input
-            id="adjustment-description"
-            className="form-input"
-            placeholder="mis. Penyesuaian beban sewa dibayar dimuka"
-            value={description}
-            onChange={(e) => setDescription(e.target.value)}
-          />
-          <table className="data-table" style={{ marginTop: 'var(--space-md)' }}>
-            <thead>
-              <tr>
-                <th>Akun</th>
-                <th style={{ width: 140, textAlign: 'right' }}>Debit</th>
-                <th style={{ width: 140, textAlign: 'right' }}>Kredit</th>
-                <th style={{ width: 40 }} />
-              </tr>
-            </thead>
-            <tbody>
-              {lines.map((line, index) => (
-                <tr key={line.id}>
-                  <td>
-                    <select
-                      className="form-input"
-                      aria-label={`Akun penyesuaian ${index + 1}`}
-                      value={line.accountId}
-                      onChange={(e) => updateLine(line.id, (l) => ({ ...l, accountId: e.target.value }))}
-                    >
-                      <option value="">— Pilih akun —</option>
-                      {accounts.map((account) => (
-                        <option key={account.id} value={account.id}>
-                          {account.code} — {account.name}
-                        </option>
-                      ))}
-                    </select>
-                  </td>
-                  <td>
-                    <input
-                      className="form-input amount-input"
-                      type="number"
-                      aria-label={`Debit penyesuaian ${index + 1}`}
-                      value={line.debit === 0 ? '' : line.debit}
-                      onChange={(e) => updateLine(line.id, (l) => setLineAmount(l, 'debit', parseNumberField(e.target.value)))}
-                    />
-                  </td>
-                  <td>
-                    <input
-                      className="form-input amount-input"
-                      type="number"
-                      aria-label={`Kredit penyesuaian ${index + 1}`}
-                      value={line.credit === 0 ? '' : line.credit}
-                      onChange={(e) => updateLine(line.id, (l) => setLineAmount(l, 'credit', parseNumberField(e.target.value)))}
-                    />
-                  </td>
-                  <td>
-                    <button
-                      type="button"
-                      className="btn-icon"
-                      aria-label={`Hapus baris penyesuaian ${index + 1}`}
-                      disabled={lines.length <= 2}
-                      onClick={() => setLines((current) => (current.length > 2 ? current.filter((l) => l.id !== line.id) : current))}
-                    >
-                      <Trash2 size={14} />
-                    </button>
-                  </td>
+        <AmountRefusals report={amounts.report}>
+          <div style={{ marginTop: 'var(--space-md)' }}>
+            <label className="form-label" htmlFor="adjustment-description">
+              Keterangan
+            </label>
+            <input
+              id="adjustment-description"
+              className="form-input"
+              placeholder="mis. Penyesuaian beban sewa dibayar dimuka"
+              value={description}
+              onChange={(e) => setDescription(e.target.value)}
+            />
+            <table className="data-table" style={{ marginTop: 'var(--space-md)' }}>
+              <thead>
+                <tr>
+                  <th>Akun</th>
+                  <th style={{ width: 140, textAlign: 'right' }}>Debit</th>
+                  <th style={{ width: 140, textAlign: 'right' }}>Kredit</th>
+                  <th style={{ width: 40 }} />
                 </tr>
-              ))}
-            </tbody>
-          </table>
-          <button
-            type="button"
-            className="btn-secondary"
-            style={{ marginTop: 'var(--space-sm)' }}
-            onClick={() => setLines((current) => [...current, { id: nextLineId(current), accountId: '', debit: 0, credit: 0 }])}
-          >
-            + Tambah Baris
-          </button>
-          <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)', gap: 'var(--space-md)' }}>
-            <div style={{ display: 'flex', gap: 'var(--space-md)', fontSize: 13 }}>
-              <span>
-                Debit: <span style={mono}>{formatNumber(totals.debit)}</span>
-              </span>
-              <span>
-                Kredit: <span style={mono}>{formatNumber(totals.credit)}</span>
-              </span>
-              {totals.debit > 0 && !balanced && <span style={{ color: 'var(--color-danger)' }}>Belum seimbang</span>}
-            </div>
-            <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
-              <button type="button" className="btn-secondary" onClick={form.reset}>
-                Batal
-              </button>
-              <button type="button" className="btn-primary" disabled={saving || !balanced || description.trim() === ''} onClick={form.save}>
-                {saving ? 'Menyimpan...' : 'Simpan Penyesuaian'}
-              </button>
+              </thead>
+              <tbody>
+                {lines.map((line, index) => (
+                  <tr key={line.id}>
+                    <td>
+                      <select
+                        className="form-input"
+                        aria-label={`Akun penyesuaian ${index + 1}`}
+                        value={line.accountId}
+                        onChange={(e) => updateLine(line.id, (l) => ({ ...l, accountId: e.target.value }))}
+                      >
+                        <option value="">— Pilih akun —</option>
+                        {accounts.map((account) => (
+                          <option key={account.id} value={account.id}>
+                            {account.code} — {account.name}
+                          </option>
+                        ))}
+                      </select>
+                    </td>
+                    <td>
+                      <AmountInput
+                        className="form-input amount-input"
+                        aria-label={`Debit penyesuaian ${index + 1}`}
+                        value={line.debit}
+                        onChange={(debit) => updateLine(line.id, (l) => setLineAmount(l, 'debit', debit))}
+                      />
+                    </td>
+                    <td>
+                      <AmountInput
+                        className="form-input amount-input"
+                        aria-label={`Kredit penyesuaian ${index + 1}`}
+                        value={line.credit}
+                        onChange={(credit) => updateLine(line.id, (l) => setLineAmount(l, 'credit', credit))}
+                      />
+                    </td>
+                    <td>
+                      <button
+                        type="button"
+                        className="btn-icon"
+                        aria-label={`Hapus baris penyesuaian ${index + 1}`}
+                        disabled={lines.length <= 2}
+                        onClick={() => setLines((current) => (current.length > 2 ? current.filter((l) => l.id !== line.id) : current))}
+                      >
+                        <Trash2 size={14} />
+                      </button>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+            <button
+              type="button"
+              className="btn-secondary"
+              style={{ marginTop: 'var(--space-sm)' }}
+              onClick={() => setLines((current) => [...current, { id: nextLineId(current), accountId: '', debit: 0, credit: 0 }])}
+            >
+              + Tambah Baris
+            </button>
+            <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', marginTop: 'var(--space-md)', gap: 'var(--space-md)' }}>
+              <div style={{ display: 'flex', gap: 'var(--space-md)', fontSize: 13 }}>
+                <span>
+                  Debit: <span style={mono}>{formatNumber(totals.debit)}</span>
+                </span>
+                <span>
+                  Kredit: <span style={mono}>{formatNumber(totals.credit)}</span>
+                </span>
+                {totals.debit > 0 && !balanced && <span style={{ color: 'var(--color-danger)' }}>Belum seimbang</span>}
+              </div>
+              <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
+                <button type="button" className="btn-secondary" onClick={form.reset}>
+                  Batal
+                </button>
+                <button
+                  type="button"
+                  className="btn-primary"
+                  disabled={saving || !balanced || description.trim() === '' || amounts.refused}
+                  onClick={form.save}
+                >
+                  {saving ? 'Menyimpan...' : 'Simpan Penyesuaian'}
+                </button>
+              </div>
             </div>
           </div>
-        </div>
+        </AmountRefusals>
       )}
     </div>
   );

@@ -3,7 +3,7 @@ import { TriangleAlert } from 'lucide-react';
 import { formatNumber } from '../../components/money';
 import type { Organization } from '../../services/organization';
 import { createFixedAsset, type BillNeedingAmortization } from '../../services/assets';
-import { assetDefaults, monthlyEstimate, parseNumberField } from './closingRules';
+import { assetDefaults, monthlyEstimate, parseCount } from './closingRules';
 import { muted, mono } from './styles';
 
 // The form that registers an asset or a prepaid rent from one bill. Its state
@@ -104,10 +104,11 @@ export default function AssetBillsCard({ bills, form }: { bills: BillNeedingAmor
                 <input
                   id={`asset-life-${bill.bill_id}`}
                   className="form-input"
+                  // eslint-disable-next-line no-restricted-syntax -- a count of months, not an amount
                   type="number"
                   min={1}
                   value={usefulLife === 0 ? '' : usefulLife}
-                  onChange={(e) => setUsefulLife(Math.trunc(parseNumberField(e.target.value)))}
+                  onChange={(e) => setUsefulLife(parseCount(e.target.value))}
                 />
               </div>
               <span style={{ ...muted, paddingBottom: 10 }}>≈ Rp {formatNumber(monthlyEstimate(bill.total_amount, usefulLife))}/bulan</span>

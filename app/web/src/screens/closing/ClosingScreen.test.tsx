@@ -196,7 +196,7 @@ describe('adjustments', () => {
       ),
     );
     expect(screen.getByLabelText('Keterangan')).toHaveValue('  Sewa dibayar dimuka  ');
-    expect(screen.getByLabelText('Debit penyesuaian 1')).toHaveValue(500);
+    expect(screen.getByLabelText('Debit penyesuaian 1')).toHaveValue('500');
   });
 
   it('marks an unbalanced form and lists stored adjustments', async () => {

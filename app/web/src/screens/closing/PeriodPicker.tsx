@@ -1,4 +1,4 @@
-import { MONTH_NAMES, parseYear } from './closingRules';
+import { MONTH_NAMES, parseCount } from './closingRules';
 import { muted } from './styles';
 
 interface Props {
@@ -33,10 +33,11 @@ export default function PeriodPicker({ year, month, periodStart, periodEnd, onYe
         <input
           id="closing-year"
           className="form-input"
+          // eslint-disable-next-line no-restricted-syntax -- a year, not an amount
           type="number"
           style={{ width: 100 }}
           value={year}
-          onChange={(e) => onYear(parseYear(e.target.value))}
+          onChange={(e) => onYear(parseCount(e.target.value))}
         />
       </div>
       <span style={{ ...muted, paddingBottom: 10 }} data-testid="closing-period">

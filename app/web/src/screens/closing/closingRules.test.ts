@@ -6,10 +6,9 @@ import {
   monthlyEstimate,
   nextLineId,
   notClosableYet,
-  parseYear,
+  parseCount,
   periodBounds,
   setLineAmount,
-  todayUtc,
   usableAdjustmentLines,
   type AdjustmentFormLine,
 } from './closingRules';
@@ -56,14 +55,9 @@ describe('period of a month', () => {
     expect(notClosableYet(end, today)).toBe(text);
   });
 
-  it("takes today as the UTC calendar day, the back end's", () => {
-    expect(todayUtc(new Date('2025-03-31T23:30:00-07:00'))).toBe('2025-04-01');
-    expect(todayUtc(new Date('2025-04-01T05:00:00+07:00'))).toBe('2025-03-31');
-  });
-
   it('reads a cleared year field as 0', () => {
-    expect(parseYear('')).toBe(0);
-    expect(parseYear('2024')).toBe(2024);
+    expect(parseCount('')).toBe(0);
+    expect(parseCount('2024')).toBe(2024);
   });
 });
 

@@ -43,8 +43,10 @@ export function depreciationUpTo(year: number, month: number): string {
   return month === 12 ? `${year + 1}-01-01` : `${year}-${two(month + 1)}-01`;
 }
 
-// The "Tahun" field: its text turned into a number, an empty or unreadable text giving 0.
-export function parseYear(text: string): number {
+// A count typed in a number field (the "Tahun" field, a useful life in
+// months): its text turned into a whole number, an empty or unreadable text
+// giving 0. Not for amounts, which the amount reader reads.
+export function parseCount(text: string): number {
   const value = Number(text);
   return Number.isFinite(value) ? Math.trunc(value) : 0;
 }
@@ -81,13 +83,6 @@ export function setLineAmount(line: AdjustmentFormLine, side: 'debit' | 'credit'
   return { ...line, credit: amount, debit: amount > 0 ? 0 : line.debit };
 }
 
-// A number field's text: empty gives 0.
-export function parseNumberField(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
-}
-
 // Lines that are sent: with an account and an amount.
 export function usableAdjustmentLines(lines: AdjustmentFormLine[]): AdjustmentFormLine[] {
   return lines.filter((line) => line.accountId !== '' && ((line.debit || 0) > 0 || (line.credit || 0) > 0));
@@ -104,11 +99,6 @@ export function monthlyEstimate(total: number, usefulLifeMonths: number): number
 
 export function assetDefaults(category: string): { name: string; usefulLife: number } {
   return category === 'rent_asset' ? { name: 'Sewa', usefulLife: 12 } : { name: 'Aset', usefulLife: 48 };
-}
-
-// Today's date as the back end has it: the UTC calendar day.
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
 }
 
 // A month is closed only once it has ended: the back end refuses a period

@@ -3,18 +3,22 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import ChartOfAccountsScreen from './ChartOfAccountsScreen';
 import { getSyncQueue } from '../../services/sync';
 import { defaultAccounts, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { signInToCloud, signOutOfCloud } from '../../test/cloudSignIn';
 
 let bridge: FakeBridge;
 let alert: ReturnType<typeof vi.spyOn>;
 
-beforeEach(() => {
+// Signed in to a cloud account: the screen's writes queue their changes.
+beforeEach(async () => {
   localStorage.clear();
+  await signInToCloud();
   resetStore({ organization: testOrganization, accounts: defaultAccounts });
   alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
 });
 
 afterEach(() => {
   cleanup();
+  signOutOfCloud();
   vi.restoreAllMocks();
   delete window.webkit;
 });

@@ -12,7 +12,7 @@ const contact = (id: string, name: string, contactType: string, extra: Record<st
   ...extra,
 });
 
-const { alert } = frameScreenTests();
+const { alert } = frameScreenTests({ cloud: true });
 
 describe('contacts', { timeout: 20_000 }, () => {
   it('lists types and open balances and searches on every keystroke', async () => {

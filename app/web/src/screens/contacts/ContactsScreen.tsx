@@ -7,7 +7,7 @@ import { Pagination } from '../../components/Pagination';
 import { formatRupiah } from '../../components/money';
 import { PAGE_SIZE, pageOf } from '../../components/documentForm';
 import { useSaving } from '../../components/useSaving';
-import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { EmptyState, FormActions, IconButton, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
 import { SelectField } from '../../components/SelectField';
@@ -209,12 +209,8 @@ export default function ContactsScreen() {
                 <td style={balanceCell}>{balance(contact.outstanding_payable)}</td>
                 <td>
                   <div style={{ display: 'flex', gap: 4 }}>
-                    <button type="button" className="btn-icon" title="Edit" aria-label="Edit" onClick={() => openEdit(contact)}>
-                      <Pencil size={16} />
-                    </button>
-                    <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => void remove(contact)}>
-                      <Trash2 size={16} />
-                    </button>
+                    <IconButton label="Edit" icon={Pencil} onClick={() => openEdit(contact)} />
+                    <IconButton label="Hapus" icon={Trash2} onClick={() => void remove(contact)} />
                   </div>
                 </td>
               </tr>

@@ -59,7 +59,7 @@ describe('dashboard rules', () => {
     ['📉 turun', 'var(--color-danger-light)'],
     ['⚠️ cek', 'var(--color-warning-light)'],
     ['📈 naik', 'var(--color-secondary-light)'],
-    ['biasa', 'rgba(255, 255, 255, 0.6)'],
+    ['biasa', 'var(--color-highlight)'],
   ])('highlight %s', (text, background) => {
     expect(highlightBackground(text)).toBe(background);
   });

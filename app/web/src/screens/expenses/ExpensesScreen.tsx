@@ -8,7 +8,8 @@ import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
-import { PAGE_SIZE, amountOf, canSave, pageOf, todayUtc, totalOf } from './expenseRules';
+import { todayUtc } from '../../components/todayUtc';
+import { PAGE_SIZE, amountOf, canSave, pageOf, totalOf } from './expenseRules';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
 

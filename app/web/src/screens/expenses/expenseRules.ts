@@ -3,11 +3,6 @@ import { readAmount } from '../../components/amount';
 
 export const PAGE_SIZE = 20;
 
-// Today's calendar date in UTC, "YYYY-MM-DD".
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
-
 // The amount typed in the form: 0 while the text is empty or does not read.
 export function amountOf(text: string): number {
   const reading = readAmount(text);

@@ -108,6 +108,7 @@ describe('organisation gate', () => {
   it.each([
     { name: 'an error status', reply: () => Promise.resolve(new Response('oops', { status: 500 })), reason: 'Server returned 500' },
     { name: 'a token with a line break', reply: () => Promise.resolve(new Response('{}')), reason: 'Token tidak valid', token: 'tok\r\nX-Evil: 1' },
+    { name: 'a download that fails', reply: () => Promise.reject(new TypeError('Load failed')), reason: 'Gagal: Load failed' },
   ])('removes the organisation it created and shows the wizard after $name', async ({ reply, reason, token }) => {
     if (token) cloud.token = token;
     fetchMock.mockImplementation(reply);
@@ -124,18 +125,5 @@ describe('organisation gate', () => {
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(0);
     expect(useAppStore.getState().organization).toBeNull();
     if (token) expect(fetchMock).not.toHaveBeenCalled();
-  });
-
-  it('falls back to the wizard with the reason when the download fails', async () => {
-    fetchMock.mockRejectedValue(new TypeError('Load failed'));
-    bridge = installFakeBridge({
-      fetch_cloud_orgs: () => [cloudOrg],
-      create_organization: () => testOrganization,
-      delete_organization: () => null,
-    });
-    render(<OrganizationGate onComplete={() => undefined} />);
-    fireEvent.click(await screen.findByRole('button', { name: /Kopi Senja/ }));
-    expect(await wizardShown()).toBeInTheDocument();
-    expect(screen.getByRole('alert')).toHaveTextContent('Gagal: Load failed');
   });
 });

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { failureText } from '../../components/failureText';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
 import { builtInCloudUrl } from '../../services/config';
@@ -77,7 +78,7 @@ export default function OrganizationGate({ onComplete }: { onComplete: () => voi
       // A failed take-over leaves no empty organisation behind: the wizard
       // that follows would otherwise add a second one.
       if (created) await deleteOrganization(organization.id).catch(() => undefined);
-      setStatus(`Gagal: ${error instanceof Error ? error.message : String(error)}`);
+      setStatus(failureText(error));
       setPhase('error');
     }
   };

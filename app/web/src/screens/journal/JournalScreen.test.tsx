@@ -4,6 +4,7 @@ import JournalScreen from './JournalScreen';
 import { getSyncQueue } from '../../services/sync';
 import type { JournalEntry } from '../../services/journal';
 import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { signInToCloud, signOutOfCloud } from '../../test/cloudSignIn';
 
 function entry(number: number, overrides: Partial<JournalEntry> = {}): JournalEntry {
   return {
@@ -37,14 +38,17 @@ function baseBridge(entries: JournalEntry[] = [entry(2), entry(1)]) {
   });
 }
 
-beforeEach(() => {
+// Signed in to a cloud account: the screen's writes queue their changes.
+beforeEach(async () => {
   localStorage.clear();
+  await signInToCloud();
   resetStore({ organization: testOrganization, accounts: defaultAccounts, user: { name: 'Ani', email: 'ani@example.com' } });
   alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
 });
 
 afterEach(() => {
   cleanup();
+  signOutOfCloud();
   vi.useRealTimers();
   alert.mockRestore();
   delete window.webkit;

@@ -1,6 +1,6 @@
 import { formatNumber } from '../../components/money';
 import { describe, expect, it } from 'vitest';
-import { balanceState, entryLines, sideHints, suggestionTarget, todayUtc, type FormLine } from './journalRules';
+import { balanceState, entryLines, sideHints, suggestionTarget, type FormLine } from './journalRules';
 
 const line = (id: number, accountId: string, debit = 0, credit = 0): FormLine => ({ id, accountId, description: '', debit, credit });
 
@@ -54,11 +54,5 @@ describe('line chosen for an account suggestion', () => {
     { name: 'nothing when every line has an account', lines: [line(1, 'x'), line(2, 'y')], position: 'debit', index: -1 },
   ])('$name', ({ lines, position, index }) => {
     expect(suggestionTarget(lines, position)).toBe(index);
-  });
-});
-
-describe('default date', () => {
-  it('is the UTC date, the day before in Jakarta before 07:00', () => {
-    expect(todayUtc(new Date('2025-03-10T23:30:00Z'))).toBe('2025-03-10');
   });
 });

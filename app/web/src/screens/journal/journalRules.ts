@@ -88,8 +88,3 @@ export function voidQuestion(entryNumber: number, description: string): string {
 export function warningsMessage(warnings: string[]): string {
   return `⚠️ Peringatan:\n${warnings.join('\n')}\n\nJurnal tetap tersimpan.`;
 }
-
-// Today's date in UTC as year-month-day.
-export function todayUtc(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Camera, CloudUpload, Receipt, TriangleAlert } from 'lucide-react';
 import { formatRupiah } from '../../components/money';
+import { failureText } from '../../components/failureText';
 import { ocrDocument, scanFailure, type ScanResult } from '../../services/ai';
 import { openFileDialog } from '../../services/dialog';
 import { useAppStore } from '../../store/appStore';
@@ -40,7 +41,7 @@ export default function DocumentScanPage() {
       setProcessing(true);
       setResult(await ocrDocument(organization.id, path));
     } catch (error) {
-      setResult(scanFailure(`Gagal: ${error instanceof Error ? error.message : String(error)}`));
+      setResult(scanFailure(failureText(error)));
     } finally {
       setProcessing(false);
     }

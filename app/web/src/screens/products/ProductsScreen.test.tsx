@@ -45,7 +45,7 @@ function xlsxBytes(rows: unknown[][]): number[] {
 const rowOf = (name: string) => screen.getByText(name).closest('tr')!;
 const bodyRows = () => document.querySelectorAll('tbody tr');
 
-const { alert } = frameScreenTests();
+const { alert } = frameScreenTests({ cloud: true });
 
 describe('product list', () => {
   it('shows the figures, the stock labels and the money of each product', async () => {

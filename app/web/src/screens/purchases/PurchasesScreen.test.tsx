@@ -26,7 +26,7 @@ const supplier = testContact('s-1', 'CV Pemasok', 'supplier');
 
 const coffee = { id: 'p-1', organization_id: 'org-1', name: 'Kopi', sku: null, category: null, unit: 'pcs', average_cost: 5000, selling_price: 9000, quantity_on_hand: 10, is_active: true };
 
-const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z'), cloud: true });
 
 describe('purchases', { timeout: 20_000 }, () => {
   it('records a paid inventory bill at the last purchase price', async () => {
@@ -38,7 +38,7 @@ describe('purchases', { timeout: 20_000 }, () => {
       list_products: () => [coffee],
       get_last_purchase_price: () => price,
       create_bill: () => created,
-      list_journal_ids_for_org: () => [],
+      list_journal_entries: () => [],
     });
     render(<PurchasesScreen />);
     expect(await screen.findByText('Belum ada faktur pembelian')).toBeInTheDocument();
@@ -49,7 +49,7 @@ describe('purchases', { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByLabelText('Kategori Pembelian *'), { target: { value: 'inventory' } });
     fireEvent.click(screen.getByLabelText('Sudah dibayar lunas (kas keluar langsung)'));
     fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-1' } });
-    await waitFor(() => expect(screen.getByLabelText('Harga (Rp)')).toHaveValue(8000));
+    await waitFor(() => expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('8.000'));
     expect(bridge.argsOf('get_last_purchase_price')).toEqual([{ productId: 'p-1' }]);
     fireEvent.change(screen.getByLabelText('Qty'), { target: { value: '5' } });
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Tagihan' }));
@@ -77,7 +77,7 @@ describe('purchases', { timeout: 20_000 }, () => {
     expect(screen.getByLabelText('Sudah dibayar lunas (kas keluar langsung)')).not.toBeChecked();
     fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-1' } });
     await waitFor(() => expect(bridge.argsOf('get_last_purchase_price')).toHaveLength(2));
-    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue(5000);
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('5.000');
   });
 
   it('pays a bill in full and shows its category in the detail', async () => {
@@ -98,7 +98,7 @@ describe('purchases', { timeout: 20_000 }, () => {
         current = { ...current, status: 'paid' };
         return 'paid';
       },
-      list_journal_ids_for_org: () => [],
+      list_journal_entries: () => [],
     });
     render(<PurchasesScreen />);
     const row = (await screen.findByText('BILL-0001')).closest('tr')!;
@@ -132,7 +132,7 @@ describe('purchases', { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByLabelText('Supplier *'), { target: { value: 's-1' } });
     fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-1' } });
     await waitFor(() => expect(log).toHaveBeenCalledWith('get_last_purchase_price failed', expect.anything()));
-    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue(5000);
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('5.000');
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Tagihan' }));
     await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Akun debit (1-6000) tidak ditemukan'));
     expect(screen.getByText('Faktur Pembelian Baru')).toBeInTheDocument();

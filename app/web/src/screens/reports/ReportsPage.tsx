@@ -24,6 +24,8 @@ import { BalanceSheetView, CashFlowView, IncomeStatementView, TrialBalanceView }
 import { TaxEstimationView } from './TaxEstimationView';
 import { PDF_REPORT_TYPES, defaultRange, exportFileName, type LedgerReportKey, type ReportKey } from './reportRules';
 import { PageHeader } from '../../components/PageParts';
+import { TextField } from '../../components/TextField';
+import type { Organization } from '../../services/organization';
 
 // A report's data always travels with the key of the report it belongs to,
 // so a view is never drawn from another report's data.
@@ -98,49 +100,43 @@ export default function ReportsPage() {
     }
   };
 
-  const exportCsv = async () => {
+  // Asks where the shown report goes, writes it there and says how it went.
+  const exportAs = async (extension: 'csv' | 'pdf', write: (key: LedgerReportKey, organization: Organization, path: string) => Promise<unknown>) => {
     if (!organization || chosen === 'none' || chosen === 'tax') return;
     const key: LedgerReportKey = chosen;
     const path = await saveFileDialog({
-      defaultPath: exportFileName(key, 'csv'),
-      filters: [{ name: 'CSV', extensions: ['csv'] }],
+      defaultPath: exportFileName(key, extension),
+      filters: [{ name: extension.toUpperCase(), extensions: [extension] }],
     });
     if (!path) return;
-    const period = { organization_id: organization.id, start_date: startDate, end_date: endDate, file_path: path };
     try {
-      if (key === 'income') await exportIncomeStatementCsv(period);
-      else if (key === 'balance')
-        await exportBalanceSheetCsv({ organization_id: organization.id, as_of_date: endDate, file_path: path });
-      else if (key === 'trial') await exportTrialBalanceCsv(period);
-      else await exportCashFlowCsv(period);
+      await write(key, organization, path);
       window.alert('Berhasil disimpan!');
     } catch (error) {
       window.alert(`Gagal export: ${error}`);
     }
   };
 
-  const exportPdf = async () => {
-    if (!organization || chosen === 'none' || chosen === 'tax') return;
-    const key: LedgerReportKey = chosen;
-    const path = await saveFileDialog({
-      defaultPath: exportFileName(key, 'pdf'),
-      filters: [{ name: 'PDF', extensions: ['pdf'] }],
+  const exportCsv = () =>
+    exportAs('csv', (key, organization, path) => {
+      const period = { organization_id: organization.id, start_date: startDate, end_date: endDate, file_path: path };
+      if (key === 'income') return exportIncomeStatementCsv(period);
+      if (key === 'balance') return exportBalanceSheetCsv({ organization_id: organization.id, as_of_date: endDate, file_path: path });
+      if (key === 'trial') return exportTrialBalanceCsv(period);
+      return exportCashFlowCsv(period);
     });
-    if (!path) return;
-    try {
-      await exportReportPdf({
+
+  const exportPdf = () =>
+    exportAs('pdf', (key, organization, path) =>
+      exportReportPdf({
         organization_id: organization.id,
         report_type: PDF_REPORT_TYPES[key],
         start_date: startDate,
         end_date: endDate,
         file_path: path,
         organization_name: organization.name,
-      });
-      window.alert('Berhasil disimpan!');
-    } catch (error) {
-      window.alert(`Gagal export: ${error}`);
-    }
-  };
+      }),
+    );
 
   const view = () => {
     if (!loaded || loaded.key !== chosen) return null;
@@ -176,30 +172,8 @@ export default function ReportsPage() {
       </PageHeader>
 
       <div className="card" style={{ display: 'flex', gap: 'var(--space-md)', alignItems: 'flex-end', marginBottom: 'var(--space-md)' }}>
-        <div>
-          <label className="form-label" htmlFor="report-start">
-            Dari Tanggal
-          </label>
-          <input
-            id="report-start"
-            type="date"
-            className="form-input"
-            value={startDate}
-            onChange={(event) => setStartDate(event.target.value)}
-          />
-        </div>
-        <div>
-          <label className="form-label" htmlFor="report-end">
-            Sampai Tanggal
-          </label>
-          <input
-            id="report-end"
-            type="date"
-            className="form-input"
-            value={endDate}
-            onChange={(event) => setEndDate(event.target.value)}
-          />
-        </div>
+        <TextField id="report-start" label="Dari Tanggal" type="date" value={startDate} onChange={setStartDate} />
+        <TextField id="report-end" label="Sampai Tanggal" type="date" value={endDate} onChange={setEndDate} />
       </div>
 
       <div style={{ display: 'grid', gridTemplateColumns: 'repeat(5, 1fr)', gap: 'var(--space-md)', marginBottom: 'var(--space-lg)' }}>

@@ -39,7 +39,7 @@ function detailOf(inv: ReturnType<typeof invoice>, payments: { id: string; amoun
   };
 }
 
-const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z') });
+const { alert } = frameScreenTests({ now: new Date('2025-03-15T03:00:00Z'), cloud: true });
 
 describe('sales list', { timeout: 20_000 }, () => {
   it('shows the invoices with their badges and pays from the row', async () => {
@@ -96,7 +96,7 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
       list_contacts: () => [customer],
       list_products: () => products,
       create_invoice: () => created,
-      list_journal_ids_for_org: () => ['je-1'],
+      list_journal_entries: () => [{ id: 'je-1', entry_number: 1, source_type: 'invoice', source_id: 'inv-1', lines: [] }],
       get_journal_sync_payload: () => ({ entity_type: 'journal_entry', entity_id: 'je-1', action: 'create', data: { id: 'je-1' }, timestamp: 't' }),
     });
     render(<SalesScreen />);
@@ -109,11 +109,11 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByLabelText('Pelanggan *'), { target: { value: 'c-1' } });
     fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-1' } });
     expect(screen.getByPlaceholderText('Deskripsi')).toHaveValue('Beras 5 kg');
-    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue(75000);
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('75.000');
     fireEvent.change(screen.getByLabelText('Qty'), { target: { value: '2' } });
     fireEvent.click(screen.getByRole('button', { name: '+ Tambah Baris' }));
     fireEvent.change(screen.getAllByLabelText('Produk')[1], { target: { value: 'p-2' } });
-    expect(screen.getAllByLabelText('Harga (Rp)')[1]).toHaveValue(14000);  // no selling price: the average cost
+    expect(screen.getAllByLabelText('Harga (Rp)')[1]).toHaveValue('14.000');  // no selling price: the average cost
     fireEvent.change(screen.getAllByPlaceholderText('Deskripsi')[1], { target: { value: '' } });
     expect(screen.getByText('Rp 164.000')).toBeInTheDocument();
     fireEvent.change(screen.getByLabelText('Jatuh Tempo'), { target: { value: '' } });
@@ -174,7 +174,7 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
         current = { ...current, status: 'paid' };
         return 'paid';
       },
-      list_journal_ids_for_org: () => [],
+      list_journal_entries: () => [],
     });
     render(<SalesScreen />);
     fireEvent.click(await screen.findByText('INV-0001'));
@@ -182,7 +182,7 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
     const pay = screen.getByRole('button', { name: 'Terima' });
     expect(pay).toBeDisabled();
     fireEvent.click(screen.getByRole('button', { name: 'Lunasi' }));
-    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue(250000.5);
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue('250.000,5');
     fireEvent.click(pay);
     await waitFor(() => expect(screen.queryByText('Terima Pembayaran')).toBeNull());
     expect(bridge.argsOf('record_invoice_payment')).toEqual([
@@ -211,7 +211,7 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
     fireEvent.change(await screen.findByLabelText('Jumlah (Rp)'), { target: { value: '5000' } });
     fireEvent.click(screen.getByRole('button', { name: 'Terima' }));
     await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'));
-    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue(5000);
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue('5.000');
     fireEvent.click(screen.getByRole('button', { name: '← Kembali ke Daftar' }));
     expect(await screen.findByText('1 faktur tercatat')).toBeInTheDocument();
   });

@@ -10,9 +10,9 @@ import {
 } from '../../services/scheduled';
 import { askYesNo } from '../../services/dialog';
 import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
-import { AmountInput } from '../../components/AmountInput';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
-import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
+import { EmptyState, FormActions, IconButton, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
@@ -29,6 +29,7 @@ export default function ScheduledTransactionsScreen() {
   const [description, setDescription] = useState('');
   const [accountCode, setAccountCode] = useState('5-1002');
   const [amount, setAmount] = useState(0);
+  const amounts = useAmountRefusals();
   const [dayOfMonth, setDayOfMonth] = useState(1);
   const [startDate, setStartDate] = useState(() => firstOfMonth());
 
@@ -75,49 +76,51 @@ export default function ScheduledTransactionsScreen() {
 
   if (view === 'create') {
     return (
-      <div>
-        <PageHeader title="Transaksi Berulang Baru" subtitle="Atur beban otomatis setiap bulan (listrik, gaji, sewa)" />
-        <div className="card">
-          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-            <ExpenseCategorySelect id="scheduled-account" value={accountCode} onChange={setAccountCode} />
-            <div>
-              <label className="form-label" htmlFor="scheduled-amount">
-                Jumlah (Rp) *
-              </label>
-              <AmountInput id="scheduled-amount" className="form-input amount-input" value={amount} onChange={setAmount} />
+      <AmountRefusals report={amounts.report}>
+        <div>
+          <PageHeader title="Transaksi Berulang Baru" subtitle="Atur beban otomatis setiap bulan (listrik, gaji, sewa)" />
+          <div className="card">
+            <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+              <ExpenseCategorySelect id="scheduled-account" value={accountCode} onChange={setAccountCode} />
+              <div>
+                <label className="form-label" htmlFor="scheduled-amount">
+                  Jumlah (Rp) *
+                </label>
+                <AmountInput id="scheduled-amount" className="form-input amount-input" value={amount} onChange={setAmount} />
+              </div>
+              <TextField
+                id="scheduled-description"
+                label="Keterangan *"
+                type="text"
+                placeholder="Contoh: Listrik kantor bulanan"
+                value={description}
+                onChange={setDescription}
+                boxStyle={{ gridColumn: '1 / -1' }}
+              />
+              <div>
+                <label className="form-label" htmlFor="scheduled-day">
+                  Tanggal Jatuh Tempo (per bulan)
+                </label>
+                <select id="scheduled-day" className="form-input" value={dayOfMonth} onChange={(e) => setDayOfMonth(Number(e.target.value))}>
+                  {DAY_OPTIONS.map((day) => (
+                    <option key={day} value={day}>
+                      Tanggal {day}
+                    </option>
+                  ))}
+                </select>
+              </div>
+              <TextField id="scheduled-start" label="Mulai Dari" type="date" value={startDate} onChange={setStartDate} />
             </div>
-            <TextField
-              id="scheduled-description"
-              label="Keterangan *"
-              type="text"
-              placeholder="Contoh: Listrik kantor bulanan"
-              value={description}
-              onChange={setDescription}
-              boxStyle={{ gridColumn: '1 / -1' }}
+            <FormActions
+              saveLabel="Simpan Jadwal"
+              saving={saving}
+              disabled={!canSave(description, amount, saving) || amounts.refused}
+              onCancel={() => setView('list')}
+              onSave={save}
             />
-            <div>
-              <label className="form-label" htmlFor="scheduled-day">
-                Tanggal Jatuh Tempo (per bulan)
-              </label>
-              <select id="scheduled-day" className="form-input" value={dayOfMonth} onChange={(e) => setDayOfMonth(Number(e.target.value))}>
-                {DAY_OPTIONS.map((day) => (
-                  <option key={day} value={day}>
-                    Tanggal {day}
-                  </option>
-                ))}
-              </select>
-            </div>
-            <TextField id="scheduled-start" label="Mulai Dari" type="date" value={startDate} onChange={setStartDate} />
           </div>
-          <FormActions
-            saveLabel="Simpan Jadwal"
-            saving={saving}
-            disabled={!canSave(description, amount, saving)}
-            onCancel={() => setView('list')}
-            onSave={save}
-          />
         </div>
-      </div>
+      </AmountRefusals>
     );
   }
 
@@ -172,9 +175,7 @@ export default function ScheduledTransactionsScreen() {
               <td>Tgl {item.day_of_month} / bulan</td>
               <td style={{ color: 'var(--color-neutral-500)' }}>{item.next_due_date}</td>
               <td style={{ textAlign: 'right' }}>
-                <button type="button" className="btn-icon" title="Hapus" aria-label="Hapus" onClick={() => remove(item)}>
-                  <Trash2 size={16} />
-                </button>
+                <IconButton label="Hapus" icon={Trash2} onClick={() => remove(item)} />
               </td>
             </tr>
           ))}

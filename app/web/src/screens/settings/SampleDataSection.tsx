@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { failureText } from '../../components/failureText';
 import { DangerButton } from '../../components/PageParts';
 import { askYesNo } from '../../services/dialog';
 import {
@@ -19,10 +20,6 @@ const RESET_QUESTION =
   'SEMUA data transaksi (jurnal, faktur, tagihan, pembayaran, kontak, produk, rekening bank, notifikasi) akan DIHAPUS permanen.\n\nOrganisasi dan daftar akun tetap tersimpan.\n\nLanjutkan?';
 
 type Running = 'import' | 'remove' | 'seed' | 'reset' | null;
-
-function failureText(error: unknown): string {
-  return `Gagal: ${error instanceof Error ? error.message : String(error)}`;
-}
 
 // Loads a one-year scenario, removes or seeds the demo business, and resets
 // all transaction data. One action at a time; nothing else is reloaded.

@@ -20,7 +20,7 @@ function open(storedTheme?: string) {
   render(<SettingsScreen />);
 }
 
-const themeSwitch = () => screen.getByRole('switch');
+const themeSwitch = () => screen.getByRole('switch', { name: 'Mode Gelap' });
 const agreement = () => [
   localStorage.getItem('bukira-theme'),
   document.documentElement.dataset.theme,

@@ -18,7 +18,9 @@ function AppearanceCard() {
       </h2>
       <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between' }}>
         <div>
-          <p style={{ font: 'var(--text-body)', color: 'var(--color-neutral-600)', margin: 0 }}>Mode Gelap</p>
+          <p id="theme-switch-label" style={{ font: 'var(--text-body)', color: 'var(--color-neutral-600)', margin: 0 }}>
+            Mode Gelap
+          </p>
           <p style={{ fontSize: 12, color: 'var(--color-neutral-400)', marginTop: 2 }}>
             {dark ? 'Aktif — tema gelap' : 'Nonaktif — tema terang'}
           </p>
@@ -28,6 +30,7 @@ function AppearanceCard() {
           className="theme-switch"
           role="switch"
           aria-checked={dark}
+          aria-labelledby="theme-switch-label"
           onClick={toggleTheme}
           style={{
             position: 'relative',

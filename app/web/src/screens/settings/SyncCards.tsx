@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { failureText } from '../../components/failureText';
 import { CloudUpload, Users } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
@@ -13,10 +14,6 @@ const PULL_QUESTION =
   'Bukira akan menarik SELURUH data organisasi ini dari cloud dan menerapkannya ke perangkat ini.\n\n' +
   'Gunakan ini jika data di perangkat ini kosong padahal sudah ada di cloud (mis. perangkat baru atau setelah sinkronisasi antar perangkat).\n\n' +
   'Lanjutkan?';
-
-function failureText(error: unknown): string {
-  return `Gagal: ${error instanceof Error ? error.message : String(error)}`;
-}
 
 // An outcome line: a text beginning "Gagal" in the danger colour, any other in the success colour.
 export function OutcomeLine({ text }: { text: string | null }) {

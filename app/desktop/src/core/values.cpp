@@ -1,0 +1,41 @@
+#include "core/values.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace bukira {
+
+namespace {
+
+// Within [0, ceiling] and finite (NaN fails every comparison); +0.0 for -0.0.
+Result<double> within(double value, double ceiling, const char* refusal) {
+  if (!(value >= 0 && value <= ceiling)) return Error{refusal + shortest_number(value)};
+  return value + 0.0;
+}
+
+Result<int32_t> between(int32_t value, int32_t low, int32_t high, const char* refusal) {
+  if (value < low || value > high) return Error{refusal + std::to_string(value)};
+  return value;
+}
+
+}  // namespace
+
+std::string shortest_number(double value) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, ec == std::errc() ? end : buf);
+}
+
+Result<double> check_amount(double value) { return within(value, kMaxAmount, "Jumlah tidak valid: "); }
+
+Result<double> check_quantity(double value) { return within(value, kMaxQuantity, "Kuantitas tidak valid: "); }
+
+Result<int32_t> check_month(int32_t value) { return between(value, 1, 12, "Bulan tidak valid: "); }
+
+Result<int32_t> check_day_of_month(int32_t value) { return between(value, 1, 31, "Tanggal bulanan tidak valid: "); }
+
+Result<int32_t> check_year(int32_t value) { return between(value, 1900, 9999, "Tahun tidak valid: "); }
+
+Result<int32_t> check_useful_life(int32_t value) { return between(value, 1, 1200, "Masa manfaat tidak valid: "); }
+
+}  // namespace bukira

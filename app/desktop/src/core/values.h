@@ -1,0 +1,44 @@
+#pragma once
+// Numbers as a user enters them: money, quantities, and the small whole
+// numbers of calendars and schedules. Like business dates (core/date.h),
+// every such value a command stores is read here first: a value outside
+// these bounds would stay in the books for good (an infinite sum in the
+// monthly totals, a negative stock, a tax mark for month 13).
+
+#include <cstdint>
+#include <string>
+
+#include "core/result.h"
+
+namespace bukira {
+
+// Far above any real business, yet low enough that no sum of stored amounts
+// (or amount times quantity) can leave a double's finite range.
+inline constexpr double kMaxAmount = 1e15;   // rupiah
+inline constexpr double kMaxQuantity = 1e9;  // units
+
+// A money amount, price or cost: finite, 0 to kMaxAmount. Refused with
+// "Jumlah tidak valid: {value}"; a negative zero reads as 0.
+Result<double> check_amount(double value);
+
+// A quantity of goods: finite, 0 to kMaxQuantity. Refused with
+// "Kuantitas tidak valid: {value}"; a negative zero reads as 0.
+Result<double> check_quantity(double value);
+
+// A month number, 1 to 12: "Bulan tidak valid: {value}".
+Result<int32_t> check_month(int32_t value);
+
+// A day of the month, 1 to 31: "Tanggal bulanan tidak valid: {value}".
+Result<int32_t> check_day_of_month(int32_t value);
+
+// A calendar year, 1900 to 9999: "Tahun tidak valid: {value}".
+Result<int32_t> check_year(int32_t value);
+
+// A useful life in months, 1 to 1200 (a hundred years): "Masa manfaat tidak valid: {value}".
+Result<int32_t> check_useful_life(int32_t value);
+
+// The shortest text that reads back as the same double, with "." as the point
+// whatever the process locale: "-5", "0.1", "1e+16", "inf".
+std::string shortest_number(double value);
+
+}  // namespace bukira

@@ -1,0 +1,101 @@
+#include "command/text_limits.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/clock.h"
+#include "support/test_app.h"
+
+namespace bukira::command {
+namespace {
+
+using testing::TestApp;
+
+std::string repeated(std::string_view piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(TextLimits, CountCharactersAgainstTheLimitOfTheTextsKey) {
+  struct Case {
+    const char* name;
+    const char* key;
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"name at the limit", "name", repeated("a", 1000), false},
+      {"name one over", "name", repeated("a", 1001), true},
+      {"two-byte letters count once", "name", repeated("\xC3\xA9", 1000), false},
+      {"four-byte signs count once", "description", repeated("\xF0\x9F\x92\xB0", 1000), false},
+      {"notes at their larger limit", "notes", repeated("a", 10000), false},
+      {"notes one over", "notes", repeated("a", 10001), true},
+      {"an address", "address", repeated("a", 10001), true},
+      {"imported file contents are bounded by their reader", "csv_content", repeated("a", 1 << 20), false},
+      {"paths are bounded by their reader", "filePath", repeated("a", 5000), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(overlong(c.key, c.text).has_value(), c.refused);
+  }
+  EXPECT_EQ(overlong("notes", repeated("a", 10001))->message,
+            "Teks notes terlalu panjang (paling banyak 10.000 karakter)");
+}
+
+TEST(TextLimits, FindTheFirstOverlongTextAnywhereInARecord) {
+  struct Line {
+    std::optional<std::string> product_id;
+    std::string description;
+    double quantity = 0;
+    static constexpr auto fields() {
+      return std::tuple{field("product_id", &Line::product_id), field("description", &Line::description),
+                        field("quantity", &Line::quantity)};
+    }
+  };
+  std::vector<Line> lines{{std::nullopt, "Jasa", 1}, {"p-1", repeated("x", 1001), 2}};
+  auto refused = overlong_text("lines", lines);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->message, "Teks description terlalu panjang (paling banyak 1.000 karakter)");
+  lines[1].description = "Barang";
+  EXPECT_FALSE(overlong_text("lines", lines).has_value());
+  EXPECT_FALSE(overlong_text("data", Json(repeated("x", 5000))).has_value());
+}
+
+TEST(TextLimits, ACallWithAnOverlongTextIsRefusedBeforeItsBodyRuns) {
+  TestApp app(parse_utc("2025-03-15T08:00:00"));
+  const std::string org = app.create_org();
+  const auto pdf = app.user_dir() / "laporan.pdf";
+  const std::string before = app.fingerprint();
+
+  // Ten megabytes of organisation name would be laid out into the file page by page.
+  auto out = app.call("export_report_pdf", {{"input",
+                                             {{"organization_id", org},
+                                              {"report_type", "income_statement"},
+                                              {"start_date", "2025-01-01"},
+                                              {"end_date", "2025-12-31"},
+                                              {"file_path", pdf.string()},
+                                              {"organization_name", repeated("Toko ", 2 << 20)}}}});
+  ASSERT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "Teks organization_name terlalu panjang (paling banyak 1.000 karakter)");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+  out = app.call("create_contact", {{"input",
+                                     {{"organization_id", org},
+                                      {"name", "Pelanggan"},
+                                      {"contact_type", "customer"},
+                                      {"address", repeated("Jl. Merdeka ", 1000)}}}});
+  ASSERT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "Teks address terlalu panjang (paling banyak 10.000 karakter)");
+
+  out = app.call("ask_ai_advisor", {{"organizationId", org}, {"question", repeated("kas? ", 2001)}});
+  ASSERT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "Teks question terlalu panjang (paling banyak 10.000 karakter)");
+  EXPECT_EQ(app.fingerprint(), before);
+}
+
+}  // namespace
+}  // namespace bukira::command

@@ -1,0 +1,102 @@
+#include "core/values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace bukira {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct DecimalCase {
+  const char* name;
+  std::function<Result<double>(double)> reader;
+  double value;
+  const char* refusal;  // nullptr: accepted
+};
+
+TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
+  const DecimalCase cases[] = {
+      {"zero amount", check_amount, 0, nullptr},
+      {"amount with sen", check_amount, 12500.5, nullptr},
+      {"amount at the ceiling", check_amount, 1e15, nullptr},
+      {"amount just above the ceiling", check_amount, 1.0000000000000002e15, "Jumlah tidak valid: 1000000000000000.2"},
+      {"amount twice the ceiling", check_amount, 2e15, "Jumlah tidak valid: 2e+15"},
+      {"amount that two of would overflow", check_amount, 1e308, "Jumlah tidak valid: 1e+308"},
+      {"negative amount", check_amount, -5, "Jumlah tidak valid: -5"},
+      {"smallest negative amount", check_amount, -1e-300, "Jumlah tidak valid: -1e-300"},
+      {"infinite amount", check_amount, kInf, "Jumlah tidak valid: inf"},
+      {"amount that is not a number", check_amount, kNaN, "Jumlah tidak valid: nan"},
+      {"zero quantity", check_quantity, 0, nullptr},
+      {"fractional quantity", check_quantity, 0.25, nullptr},
+      {"quantity at the ceiling", check_quantity, 1e9, nullptr},
+      {"quantity above the ceiling", check_quantity, 1e9 + 1, "Kuantitas tidak valid: 1000000001"},
+      {"negative quantity", check_quantity, -3, "Kuantitas tidak valid: -3"},
+      {"infinite quantity", check_quantity, -kInf, "Kuantitas tidak valid: -inf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = c.reader(c.value);
+    if (c.refusal) {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error().message, c.refusal);
+    } else {
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(*read, c.value);
+    }
+  }
+}
+
+TEST(ValueReaders, NegativeZeroReadsAsPlainZero) {
+  for (auto reader : {check_amount, check_quantity}) {
+    auto read = reader(-0.0);
+    ASSERT_TRUE(read.ok());
+    EXPECT_FALSE(std::signbit(*read));
+  }
+}
+
+struct WholeCase {
+  const char* name;
+  std::function<Result<int32_t>(int32_t)> reader;
+  int32_t low;
+  int32_t high;
+  const char* refusal;  // followed by the refused value
+};
+
+TEST(ValueReaders, CalendarAndScheduleNumbersStayInTheirRange) {
+  const WholeCase cases[] = {
+      {"month", check_month, 1, 12, "Bulan tidak valid: "},
+      {"day of month", check_day_of_month, 1, 31, "Tanggal bulanan tidak valid: "},
+      {"year", check_year, 1900, 9999, "Tahun tidak valid: "},
+      {"useful life", check_useful_life, 1, 1200, "Masa manfaat tidak valid: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t inside : {c.low, c.high}) {
+      auto read = c.reader(inside);
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(*read, inside);
+    }
+    for (int32_t outside : {c.low - 1, c.high + 1, -5, std::numeric_limits<int32_t>::min()}) {
+      auto read = c.reader(outside);
+      ASSERT_FALSE(read.ok()) << outside;
+      EXPECT_EQ(read.error().message, c.refusal + std::to_string(outside));
+    }
+  }
+}
+
+TEST(ShortestNumber, ReadsBackAsTheSameDoubleWithAPointWhateverTheLocale) {
+  EXPECT_EQ(shortest_number(0.1), "0.1");
+  EXPECT_EQ(shortest_number(1500000), "1500000");
+  EXPECT_EQ(shortest_number(12500.5), "12500.5");
+  EXPECT_EQ(shortest_number(-0.0), "-0");
+  EXPECT_EQ(shortest_number(1e16), "1e+16");
+}
+
+}  // namespace
+}  // namespace bukira

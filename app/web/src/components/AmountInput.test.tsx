@@ -1,0 +1,172 @@
+// The money and quantity fields of the forms, typed key by key as people
+// type them: each sends exactly the amount it shows, and a whole-rupiah field
+// refuses a decimal comma inline instead of sending the amount typed before it.
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import SalesScreen from '../screens/sales/SalesScreen';
+import PurchasesScreen from '../screens/purchases/PurchasesScreen';
+import ClosingScreen from '../screens/closing/ClosingScreen';
+import { AMOUNT_WHOLE_MESSAGE } from './amount';
+import { defaultAccounts, installFakeBridge, type FakeBridge } from '../test/bridgeFake';
+import { frameScreenTests, testContact } from '../test/screenTest';
+
+frameScreenTests({ now: new Date(2025, 2, 15, 10, 0), store: { accounts: defaultAccounts } });
+
+const document = (kind: 'invoice' | 'bill') => ({
+  id: `${kind}-1`,
+  organization_id: 'org-1',
+  [`${kind}_number`]: kind === 'invoice' ? 'INV-0001' : 'BILL-0001',
+  contact_id: 'c-1',
+  contact_name: 'Bu Sari',
+  date: '2025-03-10',
+  due_date: '2025-04-09',
+  status: 'unpaid',
+  total_amount: 5000000,
+  category: 'expense',
+  notes: null,
+  lines: [],
+  created_at: '2025-03-15T08:00:00+00:00',
+});
+
+function documentBridge(kind: 'invoice' | 'bill'): FakeBridge {
+  const list = kind === 'invoice' ? 'list_invoices' : 'list_bills';
+  return installFakeBridge({
+    [list]: () => [document(kind)],
+    list_contacts: () => [testContact('c-1', 'Bu Sari', 'both')],
+    list_products: () => [],
+    [`create_${kind}`]: () => document(kind),
+    [`get_${kind}_detail`]: () => ({ [kind]: document(kind), payments: [], total_paid: 0, remaining: 5000000 }),
+    [`record_${kind}_payment`]: () => 'partial',
+  });
+}
+
+interface AmountForm {
+  open: () => Promise<FakeBridge>;
+  field: () => HTMLElement;
+  saveButton: () => HTMLElement;
+  // The amount the form sent, read from the command's arguments.
+  sent: (bridge: FakeBridge) => unknown;
+  // What else the form needs before it saves the typed amount.
+  complete?: (typed: string) => Promise<void>;
+}
+
+// A new document with one row described "Jasa"; `prepare` fills the row's other number field.
+function documentLine(kind: 'invoice' | 'bill', field: 'Qty' | 'Harga (Rp)', prepare?: () => Promise<void>): AmountForm {
+  const Screen = kind === 'invoice' ? SalesScreen : PurchasesScreen;
+  return {
+    open: async () => {
+      const bridge = documentBridge(kind);
+      render(<Screen />);
+      fireEvent.click(await screen.findByRole('button', { name: kind === 'invoice' ? '+ Faktur Baru' : '+ Tagihan Baru' }));
+      fireEvent.change(screen.getByLabelText(kind === 'invoice' ? 'Pelanggan *' : 'Supplier *'), { target: { value: 'c-1' } });
+      fireEvent.change(screen.getByPlaceholderText('Deskripsi'), { target: { value: 'Jasa' } });
+      await prepare?.();
+      return bridge;
+    },
+    field: () => screen.getByLabelText(field),
+    saveButton: () => screen.getByRole('button', { name: kind === 'invoice' ? 'Simpan Faktur' : 'Simpan Tagihan' }),
+    sent: (bridge) => {
+      const [line] = (bridge.argsOf(`create_${kind}`)[0].input as { lines: { quantity: number; unit_price: number }[] }).lines;
+      return field === 'Qty' ? line.quantity : line.unit_price;
+    },
+  };
+}
+
+function payment(kind: 'invoice' | 'bill'): AmountForm {
+  const Screen = kind === 'invoice' ? SalesScreen : PurchasesScreen;
+  return {
+    open: async () => {
+      const bridge = documentBridge(kind);
+      render(<Screen />);
+      fireEvent.click(await screen.findByText(kind === 'invoice' ? 'INV-0001' : 'BILL-0001'));
+      await screen.findByLabelText('Jumlah (Rp)');
+      return bridge;
+    },
+    field: () => screen.getByLabelText('Jumlah (Rp)'),
+    saveButton: () => screen.getByRole('button', { name: kind === 'invoice' ? 'Terima' : 'Bayar' }),
+    sent: (bridge) => (bridge.argsOf(`record_${kind}_payment`)[0].input as { amount: number }).amount,
+  };
+}
+
+// An adjustment whose credit line mirrors the typed debit, so that it balances.
+function adjustment(): AmountForm {
+  return {
+    open: async () => {
+      const bridge = installFakeBridge({
+        get_closing_checklist: () => ({ period_start: '2025-03-01', period_end: '2025-03-31', items: [], all_resolved: true }),
+        list_adjustment_entries: () => [],
+        list_accounts: () => defaultAccounts,
+        create_adjustment_entry: () => 'adj-1',
+      });
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      render(<ClosingScreen />);
+      fireEvent.click(await screen.findByRole('button', { name: /Tambah Penyesuaian/ }));
+      fireEvent.change(screen.getByLabelText('Keterangan'), { target: { value: 'Sewa dibayar dimuka' } });
+      fireEvent.change(screen.getByLabelText('Akun penyesuaian 1'), { target: { value: 'acc-5-1001' } });
+      fireEvent.change(screen.getByLabelText('Akun penyesuaian 2'), { target: { value: 'acc-1-6000' } });
+      return bridge;
+    },
+    field: () => screen.getByLabelText('Debit penyesuaian 1'),
+    saveButton: () => screen.getByRole('button', { name: 'Simpan Penyesuaian' }),
+    sent: (bridge) => (bridge.argsOf('create_adjustment_entry')[0].input as { lines: { debit_amount: number }[] }).lines[0].debit_amount,
+    complete: (typed) => typeKeys(screen.getByLabelText('Kredit penyesuaian 2'), typed),
+  };
+}
+
+async function typeKeys(field: HTMLElement, text: string) {
+  const user = userEvent.setup();
+  await user.clear(field);
+  await user.type(field, text);
+}
+
+const pricedAt = (text: string) => async () => typeKeys(screen.getByLabelText('Harga (Rp)'), text);
+
+describe('amount fields of the forms', { timeout: 30_000 }, () => {
+  it.each([
+    { name: 'an invoice price', form: documentLine('invoice', 'Harga (Rp)'), typed: '6.000', shown: '6.000', value: 6000 },
+    { name: 'an invoice price', form: documentLine('invoice', 'Harga (Rp)'), typed: '1.500.000', shown: '1.500.000', value: 1500000 },
+    { name: 'an invoice price', form: documentLine('invoice', 'Harga (Rp)'), typed: '12.500,50', shown: '12.500,50', value: 12500.5 },
+    { name: 'an invoice quantity', form: documentLine('invoice', 'Qty', pricedAt('1.000')), typed: '1,5', shown: '1,5', value: 1.5 },
+    { name: 'a bill price', form: documentLine('bill', 'Harga (Rp)'), typed: '12.500,50', shown: '12.500,50', value: 12500.5 },
+    { name: 'a bill quantity', form: documentLine('bill', 'Qty', pricedAt('8.000')), typed: '0,25', shown: '0,25', value: 0.25 },
+    { name: 'an invoice payment', form: payment('invoice'), typed: '6.000', shown: '6.000', value: 6000 },
+    { name: 'a bill payment', form: payment('bill'), typed: '690.000', shown: '690.000', value: 690000 },
+    { name: 'an adjustment debit', form: adjustment(), typed: '1.500', shown: '1.500', value: 1500 },
+    { name: 'an adjustment debit', form: adjustment(), typed: '1.500.000', shown: '1.500.000', value: 1500000 },
+  ])('$name typed $typed shows $shown and sends $value', async ({ form, typed, shown, value }) => {
+    const bridge = await form.open();
+    await typeKeys(form.field(), typed);
+    expect(form.field()).toHaveValue(shown);
+    await form.complete?.(typed);
+    fireEvent.click(form.saveButton());
+    await waitFor(() => expect(form.sent(bridge)).toBe(value));
+  });
+
+  it.each([
+    { name: 'an invoice payment', form: payment('invoice') },
+    { name: 'a bill payment', form: payment('bill') },
+    { name: 'an adjustment debit', form: adjustment() },
+  ])('$name refuses 12.500,50 inline and sends nothing', async ({ form }) => {
+    const bridge = await form.open();
+    await typeKeys(form.field(), '12.500,50');
+    expect(form.field()).toHaveValue('12.500,50');
+    expect(screen.getByRole('alert')).toHaveTextContent(AMOUNT_WHOLE_MESSAGE);
+    expect(form.saveButton()).toBeDisabled();
+    fireEvent.click(form.saveButton());
+    expect(bridge.calls.filter(({ cmd }) => /^(record_|create_)/.test(cmd))).toEqual([]);
+  });
+
+  it('lets a form save again once the row holding a refused amount is removed', async () => {
+    const form = documentLine('invoice', 'Harga (Rp)', pricedAt('2.000'));
+    const bridge = await form.open();
+    fireEvent.click(screen.getByRole('button', { name: '+ Tambah Baris' }));
+    await typeKeys(screen.getAllByLabelText('Harga (Rp)')[1], '1,2,3');
+    expect(screen.getByRole('alert')).toHaveTextContent('Angka tidak valid.');
+    expect(form.saveButton()).toBeDisabled();
+    fireEvent.click(screen.getAllByRole('button', { name: 'Hapus baris' })[1]);
+    expect(form.saveButton()).toBeEnabled();
+    fireEvent.click(form.saveButton());
+    await waitFor(() => expect(form.sent(bridge)).toBe(2000));
+  });
+});
