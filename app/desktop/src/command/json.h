@@ -36,6 +36,14 @@ struct JsonText {
   std::string text;
 };
 
+// A value inside a call's arguments, read where it lies instead of copied:
+// valid while the call's arguments live, that is for the body's run. A
+// large pull would otherwise copy (and free again) every record's data.
+struct JsonRef {
+  const Json* value = nullptr;
+  const Json& operator*() const { return *value; }
+};
+
 // How deeply a call's arguments may nest arrays and objects. Building and
 // copying a value recurses once per level, so a deeper document (a page can
 // send one 55,000 levels deep) would overflow the stack.

@@ -1,5 +1,6 @@
 #include "commands/invoices.h"
 
+#include "command/list_reply.h"
 #include "core/uuid.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
@@ -31,19 +32,24 @@ constexpr const char* kInvoiceColumns =
     "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, i.status, "
     "i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
 
+// Fills `invoice` from a row of kInvoiceColumns, reusing its strings.
+Result<void> read_invoice_into(const db::Statement& stmt, Invoice& invoice) {
+  BUKIRA_TRY(stmt.text_into(0, invoice.id));
+  BUKIRA_TRY(stmt.text_into(1, invoice.organization_id));
+  BUKIRA_TRY(stmt.text_into(2, invoice.invoice_number));
+  BUKIRA_TRY(stmt.text_into(3, invoice.contact_id));
+  BUKIRA_TRY(stmt.optional_text_into(4, invoice.contact_name));
+  BUKIRA_TRY(stmt.text_into(5, invoice.date));
+  BUKIRA_TRY(stmt.text_into(6, invoice.due_date));
+  BUKIRA_TRY(stmt.text_into(7, invoice.status));
+  BUKIRA_TRY_ASSIGN(invoice.total_amount, stmt.real(8));
+  BUKIRA_TRY(stmt.optional_text_into(9, invoice.notes));
+  return stmt.text_into(10, invoice.created_at);
+}
+
 Result<Invoice> read_invoice(const db::Statement& stmt) {
   Invoice invoice;
-  BUKIRA_TRY_ASSIGN(invoice.id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(invoice.organization_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(invoice.invoice_number, stmt.text(2));
-  BUKIRA_TRY_ASSIGN(invoice.contact_id, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(invoice.contact_name, stmt.optional_text(4));
-  BUKIRA_TRY_ASSIGN(invoice.date, stmt.text(5));
-  BUKIRA_TRY_ASSIGN(invoice.due_date, stmt.text(6));
-  BUKIRA_TRY_ASSIGN(invoice.status, stmt.text(7));
-  BUKIRA_TRY_ASSIGN(invoice.total_amount, stmt.real(8));
-  BUKIRA_TRY_ASSIGN(invoice.notes, stmt.optional_text(9));
-  BUKIRA_TRY_ASSIGN(invoice.created_at, stmt.text(10));
+  BUKIRA_TRY(read_invoice_into(stmt, invoice));
   return invoice;
 }
 
@@ -151,19 +157,22 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
   return invoice;
 }
 
-Result<std::vector<Invoice>> list_invoices(db::DbState& state, std::string organization_id) {
+Result<command::JsonText> list_invoices(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kInvoiceColumns) +
-                                                   "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC",
-                                               organization_id));
-  std::vector<Invoice> invoices;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto invoice, read_invoice(stmt));
-    invoices.push_back(std::move(invoice));
-  }
-  return invoices;
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(int64_t count,
+                    conn.query_int("SELECT COUNT(*) FROM invoices WHERE organization_id = ?1", organization_id));
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kInvoiceColumns) +
+                                              "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC",
+                                          organization_id));
+  command::ListReply<Invoice> reply(count, 512);
+  Invoice invoice;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY(read_invoice_into(row, invoice));
+    reply.add(invoice);
+    return {};
+  }));
+  return std::move(reply).finish();
 }
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {

@@ -9,7 +9,7 @@
 #include "commands/sample_format.h"
 #include "core/uuid.h"
 #include "db/chart.h"
-#include "db/schema.h"
+#include "db/derived_tables.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -30,11 +30,11 @@ constexpr std::array<const char*, 16> kWipe{
 };
 
 Result<void> wipe_transaction_data(db::Connection& conn) {
-  // Every journal row goes: the monthly totals are emptied once at the end
+  // Every journal row goes: the derived tables are emptied once at the end
   // instead of being counted down line by line.
-  BUKIRA_TRY(db::pause_month_totals(conn));
+  BUKIRA_TRY(db::pause_derived_tables(conn));
   for (const char* statement : kWipe) BUKIRA_TRY(conn.execute_batch(statement));
-  return db::rebuild_month_totals(conn);
+  return db::rebuild_derived_tables(conn);
 }
 
 std::optional<std::string> first_organization(db::Connection& conn) {
