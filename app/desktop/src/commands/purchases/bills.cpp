@@ -1,0 +1,189 @@
+#include "commands/purchases/bills.h"
+
+#include "commands/inventory/products.h"
+#include "core/uuid.h"
+#include "db/chart.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+namespace {
+
+constexpr PaymentBook kBillPayments{
+    "bills",
+    "bill_number",
+    "bill_payments",
+    "bill_id",
+    "Tagihan tidak ditemukan",
+    "Tagihan sudah lunas, tidak bisa dibayar ulang.",
+    "Bayar sebagian ",
+    "2-1000",
+    "Akun Utang tidak ditemukan",
+    "Bayar utang ",
+    "1-1000",
+    "Akun Kas tidak ditemukan",
+    "Kas keluar ",
+};
+
+struct CategoryPosting {
+  const char* code;
+  const char* line;  // followed by the bill number
+};
+
+// The debit side of a bill by its category; any other text posts as an expense.
+CategoryPosting category_posting(const std::string& category) {
+  if (category == "inventory") return {"1-4000", "Persediaan "};
+  if (category == "rent_asset") return {"1-6000", "Aset Hak Guna "};
+  if (category == "fixed_asset") return {"1-7000", "Aset Tetap "};
+  return {"5-2000", "Beban "};
+}
+
+constexpr const char* kBillColumns =
+    "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
+    "b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+
+Result<Bill> read_bill(const db::Statement& stmt) {
+  Bill bill;
+  BUKIRA_TRY_ASSIGN(bill.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(bill.organization_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(bill.bill_number, stmt.text(2));
+  BUKIRA_TRY_ASSIGN(bill.contact_id, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(bill.contact_name, stmt.optional_text(4));
+  BUKIRA_TRY_ASSIGN(bill.date, stmt.text(5));
+  BUKIRA_TRY_ASSIGN(bill.due_date, stmt.text(6));
+  BUKIRA_TRY_ASSIGN(bill.status, stmt.text(7));
+  BUKIRA_TRY_ASSIGN(bill.total_amount, stmt.real(8));
+  BUKIRA_TRY_ASSIGN(bill.category, stmt.optional_text(9));
+  BUKIRA_TRY_ASSIGN(bill.notes, stmt.optional_text(10));
+  BUKIRA_TRY_ASSIGN(bill.created_at, stmt.text(11));
+  return bill;
+}
+
+Result<BillPayment> read_bill_payment(const db::Statement& stmt) {
+  BillPayment p;
+  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
+  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
+  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
+  BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
+  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
+  return p;
+}
+
+}  // namespace
+
+Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
+  BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
+  BUKIRA_TRY_ASSIGN(auto document,
+                    begin_document(state, kBillNumbers, input.organization_id, input.date, input.due_date,
+                                   input.contact_id, input.lines));
+  auto& conn = document.db.conn();
+  Bill bill;
+  bill.id = document.id;
+  bill.organization_id = input.organization_id;
+  bill.bill_number = document.number;
+  bill.contact_id = input.contact_id;
+  bill.date = input.date;
+  bill.due_date = input.due_date;
+  bill.category = input.category.value_or("expense");
+  bill.notes = input.notes;
+  const bool paid = input.is_paid.value_or(false);
+  bill.status = paid ? "paid" : "unpaid";
+  bill.total_amount = total;
+
+  const std::string& number = bill.bill_number;
+  const auto debit = category_posting(*bill.category);
+  BUKIRA_TRY_ASSIGN(auto debit_account,
+                    db::require_account(conn, input.organization_id, debit.code,
+                                        std::string("Akun debit (") + debit.code + ") tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto credit_account,
+                    paid ? db::require_account(conn, input.organization_id, "1-1000", "Akun Kas (1-1000) tidak ditemukan")
+                         : db::require_account(conn, input.organization_id, "2-1000", "Akun Utang Usaha tidak ditemukan"));
+
+  ledger::NewEntry entry{input.organization_id,
+                         input.date,
+                         "Pembelian " + number,
+                         "bill",
+                         bill.id,
+                         {{std::move(debit_account.id), bill.total_amount, 0, debit.line + number},
+                          {std::move(credit_account.id), 0, bill.total_amount, (paid ? "Kas keluar " : "Utang ") + number}}};
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
+  bill.created_at = posted.created_at;
+  BUKIRA_TRY(conn.execute(
+      "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+      "category, journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+      "?11, ?12, ?13)",
+      bill.id, bill.organization_id, number, bill.contact_id, bill.date, bill.due_date, bill.status,
+      bill.total_amount, bill.category, posted.id, bill.notes, bill.created_at, bill.created_at));
+
+  BUKIRA_TRY_ASSIGN(auto insert_line, conn.prepare("INSERT INTO bill_lines (id, bill_id, product_id, description, "
+                                                   "quantity, unit_price, amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                                                   "?7)"));
+  BUKIRA_TRY_ASSIGN(auto read_stock, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
+  BUKIRA_TRY_ASSIGN(auto write_stock,
+                    conn.prepare("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3"));
+  const bool inventory = *bill.category == "inventory";
+  for (const auto& line : input.lines) {
+    const double amount = line.quantity * line.unit_price;
+    insert_line.reset();
+    insert_line.bind_all(new_uuid(), bill.id, line.product_id, line.description, line.quantity, line.unit_price,
+                         amount);
+    BUKIRA_TRY(insert_line.run());
+    if (inventory && line.product_id) {
+      // Each line reads the stock as the lines before it left it; an id that
+      // names no product changes nothing.
+      read_stock.reset();
+      read_stock.bind_all(*line.product_id);
+      BUKIRA_TRY_ASSIGN(bool found, read_stock.step());
+      if (!found) continue;
+      const double on_hand = read_stock.real_or_zero(0);
+      const double new_average =
+          inventory::moving_average(on_hand, read_stock.real_or_zero(1), line.quantity, line.unit_price);
+      write_stock.reset();
+      write_stock.bind_all(on_hand + line.quantity, new_average, *line.product_id);
+      BUKIRA_TRY(write_stock.run());
+    }
+  }
+
+  BUKIRA_TRY(finish_document(document, bill.organization_id, "bill", "Tagihan " + number));
+  return bill;
+}
+
+Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kBillColumns) +
+                                                   "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC",
+                                               organization_id));
+  return db::collect_rows<Bill>(stmt, read_bill);
+}
+
+Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", read_bill,
+                                          "Tagihan tidak ditemukan",
+                                          "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
+                                          "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
+                                          read_bill_payment);
+}
+
+Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {
+  return record_document_payment(state, kBillPayments, input);
+}
+
+Result<double> get_last_purchase_price(db::DbState& state, std::string product_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  // Every failure below falls back to the next answer.
+  if (auto stmt = conn.query("SELECT bl.unit_price FROM bill_lines bl JOIN bills b ON b.id = bl.bill_id WHERE "
+                             "bl.product_id = ?1 ORDER BY b.date DESC, b.created_at DESC LIMIT 1",
+                             product_id);
+      stmt && stmt->first_row()) {
+    if (auto price = stmt->real(0); price && *price > 0) return *price;
+  }
+  if (auto stmt = conn.query("SELECT average_cost FROM products WHERE id = ?1", product_id); stmt && stmt->first_row()) {
+    if (auto cost = stmt->real(0)) return *cost;
+  }
+  return 0.0;
+}
+
+}  // namespace bukira::commands
