@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "command/record.h"
-#include "commands/sales/contacts.h"
+#include "commands/files/csv_import.h"
 #include "core/result.h"
 #include "db/db_state.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/record.h"
+#include "commands/files/csv_import.h"
 #include "core/result.h"
 #include "db/db_state.h"
 
@@ -81,17 +82,6 @@ struct ImportContactsInput {
 };
 
 // The reply of the contact and product imports.
-struct CsvImportResult {
-  uint64_t imported = 0;
-  uint64_t skipped = 0;
-  std::vector<std::string> errors;
-
-  static constexpr auto fields() {
-    return std::tuple{field("imported", &CsvImportResult::imported), field("skipped", &CsvImportResult::skipped),
-                      field("errors", &CsvImportResult::errors)};
-  }
-};
-
 inline constexpr const char* kContactHasDocuments =
     "Kontak tidak bisa dihapus karena masih memiliki faktur/tagihan terkait.";
 
