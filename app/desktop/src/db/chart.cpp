@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "db/account_codes.h"
+
 namespace bukira::db {
 
 namespace {
@@ -28,6 +30,25 @@ constexpr std::array<ChartAccount, 20> kDefaultChart{{
     {"5-1005", "Beban Telepon & Internet", "expense"},
     {"5-2000", "Harga Pokok Penjualan", "expense"},
 }};
+
+constexpr bool in_default_chart(std::string_view code) {
+  for (const auto& account : kDefaultChart) {
+    if (code == account.code) return true;
+  }
+  return false;
+}
+
+// The codes the engine names are accounts every organisation starts with.
+static_assert(in_default_chart(chart::kCash) && in_default_chart(chart::kBank) &&
+              in_default_chart(chart::kReceivables) && in_default_chart(chart::kInventory) &&
+              in_default_chart(chart::kRightOfUse) && in_default_chart(chart::kFixedAssets) &&
+              in_default_chart(chart::kTradePayables) && in_default_chart(chart::kBankLoans) &&
+              in_default_chart(chart::kOwnerCapital) && in_default_chart(chart::kRetainedEarnings) &&
+              in_default_chart(chart::kSalesRevenue) && in_default_chart(chart::kOtherRevenue) &&
+              in_default_chart(chart::kSalaries) && in_default_chart(chart::kRent) &&
+              in_default_chart(chart::kElectricity) && in_default_chart(chart::kSuppliesExpense) &&
+              in_default_chart(chart::kTransport) && in_default_chart(chart::kTelephone) &&
+              in_default_chart(chart::kCostOfGoodsSold));
 
 // 1-4000, 1-6000 and 1-7000, in the default chart's order.
 constexpr std::array<ChartAccount, 3> kLaterAdditions{{kDefaultChart[3], kDefaultChart[5], kDefaultChart[6]}};

@@ -7,6 +7,7 @@
 
 #include "commands/files/user_files.h"
 #include "core/date.h"
+#include "db/account_codes.h"
 
 namespace bukira::commands {
 
@@ -108,9 +109,9 @@ std::optional<AllTimeFigures> from_month_totals(db::Connection& conn, const std:
     const double net = *debit - *credit;
     if (*type == "revenue") f.revenue -= net;
     if (*type == "expense") f.expense += net;
-    if (starts_with(*code, "1-1") || starts_with(*code, "1-2")) f.cash += net;
-    if (starts_with(*code, "1-3")) f.receivables += net;
-    if (starts_with(*code, "2-1")) f.payables -= net;
+    if (starts_with(*code, chart::kCashGroup) || starts_with(*code, chart::kBankGroup)) f.cash += net;
+    if (starts_with(*code, chart::kReceivablesGroup)) f.receivables += net;
+    if (starts_with(*code, chart::kTradePayablesGroup)) f.payables -= net;
   }
   return f;
 }

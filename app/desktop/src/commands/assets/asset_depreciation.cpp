@@ -11,6 +11,7 @@
 #include "commands/assets/assets_internal.h"
 #include "core/date.h"
 #include "core/uuid.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
@@ -250,14 +251,15 @@ Result<std::string> run_depreciation(db::DbState& state, std::string organizatio
   Run run(db, organization_id, now);
   auto outcome = [&]() -> Result<void> {
     Accounts accounts;
-    BUKIRA_TRY_ASSIGN(auto rent_expense, db::find_account(conn, organization_id, "5-1001"));
-    BUKIRA_TRY_ASSIGN(auto right_of_use, db::find_account(conn, organization_id, "1-6000"));
+    BUKIRA_TRY_ASSIGN(auto rent_expense, db::find_account(conn, organization_id, chart::kRent));
+    BUKIRA_TRY_ASSIGN(auto right_of_use, db::find_account(conn, organization_id, chart::kRightOfUse));
     if (rent_expense) accounts.rent_expense = std::move(rent_expense->id);
     if (right_of_use) accounts.right_of_use = std::move(right_of_use->id);
-    BUKIRA_TRY_ASSIGN(accounts.depreciation_expense,
-                      ensure_account(conn, organization_id, "5-3000", "Beban Penyusutan", "expense", now));
-    BUKIRA_TRY_ASSIGN(accounts.accumulated_depreciation,
-                      ensure_account(conn, organization_id, "1-7001", "Akumulasi Penyusutan", "asset", now));
+    BUKIRA_TRY_ASSIGN(accounts.depreciation_expense, ensure_account(conn, organization_id, chart::kDepreciationExpense,
+                                                                    "Beban Penyusutan", "expense", now));
+    BUKIRA_TRY_ASSIGN(
+        accounts.accumulated_depreciation,
+        ensure_account(conn, organization_id, chart::kAccumulatedDepreciation, "Akumulasi Penyusutan", "asset", now));
     BUKIRA_TRY(run.prepare());
 
     const auto up_to = year_month(up_to_date, kFallbackRunYear, kFallbackRunMonth);

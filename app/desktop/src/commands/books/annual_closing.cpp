@@ -5,6 +5,7 @@
 
 #include "core/date.h"
 #include "core/money.h"
+#include "db/account_codes.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -56,11 +57,11 @@ Result<YearBalances> read_year_balances(db::Connection& conn, const std::string&
   return balances;
 }
 
-// Any account of the organisation whose code begins with "3-2".
+// Any account of the organisation in the retained earnings group (3-2...).
 Result<std::string> find_retained_earnings(db::Connection& conn, const std::string& organization_id) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code LIKE "
-                                          "'3-2%' LIMIT 1",
-                                          organization_id));
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code LIKE ?2 || '%' "
+                                          "LIMIT 1",
+                                          organization_id, chart::kRetainedEarningsGroup));
   BUKIRA_TRY(stmt.first_row());
   return stmt.text(0);
 }

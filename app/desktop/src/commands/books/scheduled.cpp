@@ -7,6 +7,7 @@
 #include "core/date.h"
 #include "core/uuid.h"
 #include "core/values.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
@@ -104,7 +105,7 @@ Result<std::string> run_scheduled_transactions(db::DbState& state, std::string o
       BUKIRA_TRY_ASSIGN(auto debit_account, db::require_account(conn, organization_id, row.account_code,
                                                                 "Akun " + row.account_code + " tidak ditemukan"));
       BUKIRA_TRY_ASSIGN(auto cash_account,
-                        db::require_account(conn, organization_id, "1-1000", "Akun Kas tidak ditemukan"));
+                        db::require_account(conn, organization_id, chart::kCash, "Akun Kas tidak ditemukan"));
 
       ledger::NewEntry entry{organization_id, row.next_due_date, row.description, "scheduled", row.id, {}};
       entry.lines = {{std::move(debit_account.id), row.amount, 0, row.description},

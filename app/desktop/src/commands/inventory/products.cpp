@@ -7,6 +7,7 @@
 #include "commands/inventory/product_csv.h"
 #include "core/uuid.h"
 #include "core/values.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
 
@@ -260,8 +261,9 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
 
   // The accounts are read before anything is written; a missing 1-4000 only
   // matters once there is a difference to post.
-  BUKIRA_TRY_ASSIGN(const auto inventory_account, db::find_account(conn, input.organization_id, "1-4000"));
-  BUKIRA_TRY_ASSIGN(const auto differences, db::find_account(conn, input.organization_id, "5-4000"));
+  BUKIRA_TRY_ASSIGN(const auto inventory_account, db::find_account(conn, input.organization_id, chart::kInventory));
+  BUKIRA_TRY_ASSIGN(const auto differences,
+                    db::find_account(conn, input.organization_id, chart::kInventoryDifferences));
   std::optional<std::string> differences_account;
   if (differences) differences_account = differences->id;
 
@@ -298,8 +300,8 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   if (!inventory_account) return Error{kInventoryAccountMissing};
   if (!differences_account) {
     differences_account = new_uuid();
-    BUKIRA_TRY(db::insert_account(conn, {*differences_account, input.organization_id, "5-4000", "Selisih Persediaan",
-                                         "expense", std::nullopt, now}));
+    BUKIRA_TRY(db::insert_account(conn, {*differences_account, input.organization_id, chart::kInventoryDifferences,
+                                         "Selisih Persediaan", "expense", std::nullopt, now}));
   }
 
   const std::string loss_text = "Selisih persediaan (stock opname)";

@@ -2,6 +2,7 @@
 
 #include "commands/inventory/products.h"
 #include "core/uuid.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
 
@@ -17,10 +18,10 @@ constexpr PaymentBook kBillPayments{
     "Tagihan tidak ditemukan",
     "Tagihan sudah lunas, tidak bisa dibayar ulang.",
     "Bayar sebagian ",
-    "2-1000",
+    chart::kTradePayables,
     "Akun Utang tidak ditemukan",
     "Bayar utang ",
-    "1-1000",
+    chart::kCash,
     "Akun Kas tidak ditemukan",
     "Kas keluar ",
 };
@@ -32,10 +33,10 @@ struct CategoryPosting {
 
 // The debit side of a bill by its category; any other text posts as an expense.
 CategoryPosting category_posting(const std::string& category) {
-  if (category == "inventory") return {"1-4000", "Persediaan "};
-  if (category == "rent_asset") return {"1-6000", "Aset Hak Guna "};
-  if (category == "fixed_asset") return {"1-7000", "Aset Tetap "};
-  return {"5-2000", "Beban "};
+  if (category == "inventory") return {chart::kInventory, "Persediaan "};
+  if (category == "rent_asset") return {chart::kRightOfUse, "Aset Hak Guna "};
+  if (category == "fixed_asset") return {chart::kFixedAssets, "Aset Tetap "};
+  return {chart::kCostOfGoodsSold, "Beban "};
 }
 
 constexpr const char* kBillColumns =
@@ -96,9 +97,10 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   BUKIRA_TRY_ASSIGN(auto debit_account,
                     db::require_account(conn, input.organization_id, debit.code,
                                         std::string("Akun debit (") + debit.code + ") tidak ditemukan"));
-  BUKIRA_TRY_ASSIGN(auto credit_account,
-                    paid ? db::require_account(conn, input.organization_id, "1-1000", "Akun Kas (1-1000) tidak ditemukan")
-                         : db::require_account(conn, input.organization_id, "2-1000", "Akun Utang Usaha tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto credit_account, paid ? db::require_account(conn, input.organization_id, chart::kCash,
+                                                                    "Akun Kas (1-1000) tidak ditemukan")
+                                              : db::require_account(conn, input.organization_id, chart::kTradePayables,
+                                                                    "Akun Utang Usaha tidak ditemukan"));
 
   ledger::NewEntry entry{input.organization_id,
                          input.date,

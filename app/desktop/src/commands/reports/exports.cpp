@@ -9,6 +9,7 @@
 #include "core/date.h"
 #include "core/file_paths.h"
 #include "core/report_number.h"
+#include "db/account_codes.h"
 #include "export/csv.h"
 
 namespace bukira::commands {
@@ -170,12 +171,12 @@ Result<IndirectCashFlow> indirect_cash_flow(db::Connection& conn, const std::str
   IndirectCashFlow f;
   f.revenue = -take(lr::totals_of_types(conn, organization_id, lr::kRevenue, period, lr::ClosingEntry::left_out)).net;
   f.expense = take(lr::totals_of_types(conn, organization_id, lr::kExpense, period, lr::ClosingEntry::left_out)).net;
-  f.receivables = change("1-3000");
-  f.inventory = change("1-4000");
-  f.payables = change("2-1000");
-  f.capital = change("3-1000");
-  f.bank_loans = change("2-2000");
-  f.opening_cash = take(lr::totals_of_codes(conn, organization_id, {"1-1000", "1-2000"},
+  f.receivables = change(chart::kReceivables);
+  f.inventory = change(chart::kInventory);
+  f.payables = change(chart::kTradePayables);
+  f.capital = change(chart::kOwnerCapital);
+  f.bank_loans = change(chart::kBankLoans);
+  f.opening_cash = take(lr::totals_of_codes(conn, organization_id, {chart::kCash, chart::kBank},
                                             lr::DateRange::before_date(start_date), lr::ClosingEntry::counted))
                        .net;
   if (failure && on_failure == OnFailure::fail) return std::move(*failure);

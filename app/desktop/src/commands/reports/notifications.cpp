@@ -7,6 +7,7 @@
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "core/money.h"
+#include "db/account_codes.h"
 
 namespace bukira::commands {
 
@@ -113,7 +114,7 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
   // today (the engine's date arithmetic) with no upper end, always over 3.
   // The annual closing entry is no spending: counted, it would cancel the
   // closed year's expenses just when January's cash runs low.
-  const double cash = balance_by_code_prefix(conn, org, {"1-1", "1-2"});
+  const double cash = balance_by_code_prefix(conn, org, {chart::kCashGroup, chart::kBankGroup});
   double average_expense = 0;
   if (auto window = conn.query("SELECT date(?1, '-3 months')", today); window) {
     if (auto row = window->step(); row && *row && !window->is_null(0)) {

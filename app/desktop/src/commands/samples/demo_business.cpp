@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "commands/samples/samples_internal.h"
+#include "db/account_codes.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
 
 namespace {
 
+using namespace chart;
 using sample::account_by_code;
 
 struct DemoContact {
@@ -80,26 +82,29 @@ struct DemoEntry {
 std::vector<DemoEntry> demo_entries() {
   return {
       {"je-01", "2025-07-01", "Modal awal penyetoran pemilik",
-       {{"1-1000", 25000000, 0}, {"1-2000", 50000000, 0}, {"3-1000", 0, 75000000}}},
+       {{kCash, 25000000, 0}, {kBank, 50000000, 0}, {kOwnerCapital, 0, 75000000}}},
       {"je-02", "2025-07-02", "Pembelian persediaan awal dari " + kSupplierCv,
-       {{"1-4000", 15000000, 0}, {"1-1000", 0, 15000000}}},
-      {"je-03", "2025-07-03", "Bayar sewa toko bulan Juli 2025", {{"5-1001", 3500000, 0}, {"1-2000", 0, 3500000}}},
+       {{kInventory, 15000000, 0}, {kCash, 0, 15000000}}},
+      {"je-03", "2025-07-03", "Bayar sewa toko bulan Juli 2025", {{kRent, 3500000, 0}, {kBank, 0, 3500000}}},
       {"je-04", "2025-07-05", "Penjualan tunai ke " + kCustomerPerson,
-       {{"1-1000", 850000, 0}, {"4-1000", 0, 850000}, {"5-2000", 520000, 0}, {"1-4000", 0, 520000}}},
+       {{kCash, 850000, 0}, {kSalesRevenue, 0, 850000}, {kCostOfGoodsSold, 520000, 0}, {kInventory, 0, 520000}}},
       {"je-05", "2025-07-08", "Penjualan kredit ke " + kCustomerFirm,
-       {{"1-3000", 5200000, 0}, {"4-1000", 0, 5200000}, {"5-2000", 3100000, 0}, {"1-4000", 0, 3100000}}},
+       {{kReceivables, 5200000, 0},
+        {kSalesRevenue, 0, 5200000},
+        {kCostOfGoodsSold, 3100000, 0},
+        {kInventory, 0, 3100000}}},
       {"je-06", "2025-07-10", "Pembelian barang dagangan dari " + kSupplierUd + " (kredit)",
-       {{"1-4000", 8500000, 0}, {"2-1000", 0, 8500000}}},
-      {"je-07", "2025-07-15", "Bayar gaji 2 karyawan bulan Juli", {{"5-1000", 6000000, 0}, {"1-2000", 0, 6000000}}},
+       {{kInventory, 8500000, 0}, {kTradePayables, 0, 8500000}}},
+      {"je-07", "2025-07-15", "Bayar gaji 2 karyawan bulan Juli", {{kSalaries, 6000000, 0}, {kBank, 0, 6000000}}},
       {"je-08", "2025-07-18", "Penjualan tunai ke " + kSecondPerson,
-       {{"1-1000", 1250000, 0}, {"4-1000", 0, 1250000}, {"5-2000", 780000, 0}, {"1-4000", 0, 780000}}},
-      {"je-09", "2025-07-20", "Bayar tagihan listrik bulan Juli", {{"5-1002", 750000, 0}, {"1-1000", 0, 750000}}},
+       {{kCash, 1250000, 0}, {kSalesRevenue, 0, 1250000}, {kCostOfGoodsSold, 780000, 0}, {kInventory, 0, 780000}}},
+      {"je-09", "2025-07-20", "Bayar tagihan listrik bulan Juli", {{kElectricity, 750000, 0}, {kCash, 0, 750000}}},
       {"je-10", "2025-07-22", "Terima pembayaran piutang dari " + kCustomerFirm,
-       {{"1-2000", 3000000, 0}, {"1-3000", 0, 3000000}}},
+       {{kBank, 3000000, 0}, {kReceivables, 0, 3000000}}},
       {"je-11", "2025-07-25", "Bayar sebagian utang ke " + kSupplierUd,
-       {{"2-1000", 5000000, 0}, {"1-2000", 0, 5000000}}},
+       {{kTradePayables, 5000000, 0}, {kBank, 0, 5000000}}},
       {"je-12", "2025-07-28", "Penjualan tunai harian - campuran",
-       {{"1-1000", 2100000, 0}, {"4-1000", 0, 2100000}, {"5-2000", 1350000, 0}, {"1-4000", 0, 1350000}}},
+       {{kCash, 2100000, 0}, {kSalesRevenue, 0, 2100000}, {kCostOfGoodsSold, 1350000, 0}, {kInventory, 0, 1350000}}},
   };
 }
 
@@ -186,8 +191,8 @@ std::vector<DemoNotification> demo_notifications() {
   };
 }
 
-constexpr std::array<const char*, 11> kDemoCodes{"1-1000", "1-2000", "1-3000", "1-4000", "2-1000", "3-1000",
-                                                 "4-1000", "5-2000", "5-1000", "5-1001", "5-1002"};
+constexpr std::array<const char*, 11> kDemoCodes{kCash, kBank, kReceivables, kInventory, kTradePayables, kOwnerCapital,
+                                                 kSalesRevenue, kCostOfGoodsSold, kSalaries, kRent, kElectricity};
 
 std::string seed_id(const std::string& suffix) { return "seed-" + suffix; }
 
@@ -256,7 +261,7 @@ Result<void> write_demo_business(db::Connection& conn, const std::string& org, c
   BUKIRA_TRY(conn.execute("INSERT INTO bank_accounts (id, organization_id, account_id, name, bank_name, "
                           "account_number, created_at, updated_at) VALUES (?1, ?2, ?3, 'Rekening Utama', 'BCA', "
                           "'1234567890', ?4, ?5)",
-                          seed_id("bank-01"), org, accounts.at("1-2000"), now, now));
+                          seed_id("bank-01"), org, accounts.at(kBank), now, now));
   for (const auto& line : demo_bank_lines()) {
     BUKIRA_TRY(conn.execute("INSERT INTO bank_transactions (id, bank_account_id, date, description, amount, "
                             "reconciled_journal_entry_id, import_batch_id, created_at) VALUES (?1, 'seed-bank-01', "
