@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ai/provider.h"
+#include "core/tax_rate.h"
 #include "core/utf8.h"
 #include "db/account_codes.h"
 
@@ -98,7 +99,7 @@ std::string profit_answer(const AdvisorContext& c, double margin, double net) {
 
 std::string tax_answer(const AdvisorContext& c) {
   return "🧾 **Estimasi Pajak " + c.organization_name + "**\n\nOmzet: " + rp(c.revenue) +
-         "\nPPh Final 0,5%: " + rp(c.revenue * 0.005) +
+         "\nPPh Final 0,5%: " + rp(c.revenue * kPphFinalRate) +
          "\n\nPajak ini dibayar setiap bulan paling lambat tanggal 15 bulan berikutnya.\n\nUMKM dengan omzet < Rp 500 "
          "juta/tahun dikenai tarif final 0,5% dari omzet bruto (PP 55/2022).";
 }

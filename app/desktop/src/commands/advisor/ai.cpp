@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "commands/files/user_files.h"
 #include "core/date.h"
+#include "core/values.h"
 #include "db/account_codes.h"
 
 namespace bukira::commands {
@@ -126,18 +126,11 @@ AllTimeFigures all_time_figures(db::Connection& conn, const std::string& org) {
 
 // "YYYY-MM" moved by `months` (-1 or +1).
 std::string shift_month(const std::string& month, int months) {
-  int year = std::stoi(month.substr(0, 4));
-  int number = std::stoi(month.substr(5, 2)) + months;
-  if (number < 1) {
-    number = 12;
-    --year;
-  } else if (number > 12) {
-    number = 1;
-    ++year;
-  }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d", year, number);
-  return buf;
+  const auto year = read_int32(std::string_view(month).substr(0, 4)).value_or(0);
+  const auto number = read_int32(std::string_view(month).substr(5, 2)).value_or(0) + months;
+  if (number < 1) return zero_padded(year - 1, 4) + "-12";
+  if (number > 12) return zero_padded(year + 1, 4) + "-01";
+  return zero_padded(year, 4) + "-" + zero_padded(number, 2);
 }
 
 // A month's posted figures, from `from` up to, not including, `until`, read

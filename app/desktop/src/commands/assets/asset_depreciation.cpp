@@ -1,6 +1,5 @@
 // The monthly depreciation and amortisation run.
 
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "commands/assets/assets_internal.h"
 #include "core/date.h"
 #include "core/uuid.h"
+#include "core/values.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
@@ -48,18 +48,6 @@ struct Accounts {
   std::string accumulated_depreciation;      // 1-7001
 };
 
-// An optional sign and decimal digits only, within 32 bits.
-std::optional<int32_t> read_int32(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
 struct YearMonth {
   int64_t year;
   int64_t month;
@@ -77,20 +65,12 @@ std::optional<YearMonth> year_month(std::string_view date, int32_t fallback_year
   return YearMonth{read_int32(year_part).value_or(fallback_year), read_int32(month_part).value_or(fallback_month)};
 }
 
-// Zero-padded to `width` characters, a minus sign counted in the width.
-std::string padded(int64_t value, size_t width) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  const size_t room = value < 0 ? width - 1 : width;
-  if (digits.size() < room) digits.insert(0, room - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
-}
-
 // The 28th exists in every month, so every month's entry falls inside it.
 std::string period_date(const YearMonth& acquired, int64_t month_offset) {
   const int64_t index = acquired.month - 1 + month_offset;
   const int64_t year = acquired.year + index / 12;
   const int64_t month = index - 12 * (index / 12) + 1;
-  return padded(year, 4) + "-" + padded(month, 2) + "-28";
+  return date_text(year, month, 28);
 }
 
 Result<std::vector<RunAsset>> read_active_assets(db::Connection& conn, const std::string& organization_id) {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "core/date.h"
 #include "core/utf8.h"
+#include "core/values.h"
 
 namespace bukira::bank_statement {
 
@@ -93,16 +93,6 @@ std::optional<double> read_decimal(std::string_view text) {
   // Beyond the range of a double (either way) the text gives no amount.
   if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
   return negative ? -value : value;
-}
-
-// A signed 32-bit decimal: digits with an optional leading "+".
-std::optional<int32_t> read_int32(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 bool contains(std::string_view haystack, std::string_view needle) {
@@ -241,10 +231,7 @@ std::optional<std::string> parse_statement_date(std::string_view text) {
   int64_t full_year = *year;
   if (full_year < 100) full_year += 2000;
   if (*day < 1 || *day > 31 || *month < 1 || *month > 12) return std::nullopt;
-  char out[32];
-  const int written = std::snprintf(out, sizeof out, "%04lld-%02d-%02d", static_cast<long long>(full_year),
-                                    static_cast<int>(*month), static_cast<int>(*day));
-  std::string date(out, static_cast<size_t>(written));
+  std::string date = date_text(full_year, *month, *day);
   // "31/02/2024" names no day: a line with it is as unreadable as one without a date.
   if (!parse_date(date)) return std::nullopt;
   return date;

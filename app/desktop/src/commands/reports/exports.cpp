@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "commands/reports/report_ledger.h"
@@ -70,11 +69,9 @@ std::string printed_at(const Clock& clock) {
   const auto day = floor<days>(now);
   const year_month_day ymd{day};
   const hh_mm_ss hms{now - day};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02u/%02u/%04d %02d:%02d", static_cast<unsigned>(ymd.day()),
-                static_cast<unsigned>(ymd.month()), static_cast<int>(ymd.year()),
-                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()));
-  return buf;
+  return zero_padded(static_cast<unsigned>(ymd.day()), 2) + "/" + zero_padded(static_cast<unsigned>(ymd.month()), 2) +
+         "/" + zero_padded(static_cast<int>(ymd.year()), 4) + " " + zero_padded(hms.hours().count(), 2) + ":" +
+         zero_padded(hms.minutes().count(), 2);
 }
 
 Result<void> income_statement_body(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,

@@ -7,6 +7,7 @@
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "core/money.h"
+#include "core/tax_rate.h"
 #include "db/account_codes.h"
 
 namespace bukira::commands {
@@ -159,7 +160,7 @@ Result<std::vector<Notification>> get_notifications(db::DbState& state, std::str
         list.push_back({"tax-" + std::to_string(previous_year) + "-" + std::to_string(previous_month),
                         "tax_reminder", "PPh Final belum disetor",
                         "PPh Final " + std::string(month_name(previous_month)) + " " +
-                            std::to_string(previous_year) + " sebesar Rp " + whole_rupiah(revenue * 0.005) +
+                            std::to_string(previous_year) + " sebesar Rp " + whole_rupiah(revenue * kPphFinalRate) +
                             " belum disetor. Batas: tanggal 15 bulan ini.",
                         "danger"});
       }

@@ -3,6 +3,7 @@
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "core/report_number.h"
+#include "core/tax_rate.h"
 #include "core/uuid.h"
 #include "core/values.h"
 
@@ -12,14 +13,7 @@ namespace lr = ledger_read;
 
 namespace {
 
-constexpr double kRate = 0.005;
 constexpr double kThreshold = 500000000.0;
-
-// "2025-03-01": the year as a plain decimal number, the month in two digits.
-std::string first_of_month(int64_t year, int month) {
-  std::string mm = (month < 10 ? "0" : "") + std::to_string(month);
-  return std::to_string(year) + "-" + mm + "-01";
-}
 
 }  // namespace
 
@@ -31,8 +25,8 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
   estimate.year = year;
   double total = 0;
   for (int m = 1; m <= 12; ++m) {
-    const std::string start = first_of_month(year, m);
-    const std::string end = m == 12 ? first_of_month(static_cast<int64_t>(year) + 1, 1) : first_of_month(year, m + 1);
+    const std::string start = date_text(year, m, 1);
+    const std::string end = m == 12 ? date_text(static_cast<int64_t>(year) + 1, 1, 1) : date_text(year, m + 1, 1);
     BUKIRA_TRY_ASSIGN(auto revenue, lr::totals_of_types(conn, organization_id, lr::kRevenue,
                                                         lr::DateRange::from_until(start, end),
                                                         lr::ClosingEntry::left_out));
@@ -40,7 +34,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
     month.month = std::string(month_name(m));
     month.month_number = m;
     month.gross_revenue = 0.0 - revenue.net;  // never a negative zero
-    month.tax_amount = month.gross_revenue * kRate;
+    month.tax_amount = month.gross_revenue * kPphFinalRate;
 
     BUKIRA_TRY_ASSIGN(auto mark, conn.query("SELECT paid_date, notes FROM tax_payments WHERE organization_id = ?1 "
                                             "AND year = ?2 AND month = ?3",
@@ -57,7 +51,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
     estimate.months.push_back(std::move(month));
   }
   estimate.total_revenue = total;
-  estimate.total_tax = total * kRate;
+  estimate.total_tax = total * kPphFinalRate;
   estimate.ytd_revenue = total;
   estimate.threshold = kThreshold;
   estimate.threshold_percentage = total / kThreshold * 100;
