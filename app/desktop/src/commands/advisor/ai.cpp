@@ -97,22 +97,20 @@ std::optional<AllTimeFigures> from_month_totals(db::Connection& conn, const std:
       org);
   if (!stmt) return std::nullopt;
   AllTimeFigures f;
-  while (true) {
-    auto row = stmt->step();
-    if (!row) return std::nullopt;
-    if (!*row) break;
-    auto type = stmt->text(0);
-    auto code = stmt->text(1);
-    auto debit = stmt->real(2);
-    auto credit = stmt->real(3);
-    if (!type || !code || !debit || !credit) return std::nullopt;
-    const double net = *debit - *credit;
-    if (*type == "revenue") f.revenue -= net;
-    if (*type == "expense") f.expense += net;
-    if (starts_with(*code, chart::kCashGroup) || starts_with(*code, chart::kBankGroup)) f.cash += net;
-    if (starts_with(*code, chart::kReceivablesGroup)) f.receivables += net;
-    if (starts_with(*code, chart::kTradePayablesGroup)) f.payables -= net;
-  }
+  const auto read = db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto type, row.text(0));
+    BUKIRA_TRY_ASSIGN(auto code, row.text(1));
+    BUKIRA_TRY_ASSIGN(double debit, row.real(2));
+    BUKIRA_TRY_ASSIGN(double credit, row.real(3));
+    const double net = debit - credit;
+    if (type == "revenue") f.revenue -= net;
+    if (type == "expense") f.expense += net;
+    if (starts_with(code, chart::kCashGroup) || starts_with(code, chart::kBankGroup)) f.cash += net;
+    if (starts_with(code, chart::kReceivablesGroup)) f.receivables += net;
+    if (starts_with(code, chart::kTradePayablesGroup)) f.payables -= net;
+    return {};
+  });
+  if (!read) return std::nullopt;
   return f;
 }
 
@@ -156,26 +154,24 @@ MonthFigures month_figures(db::Connection& conn, const std::string& org, const s
       org, from, until);
   if (!stmt) return figures;
   double largest = 0;
-  while (true) {
-    auto row = stmt->step();
-    if (!row) return MonthFigures{};
-    if (!*row) break;
-    auto type = stmt->text(0);
-    auto name = stmt->text(1);
-    auto debit = stmt->real(2);
-    auto credit = stmt->real(3);
-    if (!type || !name || !debit || !credit) return MonthFigures{};
-    if (*type == "revenue") {
-      figures.revenue += *credit - *debit;
+  const auto read = db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto type, row.text(0));
+    BUKIRA_TRY_ASSIGN(auto name, row.text(1));
+    BUKIRA_TRY_ASSIGN(double debit, row.real(2));
+    BUKIRA_TRY_ASSIGN(double credit, row.real(3));
+    if (type == "revenue") {
+      figures.revenue += credit - debit;
     } else {
-      const double total = *debit - *credit;
+      const double total = debit - credit;
       figures.expense += total;
       if (!figures.largest_expense || total > largest) {
         largest = total;
-        figures.largest_expense = std::move(*name);
+        figures.largest_expense = std::move(name);
       }
     }
-  }
+    return {};
+  });
+  if (!read) return MonthFigures{};
   return figures;
 }
 
@@ -305,11 +301,11 @@ Result<ValidationResponse> get_ai_validation(db::DbState& state, const ai::AiSta
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare(std::string("SELECT je.description") + kPeriodLines +
                                               " AND jl.debit_amount > ?4"));
     stmt.bind_all(org, period_start, period_end, average * 10);
-    while (true) {
-      auto row = stmt.step();
-      if (!row || !*row) break;
-      if (auto description = stmt.text(0)) context.large_debits.push_back(std::move(*description));
-    }
+    // A row that fails to step ends the list with what it holds so far.
+    (void)db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+      if (auto description = row.text(0)) context.large_debits.push_back(std::move(*description));
+      return {};
+    });
   }
   context.period_start = period_start;
   context.period_end = period_end;
@@ -356,15 +352,14 @@ Result<SuggestionsResponse> get_ai_suggestions(db::DbState& state, const ai::AiS
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query("SELECT id, code, name, account_type FROM accounts WHERE "
                                                "organization_id = ?1 AND is_active = 1",
                                                organization_id));
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(auto code, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(auto name, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(auto type, stmt.text(3));
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto id, row.text(0));
+    BUKIRA_TRY_ASSIGN(auto code, row.text(1));
+    BUKIRA_TRY_ASSIGN(auto name, row.text(2));
+    BUKIRA_TRY_ASSIGN(auto type, row.text(3));
     request.accounts.push_back({std::move(id), std::move(code), std::move(name), std::move(type)});
-  }
+    return {};
+  }));
   return SuggestionsResponse{ai.provider->suggest_accounts(request), true, ai.provider->name()};
 }
 

@@ -78,22 +78,18 @@ Result<std::vector<RunAsset>> read_active_assets(db::Connection& conn, const std
                                           "useful_life_months, salvage_value, COALESCE(asset_type,'fixed') FROM "
                                           "fixed_assets WHERE organization_id = ?1 AND status = 'active'",
                                           organization_id));
-  std::vector<RunAsset> assets;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
+  return db::collect_rows<RunAsset>(stmt, [](const db::Statement& row) -> Result<RunAsset> {
     RunAsset a;
-    BUKIRA_TRY_ASSIGN(a.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(a.name, stmt.text(1));
-    BUKIRA_TRY(stmt.text(2));  // the code is not used, but a row without one is unreadable
-    BUKIRA_TRY_ASSIGN(a.acquisition_date, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(a.acquisition_cost, stmt.real(4));
-    BUKIRA_TRY_ASSIGN(a.useful_life_months, stmt.int32(5));
-    BUKIRA_TRY_ASSIGN(a.salvage_value, stmt.real(6));
-    BUKIRA_TRY_ASSIGN(a.asset_type, stmt.text(7));
-    assets.push_back(std::move(a));
-  }
-  return assets;
+    BUKIRA_TRY_ASSIGN(a.id, row.text(0));
+    BUKIRA_TRY_ASSIGN(a.name, row.text(1));
+    BUKIRA_TRY(row.text(2));  // the code is not used, but a row without one is unreadable
+    BUKIRA_TRY_ASSIGN(a.acquisition_date, row.text(3));
+    BUKIRA_TRY_ASSIGN(a.acquisition_cost, row.real(4));
+    BUKIRA_TRY_ASSIGN(a.useful_life_months, row.int32(5));
+    BUKIRA_TRY_ASSIGN(a.salvage_value, row.real(6));
+    BUKIRA_TRY_ASSIGN(a.asset_type, row.text(7));
+    return a;
+  });
 }
 
 // The account's id, inserting it first when the organisation lacks it.

@@ -83,20 +83,16 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::DbState& state, std::str
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query("SELECT id, organization_id, account_id, name, bank_name, "
                                                "account_number FROM bank_accounts WHERE organization_id = ?1",
                                                organization_id));
-  std::vector<BankAccount> accounts;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
+  return db::collect_rows<BankAccount>(stmt, [](const db::Statement& row) -> Result<BankAccount> {
     BankAccount a;
-    BUKIRA_TRY_ASSIGN(a.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(a.organization_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(a.account_id, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(a.name, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(a.bank_name, stmt.optional_text(4));
-    BUKIRA_TRY_ASSIGN(a.account_number, stmt.optional_text(5));
-    accounts.push_back(std::move(a));
-  }
-  return accounts;
+    BUKIRA_TRY_ASSIGN(a.id, row.text(0));
+    BUKIRA_TRY_ASSIGN(a.organization_id, row.text(1));
+    BUKIRA_TRY_ASSIGN(a.account_id, row.text(2));
+    BUKIRA_TRY_ASSIGN(a.name, row.text(3));
+    BUKIRA_TRY_ASSIGN(a.bank_name, row.optional_text(4));
+    BUKIRA_TRY_ASSIGN(a.account_number, row.optional_text(5));
+    return a;
+  });
 }
 
 Result<std::vector<BankTransaction>> list_bank_transactions(db::DbState& state, std::string bank_account_id,
@@ -111,14 +107,7 @@ Result<std::vector<BankTransaction>> list_bank_transactions(db::DbState& state, 
                                     "WHERE bank_account_id = ?1 ORDER BY date DESC, created_at DESC "
                                     "LIMIT ?2 OFFSET ?3",
                                     bank_account_id, size, offset));
-  std::vector<BankTransaction> lines;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto line, read_transaction(stmt));
-    lines.push_back(std::move(line));
-  }
-  return lines;
+  return db::collect_rows<BankTransaction>(stmt, read_transaction);
 }
 
 Result<command::Nothing> reconcile_transaction(db::DbState& state, std::string bank_transaction_id,

@@ -15,6 +15,18 @@ constexpr const char* kUnbalanced = "Debit dan kredit tidak seimbang";
 constexpr const char* kPeriodClosed =
     "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu untuk menambah penyesuaian.";
 
+// An entry without its lines: id, number, date, description, source type.
+Result<AdjustmentEntry> read_adjustment_entry(const db::Statement& row) {
+  AdjustmentEntry e;
+  BUKIRA_TRY_ASSIGN(e.id, row.text(0));
+  BUKIRA_TRY_ASSIGN(e.entry_number, row.integer(1));
+  BUKIRA_TRY_ASSIGN(e.date, row.text(2));
+  BUKIRA_TRY_ASSIGN(e.description, row.text(3));
+  BUKIRA_TRY_ASSIGN(auto source_type, row.optional_text(4));
+  e.source_type = source_type.value_or("");
+  return e;
+}
+
 }  // namespace
 
 Result<std::string> create_adjustment_entry(db::DbState& state, CreateAdjustmentInput input) {
@@ -54,18 +66,7 @@ Result<std::vector<AdjustmentEntry>> list_adjustment_entries(db::DbState& state,
                                  "WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND source_type IN "
                                  "('adjustment', 'depreciation', 'stock_opname') ORDER BY date, entry_number",
                                  organization_id, period_start, period_end));
-    while (true) {
-      BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-      if (!row) break;
-      AdjustmentEntry e;
-      BUKIRA_TRY_ASSIGN(e.id, stmt.text(0));
-      BUKIRA_TRY_ASSIGN(e.entry_number, stmt.integer(1));
-      BUKIRA_TRY_ASSIGN(e.date, stmt.text(2));
-      BUKIRA_TRY_ASSIGN(e.description, stmt.text(3));
-      BUKIRA_TRY_ASSIGN(auto source_type, stmt.optional_text(4));
-      e.source_type = source_type.value_or("");
-      entries.push_back(std::move(e));
-    }
+    BUKIRA_TRY_ASSIGN(entries, db::collect_rows<AdjustmentEntry>(stmt, read_adjustment_entry));
   }
 
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT a.code, a.name, jl.debit_amount, jl.credit_amount, "
@@ -75,18 +76,17 @@ Result<std::vector<AdjustmentEntry>> list_adjustment_entries(db::DbState& state,
   for (auto& e : entries) {
     lines.reset();
     lines.bind_all(e.id);
-    while (true) {
-      BUKIRA_TRY_ASSIGN(bool row, lines.step());
-      if (!row) break;
+    BUKIRA_TRY(db::for_each_row(lines, [&](const db::Statement& row) -> Result<void> {
       AdjustmentLine l;
-      BUKIRA_TRY_ASSIGN(l.account_code, lines.text(0));
-      BUKIRA_TRY_ASSIGN(l.account_name, lines.text(1));
-      BUKIRA_TRY_ASSIGN(l.debit_amount, lines.real(2));
-      BUKIRA_TRY_ASSIGN(l.credit_amount, lines.real(3));
-      BUKIRA_TRY_ASSIGN(l.description, lines.optional_text(4));
+      BUKIRA_TRY_ASSIGN(l.account_code, row.text(0));
+      BUKIRA_TRY_ASSIGN(l.account_name, row.text(1));
+      BUKIRA_TRY_ASSIGN(l.debit_amount, row.real(2));
+      BUKIRA_TRY_ASSIGN(l.credit_amount, row.real(3));
+      BUKIRA_TRY_ASSIGN(l.description, row.optional_text(4));
       e.total += l.debit_amount;
       e.lines.push_back(std::move(l));
-    }
+      return {};
+    }));
   }
   return entries;
 }

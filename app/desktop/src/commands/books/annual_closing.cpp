@@ -37,13 +37,11 @@ Result<YearBalances> read_year_balances(db::Connection& conn, const std::string&
                                "GROUP BY a.id ORDER BY a.id",
                                organization_id, start, end));
   YearBalances balances;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(auto type, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(double debit, stmt.real(2));
-    BUKIRA_TRY_ASSIGN(double credit, stmt.real(3));
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto id, row.text(0));
+    BUKIRA_TRY_ASSIGN(auto type, row.text(1));
+    BUKIRA_TRY_ASSIGN(double debit, row.real(2));
+    BUKIRA_TRY_ASSIGN(double credit, row.real(3));
     // Balances are closed to the sen: sums of doubles leave remainders such as
     // 5.55e-17 for 0.1 + 0.2 - 0.3, which are no balance at all.
     if (type == "revenue") {
@@ -53,7 +51,8 @@ Result<YearBalances> read_year_balances(db::Connection& conn, const std::string&
       if (const double balance = round_to_sen(debit - credit); balance != 0)
         balances.expense.push_back({std::move(id), balance});
     }
-  }
+    return {};
+  }));
   return balances;
 }
 

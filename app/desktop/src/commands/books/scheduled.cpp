@@ -60,22 +60,21 @@ Result<std::vector<DueRow>> read_due_rows(db::Statement& stmt, const std::string
   stmt.reset();
   stmt.bind_all(organization_id, today);
   std::vector<DueRow> rows;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
-    auto id = stmt.text(0);
-    auto description = stmt.text(1);
-    auto account_code = stmt.text(2);
-    auto amount = stmt.real(3);
-    auto frequency = stmt.text(4);
-    auto day_of_month = stmt.int32(5);
-    auto due = stmt.text(6);
-    if (!id || !description || !account_code || !amount || !frequency || !day_of_month || !due) continue;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    auto id = row.text(0);
+    auto description = row.text(1);
+    auto account_code = row.text(2);
+    auto amount = row.real(3);
+    auto frequency = row.text(4);
+    auto day_of_month = row.int32(5);
+    auto due = row.text(6);
+    if (!id || !description || !account_code || !amount || !frequency || !day_of_month || !due) return {};
     auto following = next_due_date(*due, *frequency, *day_of_month);
-    if (!following) continue;
+    if (!following) return {};
     rows.push_back({std::move(*id), std::move(*description), std::move(*account_code), *amount, std::move(*due),
                     std::move(*following)});
-  }
+    return {};
+  }));
   return rows;
 }
 
@@ -130,26 +129,22 @@ Result<std::vector<ScheduledTransaction>> list_scheduled_transactions(db::DbStat
                                                "s.account_code AND a.organization_id = s.organization_id WHERE "
                                                "s.organization_id = ?1 AND s.is_active = 1 ORDER BY s.next_due_date",
                                                organization_id));
-  std::vector<ScheduledTransaction> rows;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
+  return db::collect_rows<ScheduledTransaction>(stmt, [](const db::Statement& row) -> Result<ScheduledTransaction> {
     ScheduledTransaction s;
-    BUKIRA_TRY_ASSIGN(s.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(s.organization_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(s.description, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(s.account_code, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(s.account_name, stmt.text(4));
-    BUKIRA_TRY_ASSIGN(s.amount, stmt.real(5));
-    BUKIRA_TRY_ASSIGN(s.frequency, stmt.text(6));
-    BUKIRA_TRY_ASSIGN(s.day_of_month, stmt.int32(7));
-    BUKIRA_TRY_ASSIGN(s.next_due_date, stmt.text(8));
-    BUKIRA_TRY_ASSIGN(int64_t active, stmt.integer(9));
+    BUKIRA_TRY_ASSIGN(s.id, row.text(0));
+    BUKIRA_TRY_ASSIGN(s.organization_id, row.text(1));
+    BUKIRA_TRY_ASSIGN(s.description, row.text(2));
+    BUKIRA_TRY_ASSIGN(s.account_code, row.text(3));
+    BUKIRA_TRY_ASSIGN(s.account_name, row.text(4));
+    BUKIRA_TRY_ASSIGN(s.amount, row.real(5));
+    BUKIRA_TRY_ASSIGN(s.frequency, row.text(6));
+    BUKIRA_TRY_ASSIGN(s.day_of_month, row.int32(7));
+    BUKIRA_TRY_ASSIGN(s.next_due_date, row.text(8));
+    BUKIRA_TRY_ASSIGN(int64_t active, row.integer(9));
     s.is_active = active != 0;
-    BUKIRA_TRY_ASSIGN(s.created_at, stmt.text(10));
-    rows.push_back(std::move(s));
-  }
-  return rows;
+    BUKIRA_TRY_ASSIGN(s.created_at, row.text(10));
+    return s;
+  });
 }
 
 Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, CreateScheduledInput input) {

@@ -97,14 +97,7 @@ Result<std::vector<Product>> list_products(db::DbState& state, std::string organ
                     db.conn().query(std::string(kProductColumns) +
                                         " WHERE organization_id = ?1 AND is_active = 1 ORDER BY name",
                                     organization_id));
-  std::vector<Product> products;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto product, read_product(stmt));
-    products.push_back(std::move(product));
-  }
-  return products;
+  return db::collect_rows<Product>(stmt, read_product);
 }
 
 Result<command::Nothing> update_product(db::DbState& state, UpdateProductInput input) {

@@ -28,24 +28,20 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
   if (search) stmt.bind(++index, "%" + *search + "%");
   if (contact_type) stmt.bind(++index, *contact_type);
 
-  std::vector<Contact> contacts;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
+  return db::collect_rows<Contact>(stmt, [](const db::Statement& row) -> Result<Contact> {
     Contact c;
-    BUKIRA_TRY_ASSIGN(c.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(c.organization_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(c.name, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(c.contact_type, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(c.email, stmt.optional_text(4));
-    BUKIRA_TRY_ASSIGN(c.phone, stmt.optional_text(5));
-    BUKIRA_TRY_ASSIGN(c.address, stmt.optional_text(6));
-    BUKIRA_TRY_ASSIGN(c.tax_id, stmt.optional_text(7));
-    c.outstanding_receivable = stmt.real_or_zero(8);
-    c.outstanding_payable = stmt.real_or_zero(9);
-    contacts.push_back(std::move(c));
-  }
-  return contacts;
+    BUKIRA_TRY_ASSIGN(c.id, row.text(0));
+    BUKIRA_TRY_ASSIGN(c.organization_id, row.text(1));
+    BUKIRA_TRY_ASSIGN(c.name, row.text(2));
+    BUKIRA_TRY_ASSIGN(c.contact_type, row.text(3));
+    BUKIRA_TRY_ASSIGN(c.email, row.optional_text(4));
+    BUKIRA_TRY_ASSIGN(c.phone, row.optional_text(5));
+    BUKIRA_TRY_ASSIGN(c.address, row.optional_text(6));
+    BUKIRA_TRY_ASSIGN(c.tax_id, row.optional_text(7));
+    c.outstanding_receivable = row.real_or_zero(8);
+    c.outstanding_payable = row.real_or_zero(9);
+    return c;
+  });
 }
 
 Result<Contact> create_contact(db::DbState& state, CreateContactInput input) {
