@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/uuid.h"
 #include "db/account_codes.h"
 
 namespace bukira::db {
@@ -88,6 +89,16 @@ Result<AccountRef> require_account(Connection& conn, const std::string& organiza
   BUKIRA_TRY_ASSIGN(auto account, find_account(conn, organization_id, code));
   if (!account) return Error{std::string(missing)};
   return std::move(*account);
+}
+
+Result<std::string> ensure_account(Connection& conn, const std::string& organization_id, std::string_view code,
+                                   std::string_view name, std::string_view account_type, const std::string& now) {
+  BUKIRA_TRY_ASSIGN(auto found, find_account(conn, organization_id, code));
+  if (found) return std::move(found->id);
+  std::string id = new_uuid();
+  BUKIRA_TRY(insert_account(
+      conn, {id, organization_id, std::string(code), std::string(name), std::string(account_type), std::nullopt, now}));
+  return id;
 }
 
 }  // namespace bukira::db

@@ -54,4 +54,9 @@ Result<std::optional<AccountRef>> find_account(Connection& conn, const std::stri
 Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
                                    std::string_view missing);
 
+// The id of the organisation's account with that code, inserted first (with
+// `name` and `account_type`, created at `now`) when it has none.
+Result<std::string> ensure_account(Connection& conn, const std::string& organization_id, std::string_view code,
+                                   std::string_view name, std::string_view account_type, const std::string& now);
+
 }  // namespace bukira::db

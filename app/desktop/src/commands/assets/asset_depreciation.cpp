@@ -92,16 +92,6 @@ Result<std::vector<RunAsset>> read_active_assets(db::Connection& conn, const std
   });
 }
 
-// The account's id, inserting it first when the organisation lacks it.
-Result<std::string> ensure_account(db::Connection& conn, const std::string& organization_id, const char* code,
-                                   const char* name, const char* type, const std::string& now) {
-  BUKIRA_TRY_ASSIGN(auto found, db::find_account(conn, organization_id, code));
-  if (found) return std::move(found->id);
-  std::string id = new_uuid();
-  BUKIRA_TRY(db::insert_account(conn, {id, organization_id, code, name, type, std::nullopt, now}));
-  return id;
-}
-
 class Run {
  public:
   Run(db::Db& db, const std::string& organization_id, const std::string& now)
@@ -231,11 +221,12 @@ Result<std::string> run_depreciation(db::DbState& state, std::string organizatio
     BUKIRA_TRY_ASSIGN(auto right_of_use, db::find_account(conn, organization_id, chart::kRightOfUse));
     if (rent_expense) accounts.rent_expense = std::move(rent_expense->id);
     if (right_of_use) accounts.right_of_use = std::move(right_of_use->id);
-    BUKIRA_TRY_ASSIGN(accounts.depreciation_expense, ensure_account(conn, organization_id, chart::kDepreciationExpense,
-                                                                    "Beban Penyusutan", "expense", now));
     BUKIRA_TRY_ASSIGN(
-        accounts.accumulated_depreciation,
-        ensure_account(conn, organization_id, chart::kAccumulatedDepreciation, "Akumulasi Penyusutan", "asset", now));
+        accounts.depreciation_expense,
+        db::ensure_account(conn, organization_id, chart::kDepreciationExpense, "Beban Penyusutan", "expense", now));
+    BUKIRA_TRY_ASSIGN(accounts.accumulated_depreciation,
+                      db::ensure_account(conn, organization_id, chart::kAccumulatedDepreciation, "Akumulasi Penyusutan",
+                                         "asset", now));
     BUKIRA_TRY(run.prepare());
 
     const auto up_to = year_month(up_to_date, kFallbackRunYear, kFallbackRunMonth);

@@ -252,13 +252,9 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   const std::string now = db.timestamp();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
 
-  // The accounts are read before anything is written; a missing 1-4000 only
-  // matters once there is a difference to post.
+  // The inventory account is read before anything is written; a missing
+  // 1-4000 only matters once there is a difference to post.
   BUKIRA_TRY_ASSIGN(const auto inventory_account, db::find_account(conn, input.organization_id, chart::kInventory));
-  BUKIRA_TRY_ASSIGN(const auto differences,
-                    db::find_account(conn, input.organization_id, chart::kInventoryDifferences));
-  std::optional<std::string> differences_account;
-  if (differences) differences_account = differences->id;
 
   // Another organisation's product is as unknown as a missing one.
   BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1 AND "
@@ -291,21 +287,19 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
     return result;
   }
   if (!inventory_account) return Error{kInventoryAccountMissing};
-  if (!differences_account) {
-    differences_account = new_uuid();
-    BUKIRA_TRY(db::insert_account(conn, {*differences_account, input.organization_id, chart::kInventoryDifferences,
-                                         "Selisih Persediaan", "expense", std::nullopt, now}));
-  }
+  BUKIRA_TRY_ASSIGN(const std::string differences_account,
+                    db::ensure_account(conn, input.organization_id, chart::kInventoryDifferences, "Selisih Persediaan",
+                                       "expense", now));
 
   const std::string loss_text = "Selisih persediaan (stock opname)";
   ledger::NewEntry entry{input.organization_id, now.substr(0, 10), "Stock Opname - Penyesuaian Persediaan",
                          "adjustment", std::nullopt, {}};
   if (total < 0) {
-    entry.lines = {{*differences_account, -total, 0, loss_text},
+    entry.lines = {{differences_account, -total, 0, loss_text},
                    {inventory_account->id, 0, -total, "Penyesuaian persediaan berkurang"}};
   } else {
     entry.lines = {{inventory_account->id, total, 0, "Penyesuaian persediaan bertambah"},
-                   {*differences_account, 0, total, loss_text}};
+                   {differences_account, 0, total, loss_text}};
   }
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
   BUKIRA_TRY(tx.commit());
