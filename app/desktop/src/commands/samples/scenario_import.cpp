@@ -1,10 +1,10 @@
 #include "commands/samples/sample_data.h"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "commands/documents/document_numbers.h"
 #include "commands/samples/sample_reader.h"
 #include "commands/samples/samples_internal.h"
 #include "core/uuid.h"
@@ -27,26 +27,10 @@ std::string account_type_of(const std::string& code) {
   return "expense";
 }
 
-std::string document_number(const char* prefix, int64_t n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%04lld", prefix, static_cast<long long>(n));
-  return buf;
-}
-
-int64_t last_document_number(db::Connection& conn, const std::string& sql, const std::string& org) {
-  auto largest = conn.query_int(sql, org);
-  return largest && *largest >= INT32_MIN && *largest <= INT32_MAX ? *largest : 0;
-}
-
 Result<void> write_scenario_documents(db::Connection& conn, const std::string& org, const std::string& now,
                                       const std::vector<sample::SampleDocument>& documents,
                                       const std::map<std::string, std::string>& contacts, bool bills) {
-  int64_t number = last_document_number(
-      conn,
-      bills ? "SELECT COALESCE(MAX(CAST(SUBSTR(bill_number, 6) AS INTEGER)), 0) FROM bills WHERE organization_id = ?1"
-            : "SELECT COALESCE(MAX(CAST(SUBSTR(invoice_number, 5) AS INTEGER)), 0) FROM invoices WHERE "
-              "organization_id = ?1",
-      org);
+  const DocumentSeries& series = bills ? kBillNumbers : kInvoiceNumbers;
   const char* doc_failure = bills ? "Insert bill: " : "Insert invoice: ";
   const char* line_failure = bills ? "Insert bill line: " : "Insert invoice line: ";
   BUKIRA_TRY_ASSIGN(
@@ -63,7 +47,7 @@ Result<void> write_scenario_documents(db::Connection& conn, const std::string& o
                                        : "INSERT INTO invoice_lines (id, invoice_id, product_id, description, "
                                          "quantity, unit_price, amount) VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)"));
   for (const auto& doc : documents) {
-    const std::string doc_number = document_number(bills ? "BILL-" : "INV-", ++number);
+    BUKIRA_TRY_ASSIGN(const std::string doc_number, next_document_number(conn, series, org));
     auto contact = contacts.find(doc.contact_id);
     const std::string contact_id = contact == contacts.end() ? std::string() : contact->second;
     struct Line {
