@@ -65,45 +65,59 @@ auto single_value(db::Connection& conn, std::string_view sql, Read read, const A
 
 int64_t integer_value(db::Statement& s) { return s.integer_or_zero(0); }
 
-// Unpaid invoices more than a week past their due date, the ten oldest due.
-Result<Notifications> overdue_invoices(const Day& d) {
-  BUKIRA_TRY_ASSIGN(auto overdue,
-                    d.conn.query("SELECT invoice_number, c.name, total_amount, due_date\n"
-                                 "FROM invoices i JOIN contacts c ON c.id = i.contact_id\n"
-                                 "WHERE i.organization_id = ?1 AND i.status != 'paid'\n"
-                                 "AND date(i.due_date, '+7 days') < date(?2)\n"
-                                 "ORDER BY i.due_date LIMIT 10",
-                                 d.org, d.today));
-  BUKIRA_TRY_ASSIGN(auto invoices, read_due_documents(overdue));
+// A rule over unpaid documents: which are due (the statement, ?1 the
+// organisation and ?2 today), and how each is told.
+struct DueDocuments {
+  const char* sql;
+  const char* id_prefix;
+  const char* type;
+  const char* title;
+  const char* party;  // between the number and the contact's name
+  const char* severity;
+};
+
+constexpr DueDocuments kOverdueInvoices{
+    "SELECT invoice_number, c.name, total_amount, due_date\n"
+    "FROM invoices i JOIN contacts c ON c.id = i.contact_id\n"
+    "WHERE i.organization_id = ?1 AND i.status != 'paid'\n"
+    "AND date(i.due_date, '+7 days') < date(?2)\n"
+    "ORDER BY i.due_date LIMIT 10",
+    "overdue-",
+    "overdue_invoice",
+    "Faktur jatuh tempo",
+    " untuk ",
+    "warning"};
+
+constexpr DueDocuments kBillsDueSoon{
+    "SELECT bill_number, c.name, total_amount, due_date\n"
+    "FROM bills b JOIN contacts c ON c.id = b.contact_id\n"
+    "WHERE b.organization_id = ?1 AND b.status != 'paid'\n"
+    "AND date(b.due_date) BETWEEN date(?2) AND date(?2, '+3 days')\n"
+    "ORDER BY b.due_date LIMIT 10",
+    "due-",
+    "upcoming_payment",
+    "Pembayaran tagihan segera",
+    " dari ",
+    "info"};
+
+Result<Notifications> due_documents(const Day& d, const DueDocuments& rule) {
+  BUKIRA_TRY_ASSIGN(auto stmt, d.conn.query(rule.sql, d.org, d.today));
+  BUKIRA_TRY_ASSIGN(auto documents, read_due_documents(stmt));
   Notifications list;
-  for (const auto& r : invoices) {
-    list.push_back({"overdue-" + r.number, "overdue_invoice", "Faktur jatuh tempo",
-                    r.number + " untuk " + r.contact_name + " (Rp " + whole_rupiah(r.total_amount) +
+  for (const auto& r : documents) {
+    list.push_back({rule.id_prefix + r.number, rule.type, rule.title,
+                    r.number + rule.party + r.contact_name + " (Rp " + whole_rupiah(r.total_amount) +
                         ") jatuh tempo " + r.due_date,
-                    "warning"});
+                    rule.severity});
   }
   return list;
 }
 
+// Unpaid invoices more than a week past their due date, the ten oldest due.
+Result<Notifications> overdue_invoices(const Day& d) { return due_documents(d, kOverdueInvoices); }
+
 // Unpaid bills due today or within three days, the ten soonest.
-Result<Notifications> bills_due_soon(const Day& d) {
-  BUKIRA_TRY_ASSIGN(auto due_soon,
-                    d.conn.query("SELECT bill_number, c.name, total_amount, due_date\n"
-                                 "FROM bills b JOIN contacts c ON c.id = b.contact_id\n"
-                                 "WHERE b.organization_id = ?1 AND b.status != 'paid'\n"
-                                 "AND date(b.due_date) BETWEEN date(?2) AND date(?2, '+3 days')\n"
-                                 "ORDER BY b.due_date LIMIT 10",
-                                 d.org, d.today));
-  BUKIRA_TRY_ASSIGN(auto bills, read_due_documents(due_soon));
-  Notifications list;
-  for (const auto& r : bills) {
-    list.push_back({"due-" + r.number, "upcoming_payment", "Pembayaran tagihan segera",
-                    r.number + " dari " + r.contact_name + " (Rp " + whole_rupiah(r.total_amount) +
-                        ") jatuh tempo " + r.due_date,
-                    "info"});
-  }
-  return list;
-}
+Result<Notifications> bills_due_soon(const Day& d) { return due_documents(d, kBillsDueSoon); }
 
 // From the 11th: the previous month not yet closed.
 Result<Notifications> closing_reminder(const Day& d) {
