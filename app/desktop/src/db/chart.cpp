@@ -84,6 +84,19 @@ Result<std::optional<AccountRef>> find_account(Connection& conn, const std::stri
   return std::optional<AccountRef>{std::move(account)};
 }
 
+Result<std::optional<AccountRef>> find_account_in_group(Connection& conn, const std::string& organization_id,
+                                                        std::string_view group) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, name FROM accounts WHERE organization_id = ?1 AND code LIKE ?2 "
+                                          "|| '%' LIMIT 1",
+                                          organization_id, group));
+  BUKIRA_TRY_ASSIGN(bool found, stmt.step());
+  if (!found) return std::optional<AccountRef>{};
+  AccountRef account;
+  BUKIRA_TRY_ASSIGN(account.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(account.name, stmt.text(1));
+  return std::optional<AccountRef>{std::move(account)};
+}
+
 Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
                                    std::string_view missing) {
   BUKIRA_TRY_ASSIGN(auto account, find_account(conn, organization_id, code));

@@ -50,6 +50,11 @@ struct AccountRef {
 Result<std::optional<AccountRef>> find_account(Connection& conn, const std::string& organization_id,
                                                std::string_view code);
 
+// The first of the organisation's accounts whose code begins with `group`
+// ("3-2"); nothing when it has none. A failing read is the engine's message.
+Result<std::optional<AccountRef>> find_account_in_group(Connection& conn, const std::string& organization_id,
+                                                        std::string_view group);
+
 // The same, with `missing` as the failure when the organisation has no such account.
 Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
                                    std::string_view missing);

@@ -42,6 +42,25 @@ TEST(FindAccount, ALookupTheEngineCannotRunIsItsMessageNotAMissingAccount) {
   auto required = require_account(conn, "org-a", "1-1000", "Akun Kas tidak ditemukan");
   ASSERT_FALSE(required.ok());
   EXPECT_EQ(required.error().message, "no such column: name");
+  auto in_group = find_account_in_group(conn, "org-a", "1-1");
+  ASSERT_FALSE(in_group.ok());
+  EXPECT_EQ(in_group.error().message, "no such column: name");
+}
+
+TEST(FindAccount, InAGroupTakesTheOrganisationsAccountWhoseCodeBeginsSo) {
+  auto conn = accounts_of_two();
+  auto found = find_account_in_group(conn, "org-b", "1-1");
+  ASSERT_TRUE(found.ok()) << found.error().message;
+  ASSERT_TRUE(found->has_value());
+  EXPECT_EQ((*found)->id, "kas-b");
+  for (const char* group : {"1-2", "3-2"}) {
+    auto none = find_account_in_group(conn, "org-b", group);
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none->has_value()) << group;
+  }
+  auto other = find_account_in_group(conn, "org-c", "1-1");
+  ASSERT_TRUE(other.ok());
+  EXPECT_FALSE(other->has_value());
 }
 
 TEST(EnsureAccount, TakesTheOrganisationsAccountOrInsertsItOnce) {

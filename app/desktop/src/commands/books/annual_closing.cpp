@@ -6,6 +6,7 @@
 #include "core/date.h"
 #include "core/money.h"
 #include "db/account_codes.h"
+#include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -56,15 +57,6 @@ Result<YearBalances> read_year_balances(db::Connection& conn, const std::string&
   return balances;
 }
 
-// Any account of the organisation in the retained earnings group (3-2...).
-Result<std::string> find_retained_earnings(db::Connection& conn, const std::string& organization_id) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id FROM accounts WHERE organization_id = ?1 AND code LIKE ?2 || '%' "
-                                          "LIMIT 1",
-                                          organization_id, chart::kRetainedEarningsGroup));
-  BUKIRA_TRY(stmt.first_row());
-  return stmt.text(0);
-}
-
 }  // namespace
 
 Result<std::string> generate_annual_closing_entry(db::DbState& state, std::string organization_id,
@@ -93,7 +85,9 @@ Result<std::string> generate_annual_closing_entry(db::DbState& state, std::strin
     return Error{"Tidak ada saldo pendapatan/beban untuk ditutup"};
   }
 
-  auto retained_earnings = find_retained_earnings(conn, organization_id);
+  // Any account of the retained earnings group takes the year's result.
+  BUKIRA_TRY_ASSIGN(auto retained_earnings,
+                    db::find_account_in_group(conn, organization_id, chart::kRetainedEarningsGroup));
   if (!retained_earnings) return Error{"Akun Laba Ditahan (3-2xxx) tidak ditemukan"};
 
   ledger::NewEntry entry{organization_id, end, "Jurnal Penutup Tahun " + year, "closing", std::nullopt, {}};
@@ -112,8 +106,9 @@ Result<std::string> generate_annual_closing_entry(db::DbState& state, std::strin
     expense_total += account.balance;
   }
   const double net = round_to_sen(revenue_total - expense_total);
-  entry.lines.push_back(net >= 0 ? ledger::PostingLine{*retained_earnings, 0, net, "Laba bersih ke Laba Ditahan"}
-                                 : ledger::PostingLine{*retained_earnings, -net, 0, "Rugi bersih dari Laba Ditahan"});
+  entry.lines.push_back(net >= 0
+                            ? ledger::PostingLine{retained_earnings->id, 0, net, "Laba bersih ke Laba Ditahan"}
+                            : ledger::PostingLine{retained_earnings->id, -net, 0, "Rugi bersih dari Laba Ditahan"});
 
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
   BUKIRA_TRY(ledger::close_period(conn, {organization_id, "annual", start, end, posted.created_at, posted.id}));
