@@ -1,7 +1,6 @@
 #include "commands/purchases/bills.h"
 
 #include "commands/inventory/products.h"
-#include "core/uuid.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
@@ -71,29 +70,16 @@ Result<BillPayment> read_bill_payment(const db::Statement& stmt) {
   return p;
 }
 
-}  // namespace
+std::string bill_category(const CreateBillInput& input) { return input.category.value_or("expense"); }
 
-Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
-  BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
-  BUKIRA_TRY_ASSIGN(auto document,
-                    begin_document(state, kBillNumbers, input.organization_id, input.date, input.due_date,
-                                   input.contact_id, input.lines));
-  auto& conn = document.db.conn();
-  Bill bill;
-  bill.id = document.id;
-  bill.organization_id = input.organization_id;
-  bill.bill_number = document.number;
-  bill.contact_id = input.contact_id;
-  bill.date = input.date;
-  bill.due_date = input.due_date;
-  bill.category = input.category.value_or("expense");
-  bill.notes = input.notes;
+std::string bill_status(const CreateBillInput& input) { return input.is_paid.value_or(false) ? "paid" : "unpaid"; }
+
+// The account of the bill's category against cash when it is paid, payables when not.
+Result<std::vector<ledger::PostingLine>> post_bill(db::Connection& conn, const CreateBillInput& input,
+                                                   WrittenDocument& bill) {
+  const std::string& number = bill.number;
   const bool paid = input.is_paid.value_or(false);
-  bill.status = paid ? "paid" : "unpaid";
-  bill.total_amount = total;
-
-  const std::string& number = bill.bill_number;
-  const auto debit = category_posting(*bill.category);
+  const auto debit = category_posting(bill_category(input));
   BUKIRA_TRY_ASSIGN(auto debit_account,
                     db::require_account(conn, input.organization_id, debit.code,
                                         std::string("Akun debit (") + debit.code + ") tidak ditemukan"));
@@ -101,53 +87,72 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
                                                                     "Akun Kas (1-1000) tidak ditemukan")
                                               : db::require_account(conn, input.organization_id, chart::kTradePayables,
                                                                     "Akun Utang Usaha tidak ditemukan"));
+  return std::vector<ledger::PostingLine>{
+      {std::move(debit_account.id), bill.total, 0, debit.line + number},
+      {std::move(credit_account.id), 0, bill.total, (paid ? "Kas keluar " : "Utang ") + number}};
+}
 
-  ledger::NewEntry entry{input.organization_id,
-                         input.date,
-                         "Pembelian " + number,
-                         "bill",
-                         bill.id,
-                         {{std::move(debit_account.id), bill.total_amount, 0, debit.line + number},
-                          {std::move(credit_account.id), 0, bill.total_amount, (paid ? "Kas keluar " : "Utang ") + number}}};
-  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
-  bill.created_at = posted.created_at;
+Result<void> insert_bill(db::Connection& conn, const CreateBillInput& input, const WrittenDocument& bill) {
   BUKIRA_TRY(conn.execute(
       "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
       "category, journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
       "?11, ?12, ?13)",
-      bill.id, bill.organization_id, number, bill.contact_id, bill.date, bill.due_date, bill.status,
-      bill.total_amount, bill.category, posted.id, bill.notes, bill.created_at, bill.created_at));
+      bill.id, input.organization_id, bill.number, input.contact_id, input.date, input.due_date, bill_status(input),
+      bill.total, bill_category(input), bill.entry_id, input.notes, bill.created_at, bill.created_at));
+  return {};
+}
 
-  BUKIRA_TRY_ASSIGN(auto insert_line, conn.prepare("INSERT INTO bill_lines (id, bill_id, product_id, description, "
-                                                   "quantity, unit_price, amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                                                   "?7)"));
-  BUKIRA_TRY_ASSIGN(auto read_stock, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
-  BUKIRA_TRY_ASSIGN(auto write_stock,
-                    conn.prepare("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3"));
-  const bool inventory = *bill.category == "inventory";
-  for (const auto& line : input.lines) {
-    const double amount = line.quantity * line.unit_price;
-    insert_line.reset();
-    insert_line.bind_all(new_uuid(), bill.id, line.product_id, line.description, line.quantity, line.unit_price,
-                         amount);
-    BUKIRA_TRY(insert_line.run());
-    if (inventory && line.product_id) {
-      // Each line reads the stock as the lines before it left it; an id that
-      // names no product changes nothing.
-      read_stock.reset();
-      read_stock.bind_all(*line.product_id);
-      BUKIRA_TRY_ASSIGN(bool found, read_stock.step());
-      if (!found) continue;
-      const double on_hand = read_stock.real_or_zero(0);
-      const double new_average =
-          inventory::moving_average(on_hand, read_stock.real_or_zero(1), line.quantity, line.unit_price);
-      write_stock.reset();
-      write_stock.bind_all(on_hand + line.quantity, new_average, *line.product_id);
-      BUKIRA_TRY(write_stock.run());
-    }
+// An inventory bill raises each product's stock at moving average cost. Each
+// line reads the stock as the lines before it left it; an id that names no
+// product changes nothing.
+Result<void> raise_stock(db::Connection& conn, const CreateBillInput& input, const DocumentLine& line) {
+  if (bill_category(input) != "inventory") return {};
+  BUKIRA_TRY_ASSIGN(auto* read_stock, conn.cached("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
+  double on_hand = 0;
+  double new_average = 0;
+  {
+    const db::ResetOnExit reset(*read_stock);
+    read_stock->bind_all(*line.product_id);
+    BUKIRA_TRY_ASSIGN(bool found, read_stock->step());
+    if (!found) return {};
+    on_hand = read_stock->real_or_zero(0);
+    new_average = inventory::moving_average(on_hand, read_stock->real_or_zero(1), line.quantity, line.unit_price);
   }
+  BUKIRA_TRY_ASSIGN(auto* write_stock,
+                    conn.cached("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3"));
+  const db::ResetOnExit reset(*write_stock);
+  write_stock->bind_all(on_hand + line.quantity, new_average, *line.product_id);
+  return write_stock->run();
+}
 
-  BUKIRA_TRY(finish_document(document, bill.organization_id, "bill", "Tagihan " + number));
+constexpr DocumentBook<CreateBillInput> kNewBills{
+    kBillNumbers,
+    "bill",
+    "Pembelian ",
+    "Tagihan ",
+    "INSERT INTO bill_lines (id, bill_id, product_id, description, quantity, unit_price, amount) VALUES (?1, ?2, ?3, "
+    "?4, ?5, ?6, ?7)",
+    post_bill,
+    insert_bill,
+    raise_stock,
+};
+
+}  // namespace
+
+Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
+  BUKIRA_TRY_ASSIGN(auto written, write_document(state, kNewBills, input));
+  Bill bill;
+  bill.id = std::move(written.id);
+  bill.organization_id = std::move(input.organization_id);
+  bill.bill_number = std::move(written.number);
+  bill.contact_id = std::move(input.contact_id);
+  bill.date = std::move(input.date);
+  bill.due_date = std::move(input.due_date);
+  bill.status = bill_status(input);
+  bill.total_amount = written.total;
+  bill.category = bill_category(input);
+  bill.notes = std::move(input.notes);
+  bill.created_at = std::move(written.created_at);
   return bill;
 }
 
