@@ -53,8 +53,11 @@ fuzz: deps
 test-fuzz: deps
 	bash scripts/run-fuzz.sh 5 $(abspath $(FUZZ_BUILD)) $(JOBS)
 
+# The engine's benchmarks, then the first screen against its floor (a bare
+# GTK and WebKit window), each started on displays of their own.
 bench: build
 	$(BIN)/bukira_bench
+	BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e run --silent bench:startup
 
 clean:
 	rm -rf $(BUILD_DIR) app/dist

@@ -8,7 +8,14 @@ import { apiLogout, loadStoredToken } from './services/cloudAccount';
 import { captureStartupConfig } from './services/config';
 import { stopBackgroundSync } from './services/sync';
 import { initialAppState, useAppStore } from './store/appStore';
-import { defaultAccounts, installFakeBridge, refuse, testOrganization, type FakeBridge } from './test/bridgeFake';
+import {
+  defaultAccounts,
+  installFakeBridge,
+  refuse,
+  sendStartupCalls,
+  testOrganization,
+  type FakeBridge,
+} from './test/bridgeFake';
 
 vi.mock('./screens/audit/ActivityScreen', () => ({
   default: () => {
@@ -70,6 +77,22 @@ describe('start-up', () => {
     expect(screen.getByText('Memuat Bukira...')).toBeInTheDocument();
     expect(await screen.findByRole('tab', { name: 'Masuk' })).toBeInTheDocument();
     expect(bridge.argsOf('plugin:updater|check')).toEqual([{}]);
+  });
+
+  it.each([
+    ['an empty database', null],
+    ['an organisation', testOrganization],
+  ])('takes every answer of the start-up calls and asks nothing twice, with %s', async (_, organization) => {
+    database(organization);
+    sendStartupCalls();
+    await start();
+    expect(await screen.findByRole('tab', { name: 'Masuk' })).toBeInTheDocument();
+    expect(window.__BUKIRA_STARTUP_CALLS__).toEqual([]);
+    const asked = (cmd: string) => bridge.calls.filter((call) => call.cmd === cmd).length;
+    expect(asked('plugin:secrets|get')).toBe(1);
+    expect(asked('get_organization')).toBe(1);
+    expect(asked('list_accounts')).toBe(organization ? 1 : 0);
+    expect(state().accounts).toEqual(organization ? defaultAccounts : []);
   });
 
   it('applies the stored theme at the first drawing', async () => {

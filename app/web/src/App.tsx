@@ -160,15 +160,18 @@ export default function App() {
     return () => stopBackgroundSync();
   }, [organization, user]);
 
-  // Once an organisation's screens can be shown, their chunks are fetched in
-  // the background, so that moving between screens never waits for one.
+  // Once a user is signed in, the screens' chunks are fetched in the
+  // background: at a start with a stored user they load beside the
+  // organisation, so the first screen does not wait for them, and moving
+  // between screens never waits for one. The sign-in screen loads none.
+  const signedIn = user !== null;
   useEffect(() => {
-    if (!organization) return;
+    if (!signedIn) return;
     const timer = setTimeout(() => {
       for (const load of Object.values(SCREEN_MODULES)) load().catch(() => undefined);
     }, 0);
     return () => clearTimeout(timer);
-  }, [organization]);
+  }, [signedIn]);
 
   const completeSetup = useCallback(async () => {
     await initialize();

@@ -1,5 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { flushSync } from 'react-dom';
 import './styles/fonts.css';
 import './styles/index.css';
 import App from './App';
@@ -9,11 +10,17 @@ import { captureStartupConfig } from './services/config';
 captureStartupConfig();
 
 // The token is in memory before anything is drawn, so the first organisation
-// work already sees it.
+// work already sees it. The first drawing is made at once and its effects
+// run with it: when the answers of the start-up calls are already in
+// (public/startup-calls.js), the first screen takes the start-up screen's
+// place before the window paints again.
 void loadStoredToken().finally(() => {
-  createRoot(document.getElementById('root')!).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
+  const root = createRoot(document.getElementById('root')!);
+  flushSync(() =>
+    root.render(
+      <StrictMode>
+        <App />
+      </StrictMode>,
+    ),
   );
 });

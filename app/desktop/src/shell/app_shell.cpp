@@ -1,5 +1,6 @@
 #include "shell/app_shell.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -298,9 +299,32 @@ Result<void> AppShell::setup() {
   // point and reads its settings from the effective configuration.
   auto data_dir = app::app_data_dir();
   if (!data_dir) return std::move(data_dir).error();
-  BUKIRA_TRY(app::setup_state(state_, *data_dir));
-  bridge_.start_serving();
-  return {};
+  return app::setup_state(state_, *data_dir);
+}
+
+void AppShell::start_setup() {
+  // Nothing but this thread touches the shared state until the bridge serves,
+  // which it starts on the main thread once the state is complete.
+  setup_thread_ = std::thread([this] {
+    Result<void> ready = Error{"the setup hook did not finish"};
+    try {
+      ready = setup();
+    } catch (const std::exception& e) {
+      ready = Error{e.what()};
+    }
+    run_on_main_thread([this, ready = std::move(ready)] {
+      if (!ready) {
+        std::fprintf(stderr, "%s\n", ready.error().message.c_str());
+        stop(1);
+        return;
+      }
+      bridge_.start_serving();
+    });
+  });
+}
+
+void AppShell::wait_for_setup() {
+  if (setup_thread_.joinable()) setup_thread_.join();
 }
 
 void AppShell::stop(int code) {

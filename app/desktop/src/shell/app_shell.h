@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "command/app_state.h"
 #include "shell/app_context.h"
@@ -36,8 +37,13 @@ class AppShell final : public PluginHost {
   void present_main_window();
 
   // The setup hook: plug-ins, data folder, database, advisor provider; then
-  // the bridge serves. Fails with the fatal start-up message.
-  Result<void> setup();
+  // the bridge serves. Runs on a thread of its own, so that the main loop
+  // meanwhile draws the window and starts the web view's processes; the
+  // bridge keeps the page's calls until it ends. A failure prints the fatal
+  // start-up message and ends the main loop with 1.
+  void start_setup();
+  // Waits for the setup hook to end (after the main loop has ended).
+  void wait_for_setup();
 
   // The process's exit status once the main loop has ended.
   int exit_code() const { return exit_code_; }
@@ -68,6 +74,8 @@ class AppShell final : public PluginHost {
   void tell(const std::string& message);
   // Colours the window and the web view's background in `theme`.
   void apply_window_theme(WindowTheme theme);
+  // Data folder, database and advisor provider into the shared state.
+  Result<void> setup();
 
   AppContext context_;
   Automation automation_;
@@ -79,9 +87,10 @@ class AppShell final : public PluginHost {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkCssProvider* theme_css_ = nullptr;
-  std::filesystem::path theme_file_;  // empty: no data folder, nothing kept
+  std::filesystem::path theme_file_;             // empty: no data folder, nothing kept
   WindowTheme kept_theme_ = WindowTheme::light;  // what theme_file_ holds
   int exit_code_ = 0;
+  std::thread setup_thread_;
 };
 
 }  // namespace bukira::shell

@@ -15,6 +15,7 @@
 #include "lib/setup.h"
 #include "shell/app_context.h"
 #include "shell/app_shell.h"
+#include "shell/compositing.h"
 #include "shell/config.h"
 
 namespace bukira::shell {
@@ -77,6 +78,23 @@ std::string instance_name(const std::filesystem::path& data_dir) {
   return name;
 }
 
+// Starts connecting to the session bus on GIO's own thread, so that the
+// connection is made while the context is built and GTK starts, and the
+// instance check finds it ready. The bus connection is shared: the check's
+// synchronous request waits for this one instead of making its own. Only
+// with the bus's address in the environment: finding the bus otherwise
+// starts a helper program, which the check does itself where it is needed.
+void connect_session_bus_early() {
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer) {
+        // The instance check holds the connection by now; without a bus, nothing to keep.
+        if (GDBusConnection* bus = g_bus_get_finish(result, nullptr)) g_object_unref(bus);
+      },
+      nullptr);
+}
+
 // Registers this process as the folder's one instance. When another process
 // already is, asks it to bring its window to the front and returns nothing:
 // this process then ends. Without a session bus every process runs on its own.
@@ -100,29 +118,6 @@ std::optional<GApplication*> claim_instance() {
   return application;
 }
 
-// Without a GPU render node WebKit's compositing draws through software GL:
-// setting up GL before the web process starts, and the first frames after,
-// cost most of a second at start and a few hundred MiB. Where acceleration is
-// available compositing stays, so long lists still scroll smoothly. A value
-// the user set is kept.
-void choose_compositing() {
-  if (std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().rfind("renderD", 0) == 0) return;
-  }
-  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-}
-
-gboolean run_setup_hook(gpointer data) {
-  auto* shell = static_cast<AppShell*>(data);
-  if (auto ready = shell->setup(); !ready) {
-    std::fprintf(stderr, "%s\n", ready.error().message.c_str());
-    shell->stop(1);
-  }
-  return G_SOURCE_REMOVE;
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -131,6 +126,7 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--automation") automation = true;
   }
   install_effective_config(resolve_config(automation ? RunMode::automation : RunMode::normal, read_env));
+  connect_session_bus_early();
 
   auto context = build_context_on_own_thread(generated::embedded_assets());
   if (!context) {
@@ -161,15 +157,15 @@ int run(int argc, char** argv) {
   // The shell lives until the process ends; nothing of it runs at exit.
   auto* shell = new AppShell(std::move(context).value(), automation ? Automation::on : Automation::off);
   if (*instance) {
-    g_signal_connect(*instance, "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
-                       static_cast<AppShell*>(data)->present_main_window();
-                     }),
-                     shell);
+    g_signal_connect(
+        *instance, "activate",
+        G_CALLBACK(+[](GApplication*, gpointer data) { static_cast<AppShell*>(data)->present_main_window(); }), shell);
   }
   shell->open_main_window();
   // The window exists before the setup hook runs; the bridge serves once it has.
-  g_idle_add(&run_setup_hook, shell);
+  shell->start_setup();
   gtk_main();
+  shell->wait_for_setup();
   // Gives the folder's name back at once, so a start that follows this one
   // becomes the folder's instance rather than asking this ending one.
   if (*instance) g_object_unref(*instance);

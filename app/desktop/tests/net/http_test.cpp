@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -84,6 +85,31 @@ TEST(HttpSend, ASlowButSteadyAnswerRunsToItsEnd) {
   ::close(listener);
   ASSERT_TRUE(response) << response.error().message;
   EXPECT_EQ(response->body, "abcdef");
+}
+
+// The body goes by its length, so one holding a NUL byte arrives whole; the
+// answer's status, headers and body come back as sent.
+TEST(HttpSend, SendsTheWholeBodyWithItsMethodAndReadsTheWholeAnswer) {
+  HttpStub stub([](const StubRequest&) { return StubResponse{201, "Created", "done", {{"X-Reply", "yes"}}}; });
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"POST", std::string("{\"a\":1}\0tail", 12)}, {"PUT", ""}, {"DELETE", "x"}};
+  for (const auto& [method, body] : cases) {
+    HttpRequest request;
+    request.method = method;
+    request.url = stub.base_url() + "/sync/push";
+    request.body = body;
+    auto response = http_send(request);
+    ASSERT_TRUE(response) << method << ": " << response.error().message;
+    EXPECT_EQ(response->status, 201) << method;
+    EXPECT_EQ(response->body, "done") << method;
+    EXPECT_NE(std::find(response->headers.begin(), response->headers.end(),
+                        std::pair<std::string, std::string>{"X-Reply", "yes"}),
+              response->headers.end())
+        << method;
+    ASSERT_FALSE(stub.requests().empty());
+    EXPECT_EQ(stub.requests().back().method, method);
+    EXPECT_EQ(stub.requests().back().body, body) << method;
+  }
 }
 
 TEST(HttpExchange, AnAnswerCutShortKeepsItsStatusAndSaysSo) {

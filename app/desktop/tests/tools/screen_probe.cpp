@@ -2,21 +2,29 @@
 // window, for start-up measurements: the paint event of a page says when the
 // page drew, not when its pixels reached the screen.
 //
-//   bukira-screen-probe [--timeout-ms N] [--interval-ms N]
+//   bukira-screen-probe [--timeout-ms N] [--interval-ms N] [--content-pixels N]
+//                       [--mark RRGGBB [--mark-pixels N]] [--settle-ms N]
 //
 // Prints one JSON line per captured frame that differs from the frame before:
-//   {"t": <epoch ms>, "width": w, "height": h, "content": n, "light": n}
+//   {"t": <epoch ms>, "width": w, "height": h, "content": n, "light": n, "mark": n, "hash": "..."}
 // content: pixels that differ clearly from the window's corner pixel (its
 //          background), so an empty window counts 0 and a drawn screen many;
-// light:   pixels lighter than 215 in every channel (a light background).
-// Ends with exit 0 once a frame holds at least --content-pixels content
-// pixels (default 400), or with exit 1 when the time is up.
+// light:   pixels lighter than 215 in every channel (a light background);
+// mark:    pixels of the colour given with --mark (0 without one), which
+//          tells one screen from another, e.g. the one with a coloured logo;
+// hash:    a digest of every pixel, equal for frames that look the same.
+// Captures start every --interval-ms (default 10). Ends with exit 0 once a
+// frame holds at least --content-pixels content pixels (default 400), at
+// least --mark-pixels of the mark's colour (default 1000) when a mark is
+// given, and the screen has then stayed unchanged for --settle-ms (default 0:
+// at once); with exit 1 when --timeout-ms (default 15000) is up.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +38,8 @@ struct Frame {
   int height = 0;
   long content = 0;
   long light = 0;
+  long mark = 0;
+  uint64_t hash = 0;
   bool operator==(const Frame&) const = default;
 };
 
@@ -69,15 +79,29 @@ struct Rgb {
   int r, g, b;
 };
 
-// Reads pixels of any true-colour image through its channel masks.
+// Reads pixels of any true-colour image through its channel masks; the
+// common 32-bit layout straight from the image's rows, which keeps a full
+// window's capture well inside the probe's interval.
 class PixelReader {
  public:
   explicit PixelReader(XImage* image)
-      : image_(image), red_(image->red_mask), green_(image->green_mask), blue_(image->blue_mask) {}
-  Rgb at(int x, int y) const {
-    const unsigned long pixel = XGetPixel(image_, x, y);
-    return {red_.read(pixel), green_.read(pixel), blue_.read(pixel)};
+      : image_(image),
+        direct_(image->bits_per_pixel == 32 && image->byte_order == native_byte_order()),
+        red_(image->red_mask),
+        green_(image->green_mask),
+        blue_(image->blue_mask) {}
+  unsigned long raw(int x, int y) const {
+    if (direct_) {
+      uint32_t pixel;
+      std::memcpy(&pixel, image_->data + static_cast<long>(y) * image_->bytes_per_line + x * 4L, sizeof pixel);
+      return pixel;
+    }
+    return XGetPixel(image_, x, y);
   }
+  Rgb rgb(unsigned long pixel) const { return {red_.read(pixel), green_.read(pixel), blue_.read(pixel)}; }
+  // The bits that carry colour; the rest (padding) may hold anything.
+  unsigned long colour(unsigned long pixel) const { return pixel & (red_.mask | green_.mask | blue_.mask); }
+  Rgb at(int x, int y) const { return rgb(raw(x, y)); }
 
  private:
   struct Channel {
@@ -90,38 +114,87 @@ class PixelReader {
     int shift = 0;
     unsigned long max = 1;
   };
+  static int native_byte_order() {
+    const uint16_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1 ? LSBFirst : MSBFirst;
+  }
   XImage* image_;
+  bool direct_;
   Channel red_, green_, blue_;
 };
 
-Frame measure(XImage* image, int width, int height) {
-  Frame frame{width, height, 0, 0};
+struct Options {
+  long timeout_ms = 15000;
+  long interval_ms = 10;
+  long enough = 400;
+  long settle_ms = 0;
+  bool has_mark = false;
+  Rgb mark{0, 0, 0};
+  long mark_pixels = 1000;
+};
+
+Frame measure(XImage* image, int width, int height, const Options& options) {
+  Frame frame{width, height, 0, 0, 0, 0};
   const PixelReader pixels(image);
   const Rgb background = pixels.at(0, 0);
+  uint64_t hash = 1469598103934665603ULL;  // FNV-1a over the pixel values
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Rgb c = pixels.at(x, y);
-      if (std::abs(c.r - background.r) > 24 || std::abs(c.g - background.g) > 24 ||
-          std::abs(c.b - background.b) > 24)
+      const unsigned long pixel = pixels.raw(x, y);
+      hash = (hash ^ pixels.colour(pixel)) * 1099511628211ULL;
+      const Rgb c = pixels.rgb(pixel);
+      if (std::abs(c.r - background.r) > 24 || std::abs(c.g - background.g) > 24 || std::abs(c.b - background.b) > 24)
         ++frame.content;
       if (c.r > 215 && c.g > 215 && c.b > 215) ++frame.light;
+      if (options.has_mark && std::abs(c.r - options.mark.r) <= 8 && std::abs(c.g - options.mark.g) <= 8 &&
+          std::abs(c.b - options.mark.b) <= 8)
+        ++frame.mark;
     }
   }
+  frame.hash = hash;
   return frame;
 }
 
-long argument(int argc, char** argv, const char* name, long fallback) {
+const char* argument(int argc, char** argv, const char* name) {
   for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return std::strtol(argv[i + 1], nullptr, 10);
-  return fallback;
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  return nullptr;
+}
+
+long argument(int argc, char** argv, const char* name, long fallback) {
+  const char* text = argument(argc, argv, name);
+  return text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+Options read_options(int argc, char** argv) {
+  Options options;
+  options.timeout_ms = argument(argc, argv, "--timeout-ms", options.timeout_ms);
+  options.interval_ms = argument(argc, argv, "--interval-ms", options.interval_ms);
+  options.enough = argument(argc, argv, "--content-pixels", options.enough);
+  options.settle_ms = argument(argc, argv, "--settle-ms", options.settle_ms);
+  options.mark_pixels = argument(argc, argv, "--mark-pixels", options.mark_pixels);
+  if (const char* mark = argument(argc, argv, "--mark")) {
+    const unsigned long rgb = std::strtoul(mark, nullptr, 16);
+    options.has_mark = true;
+    options.mark =
+        Rgb{static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff), static_cast<int>(rgb & 0xff)};
+  }
+  return options;
+}
+
+// The screen is complete: drawn, showing the mark when one is asked for, and
+// unchanged since long enough.
+bool complete(const Frame& frame, long long unchanged_ms, const Options& options) {
+  return frame.content >= options.enough && (!options.has_mark || frame.mark >= options.mark_pixels) &&
+         unchanged_ms >= options.settle_ms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long timeout_ms = argument(argc, argv, "--timeout-ms", 15000);
-  const long interval_ms = argument(argc, argv, "--interval-ms", 10);
-  const long enough = argument(argc, argv, "--content-pixels", 400);
+  const Options options = read_options(argc, argv);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "cannot open the display\n");
@@ -134,29 +207,37 @@ int main(int argc, char** argv) {
   // A window that goes away between the listing and the capture is no fault.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
-  const long long deadline = now_ms() + timeout_ms;
+  const long long deadline = now_ms() + options.timeout_ms;
   Frame last;
+  long long changed = 0;
   while (now_ms() < deadline) {
     const long long taken = now_ms();
     XRectangle area{};
     if (largest_window(display, root, screen_width, screen_height, area)) {
       XImage* image = XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
       if (image) {
-        const Frame frame = measure(image, area.width, area.height);
+        const Frame frame = measure(image, area.width, area.height, options);
         XDestroyImage(image);
         if (!(frame == last)) {
-          std::printf("{\"t\": %lld, \"width\": %d, \"height\": %d, \"content\": %ld, \"light\": %ld}\n", taken,
-                      frame.width, frame.height, frame.content, frame.light);
+          std::printf(
+              "{\"t\": %lld, \"width\": %d, \"height\": %d, \"content\": %ld, \"light\": %ld, \"mark\": %ld, "
+              "\"hash\": \"%016llx\"}\n",
+              taken, frame.width, frame.height, frame.content, frame.light, frame.mark,
+              static_cast<unsigned long long>(frame.hash));
           std::fflush(stdout);
           last = frame;
+          changed = taken;
         }
-        if (frame.content >= enough) {
+        if (complete(frame, taken - changed, options)) {
           XCloseDisplay(display);
           return 0;
         }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
+    // Captures start at the interval's beat, however long one took.
+    const long long next = taken + options.interval_ms;
+    const long long now = now_ms();
+    if (next > now) std::this_thread::sleep_for(std::chrono::milliseconds(next - now));
   }
   XCloseDisplay(display);
   return 1;

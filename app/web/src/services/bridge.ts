@@ -10,13 +10,32 @@ interface ThemeHandler {
   postMessage(theme: string): Promise<unknown>;
 }
 
+// A call that public/startup-calls.js sent before this script ran: its
+// arguments as JSON text, and the pending answer.
+export interface StartupCall {
+  cmd: string;
+  args: string;
+  answer: Promise<unknown>;
+}
+
 declare global {
   interface Window {
     webkit?: { messageHandlers?: { bukira?: BridgeHandler; bukiraTheme?: ThemeHandler } };
+    __BUKIRA_STARTUP_CALLS__?: StartupCall[];
   }
 }
 
 export type InvokeArgs = Record<string, unknown>;
+
+// The answer of the start-up call with this command and these arguments, taken
+// so that no later call gets it again; null when there is none.
+function takeStartupAnswer(cmd: string, args: InvokeArgs): Promise<unknown> | null {
+  const calls = window.__BUKIRA_STARTUP_CALLS__;
+  if (!calls) return null;
+  const text = JSON.stringify(args);
+  const index = calls.findIndex((call) => call.cmd === cmd && call.args === text);
+  return index === -1 ? null : calls.splice(index, 1)[0].answer;
+}
 
 export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   const handler = window.webkit?.messageHandlers?.bukira;
@@ -24,7 +43,7 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
     throw 'Aplikasi desktop tidak tersedia';
   }
   try {
-    return (await handler.postMessage({ cmd, args })) as T;
+    return (await (takeStartupAnswer(cmd, args) ?? handler.postMessage({ cmd, args }))) as T;
   } catch (error) {
     // WebKit rejects with an Error carrying the text; callers expect the text itself.
     throw error instanceof Error ? error.message : String(error);

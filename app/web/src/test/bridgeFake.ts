@@ -2,6 +2,7 @@
 // command answers from a handler; a handler that throws rejects the call with
 // that text, as the real bridge does.
 import { act } from '@testing-library/react';
+import startupCallsScript from '../../public/startup-calls.js?raw';
 import { initialAppState, useAppStore, type AppFields } from '../store/appStore';
 
 type Args = Record<string, unknown>;
@@ -16,6 +17,7 @@ export interface FakeBridge {
 export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeBridge {
   const table = new Map(Object.entries(handlers));
   const calls: FakeBridge['calls'] = [];
+  delete window.__BUKIRA_STARTUP_CALLS__;
   window.webkit = {
     messageHandlers: {
       bukira: {
@@ -37,6 +39,12 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
     on: (cmd, handler) => table.set(cmd, handler),
     argsOf: (cmd) => calls.filter((call) => call.cmd === cmd).map((call) => call.args),
   };
+}
+
+// Runs the page document's start-up calls script against the installed
+// bridge, as the window does before the page's own script.
+export function sendStartupCalls(): void {
+  new Function(startupCallsScript)();
 }
 
 // Commands that refuse: `refuse("text")` as a handler.

@@ -1,0 +1,26 @@
+// Runs while the page's script is still loading: sends the calls the first
+// screen waits for (the stored sign-in token, the organisation and its
+// accounts), so that their answers are in when the script asks for them. The
+// bridge module hands each answer to the first identical call, once
+// (services/bridge.ts); the page's start-up makes exactly these calls.
+(function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var bridge = handlers && handlers.bukira;
+  if (!bridge) return;
+  var calls = [];
+  function send(cmd, args) {
+    var answer = bridge.postMessage({ cmd: cmd, args: args });
+    // A refusal is the taker's to handle; until taken it is no page error.
+    answer.catch(function () {});
+    calls.push({ cmd: cmd, args: JSON.stringify(args), answer: answer });
+    return answer;
+  }
+  window.__BUKIRA_STARTUP_CALLS__ = calls;
+  send('plugin:secrets|get', { key: 'bukira-token' });
+  send('get_organization', {}).then(
+    function (organization) {
+      if (organization && typeof organization.id === 'string') send('list_accounts', { organizationId: organization.id });
+    },
+    function () {},
+  );
+})();
