@@ -1,6 +1,6 @@
 #include "commands/sales/invoices.h"
 
-#include "core/uuid.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
 
@@ -19,10 +19,10 @@ constexpr PaymentBook kInvoicePayments{
     "Faktur tidak ditemukan",
     "Faktur sudah lunas, tidak bisa dibayar ulang.",
     "Terima sebagian ",
-    "1-1000",
+    chart::kCash,
     "Akun Kas tidak ditemukan",
     "Kas masuk ",
-    "1-3000",
+    chart::kReceivables,
     "Akun Piutang tidak ditemukan",
     "Pelunasan piutang ",
 };
@@ -57,97 +57,92 @@ Result<InvoicePayment> read_invoice_payment(const db::Statement& stmt) {
   return p;
 }
 
-}  // namespace
-
-Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
-  BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
-  BUKIRA_TRY_ASSIGN(auto document,
-                    begin_document(state, kInvoiceNumbers, input.organization_id, input.date, input.due_date,
-                                   input.contact_id, input.lines));
-  auto& conn = document.db.conn();
-  Invoice invoice;
-  invoice.id = document.id;
-  invoice.organization_id = input.organization_id;
-  invoice.invoice_number = document.number;
-  invoice.contact_id = input.contact_id;
-  invoice.date = input.date;
-  invoice.due_date = input.due_date;
-  invoice.status = "unpaid";
-  invoice.notes = input.notes;
-  invoice.total_amount = total;
-
-  BUKIRA_TRY_ASSIGN(auto receivables, db::require_account(conn, input.organization_id, "1-3000",
-                                                       "Akun Piutang Usaha (1-3000) tidak ditemukan"));
-  BUKIRA_TRY_ASSIGN(auto revenue, db::require_account(conn, input.organization_id, "4-1000",
-                                                   "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
-
-  // Each product line is priced at the product's average cost as it stands
-  // before this sale; a product that cannot be read adds no cost and no name.
+// Receivables against revenue for the total and, when the product lines'
+// cost exceeds kCostThreshold, cost of goods against inventory. Each product
+// line is priced at the product's average cost as it stands before this
+// sale, and carries the product's name; a product that cannot be read adds
+// no cost and no name.
+Result<std::vector<ledger::PostingLine>> post_invoice(db::Connection& conn, const CreateInvoiceInput& input,
+                                                      WrittenDocument& invoice) {
+  const std::string& number = invoice.number;
+  BUKIRA_TRY_ASSIGN(auto receivables, db::require_account(conn, input.organization_id, chart::kReceivables,
+                                                          "Akun Piutang Usaha (1-3000) tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto revenue, db::require_account(conn, input.organization_id, chart::kSalesRevenue,
+                                                      "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
   double cost_of_goods = 0;
-  invoice.lines.reserve(input.lines.size());
   {
-    BUKIRA_TRY_ASSIGN(auto product, conn.prepare("SELECT average_cost, name FROM products WHERE id = ?1"));
-    for (auto& line : input.lines) {
-      InvoiceLine out{new_uuid(), line.product_id, std::nullopt, line.description, line.quantity, line.unit_price,
-                      line.quantity * line.unit_price};
-      if (line.product_id) {
-        product.reset();
-        product.bind_all(*line.product_id);
-        if (auto found = product.step(); found && *found) {
-          const double average_cost = product.real_or_zero(0);
-          if (average_cost > 0) cost_of_goods += average_cost * line.quantity;
-          if (auto name = product.text(1); name && !name->empty()) out.product_name = std::move(name).value();
-        }
+    BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT average_cost, name FROM products WHERE id = ?1"));
+    for (auto& line : invoice.lines) {
+      if (!line.product_id) continue;
+      const db::ResetOnExit reset(*product);
+      product->bind_all(*line.product_id);
+      if (auto found = product->step(); found && *found) {
+        const double average_cost = product->real_or_zero(0);
+        if (average_cost > 0) cost_of_goods += average_cost * line.quantity;
+        if (auto name = product->text(1); name && !name->empty()) line.product_name = std::move(name).value();
       }
-      invoice.lines.push_back(std::move(out));
     }
   }
-
-  const std::string& number = invoice.invoice_number;
-  ledger::NewEntry entry{input.organization_id,
-                         input.date,
-                         "Faktur " + number,
-                         "invoice",
-                         invoice.id,
-                         {{std::move(receivables.id), invoice.total_amount, 0, "Piutang " + number},
-                          {std::move(revenue.id), 0, invoice.total_amount, "Pendapatan " + number}}};
+  std::vector<ledger::PostingLine> lines{{std::move(receivables.id), invoice.total, 0, "Piutang " + number},
+                                         {std::move(revenue.id), 0, invoice.total, "Pendapatan " + number}};
   if (cost_of_goods > kCostThreshold) {
-    BUKIRA_TRY_ASSIGN(auto cogs, db::require_account(conn, input.organization_id, "5-2000",
+    BUKIRA_TRY_ASSIGN(auto cogs, db::require_account(conn, input.organization_id, chart::kCostOfGoodsSold,
                                                      "Akun HPP (5-2000) tidak ditemukan"));
-    BUKIRA_TRY_ASSIGN(auto inventory, db::require_account(conn, input.organization_id, "1-4000",
+    BUKIRA_TRY_ASSIGN(auto inventory, db::require_account(conn, input.organization_id, chart::kInventory,
                                                           "Akun Persediaan (1-4000) tidak ditemukan"));
-    entry.lines.push_back({std::move(cogs.id), cost_of_goods, 0, "HPP " + number});
-    entry.lines.push_back({std::move(inventory.id), 0, cost_of_goods, "Keluar persediaan " + number});
+    lines.push_back({std::move(cogs.id), cost_of_goods, 0, "HPP " + number});
+    lines.push_back({std::move(inventory.id), 0, cost_of_goods, "Keluar persediaan " + number});
   }
+  return lines;
+}
 
-  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
-  invoice.created_at = posted.created_at;
+Result<void> insert_invoice(db::Connection& conn, const CreateInvoiceInput& input, const WrittenDocument& invoice) {
   BUKIRA_TRY(conn.execute(
       "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
       "journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'unpaid', ?7, ?8, ?9, ?10, "
       "?11)",
-      invoice.id, invoice.organization_id, number, invoice.contact_id, invoice.date, invoice.due_date,
-      invoice.total_amount, posted.id, invoice.notes, invoice.created_at, invoice.created_at));
+      invoice.id, input.organization_id, invoice.number, input.contact_id, input.date, input.due_date, invoice.total,
+      invoice.entry_id, input.notes, invoice.created_at, invoice.created_at));
+  return {};
+}
 
-  BUKIRA_TRY_ASSIGN(auto lower_stock,
-                    conn.prepare("UPDATE products SET quantity_on_hand = quantity_on_hand - ?1 WHERE id = ?2"));
-  BUKIRA_TRY_ASSIGN(auto insert_line, conn.prepare("INSERT INTO invoice_lines (id, invoice_id, product_id, "
-                                                   "description, quantity, unit_price, amount) VALUES (?1, ?2, ?3, "
-                                                   "?4, ?5, ?6, ?7)"));
-  for (const auto& line : invoice.lines) {
-    // Stock may fall below zero: a sale is never refused for want of stock.
-    if (line.product_id) {
-      lower_stock.reset();
-      lower_stock.bind_all(line.quantity, *line.product_id);
-      BUKIRA_TRY(lower_stock.run());
-    }
-    insert_line.reset();
-    insert_line.bind_all(line.id, invoice.id, line.product_id, line.description, line.quantity, line.unit_price,
-                         line.amount);
-    BUKIRA_TRY(insert_line.run());
-  }
+// Stock may fall below zero: a sale is never refused for want of stock.
+Result<void> lower_stock(db::Connection& conn, const CreateInvoiceInput&, const DocumentLine& line) {
+  BUKIRA_TRY_ASSIGN(auto* update,
+                    conn.cached("UPDATE products SET quantity_on_hand = quantity_on_hand - ?1 WHERE id = ?2"));
+  const db::ResetOnExit reset(*update);
+  update->bind_all(line.quantity, *line.product_id);
+  return update->run();
+}
 
-  BUKIRA_TRY(finish_document(document, invoice.organization_id, "invoice", "Faktur " + number));
+constexpr DocumentBook<CreateInvoiceInput> kNewInvoices{
+    kInvoiceNumbers,
+    "invoice",
+    "Faktur ",
+    "Faktur ",
+    "INSERT INTO invoice_lines (id, invoice_id, product_id, description, quantity, unit_price, amount) VALUES (?1, "
+    "?2, ?3, ?4, ?5, ?6, ?7)",
+    post_invoice,
+    insert_invoice,
+    lower_stock,
+};
+
+}  // namespace
+
+Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
+  BUKIRA_TRY_ASSIGN(auto written, write_document(state, kNewInvoices, input));
+  Invoice invoice;
+  invoice.id = std::move(written.id);
+  invoice.organization_id = std::move(input.organization_id);
+  invoice.invoice_number = std::move(written.number);
+  invoice.contact_id = std::move(input.contact_id);
+  invoice.date = std::move(input.date);
+  invoice.due_date = std::move(input.due_date);
+  invoice.status = "unpaid";
+  invoice.total_amount = written.total;
+  invoice.notes = std::move(input.notes);
+  invoice.lines = std::move(written.lines);
+  invoice.created_at = std::move(written.created_at);
   return invoice;
 }
 

@@ -38,25 +38,8 @@ struct CreateInvoiceInput {
   }
 };
 
-struct InvoiceLine {
-  std::string id;
-  std::optional<std::string> product_id;
-  std::optional<std::string> product_name;
-  std::string description;
-  double quantity = 0;
-  double unit_price = 0;
-  double amount = 0;
-
-  static constexpr auto fields() {
-    return std::tuple{field("id", &InvoiceLine::id),
-                      field("product_id", &InvoiceLine::product_id),
-                      field("product_name", &InvoiceLine::product_name),
-                      field("description", &InvoiceLine::description),
-                      field("quantity", &InvoiceLine::quantity),
-                      field("unit_price", &InvoiceLine::unit_price),
-                      field("amount", &InvoiceLine::amount)};
-  }
-};
+// A stored line, with the product's name where the product could be read.
+using InvoiceLine = DocumentLine;
 
 struct Invoice {
   std::string id;
