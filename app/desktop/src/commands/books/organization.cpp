@@ -9,24 +9,10 @@ namespace bukira::commands {
 
 namespace {
 
+// The columns of an Organization in the order of its fields.
 constexpr const char* kSelectOrganization =
     "SELECT id, name, business_type, fiscal_year_start, currency, tax_regime, onboarding_complete, "
     "created_at, updated_at FROM organizations";
-
-Result<Organization> read_organization(const db::Statement& row) {
-  Organization org;
-  BUKIRA_TRY_ASSIGN(org.id, row.text(0));
-  BUKIRA_TRY_ASSIGN(org.name, row.text(1));
-  BUKIRA_TRY_ASSIGN(org.business_type, row.text(2));
-  BUKIRA_TRY_ASSIGN(org.fiscal_year_start, row.int32(3));
-  BUKIRA_TRY_ASSIGN(org.currency, row.text(4));
-  BUKIRA_TRY_ASSIGN(org.tax_regime, row.text(5));
-  BUKIRA_TRY_ASSIGN(int64_t onboarding, row.integer(6));
-  org.onboarding_complete = onboarding != 0;
-  BUKIRA_TRY_ASSIGN(org.created_at, row.text(7));
-  BUKIRA_TRY_ASSIGN(org.updated_at, row.text(8));
-  return org;
-}
 
 // Every table of an organisation, children before the rows they refer to,
 // the organisation itself last.
@@ -61,7 +47,7 @@ Result<std::optional<Organization>> get_organization(db::DbState& state) {
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().prepare(std::string(kSelectOrganization) + " LIMIT 1"));
   // No row, or a row that cannot be read, is no organisation.
   if (!stmt.first_row()) return std::optional<Organization>{};
-  auto org = read_organization(stmt);
+  auto org = command::read_record<Organization>(stmt);
   if (!org) return std::optional<Organization>{};
   return std::optional<Organization>{std::move(org).value()};
 }
@@ -78,7 +64,7 @@ Result<Organization> create_organization(db::DbState& state, CreateOrganizationI
   if (existing && *existing > 0) {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kSelectOrganization) + " WHERE id = ?1", id));
     BUKIRA_TRY(stmt.first_row());
-    return read_organization(stmt);
+    return command::read_record<Organization>(stmt);
   }
 
   BUKIRA_TRY(conn.execute(

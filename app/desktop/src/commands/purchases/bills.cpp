@@ -38,37 +38,10 @@ CategoryPosting category_posting(const std::string& category) {
   return {chart::kCostOfGoodsSold, "Beban "};
 }
 
+// The columns of a Bill in the order of its fields.
 constexpr const char* kBillColumns =
     "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
     "b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
-
-Result<Bill> read_bill(const db::Statement& stmt) {
-  Bill bill;
-  BUKIRA_TRY_ASSIGN(bill.id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(bill.organization_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(bill.bill_number, stmt.text(2));
-  BUKIRA_TRY_ASSIGN(bill.contact_id, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(bill.contact_name, stmt.optional_text(4));
-  BUKIRA_TRY_ASSIGN(bill.date, stmt.text(5));
-  BUKIRA_TRY_ASSIGN(bill.due_date, stmt.text(6));
-  BUKIRA_TRY_ASSIGN(bill.status, stmt.text(7));
-  BUKIRA_TRY_ASSIGN(bill.total_amount, stmt.real(8));
-  BUKIRA_TRY_ASSIGN(bill.category, stmt.optional_text(9));
-  BUKIRA_TRY_ASSIGN(bill.notes, stmt.optional_text(10));
-  BUKIRA_TRY_ASSIGN(bill.created_at, stmt.text(11));
-  return bill;
-}
-
-Result<BillPayment> read_bill_payment(const db::Statement& stmt) {
-  BillPayment p;
-  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(p.bill_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
-  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(p.notes, stmt.optional_text(4));
-  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(5));
-  return p;
-}
 
 std::string bill_category(const CreateBillInput& input) { return input.category.value_or("expense"); }
 
@@ -161,16 +134,16 @@ Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organizatio
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kBillColumns) +
                                                    "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC",
                                                organization_id));
-  return db::collect_rows<Bill>(stmt, read_bill);
+  return db::collect_rows<Bill>(stmt, command::read_record<Bill>);
 }
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", read_bill,
+  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", command::read_record<Bill>,
                                           "Tagihan tidak ditemukan",
                                           "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
                                           "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
-                                          read_bill_payment);
+                                          command::read_record<BillPayment>);
 }
 
 Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {

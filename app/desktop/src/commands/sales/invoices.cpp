@@ -47,16 +47,6 @@ Result<Invoice> read_invoice(const db::Statement& stmt) {
   return invoice;
 }
 
-Result<InvoicePayment> read_invoice_payment(const db::Statement& stmt) {
-  InvoicePayment p;
-  BUKIRA_TRY_ASSIGN(p.id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(p.invoice_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(p.amount, stmt.real(2));
-  BUKIRA_TRY_ASSIGN(p.date, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(p.created_at, stmt.text(4));
-  return p;
-}
-
 // Receivables against revenue for the total and, when the product lines'
 // cost exceeds kCostThreshold, cost of goods against inventory. Each product
 // line is priced at the product's average cost as it stands before this
@@ -167,7 +157,7 @@ Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice
       db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", read_invoice, "Faktur tidak ditemukan",
       "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
       "created_at ASC",
-      read_invoice_payment);
+      command::read_record<InvoicePayment>);
 }
 
 Result<std::string> record_invoice_payment(db::DbState& state, RecordPaymentInput input) {
