@@ -30,7 +30,7 @@ void BM_GetAiInsight(benchmark::State& s) {
     if (!db) throw std::runtime_error(db.error().message);
     if (auto begun = db->conn().execute_batch("BEGIN"); !begun) throw std::runtime_error(begun.error().message);
     const std::string month = db->this_month();
-    for (int i = 0; i < 2800; ++i) {
+    for (int i = 0, n = bench::scaled(2800); i < n; ++i) {
       const std::string date = month + "-" + (i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
       const double amount = 1000.0 * (i % 500 + 10);
       ledger::NewEntry entry{book.org(), date, "Bulan ini " + std::to_string(i), "manual", std::nullopt, {}};

@@ -49,23 +49,28 @@ void remove_assets(bench::LargeBook& book, const std::string& prefix) {
 // 500 assets, 36 months each: 18,000 entries in one call.
 void BM_RunDepreciation500Assets36Months(benchmark::State& state) {
   auto& book = bench::LargeBook::shared();
+  const int assets = bench::scaled(500);
+  const std::string expected = "\"" + std::to_string(assets * 36) + " jurnal penyusutan berhasil dibuat.\"";
   const command::Json args = {{"organizationId", book.org()}, {"upToDate", "2027-01-01"}};
   for (auto _ : state) {
     state.PauseTiming();
     remove_assets(book, "run-asset-");
-    add_assets(book, "run-asset-", 500, "active");
+    add_assets(book, "run-asset-", assets, "active");
     state.ResumeTiming();
     const auto reply = book.call("run_depreciation", args);
-    if (reply != "\"18000 jurnal penyusutan berhasil dibuat.\"") throw std::runtime_error(reply);
+    if (reply != expected) throw std::runtime_error(reply);
   }
   remove_assets(book, "run-asset-");
 }
-BENCHMARK(BM_RunDepreciation500Assets36Months)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_RunDepreciation500Assets36Months)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(3))
+    ->Repetitions(bench::iterations(3));
 
 // 2,000 assets with 36 schedule rows each.
 void BM_ListFixedAssets2000(benchmark::State& state) {
   auto& book = bench::LargeBook::shared();
-  add_assets(book, "list-asset-", 2000, "fully_depreciated");
+  add_assets(book, "list-asset-", bench::scaled(2000), "fully_depreciated");
   exec(book, "WITH RECURSIVE m(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM m WHERE k < 35) "
              "INSERT INTO asset_depreciation (id, asset_id, journal_entry_id, period_date, amount, created_at) "
              "SELECT fa.id || '-' || m.k, fa.id, NULL, printf('%04d-%02d-28', 2024 + m.k / 12, m.k % 12 + 1), "

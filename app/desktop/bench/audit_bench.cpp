@@ -25,7 +25,7 @@ LargeBook& book_with_activity() {
         "INSERT INTO audit_log (id, organization_id, timestamp, action, entity_type, entity_id, description, "
         "user_id) VALUES (?1, ?2, ?3, 'create', 'journal', NULL, ?4, NULL)");
     if (!insert) throw std::runtime_error(insert.error().message);
-    for (int i = 0; i < bench::kEntries * 2; ++i) {
+    for (int i = 0; i < bench::shared_entries() * 2; ++i) {
       char stamp[40];
       std::snprintf(stamp, sizeof stamp, "2024-%02d-%02dT%02d:%02d:%02d+00:00", 1 + i % 12, 1 + i % 28, i % 24,
                     i / 24 % 60, i % 60);

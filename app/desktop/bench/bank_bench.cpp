@@ -14,7 +14,7 @@ namespace {
 
 using namespace bukira;
 
-constexpr int kStatementLines = 20000;
+const int kStatementLines = bench::scaled(20000);
 
 // A semicolon statement as banks export it: header, debit and credit columns
 // and a running balance, one line per transaction over 2024.
@@ -71,7 +71,7 @@ void BM_ImportBankStatement20k(benchmark::State& state) {
     benchmark::DoNotOptimize(book.call("import_bank_statement", {{"bankAccountId", account}, {"filePath", path}}));
   }
 }
-BENCHMARK(BM_ImportBankStatement20k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportBankStatement20k)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 void BM_ReconciliationSummary(benchmark::State& state) {
   auto& book = bench::LargeBook::shared();

@@ -1,30 +1,66 @@
 #pragma once
-// The large book every benchmark of a whole business shares: one organisation
-// with 100,000 entries and 300,000 lines over 2022-2024 on a real database
-// file (cash sales, cash expenses, credit sales, purchases on credit; cash on
-// half of all entries), its 24 months of 2022-2023 closed. Built once per
-// process, on first use; every command goes through the dispatcher, postings
-// include their COMMIT. A benchmark that adds documents of its own (invoices,
-// products, ...) adds them to this book through `call` or `state()`.
+// The large books the benchmarks of a whole business share: one organisation
+// with entries of three lines over 2022-2024 on a real database file (cash
+// sales, cash expenses, credit sales, purchases on credit; cash on half of
+// all entries), its 24 months of 2022-2023 closed. The shared book has
+// 100,000 entries and 300,000 lines; the benchmarks of costs that must stay
+// flat as a book grows also run on books of 10,000 and, when
+// BUKIRA_BENCH_MILLION is set (its generation takes minutes), 1,000,000
+// entries. Each book is built once per process, on first use; every command
+// goes through the dispatcher, postings include their COMMIT. A benchmark
+// that adds documents of its own (invoices, products, ...) adds them to the
+// shared book through `call` or `state()`.
+//
+// With BUKIRA_BENCH_QUICK set (as `make test` runs them) every benchmark runs
+// once on books and fixtures fifty times smaller: it shows that each still
+// runs to its end, not how fast.
+
+#include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 
 #include "command/dispatch.h"
 #include "db/database.h"
+#include "db/derived_tables.h"
 #include "ledger/posting.h"
+#include "lib/setup.h"
 
 namespace bukira::bench {
 
 namespace chr = std::chrono;
 
-constexpr int kEntries = 100000;
+// The allocator as the application sets it at start-up.
+inline const bool kAllocatorAsAtStartUp = (app::keep_freed_memory(), true);
+
+inline bool quick() {
+  static const bool on = std::getenv("BUKIRA_BENCH_QUICK") != nullptr;
+  return on;
+}
+
+// A count of the full benchmarks, a fiftieth of it (at least one) in the quick run.
+inline int scaled(int full) { return quick() ? std::max(1, full / 50) : full; }
+
+// Fixed iteration counts of the full run; one in the quick run.
+inline int iterations(int full) { return quick() ? 1 : full; }
+
+// The entries of the shared book.
+inline int shared_entries() { return scaled(100000); }
+
+// The book sizes a flat cost is measured on, as the benchmark's argument.
+inline void book_sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(scaled(10000))->Arg(shared_entries());
+  if (!quick() && std::getenv("BUKIRA_BENCH_MILLION") != nullptr) b->Arg(1000000);
+  b->ArgName("entries");
+}
 
 inline std::string date_text(chr::sys_days day) {
   const chr::year_month_day ymd{day};
@@ -36,9 +72,15 @@ inline std::string date_text(chr::sys_days day) {
 
 class LargeBook {
  public:
-  static LargeBook& shared() {
-    static LargeBook ledger;
-    return ledger;
+  // The book every benchmark of a business area shares.
+  static LargeBook& shared() { return of(shared_entries()); }
+
+  // The book of `entries` entries (the shared one for its size).
+  static LargeBook& of(int entries) {
+    static std::map<int, std::unique_ptr<LargeBook>> books;
+    auto& book = books[entries];
+    if (!book) book.reset(new LargeBook(entries));
+    return *book;
   }
 
   std::string call(const std::string& name, const command::Json& args) {
@@ -54,9 +96,32 @@ class LargeBook {
   const std::string& org() const { return org_; }
   command::AppState& state() { return state_; }
   const std::string& account(const std::string& code) const { return accounts_.at(code); }
+  int entries() const { return entries_; }
+
+  // One contact, customer and supplier, for the documents benchmarks write
+  // straight into their tables; added on first use.
+  const std::string& contact() {
+    if (contact_.empty()) {
+      contact_ = command::parse_json(call("create_contact", {{"input",
+                                                              {{"organization_id", org_},
+                                                               {"name", "Mitra Tetap"},
+                                                               {"contact_type", "both"}}}}))["id"]
+                     .get<std::string>();
+    }
+    return contact_;
+  }
+
+  LargeBook(const LargeBook&) = delete;
+  LargeBook& operator=(const LargeBook&) = delete;
+
+  ~LargeBook() {
+    state_.db.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
 
  private:
-  LargeBook() {
+  explicit LargeBook(int entries) : entries_(entries) {
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() / ("bukira-ledger-bench-" + std::to_string(rd()));
     auto db = db::init_database(dir_);
@@ -82,27 +147,24 @@ class LargeBook {
     }
   }
 
-  ~LargeBook() {
-    state_.db.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   // Cash sales, cash expenses, credit sales and purchases on credit, three
-  // lines each, so that cash carries half of all entries.
+  // lines each, so that cash carries half of all entries. Posted in one
+  // transaction, with the derived tables computed once at its end as a large
+  // synchronisation pull does.
   void fill() {
     auto db = state_.db->lock();
     if (!db) throw std::runtime_error(db.error().message);
     auto tx = db::Transaction::begin(db->conn());
     if (!tx) throw std::runtime_error(tx.error().message);
+    if (auto paused = db::pause_derived_tables(db->conn()); !paused) throw std::runtime_error(paused.error().message);
     const chr::sys_days first = chr::year{2022} / 1 / 1;
     const int days = (chr::sys_days(chr::year{2024} / 12 / 31) - first).count() + 1;
     const std::array<const char*, 6> expenses{"5-1000", "5-1001", "5-1002", "5-1003", "5-1004", "5-1005"};
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> thousands(10, 5000);
     auto& a = accounts_;
-    for (int i = 0; i < kEntries; ++i) {
-      const std::string date = date_text(first + chr::days(static_cast<int64_t>(i) * days / kEntries));
+    for (int i = 0; i < entries_; ++i) {
+      const std::string date = date_text(first + chr::days(static_cast<int64_t>(i) * days / entries_));
       const double amount = thousands(rng) * 1000.0;
       ledger::NewEntry entry{org_, date, "Transaksi " + std::to_string(i), std::nullopt, std::nullopt, {}};
       switch (i % 4) {
@@ -134,12 +196,15 @@ class LargeBook {
       }
       if (auto posted = ledger::post_entry(*db, entry); !posted) throw std::runtime_error(posted.error().message);
     }
+    if (auto rebuilt = db::rebuild_derived_tables(db->conn()); !rebuilt) throw std::runtime_error(rebuilt.error().message);
     if (auto done = tx->commit(); !done) throw std::runtime_error(done.error().message);
   }
 
+  int entries_;
   std::filesystem::path dir_;
   command::AppState state_;
   std::string org_;
+  std::string contact_;
   std::map<std::string, std::string> accounts_;
 };
 

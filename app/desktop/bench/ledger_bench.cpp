@@ -1,7 +1,6 @@
-// The general journal on a large ledger: one organisation with 100,000
-// entries and 300,000 lines over three years, on a real database file, built
-// once and shared by every benchmark here; every command goes through the
-// dispatcher, postings include their COMMIT.
+// The general journal on the large books (large_book.h): pages of the list
+// and postings, on the shared book and as books grow; every command goes
+// through the dispatcher, postings include their COMMIT.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +24,17 @@ void BM_ListJournalEntries(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(l.call("list_journal_entries", args));
 }
 BENCHMARK(BM_ListJournalEntries)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The first, the middle and the last page of 20 as the book grows.
+void BM_JournalPageAtSize(benchmark::State& s, int place) {
+  auto& l = JournalLedger::of(static_cast<int>(s.range(0)));
+  const int64_t pages = (l.entries() + 19) / 20;
+  const command::Json args = {{"organizationId", l.org()}, {"page", place == 0 ? 1 : place == 1 ? pages / 2 : pages}};
+  for (auto _ : s) benchmark::DoNotOptimize(l.call("list_journal_entries", args));
+}
+BENCHMARK_CAPTURE(BM_JournalPageAtSize, first, 0)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalPageAtSize, middle, 1)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JournalPageAtSize, last, 2)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
 
 void BM_GetNextEntryNumber(benchmark::State& s) {
   auto& l = JournalLedger::shared();
@@ -84,10 +94,9 @@ void BM_CashBalanceFromMonthTotals(benchmark::State& s) {
 BENCHMARK(BM_CashBalanceFromMonthTotals)->Unit(benchmark::kMillisecond);
 
 // Postings run last: the entries they add must not change what the reads see.
-void BM_CreateJournalEntry(benchmark::State& s) {
-  auto& l = JournalLedger::shared();
+void post_entries(benchmark::State& s, JournalLedger& l, int line_count) {
   command::Json lines = command::Json::array();
-  if (s.range(0) == 2) {
+  if (line_count == 2) {
     lines = {line(l, "5-1002", 250000, 0), line(l, "1-1000", 0, 250000)};
   } else {
     // Five debits against five credits, four of them on asset accounts.
@@ -99,6 +108,16 @@ void BM_CreateJournalEntry(benchmark::State& s) {
        {{"organization_id", l.org()}, {"date", "2024-12-20"}, {"description", "Bayar biaya"}, {"lines", lines}}}};
   for (auto _ : s) benchmark::DoNotOptimize(l.call("create_journal_entry", args));
 }
+
+void BM_CreateJournalEntry(benchmark::State& s) {
+  post_entries(s, JournalLedger::shared(), static_cast<int>(s.range(0)));
+}
 BENCHMARK(BM_CreateJournalEntry)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// An entry of ten lines as the book grows.
+void BM_CreateJournalEntryTenLinesAtSize(benchmark::State& s) {
+  post_entries(s, JournalLedger::of(static_cast<int>(s.range(0))), 10);
+}
+BENCHMARK(BM_CreateJournalEntryTenLinesAtSize)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

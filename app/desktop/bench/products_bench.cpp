@@ -15,10 +15,10 @@ namespace {
 using namespace bukira;
 using command::Json;
 
-constexpr int kProducts = 10000;
-constexpr int kCounted = 1000;
-constexpr int kImportLines = 10000;
-constexpr int kDocumentLines = 10000;  // of each kind
+const int kProducts = bench::scaled(10000);
+const int kCounted = bench::scaled(1000);
+const int kImportLines = bench::scaled(10000);
+const int kDocumentLines = bench::scaled(10000);  // of each kind
 
 void exec(db::Db& db, const std::string& sql) {
   if (auto done = db.conn().execute_batch(sql); !done) throw std::runtime_error(done.error().message);
@@ -49,6 +49,7 @@ struct Catalogue {
       ids.push_back(command::parse_json(book.call("create_product", {{"input", input}}))["id"].get<std::string>());
     }
     traded = ids.front();
+    const std::string contact = book.contact();
 
     auto db = book.state().db->lock();
     if (!db) throw std::runtime_error(db.error().message);
@@ -56,8 +57,6 @@ struct Catalogue {
     if (!tx) throw std::runtime_error(tx.error().message);
     exec(*db, "INSERT INTO organizations (id, name, business_type, created_at, updated_at) VALUES ('" + import_org +
                   "', 'Impor', 'dagang', 'x', 'x')");
-    exec(*db, "INSERT INTO contacts (id, organization_id, name, contact_type, created_at, updated_at) VALUES "
-              "('bench-contact', '" + book.org() + "', 'Mitra', 'both', 'x', 'x')");
     // The book's invoice and bill entries (every fourth entry, from 2 and from
     // 3) get their documents, each with one line of the traded product.
     for (int n = 0; n < kDocumentLines; ++n) {
@@ -65,12 +64,12 @@ struct Catalogue {
       const std::string bill = std::to_string(4 * n + 3);
       exec(*db, "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, "
                 "created_at, updated_at) VALUES ('inv-" + inv + "', '" + book.org() + "', 'INV-" + inv +
-                    "', 'bench-contact', '2024-01-01', '2024-01-31', 'x', 'x');"
+                    "', '" + contact + "', '2024-01-01', '2024-01-31', 'x', 'x');"
                     "INSERT INTO invoice_lines (id, invoice_id, product_id, description, quantity, unit_price, "
                     "amount) VALUES ('il-" + inv + "', 'inv-" + inv + "', '" + traded + "', 'x', 2, 100, 200);"
                     "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, category, "
                     "created_at, updated_at) VALUES ('bill-" + bill + "', '" + book.org() + "', 'B-" + bill +
-                    "', 'bench-contact', '2024-01-01', '2024-01-31', 'inventory', 'x', 'x');"
+                    "', '" + contact + "', '2024-01-01', '2024-01-31', 'inventory', 'x', 'x');"
                     "INSERT INTO bill_lines (id, bill_id, product_id, description, quantity, unit_price, amount) "
                     "VALUES ('bl-" + bill + "', 'bill-" + bill + "', '" + traded + "', 'x', 3, 90, 270)");
     }

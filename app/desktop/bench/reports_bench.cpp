@@ -1,7 +1,8 @@
 // The reports and their exports on the shared large book (100,000 entries,
 // 300,000 lines over 2022-2024): each report for one month, one year and all
-// three years, the cash ledger over three years, each CSV export of a year
-// and the PDF of the trial balance and of the balance sheet.
+// three years, the cash ledger also from the middle of a month, the cash
+// flow of three years as the book grows, each CSV export of a year and the
+// PDF of the trial balance and of the balance sheet.
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +20,14 @@ struct Span {
   const char* start;
   const char* end;
 };
-constexpr Span kSpans[] = {{"2024-06-01", "2024-06-30"}, {"2024-01-01", "2024-12-31"}, {"2022-01-01", "2024-12-31"}};
+// The last span starts in the middle of a month (only the general ledger reads it).
+constexpr Span kSpans[] = {{"2024-06-01", "2024-06-30"},
+                           {"2024-01-01", "2024-12-31"},
+                           {"2022-01-01", "2024-12-31"},
+                           {"2024-06-15", "2024-12-31"}};
 
 void SpanLabel(benchmark::State& s) {
-  static const char* const names[] = {"month", "year", "three_years"};
+  static const char* const names[] = {"month", "year", "three_years", "mid_june_to_year_end"};
   s.SetLabel(names[s.range(0)]);
 }
 
@@ -40,6 +45,14 @@ void BM_CashFlow(benchmark::State& s) { run_period(s, "generate_cash_flow"); }
 BENCHMARK(BM_IncomeStatement)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrialBalance)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CashFlow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Three years of cash flow as the book grows.
+void BM_CashFlowThreeYearsAtSize(benchmark::State& s) {
+  auto& b = Book::of(static_cast<int>(s.range(0)));
+  const command::Json args = {{"organizationId", b.org()}, {"startDate", "2022-01-01"}, {"endDate", "2024-12-31"}};
+  for (auto _ : s) benchmark::DoNotOptimize(b.call("generate_cash_flow", args));
+}
+BENCHMARK(BM_CashFlowThreeYearsAtSize)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
 
 // A balance sheet is as of the span's end; the span decides how much history it reads.
 void BM_BalanceSheet(benchmark::State& s) {
@@ -70,7 +83,7 @@ void BM_GeneralLedgerCash(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(b.call("generate_general_ledger", args));
   SpanLabel(s);
 }
-BENCHMARK(BM_GeneralLedgerCash)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneralLedgerCash)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 std::string export_path(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("bukira-bench-") + name)).string();

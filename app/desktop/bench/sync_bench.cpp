@@ -41,11 +41,12 @@ struct Folder {
     std::filesystem::remove_all(dir, ec);
   }
 
-  std::string call(const std::string& name, const command::Json& args) {
+  // The arguments move into the call, as the window's bridge hands them over.
+  std::string call(const std::string& name, command::Json args) {
     std::string out, error;
     command::Reply reply([&](std::string json) { out = std::move(json); },
                          [&](std::string text) { error = std::move(text); });
-    command::dispatch_command(state, command::CommandCall{name, args, false}, reply);
+    command::dispatch_command(state, command::CommandCall{name, std::move(args), false}, reply);
     if (!error.empty()) throw std::runtime_error(name + ": " + error);
     return out;
   }
@@ -57,7 +58,7 @@ void BM_ExportAllForSync(benchmark::State& st) {
   for (auto _ : st) bytes = book.call("export_all_for_sync", {{"organizationId", book.org()}}).size();
   st.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   auto& book = bench::LargeBook::shared();
@@ -69,8 +70,9 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
       Folder fresh;
       fresh.call("create_organization",
                  {{"input", {{"id", book.org()}, {"name", "Toko Besar"}, {"business_type", "dagang"}}}});
+      command::Json received = args;
       st.ResumeTiming();
-      const auto reply = command::parse_json(fresh.call("apply_remote_changes", args));
+      const auto reply = command::parse_json(fresh.call("apply_remote_changes", std::move(received)));
       st.PauseTiming();
       if (!reply["errors"].empty()) throw std::runtime_error(reply["errors"][0].get<std::string>());
     }
@@ -78,7 +80,7 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   }
   st.counters["records"] = static_cast<double>(records.size());
 }
-BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2));
 
 std::string scenario_text(const std::string& id) {
   std::ifstream in(std::string(BUKIRA_SAMPLE_DATA_DIR) + "/" + id + ".json", std::ios::binary);
@@ -116,6 +118,6 @@ void BM_ResetAllDataOnLargeBook(benchmark::State& st) {
     st.ResumeTiming();
   }
 }
-BENCHMARK(BM_ResetAllDataOnLargeBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResetAllDataOnLargeBook)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 }  // namespace

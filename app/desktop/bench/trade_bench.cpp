@@ -15,8 +15,8 @@ namespace {
 using namespace bukira;
 using command::Json;
 
-constexpr int kContacts = 1000;
-constexpr int kInvoices = 5000;
+const int kContacts = bench::scaled(1000);
+const int kInvoices = bench::scaled(5000);
 
 // The book's customers, products and invoices, added once per process.
 struct Trade {
@@ -124,7 +124,7 @@ void BM_ImportContactsCsv5000(benchmark::State& state) {
   const auto org = command::parse_json(trade.book.call(
       "create_organization", {{"input", {{"name", "Toko Impor"}, {"business_type", "dagang"}}}}))["id"];
   std::string csv = "Nama,Tipe,Email,Telepon,Alamat\n";
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0, n = bench::scaled(5000); i < n; ++i) {
     csv += "Kontak " + std::to_string(i) + (i % 2 ? ",Pelanggan," : ",Pemasok,") + "k" + std::to_string(i) +
            "@contoh.id,0812" + std::to_string(i) + ",Jl. Contoh " + std::to_string(i) + "\n";
   }

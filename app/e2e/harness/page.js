@@ -118,7 +118,10 @@ function helpersFor(currentApp, wait) {
   const driver = () => currentApp().driver;
 
   // `bound` replaces the helpers' bound for a wait known to take longer.
-  const waitFor = (condition, message, bound = wait) => driver().wait(condition, bound, message);
+  // A check written as a function may meet a node the screen is drawing anew:
+  // that counts as "not yet", not as a failure.
+  const waitFor = (condition, message, bound = wait) =>
+    driver().wait(typeof condition === 'function' ? settled(condition) : condition, bound, message);
 
   const locate = (locator, message) => retryStale(() => waitFor(until.elementLocated(locator), message));
 
@@ -132,7 +135,7 @@ function helpersFor(currentApp, wait) {
   // Waits until nothing on the page matches `locator`; a node the screen is
   // drawing anew meanwhile counts as still there.
   const waitForNone = (locator, message) =>
-    waitFor(settled(async () => (await driver().findElements(locator)).length === 0), message);
+    waitFor(async () => (await driver().findElements(locator)).length === 0, message);
 
   // A screen may draw a button again while it loads (a new element for the
   // same text): the click is tried again on the fresh element.
@@ -242,7 +245,7 @@ function helpersFor(currentApp, wait) {
     });
 
   const waitForFigure = (label, value) =>
-    waitFor(settled(async () => (await figure(label)) === value), `figure ${label} never reads ${value}`);
+    waitFor(async () => (await figure(label)) === value, `figure ${label} never reads ${value}`);
 
   // Opens a report of the reports page by its card's title.
   const openReport = (title) =>
@@ -291,6 +294,23 @@ function helpersFor(currentApp, wait) {
   // Loads the page afresh: the front end starts again on the same data.
   async function reload() {
     await driver().navigate().refresh();
+    await waitForPage(driver());
+  }
+
+  // Runs a step after which the front end loads itself afresh, and waits for
+  // the new document: until then the old page may still answer, and a look
+  // during the unload finds no frame, both meaning "not yet".
+  async function reloadedBy(step) {
+    await driver().executeScript('window.bukiraPageBeforeStep = true;');
+    await step();
+    await waitFor(async () => {
+      try {
+        return await driver().executeScript('return window.bukiraPageBeforeStep !== true;');
+      } catch (error) {
+        if (error?.name === 'NoSuchFrameError' || error?.name === 'JavascriptError') return false;
+        throw error;
+      }
+    }, 'the page did not load afresh');
     await waitForPage(driver());
   }
 
@@ -364,6 +384,7 @@ function helpersFor(currentApp, wait) {
     choose,
     goTo,
     reload,
+    reloadedBy,
     pageHeading,
     waitForHeading,
     expectAlert,

@@ -14,7 +14,7 @@ import { describe, test } from 'node:test';
 import { answerDialogs, cells, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
-const { call, click, expectAlert, find, findText, goTo, openReport, reportValue, signUpAndSetUp, typeInto } = page;
+const { call, click, expectAlert, find, findText, goTo, openReport, reloadedBy, reportValue, signUpAndSetUp, typeInto } = page;
 
 function pageDates() {
   return page.driver.executeScript(`
@@ -118,9 +118,8 @@ describe('reports screen', { timeout: 240000 }, () => {
     await click('Tandai Setor');
     await findText('Jumlah: Rp 12.500', 'p');
     await typeInto('#tax-billing-code', '123456789012345');
-    await click('Konfirmasi Setor');
-
     // The whole front-end reloads and starts again on its default page.
+    await reloadedBy(() => click('Konfirmasi Setor'));
     await find('.sidebar');
     await goTo('Laporan');
     await openReport('Estimasi Pajak');

@@ -90,6 +90,13 @@ struct Decoder<Json> {
   static Result<Json> decode(const Json& v) { return v; }
 };
 
+// The same, read in place (see JsonRef).
+template <>
+struct Decoder<JsonRef> {
+  static constexpr std::string_view expected() { return "any valid JSON value"; }
+  static Result<JsonRef> decode(const Json& v) { return JsonRef{&v}; }
+};
+
 template <class T>
 struct Decoder<std::optional<T>> {
   static constexpr std::string_view expected() { return Decoder<T>::expected(); }

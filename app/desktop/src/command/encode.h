@@ -29,6 +29,8 @@ Json encode(const T& value) {
     return nullptr;
   } else if constexpr (std::is_same_v<T, Json>) {
     return value;
+  } else if constexpr (std::is_same_v<T, JsonRef>) {
+    return value.value ? *value.value : Json(nullptr);
   } else if constexpr (std::is_same_v<T, bool>) {
     return Json(value);
   } else if constexpr (std::is_integral_v<T>) {
@@ -66,6 +68,9 @@ void write_json(std::string& out, const T& value) {
     out += "null";
   } else if constexpr (std::is_same_v<T, Json>) {
     append_json_value(out, value);
+  } else if constexpr (std::is_same_v<T, JsonRef>) {
+    if (value.value) append_json_value(out, *value.value);
+    else out += "null";
   } else if constexpr (std::is_same_v<T, bool>) {
     out += value ? "true" : "false";
   } else if constexpr (std::is_integral_v<T>) {

@@ -74,7 +74,8 @@ inline constexpr bool is_vector_v<std::vector<T>> = true;
 // columns in the order of the record's fields, with the fields that hold a
 // list (a document's lines) left out, since no column holds them. A NULL
 // reads only into an optional field; anything else that does not read is
-// the statement's own failure.
+// the statement's own failure. Texts are read into the strings the record
+// holds, so a record reused row after row keeps their memory.
 template <Record R, class Row>
 Result<void> read_row(const Row& row, R& record) {
   Result<void> read;
@@ -95,9 +96,9 @@ Result<void> read_row(const Row& row, R& record) {
               }
             };
             if constexpr (std::is_same_v<M, std::string>) {
-              assign(row.text(at));
+              read = row.text_into(at, member);
             } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
-              assign(row.optional_text(at));
+              read = row.optional_text_into(at, member);
             } else if constexpr (std::is_same_v<M, double>) {
               assign(row.real(at));
             } else if constexpr (std::is_same_v<M, std::optional<double>>) {
@@ -138,6 +139,13 @@ using Nothing = std::monostate;
 // A reply of raw bytes: written as an array of whole numbers 0 to 255.
 struct Bytes {
   std::vector<uint8_t> data;
+};
+
+// A reply already written as compact JSON text, in the form every reply is
+// written in (command/json.h). A very large reply is written straight from
+// its rows this way instead of being built as records first.
+struct JsonText {
+  std::string text;
 };
 
 }  // namespace bukira::command

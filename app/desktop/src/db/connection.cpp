@@ -117,6 +117,24 @@ Result<std::optional<std::string>> Statement::optional_text(int column) const {
   return std::optional<std::string>{text_or_empty(column)};
 }
 
+Result<void> Statement::text_into(int column, std::string& into) const {
+  if (sqlite3_column_type(stmt_.get(), column) != SQLITE_TEXT) return column_type_error(column);
+  const auto* data = sqlite3_column_text(stmt_.get(), column);
+  into.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(stmt_.get(), column)));
+  return {};
+}
+
+Result<void> Statement::optional_text_into(int column, std::optional<std::string>& into) const {
+  const int type = sqlite3_column_type(stmt_.get(), column);
+  if (type == SQLITE_NULL) {
+    into.reset();
+    return {};
+  }
+  if (type != SQLITE_TEXT) return column_type_error(column);
+  if (!into) into.emplace();
+  return text_into(column, *into);
+}
+
 Result<int64_t> Statement::integer(int column) const {
   if (sqlite3_column_type(stmt_.get(), column) != SQLITE_INTEGER) return column_type_error(column);
   return static_cast<int64_t>(sqlite3_column_int64(stmt_.get(), column));

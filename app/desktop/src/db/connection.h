@@ -63,6 +63,10 @@ class Statement {
   Result<int32_t> int32(int column) const;
   Result<double> real(int column) const;
   Result<std::optional<double>> optional_real(int column) const;
+  // The same checks as text() and optional_text(), filling the caller's
+  // string (whose memory is reused) instead of returning a new one.
+  Result<void> text_into(int column, std::string& into) const;
+  Result<void> optional_text_into(int column, std::optional<std::string>& into) const;
   // Unchecked readers: NULL reads as an empty text, 0 or 0.0.
   std::string text_or_empty(int column) const;
   int64_t integer_or_zero(int column) const;
@@ -170,6 +174,27 @@ class Connection {
     BUKIRA_TRY_ASSIGN(auto stmt, query(sql, args...));
     BUKIRA_TRY(stmt.first_row());
     return stmt.integer_or_zero(0);
+  }
+
+  // execute and query_int on a statement kept by cached(), for the few run on
+  // every posting. The statement is reset again before these return.
+  template <class... Args>
+  Result<void> execute_cached(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(Statement * stmt, cached(sql));
+    stmt->bind_all(args...);
+    auto done = stmt->run();
+    stmt->reset();
+    return done;
+  }
+  template <class... Args>
+  Result<int64_t> query_int_cached(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(Statement * stmt, cached(sql));
+    stmt->bind_all(args...);
+    auto row = stmt->first_row();
+    const int64_t value = row ? stmt->integer_or_zero(0) : 0;
+    stmt->reset();
+    BUKIRA_TRY(std::move(row));
+    return value;
   }
 
   int64_t changes() const;

@@ -1,14 +1,14 @@
 #include "db/schema.h"
 
 #include <array>
-#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/uuid.h"
 #include "db/chart.h"
+#include "db/derived_tables.h"
 
 namespace bukira::db {
 
@@ -256,16 +256,28 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 );
 )SQL";
 
+// Journal indexes that serve reads only: no statement that writes journal
+// rows, and no check of a reference, looks anything up through them. A large
+// load drops them and builds them once from the loaded rows. (The partial
+// indexes of the few unposted and closing entries cost a load little and
+// stay.)
+constexpr std::array<const char*, 4> kReadIndexes{
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, "
+    "entry_number)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type)",
+};
+
 // Indexes for the ledger's lookups: an index changes no result, and a file
 // that has them stays readable by every version. Every column that refers to
 // journal_entries(id) is indexed: the journal tables have triggers, so each
 // insert of an entry makes the foreign-key check look for child rows that
 // refer to it, which without an index reads the whole child table.
 const char* const kIndexScript = R"SQL(
-CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
-CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount);
-CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id);
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
+CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
+CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
 CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
 CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
@@ -279,11 +291,8 @@ CREATE INDEX IF NOT EXISTS idx_invoices_number_value ON invoices(organization_id
     LENGTH(LTRIM(SUBSTR(invoice_number, 5), '0')), LTRIM(SUBSTR(invoice_number, 5), '0'));
 CREATE INDEX IF NOT EXISTS idx_bills_number_value ON bills(organization_id,
     LENGTH(LTRIM(SUBSTR(bill_number, 6), '0')), LTRIM(SUBSTR(bill_number, 6), '0'));
-CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, entry_number);
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_account ON bank_transactions(bank_account_id, date, created_at);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_asset ON asset_depreciation(asset_id, period_date);
-CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
-CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type);
 CREATE INDEX IF NOT EXISTS idx_products_org_name ON products(organization_id, is_active, name);
 CREATE INDEX IF NOT EXISTS idx_invoice_lines_product ON invoice_lines(product_id);
 CREATE INDEX IF NOT EXISTS idx_invoices_entry ON invoices(journal_entry_id);
@@ -295,192 +304,6 @@ CREATE INDEX IF NOT EXISTS idx_bank_transactions_entry ON bank_transactions(reco
 CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
 )SQL";
-
-// Posted totals per account and calendar month ("YYYY-MM"), derived from
-// journal_lines and journal_entries and kept right by the triggers below on
-// every insert, update and delete, whichever version of the application (or
-// tool) writes the file. Only lines of entries with is_posted = 1 count.
-// No command writes it; it changes no result, it only saves summing lines.
-//
-// Reading a balance up to and including a day D: the whole months before D's
-// month come from this table (month < substr(D, 1, 7)); the days of D's own
-// month come from the lines themselves (entry date >= 'YYYY-MM-01' and <= D,
-// is_posted = 1). A range from S to E adds the months strictly inside it from
-// here and the partial first and last months from the lines. Totals are sums
-// of doubles kept by adding and subtracting, so compare them to the sen.
-const char* const kMonthTotalsTable = R"SQL(
-CREATE TABLE IF NOT EXISTS account_month_totals (
-    account_id TEXT NOT NULL,
-    month TEXT NOT NULL,
-    debit_total REAL NOT NULL DEFAULT 0,
-    credit_total REAL NOT NULL DEFAULT 0,
-    PRIMARY KEY (account_id, month)
-);
-)SQL";
-
-const char* const kMonthTotalsFill = R"SQL(
-INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
-FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id
-WHERE je.is_posted = 1
-GROUP BY jl.account_id, substr(je.date, 1, 7);
-)SQL";
-
-// Each trigger adds a signed amount to one (account, month) row, creating it
-// when missing. INSERT OR REPLACE (as synchronisation writes) removes the row
-// it replaces without a delete trigger, so the BEFORE INSERT triggers take
-// out what the replaced row counted and the entry's AFTER INSERT puts back
-// the lines it keeps, under the new date and posting flag. Journal rows are
-// therefore never written with OR IGNORE or DO NOTHING: a skipped row would
-// still be counted out.
-const char* const kMonthTotalsTriggers = R"SQL(
-CREATE TRIGGER IF NOT EXISTS account_month_totals_line_replace BEFORE INSERT ON journal_lines
-BEGIN
-  UPDATE account_month_totals SET
-    debit_total = debit_total - (SELECT jl.debit_amount FROM journal_lines jl WHERE jl.id = NEW.id),
-    credit_total = credit_total - (SELECT jl.credit_amount FROM journal_lines jl WHERE jl.id = NEW.id)
-  WHERE account_id = (SELECT jl.account_id FROM journal_lines jl WHERE jl.id = NEW.id)
-    AND month = (SELECT substr(je.date, 1, 7) FROM journal_lines jl JOIN journal_entries je
-                 ON je.id = jl.journal_entry_id WHERE jl.id = NEW.id AND je.is_posted = 1);
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_replace BEFORE INSERT ON journal_entries
-BEGIN
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT jl.account_id, substr(je.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
-  FROM journal_entries je JOIN journal_lines jl ON jl.journal_entry_id = je.id
-  WHERE je.id = NEW.id AND je.is_posted = 1 GROUP BY jl.account_id
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_insert AFTER INSERT ON journal_entries
-WHEN NEW.is_posted = 1
-BEGIN
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT jl.account_id, substr(NEW.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
-  FROM journal_lines jl WHERE jl.journal_entry_id = NEW.id GROUP BY jl.account_id
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_line_insert AFTER INSERT ON journal_lines
-BEGIN
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT NEW.account_id, substr(je.date, 1, 7), NEW.debit_amount, NEW.credit_amount
-  FROM journal_entries je WHERE je.id = NEW.journal_entry_id AND je.is_posted = 1
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_line_delete AFTER DELETE ON journal_lines
-BEGIN
-  UPDATE account_month_totals SET debit_total = debit_total - OLD.debit_amount,
-                                  credit_total = credit_total - OLD.credit_amount
-  WHERE account_id = OLD.account_id AND month = (SELECT substr(je.date, 1, 7) FROM journal_entries je
-                                                 WHERE je.id = OLD.journal_entry_id AND je.is_posted = 1);
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_line_update
-AFTER UPDATE OF journal_entry_id, account_id, debit_amount, credit_amount ON journal_lines
-BEGIN
-  UPDATE account_month_totals SET debit_total = debit_total - OLD.debit_amount,
-                                  credit_total = credit_total - OLD.credit_amount
-  WHERE account_id = OLD.account_id AND month = (SELECT substr(je.date, 1, 7) FROM journal_entries je
-                                                 WHERE je.id = OLD.journal_entry_id AND je.is_posted = 1);
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT NEW.account_id, substr(je.date, 1, 7), NEW.debit_amount, NEW.credit_amount
-  FROM journal_entries je WHERE je.id = NEW.journal_entry_id AND je.is_posted = 1
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_update
-AFTER UPDATE OF is_posted, date, id ON journal_entries
-WHEN OLD.is_posted IS NOT NEW.is_posted OR OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id
-BEGIN
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT jl.account_id, substr(OLD.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
-  FROM journal_lines jl WHERE jl.journal_entry_id = OLD.id AND OLD.is_posted = 1 GROUP BY jl.account_id
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT jl.account_id, substr(NEW.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
-  FROM journal_lines jl WHERE jl.journal_entry_id = NEW.id AND NEW.is_posted = 1 GROUP BY jl.account_id
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_entry_delete AFTER DELETE ON journal_entries
-WHEN OLD.is_posted = 1
-BEGIN
-  INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
-  SELECT jl.account_id, substr(OLD.date, 1, 7), -SUM(jl.debit_amount), -SUM(jl.credit_amount)
-  FROM journal_lines jl WHERE jl.journal_entry_id = OLD.id GROUP BY jl.account_id
-  ON CONFLICT (account_id, month) DO UPDATE SET
-    debit_total = debit_total + excluded.debit_total, credit_total = credit_total + excluded.credit_total;
-END;
-CREATE TRIGGER IF NOT EXISTS account_month_totals_account_delete AFTER DELETE ON accounts
-BEGIN
-  DELETE FROM account_month_totals WHERE account_id = OLD.id;
-END;
-)SQL";
-
-constexpr std::array<const char*, 9> kMonthTotalsTriggerNames{
-    "account_month_totals_line_replace", "account_month_totals_entry_replace", "account_month_totals_entry_insert",
-    "account_month_totals_line_insert",  "account_month_totals_line_delete",   "account_month_totals_line_update",
-    "account_month_totals_entry_update", "account_month_totals_entry_delete",  "account_month_totals_account_delete",
-};
-
-// Builds the totals for a file that has none yet (a new file, or one written
-// by a version without them), then makes sure the triggers are in place.
-Result<void> init_month_totals(Connection& conn) {
-  BUKIRA_TRY_ASSIGN(int64_t present,
-                    conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                                   "name = 'account_month_totals'"));
-  BUKIRA_TRY(conn.execute_batch(kMonthTotalsTable));
-  if (present == 0) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
-  return conn.execute_batch(kMonthTotalsTriggers);
-}
-
-}  // namespace
-
-Result<void> pause_month_totals(Connection& conn) {
-  for (const char* name : kMonthTotalsTriggerNames)
-    BUKIRA_TRY(conn.execute_batch(std::string("DROP TRIGGER IF EXISTS ") + name));
-  return {};
-}
-
-Result<void> rebuild_month_totals(Connection& conn) {
-  // Both tables are read once in storage order and summed here: joining each
-  // line to its entry costs an index look-up per line, and grouping the
-  // joined rows a sort of all of them.
-  std::unordered_map<std::string, std::string> month_of;  // posted entry -> "YYYY-MM"
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7) FROM journal_entries WHERE is_posted = 1"));
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      month_of.emplace(row.text_or_empty(0), row.text_or_empty(1));
-      return {};
-    }));
-  }
-  std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt,
-                      conn.prepare("SELECT journal_entry_id, account_id, debit_amount, credit_amount FROM journal_lines"));
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      auto month = month_of.find(row.text_or_empty(0));
-      if (month == month_of.end()) return {};
-      auto& sums = totals[{row.text_or_empty(1), month->second}];
-      sums.first += row.real_or_zero(2);
-      sums.second += row.real_or_zero(3);
-      return {};
-    }));
-  }
-  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals"));
-  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
-                                              "credit_total) VALUES (?1, ?2, ?3, ?4)"));
-  for (const auto& [key, sums] : totals) {
-    insert.reset();
-    insert.bind_all(key.first, key.second, sums.first, sums.second);
-    BUKIRA_TRY(insert.run());
-  }
-  return conn.execute_batch(kMonthTotalsTriggers);
-}
-
-namespace {
 
 struct ColumnMigration {
   const char* probe;
@@ -525,6 +348,20 @@ Result<void> backfill_accounts(Connection& conn, const Clock& clock) {
 
 }  // namespace
 
+Result<void> pause_read_indexes(Connection& conn) {
+  for (std::string_view create : kReadIndexes) {
+    constexpr std::string_view kPrefix = "CREATE INDEX IF NOT EXISTS ";
+    const std::string_view name = create.substr(kPrefix.size(), create.find(' ', kPrefix.size()) - kPrefix.size());
+    BUKIRA_TRY(conn.execute_batch("DROP INDEX IF EXISTS " + std::string(name)));
+  }
+  return {};
+}
+
+Result<void> rebuild_read_indexes(Connection& conn) {
+  for (const char* create : kReadIndexes) BUKIRA_TRY(conn.execute_batch(create));
+  return {};
+}
+
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the
   // same new folder waits here and then finds every table and column made.
@@ -537,7 +374,8 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
-  BUKIRA_TRY(init_month_totals(conn));
+  BUKIRA_TRY(rebuild_read_indexes(conn));
+  BUKIRA_TRY(init_derived_tables(conn));
   return tx.commit();
 }
 

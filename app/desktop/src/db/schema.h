@@ -12,12 +12,12 @@ namespace bukira::db {
 // one write transaction and changes nothing when its work is already done.
 Result<void> init_schema(Connection& conn, const Clock& clock = Clock());
 
-// For one large batch of journal writes inside the caller's transaction:
-// pause_month_totals drops the triggers that keep account_month_totals row by
-// row, and rebuild_month_totals then computes the whole table from the lines
-// in one pass and puts the triggers back. Both belong to the same transaction
-// and must both run before its commit; a rollback restores the triggers too.
-Result<void> pause_month_totals(Connection& conn);
-Result<void> rebuild_month_totals(Connection& conn);
+// For one large load of journal rows inside the caller's transaction:
+// pause_read_indexes drops the journal indexes that only reads use, and
+// rebuild_read_indexes builds them again from every row at once (a sort
+// instead of a random insert per row). Both belong to the same transaction
+// and must both run before its commit; a rollback restores the indexes too.
+Result<void> pause_read_indexes(Connection& conn);
+Result<void> rebuild_read_indexes(Connection& conn);
 
 }  // namespace bukira::db

@@ -14,9 +14,9 @@ Result<void> refuse_running_period(const std::string& period_end, const std::str
 }
 
 Result<bool> is_date_closed(db::Connection& conn, const std::string& organization_id, const std::string& date) {
-  BUKIRA_TRY_ASSIGN(auto count, conn.query_int("SELECT COUNT(*) FROM closing_periods WHERE organization_id = ?1 "
-                                               "AND status = 'closed' AND start_date <= ?2 AND end_date >= ?2",
-                                               organization_id, date));
+  BUKIRA_TRY_ASSIGN(auto count, conn.query_int_cached("SELECT COUNT(*) FROM closing_periods WHERE organization_id = "
+                                                      "?1 AND status = 'closed' AND start_date <= ?2 AND end_date >= ?2",
+                                                      organization_id, date));
   return count > 0;
 }
 

@@ -8,10 +8,23 @@
 namespace bukira::ledger {
 
 Result<int64_t> next_entry_number(db::Connection& conn, const std::string& organization_id) {
-  BUKIRA_TRY_ASSIGN(auto largest,
-                    conn.query_int("SELECT COALESCE(MAX(entry_number), 0) FROM journal_entries WHERE organization_id = ?1",
-                                   organization_id));
+  BUKIRA_TRY_ASSIGN(auto largest, conn.query_int_cached("SELECT COALESCE(MAX(entry_number), 0) FROM journal_entries "
+                                                       "WHERE organization_id = ?1",
+                                                       organization_id));
   return largest + 1;
+}
+
+Result<EntryCount> count_entries(db::Connection& conn, const std::string& organization_id) {
+  BUKIRA_TRY_ASSIGN(int64_t kept, conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                                                 "'entry_day_counts'"));
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    conn.query(kept ? "SELECT COALESCE(SUM(entries), 0), COALESCE(SUM(other_numbers), 0) FROM "
+                                      "entry_day_counts WHERE organization_id = ?1"
+                                    : "SELECT COUNT(*), COALESCE(SUM(typeof(entry_number) <> 'integer'), 0) FROM "
+                                      "journal_entries WHERE organization_id = ?1",
+                               organization_id));
+  BUKIRA_TRY(stmt.first_row());
+  return EntryCount{stmt.integer_or_zero(0), stmt.integer_or_zero(1)};
 }
 
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
@@ -27,12 +40,15 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   BUKIRA_TRY_ASSIGN(posted.entry_number, next_entry_number(conn, entry.organization_id));
   posted.id = new_uuid();
   posted.created_at = db.timestamp();
-  // Both inserts are kept prepared: their triggers make compiling them cost
-  // more than running them, and a long run posts thousands of entries.
+  // The statements are kept prepared: their triggers make compiling them
+  // cost more than running them, and a long run posts thousands of entries.
+  // The entry is written unposted and posted once its lines are in: the
+  // derived tables' triggers then count the whole entry once, instead of
+  // counting it again after every line.
   BUKIRA_TRY_ASSIGN(auto* insert_entry,
                     conn.cached("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
                                 "source_type, source_id, is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, "
-                                "?5, ?6, ?7, 1, ?8, ?9)"));
+                                "?5, ?6, ?7, 0, ?8, ?9)"));
   insert_entry->bind_all(posted.id, entry.organization_id, posted.entry_number, entry.date, entry.description,
                          entry.source_type, entry.source_id, posted.created_at, posted.created_at);
   auto entry_written = insert_entry->run();
@@ -58,6 +74,11 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
     BUKIRA_TRY(std::move(line_written));
     posted.line_ids.push_back(std::move(line_id));
   }
+  BUKIRA_TRY_ASSIGN(auto* post, conn.cached("UPDATE journal_entries SET is_posted = 1 WHERE id = ?1"));
+  post->bind_all(posted.id);
+  auto entry_posted = post->run();
+  post->reset();
+  BUKIRA_TRY(std::move(entry_posted));
   return posted;
 }
 

@@ -41,6 +41,15 @@ struct PostedEntry {
 // The organisation's largest entry number plus one; 1 when it has none.
 Result<int64_t> next_entry_number(db::Connection& conn, const std::string& organization_id);
 
+// The organisation's entries, whatever their date or state, and how many of
+// them carry a number that is not a whole number; from the kept counts
+// (entry_day_counts) where the file has them.
+struct EntryCount {
+  int64_t entries = 0;
+  int64_t other_numbers = 0;
+};
+Result<EntryCount> count_entries(db::Connection& conn, const std::string& organization_id);
+
 inline constexpr const char* kAccountNotFound = "Akun tidak ditemukan";
 inline constexpr const char* kEntryUnbalanced = "Debit dan kredit tidak seimbang";
 

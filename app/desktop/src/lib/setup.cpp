@@ -1,5 +1,7 @@
 #include "lib/setup.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -43,7 +45,16 @@ std::unique_ptr<ai::AiProvider> choose_ai_provider(const std::optional<std::stri
   return std::make_unique<ai::StubProvider>();
 }
 
+void keep_freed_memory() {
+  // Blocks up to 32 MiB (the largest the library allows) come from the heap
+  // rather than from a mapping of their own that is unmapped when freed, and
+  // up to 64 MiB freed at the heap's top stays with the process.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 Result<void> setup_state(command::AppState& state, const std::filesystem::path& data_dir) {
+  keep_freed_memory();
   auto db = db::init_database(data_dir);
   if (!db) return Error{"failed to initialize database: " + db::error_to_string(std::move(db).error())};
   state.db = std::move(db).value();

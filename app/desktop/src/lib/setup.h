@@ -25,6 +25,11 @@ std::unique_ptr<ai::AiProvider> choose_ai_provider(const std::optional<std::stri
 // The address as it may appear in a log line: no user name, password, query or fragment.
 std::string redact_url(std::string_view url);
 
+// Lets the C library keep the memory of a large reply for the next one
+// instead of handing it back to the system after every call (and taking the
+// page faults again). Called by setup_state.
+void keep_freed_memory();
+
 // Opens the database in `data_dir` and picks the provider from the environment,
 // storing both in `state`. Fails with the fatal start-up message.
 Result<void> setup_state(command::AppState& state, const std::filesystem::path& data_dir);

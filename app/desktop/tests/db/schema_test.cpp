@@ -177,7 +177,8 @@ std::vector<std::string> dump_table(Connection& conn, const std::string& table,
     if (!select.empty()) select += " || '|' || ";
     select += "quote(\"" + column + "\")";
   }
-  return texts(conn, "SELECT " + select + " FROM \"" + table + "\" ORDER BY rowid");
+  // NOT INDEXED walks the table itself: rowid order, or key order for a table without rowids.
+  return texts(conn, "SELECT " + select + " FROM \"" + table + "\" NOT INDEXED");
 }
 
 std::vector<std::string> dump_table(Connection& conn, const std::string& table) {
@@ -228,12 +229,20 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
     expected_tables.push_back(table);
     EXPECT_EQ(columns_of(conn, table), columns) << table;
   }
-  // In the order the base script creates them, then the derived monthly
-  // totals, and no others.
+  // In the order the base script creates them, then the derived tables, and
+  // no others.
   expected_tables.push_back("account_month_totals");
   EXPECT_EQ(columns_of(conn, "account_month_totals"),
             (std::vector<std::string>{"account_id TEXT 1 -", "month TEXT 1 -", "debit_total REAL 1 0",
                                       "credit_total REAL 1 0"}));
+  expected_tables.push_back("entry_day_counts");
+  EXPECT_EQ(columns_of(conn, "entry_day_counts"),
+            (std::vector<std::string>{"organization_id TEXT 1 -", "date TEXT 1 -", "entries INTEGER 1 0",
+                                      "other_numbers INTEGER 1 0"}));
+  expected_tables.push_back("cash_flow_days");
+  EXPECT_EQ(columns_of(conn, "cash_flow_days"),
+            (std::vector<std::string>{"account_id TEXT 1 -", "date TEXT 1 -", "section INTEGER 1 -",
+                                      "label TEXT 1 -", "amount REAL 1 0", "lines INTEGER 1 0"}));
   EXPECT_EQ(texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
             expected_tables);
   EXPECT_EQ(column_names(conn, "fixed_assets").size(), 16u);

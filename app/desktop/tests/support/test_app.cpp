@@ -111,7 +111,8 @@ std::string TestApp::fingerprint() {
       row += " || quote(\"" + column + "\") || ','";
     }
     out += table + "\n";
-    for (const auto& line : texts("SELECT " + row + " FROM \"" + table + "\" ORDER BY rowid")) out += line + "\n";
+    // Sorted by the row's own text: the derived tables have no rowid.
+    for (const auto& line : texts("SELECT " + row + " FROM \"" + table + "\" ORDER BY 1")) out += line + "\n";
   }
   return out;
 }

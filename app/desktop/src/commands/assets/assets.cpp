@@ -1,5 +1,6 @@
 #include "commands/assets/assets.h"
 
+#include "command/list_reply.h"
 #include "commands/assets/assets_internal.h"
 #include "commands/books/audit.h"
 #include "core/date.h"
@@ -19,24 +20,23 @@ std::string asset_code(int64_t number) {
   return "AST-" + digits;
 }
 
-Result<FixedAsset> read_asset(const db::Statement& stmt) {
-  FixedAsset a;
-  BUKIRA_TRY_ASSIGN(a.id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(a.organization_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(a.name, stmt.text(2));
-  BUKIRA_TRY_ASSIGN(a.asset_code, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(a.category, stmt.text(4));
-  BUKIRA_TRY_ASSIGN(a.acquisition_date, stmt.text(5));
+// Fills `a` from a row of kAssetColumns, reusing its strings.
+Result<void> read_asset_into(const db::Statement& stmt, FixedAsset& a) {
+  BUKIRA_TRY(stmt.text_into(0, a.id));
+  BUKIRA_TRY(stmt.text_into(1, a.organization_id));
+  BUKIRA_TRY(stmt.text_into(2, a.name));
+  BUKIRA_TRY(stmt.text_into(3, a.asset_code));
+  BUKIRA_TRY(stmt.text_into(4, a.category));
+  BUKIRA_TRY(stmt.text_into(5, a.acquisition_date));
   BUKIRA_TRY_ASSIGN(a.acquisition_cost, stmt.real(6));
   BUKIRA_TRY_ASSIGN(a.useful_life_months, stmt.int32(7));
-  BUKIRA_TRY_ASSIGN(a.depreciation_method, stmt.text(8));
+  BUKIRA_TRY(stmt.text_into(8, a.depreciation_method));
   BUKIRA_TRY_ASSIGN(a.salvage_value, stmt.real(9));
-  BUKIRA_TRY_ASSIGN(a.status, stmt.text(10));
-  BUKIRA_TRY_ASSIGN(a.asset_type, stmt.text(11));
-  BUKIRA_TRY_ASSIGN(a.source_bill_id, stmt.optional_text(12));
-  BUKIRA_TRY_ASSIGN(a.notes, stmt.optional_text(13));
-  BUKIRA_TRY_ASSIGN(a.created_at, stmt.text(14));
-  return a;
+  BUKIRA_TRY(stmt.text_into(10, a.status));
+  BUKIRA_TRY(stmt.text_into(11, a.asset_type));
+  BUKIRA_TRY(stmt.optional_text_into(12, a.source_bill_id));
+  BUKIRA_TRY(stmt.optional_text_into(13, a.notes));
+  return stmt.text_into(14, a.created_at);
 }
 
 // The organisation of the asset, or "Aset tidak ditemukan".
@@ -54,39 +54,36 @@ double depreciable_base(double acquisition_cost, double salvage_value, std::stri
   return asset_type == kPrepaid ? acquisition_cost : acquisition_cost - salvage_value;
 }
 
-Result<std::vector<FixedAssetSummary>> list_fixed_assets(db::DbState& state, std::string organization_id) {
+Result<command::JsonText> list_fixed_assets(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(int64_t count,
+                    conn.query_int("SELECT COUNT(*) FROM fixed_assets WHERE organization_id = ?1", organization_id));
+  // Each asset's depreciation so far is summed in the same statement, from
+  // the schedule's index; a sum that cannot be read counts as nothing
+  // depreciated yet.
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query("SELECT id, organization_id, name, asset_code, category, acquisition_date, "
                                "acquisition_cost, useful_life_months, depreciation_method, salvage_value, status, "
-                               "asset_type, source_bill_id, notes, created_at FROM fixed_assets WHERE "
+                               "asset_type, source_bill_id, notes, created_at, (SELECT COALESCE(SUM(d.amount), 0) "
+                               "FROM asset_depreciation d WHERE d.asset_id = fixed_assets.id) FROM fixed_assets WHERE "
                                "organization_id = ?1 ORDER BY created_at DESC",
                                organization_id));
-  std::vector<FixedAssetSummary> out;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
-    BUKIRA_TRY_ASSIGN(auto asset, read_asset(stmt));
-    out.push_back({std::move(asset), 0, 0, 0});
-  }
-
-  // A total that cannot be read counts as nothing depreciated yet.
-  auto total = conn.prepare("SELECT COALESCE(SUM(amount), 0) FROM asset_depreciation WHERE asset_id = ?1");
-  for (auto& summary : out) {
-    const auto& a = summary.asset;
-    if (total) {
-      total->reset();
-      total->bind(1, a.id);
-      if (total->first_row()) summary.total_depreciation = total->real_or_zero(0);
-    }
+  command::ListReply<FixedAssetSummary> reply(count, 640);
+  FixedAssetSummary summary;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    auto& a = summary.asset;
+    BUKIRA_TRY(read_asset_into(row, a));
+    summary.total_depreciation = row.real_or_zero(15);
     summary.book_value = a.acquisition_cost - summary.total_depreciation;
     summary.monthly_depreciation = a.useful_life_months >= 1
                                        ? depreciable_base(a.acquisition_cost, a.salvage_value, a.asset_type) /
                                              a.useful_life_months
                                        : 0.0;
-  }
-  return out;
+    reply.add(summary);
+    return {};
+  }));
+  return std::move(reply).finish();
 }
 
 Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input) {

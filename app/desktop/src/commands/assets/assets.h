@@ -149,7 +149,7 @@ inline constexpr const char* kAssetNotFound = "Aset tidak ditemukan";
 // Every asset of the organisation, newest first, with the sum of its schedule,
 // its book value (cost less that sum; the salvage value stays in it) and its
 // straight-line monthly amount.
-Result<std::vector<FixedAssetSummary>> list_fixed_assets(db::DbState& db, std::string organization_id);
+Result<command::JsonText> list_fixed_assets(db::DbState& db, std::string organization_id);
 
 // Registers an active asset under the next code "AST-" + (count + 1), at least
 // four digits. Values are stored as given: the screens check them. Prepaid

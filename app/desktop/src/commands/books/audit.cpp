@@ -7,7 +7,7 @@ namespace bukira::commands {
 void write_audit_log(db::Db& db, const std::string& organization_id, std::string_view action,
                      std::string_view entity_type, const std::optional<std::string>& entity_id,
                      const std::string& description) {
-  (void)db.conn().execute(
+  (void)db.conn().execute_cached(
       "INSERT INTO audit_log (id, organization_id, timestamp, action, entity_type, entity_id, description, "
       "user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL)",
       new_uuid(), organization_id, db.timestamp(), action, entity_type, entity_id, description);

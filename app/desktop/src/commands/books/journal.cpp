@@ -1,5 +1,6 @@
 #include "commands/books/journal.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -37,7 +38,7 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
   // Every line of the entry is stored before the first read, so one read per
   // account serves each of its lines.
   std::map<std::string, std::optional<Balance>> balances;
-  std::optional<db::Statement> query;
+  db::Statement* query = nullptr;
   std::vector<std::string> warnings;
   for (const auto& line : lines) {
     if (!(line.credit_amount > 0)) continue;
@@ -46,12 +47,12 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
       if (!query) {
         // The posted balance from the per-month totals the triggers keep:
         // one short index range whatever the size of the book.
-        auto prepared = conn.prepare(
+        auto prepared = conn.cached(
             "SELECT a.code, a.name, (SELECT COALESCE(SUM(t.debit_total - t.credit_total), 0) FROM "
             "account_month_totals t WHERE t.account_id = a.id) FROM accounts a "
             "WHERE a.id = ?1 AND a.account_type = 'asset'");
         if (!prepared) return warnings;
-        query.emplace(std::move(prepared).value());
+        query = *prepared;
       }
       query->reset();
       query->bind_all(line.account_id);
@@ -69,6 +70,7 @@ std::vector<std::string> negative_balance_warnings(db::Connection& conn,
                          whole_rupiah(balance->amount));
     }
   }
+  if (query) query->reset();
   return warnings;
 }
 
@@ -96,6 +98,51 @@ Result<JournalLine> read_listed_line(const db::Statement& row) {
   BUKIRA_TRY_ASSIGN(l.credit_amount, row.real(5));
   BUKIRA_TRY_ASSIGN(l.description, row.optional_text(6));
   return l;
+}
+
+constexpr const char* kEntryColumns =
+    "SELECT id, organization_id, entry_number, date, description, source_type, source_id, created_at FROM "
+    "journal_entries WHERE organization_id = ?1 ";
+
+// One page of the organisation's entries, highest number first: the rows
+// from `offset` on, `size` of them, as LIMIT and OFFSET read them. An offset
+// costs a step over every entry it skips, so a page far from the newest is
+// found without it: by its numbers, when the entries are numbered 1, 2, 3, ...
+// without a gap (the last page of a million entries is then as quick as the
+// first), else from the oldest end when that is the nearer one.
+Result<std::vector<JournalEntry>> read_entry_page(db::Connection& conn, const std::string& organization_id,
+                                                  int64_t size, int64_t offset) {
+  auto read = [&](const std::string& tail, auto... args) -> Result<std::vector<JournalEntry>> {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(kEntryColumns + tail, organization_id, args...));
+    return db::collect_rows<JournalEntry>(stmt, read_entry_row);
+  };
+  auto plain = [&] { return read("ORDER BY entry_number DESC LIMIT ?2 OFFSET ?3", size, offset); };
+  if (size <= 0 || offset <= 0) return plain();
+  auto count = ledger::count_entries(conn, organization_id);
+  if (!count) return plain();
+  if (offset >= count->entries) return std::vector<JournalEntry>{};
+  if (count->other_numbers == 0) {
+    // Whole, distinct numbers from lowest to highest with as many entries as
+    // numbers between them: the entry `offset` places below the highest
+    // carries the highest number less `offset`.
+    auto ends = conn.query("SELECT (SELECT MIN(entry_number) FROM journal_entries WHERE organization_id = ?1), "
+                           "(SELECT MAX(entry_number) FROM journal_entries WHERE organization_id = ?1)",
+                           organization_id);
+    if (ends && ends->first_row()) {
+      const int64_t lowest = ends->integer_or_zero(0);
+      const int64_t highest = ends->integer_or_zero(1);
+      int64_t span = 0;
+      if (!__builtin_sub_overflow(highest, lowest, &span) && span == count->entries - 1) {
+        return read("AND entry_number <= ?2 ORDER BY entry_number DESC LIMIT ?3", highest - offset, size);
+      }
+    }
+  }
+  const int64_t from_oldest = count->entries - offset - size;  // the page's offset counted from the oldest
+  if (from_oldest >= offset) return plain();
+  const int64_t rows = from_oldest < 0 ? size + from_oldest : size;
+  BUKIRA_TRY_ASSIGN(auto page, read("ORDER BY entry_number ASC LIMIT ?2 OFFSET ?3", rows, std::max<int64_t>(from_oldest, 0)));
+  std::reverse(page.begin(), page.end());
+  return page;
 }
 
 struct VoidCandidate {
@@ -183,14 +230,7 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
   const int64_t size = page_size.value_or(kDefaultPageSize);
   const int64_t offset = db::page_offset(page, size);
 
-  std::vector<JournalEntry> entries;
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, organization_id, entry_number, date, description, "
-                                            "source_type, source_id, created_at FROM journal_entries WHERE "
-                                            "organization_id = ?1 ORDER BY entry_number DESC LIMIT ?2 OFFSET ?3",
-                                            organization_id, size, offset));
-    BUKIRA_TRY_ASSIGN(entries, db::collect_rows<JournalEntry>(stmt, read_entry_row));
-  }
+  BUKIRA_TRY_ASSIGN(auto entries, read_entry_page(conn, organization_id, size, offset));
   if (entries.empty()) return entries;
 
   // A line whose account row is missing is not listed.

@@ -1,5 +1,9 @@
 #include "commands/purchases/expenses.h"
 
+#include <optional>
+#include <unordered_map>
+
+#include "command/list_reply.h"
 #include "commands/books/audit.h"
 #include "core/date.h"
 #include "core/uuid.h"
@@ -47,45 +51,95 @@ Result<Expense> create_expense(db::DbState& state, CreateExpenseInput input) {
                  std::move(posted.created_at)};
 }
 
-Result<std::vector<Expense>> list_expenses(db::DbState& state, std::string organization_id) {
+Result<command::JsonText> list_expenses(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY_ASSIGN(
-      auto stmt,
-      db.conn().query(
-          "SELECT je.source_id, je.organization_id, je.date, a.code, a.name, je.description, "
-          "jl.debit_amount, je.id, je.created_at, "
-          "CASE WHEN EXISTS ("
-          "SELECT 1 FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
-          "WHERE jl2.journal_entry_id = je.id AND a2.code = '1-1000' AND jl2.credit_amount > 0"
-          ") THEN 1 ELSE 0 END as is_paid "
-          "FROM journal_entries je "
-          "JOIN journal_lines jl ON jl.journal_entry_id = je.id "
-          "JOIN accounts a ON a.id = jl.account_id AND a.account_type = 'expense' "
-          "WHERE je.organization_id = ?1 AND je.source_type = 'expense' AND je.is_posted = 1 "
-          "ORDER BY je.date DESC, je.entry_number DESC",
-          organization_id));
-  std::vector<Expense> expenses;
+  auto& conn = db.conn();
+  // Every account once, instead of a look-up for each line: code and name
+  // (or why they cannot be read, at the places the list reads them), and
+  // whether it is an expense account.
+  struct AccountText {
+    std::string code;
+    std::string name;
+    std::optional<Error> unreadable;
+    bool expense = false;
+    bool cash = false;
+  };
+  std::unordered_map<std::string, AccountText> accounts;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, account_type = 'expense', NULL, code, name, code = '1-1000' FROM "
+                                              "accounts"));
+    BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+      AccountText a;
+      a.expense = row.integer_or_zero(1) != 0;
+      if (auto code = row.text_into(3, a.code); !code) a.unreadable = code.error();
+      else if (auto name = row.text_into(4, a.name); !name) a.unreadable = name.error();
+      a.cash = row.integer_or_zero(5) != 0;
+      accounts.insert_or_assign(row.text_or_empty(0), std::move(a));
+      return {};
+    }));
+  }
+  BUKIRA_TRY_ASSIGN(int64_t entries, conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1 "
+                                                    "AND source_type = 'expense'",
+                                                    organization_id));
+  // Every line of each expense entry, the entry's lines together: those on
+  // expense accounts are listed, and the entry is paid when one of its lines
+  // credits cash. A line whose account does not exist counts for neither.
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    conn.query("SELECT je.source_id, je.organization_id, je.date, jl.account_id, je.description, "
+                               "jl.debit_amount, je.id, je.created_at, jl.credit_amount > 0 "
+                               "FROM journal_entries je JOIN journal_lines jl ON jl.journal_entry_id = je.id "
+                               "WHERE je.organization_id = ?1 AND je.source_type = 'expense' AND je.is_posted = 1 "
+                               "ORDER BY je.date DESC, je.entry_number DESC",
+                               organization_id));
+  command::ListReply<Expense> reply(entries * 2, 320);
+  // The entry's listed lines wait until all of its lines are read.
+  std::vector<Expense> listed;
+  size_t used = 0;
+  bool paid = false;
+  std::optional<std::string> entry;
+  auto finish_entry = [&] {
+    for (size_t i = 0; i < used; ++i) {
+      listed[i].is_paid = paid;
+      reply.add(listed[i]);
+    }
+    used = 0;
+    paid = false;
+  };
+  std::string row_entry;
+  std::string account_id;
+  std::optional<std::string> source_id;
   while (true) {
     BUKIRA_TRY_ASSIGN(bool row, stmt.step());
     if (!row) break;
-    Expense e;
+    row_entry.clear();
+    (void)stmt.text_into(6, row_entry);
+    if (row_entry != entry) {
+      finish_entry();
+      entry = row_entry;
+    }
+    const auto account = stmt.text_into(3, account_id) ? accounts.find(account_id) : accounts.end();
+    if (account == accounts.end()) continue;
+    const AccountText& a = account->second;
+    paid = paid || (a.cash && stmt.integer_or_zero(8) != 0);
+    if (!a.expense) continue;
+    if (a.unreadable) return *a.unreadable;
+    if (used == listed.size()) listed.emplace_back();
+    Expense& e = listed[used++];
     // An expense entry that came without a document id (a synchronised or
     // sample entry) is named by its entry rather than failing the whole list.
-    BUKIRA_TRY_ASSIGN(auto source_id, stmt.optional_text(0));
-    BUKIRA_TRY_ASSIGN(e.organization_id, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(e.date, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(e.account_code, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(e.account_name, stmt.text(4));
-    BUKIRA_TRY_ASSIGN(e.description, stmt.text(5));
-    BUKIRA_TRY_ASSIGN(e.amount, stmt.real(6));
-    BUKIRA_TRY_ASSIGN(e.journal_entry_id, stmt.text(7));
-    e.id = source_id ? std::move(*source_id) : e.journal_entry_id;
-    BUKIRA_TRY_ASSIGN(e.created_at, stmt.text(8));
-    BUKIRA_TRY_ASSIGN(const int64_t paid, stmt.integer(9));
-    e.is_paid = paid != 0;
-    expenses.push_back(std::move(e));
+    BUKIRA_TRY(stmt.optional_text_into(0, source_id));
+    BUKIRA_TRY(stmt.text_into(1, e.organization_id));
+    BUKIRA_TRY(stmt.text_into(2, e.date));
+    e.account_code = a.code;
+    e.account_name = a.name;
+    BUKIRA_TRY(stmt.text_into(4, e.description));
+    BUKIRA_TRY_ASSIGN(e.amount, stmt.real(5));
+    BUKIRA_TRY(stmt.text_into(6, e.journal_entry_id));
+    e.id = source_id ? *source_id : e.journal_entry_id;
+    BUKIRA_TRY(stmt.text_into(7, e.created_at));
   }
-  return expenses;
+  finish_entry();
+  return std::move(reply).finish();
 }
 
 }  // namespace bukira::commands

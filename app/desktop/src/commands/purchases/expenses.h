@@ -70,6 +70,6 @@ Result<Expense> create_expense(db::DbState& db, CreateExpenseInput input);
 // One row per expense-type line of the organisation's posted "expense"
 // entries, newest date first, then highest number. A voided expense's entry
 // is no longer of that source type, so it drops out.
-Result<std::vector<Expense>> list_expenses(db::DbState& db, std::string organization_id);
+Result<command::JsonText> list_expenses(db::DbState& db, std::string organization_id);
 
 }  // namespace bukira::commands

@@ -7,6 +7,7 @@
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
+#include "ledger/posting.h"
 
 namespace bukira::commands {
 
@@ -19,11 +20,16 @@ constexpr std::array<const char*, 12> kMonthLabels{"Jan", "Feb", "Mar", "Apr", "
 
 namespace lr = ledger_read;
 
-double balance_of(db::Connection& conn, const std::string& org, std::initializer_list<std::string_view> prefixes) {
+// Every account's all-time totals; none when they cannot be read, so that
+// each balance of them is 0.
+std::vector<lr::AccountTotals> all_time_totals(db::Connection& conn, const std::string& org) {
   auto accounts = lr::totals_by_account(conn, org, lr::kAllTypes, lr::DateRange{}, lr::ClosingEntry::counted);
-  if (!accounts) return 0;
+  return accounts ? std::move(accounts).value() : std::vector<lr::AccountTotals>{};
+}
+
+double balance_of(const std::vector<lr::AccountTotals>& accounts, std::initializer_list<std::string_view> prefixes) {
   double balance = 0;
-  for (const auto& account : *accounts) {
+  for (const auto& account : accounts) {
     for (const auto prefix : prefixes) {
       if (std::string_view(account.code).starts_with(prefix)) {
         balance += account.totals.debit - account.totals.credit;
@@ -67,7 +73,7 @@ chr::year_month current_month(const db::Db& db) {
 
 double balance_by_code_prefix(db::Connection& conn, const std::string& organization_id,
                               std::initializer_list<std::string_view> prefixes) {
-  return balance_of(conn, organization_id, prefixes);
+  return balance_of(all_time_totals(conn, organization_id), prefixes);
 }
 
 const char* month_label(unsigned month) { return month >= 1 && month <= 12 ? kMonthLabels[month - 1] : ""; }
@@ -77,15 +83,16 @@ Result<DashboardMetrics> get_dashboard_metrics(db::DbState& state, std::string o
   auto& conn = db.conn();
   const auto& org = organization_id;
   DashboardMetrics m;
-  m.cash_position = balance_of(conn, org, {"1-1", "1-2"});
+  const auto accounts = all_time_totals(conn, org);
+  m.cash_position = balance_of(accounts, {"1-1", "1-2"});
   // This month's profit counts the current month up to its last day: an entry
   // dated next month is next month's profit.
   const auto [revenue, expense] = revenue_and_expense(conn, org, month_range(current_month(db)));
   m.monthly_profit = revenue - expense;
-  m.total_receivables = balance_of(conn, org, {"1-3"});
-  m.total_payables = 0.0 - balance_of(conn, org, {"2-1"});
-  auto count = conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1", org);
-  m.recent_entries_count = count ? *count : 0;
+  m.total_receivables = balance_of(accounts, {"1-3"});
+  m.total_payables = 0.0 - balance_of(accounts, {"2-1"});
+  auto count = ledger::count_entries(conn, org);
+  m.recent_entries_count = count ? count->entries : 0;
   return m;
 }
 

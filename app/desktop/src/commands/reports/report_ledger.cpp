@@ -70,24 +70,27 @@ std::string closing_sql(ClosingEntry closing) {
 // Entries are reached through their organisation's date index, so a period
 // reads only the entries dated in it; every entry names an existing
 // organisation (the schema's foreign key), and the organisation that counts
-// is still the one of the line's account.
+// is still the one of the line's account. Each entry's lines are then found
+// by the entry; a filter on the line's account is written on kDatedAccount,
+// whose "+" keeps the planner from looking the lines up by account instead
+// (for one busy account that walks all of its lines once per entry).
 constexpr const char* kDatedLines =
     "FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
     "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id";
+constexpr const char* kDatedAccount = "+jl.account_id";
 
 // The plain source: every counting line in the range.
 std::string plain_lines(Query& q, const AccountFilter& accounts, const DateRange& range, ClosingEntry closing) {
   std::string sql = std::string("SELECT jl.account_id AS account_id, jl.debit_amount AS d, jl.credit_amount AS c ") +
-                    kDatedLines + " WHERE jl.account_id " + accounts.sql + " AND je.is_posted = 1";
+                    kDatedLines + " WHERE " + kDatedAccount + " " + accounts.sql + " AND je.is_posted = 1";
   if (range.from) sql += " AND je.date >= " + q.param(*range.from);
   if (range.through) sql += " AND je.date <= " + q.param(*range.through);
   if (range.before) sql += " AND je.date < " + q.param(*range.before);
   return sql + closing_sql(closing);
 }
 
-bool has_month_totals(db::Connection& conn) {
-  auto found = conn.query_int(
-      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'account_month_totals'");
+bool has_table(db::Connection& conn, const char* name) {
+  auto found = conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", name);
   return found && *found > 0;
 }
 
@@ -180,13 +183,13 @@ std::string month_lines(Query& q, db::Connection& conn, const AccountFilter& acc
     if (range.from) sql += " AND je.date >= " + q.param(*range.from);
     if (range.through) sql += " AND je.date <= " + q.param(*range.through);
     if (range.before) sql += " AND je.date < " + q.param(*range.before);
-    sql += " AND je.is_posted = 1" + closing_sql(closing) + " AND jl.account_id " + accounts.sql;
+    sql += " AND je.is_posted = 1" + closing_sql(closing) + " AND " + kDatedAccount + " " + accounts.sql;
   }
   if (closing == ClosingEntry::left_out) {
     // Driven from the few closing entries (their partial index), never from the lines.
     sql += " UNION ALL SELECT jl.account_id, -jl.debit_amount, -jl.credit_amount FROM journal_entries je "
            "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id WHERE je.source_type = 'closing' "
-           "AND je.is_posted = 1 AND jl.account_id " +
+           "AND je.is_posted = 1 AND +jl.account_id " +
            accounts.sql + whole_months_sql(q, plan, "substr(je.date, 1, 7)");
   }
   return sql;
@@ -197,7 +200,7 @@ std::string lines_source(Query& q, db::Connection& conn, const AccountFilter& ac
   // An unbounded range takes every month from the table: the all-time
   // balances (cash, receivables) of the dashboard and the notifications.
   const bool months = month_bound(range.from) && month_bound(range.through) && month_bound(range.before) &&
-                      has_month_totals(conn);
+                      has_table(conn, "account_month_totals");
   return months ? month_lines(q, conn, accounts, range, closing) : plain_lines(q, accounts, range, closing);
 }
 
@@ -267,21 +270,37 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
   return single_totals(conn, q, lines_source(q, conn, accounts, range, ClosingEntry::counted));
 }
 
-LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range) {
+LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,
+                     int64_t lines_per_entry) {
   static constexpr const char* kByAccount =
       "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id";
-  Query entries;
-  entries.sql = "SELECT COUNT(*) FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id WHERE 1";
-  if (range.from) entries.sql += " AND je.date >= " + entries.param(*range.from);
-  if (range.through) entries.sql += " AND je.date <= " + entries.param(*range.through);
-  if (range.before) entries.sql += " AND je.date < " + entries.param(*range.before);
-  auto dated = entries.prepare(conn);
-  auto lines = conn.query_int("SELECT COUNT(*) FROM journal_lines WHERE account_id = ?1", account_id);
-  if (!dated || !dated->first_row() || !lines) return {kByAccount};
-  // An entry has about three lines, each looked up on the way.
-  const int64_t dated_count = dated->integer_or_zero(0);
-  const bool through_entries = dated_count * 3 < *lines;
-  return {through_entries ? kDatedLines : kByAccount, through_entries, dated_count, *lines};
+  const auto dated = entries_dated(conn, range);
+  if (!dated) return {kByAccount, "jl.account_id"};
+  // The account's lines are counted only as far as the choice needs.
+  auto lines = conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)",
+                              account_id, *dated * lines_per_entry + 1);
+  if (!lines) return {kByAccount, "jl.account_id"};
+  const bool through_entries = *dated * lines_per_entry < *lines;
+  if (!through_entries) return {kByAccount, "jl.account_id", false, *dated, *lines};
+  return {kDatedLines, kDatedAccount, true, *dated, *lines};
+}
+
+Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range) {
+  // The kept counts per organisation and date give the same number as the
+  // entries themselves without reading them.
+  const bool counted = has_table(conn, "entry_day_counts");
+  const std::string date = counted ? "c.date" : "je.date";
+  Query q;
+  q.sql = counted ? "SELECT COALESCE(SUM(c.entries), 0) FROM organizations o CROSS JOIN entry_day_counts c ON "
+                    "c.organization_id = o.id WHERE 1"
+                  : "SELECT COUNT(*) FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
+                    "WHERE 1";
+  if (range.from) q.sql += " AND " + date + " >= " + q.param(*range.from);
+  if (range.through) q.sql += " AND " + date + " <= " + q.param(*range.through);
+  if (range.before) q.sql += " AND " + date + " < " + q.param(*range.before);
+  BUKIRA_TRY_ASSIGN(auto stmt, q.prepare(conn));
+  BUKIRA_TRY(stmt.first_row());
+  return stmt.integer_or_zero(0);
 }
 
 }  // namespace bukira::commands::ledger_read

@@ -87,16 +87,25 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
 
 // How a report that lists the lines of one account reaches them: through
 // the account's own lines, or through the entries dated in the range,
-// whichever set is smaller. Both give the same lines.
+// whichever costs less: through the entries while they number fewer than
+// the account's lines divided by `lines_per_entry` (the lines read per entry
+// against one entry looked up per account line). Both give the same lines.
 struct LineRoute {
   // The FROM clause, naming journal_lines jl and journal_entries je.
   const char* from;
+  // The line's account column as the WHERE clause must name it on this route.
+  const char* account;
   // True when `from` goes through the entries dated in the range.
   bool through_entries = false;
-  // The counts the choice was made on; -1 when they could not be read.
+  // The counts the choice was made on; -1 when they could not be read. The
+  // account's lines are counted up to one more than the choice needs.
   int64_t dated_entries = -1;
   int64_t account_lines = -1;
 };
-LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range);
+LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,
+                     int64_t lines_per_entry = 3);
+
+// The number of entries, of every organisation, dated in the range.
+Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range);
 
 }  // namespace bukira::commands::ledger_read

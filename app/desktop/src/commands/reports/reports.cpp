@@ -1,36 +1,21 @@
 #include "commands/reports/reports.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
-#include <string_view>
+#include <set>
 #include <unordered_map>
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "db/chart.h"
+#include "db/derived_tables.h"
 
 namespace bukira::commands {
 
 namespace lr = ledger_read;
-
-namespace {
-
-bool starts_with_any(const std::string* code, std::initializer_list<std::string_view> prefixes) {
-  if (!code) return false;
-  for (auto prefix : prefixes) {
-    if (std::string_view(*code).starts_with(prefix)) return true;
-  }
-  return false;
-}
-
-double sum_of(const std::vector<CashFlowItem>& items) {
-  double total = 0;
-  for (const auto& item : items) total += item.amount;
-  return total;
-}
-
-}  // namespace
 
 Result<IncomeStatementReport> generate_income_statement(db::DbState& state, std::string organization_id,
                                                         std::string start_date, std::string end_date) {
@@ -139,12 +124,15 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
   auto opening = lr::totals_of_account(conn, account_id, lr::DateRange::before_date(start_date));
   report.opening_balance = opening ? opening->net : 0.0;
 
-  const auto route = lr::line_route(conn, account_id, lr::DateRange::period(start_date, end_date));
+  // The entries of the range are read in date order, each with its few
+  // lines in a row; an account line's entry is a look-up in another part of
+  // the file. So the entries are taken while fewer than the account's lines.
+  const auto route = lr::line_route(conn, account_id, lr::DateRange::period(start_date, end_date), 1);
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query(std::string("SELECT je.date, je.entry_number, je.description, jl.debit_amount, "
                                            "jl.credit_amount ") +
-                                   route.from +
-                                   " WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
+                                   route.from + " WHERE " + route.account +
+                                   " = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
                                    "ORDER BY je.date, je.entry_number",
                                account_id, start_date, end_date));
   double running = report.opening_balance;
@@ -167,28 +155,6 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
   return report;
 }
 
-std::pair<CashSection, std::string> label_cash_movement(double signed_amount, const std::string* counterpart,
-                                                        const std::string& entry_description) {
-  const bool inflow = signed_amount >= 0;
-  if (starts_with_any(counterpart, {"1-6", "1-7"})) {
-    return {CashSection::investing, inflow ? "Penjualan aset tetap" : "Pembelian aset tetap"};
-  }
-  if (starts_with_any(counterpart, {"3-"})) {
-    return {CashSection::financing, inflow ? "Setoran modal" : "Penarikan modal / dividen"};
-  }
-  if (starts_with_any(counterpart, {"2-2"})) {
-    return {CashSection::financing, inflow ? "Penerimaan pinjaman" : "Pembayaran pinjaman"};
-  }
-  if (inflow) {
-    return {CashSection::operating, starts_with_any(counterpart, {"1-3", "4-"}) ? "Penerimaan dari pelanggan"
-                                                                                : "Penerimaan operasional lain"};
-  }
-  if (starts_with_any(counterpart, {"2-1", "1-4", "5-2"})) return {CashSection::operating, "Pembayaran kepada pemasok"};
-  if (starts_with_any(counterpart, {"5-", "6-"})) return {CashSection::operating, "Pembayaran beban operasional"};
-  if (starts_with_any(counterpart, {"2-3"})) return {CashSection::operating, "Pembayaran pajak"};
-  return {CashSection::operating, entry_description.empty() ? "Pembayaran operasional lain" : entry_description};
-}
-
 std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std::string, double>>& movements) {
   std::vector<CashFlowItem> items;
   std::unordered_map<std::string, size_t> index_of;
@@ -202,72 +168,174 @@ std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std:
 
 namespace {
 
-// An account code as the counterpart rule reads it: text, null, or a value
-// that cannot be read as text (which makes its cash line unreadable).
-struct CounterpartCode {
-  std::optional<std::string> code;
-  bool readable = true;
-};
+constexpr int kSections = 3;
 
-// One line of an entry of the period, in the entry's line order (debit,
-// credit, then row).
-struct EntryLine {
-  int64_t row = 0;
-  std::optional<std::string> id;
-  std::optional<std::string> account_id;
-  std::optional<double> debit;  // none when not a number
-  std::optional<double> credit;
-};
-
-// The order of an entry's line index: numbers before anything else, then row.
-bool before_in_entry(const EntryLine& a, const EntryLine& b) {
-  auto amount_before = [](const std::optional<double>& x, const std::optional<double>& y) -> std::optional<bool> {
-    if (x.has_value() != y.has_value()) return x.has_value();
-    if (x && *x != *y) return *x < *y;
-    return std::nullopt;
-  };
-  if (auto before = amount_before(a.debit, b.debit)) return *before;
-  if (auto before = amount_before(a.credit, b.credit)) return *before;
-  return a.row < b.row;
-}
-
-// A cash line of the period with its entry, its place and its counterpart.
+// A cash line of the statement with its label and the keys of its place.
 struct CashMovement {
+  std::string date;
+  int section = 0;
+  std::string label;
+  double amount = 0;
   std::string organization_id;  // the entry's
   std::string entry_id;
-  std::string date;
-  std::string description;
   double debit = 0;
   double credit = 0;
   int64_t row = 0;
-  CounterpartCode counterpart;
 };
 
-// The code of the first other line of the entry (in its line order) whose
-// account exists: what "the first row the database yields" of the lines of
-// the entry joined to their accounts is, read from the entry's line index.
-// Lines compare by id, so a line without one matches no other.
-CounterpartCode counterpart_of(const std::vector<EntryLine>& lines, const std::optional<std::string>& own_id,
-                               const std::unordered_map<std::string, CounterpartCode>& codes) {
-  if (!own_id) return {};
-  for (const auto& line : lines) {
-    if (!line.id || *line.id == *own_id || !line.account_id) continue;
-    if (auto it = codes.find(*line.account_id); it != codes.end()) return it->second;
+// Lines of one date follow each other in the order the cash lines are met:
+// through the account, by the account's line order (amounts, then row);
+// through the entries, by organisation, entry and the entry's line order.
+// Which way applies follows the period's length against the cash account's
+// lines (line_route), as the statement has always been read.
+bool before_on_route(const CashMovement& a, const CashMovement& b, bool through_entries) {
+  if (a.date != b.date) return a.date < b.date;
+  if (through_entries) {
+    if (a.organization_id != b.organization_id) return a.organization_id < b.organization_id;
+    if (a.entry_id != b.entry_id) return a.entry_id < b.entry_id;
   }
-  return {};
+  if (a.debit != b.debit) return a.debit < b.debit;
+  if (a.credit != b.credit) return a.credit < b.credit;
+  return a.row < b.row;
 }
 
-Result<std::unordered_map<std::string, CounterpartCode>> account_codes(db::Connection& conn) {
-  std::unordered_map<std::string, CounterpartCode> codes;
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, code FROM accounts"));
-  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-    auto id = row.optional_text(0);
-    if (!id || !*id) return {};
-    auto code = row.optional_text(1);
-    codes.try_emplace(std::move(**id), code ? CounterpartCode{std::move(*code), true} : CounterpartCode{{}, false});
-    return {};
-  }));
-  return codes;
+// The labelled cash lines of the account dated from `start` to `end`, read
+// through the entries of those dates. A failure while stepping ends the list
+// with what was read.
+Result<std::vector<CashMovement>> read_cash_movements(db::Connection& conn, const std::string& cash_account,
+                                                       const std::string& start, const std::string& end) {
+  BUKIRA_TRY_ASSIGN(
+      auto stmt,
+      conn.query("SELECT date, section, label, amount, organization_id, entry_id, debit, credit, line_row FROM (" +
+                     db::cash_flow_lines_sql("je.organization_id IN (SELECT id FROM organizations) AND je.date >= ?2 "
+                                             "AND je.date <= ?3",
+                                             "+cl.account_id = ?1") +
+                     ")",
+                 cash_account, start, end));
+  std::vector<CashMovement> movements;
+  while (true) {
+    auto more = stmt.step();
+    if (!more || !*more) break;
+    movements.push_back({stmt.text_or_empty(0), static_cast<int>(stmt.integer_or_zero(1)), stmt.text_or_empty(2),
+                         stmt.real_or_zero(3), stmt.text_or_empty(4), stmt.text_or_empty(5), stmt.real_or_zero(6),
+                         stmt.real_or_zero(7), stmt.integer_or_zero(8)});
+  }
+  return movements;
+}
+
+bool has_cash_flow_days(db::Connection& conn) {
+  auto found = conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cash_flow_days'");
+  return found && *found > 0;
+}
+
+// One label of a section as the kept days give it: its first date and its sum.
+struct LabelTotal {
+  std::string label;
+  std::string first_date;
+  double amount = 0;
+};
+
+// The sections' lines from the plain reading of every cash line of the period.
+Result<std::array<std::vector<CashFlowItem>, kSections>> sections_from_lines(db::Connection& conn,
+                                                                            const std::string& cash_account,
+                                                                            const std::string& start,
+                                                                            const std::string& end) {
+  BUKIRA_TRY_ASSIGN(auto movements, read_cash_movements(conn, cash_account, start, end));
+  const bool through_entries = lr::line_route(conn, cash_account, lr::DateRange::period(start, end)).through_entries;
+  std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
+    return before_on_route(a, b, through_entries);
+  });
+  std::array<std::vector<std::pair<std::string, double>>, kSections> pairs;
+  for (auto& m : movements) pairs[static_cast<size_t>(m.section)].emplace_back(std::move(m.label), m.amount);
+  std::array<std::vector<CashFlowItem>, kSections> sections;
+  for (int s = 0; s < kSections; ++s) sections[s] = group_cash_flow_items(pairs[s]);
+  return sections;
+}
+
+// The sections' lines from the kept sums per day and label (cash_flow_days):
+// each label's days added in date order, the labels in the order of their
+// first day. Labels whose first day is the same are put in the order their
+// first lines have on that day, read from that day's lines.
+Result<std::array<std::vector<CashFlowItem>, kSections>> sections_from_days(db::Connection& conn,
+                                                                           const std::string& cash_account,
+                                                                           const std::string& start,
+                                                                           const std::string& end) {
+  std::array<std::vector<LabelTotal>, kSections> labels;
+  {
+    std::array<std::unordered_map<std::string, size_t>, kSections> index_of;
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT date, section, label, amount FROM cash_flow_days WHERE "
+                                            "account_id = ?1 AND date >= ?2 AND date <= ?3 ORDER BY date",
+                                            cash_account, start, end));
+    BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+      const auto section = static_cast<size_t>(row.integer_or_zero(1));
+      if (section >= kSections) return {};
+      std::string label = row.text_or_empty(2);
+      auto [it, added] = index_of[section].try_emplace(label, labels[section].size());
+      if (added) labels[section].push_back({std::move(label), row.text_or_empty(0), 0.0});
+      labels[section][it->second].amount += row.real_or_zero(3);
+      return {};
+    }));
+  }
+
+  // The days on which two labels of one section begin.
+  std::set<std::string> shared_days;
+  for (const auto& section : labels) {
+    for (size_t i = 1; i < section.size(); ++i) {
+      if (section[i].first_date == section[i - 1].first_date) shared_days.insert(section[i].first_date);
+    }
+  }
+  if (!shared_days.empty()) {
+    std::optional<bool> through_entries;
+    for (const auto& day : shared_days) {
+      BUKIRA_TRY_ASSIGN(auto movements, read_cash_movements(conn, cash_account, day, day));
+      // The two ways of meeting the lines often agree on a day; the period's
+      // way is found only when they do not.
+      auto first_places = [&](bool entries_first) {
+        std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
+          return before_on_route(a, b, entries_first);
+        });
+        std::map<std::pair<int, std::string>, size_t> place;
+        for (size_t i = 0; i < movements.size(); ++i) place.try_emplace({movements[i].section, movements[i].label}, i);
+        return place;
+      };
+      auto place = first_places(false);
+      if (auto other = first_places(true); other != place) {
+        if (!through_entries) {
+          through_entries = lr::line_route(conn, cash_account, lr::DateRange::period(start, end)).through_entries;
+        }
+        if (*through_entries) place = std::move(other);
+      }
+      for (int s = 0; s < kSections; ++s) {
+        auto& section = labels[static_cast<size_t>(s)];
+        auto rank = [&](const LabelTotal& t) {
+          auto it = place.find({s, t.label});
+          return it == place.end() ? movements.size() : it->second;
+        };
+        // Each run of labels beginning on this day, in the order of their first lines.
+        for (size_t i = 0; i < section.size();) {
+          size_t j = i;
+          while (j < section.size() && section[j].first_date == section[i].first_date) ++j;
+          if (section[i].first_date == day && j - i > 1) {
+            std::stable_sort(section.begin() + static_cast<std::ptrdiff_t>(i),
+                             section.begin() + static_cast<std::ptrdiff_t>(j),
+                             [&](const LabelTotal& a, const LabelTotal& b) { return rank(a) < rank(b); });
+          }
+          i = j;
+        }
+      }
+    }
+  }
+  std::array<std::vector<CashFlowItem>, kSections> sections;
+  for (int s = 0; s < kSections; ++s) {
+    for (auto& t : labels[static_cast<size_t>(s)]) sections[s].push_back({std::move(t.label), t.amount});
+  }
+  return sections;
+}
+
+double sum_of(const std::vector<CashFlowItem>& items) {
+  double total = 0;
+  for (const auto& item : items) total += item.amount;
+  return total;
 }
 
 }  // namespace
@@ -278,152 +346,18 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
   BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
+  CashFlowReport report;
   // The organisation's cash account; none gives an empty statement.
   BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, "1-1000"));
-  const std::string cash_account = cash ? std::move(cash->id) : std::string();
-  const auto route = lr::line_route(conn, cash_account, lr::DateRange::period(start_date, end_date));
-
-  // The cash lines are those of the statement: on the organisation's
-  // "1-1000", entry posted and dated in the period. They are read in one of
-  // two ways, whichever reads fewer rows, and each is labelled by the code
-  // of the first other line of its entry. Reading every line of an entry
-  // once replaces a lookup of the entry's lines per cash line.
-  std::vector<CashMovement> movements;
-  if (!cash_account.empty()) {
-    BUKIRA_TRY_ASSIGN(auto codes, account_codes(conn));
-    // Reading every line of an entry costs about a quarter of looking up one
-    // cash line's entry and lines.
-    const bool through_entries = route.dated_entries >= 0 && route.dated_entries <= 3 * route.account_lines;
-    if (through_entries) {
-      // Every line of every entry of the period; the cross joins make the
-      // lines of one entry come together. The entry's description is read
-      // for its cash lines only.
-      BUKIRA_TRY_ASSIGN(
-          auto stmt,
-          conn.query("SELECT je.rowid, je.organization_id, je.id, je.date, jl.rowid, jl.id, jl.account_id, "
-                     "jl.debit_amount, jl.credit_amount, CASE WHEN jl.account_id = ?1 THEN je.description END "
-                     "FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id "
-                     "CROSS JOIN journal_lines jl ON jl.journal_entry_id = je.id "
-                     "WHERE je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3",
-                     cash_account, start_date, end_date));
-      std::vector<EntryLine> lines;
-      std::vector<std::pair<CashMovement, std::optional<std::string>>> pending;  // the entry's cash lines
-      auto finish_entry = [&] {
-        std::sort(lines.begin(), lines.end(), before_in_entry);
-        for (auto& [movement, own_id] : pending) {
-          movement.counterpart = counterpart_of(lines, own_id, codes);
-          movements.push_back(std::move(movement));
-        }
-        lines.clear();
-        pending.clear();
-      };
-      std::optional<int64_t> entry_row;
-      while (true) {
-        auto more = stmt.step();
-        if (!more || !*more) break;  // a failure while stepping ends the list with what was read
-        const int64_t row_of_entry = stmt.integer_or_zero(0);
-        if (entry_row != row_of_entry) {
-          finish_entry();
-          entry_row = row_of_entry;
-        }
-        EntryLine line{stmt.integer_or_zero(4), {}, {}, {}, {}};
-        if (auto id = stmt.optional_text(5)) line.id = std::move(*id);
-        if (auto account = stmt.optional_text(6)) line.account_id = std::move(*account);
-        if (auto debit = stmt.real(7)) line.debit = *debit;
-        if (auto credit = stmt.real(8)) line.credit = *credit;
-        if (line.account_id && *line.account_id == cash_account) {
-          auto date = stmt.text(3);
-          auto description = stmt.text(9);
-          const auto debit = line.debit;
-          const auto credit = line.credit;
-          if (date && description && debit && credit) {
-            pending.push_back({CashMovement{stmt.text_or_empty(1), stmt.text_or_empty(2), std::move(*date),
-                                            std::move(*description), *debit, *credit, line.row, {}},
-                               line.id});
-          }
-        }
-        lines.push_back(std::move(line));
-      }
-      finish_entry();
-    } else {
-      // The cash account's own lines, then the lines of each of their entries.
-      BUKIRA_TRY_ASSIGN(
-          auto stmt,
-          conn.query("SELECT je.organization_id, je.id, je.date, je.description, jl.rowid, jl.id, jl.debit_amount, "
-                     "jl.credit_amount FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id "
-                     "WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3",
-                     cash_account, start_date, end_date));
-      BUKIRA_TRY_ASSIGN(auto entry_lines, conn.prepare("SELECT rowid, id, account_id FROM journal_lines WHERE "
-                                                       "journal_entry_id = ?1 ORDER BY debit_amount, "
-                                                       "credit_amount, rowid"));
-      std::string lines_of;
-      std::vector<EntryLine> lines;
-      while (true) {
-        auto more = stmt.step();
-        if (!more || !*more) break;  // a failure while stepping ends the list with what was read
-        auto date = stmt.text(2);
-        auto description = stmt.text(3);
-        auto debit = stmt.real(6);
-        auto credit = stmt.real(7);
-        if (!date || !description || !debit || !credit) continue;
-        CashMovement movement{stmt.text_or_empty(0), stmt.text_or_empty(1), std::move(*date), std::move(*description),
-                              *debit, *credit, stmt.integer_or_zero(4), {}};
-        std::optional<std::string> own_id;
-        if (auto id = stmt.optional_text(5)) own_id = std::move(*id);
-        if (lines.empty() || lines_of != movement.entry_id) {
-          lines.clear();
-          lines_of = movement.entry_id;
-          entry_lines.reset();
-          entry_lines.bind_all(lines_of);
-          auto read = db::for_each_row(entry_lines, [&](const db::Statement& row) -> Result<void> {
-            EntryLine line{row.integer_or_zero(0), {}, {}, {}, {}};
-            if (auto id = row.optional_text(1)) line.id = std::move(*id);
-            if (auto account = row.optional_text(2)) line.account_id = std::move(*account);
-            lines.push_back(std::move(line));
-            return {};
-          });
-          if (!read) break;  // as a failure while stepping: the list ends with what was read
-        }
-        movement.counterpart = counterpart_of(lines, own_id, codes);
-        movements.push_back(std::move(movement));
-      }
-    }
-    // By date; lines of one date in the order the chosen route yields them:
-    // through the entries, by organisation, entry and line order; through the
-    // account, by the account's line order (amounts, then row).
-    auto line_order = [](const CashMovement& a, const CashMovement& b) {
-      if (a.debit != b.debit) return a.debit < b.debit;
-      if (a.credit != b.credit) return a.credit < b.credit;
-      return a.row < b.row;
-    };
-    if (route.through_entries) {
-      std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
-        if (a.date != b.date) return a.date < b.date;
-        if (a.organization_id != b.organization_id) return a.organization_id < b.organization_id;
-        if (a.entry_id != b.entry_id) return a.entry_id < b.entry_id;
-        return line_order(a, b);
-      });
-    } else {
-      std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
-        if (a.date != b.date) return a.date < b.date;
-        return line_order(a, b);
-      });
-    }
+  if (cash) {
+    const std::string cash_account = std::move(cash->id);
+    BUKIRA_TRY_ASSIGN(auto sections, has_cash_flow_days(conn)
+                                         ? sections_from_days(conn, cash_account, start_date, end_date)
+                                         : sections_from_lines(conn, cash_account, start_date, end_date));
+    report.operating_lines = std::move(sections[static_cast<int>(CashSection::operating)]);
+    report.investing_lines = std::move(sections[static_cast<int>(CashSection::investing)]);
+    report.financing_lines = std::move(sections[static_cast<int>(CashSection::financing)]);
   }
-
-  std::vector<std::pair<std::string, double>> sections[3];
-  for (const auto& m : movements) {
-    if (!m.counterpart.readable) continue;  // a counterpart code that is not text leaves the line out
-    const double amount = m.debit - m.credit;
-    auto [section, label] =
-        label_cash_movement(amount, m.counterpart.code ? &*m.counterpart.code : nullptr, m.description);
-    sections[static_cast<int>(section)].emplace_back(std::move(label), amount);
-  }
-
-  CashFlowReport report;
-  report.operating_lines = group_cash_flow_items(sections[static_cast<int>(CashSection::operating)]);
-  report.investing_lines = group_cash_flow_items(sections[static_cast<int>(CashSection::investing)]);
-  report.financing_lines = group_cash_flow_items(sections[static_cast<int>(CashSection::financing)]);
   report.total_operating = sum_of(report.operating_lines);
   report.total_investing = sum_of(report.investing_lines);
   report.total_financing = sum_of(report.financing_lines);

@@ -210,9 +210,8 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& db, std::string organizat
 // the labels first appear; amounts of one label are added.
 std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std::string, double>>& movements);
 
-// The label and section of one cash movement, by its counterpart code.
+// The sections of the statement, numbered as the kept cash-flow days store
+// them (db/derived_tables.h, which holds the labelling rule).
 enum class CashSection { operating, investing, financing };
-std::pair<CashSection, std::string> label_cash_movement(double signed_amount, const std::string* counterpart_code,
-                                                        const std::string& entry_description);
 
 }  // namespace bukira::commands

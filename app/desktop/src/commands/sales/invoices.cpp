@@ -1,5 +1,6 @@
 #include "commands/sales/invoices.h"
 
+#include "command/list_reply.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
@@ -27,25 +28,10 @@ constexpr PaymentBook kInvoicePayments{
     "Pelunasan piutang ",
 };
 
+// The columns of an Invoice in the order of its fields.
 constexpr const char* kInvoiceColumns =
     "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, i.status, "
     "i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
-
-Result<Invoice> read_invoice(const db::Statement& stmt) {
-  Invoice invoice;
-  BUKIRA_TRY_ASSIGN(invoice.id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(invoice.organization_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(invoice.invoice_number, stmt.text(2));
-  BUKIRA_TRY_ASSIGN(invoice.contact_id, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(invoice.contact_name, stmt.optional_text(4));
-  BUKIRA_TRY_ASSIGN(invoice.date, stmt.text(5));
-  BUKIRA_TRY_ASSIGN(invoice.due_date, stmt.text(6));
-  BUKIRA_TRY_ASSIGN(invoice.status, stmt.text(7));
-  BUKIRA_TRY_ASSIGN(invoice.total_amount, stmt.real(8));
-  BUKIRA_TRY_ASSIGN(invoice.notes, stmt.optional_text(9));
-  BUKIRA_TRY_ASSIGN(invoice.created_at, stmt.text(10));
-  return invoice;
-}
 
 // Receivables against revenue for the total and, when the product lines'
 // cost exceeds kCostThreshold, cost of goods against inventory. Each product
@@ -136,25 +122,28 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
   return invoice;
 }
 
-Result<std::vector<Invoice>> list_invoices(db::DbState& state, std::string organization_id) {
+Result<command::JsonText> list_invoices(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kInvoiceColumns) +
-                                                   "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC",
-                                               organization_id));
-  std::vector<Invoice> invoices;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    BUKIRA_TRY_ASSIGN(auto invoice, read_invoice(stmt));
-    invoices.push_back(std::move(invoice));
-  }
-  return invoices;
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(int64_t count,
+                    conn.query_int("SELECT COUNT(*) FROM invoices WHERE organization_id = ?1", organization_id));
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kInvoiceColumns) +
+                                              "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC",
+                                          organization_id));
+  command::ListReply<Invoice> reply(count, 512);
+  Invoice invoice;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY(command::read_row(row, invoice));
+    reply.add(invoice);
+    return {};
+  }));
+  return std::move(reply).finish();
 }
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return read_document_detail<InvoiceDetail>(
-      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", read_invoice, "Faktur tidak ditemukan",
+      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", command::read_record<Invoice>, "Faktur tidak ditemukan",
       "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
       "created_at ASC",
       command::read_record<InvoicePayment>);

@@ -96,8 +96,8 @@ using RecordPaymentInput = PaymentInput<"RecordPaymentInput", "invoice_id">;
 Result<Invoice> create_invoice(db::DbState& db, CreateInvoiceInput input);
 
 // The organisation's invoices with their customers' names, newest created
-// first, without lines.
-Result<std::vector<Invoice>> list_invoices(db::DbState& db, std::string organization_id);
+// first, without lines: a list of Invoice written as JSON text.
+Result<command::JsonText> list_invoices(db::DbState& db, std::string organization_id);
 
 // One invoice (without lines) with its payments, oldest first. A "paid"
 // invoice has nothing remaining even when its payment rows fall short.

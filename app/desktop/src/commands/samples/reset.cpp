@@ -3,7 +3,7 @@
 #include <array>
 
 #include "commands/samples/samples_internal.h"
-#include "db/schema.h"
+#include "db/derived_tables.h"
 
 namespace bukira::commands {
 
@@ -25,11 +25,11 @@ constexpr std::array<const char*, 16> kWipe{
 }  // namespace
 
 Result<void> wipe_transaction_data(db::Connection& conn) {
-  // Every journal row goes: the monthly totals are emptied once at the end
+  // Every journal row goes: the derived tables are emptied once at the end
   // instead of being counted down line by line.
-  BUKIRA_TRY(db::pause_month_totals(conn));
+  BUKIRA_TRY(db::pause_derived_tables(conn));
   for (const char* statement : kWipe) BUKIRA_TRY(conn.execute_batch(statement));
-  return db::rebuild_month_totals(conn);
+  return db::rebuild_derived_tables(conn);
 }
 
 }  // namespace sample

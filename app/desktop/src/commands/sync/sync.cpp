@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <span>
 #include <unordered_map>
 
+#include "core/money.h"
+#include "db/derived_tables.h"
 #include "db/schema.h"
+#include "ledger/line_check.h"
 
 namespace bukira::commands {
 
@@ -54,19 +56,47 @@ Result<Json> read_entry_object(db::Connection& conn, const std::string& id) {
   return entry;
 }
 
-Result<Json> read_line_object(const db::Statement& row) {
-  BUKIRA_TRY_ASSIGN(auto id, row.text(0));
-  BUKIRA_TRY_ASSIGN(auto account_id, row.text(1));
-  BUKIRA_TRY_ASSIGN(double debit, row.real(2));
-  BUKIRA_TRY_ASSIGN(double credit, row.real(3));
-  BUKIRA_TRY_ASSIGN(auto description, row.optional_text(4));
-  Json line = Json::object();
-  line["account_id"] = account_id;
-  line["credit_amount"] = credit;
-  line["debit_amount"] = debit;
-  line["description"] = optional_text(description);
-  line["id"] = id;
-  return line;
+// One journal line as it travels in a change record.
+struct SyncLine {
+  std::string id;
+  std::string account_id;
+  double debit = 0;
+  double credit = 0;
+  std::optional<std::string> description;
+};
+
+constexpr const char* kEntryLines =
+    "SELECT id, account_id, debit_amount, credit_amount, description FROM journal_lines WHERE journal_entry_id = ?1 "
+    "ORDER BY rowid";
+
+// Calls `each(const SyncLine&)` for every line of the entry in storage order,
+// reading with `lines` (kEntryLines). A line that cannot be read is left out;
+// a failure while stepping fails the read: a record missing some of its
+// lines would replace the entry elsewhere with a partial one.
+template <class Each>
+Result<void> read_entry_lines(db::Statement& lines, const std::string& entry_id, Each&& each) {
+  lines.reset();
+  lines.bind(1, entry_id);
+  SyncLine line;
+  while (true) {
+    auto row = lines.step();
+    if (!row) {
+      lines.reset();
+      return std::move(row).error();
+    }
+    if (!*row) break;
+    if (!lines.text_into(0, line.id) || !lines.text_into(1, line.account_id) ||
+        !lines.optional_text_into(4, line.description))
+      continue;
+    auto debit = lines.real(2);
+    auto credit = lines.real(3);
+    if (!debit || !credit) continue;
+    line.debit = *debit;
+    line.credit = *credit;
+    each(static_cast<const SyncLine&>(line));
+  }
+  lines.reset();
+  return {};
 }
 
 }  // namespace
@@ -79,18 +109,18 @@ Result<std::optional<RemoteEntity>> get_journal_sync_payload(db::DbState& state,
   auto entry = read_entry_object(conn, journal_entry_id);
   if (!entry) return std::optional<RemoteEntity>{};
 
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, account_id, debit_amount, credit_amount, description FROM "
-                                          "journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid",
-                                          journal_entry_id));
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare(kEntryLines));
   Json& lines = (*entry)["lines"];
-  while (true) {
-    // A failure while stepping fails the call: a payload missing some of its
-    // lines would replace the entry elsewhere with a partial one.
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    // A row that cannot be read is left out; the others still travel.
-    if (auto line = read_line_object(stmt)) lines.push_back(std::move(line).value());
-  }
+  BUKIRA_TRY(read_entry_lines(stmt, journal_entry_id, [&](const SyncLine& l) {
+    // Keys in ascending byte order, as the full export writes them.
+    Json line = Json::object();
+    line["account_id"] = l.account_id;
+    line["credit_amount"] = l.credit;
+    line["debit_amount"] = l.debit;
+    line["description"] = optional_text(l.description);
+    line["id"] = l.id;
+    lines.push_back(std::move(line));
+  }));
 
   return std::optional<RemoteEntity>{RemoteEntity{"journal_entry", std::move(journal_entry_id), "create",
                                                   std::move(entry).value(), std::move(timestamp)}};
@@ -215,46 +245,35 @@ std::vector<size_t> key_order(const ExportType& type) {
 }
 
 // Appends the entry's lines as an array, each line an object with its keys
-// in ascending byte order. A line that cannot be read is left out; a failure
-// while stepping ends the list.
-void write_lines(std::string& out, db::Statement& lines, const std::string& entry_id) {
-  lines.reset();
-  lines.bind(1, entry_id);
+// in ascending byte order, by read_entry_lines' rules.
+Result<void> write_lines(std::string& out, db::Statement& lines, const std::string& entry_id) {
   out += '[';
   bool first = true;
-  while (true) {
-    auto line = lines.step();
-    if (!line || !*line) break;
-    auto id = lines.text(0);
-    auto account_id = lines.text(1);
-    auto debit = lines.real(2);
-    auto credit = lines.real(3);
-    auto description = lines.optional_text(4);
-    if (!id || !account_id || !debit || !credit || !description) continue;
+  BUKIRA_TRY(read_entry_lines(lines, entry_id, [&](const SyncLine& l) {
     if (!first) out += ',';
     first = false;
     out += R"({"account_id":)";
-    command::append_json_string(out, *account_id);
+    command::append_json_string(out, l.account_id);
     out += R"(,"credit_amount":)";
-    out += command::format_reply_double(*credit);
+    command::append_reply_double(out, l.credit);
     out += R"(,"debit_amount":)";
-    out += command::format_reply_double(*debit);
+    command::append_reply_double(out, l.debit);
     out += R"(,"description":)";
-    if (*description) command::append_json_string(out, **description);
+    if (l.description) command::append_json_string(out, *l.description);
     else out += "null";
     out += R"(,"id":)";
-    command::append_json_string(out, *id);
+    command::append_json_string(out, l.id);
     out += '}';
-  }
+  }));
   out += ']';
-  lines.reset();
+  return {};
 }
 
 // Appends the row as a data object, keys in ascending byte order (a journal
 // entry with its lines); false, with `out` partly written, when a column
-// cannot be read.
-bool write_row_object(std::string& out, const db::Statement& row, const ExportType& type,
-                      const std::vector<size_t>& order, db::Statement& lines, const std::string& id) {
+// cannot be read. Its lines failing to read fails it.
+Result<bool> write_row_object(std::string& out, const db::Statement& row, const ExportType& type,
+                              const std::vector<size_t>& order, db::Statement& lines, const std::string& id) {
   out += '{';
   bool first = true;
   for (size_t i : order) {
@@ -262,7 +281,7 @@ bool write_row_object(std::string& out, const db::Statement& row, const ExportTy
     first = false;
     if (i == type.columns.size()) {
       out += R"("lines":)";
-      write_lines(out, lines, id);
+      BUKIRA_TRY(write_lines(out, lines, id));
       continue;
     }
     command::append_json_string(out, type.columns[i].name);
@@ -297,6 +316,7 @@ const char* table_of(const std::string& entity_type) {
 }
 
 constexpr const char* kOtherOrganization = "Data milik organisasi lain";
+constexpr const char* kUnbalancedEntry = "Debit dan kredit tidak seimbang";
 
 const Json* member_of(const Json& data, const char* key) {
   if (!data.is_object()) return nullptr;
@@ -342,133 +362,62 @@ std::string remote_timestamp(const Json& data, const char* column, const db::Db&
   return db.timestamp();
 }
 
-// Applies records one by one on prepared statements kept for the call (a
+// Applies records one by one on statements the connection keeps prepared (a
 // large pull runs the same few statements hundreds of thousands of times).
+// A refused record leaves nothing of itself behind, and the records after it
+// still go in. Most records are refused, if at all, before they write or by
+// their one statement, which the engine undoes by itself; a new journal
+// entry refused part-way is taken out again row by row; only a record that
+// changes stored journal rows (a stored entry written again, an entry
+// deleted) runs under a savepoint. (A savepoint over many records would make
+// every later statement that keeps its own undo record pay for all of them.)
 class Applier {
  public:
   Applier(db::Db& db, std::optional<std::string> organization_id)
       : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
 
-  enum class Outcome { Applied, Skipped };
-
-  // Applies a run of records in order, adding each outcome to `result`; true
-  // when none was refused. The run goes in under one savepoint; when a record
-  // in it is refused, the run is undone and each half applied the same way,
-  // down to single records, so that a refused record leaves nothing of itself
-  // behind while every other record goes in as it would on its own.
-  Result<bool> apply_run(std::span<const RemoteEntity* const> run, ApplyRemoteResult& result) {
-    if (run.size() == 1) {
-      auto outcome = apply_alone(*run.front());
-      if (!outcome) {
-        result.errors.push_back(run.front()->entity_type + "/" + run.front()->entity_id + ": " +
-                                outcome.error().message);
-        return false;
-      }
-      ++(*outcome == Outcome::Applied ? result.applied : result.skipped);
-      return true;
+  // Applies the record and adds its outcome to `result`; fails only when the
+  // database fails in a way that leaves the record half written.
+  Result<void> apply(const RemoteRecord& record, ApplyRemoteResult& result) {
+    const bool upsert = record.action == "create" || record.action == "update";
+    const char* table = table_of(record.entity_type);
+    if ((!upsert && record.action != "delete") || !table) {
+      ++result.skipped;
+      return {};
     }
-    {
-      BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_run"));
-      uint64_t applied = 0;
-      uint64_t skipped = 0;
-      bool refused = false;
-      for (const RemoteEntity* record : run) {
-        auto outcome = apply(*record);
-        if (record->entity_type == "account") account_owners_.clear();
-        if (!outcome) {
-          refused = true;
-          break;
-        }
-        ++(*outcome == Outcome::Applied ? applied : skipped);
-      }
-      if (!refused) {
-        BUKIRA_TRY(savepoint.release());
-        result.applied += applied;
-        result.skipped += skipped;
-        return true;
-      }
+    auto outcome = upsert ? this->upsert(record, table) : remove(record, table);
+    if (record.entity_type == "account") account_owners_.clear();
+    BUKIRA_TRY(outcome);
+    if (outcome->refusal) {
+      result.errors.push_back(record.entity_type + "/" + record.entity_id + ": " + std::move(*outcome->refusal));
+    } else {
+      ++result.applied;
     }
-    account_owners_.clear();
-    const size_t half = run.size() / 2;
-    BUKIRA_TRY(apply_run(run.first(half), result));
-    BUKIRA_TRY(apply_run(run.subspan(half), result));
-    return false;
+    return {};
   }
 
  private:
-  // Applies the record on its own: a refused record leaves nothing of itself
-  // behind. A journal entry writes several rows and runs inside a savepoint;
-  // every other record writes one row, which the engine undoes by itself.
-  Result<Outcome> apply_alone(const RemoteEntity& record) {
-    if (record.entity_type != "journal_entry") {
-      auto outcome = apply(record);
-      if (record.entity_type == "account") account_owners_.clear();
-      return outcome;
-    }
-    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
-    auto outcome = apply(record);
-    if (outcome) {
-      BUKIRA_TRY(savepoint.release());
-    } else {
-      account_owners_.clear();
-    }
-    return outcome;
-  }
+  // Applied, or refused with its text and nothing of it written.
+  struct Outcome {
+    std::optional<std::string> refusal;
+  };
 
-  Result<Outcome> apply(const RemoteEntity& record) {
-    if (record.action == "create" || record.action == "update") {
-      const char* table = table_of(record.entity_type);
-      if (!table) return Outcome::Skipped;
-      BUKIRA_TRY(upsert(record, table));
-      return Outcome::Applied;
-    }
-    if (record.action == "delete") {
-      const char* table = table_of(record.entity_type);
-      if (!table) return Outcome::Skipped;
-      BUKIRA_TRY(remove(record, table));
-      return Outcome::Applied;
-    }
-    return Outcome::Skipped;
-  }
+  static Outcome refused(std::string text) { return {std::move(text)}; }
 
-  Result<db::Statement*> cached(std::string_view sql) {
-    auto it = statements_.find(sql);
-    if (it != statements_.end()) return &it->second;
-    BUKIRA_TRY_ASSIGN(auto stmt, conn_.prepare(sql));
-    return &statements_.emplace(std::string(sql), std::move(stmt)).first->second;
-  }
-
+  // Runs a kept statement; the engine's message when it fails.
   template <class... Args>
-  Result<void> run(std::string_view sql, const Args&... args) {
-    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
-    stmt->reset();
-    stmt->bind_all(args...);
-    auto done = stmt->run();
-    stmt->reset();
-    return done;
+  Result<void> run(const std::string& sql, const Args&... args) {
+    return conn_.execute_cached(sql, args...);
   }
 
-  // The first column of the first row as a truth value.
+  // The first column of the first row as text, if there is a row and it is not null.
   template <class... Args>
-  Result<bool> exists(std::string_view sql, const Args&... args) {
-    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
-    stmt->reset();
+  Result<std::optional<std::string>> first_text(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(sql));
     stmt->bind_all(args...);
-    auto row = stmt->step();
-    const bool found = row && *row && stmt->integer_or_zero(0) != 0;
-    stmt->reset();
-    if (!row) return std::move(row).error();
-    return found;
-  }
-
-  // The first column of the first row as text, if there is a row.
-  Result<std::optional<std::string>> first_text(std::string_view sql, const std::string& arg) {
-    BUKIRA_TRY_ASSIGN(db::Statement * stmt, cached(sql));
-    stmt->reset();
-    stmt->bind_all(arg);
     auto row = stmt->step();
     std::optional<std::string> value;
-    if (row && *row) value = stmt->text_or_empty(0);
+    if (row && *row && !stmt->is_null(0)) value = stmt->text_or_empty(0);
     stmt->reset();
     if (!row) return std::move(row).error();
     return value;
@@ -476,145 +425,316 @@ class Applier {
 
   // The organisation of the stored row with this id, if there is one.
   Result<std::optional<std::string>> owner_of(const char* table, const std::string& id) {
-    if (std::string_view(table) == "accounts") {
+    const bool accounts = std::string_view(table) == "accounts";
+    if (accounts) {
       if (auto known = account_owners_.find(id); known != account_owners_.end()) return known->second;
     }
     BUKIRA_TRY_ASSIGN(auto owner, first_text(std::string("SELECT organization_id FROM ") + table + " WHERE id = ?1", id));
-    if (std::string_view(table) == "accounts") account_owners_.emplace(id, owner);
+    if (accounts) account_owners_.emplace(id, owner);
     return owner;
   }
 
-  // Refuses a row, or a reference, stored under another organisation.
-  Result<void> check_bound(const char* table, const std::optional<std::string>& id) {
-    if (!org_ || !id) return {};
+  // A row, or a reference, stored under another organisation: the refusal's text.
+  Result<std::optional<std::string>> other_organization(const char* table, const std::optional<std::string>& id) {
+    if (!org_ || !id) return std::optional<std::string>{};
     BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
-    if (owner && *owner != *org_) return Error{kOtherOrganization};
-    return {};
+    if (owner && *owner != *org_) return std::optional<std::string>{kOtherOrganization};
+    return std::optional<std::string>{};
   }
 
-  Result<void> remove(const RemoteEntity& record, const char* table) {
-    BUKIRA_TRY(check_bound(table, record.entity_id));
-    if (record.entity_type == "journal_entry") {
-      BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id));
+  // The refusal of a check made before writing: its text, or the database's
+  // message when it could not be made.
+  static Outcome refusal_of(Result<std::optional<std::string>> check) {
+    if (!check) return refused(std::move(check).error().message);
+    return refused(std::move(**check));
+  }
+
+  // A record that writes one statement: refused, nothing written, when it fails.
+  template <class... Args>
+  Result<Outcome> write_one(const std::string& sql, const Args&... args) {
+    if (auto done = run(sql, args...); !done) return refused(std::move(done).error().message);
+    return Outcome{};
+  }
+
+  Result<Outcome> remove(const RemoteRecord& record, const char* table) {
+    auto other = other_organization(table, record.entity_id);
+    if (!other) return refused(std::move(other).error().message);
+    if (*other) return refused(std::move(**other));
+    const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
+    if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
+    // The lines go first; a refused entry keeps them.
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
+      return refused(std::move(done).error().message);
     }
-    BUKIRA_TRY(run(std::string("DELETE FROM ") + table + " WHERE id = ?1", record.entity_id));
-    return {};
+    if (auto done = run(remove_row, record.entity_id); !done) return refused(std::move(done).error().message);
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
   }
 
-  Result<void> upsert(const RemoteEntity& record, const char* table) {
-    const Json& d = record.data;
+  Result<Outcome> upsert(const RemoteRecord& record, const char* table) {
+    const Json& d = *record.data;
     const std::string org = text_of(d, "organization_id");
-    if (org_) {
-      if (org != *org_) return Error{kOtherOrganization};
-      BUKIRA_TRY(check_bound(table, record.entity_id));
-    }
+    if (org_ && org != *org_) return refused(kOtherOrganization);
     const std::string created = remote_timestamp(d, "created_at", db_);
     const std::string updated = remote_timestamp(d, "updated_at", db_);
     const std::string& id = record.entity_id;
     const std::string& type = record.entity_type;
+    if (type == "journal_entry") return upsert_entry(record, org, created, updated);
 
+    if (auto other = other_organization(table, id); !other || *other) return refusal_of(std::move(other));
     if (type == "account") {
-      BUKIRA_TRY(check_bound("accounts", optional_text_of(d, "parent_id")));
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, "
-                               "parent_id, is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                               "?8, ?9)",
-                               id, org, text_of(d, "code"), text_of(d, "name"), text_of(d, "account_type"),
-                               optional_text_of(d, "parent_id"), integer_of(d, "is_active", 1), created, updated));
-    } else if (type == "contact") {
-      BUKIRA_TRY(run("INSERT OR REPLACE INTO contacts (id, organization_id, name, contact_type, email, "
-                               "phone, address, tax_id, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                               "?7, ?8, ?9, ?10)",
-                               id, org, text_of(d, "name"), text_of(d, "contact_type"), optional_text_of(d, "email"),
-                               optional_text_of(d, "phone"), optional_text_of(d, "address"),
-                               optional_text_of(d, "tax_id"), created, updated));
-    } else if (type == "product") {
+      if (auto other = other_organization("accounts", optional_text_of(d, "parent_id")); !other || *other) {
+        return refusal_of(std::move(other));
+      }
+      return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
+                       "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                       id, org, text_of(d, "code"), text_of(d, "name"), text_of(d, "account_type"),
+                       optional_text_of(d, "parent_id"), integer_of(d, "is_active", 1), created, updated);
+    }
+    if (type == "contact") {
+      return write_one("INSERT OR REPLACE INTO contacts (id, organization_id, name, contact_type, email, phone, "
+                       "address, tax_id, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                       id, org, text_of(d, "name"), text_of(d, "contact_type"), optional_text_of(d, "email"),
+                       optional_text_of(d, "phone"), optional_text_of(d, "address"), optional_text_of(d, "tax_id"),
+                       created, updated);
+    }
+    if (type == "product") {
       // An update keeps the columns the record does not carry (selling price, category).
-      BUKIRA_TRY(run(
+      return write_one(
           "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
           "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
           "organization_id = excluded.organization_id, name = excluded.name, sku = excluded.sku, unit = "
           "excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = excluded.quantity_on_hand, "
           "is_active = excluded.is_active, created_at = excluded.created_at, updated_at = excluded.updated_at",
           id, org, text_of(d, "name"), optional_text_of(d, "sku"), text_of(d, "unit"), number_of(d, "average_cost"),
-          number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated));
-    } else if (type == "journal_entry") {
-      const int64_t number = integer_of(d, "entry_number", 0);
-      // REPLACE removes the stored rows that hold the entry's id or its number
-      // (and makes the engine keep an undo record of every statement); a new
-      // entry under a free number is the same plain insert without it.
-      BUKIRA_TRY_ASSIGN(const bool taken,
-                        exists("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE id = ?1) OR EXISTS (SELECT 1 FROM "
-                               "journal_entries WHERE organization_id = ?2 AND entry_number = ?3)",
-                               id, org, number));
-      BUKIRA_TRY(run(taken ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
-                             "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES "
-                             "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
-                           : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                             "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
-                             "?6, ?7, ?8, ?9, ?10)",
-                     id, org, number, text_of(d, "date"), text_of(d, "description"),
-                     optional_text_of(d, "source_type"), optional_text_of(d, "source_id"),
-                     integer_of(d, "is_posted", 1), created, updated));
-      if (const Json* lines = member_of(d, "lines"); lines && lines->is_array()) BUKIRA_TRY(replace_lines(id, *lines));
-    } else if (type == "invoice" || type == "bill") {
-      const bool bill = type == "bill";
-      BUKIRA_TRY(check_bound("contacts", optional_text_of(d, "contact_id")));
-      BUKIRA_TRY(check_bound("journal_entries", optional_text_of(d, "journal_entry_id")));
-      if (bill) {
-        // An update keeps the bill's category, which the record does not carry.
-        BUKIRA_TRY(run(
-            "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
-            "journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-            "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, bill_number = "
-            "excluded.bill_number, contact_id = excluded.contact_id, date = excluded.date, due_date = "
-            "excluded.due_date, status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
-            "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, updated_at = "
-            "excluded.updated_at",
-            id, org, text_of(d, "bill_number"), text_of(d, "contact_id"), text_of(d, "date"), text_of(d, "due_date"),
-            text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
-            optional_text_of(d, "notes"), created, updated));
-      } else {
-        BUKIRA_TRY(run(
-            "INSERT OR REPLACE INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, "
-            "status, total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
-            "?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-            id, org, text_of(d, "invoice_number"), text_of(d, "contact_id"), text_of(d, "date"),
-            text_of(d, "due_date"), text_of(d, "status"), number_of(d, "total_amount"),
-            optional_text_of(d, "journal_entry_id"), optional_text_of(d, "notes"), created, updated));
-      }
+          number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated);
     }
-    return {};
+    // An invoice or a bill.
+    if (auto other = other_organization("contacts", optional_text_of(d, "contact_id")); !other || *other) {
+      return refusal_of(std::move(other));
+    }
+    if (auto other = other_organization("journal_entries", optional_text_of(d, "journal_entry_id")); !other || *other) {
+      return refusal_of(std::move(other));
+    }
+    if (type == "bill") {
+      // An update keeps the bill's category, which the record does not carry.
+      return write_one(
+          "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+          "journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+          "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, bill_number = "
+          "excluded.bill_number, contact_id = excluded.contact_id, date = excluded.date, due_date = "
+          "excluded.due_date, status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
+          "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, updated_at = "
+          "excluded.updated_at",
+          id, org, text_of(d, "bill_number"), text_of(d, "contact_id"), text_of(d, "date"), text_of(d, "due_date"),
+          text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
+          optional_text_of(d, "notes"), created, updated);
+    }
+    return write_one(
+        "INSERT OR REPLACE INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, "
+        "total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+        "?10, ?11, ?12)",
+        id, org, text_of(d, "invoice_number"), text_of(d, "contact_id"), text_of(d, "date"), text_of(d, "due_date"),
+        text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
+        optional_text_of(d, "notes"), created, updated);
   }
 
-  // The record's lines replace the stored ones. Elements without an id are
-  // left out; a line on an unknown account, or under an id that another
-  // entry owns, refuses the whole record.
-  Result<void> replace_lines(const std::string& entry_id, const Json& lines) {
-    BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", entry_id));
-    for (const Json& line : lines) {
-      const std::string line_id = text_of(line, "id");
-      if (line_id.empty()) continue;
-      const std::string account_id = text_of(line, "account_id");
-      BUKIRA_TRY_ASSIGN(auto account_owner, owner_of("accounts", account_id));
-      if (!account_owner) return Error{"Akun " + account_id + " tidak ditemukan"};
-      if (org_ && *account_owner != *org_) return Error{kOtherOrganization};
-      BUKIRA_TRY_ASSIGN(auto owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", line_id));
-      if (owner && *owner != entry_id) return Error{"Baris jurnal " + line_id + " milik entri lain"};
-      // A line id given twice in the record: the later one replaces the earlier.
-      BUKIRA_TRY(run(owner ? "INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, "
-                             "debit_amount, credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                           : "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
-                             "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                               line_id, entry_id, account_id, number_of(line, "debit_amount"),
-                               number_of(line, "credit_amount"), optional_text_of(line, "description")));
+  // A line of the record that is written: one with an id.
+  struct LineToWrite {
+    std::string id;
+    std::string account_id;
+    double debit = 0;
+    double credit = 0;
+    std::optional<std::string> description;
+  };
+
+  // Whether two of the lines share an id (the later then replaces the earlier).
+  static bool repeats_an_id(const std::vector<LineToWrite>& lines) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (lines[i].id == lines[j].id) return true;
+      }
     }
-    return {};
+    return false;
+  }
+
+  // Whether the lines the entry keeps balance to the sen: of two lines under
+  // one id, only the later is kept.
+  static bool balanced(const std::vector<LineToWrite>& lines, bool repeated) {
+    double debit = 0;
+    double credit = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      bool replaced = false;
+      for (size_t j = i + 1; repeated && j < lines.size() && !replaced; ++j) replaced = lines[j].id == lines[i].id;
+      if (replaced) continue;
+      debit += lines[i].debit;
+      credit += lines[i].credit;
+    }
+    return amounts_agree(debit, credit, ledger::kChecklistTolerance);
+  }
+
+  // Who holds the entry's id (its organisation), and whether its number is
+  // taken in the organisation.
+  Result<std::pair<std::optional<std::string>, bool>> holders(const std::string& id, const std::string& org,
+                                                               int64_t number) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                      conn_.cached("SELECT (SELECT organization_id FROM journal_entries WHERE id = ?1), EXISTS "
+                                   "(SELECT 1 FROM journal_entries WHERE organization_id = ?2 AND entry_number = ?3)"));
+    stmt->bind_all(id, org, number);
+    auto row = stmt->first_row();
+    std::optional<std::string> owner;
+    bool number_taken = false;
+    if (row) {
+      if (!stmt->is_null(0)) owner = stmt->text_or_empty(0);
+      number_taken = stmt->integer_or_zero(1) != 0;
+    }
+    stmt->reset();
+    BUKIRA_TRY(std::move(row));
+    return std::pair{std::move(owner), number_taken};
+  }
+
+  // The entry row, then its lines in place of the stored ones. Every check
+  // runs before the first write: the id's and the lines' accounts'
+  // organisation, and the lines' balance. The entry goes in as a new row
+  // first; only when that meets a stored row under its id or number is the
+  // stored one looked at, and replaced. A line id that another entry owns is
+  // found when its insert meets it, and refuses the record.
+  Result<Outcome> upsert_entry(const RemoteRecord& record, const std::string& org, const std::string& created,
+                               const std::string& updated) {
+    const Json& d = *record.data;
+    const std::string& id = record.entity_id;
+    const int64_t number = integer_of(d, "entry_number", 0);
+
+    const Json* lines = member_of(d, "lines");
+    if (lines && !lines->is_array()) lines = nullptr;
+    std::vector<LineToWrite> to_write;
+    bool repeated = false;
+    std::optional<std::string> line_refusal;
+    if (lines) {
+      to_write.reserve(lines->size());
+      for (const Json& line : *lines) {
+        std::string line_id = text_of(line, "id");
+        if (line_id.empty()) continue;
+        std::string account_id = text_of(line, "account_id");
+        auto found = owner_of("accounts", account_id);
+        if (!found) return refused(std::move(found).error().message);
+        const auto& account_owner = *found;
+        if (!account_owner) {
+          line_refusal = "Akun " + account_id + " tidak ditemukan";
+          break;
+        }
+        if (org_ && *account_owner != *org_) {
+          line_refusal = kOtherOrganization;
+          break;
+        }
+        to_write.push_back({std::move(line_id), std::move(account_id), number_of(line, "debit_amount"),
+                            number_of(line, "credit_amount"), optional_text_of(line, "description")});
+      }
+      repeated = repeats_an_id(to_write);
+      if (!line_refusal && !balanced(to_write, repeated)) line_refusal = kUnbalancedEntry;
+    }
+    if (line_refusal) {
+      // An id stored under another organisation is the first reason given.
+      auto held = holders(id, org, number);
+      if (held && org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
+      return refused(std::move(*line_refusal));
+    }
+
+    EntryRow row{id,
+                 org,
+                 number,
+                 text_of(d, "date"),
+                 text_of(d, "description"),
+                 optional_text_of(d, "source_type"),
+                 optional_text_of(d, "source_id"),
+                 integer_of(d, "is_posted", 1),
+                 created,
+                 updated};
+    auto inserted = write_entry(row, false);
+    if (inserted) {
+      // A new entry: when one of its lines is refused, it is taken out again.
+      if (!lines) return Outcome{};
+      BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
+      if (!refusal) return Outcome{};
+      BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
+      BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
+      return refused(std::move(*refusal));
+    }
+    auto held = holders(id, org, number);
+    if (!held) return refused(std::move(held).error().message);
+    if (org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
+    if (!held->first && !held->second) return refused(std::move(inserted).error().message);
+    // A stored entry under the id or the number: written again under a
+    // savepoint, since REPLACE removes the stored rows that hold either.
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
+    if (!lines) {
+      BUKIRA_TRY(savepoint.release());
+      return Outcome{};
+    }
+    if (held->first) {
+      if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
+        return refused(std::move(cleared).error().message);
+      }
+    }
+    auto refusal = write_lines(id, to_write);
+    if (!refusal) return refused(std::move(refusal).error().message);
+    if (*refusal) return refused(std::move(**refusal));
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
+  }
+
+  struct EntryRow {
+    const std::string& id;
+    const std::string& organization_id;
+    int64_t number;
+    std::string date;
+    std::string description;
+    std::optional<std::string> source_type;
+    std::optional<std::string> source_id;
+    int64_t posted;
+    const std::string& created;
+    const std::string& updated;
+  };
+
+  Result<void> write_entry(const EntryRow& e, bool replace) {
+    return run(replace ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
+                         "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, "
+                         "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
+                       : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                         "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                         "?7, ?8, ?9, ?10)",
+               e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
+               e.created, e.updated);
+  }
+
+  // Writes the entry's lines: the refusal's text when one of them cannot be
+  // written (the lines before it stay written), or the database's failure.
+  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<LineToWrite>& lines) {
+    for (const auto& l : lines) {
+      auto written = run("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount, "
+                         "description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                         l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+      if (written) continue;
+      // The id is taken: by this record's own earlier line, which the later
+      // one replaces, or by another entry's, which refuses the record.
+      BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
+      if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
+      if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
+      if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                              "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+          !replaced) {
+        return std::optional<std::string>{std::move(replaced).error().message};
+      }
+    }
+    return std::optional<std::string>{};
   }
 
   db::Db& db_;
   db::Connection& conn_;
   std::optional<std::string> org_;
-  std::map<std::string, db::Statement, std::less<>> statements_;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
@@ -652,20 +772,16 @@ class PullSettings {
   std::optional<int64_t> temp_store_;
 };
 
-// Records applied under one savepoint while none of them is refused.
-constexpr size_t kFirstRun = 64;
-constexpr size_t kLongestRun = 65536;
-
 // Pulls of fewer entries keep the usual settings and the row-by-row totals.
 constexpr int64_t kLargePullEntries = 1000;
 
-int64_t journal_records(const std::vector<RemoteEntity>& records) {
+int64_t journal_records(const std::vector<RemoteRecord>& records) {
   return static_cast<int64_t>(std::count_if(records.begin(), records.end(),
-                                            [](const RemoteEntity& r) { return r.entity_type == "journal_entry"; }));
+                                            [](const RemoteRecord& r) { return r.entity_type == "journal_entry"; }));
 }
 
 // True when the pull carries so many journal entries, against those already
-// stored, that rebuilding the monthly totals in one pass costs less than
+// stored, that rebuilding the derived tables in one pass costs less than
 // keeping them row by row.
 Result<bool> is_bulk_pull(db::Connection& conn, int64_t entries) {
   if (entries < kLargePullEntries) return false;
@@ -688,8 +804,7 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
   out.reserve(static_cast<size_t>(entries) * 2048 + 65536);
   out += '[';
 
-  BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT id, account_id, debit_amount, credit_amount, description FROM "
-                                             "journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid"));
+  BUKIRA_TRY_ASSIGN(auto lines, conn.prepare(kEntryLines));
   for (const auto& type : export_types()) {
     const std::vector<size_t> order = key_order(type);
     BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of(type), organization_id));
@@ -707,7 +822,8 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
       out += R"(","entity_id":)";
       command::append_json_string(out, *id);
       out += R"(,"action":"create","data":)";
-      if (!write_row_object(out, stmt, type, order, lines, *id)) {
+      BUKIRA_TRY_ASSIGN(const bool written, write_row_object(out, stmt, type, order, lines, *id));
+      if (!written) {
         out.resize(start);
         continue;
       }
@@ -726,34 +842,31 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   ApplyRemoteResult result;
   if (input.entities.empty()) return result;
 
-  std::vector<const RemoteEntity*> order;
+  std::vector<const RemoteRecord*> order;
   order.reserve(input.entities.size());
   for (const auto& record : input.entities) order.push_back(&record);
-  std::stable_sort(order.begin(), order.end(), [](const RemoteEntity* a, const RemoteEntity* b) {
+  std::stable_sort(order.begin(), order.end(), [](const RemoteRecord* a, const RemoteRecord* b) {
     return apply_order(a->entity_type) < apply_order(b->entity_type);
   });
 
   const int64_t entries = journal_records(input.entities);
   std::optional<PullSettings> settings;
   if (entries >= kLargePullEntries) settings.emplace(conn);
-  // One transaction for the call keeps a large pull fast; runs of records
-  // share a savepoint while none of them is refused.
+  // One transaction for the call keeps a large pull fast.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  // A pull of many entries writes the monthly totals once at the end instead
+  // A pull of many entries writes the derived tables once at the end instead
   // of row by row.
   BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, entries));
-  if (bulk) BUKIRA_TRY(db::pause_month_totals(conn));
-  Applier applier(db, std::move(input.organization_id));
-  // Runs grow while they go in whole (each savepoint has the engine copy
-  // every stored page it changes once) and start small again after a refusal.
-  size_t run_length = kFirstRun;
-  for (size_t first = 0; first < order.size();) {
-    const size_t count = std::min(run_length, order.size() - first);
-    BUKIRA_TRY_ASSIGN(const bool whole, applier.apply_run(std::span(order).subspan(first, count), result));
-    first += count;
-    run_length = whole ? std::min(run_length * 2, kLongestRun) : kFirstRun;
+  if (bulk) {
+    BUKIRA_TRY(db::pause_derived_tables(conn));
+    BUKIRA_TRY(db::pause_read_indexes(conn));
   }
-  if (bulk) BUKIRA_TRY(db::rebuild_month_totals(conn));
+  Applier applier(db, std::move(input.organization_id));
+  for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
+  if (bulk) {
+    BUKIRA_TRY(db::rebuild_read_indexes(conn));
+    BUKIRA_TRY(db::rebuild_derived_tables(conn));
+  }
   BUKIRA_TRY(tx.commit());
   return result;
 }

@@ -38,11 +38,32 @@ struct RemoteEntity {
   }
 };
 
+// A change record as received for applying: the same fields, its `data`
+// read in place in the call's arguments.
+struct RemoteRecord {
+  std::string entity_type;
+  std::string entity_id;
+  std::string action;
+  command::JsonRef data;
+  std::string timestamp;
+
+  static constexpr std::string_view record_name = "RemoteEntity";
+  static constexpr auto fields() {
+    return std::tuple{
+        field("entity_type", &RemoteRecord::entity_type),
+        field("entity_id", &RemoteRecord::entity_id),
+        field("action", &RemoteRecord::action),
+        field("data", &RemoteRecord::data),
+        field("timestamp", &RemoteRecord::timestamp),
+    };
+  }
+};
+
 // The change records to apply, and the organisation they must belong to.
 // The organisation is optional on the wire so that older callers still
 // decode; without it only the database's own constraints guard the rows.
 struct ApplyRemoteInput {
-  std::vector<RemoteEntity> entities;
+  std::vector<RemoteRecord> entities;
   std::optional<std::string> organization_id;
 
   // Read by its own decoder below; the list writes the record back as an object.
@@ -76,7 +97,8 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 
 // Writes pulled change records, accounts first and bills last. Each record is
 // applied whole or not at all; a refused record is counted in `errors` and the
-// others still go in.
+// others still go in. A journal entry whose lines do not balance (to the sen)
+// is refused.
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input);
 
 // The "create" record of one journal entry with its lines, stamped now; none
@@ -102,7 +124,7 @@ struct Decoder<commands::ApplyRemoteInput> {
       for (const auto& [key, member] : v.items()) {
         if (key == "entities" && !seen) {
           seen = true;
-          BUKIRA_TRY_ASSIGN(input.entities, Decoder<std::vector<commands::RemoteEntity>>::decode(member));
+          BUKIRA_TRY_ASSIGN(input.entities, Decoder<std::vector<commands::RemoteRecord>>::decode(member));
         } else if (key == "organization_id") {
           BUKIRA_TRY_ASSIGN(input.organization_id, Decoder<std::optional<std::string>>::decode(member));
         }
@@ -112,7 +134,7 @@ struct Decoder<commands::ApplyRemoteInput> {
     }
     if (v.is_array()) {
       if (v.empty()) return Error{invalid_length(0, "struct ApplyRemoteInput with 1 element")};
-      BUKIRA_TRY_ASSIGN(input.entities, Decoder<std::vector<commands::RemoteEntity>>::decode(v[0]));
+      BUKIRA_TRY_ASSIGN(input.entities, Decoder<std::vector<commands::RemoteRecord>>::decode(v[0]));
       if (v.size() > 1) return Error{invalid_length(v.size(), "fewer elements in array")};
       return input;
     }

@@ -424,6 +424,56 @@ TEST_F(ListJournalEntries, PagesCountFromOneAndSaturateInsteadOfOverflowing) {
   EXPECT_EQ(numbers({{"organizationId", b.org}, {"page", nullptr}, {"pageSize", nullptr}}), descending(45, 26));
 }
 
+// A page far from the newest is found by its numbers or from the oldest end:
+// the same entries as an offset reads, whether the numbers run without a gap
+// from 1, from another number, with a gap, or include one not whole.
+TEST_F(ListJournalEntries, EveryPageHoldsTheEntriesAnOffsetReads) {
+  // A page holding the entry numbered 10.5 fails, as any page whose row cannot be read.
+  auto ids = [&](const Json& args) {
+    std::vector<std::string> out;
+    auto listed = b.app.call("list_journal_entries", args);
+    if (!listed.ok) return std::vector<std::string>{listed.text};
+    for (const auto& e : listed.json()) out.push_back(e["id"].get<std::string>());
+    return out;
+  };
+  auto by_offset = [&](int64_t size, int64_t offset) {
+    auto db = b.app.db().lock();
+    auto stmt = db->conn().query(
+        "SELECT id, typeof(entry_number) FROM journal_entries WHERE organization_id = ?1 ORDER BY entry_number DESC "
+        "LIMIT ?2 OFFSET ?3",
+        b.org, size, offset);
+    std::vector<std::string> out;
+    while (*stmt->step()) {
+      if (stmt->text_or_empty(1) != "integer") return std::vector<std::string>{"Invalid column type Real at index: 2, name: entry_number"};
+      out.push_back(stmt->text_or_empty(0));
+    }
+    return out;
+  };
+  // Each change is made on the book the one before left.
+  const std::pair<const char*, const char*> shapes[] = {
+      {"numbers 1 to 45", ""},
+      {"20 becomes 10.5", "UPDATE journal_entries SET entry_number = 10.5 WHERE entry_number = 20;"},
+      {"numbers 2 to 45", "UPDATE journal_entries SET entry_number = 20 WHERE entry_number = 10.5; "
+                          "DELETE FROM journal_lines WHERE journal_entry_id IN (SELECT id FROM journal_entries WHERE "
+                          "entry_number = 1); DELETE FROM journal_entries WHERE entry_number = 1;"},
+      {"a gap at 10", "DELETE FROM journal_lines WHERE journal_entry_id IN (SELECT id FROM journal_entries WHERE "
+                      "entry_number = 10); DELETE FROM journal_entries WHERE entry_number = 10;"},
+  };
+  for (const auto& [shape, change] : shapes) {
+    SCOPED_TRACE(shape);
+    {
+      auto db = b.app.db().lock();
+      ASSERT_TRUE(db->conn().execute_batch(change));
+    }
+    for (int64_t size : {1, 7, 20, 45}) {
+      for (int64_t page = 1; page <= 45 / size + 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page) + " of " + std::to_string(size));
+        EXPECT_EQ(ids({{"organizationId", b.org}, {"page", page}, {"pageSize", size}}), by_offset(size, (page - 1) * size));
+      }
+    }
+  }
+}
+
 TEST_F(ListJournalEntries, ListsLinesWithTheirAccountsAndOnlyTheOrganisationsEntries) {
   const std::string other = b.app.create_org("Warung Lain");
   EXPECT_EQ(b.app.ok("list_journal_entries", {{"organizationId", other}}), Json::array());

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "command/encode.h"
+#include "ledger/posting.h"
 #include "support/org_books.h"
 
 namespace bukira {
@@ -166,6 +170,70 @@ TEST(ListExpenses, ReadsExpensesBackFromTheJournal) {
   EXPECT_EQ(listed[1]["account_name"], "Listrik & Air");
   EXPECT_EQ(listed[1]["id"], first["id"]);
   (void)zero;
+}
+
+// The list read the plain way: one row per expense line, each asking
+// whether its entry credits cash.
+std::string expenses_read_plainly(Books& b) {
+  auto db = b.app.db().lock();
+  auto stmt = db->conn().query(
+      "SELECT je.source_id, je.organization_id, je.date, a.code, a.name, je.description, jl.debit_amount, je.id, "
+      "je.created_at, EXISTS (SELECT 1 FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
+      "WHERE jl2.journal_entry_id = je.id AND a2.code = '1-1000' AND jl2.credit_amount > 0) "
+      "FROM journal_entries je JOIN journal_lines jl ON jl.journal_entry_id = je.id "
+      "JOIN accounts a ON a.id = jl.account_id AND a.account_type = 'expense' "
+      "WHERE je.organization_id = ?1 AND je.source_type = 'expense' AND je.is_posted = 1 "
+      "ORDER BY je.date DESC, je.entry_number DESC",
+      b.org);
+  std::vector<commands::Expense> out;
+  while (*stmt->step()) {
+    const std::string entry = stmt->text_or_empty(7);
+    out.push_back({stmt->is_null(0) ? entry : stmt->text_or_empty(0), stmt->text_or_empty(1), stmt->text_or_empty(2),
+                   stmt->text_or_empty(3), stmt->text_or_empty(4), stmt->text_or_empty(5), stmt->real_or_zero(6),
+                   stmt->integer_or_zero(9) != 0, entry, stmt->text_or_empty(8)});
+  }
+  return command::to_reply_text(out);
+}
+
+// Expense entries of every shape the journal can hold: paid and unpaid, with
+// several expense lines, cash credited twice or on the debit side, a zero
+// cash line, without a document id, unposted, voided, and another
+// organisation's: the list is the plain reading's, byte for byte.
+TEST(ListExpenses, SameListAsReadLineByLine) {
+  Books b;
+  for (int i = 0; i < 12; ++i) {
+    b.create(b.input("2025-03-" + std::to_string(10 + i % 3), i % 2 ? "5-1002" : "5-1000", "Biaya " + std::to_string(i),
+                     1000.0 * (i + 1), i % 3 != 0));
+  }
+  auto post = [&](const std::string& date, std::vector<std::tuple<std::string, double, double>> lines,
+                  const std::optional<std::string>& source_id, int posted = 1) {
+    std::vector<std::string> accounts;
+    for (const auto& line : lines) accounts.push_back(b.account(std::get<0>(line)));
+    auto db = b.app.db().lock();
+    auto tx = db::Transaction::begin(db->conn());
+    ledger::NewEntry e{b.org, date, "Campuran", "expense", source_id, {}};
+    for (size_t i = 0; i < lines.size(); ++i)
+      e.lines.push_back({accounts[i], std::get<1>(lines[i]), std::get<2>(lines[i]), std::nullopt});
+    auto posted_entry = ledger::post_entry(*db, e);
+    ASSERT_TRUE(posted_entry);
+    if (!posted) ASSERT_TRUE(db->conn().execute("UPDATE journal_entries SET is_posted = 0 WHERE id = ?1", posted_entry->id));
+    ASSERT_TRUE(tx->commit());
+  };
+  post("2025-03-11", {{"5-1000", 300, 0}, {"5-1003", 200, 0}, {"1-1000", 0, 250}, {"1-1000", 0, 250}}, "exp-a");
+  post("2025-03-11", {{"5-1001", 100, 0}, {"1-1000", 0, 0}, {"2-1000", 0, 100}}, std::nullopt);
+  post("2025-03-12", {{"1-1000", 50, 0}, {"5-1002", 0, 50}}, "exp-b");
+  post("2025-03-12", {{"5-1004", 70, 0}, {"1-1000", 0, 70}}, "exp-c", 0);
+  b.app.ok("delete_journal_entry",
+           {{"journalEntryId", b.app.texts("SELECT id FROM journal_entries WHERE source_type = 'expense' LIMIT 1")[0]}});
+  const std::string other = b.app.create_org("Toko Lain");
+  b.app.call("create_expense", {{"input",
+                                 {{"organization_id", other},
+                                  {"date", "2025-03-11"},
+                                  {"account_code", "5-1000"},
+                                  {"description", "Lain"},
+                                  {"amount", 5},
+                                  {"is_paid", true}}}});
+  EXPECT_EQ(b.app.call("list_expenses", {{"organizationId", b.org}}).text, expenses_read_plainly(b));
 }
 
 }  // namespace

@@ -307,6 +307,26 @@ TEST(CashFlow, GroupingKeepsFirstAppearanceAndMissingLabelsAreZero) {
   EXPECT_EQ(items[2].description, "b");
 }
 
+// The statement's labels: the counterpart code's beginning decides the
+// section, then the direction of the cash its label.
+std::pair<int, std::string> label_by_rule(double amount, const std::optional<std::string>& code,
+                                          const std::string& description) {
+  auto begins = [&](std::initializer_list<const char*> prefixes) {
+    for (const char* p : prefixes)
+      if (code && code->starts_with(p)) return true;
+    return false;
+  };
+  const bool in = amount >= 0;
+  if (begins({"1-6", "1-7"})) return {1, in ? "Penjualan aset tetap" : "Pembelian aset tetap"};
+  if (begins({"3-"})) return {2, in ? "Setoran modal" : "Penarikan modal / dividen"};
+  if (begins({"2-2"})) return {2, in ? "Penerimaan pinjaman" : "Pembayaran pinjaman"};
+  if (in) return {0, begins({"1-3", "4-"}) ? "Penerimaan dari pelanggan" : "Penerimaan operasional lain"};
+  if (begins({"2-1", "1-4", "5-2"})) return {0, "Pembayaran kepada pemasok"};
+  if (begins({"5-", "6-"})) return {0, "Pembayaran beban operasional"};
+  if (begins({"2-3"})) return {0, "Pembayaran pajak"};
+  return {0, description.empty() ? "Pembayaran operasional lain" : description};
+}
+
 // The statement read the plain way: every cash line with the code of the
 // first other line the database yields for its entry, ordered by date, then
 // labelled and grouped in that order.
@@ -327,9 +347,8 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
   EXPECT_TRUE(stmt) << stmt.error().message;
   std::vector<std::pair<std::string, double>> sections[3];
   while (*stmt->step()) {
-    const auto code = *stmt->optional_text(2);
-    auto [section, label] = commands::label_cash_movement(*stmt->real(1), code ? &*code : nullptr, *stmt->text(0));
-    sections[static_cast<int>(section)].emplace_back(std::move(label), *stmt->real(1));
+    auto [section, label] = label_by_rule(*stmt->real(1), *stmt->optional_text(2), *stmt->text(0));
+    sections[section].emplace_back(std::move(label), *stmt->real(1));
   }
   commands::CashFlowReport r;
   r.period_start = start;
@@ -353,11 +372,9 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
 
 // A busy book: many entries a day, entries of two to four lines with equal
 // amounts on several lines, cash on both sides or twice in one entry, cash
-// alone, zero lines, unposted entries and another organisation's cash. Each
-// period is read either through its entries or through the cash account's
-// lines, and the reply must be the plain reading's, byte for byte.
-TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
-  ReportBook b;
+// alone, zero lines, unposted entries and another organisation's entries,
+// one in ten with a line on this organisation's cash.
+void fill_busy_book(ReportBook& b) {
   const std::vector<std::string> others = {"4-1000", "1-3000", "5-1001", "5-2000", "2-1000", "3-1000",
                                            "2-2000", "1-7000", "1-2000", "1-4000"};
   std::mt19937 rng(7);
@@ -404,6 +421,13 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
       }
     }
   }
+}
+
+// Each period is read either through its entries or through the cash
+// account's lines, and the reply must be the plain reading's, byte for byte.
+TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  fill_busy_book(b);
   const std::pair<const char*, const char*> periods[] = {
       {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
       {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
@@ -421,6 +445,114 @@ TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
         << start << " " << end;
   }
   EXPECT_EQ(ways.size(), 3u) << "each way of reading the period is exercised";
+}
+
+// The statement from the kept sums per day and label is the one read from
+// the lines (as on a file without them), byte for byte, through voids,
+// entries taken out of the books, synchronised accounts under new codes and
+// new descriptions, for days, months, parts of months and half a year.
+TEST(CashFlow, KeptDaysGiveTheStatementOfTheLines) {
+  ReportBook b;
+  fill_busy_book(b);
+  std::mt19937 rng(3);
+  const auto ids = b.app.texts("SELECT id FROM journal_entries ORDER BY rowid");
+  for (int i = 0; i < 30; ++i) {
+    const std::string& id = ids[rng() % ids.size()];
+    switch (i % 5) {
+      case 0: b.app.call("delete_journal_entry", {{"journalEntryId", id}}); break;
+      case 1: b.unpost(id); break;
+      case 2: b.sql("UPDATE journal_entries SET description = ?1 WHERE id = ?2", std::string(i % 2 ? "" : "Setor"), id); break;
+      case 3: b.sql("UPDATE journal_entries SET date = '2025-03-02' WHERE id = ?1", id); break;
+      default: b.sql("UPDATE journal_lines SET debit_amount = debit_amount + 500 WHERE journal_entry_id = ?1 AND "
+                     "debit_amount > 0", id);
+    }
+  }
+  // The loan account becomes an expense, the fixed assets a loan.
+  b.sql("UPDATE accounts SET code = '5-1999' WHERE id = ?1", b.accounts.at("2-2000"));
+  b.sql("UPDATE accounts SET code = '2-2999' WHERE id = ?1", b.accounts.at("1-7000"));
+
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
+      {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
+      {"2025-03-02", "2025-03-02"}, {"2025-06-30", "2025-01-01"}, {"2024-01-01", "2025-12-31"}};
+  std::vector<std::string> kept;
+  for (const auto& [start, end] : periods) {
+    kept.push_back(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text);
+    EXPECT_EQ(kept.back(), cash_flow_read_plainly(b, start, end)) << start << " " << end;
+  }
+  b.exec("DROP TABLE cash_flow_days");
+  for (size_t i = 0; i < std::size(periods); ++i) {
+    const auto& [start, end] = periods[i];
+    EXPECT_EQ(kept[i],
+              b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text)
+        << start << " " << end;
+  }
+}
+
+// The ledger read the plain way: the opening sum and the items of the
+// account's lines, found by the account.
+std::string general_ledger_read_plainly(ReportBook& b, const std::string& account, const std::string& start,
+                                        const std::string& end) {
+  auto db = b.app.db().lock();
+  auto& conn = db->conn();
+  commands::GeneralLedgerReport r;
+  auto found = conn.query("SELECT code, name FROM accounts WHERE id = ?1", account);
+  EXPECT_TRUE(found && found->first_row());
+  r.account_code = found->text_or_empty(0);
+  r.account_name = found->text_or_empty(1);
+  r.start_date = start;
+  r.end_date = end;
+  auto opening = conn.query(
+      "SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl JOIN journal_entries je ON "
+      "je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date < ?2",
+      account, start);
+  EXPECT_TRUE(opening && opening->first_row());
+  r.opening_balance = opening->real_or_zero(0);
+  auto items = conn.query(
+      "SELECT je.date, je.entry_number, je.description, jl.debit_amount, jl.credit_amount FROM journal_lines jl "
+      "JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 "
+      "AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date, je.entry_number",
+      account, start, end);
+  EXPECT_TRUE(items);
+  double running = r.opening_balance;
+  while (*items->step()) {
+    commands::LedgerEntry e{items->text_or_empty(0), items->integer_or_zero(1), items->text_or_empty(2),
+                            items->real_or_zero(3), items->real_or_zero(4), 0};
+    running += e.debit_amount - e.credit_amount;
+    e.running_balance = running;
+    r.entries.push_back(std::move(e));
+  }
+  r.closing_balance = running;
+  return command::to_reply_text(r);
+}
+
+// Busy accounts over months, part months, a day and an inverted range, read
+// through the entries or through the account: the plain reading's reply.
+TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  fill_busy_book(b);
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"}, {"2025-02-03", "2025-05-04"},
+      {"2025-01-01", "2025-06-30"}, {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"}};
+  std::set<bool> ways;
+  for (const char* code : {"1-1000", "4-1000", "1-3000"}) {
+    for (const auto& [start, end] : periods) {
+      const std::string& account = b.accounts.at(code);
+      {
+        auto db = b.app.db().lock();
+        ways.insert(commands::ledger_read::line_route(db->conn(), account,
+                                                      commands::ledger_read::DateRange::period(start, end), 1)
+                        .through_entries);
+      }
+      EXPECT_EQ(b.app
+                    .call("generate_general_ledger",
+                          {{"organizationId", b.org}, {"accountId", account}, {"startDate", start}, {"endDate", end}})
+                    .text,
+                general_ledger_read_plainly(b, account, start, end))
+          << code << " " << start << " " << end;
+    }
+  }
+  EXPECT_EQ(ways.size(), 2u) << "both ways of reading the lines are exercised";
 }
 
 TEST(Reports, PoisonedLockIsReported) {

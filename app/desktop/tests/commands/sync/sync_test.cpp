@@ -11,6 +11,7 @@
 #include "command/encode.h"
 #include "command/json.h"
 #include "core/clock.h"
+#include "db/derived_tables.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -52,8 +53,10 @@ struct Ledger {
   }
 };
 
-TEST(RemoteEntity, ReadsBothFormsAndRefusesAnyDefect) {
-  using commands::RemoteEntity;
+// The record as replies carry it and as the apply reads it (its data in
+// place) read alike and refuse alike.
+template <class RemoteEntity>
+void reads_both_forms_and_refuses_any_defect() {
   const Json full = {{"entity_type", "contact"},
                      {"entity_id", "c-1"},
                      {"action", "delete"},
@@ -102,7 +105,23 @@ TEST(RemoteEntity, ReadsBothFormsAndRefusesAnyDefect) {
     }
   }
 
-  auto read = command::decode<RemoteEntity>(with("data", {{"z", 1}, {"a", nullptr}}));
+}
+
+TEST(RemoteEntity, ReadsBothFormsAndRefusesAnyDefect) {
+  reads_both_forms_and_refuses_any_defect<commands::RemoteEntity>();
+  reads_both_forms_and_refuses_any_defect<commands::RemoteRecord>();
+  const Json data = {{"z", 1}, {"a", nullptr}};
+  const Json received = Json::array({"contact", "c-1", "delete", data, "t"});
+  auto in_place = command::decode<commands::RemoteRecord>(received);
+  ASSERT_TRUE(in_place);
+  EXPECT_EQ(in_place->data.value, &received[3]);
+
+  const Json full = {{"entity_type", "contact"},
+                     {"entity_id", "c-1"},
+                     {"action", "delete"},
+                     {"data", data},
+                     {"timestamp", "2025-03-05T08:00:00.000Z"}};
+  auto read = command::decode<commands::RemoteEntity>(full);
   ASSERT_TRUE(read);
   // Written back with the five keys in their order and the data unchanged.
   EXPECT_EQ(command::to_json_text(command::encode(*read)),
@@ -301,6 +320,30 @@ TEST(ExportAllForSync, EachEntryTravelsAsItsOwnPayload) {
   EXPECT_EQ(entries, 5u);  // with the reversal of the voided entry
 }
 
+// A line that cannot be read while the entry's lines are stepped through
+// (here an amount that overflows as it is read) fails the full export as it
+// fails the entry's payload, instead of the entry travelling without it.
+TEST(ExportAllForSync, ALineThatFailsToReadFailsTheExportLikeThePayload) {
+  Ledger l;
+  const std::string id = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  l.create("Beli Kertas", 2500);
+  {
+    auto db = l.app.db().lock();
+    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+  }
+  l.sql("ALTER TABLE journal_lines RENAME TO stored_lines; "
+        "CREATE VIEW journal_lines AS SELECT rowid AS rowid, id, journal_entry_id, account_id, "
+        "CASE WHEN account_id = '" + l.account["1-1000"] + "' AND journal_entry_id = '" + id +
+        "' THEN abs(-9223372036854775807 - 1) ELSE debit_amount END AS debit_amount, credit_amount, description "
+        "FROM stored_lines");
+  auto payload = l.payload(id);
+  EXPECT_FALSE(payload.ok);
+  EXPECT_EQ(payload.text, "integer overflow");
+  auto exported = l.app.call("export_all_for_sync", {{"organizationId", l.org}});
+  EXPECT_FALSE(exported.ok);
+  EXPECT_EQ(exported.text, "integer overflow");
+}
+
 // Applies records to the organisation given (none: unbound).
 Json apply(Ledger& l, Json entities, std::optional<std::string> org = std::nullopt) {
   Json input = {{"entities", std::move(entities)}};
@@ -373,7 +416,8 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
   Json unknown_account = payload;
   unknown_account["description"] = "Diubah";
   unknown_account["lines"][1]["account_id"] = "no-such-account";
-  Json both_sides = payload;
+  Json both_sides = payload;  // still balanced, so that its line's two sides refuse it
+  both_sides["lines"][0]["debit_amount"] = 149995;
   both_sides["lines"][1]["debit_amount"] = 5;
   Json taken_line = payload;
   taken_line["lines"][0]["id"] = "taken";
@@ -417,17 +461,56 @@ TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
   same_number["id"] = "e-2";
   same_number["lines"][0]["id"] = "n-1";
   same_number["lines"][1]["id"] = "n-2";
-  // The later of two lines under one id is the one kept.
+  // The later of two lines under one id is the one kept (and the one that balances).
   Json twice = payload;
-  twice["lines"][1]["id"] = payload["lines"][0]["id"];
+  Json earlier = payload["lines"][1];
+  earlier["credit_amount"] = 100;
+  twice["lines"] = Json::array({payload["lines"][0], earlier, payload["lines"][1]});
   auto result = apply(l, Json::array({record("journal_entry", "e-2", "create", same_number),
                                       record("journal_entry", entry, "update", twice)}),
                       l.org);
   EXPECT_EQ(command::to_json_text(result),
             R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: FOREIGN KEY constraint failed"]})");
   EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{entry});
-  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines"),
-            std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|150000.0"});
+  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines ORDER BY rowid"),
+            (std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|0.0",
+                                      payload["lines"][1]["id"].get<std::string>() + "|150000.0"}));
+}
+
+// A new entry whose second line's id another entry owns is refused after its
+// row and first line were written: both are taken out again, with what the
+// derived tables counted for them, and the next record still goes in.
+TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  auto payload = l.payload(entry).json()["data"];
+  const auto derived = [&] {
+    return l.app.texts("SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
+                       "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
+                       "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
+                       "ORDER BY 1");
+  };
+  const auto before = derived();
+  Json fresh = payload;
+  fresh["id"] = "e-9";
+  fresh["entry_number"] = 9;
+  fresh["lines"][0]["id"] = "e-9-d";  // stays the entry's own id: the second line keeps the stored one's
+  Json after_it = payload;
+  after_it["id"] = "e-10";
+  after_it["entry_number"] = 10;
+  after_it["lines"][0]["id"] = "e-10-d";
+  after_it["lines"][1]["id"] = "e-10-c";
+  auto result = apply(l, Json::array({record("journal_entry", "e-9", "create", fresh),
+                                      record("journal_entry", "e-10", "create", after_it)}),
+                      l.org);
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/e-9: Baris jurnal " +
+                                           payload["lines"][1]["id"].get<std::string>() + " milik entri lain"}));
+  EXPECT_EQ(result["applied"], 1);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = 'e-9'"), 0);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-9'"), 0);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-10'"), 2);
+  l.sql("DELETE FROM journal_lines WHERE journal_entry_id = 'e-10'; DELETE FROM journal_entries WHERE id = 'e-10'");
+  EXPECT_EQ(derived(), before);
 }
 
 TEST(ApplyRemoteChanges, AnUpdateKeepsTheColumnsItDoesNotCarry) {
@@ -481,6 +564,69 @@ TEST(ApplyRemoteChanges, RecordsOfAnotherOrganisationAreRefused) {
   EXPECT_EQ(from_other["errors"], Json::array({"invoice/i-2: " + refused}));
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM invoices"), 1);
   EXPECT_EQ(l.app.texts("SELECT organization_id FROM contacts"), std::vector<std::string>{l.org});
+}
+
+// An entry is written only when the lines it keeps balance to the sen; a
+// refused one changes nothing and the other records still go in.
+TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceIsRefused) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  const Json payload = l.payload(entry).json()["data"];
+  const std::string stored = command::to_json_text(payload);
+  auto changed = [&](const std::string& id, double debit, double credit) {
+    Json data = payload;
+    data["id"] = id;
+    data["entry_number"] = 100 + static_cast<int>(id.back());
+    data["lines"][0]["id"] = id + "-d";
+    data["lines"][1]["id"] = id + "-c";
+    data["lines"][0]["debit_amount"] = debit;
+    data["lines"][1]["credit_amount"] = credit;
+    return data;
+  };
+  Json without_id = changed("e-5", 150000, 150000);
+  without_id["lines"].push_back({{"account_id", l.account["1-1000"]}, {"debit_amount", 0}, {"credit_amount", 7}});
+  Json empty_lines = changed("e-4", 0, 0);
+  empty_lines["lines"] = Json::array();
+  Json no_lines = changed("e-6", 0, 0);
+  no_lines.erase("lines");
+  Json unbalanced_update = payload;
+  unbalanced_update["description"] = "Diubah";
+  unbalanced_update["lines"][0]["debit_amount"] = 150000.5;
+  struct Case {
+    const char* name;
+    Json record;
+    bool applied;
+  };
+  const std::vector<Case> cases{
+      {"apart by a rupiah", record("journal_entry", "e-1", "create", changed("e-1", 150001, 150000)), false},
+      {"apart by less than a sen", record("journal_entry", "e-2", "create", changed("e-2", 150000.004, 150000)), true},
+      {"a credit alone", record("journal_entry", "e-3", "create", changed("e-3", 0, 150000)), false},
+      {"no lines at all", record("journal_entry", "e-4", "create", empty_lines), true},
+      {"a line without an id does not count", record("journal_entry", "e-5", "create", without_id), true},
+      {"without lines, the stored ones stay", record("journal_entry", "e-6", "create", no_lines), true},
+      {"an update of a stored entry", record("journal_entry", entry, "update", unbalanced_update), false},
+  };
+  Json entities = Json::array();
+  for (const auto& c : cases) entities.push_back(c.record);
+  entities.push_back(record("contact", "c-5", "create",
+                            {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}}));
+  auto result = apply(l, entities, l.org);
+  Json errors = Json::array();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = c.record["entity_id"].get<std::string>();
+    if (c.applied) {
+      EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 1);
+    } else {
+      if (id != entry) EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
+      errors.push_back("journal_entry/" + id + ": Debit dan kredit tidak seimbang");
+    }
+  }
+  EXPECT_EQ(result["errors"], errors);
+  EXPECT_EQ(result["applied"], 5);
+  EXPECT_EQ(command::to_json_text(l.payload(entry).json()["data"]), stored);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
 }
 
 TEST(ApplyRemoteChanges, InputReadsBothFormsAndRefusesADefectBeforeAnyWrite) {

@@ -1,6 +1,7 @@
-// The per-account, per-month posted totals against the plain sums of the
-// lines, on random books written by the commands and by direct changes of
-// the kind synchronisation applies.
+// The derived tables against the plain readings of the journal (sums of the
+// lines, counts of the entries, the cash lines labelled afresh), on random
+// books written by the commands and by direct changes of the kind
+// synchronisation applies.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 #include "core/clock.h"
 #include "core/uuid.h"
 #include "db/database.h"
-#include "db/schema.h"
+#include "db/derived_tables.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -40,12 +41,14 @@ Totals read_totals(TestApp& app, const std::string& sql) {
 }
 
 // Every (account, month) of posted lines has its sums in the table, and every
-// other row of the table stands at zero.
+// other row of the table stands at zero. An account removed takes its
+// totals with it.
 void expect_totals_match(TestApp& app) {
   const auto plain = read_totals(app,
                                  "SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), "
                                  "SUM(jl.credit_amount) FROM journal_lines jl JOIN journal_entries je ON je.id = "
-                                 "jl.journal_entry_id WHERE je.is_posted = 1 GROUP BY 1, 2");
+                                 "jl.journal_entry_id JOIN accounts a ON a.id = jl.account_id "
+                                 "WHERE je.is_posted = 1 GROUP BY 1, 2");
   const auto kept =
       read_totals(app, "SELECT account_id, month, debit_total, credit_total FROM account_month_totals");
   for (const auto& [key, sums] : plain) {
@@ -61,6 +64,56 @@ void expect_totals_match(TestApp& app) {
     EXPECT_NEAR(sums.first, 0, 1e-6);
     EXPECT_NEAR(sums.second, 0, 1e-6);
   }
+}
+
+// Every (organisation, date) of the entries has its count in the table, and
+// no other row is kept.
+void expect_counts_match(TestApp& app) {
+  EXPECT_EQ(app.texts("SELECT organization_id || '|' || date || '|' || entries || '|' || other_numbers FROM "
+                      "entry_day_counts ORDER BY 1"),
+            app.texts("SELECT organization_id || '|' || date || '|' || COUNT(*) || '|' || "
+                      "SUM(typeof(entry_number) <> 'integer') FROM journal_entries GROUP BY organization_id, date "
+                      "ORDER BY 1"));
+}
+
+// Every (cash account, date, section, label) of the posted cash lines, as
+// labelled afresh, has its sum and its number of lines in the table, and no
+// other row is kept.
+void expect_cash_flows_match(TestApp& app) {
+  using Flows = std::map<std::string, std::pair<double, int64_t>>;
+  auto read = [&](const std::string& sql) {
+    Flows flows;
+    auto db = app.db().lock();
+    auto stmt = db->conn().prepare(sql);
+    EXPECT_TRUE(stmt) << stmt.error().message;
+    while (stmt) {
+      auto row = stmt->step();
+      if (!row || !*row) break;
+      flows[stmt->text_or_empty(0)] = {stmt->real_or_zero(1), stmt->integer_or_zero(2)};
+    }
+    return flows;
+  };
+  const auto plain = read("SELECT account_id || '|' || date || '|' || section || '|' || label, SUM(amount), COUNT(*) "
+                          "FROM (" + db::cash_flow_lines_sql("1") + ") GROUP BY account_id, date, section, label");
+  const auto kept =
+      read("SELECT account_id || '|' || date || '|' || section || '|' || label, amount, lines FROM cash_flow_days");
+  EXPECT_EQ(kept.size(), plain.size());
+  for (const auto& [key, flow] : kept) {
+    if (!plain.contains(key)) ADD_FAILURE() << "left over " << key << ": " << flow.first << ", " << flow.second << " lines";
+  }
+  for (const auto& [key, flow] : plain) {
+    SCOPED_TRACE(key);
+    auto found = kept.find(key);
+    ASSERT_NE(found, kept.end());
+    EXPECT_NEAR(found->second.first, flow.first, 1e-6);
+    EXPECT_EQ(found->second.second, flow.second);
+  }
+}
+
+void expect_derived_tables_match(TestApp& app) {
+  expect_totals_match(app);
+  expect_counts_match(app);
+  expect_cash_flows_match(app);
 }
 
 struct RandomBook {
@@ -87,7 +140,7 @@ struct RandomBook {
   // Rupiah with sen, so that the sums carry fractions.
   double amount() { return (1 + pick(100000)) / 100.0; }
   std::string random_entry() {
-    auto ids = app.texts("SELECT id FROM journal_entries");
+    auto ids = app.texts("SELECT id FROM journal_entries ORDER BY rowid");
     return ids.empty() ? std::string() : ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
   }
   void exec(const std::string& sql) {
@@ -101,14 +154,18 @@ struct RandomBook {
     const auto& ids = accounts[org];
     Json lines = Json::array();
     double total = 0;
+    // Half of the entries move cash (the organisation's first account), on either side.
+    const bool cash = pick(2) == 0;
+    const bool cash_in = pick(2) == 0;
+    auto any_account = [&] { return ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))]; };
     for (int i = 0, n = 1 + pick(3); i < n; ++i) {
       const double a = amount();
       total += a;
-      lines.push_back({{"account_id", ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))]},
+      lines.push_back({{"account_id", cash && cash_in && i == 0 ? ids[0] : any_account()},
                        {"debit_amount", a},
                        {"credit_amount", 0}});
     }
-    lines.push_back({{"account_id", ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))]},
+    lines.push_back({{"account_id", cash && !cash_in ? ids[0] : any_account()},
                      {"debit_amount", 0},
                      {"credit_amount", total}});
     // A closed date is refused: the refusal must leave the totals as they were.
@@ -148,8 +205,73 @@ struct RandomBook {
                                                      {"timestamp", "2025-06-15T09:00:00.000Z"}}})}}}});
   }
 
+  std::string random_line() {
+    auto ids = app.texts("SELECT id FROM journal_lines ORDER BY rowid");
+    return ids.empty() ? std::string() : ids[static_cast<size_t>(pick(static_cast<int>(ids.size())))];
+  }
+
+  // An account written again by synchronisation (or changed in place) under
+  // another code: the cash account leaves "1-1000" and comes back, another
+  // account's code moves between the statement's sections.
+  void apply_recoded_account() {
+    const std::string& org = orgs[static_cast<size_t>(pick(2))];
+    auto accounts_now = app.ok("list_accounts", {{"organizationId", org}});
+    Json account = accounts_now[static_cast<size_t>(pick(static_cast<int>(accounts_now.size())))];
+    for (const auto& a : accounts_now) {
+      if (a["code"] == "1-1009") account = a;  // the cash account comes back at once
+    }
+    std::string code = account["code"].get<std::string>();
+    if (code == "1-1000") code = "1-1009";
+    else if (code == "1-1009") code = "1-1000";
+    else code = std::vector<std::string>{"1-7100", "3-1100", "2-2100", "5-1100", "4-1100", "9-9"}[static_cast<size_t>(pick(6))] +
+                std::to_string(pick(100));
+    if (pick(3) == 0) {
+      // As another tool might change it.
+      exec("UPDATE accounts SET code = '" + code + "' WHERE id = '" + account["id"].get<std::string>() + "'");
+      return;
+    }
+    Json data = account;
+    data["code"] = code;
+    auto r = app.call("apply_remote_changes",
+             {{"input", {{"entities", Json::array({{{"entity_type", "account"},
+                                                     {"entity_id", account["id"]},
+                                                     {"action", "update"},
+                                                     {"data", data},
+                                                     {"timestamp", "2025-06-15T09:00:00.000Z"}}})}}}});
+    EXPECT_EQ(r.text, R"({"applied":1,"skipped":0,"errors":[]})");
+  }
+
   void step() {
-    switch (pick(11)) {
+    switch (pick(16)) {
+      case 11:
+        apply_recoded_account();
+        break;
+      case 12:
+        // A line written again under its id into another entry of the same organisation.
+        if (auto line = random_line(), id = random_entry(); !line.empty() && !id.empty()) {
+          exec("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount) "
+               "SELECT l.id, '" + id + "', l.account_id, l.credit_amount, l.debit_amount FROM journal_lines l JOIN "
+               "journal_entries e ON e.id = l.journal_entry_id WHERE l.id = '" + line + "' AND e.organization_id = "
+               "(SELECT organization_id FROM journal_entries WHERE id = '" + id + "')");
+        }
+        break;
+      case 13:
+        if (auto line = random_line(); !line.empty()) exec("DELETE FROM journal_lines WHERE id = '" + line + "'");
+        break;
+      case 14:
+        // An entry's description changes (a void does it too): it labels cash paid for no named purpose.
+        if (auto id = random_entry(); !id.empty()) {
+          exec("UPDATE journal_entries SET description = '" + std::vector<std::string>{"", "Setor bank", "Lain"}[static_cast<size_t>(pick(3))] +
+               "' WHERE id = '" + id + "'");
+        }
+        break;
+      case 15:
+        // A number that is not a whole number; refused when another entry has it.
+        if (auto id = random_entry(); !id.empty()) {
+          auto db = app.db().lock();
+          (void)db->conn().execute("UPDATE journal_entries SET entry_number = entry_number + 0.5 WHERE id = ?1", id);
+        }
+        break;
       case 0:
       case 1:
       case 2:
@@ -201,30 +323,51 @@ struct RandomBook {
   }
 };
 
-TEST(AccountMonthTotals, FollowThePlainSumsThroughRandomBooks) {
+TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomBook book(seed);
     for (int round = 0; round < 6; ++round) {
-      for (int i = 0; i < 40; ++i) book.step();
-      expect_totals_match(book.app);
+      // The cash movements after every change: a row left empty by one change
+      // would be swept away by the next.
+      for (int i = 0; i < 40; ++i) {
+        book.step();
+        expect_cash_flows_match(book.app);
+      }
+      expect_derived_tables_match(book.app);
       if (::testing::Test::HasFailure()) return;
     }
     // Removing an organisation removes its totals with its accounts.
     book.app.ok("delete_organization", {{"organizationId", book.orgs[1]}});
-    expect_totals_match(book.app);
+    expect_derived_tables_match(book.app);
     EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM account_month_totals t LEFT JOIN accounts a ON a.id = "
                              "t.account_id WHERE a.id IS NULL"),
               0);
+    // A tool that does not enforce the references removes an entry before
+    // its lines, and an account that lines still name.
+    book.exec("PRAGMA foreign_keys = OFF");
+    book.exec("DELETE FROM journal_entries WHERE id = (SELECT journal_entry_id FROM journal_lines jl JOIN accounts a "
+              "ON a.id = jl.account_id WHERE a.code = '1-1000' LIMIT 1)");
+    expect_derived_tables_match(book.app);
+    book.exec("DELETE FROM accounts WHERE id = (SELECT account_id FROM journal_lines GROUP BY account_id "
+              "ORDER BY COUNT(*) DESC LIMIT 1)");
+    book.exec("DELETE FROM accounts WHERE code = '1-1000'");
+    book.exec("PRAGMA foreign_keys = ON");
+    expect_derived_tables_match(book.app);
   }
 }
 
-// A pull of many entries writes the totals in one pass at its end; a refused
-// record among them still counts for nothing, and the totals follow later
-// postings as before.
-TEST(AccountMonthTotals, FollowTheLinesThroughALargePull) {
+// A pull of many entries writes the derived tables (and the journal's read
+// indexes) in one pass at its end; a refused record among them still counts
+// for nothing, and the tables follow later postings as before.
+TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   RandomBook book(7);
   for (int i = 0; i < 30; ++i) book.post();
+  const auto indexes = [&] {
+    return book.app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                          "ORDER BY name");
+  };
+  const auto indexes_before = indexes();
   const std::string org = book.orgs[0];
   const auto& ids = book.accounts[org];
   Json records = Json::array();
@@ -249,32 +392,32 @@ TEST(AccountMonthTotals, FollowTheLinesThroughALargePull) {
   EXPECT_EQ(result["applied"], 1499);
   EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Akun no-such-account tidak ditemukan"}));
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'pulled-700'"), 0);
-  expect_totals_match(book.app);
+  expect_derived_tables_match(book.app);
+  EXPECT_EQ(indexes(), indexes_before) << "the indexes set aside for the pull are back";
 
   for (int i = 0; i < 40; ++i) book.step();
-  expect_totals_match(book.app);
+  expect_derived_tables_match(book.app);
 }
 
 // The triggers dropped for a large batch come back when its transaction is
 // rolled back.
-TEST(AccountMonthTotals, APausedBatchThatRollsBackKeepsTheTriggers) {
+TEST(DerivedTables, APausedBatchThatRollsBackKeepsTheTriggers) {
   TestApp app;
-  const auto triggers = [&] {
-    return app.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'account_month_totals%'");
-  };
+  const auto triggers = [&] { return app.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"); };
   const int64_t before = triggers();
   ASSERT_GT(before, 0);
   {
     auto db = app.db().lock();
     auto tx = db::Transaction::begin(db->conn());
     ASSERT_TRUE(tx);
-    ASSERT_TRUE(db::pause_month_totals(db->conn()));
+    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+    EXPECT_EQ(db->conn().query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").value(), 0);
   }
   EXPECT_EQ(triggers(), before);
 }
 
-// A file written before the totals existed gets them built at the next start.
-TEST(AccountMonthTotals, AreBuiltForAnExistingFileAtStartUp) {
+// A file written before the derived tables existed gets them built at the next start.
+TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
   auto dir = testing::make_temp_dir();
   {
     TestApp::ExistingFolder folder{dir};
@@ -293,15 +436,44 @@ TEST(AccountMonthTotals, AreBuiltForAnExistingFileAtStartUp) {
                   {{"account_id", account["4-1000"]}, {"debit_amount", 0}, {"credit_amount", 100.25}}}}}}});
     }
     auto db = app.db().lock();
+    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TRIGGER account_month_totals_line_insert; DROP TRIGGER account_month_totals_line_delete; "
-        "DROP TRIGGER account_month_totals_line_update; DROP TRIGGER account_month_totals_entry_update; "
-        "DROP TRIGGER account_month_totals_entry_delete; DROP TRIGGER account_month_totals_account_delete; "
-        "DROP TABLE account_month_totals;"));
+        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days;"));
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM account_month_totals"), 6);
-  expect_totals_match(reopened);
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM entry_day_counts"), 3);
+  EXPECT_EQ(reopened.texts("SELECT date || ' ' || label || ' ' || amount FROM cash_flow_days ORDER BY date"),
+            (std::vector<std::string>{"2025-01-10 Penerimaan dari pelanggan 100.25",
+                                      "2025-02-10 Penerimaan dari pelanggan 100.25",
+                                      "2025-03-10 Penerimaan dari pelanggan 100.25"}));
+  expect_derived_tables_match(reopened);
+  std::filesystem::remove_all(dir);
+}
+
+// A file whose triggers an earlier version wrote gets this version's at the
+// next start; a file that has them is not written to.
+TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
+  auto dir = testing::make_temp_dir();
+  std::string current;
+  {
+    TestApp app(TestApp::ExistingFolder{dir});
+    current = app.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'").at(0);
+    auto db = app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch(
+        "DROP TRIGGER account_month_totals_line_replace; DROP TRIGGER cash_flow_days_line_after_insert; "
+        "CREATE TRIGGER account_month_totals_line_replace BEFORE INSERT ON journal_lines BEGIN SELECT 1; END;"));
+  }
+  int64_t schema = 0;
+  {
+    TestApp reopened(TestApp::ExistingFolder{dir});
+    EXPECT_EQ(reopened.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'"),
+              std::vector<std::string>{current});
+    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_flow_days_line_after_insert'"), 1);
+    schema = reopened.count("PRAGMA schema_version");
+  }
+  TestApp again(TestApp::ExistingFolder{dir});
+  EXPECT_EQ(again.count("PRAGMA schema_version"), schema);
   std::filesystem::remove_all(dir);
 }
 

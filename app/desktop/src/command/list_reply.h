@@ -1,0 +1,41 @@
+#pragma once
+// A reply of many records written as JSON text while its rows are read: the
+// text the list of records would give, without keeping the list. The caller
+// fills one record from each row (reusing its strings' memory) and adds it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "command/encode.h"
+#include "command/json.h"
+
+namespace bukira::command {
+
+template <class T>
+class ListReply {
+ public:
+  // Room for `rows` records of about `row_bytes` each, so that the text is
+  // not copied again and again as it grows.
+  ListReply(int64_t rows, size_t row_bytes) {
+    text_.reserve(static_cast<size_t>(rows > 0 ? rows : 0) * row_bytes + 2);
+    text_ += '[';
+  }
+
+  void add(const T& record) {
+    if (!empty_) text_ += ',';
+    empty_ = false;
+    write_json(text_, record);
+  }
+
+  JsonText finish() && {
+    text_ += ']';
+    return JsonText{std::move(text_)};
+  }
+
+ private:
+  std::string text_;
+  bool empty_ = true;
+};
+
+}  // namespace bukira::command
