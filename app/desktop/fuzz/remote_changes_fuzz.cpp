@@ -6,6 +6,7 @@
 
 #include "command/decode.h"
 #include "command/json.h"
+#include "command/remote_changes.h"
 #include "commands/sync/sync.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

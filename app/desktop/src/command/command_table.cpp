@@ -4,6 +4,7 @@
 #include <array>
 
 #include "command/dispatch.h"
+#include "command/remote_changes.h"
 #include "commands/books/accounts.h"
 #include "commands/advisor/ai.h"
 #include "commands/books/adjustments.h"

@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "command/list_reply.h"
 #include "core/money.h"
 #include "db/derived_tables.h"
 #include "db/schema.h"
@@ -18,112 +19,52 @@ namespace {
 
 using command::Json;
 
-Json optional_text(const std::optional<std::string>& text) {
-  return text ? Json(*text) : Json(nullptr);
-}
-
-// The entry row as a data object, keys in ascending byte order like every
-// free-form object the back-end writes ("lines" is added in its place later).
-Result<Json> read_entry_object(db::Connection& conn, const std::string& id) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, organization_id, entry_number, date, description, source_type, "
-                                          "source_id, is_posted, created_at, updated_at FROM journal_entries "
-                                          "WHERE id = ?1",
-                                          id));
-  BUKIRA_TRY(stmt.first_row());
-  BUKIRA_TRY_ASSIGN(auto entry_id, stmt.text(0));
-  BUKIRA_TRY_ASSIGN(auto organization_id, stmt.text(1));
-  BUKIRA_TRY_ASSIGN(int64_t entry_number, stmt.integer(2));
-  BUKIRA_TRY_ASSIGN(auto date, stmt.text(3));
-  BUKIRA_TRY_ASSIGN(auto description, stmt.text(4));
-  BUKIRA_TRY_ASSIGN(auto source_type, stmt.optional_text(5));
-  BUKIRA_TRY_ASSIGN(auto source_id, stmt.optional_text(6));
-  BUKIRA_TRY_ASSIGN(int64_t is_posted, stmt.integer(7));
-  BUKIRA_TRY_ASSIGN(auto created_at, stmt.text(8));
-  BUKIRA_TRY_ASSIGN(auto updated_at, stmt.text(9));
-
-  Json entry = Json::object();
-  entry["created_at"] = created_at;
-  entry["date"] = date;
-  entry["description"] = description;
-  entry["entry_number"] = entry_number;
-  entry["id"] = entry_id;
-  entry["is_posted"] = is_posted;
-  entry["lines"] = Json::array();
-  entry["organization_id"] = organization_id;
-  entry["source_id"] = optional_text(source_id);
-  entry["source_type"] = optional_text(source_type);
-  entry["updated_at"] = updated_at;
-  return entry;
-}
-
-// One journal line as it travels in a change record.
-struct SyncLine {
-  std::string id;
-  std::string account_id;
-  double debit = 0;
-  double credit = 0;
-  std::optional<std::string> description;
-};
-
+// The columns of a SyncLine and of a SyncEntry, in the order of their fields.
 constexpr const char* kEntryLines =
-    "SELECT id, account_id, debit_amount, credit_amount, description FROM journal_lines WHERE journal_entry_id = ?1 "
+    "SELECT account_id, credit_amount, debit_amount, description, id FROM journal_lines WHERE journal_entry_id = ?1 "
     "ORDER BY rowid";
+constexpr const char* kEntryColumns =
+    "SELECT created_at, date, description, entry_number, id, is_posted, organization_id, source_id, source_type, "
+    "updated_at FROM journal_entries";
 
-// Calls `each(const SyncLine&)` for every line of the entry in storage order,
-// reading with `lines` (kEntryLines). A line that cannot be read is left out;
-// a failure while stepping fails the read: a record missing some of its
-// lines would replace the entry elsewhere with a partial one.
-template <class Each>
-Result<void> read_entry_lines(db::Statement& lines, const std::string& entry_id, Each&& each) {
-  lines.reset();
-  lines.bind(1, entry_id);
-  SyncLine line;
+// Reads every line of the entry in storage order into `lines`, with `stmt`
+// (kEntryLines). A line that cannot be read is left out; a failure while
+// stepping fails the read: a record missing some of its lines would replace
+// the entry elsewhere with a partial one.
+Result<void> read_entry_lines(db::Statement& stmt, const std::string& entry_id, std::vector<SyncLine>& lines) {
+  lines.clear();
+  stmt.reset();
+  stmt.bind(1, entry_id);
   while (true) {
-    auto row = lines.step();
+    auto row = stmt.step();
     if (!row) {
-      lines.reset();
+      stmt.reset();
       return std::move(row).error();
     }
     if (!*row) break;
-    if (!lines.text_into(0, line.id) || !lines.text_into(1, line.account_id) ||
-        !lines.optional_text_into(4, line.description))
-      continue;
-    auto debit = lines.real(2);
-    auto credit = lines.real(3);
-    if (!debit || !credit) continue;
-    line.debit = *debit;
-    line.credit = *credit;
-    each(static_cast<const SyncLine&>(line));
+    lines.emplace_back();
+    if (!command::read_row(stmt, lines.back())) lines.pop_back();
   }
-  lines.reset();
+  stmt.reset();
   return {};
 }
 
 }  // namespace
 
-Result<std::optional<RemoteEntity>> get_journal_sync_payload(db::DbState& state, std::string journal_entry_id) {
+Result<std::optional<ChangeRecord<SyncEntry>>> get_journal_sync_payload(db::DbState& state,
+                                                                        std::string journal_entry_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
-  std::string timestamp = db.timestamp();
-
-  auto entry = read_entry_object(conn, journal_entry_id);
-  if (!entry) return std::optional<RemoteEntity>{};
-
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare(kEntryLines));
-  Json& lines = (*entry)["lines"];
-  BUKIRA_TRY(read_entry_lines(stmt, journal_entry_id, [&](const SyncLine& l) {
-    // Keys in ascending byte order, as the full export writes them.
-    Json line = Json::object();
-    line["account_id"] = l.account_id;
-    line["credit_amount"] = l.credit;
-    line["debit_amount"] = l.debit;
-    line["description"] = optional_text(l.description);
-    line["id"] = l.id;
-    lines.push_back(std::move(line));
-  }));
-
-  return std::optional<RemoteEntity>{RemoteEntity{"journal_entry", std::move(journal_entry_id), "create",
-                                                  std::move(entry).value(), std::move(timestamp)}};
+  ChangeRecord<SyncEntry> record{"journal_entry", std::move(journal_entry_id), "create", {}, db.timestamp()};
+  {
+    auto stmt = conn.query(std::string(kEntryColumns) + " WHERE id = ?1", record.entity_id);
+    if (!stmt || !stmt->first_row() || !command::read_row(*stmt, record.data)) {
+      return std::optional<ChangeRecord<SyncEntry>>{};
+    }
+  }
+  BUKIRA_TRY_ASSIGN(auto lines, conn.prepare(kEntryLines));
+  BUKIRA_TRY(read_entry_lines(lines, record.entity_id, record.data.lines));
+  return std::optional<ChangeRecord<SyncEntry>>{std::move(record)};
 }
 
 Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, std::string organization_id) {
@@ -145,151 +86,156 @@ namespace {
 
 // --- export -------------------------------------------------------------
 
-enum class Kind { Text, OptionalText, Integer, Real };
+// The rows of the other synchronised tables as they travel, each record's
+// fields the table's columns.
+struct SyncAccount {
+  std::string account_type;
+  std::string code;
+  std::string created_at;
+  std::string id;
+  int64_t is_active = 0;
+  std::string name;
+  std::string organization_id;
+  std::optional<std::string> parent_id;
+  std::string updated_at;
 
-struct Column {
-  const char* name;
-  Kind kind;
+  static constexpr auto fields() {
+    using R = SyncAccount;
+    return std::tuple{field("account_type", &R::account_type),       field("code", &R::code),
+                      field("created_at", &R::created_at),           field("id", &R::id),
+                      field("is_active", &R::is_active),             field("name", &R::name),
+                      field("organization_id", &R::organization_id), field("parent_id", &R::parent_id),
+                      field("updated_at", &R::updated_at)};
+  }
 };
 
-// Appends one column as its kind; false when the stored value is of another class.
-bool write_column(std::string& out, const db::Statement& row, int index, Kind kind) {
-  switch (kind) {
-    case Kind::Text: {
-      auto v = row.text(index);
-      if (!v) return false;
-      command::append_json_string(out, *v);
-      return true;
-    }
-    case Kind::OptionalText: {
-      auto v = row.optional_text(index);
-      if (!v) return false;
-      if (*v) command::append_json_string(out, **v);
-      else out += "null";
-      return true;
-    }
-    case Kind::Integer: {
-      auto v = row.integer(index);
-      if (!v) return false;
-      out += std::to_string(*v);
-      return true;
-    }
-    case Kind::Real: {
-      auto v = row.real(index);
-      if (!v) return false;
-      out += command::format_reply_double(*v);  // null when not finite
-      return true;
+struct SyncContact {
+  std::optional<std::string> address;
+  std::string contact_type;
+  std::string created_at;
+  std::optional<std::string> email;
+  std::string id;
+  std::string name;
+  std::string organization_id;
+  std::optional<std::string> phone;
+  std::optional<std::string> tax_id;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncContact;
+    return std::tuple{field("address", &R::address),     field("contact_type", &R::contact_type),
+                      field("created_at", &R::created_at), field("email", &R::email),
+                      field("id", &R::id),                 field("name", &R::name),
+                      field("organization_id", &R::organization_id), field("phone", &R::phone),
+                      field("tax_id", &R::tax_id),         field("updated_at", &R::updated_at)};
+  }
+};
+
+struct SyncProduct {
+  double average_cost = 0;
+  std::string created_at;
+  std::string id;
+  int64_t is_active = 0;
+  std::string name;
+  std::string organization_id;
+  double quantity_on_hand = 0;
+  std::optional<std::string> sku;
+  std::string unit;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncProduct;
+    return std::tuple{field("average_cost", &R::average_cost),
+                      field("created_at", &R::created_at),
+                      field("id", &R::id),
+                      field("is_active", &R::is_active),
+                      field("name", &R::name),
+                      field("organization_id", &R::organization_id),
+                      field("quantity_on_hand", &R::quantity_on_hand),
+                      field("sku", &R::sku),
+                      field("unit", &R::unit),
+                      field("updated_at", &R::updated_at)};
+  }
+};
+
+// A bill or an invoice: the same columns but for the number's.
+template <command::FixedString NumberColumn>
+struct SyncDocument {
+  std::string number;
+  std::string contact_id;
+  std::string created_at;
+  std::string date;
+  std::string due_date;
+  std::string id;
+  std::optional<std::string> journal_entry_id;
+  std::optional<std::string> notes;
+  std::string organization_id;
+  std::string status;
+  double total_amount = 0;
+  std::string updated_at;
+
+  // "bill_number" sorts before "contact_id", "invoice_number" after "id".
+  static constexpr auto fields() {
+    using R = SyncDocument;
+    if constexpr (NumberColumn.view() < std::string_view("contact_id")) {
+      return std::tuple{field(NumberColumn.view(), &R::number),   field("contact_id", &R::contact_id),
+                        field("created_at", &R::created_at),        field("date", &R::date),
+                        field("due_date", &R::due_date),            field("id", &R::id),
+                        field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
+                        field("organization_id", &R::organization_id),   field("status", &R::status),
+                        field("total_amount", &R::total_amount),    field("updated_at", &R::updated_at)};
+    } else {
+      return std::tuple{field("contact_id", &R::contact_id),      field("created_at", &R::created_at),
+                        field("date", &R::date),                    field("due_date", &R::due_date),
+                        field("id", &R::id),                        field(NumberColumn.view(), &R::number),
+                        field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
+                        field("organization_id", &R::organization_id),   field("status", &R::status),
+                        field("total_amount", &R::total_amount),    field("updated_at", &R::updated_at)};
     }
   }
-  return false;
-}
-
-struct ExportType {
-  const char* entity_type;
-  const char* table;
-  std::vector<Column> columns;  // in the order selected
 };
 
-const std::array<ExportType, 6>& export_types() {
-  using K = Kind;
-  static const std::array<ExportType, 6> types{{
-      {"account", "accounts",
-       {{"id", K::Text}, {"organization_id", K::Text}, {"code", K::Text}, {"name", K::Text},
-        {"account_type", K::Text}, {"parent_id", K::OptionalText}, {"is_active", K::Integer},
-        {"created_at", K::Text}, {"updated_at", K::Text}}},
-      {"contact", "contacts",
-       {{"id", K::Text}, {"organization_id", K::Text}, {"name", K::Text}, {"contact_type", K::Text},
-        {"email", K::OptionalText}, {"phone", K::OptionalText}, {"address", K::OptionalText},
-        {"tax_id", K::OptionalText}, {"created_at", K::Text}, {"updated_at", K::Text}}},
-      {"product", "products",
-       {{"id", K::Text}, {"organization_id", K::Text}, {"name", K::Text}, {"sku", K::OptionalText},
-        {"unit", K::Text}, {"average_cost", K::Real}, {"quantity_on_hand", K::Real}, {"is_active", K::Integer},
-        {"created_at", K::Text}, {"updated_at", K::Text}}},
-      {"journal_entry", "journal_entries",
-       {{"id", K::Text}, {"organization_id", K::Text}, {"entry_number", K::Integer}, {"date", K::Text},
-        {"description", K::Text}, {"source_type", K::OptionalText}, {"source_id", K::OptionalText},
-        {"is_posted", K::Integer}, {"created_at", K::Text}, {"updated_at", K::Text}}},
-      {"bill", "bills",
-       {{"id", K::Text}, {"organization_id", K::Text}, {"bill_number", K::Text}, {"contact_id", K::Text},
-        {"date", K::Text}, {"due_date", K::Text}, {"status", K::Text}, {"total_amount", K::Real},
-        {"journal_entry_id", K::OptionalText}, {"notes", K::OptionalText}, {"created_at", K::Text},
-        {"updated_at", K::Text}}},
-      {"invoice", "invoices",
-       {{"id", K::Text}, {"organization_id", K::Text}, {"invoice_number", K::Text}, {"contact_id", K::Text},
-        {"date", K::Text}, {"due_date", K::Text}, {"status", K::Text}, {"total_amount", K::Real},
-        {"journal_entry_id", K::OptionalText}, {"notes", K::OptionalText}, {"created_at", K::Text},
-        {"updated_at", K::Text}}},
-  }};
-  return types;
-}
-
-std::string select_of(const ExportType& type) {
+// The selection of a record's columns (its fields but lists) from `table`.
+template <class Data>
+std::string select_of(const char* table) {
   std::string sql = "SELECT ";
-  for (size_t i = 0; i < type.columns.size(); ++i) {
-    if (i) sql += ", ";
-    sql += type.columns[i].name;
-  }
-  return sql + " FROM " + type.table + " WHERE organization_id = ?1";
-}
-
-// The positions of a type's columns (and of "lines", as the last position)
-// in ascending byte order of their names.
-std::vector<size_t> key_order(const ExportType& type) {
-  std::vector<std::string_view> names;
-  for (const auto& c : type.columns) names.emplace_back(c.name);
-  if (std::string_view(type.entity_type) == "journal_entry") names.emplace_back("lines");
-  std::vector<size_t> order(names.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
-  return order;
-}
-
-// Appends the entry's lines as an array, each line an object with its keys
-// in ascending byte order, by read_entry_lines' rules.
-Result<void> write_lines(std::string& out, db::Statement& lines, const std::string& entry_id) {
-  out += '[';
   bool first = true;
-  BUKIRA_TRY(read_entry_lines(lines, entry_id, [&](const SyncLine& l) {
-    if (!first) out += ',';
-    first = false;
-    out += R"({"account_id":)";
-    command::append_json_string(out, l.account_id);
-    out += R"(,"credit_amount":)";
-    command::append_reply_double(out, l.credit);
-    out += R"(,"debit_amount":)";
-    command::append_reply_double(out, l.debit);
-    out += R"(,"description":)";
-    if (l.description) command::append_json_string(out, *l.description);
-    else out += "null";
-    out += R"(,"id":)";
-    command::append_json_string(out, l.id);
-    out += '}';
-  }));
-  out += ']';
-  return {};
+  std::apply(
+      [&](const auto&... fields) {
+        auto one = [&](const auto& f) {
+          using M = std::remove_cvref_t<decltype(std::declval<Data&>().*(f.member))>;
+          if constexpr (!command::is_vector_v<M>) {
+            if (!first) sql += ", ";
+            first = false;
+            sql += f.name;
+          }
+        };
+        (one(fields), ...);
+      },
+      Data::fields());
+  return sql + " FROM " + table + " WHERE organization_id = ?1";
 }
 
-// Appends the row as a data object, keys in ascending byte order (a journal
-// entry with its lines); false, with `out` partly written, when a column
-// cannot be read. Its lines failing to read fails it.
-Result<bool> write_row_object(std::string& out, const db::Statement& row, const ExportType& type,
-                              const std::vector<size_t>& order, db::Statement& lines, const std::string& id) {
-  out += '{';
-  bool first = true;
-  for (size_t i : order) {
-    if (!first) out += ',';
-    first = false;
-    if (i == type.columns.size()) {
-      out += R"("lines":)";
-      BUKIRA_TRY(write_lines(out, lines, id));
-      continue;
+// Adds a "create" record of every row of `table` in the organisation; a row
+// that cannot be read is left out, and a failure while stepping ends the
+// table's rows. An entry's lines failing to read fails the export.
+template <class Data>
+Result<void> export_rows(db::Connection& conn, command::RecordsText& reply, db::Statement& lines,
+                         const char* entity_type, const char* table, const std::string& organization_id,
+                         const std::string& timestamp) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of<Data>(table), organization_id));
+  ChangeRecord<Data> record{entity_type, {}, "create", {}, timestamp};
+  while (true) {
+    auto row = stmt.step();
+    if (!row || !*row) break;
+    if (!command::read_row(stmt, record.data)) continue;
+    record.entity_id = record.data.id;
+    if constexpr (std::is_same_v<Data, SyncEntry>) {
+      BUKIRA_TRY(read_entry_lines(lines, record.entity_id, record.data.lines));
     }
-    command::append_json_string(out, type.columns[i].name);
-    out += ':';
-    if (!write_column(out, row, static_cast<int>(i), type.columns[i].kind)) return false;
+    reply.add(record);
   }
-  out += '}';
-  return true;
+  return {};
 }
 
 // --- apply ----------------------------------------------------------------
@@ -795,45 +741,21 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string timestamp = db.timestamp();
-  std::string out;
   // Room for the whole reply up front: growing a buffer of a hundred
   // megabytes step by step copies it again and again. An entry with its
   // lines takes about a kilobyte; pages reserved but never written cost nothing.
   BUKIRA_TRY_ASSIGN(int64_t entries,
                     conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1", organization_id));
-  out.reserve(static_cast<size_t>(entries) * 2048 + 65536);
-  out += '[';
-
+  command::RecordsText reply(static_cast<size_t>(entries) * 2048 + 65536);
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare(kEntryLines));
-  for (const auto& type : export_types()) {
-    const std::vector<size_t> order = key_order(type);
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of(type), organization_id));
-    while (true) {
-      auto row = stmt.step();
-      if (!row || !*row) break;  // a failure while stepping ends this type's rows
-      // The id column comes first in every type's selection.
-      auto id = stmt.text(0);
-      if (!id) continue;
-      const size_t start = out.size();
-      if (start > 1) out += ',';
-      // The change record's fields in their declared order.
-      out += R"({"entity_type":")";
-      out += type.entity_type;
-      out += R"(","entity_id":)";
-      command::append_json_string(out, *id);
-      out += R"(,"action":"create","data":)";
-      BUKIRA_TRY_ASSIGN(const bool written, write_row_object(out, stmt, type, order, lines, *id));
-      if (!written) {
-        out.resize(start);
-        continue;
-      }
-      out += R"(,"timestamp":)";
-      command::append_json_string(out, timestamp);
-      out += '}';
-    }
-  }
-  out += ']';
-  return command::JsonText{std::move(out)};
+  const auto& org = organization_id;
+  BUKIRA_TRY(export_rows<SyncAccount>(conn, reply, lines, "account", "accounts", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncContact>(conn, reply, lines, "contact", "contacts", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncProduct>(conn, reply, lines, "product", "products", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncEntry>(conn, reply, lines, "journal_entry", "journal_entries", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncDocument<"bill_number">>(conn, reply, lines, "bill", "bills", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncDocument<"invoice_number">>(conn, reply, lines, "invoice", "invoices", org, timestamp));
+  return std::move(reply).finish();
 }
 
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteInput input) {

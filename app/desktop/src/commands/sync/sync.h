@@ -7,7 +7,6 @@
 #include <tuple>
 #include <vector>
 
-#include "command/decode.h"
 #include "command/json.h"
 #include "command/record.h"
 #include "core/result.h"
@@ -17,8 +16,72 @@ namespace bukira::commands {
 
 using command::field;
 
-// One row of the books and what happened to it; `data` holds the row's
-// columns (any JSON value when received).
+// A change record as written here: one row of the books under `data`, and
+// what happened to it. Every data record lists its fields (the row's
+// columns) in ascending byte order of their names, like every free-form
+// object the back-end writes.
+template <class Data>
+struct ChangeRecord {
+  std::string entity_type;
+  std::string entity_id;
+  std::string action;
+  Data data;
+  std::string timestamp;
+
+  static constexpr auto fields() {
+    using R = ChangeRecord;
+    return std::tuple{field("entity_type", &R::entity_type), field("entity_id", &R::entity_id),
+                      field("action", &R::action), field("data", &R::data), field("timestamp", &R::timestamp)};
+  }
+};
+
+// One journal line as it travels in a change record.
+struct SyncLine {
+  std::string account_id;
+  double credit_amount = 0;
+  double debit_amount = 0;
+  std::optional<std::string> description;
+  std::string id;
+
+  static constexpr auto fields() {
+    return std::tuple{field("account_id", &SyncLine::account_id), field("credit_amount", &SyncLine::credit_amount),
+                      field("debit_amount", &SyncLine::debit_amount), field("description", &SyncLine::description),
+                      field("id", &SyncLine::id)};
+  }
+};
+
+// A journal entry with its lines as it travels in a change record.
+struct SyncEntry {
+  std::string created_at;
+  std::string date;
+  std::string description;
+  int64_t entry_number = 0;
+  std::string id;
+  int64_t is_posted = 0;
+  std::vector<SyncLine> lines;
+  std::string organization_id;
+  std::optional<std::string> source_id;
+  std::optional<std::string> source_type;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncEntry;
+    return std::tuple{field("created_at", &R::created_at),
+                      field("date", &R::date),
+                      field("description", &R::description),
+                      field("entry_number", &R::entry_number),
+                      field("id", &R::id),
+                      field("is_posted", &R::is_posted),
+                      field("lines", &R::lines),
+                      field("organization_id", &R::organization_id),
+                      field("source_id", &R::source_id),
+                      field("source_type", &R::source_type),
+                      field("updated_at", &R::updated_at)};
+  }
+};
+
+// One row of the books and what happened to it, as received; `data` holds
+// the row's columns (any JSON value).
 struct RemoteEntity {
   std::string entity_type;
   std::string entity_id;
@@ -66,7 +129,8 @@ struct ApplyRemoteInput {
   std::vector<RemoteRecord> entities;
   std::optional<std::string> organization_id;
 
-  // Read by its own decoder below; the list writes the record back as an object.
+  // Read by its own decoder (command/remote_changes.h); the list writes the
+  // record back as an object.
   static constexpr auto fields() {
     return std::tuple{
         field("entities", &ApplyRemoteInput::entities),
@@ -103,43 +167,9 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput
 
 // The "create" record of one journal entry with its lines, stamped now; none
 // when no entry with that id can be read. Any organisation, any state.
-Result<std::optional<RemoteEntity>> get_journal_sync_payload(db::DbState& db, std::string journal_entry_id);
+Result<std::optional<ChangeRecord<SyncEntry>>> get_journal_sync_payload(db::DbState& db, std::string journal_entry_id);
 
 // The id of every journal entry of the organisation, in no stated order.
 Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& db, std::string organization_id);
 
 }  // namespace bukira::commands
-
-namespace bukira::command {
-
-// The apply input reads as an object with `entities` (and, optionally, the
-// organisation) or as an array holding only the list of records.
-template <>
-struct Decoder<commands::ApplyRemoteInput> {
-  static constexpr std::string_view expected() { return "struct ApplyRemoteInput"; }
-  static Result<commands::ApplyRemoteInput> decode(const Json& v) {
-    commands::ApplyRemoteInput input;
-    if (v.is_object()) {
-      bool seen = false;
-      for (const auto& [key, member] : v.items()) {
-        if (key == "entities" && !seen) {
-          seen = true;
-          BUKIRA_TRY_ASSIGN(input.entities, Decoder<std::vector<commands::RemoteRecord>>::decode(member));
-        } else if (key == "organization_id") {
-          BUKIRA_TRY_ASSIGN(input.organization_id, Decoder<std::optional<std::string>>::decode(member));
-        }
-      }
-      if (!seen) return Error{missing_field("entities")};
-      return input;
-    }
-    if (v.is_array()) {
-      if (v.empty()) return Error{invalid_length(0, "struct ApplyRemoteInput with 1 element")};
-      BUKIRA_TRY_ASSIGN(input.entities, Decoder<std::vector<commands::RemoteRecord>>::decode(v[0]));
-      if (v.size() > 1) return Error{invalid_length(v.size(), "fewer elements in array")};
-      return input;
-    }
-    return Error{invalid_type(v, expected())};
-  }
-};
-
-}  // namespace bukira::command
