@@ -196,17 +196,14 @@ Result<std::vector<AssetDepreciationEntry>> list_asset_depreciation(db::DbState&
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query("SELECT period_date, amount, journal_entry_id FROM "
                                                "asset_depreciation WHERE asset_id = ?1 ORDER BY period_date",
                                                asset_id));
-  std::vector<AssetDepreciationEntry> out;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
-    AssetDepreciationEntry row;
-    BUKIRA_TRY_ASSIGN(row.period_date, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(row.amount, stmt.real(1));
-    row.posted = !stmt.is_null(2);
-    out.push_back(std::move(row));
-  }
-  return out;
+  return db::collect_rows<AssetDepreciationEntry>(
+      stmt, [](const db::Statement& stored) -> Result<AssetDepreciationEntry> {
+        AssetDepreciationEntry row;
+        BUKIRA_TRY_ASSIGN(row.period_date, stored.text(0));
+        BUKIRA_TRY_ASSIGN(row.amount, stored.real(1));
+        row.posted = !stored.is_null(2);
+        return row;
+      });
 }
 
 Result<std::vector<BillNeedingAmortization>> list_bills_needing_amortization(db::DbState& state,

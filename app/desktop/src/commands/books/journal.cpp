@@ -170,18 +170,14 @@ Result<std::vector<ledger::PostingLine>> reversal_lines(db::Connection& conn, co
   BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT account_id, debit_amount, credit_amount FROM journal_lines "
                                           "WHERE journal_entry_id = ?1 ORDER BY rowid",
                                           entry_id));
-  std::vector<ledger::PostingLine> lines;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
+  return db::collect_rows<ledger::PostingLine>(stmt, [](const db::Statement& row) -> Result<ledger::PostingLine> {
     ledger::PostingLine line;
-    BUKIRA_TRY_ASSIGN(line.account_id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(line.credit_amount, stmt.real(1));
-    BUKIRA_TRY_ASSIGN(line.debit_amount, stmt.real(2));
+    BUKIRA_TRY_ASSIGN(line.account_id, row.text(0));
+    BUKIRA_TRY_ASSIGN(line.credit_amount, row.real(1));
+    BUKIRA_TRY_ASSIGN(line.debit_amount, row.real(2));
     line.description = "Reversal";
-    lines.push_back(std::move(line));
-  }
-  return lines;
+    return line;
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
+#include "db/account_codes.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -84,13 +85,13 @@ Result<DashboardMetrics> get_dashboard_metrics(db::DbState& state, std::string o
   const auto& org = organization_id;
   DashboardMetrics m;
   const auto accounts = all_time_totals(conn, org);
-  m.cash_position = balance_of(accounts, {"1-1", "1-2"});
+  m.cash_position = balance_of(accounts, {chart::kCashGroup, chart::kBankGroup});
   // This month's profit counts the current month up to its last day: an entry
   // dated next month is next month's profit.
   const auto [revenue, expense] = revenue_and_expense(conn, org, month_range(current_month(db)));
   m.monthly_profit = revenue - expense;
-  m.total_receivables = balance_of(accounts, {"1-3"});
-  m.total_payables = 0.0 - balance_of(accounts, {"2-1"});
+  m.total_receivables = balance_of(accounts, {chart::kReceivablesGroup});
+  m.total_payables = 0.0 - balance_of(accounts, {chart::kTradePayablesGroup});
   auto count = ledger::count_entries(conn, org);
   m.recent_entries_count = count ? count->entries : 0;
   return m;
@@ -126,18 +127,17 @@ Result<DashboardExtra> get_dashboard_extra(db::DbState& state, std::string organ
                                "AND EXISTS (SELECT 1 FROM journal_lines jl3 WHERE jl3.journal_entry_id = je.id) "
                                "ORDER BY je.date DESC, je.entry_number DESC LIMIT 5",
                                org));
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    RecentTransaction t;
-    BUKIRA_TRY_ASSIGN(t.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(t.date, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(t.description, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(t.amount, stmt.real(3));
-    BUKIRA_TRY_ASSIGN(auto revenue_lines, stmt.integer(4));
-    t.is_income = revenue_lines > 0;
-    extra.recent_transactions.push_back(std::move(t));
-  }
+  BUKIRA_TRY_ASSIGN(extra.recent_transactions,
+                    db::collect_rows<RecentTransaction>(stmt, [](const db::Statement& row) -> Result<RecentTransaction> {
+                      RecentTransaction t;
+                      BUKIRA_TRY_ASSIGN(t.id, row.text(0));
+                      BUKIRA_TRY_ASSIGN(t.date, row.text(1));
+                      BUKIRA_TRY_ASSIGN(t.description, row.text(2));
+                      BUKIRA_TRY_ASSIGN(t.amount, row.real(3));
+                      BUKIRA_TRY_ASSIGN(auto revenue_lines, row.integer(4));
+                      t.is_income = revenue_lines > 0;
+                      return t;
+                    }));
   return extra;
 }
 

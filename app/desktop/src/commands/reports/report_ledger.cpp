@@ -206,7 +206,7 @@ std::string lines_source(Query& q, db::Connection& conn, const AccountFilter& ac
 
 constexpr const char* kSums = "COALESCE(SUM(x.d), 0), COALESCE(SUM(x.c), 0), COALESCE(SUM(x.d - x.c), 0)";
 
-Result<Totals> read_totals(db::Statement& stmt, int first) {
+Result<Totals> read_totals(const db::Statement& stmt, int first) {
   Totals t;
   BUKIRA_TRY_ASSIGN(t.debit, stmt.real(first));
   BUKIRA_TRY_ASSIGN(t.credit, stmt.real(first + 1));
@@ -233,19 +233,15 @@ Result<std::vector<AccountTotals>> totals_by_account(db::Connection& conn, const
           ") x JOIN accounts a ON a.id = x.account_id GROUP BY a.id ORDER BY a.code";
 
   BUKIRA_TRY_ASSIGN(auto stmt, q.prepare(conn));
-  std::vector<AccountTotals> rows;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
+  return db::collect_rows<AccountTotals>(stmt, [](const db::Statement& stored) -> Result<AccountTotals> {
     AccountTotals row;
-    BUKIRA_TRY_ASSIGN(row.id, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(row.code, stmt.text(1));
-    BUKIRA_TRY_ASSIGN(row.name, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(row.type, stmt.text(3));
-    BUKIRA_TRY_ASSIGN(row.totals, read_totals(stmt, 4));
-    rows.push_back(std::move(row));
-  }
-  return rows;
+    BUKIRA_TRY_ASSIGN(row.id, stored.text(0));
+    BUKIRA_TRY_ASSIGN(row.code, stored.text(1));
+    BUKIRA_TRY_ASSIGN(row.name, stored.text(2));
+    BUKIRA_TRY_ASSIGN(row.type, stored.text(3));
+    BUKIRA_TRY_ASSIGN(row.totals, read_totals(stored, 4));
+    return row;
+  });
 }
 
 Result<Totals> totals_of_types(db::Connection& conn, const std::string& organization_id, AccountTypes types,

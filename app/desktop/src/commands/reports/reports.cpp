@@ -10,6 +10,7 @@
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "db/derived_tables.h"
 
@@ -136,19 +137,18 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
                                    "ORDER BY je.date, je.entry_number",
                                account_id, start_date, end_date));
   double running = report.opening_balance;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool more, stmt.step());
-    if (!more) break;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     LedgerEntry item;
-    BUKIRA_TRY_ASSIGN(item.date, stmt.text(0));
-    BUKIRA_TRY_ASSIGN(item.entry_number, stmt.integer(1));
-    BUKIRA_TRY_ASSIGN(item.description, stmt.text(2));
-    BUKIRA_TRY_ASSIGN(item.debit_amount, stmt.real(3));
-    BUKIRA_TRY_ASSIGN(item.credit_amount, stmt.real(4));
+    BUKIRA_TRY_ASSIGN(item.date, row.text(0));
+    BUKIRA_TRY_ASSIGN(item.entry_number, row.integer(1));
+    BUKIRA_TRY_ASSIGN(item.description, row.text(2));
+    BUKIRA_TRY_ASSIGN(item.debit_amount, row.real(3));
+    BUKIRA_TRY_ASSIGN(item.credit_amount, row.real(4));
     running += item.debit_amount - item.credit_amount;
     item.running_balance = running;
     report.entries.push_back(std::move(item));
-  }
+    return {};
+  }));
   report.closing_balance = running;
   report.start_date = std::move(start_date);
   report.end_date = std::move(end_date);
@@ -348,7 +348,7 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
   auto& conn = db.conn();
   CashFlowReport report;
   // The organisation's cash account; none gives an empty statement.
-  BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, "1-1000"));
+  BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, chart::kCash));
   if (cash) {
     const std::string cash_account = std::move(cash->id);
     BUKIRA_TRY_ASSIGN(auto sections, has_cash_flow_days(conn)
@@ -361,7 +361,7 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
   report.total_operating = sum_of(report.operating_lines);
   report.total_investing = sum_of(report.investing_lines);
   report.total_financing = sum_of(report.financing_lines);
-  auto opening = lr::totals_of_codes(conn, organization_id, {"1-1000"}, lr::DateRange::before_date(start_date),
+  auto opening = lr::totals_of_codes(conn, organization_id, {chart::kCash}, lr::DateRange::before_date(start_date),
                                      lr::ClosingEntry::counted);
   report.opening_cash = opening ? opening->net : 0.0;
   report.net_change = report.total_operating + report.total_investing + report.total_financing;

@@ -71,13 +71,13 @@ Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, st
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY_ASSIGN(auto stmt,
                     db.conn().query("SELECT id FROM journal_entries WHERE organization_id = ?1", organization_id));
+  // As above: a list cut short by a failure must not pass for the whole
+  // list; an id that cannot be read is left out.
   std::vector<std::string> ids;
-  while (true) {
-    // As above: a list cut short by a failure must not pass for the whole list.
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
-    if (auto id = stmt.text(0)) ids.push_back(std::move(id).value());
-  }
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    if (auto id = row.text(0)) ids.push_back(std::move(id).value());
+    return {};
+  }));
   return ids;
 }
 
