@@ -8,6 +8,7 @@
 #include "core/date.h"
 #include "core/uuid.h"
 #include "core/values.h"
+#include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
@@ -24,9 +25,9 @@ Result<Expense> create_expense(db::DbState& state, CreateExpenseInput input) {
 
   BUKIRA_TRY_ASSIGN(auto debit, db::require_account(conn, input.organization_id, input.account_code,
                                                     "Akun beban (" + input.account_code + ") tidak ditemukan"));
-  BUKIRA_TRY_ASSIGN(auto credit, input.is_paid ? db::require_account(conn, input.organization_id, "1-1000",
+  BUKIRA_TRY_ASSIGN(auto credit, input.is_paid ? db::require_account(conn, input.organization_id, chart::kCash,
                                                                      "Akun Kas (1-1000) tidak ditemukan")
-                                               : db::require_account(conn, input.organization_id, "2-1000",
+                                               : db::require_account(conn, input.organization_id, chart::kTradePayables,
                                                                      "Akun Utang Usaha (2-1000) tidak ditemukan"));
 
   const std::string expense_id = new_uuid();
@@ -66,8 +67,8 @@ Result<command::JsonText> list_expenses(db::DbState& state, std::string organiza
   };
   std::unordered_map<std::string, AccountText> accounts;
   {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, account_type = 'expense', NULL, code, name, code = '1-1000' FROM "
-                                              "accounts"));
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare(std::string("SELECT id, account_type = 'expense', NULL, code, name, code = '") +
+                                              chart::kCash + "' FROM accounts"));
     BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
       AccountText a;
       a.expense = row.integer_or_zero(1) != 0;

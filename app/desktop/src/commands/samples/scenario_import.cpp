@@ -8,6 +8,7 @@
 #include "commands/samples/sample_reader.h"
 #include "commands/samples/samples_internal.h"
 #include "core/uuid.h"
+#include "db/account_codes.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -20,10 +21,10 @@ std::string prefixed(const char* message, const std::string& detail) { return st
 
 std::string account_type_of(const std::string& code) {
   const std::string head = code.substr(0, 2);
-  if (head == "1-") return "asset";
-  if (head == "2-") return "liability";
-  if (head == "3-") return "equity";
-  if (head == "4-") return "revenue";
+  if (head == chart::kAssetClass) return "asset";
+  if (head == chart::kLiabilityClass) return "liability";
+  if (head == chart::kEquityClass) return "equity";
+  if (head == chart::kRevenueClass) return "revenue";
   return "expense";
 }
 
@@ -134,7 +135,7 @@ Result<void> write_scenario(db::Connection& conn, const std::string& org, const 
   BUKIRA_TRY(write_scenario_documents(conn, org, now, data.bills, contacts, true));
 
   if (!data.bank_transactions.empty()) {
-    BUKIRA_TRY_ASSIGN(auto bank_ledger, account_by_code(conn, org, "1-2000"));
+    BUKIRA_TRY_ASSIGN(auto bank_ledger, account_by_code(conn, org, chart::kBank));
     if (bank_ledger) {
       const std::string bank_id = new_uuid();
       auto done = conn.execute("INSERT INTO bank_accounts (id, organization_id, account_id, name, bank_name, "
