@@ -109,36 +109,34 @@ Result<command::JsonText> list_expenses(db::DbState& state, std::string organiza
   std::string row_entry;
   std::string account_id;
   std::optional<std::string> source_id;
-  while (true) {
-    BUKIRA_TRY_ASSIGN(bool row, stmt.step());
-    if (!row) break;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     row_entry.clear();
-    (void)stmt.text_into(6, row_entry);
+    (void)row.text_into(6, row_entry);
     if (row_entry != entry) {
       finish_entry();
       entry = row_entry;
     }
-    const auto account = stmt.text_into(3, account_id) ? accounts.find(account_id) : accounts.end();
-    if (account == accounts.end()) continue;
+    const auto account = row.text_into(3, account_id) ? accounts.find(account_id) : accounts.end();
+    if (account == accounts.end()) return {};
     const AccountText& a = account->second;
-    paid = paid || (a.cash && stmt.integer_or_zero(8) != 0);
-    if (!a.expense) continue;
+    paid = paid || (a.cash && row.integer_or_zero(8) != 0);
+    if (!a.expense) return {};
     if (a.unreadable) return *a.unreadable;
     if (used == listed.size()) listed.emplace_back();
     Expense& e = listed[used++];
     // An expense entry that came without a document id (a synchronised or
     // sample entry) is named by its entry rather than failing the whole list.
-    BUKIRA_TRY(stmt.optional_text_into(0, source_id));
-    BUKIRA_TRY(stmt.text_into(1, e.organization_id));
-    BUKIRA_TRY(stmt.text_into(2, e.date));
+    BUKIRA_TRY(row.optional_text_into(0, source_id));
+    BUKIRA_TRY(row.text_into(1, e.organization_id));
+    BUKIRA_TRY(row.text_into(2, e.date));
     e.account_code = a.code;
     e.account_name = a.name;
-    BUKIRA_TRY(stmt.text_into(4, e.description));
-    BUKIRA_TRY_ASSIGN(e.amount, stmt.real(5));
-    BUKIRA_TRY(stmt.text_into(6, e.journal_entry_id));
+    BUKIRA_TRY(row.text_into(4, e.description));
+    BUKIRA_TRY_ASSIGN(e.amount, row.real(5));
+    BUKIRA_TRY(row.text_into(6, e.journal_entry_id));
     e.id = source_id ? *source_id : e.journal_entry_id;
-    BUKIRA_TRY(stmt.text_into(7, e.created_at));
-  }
+    return row.text_into(7, e.created_at);
+  }));
   finish_entry();
   return std::move(reply).finish();
 }
