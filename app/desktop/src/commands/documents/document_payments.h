@@ -1,6 +1,7 @@
 #pragma once
 // What sales invoices and purchase bills share: the payment and detail
-// records, and the one payment flow both kinds of document are settled by.
+// records, their list and detail reads, and the one payment flow both kinds
+// of document are settled by.
 
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/list_reply.h"
 #include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
@@ -113,6 +115,26 @@ Result<Detail> read_document_detail(db::Connection& conn, const std::string& id,
   std::tie(detail.total_paid, detail.remaining) =
       paid_and_remaining(detail.document.status, detail.document.total_amount, paid);
   return detail;
+}
+
+// An organisation's documents of one kind (its id ?1 in both queries),
+// written as the JSON text of a list of Document while the rows of
+// `list_query` are read, each row's columns in the order of Document's
+// fields; `count_query` sizes the reply. The first row that cannot be read
+// fails the list.
+template <class Document>
+Result<command::JsonText> list_documents(db::Connection& conn, const std::string& organization_id,
+                                         const char* count_query, const std::string& list_query) {
+  BUKIRA_TRY_ASSIGN(int64_t count, conn.query_int(count_query, organization_id));
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(list_query, organization_id));
+  command::ListReply<Document> reply(count, 512);
+  Document document;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY(command::read_row(row, document));
+    reply.add(document);
+    return {};
+  }));
+  return std::move(reply).finish();
 }
 
 }  // namespace bukira::commands

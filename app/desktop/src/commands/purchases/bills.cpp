@@ -129,12 +129,10 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   return bill;
 }
 
-Result<std::vector<Bill>> list_bills(db::DbState& state, std::string organization_id) {
+Result<command::JsonText> list_bills(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query(std::string(kBillColumns) +
-                                                   "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC",
-                                               organization_id));
-  return db::collect_rows<Bill>(stmt, command::read_record<Bill>);
+  return list_documents<Bill>(db.conn(), organization_id, "SELECT COUNT(*) FROM bills WHERE organization_id = ?1",
+                              std::string(kBillColumns) + "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC");
 }
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {

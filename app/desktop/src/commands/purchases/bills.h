@@ -99,8 +99,9 @@ using RecordBillPaymentInput = PaymentInput<"RecordBillPaymentInput", "bill_id">
 // average cost. Refuses a date that does not read and a date in a closed period.
 Result<Bill> create_bill(db::DbState& db, CreateBillInput input);
 
-// The organisation's bills with their suppliers' names, newest created first.
-Result<std::vector<Bill>> list_bills(db::DbState& db, std::string organization_id);
+// The organisation's bills with their suppliers' names, newest created
+// first: a list of Bill written as JSON text.
+Result<command::JsonText> list_bills(db::DbState& db, std::string organization_id);
 
 // One bill with its payments, oldest first. A "paid" bill has nothing
 // remaining even when its payment rows fall short (a bill created paid has none).

@@ -1,6 +1,5 @@
 #include "commands/sales/invoices.h"
 
-#include "command/list_reply.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
@@ -124,20 +123,9 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
 
 Result<command::JsonText> list_invoices(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  BUKIRA_TRY_ASSIGN(int64_t count,
-                    conn.query_int("SELECT COUNT(*) FROM invoices WHERE organization_id = ?1", organization_id));
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kInvoiceColumns) +
-                                              "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC",
-                                          organization_id));
-  command::ListReply<Invoice> reply(count, 512);
-  Invoice invoice;
-  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-    BUKIRA_TRY(command::read_row(row, invoice));
-    reply.add(invoice);
-    return {};
-  }));
-  return std::move(reply).finish();
+  return list_documents<Invoice>(db.conn(), organization_id, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1",
+                                 std::string(kInvoiceColumns) +
+                                     "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC");
 }
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
