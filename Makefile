@@ -55,8 +55,10 @@ test-fuzz: deps
 
 # The engine's benchmarks, then the first screen against its floor (a bare
 # GTK and WebKit window), each started on displays of their own.
+# The flat-cost benchmarks also run on a book of a million entries (about
+# two minutes to build).
 bench: build
-	$(BIN)/bukira_bench
+	BUKIRA_BENCH_MILLION=1 $(BIN)/bukira_bench
 	BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e run --silent bench:startup
 
 clean:
