@@ -4,6 +4,7 @@ import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components
 import { formatNumber } from '../../components/money';
 import type { Organization } from '../../services/organization';
 import type { Account } from '../../services/accounts';
+import { AccountSelect } from '../../components/AccountSelect';
 import { createAdjustmentEntry, type AdjustmentEntry } from '../../services/closing';
 import {
   adjustmentTotals,
@@ -157,19 +158,13 @@ export default function AdjustmentsCard({ adjustments, accounts, closed, form }:
                 {lines.map((line, index) => (
                   <tr key={line.id}>
                     <td>
-                      <select
-                        className="form-input"
-                        aria-label={`Akun penyesuaian ${index + 1}`}
+                      <AccountSelect
+                        accounts={accounts}
+                        ariaLabel={`Akun penyesuaian ${index + 1}`}
+                        placeholder="— Pilih akun —"
                         value={line.accountId}
-                        onChange={(e) => updateLine(line.id, (l) => ({ ...l, accountId: e.target.value }))}
-                      >
-                        <option value="">— Pilih akun —</option>
-                        {accounts.map((account) => (
-                          <option key={account.id} value={account.id}>
-                            {account.code} — {account.name}
-                          </option>
-                        ))}
-                      </select>
+                        onChange={(accountId) => updateLine(line.id, (l) => ({ ...l, accountId }))}
+                      />
                     </td>
                     <td>
                       <AmountInput
