@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/clock.h"
@@ -58,6 +60,22 @@ std::string run_processes(const std::filesystem::path& dir, int count,
     }
   }
   return all;
+}
+
+// Returns once all `count` children have opened the book. Without it, the
+// first child to open starts writing at once, and on a slow machine (under
+// the sanitizers) the others may wait for the write lock longer than the
+// engine's busy time-out merely to open the file.
+void wait_for_the_others(const std::filesystem::path& dir, int child, int count) {
+  auto mark = [&](int c) { return dir / ("opened-" + std::to_string(c)); };
+  std::ofstream(mark(child)) << "";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
+    int opened = 0;
+    for (int c = 0; c < count; ++c) opened += std::filesystem::exists(mark(c)) ? 1 : 0;
+    if (opened == count) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 // A call whose failure must be one of `allowed`; anything else is a complaint.
@@ -117,6 +135,7 @@ TEST(Processes, WritersWaitForEachOtherAndSeeTheirResults) {
   constexpr int kPostsEach = 15;
   const auto complaints = run_processes(books.dir(), kProcesses, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    wait_for_the_others(books.dir(), child, kProcesses);
     std::string out;
     for (int i = 0; i < kVoidable; ++i) {
       // Each process walks the entries from another starting point.
@@ -182,8 +201,9 @@ TEST(Processes, PayingOneDocumentAtOnceSettlesItOnce) {
   const std::string invoice = books.ok("create_invoice", {{"input", document}})["id"];
   const std::string bill = books.ok("create_bill", {{"input", document}})["id"];
 
-  const auto complaints = run_processes(books.dir(), 4, [&](int) {
+  const auto complaints = run_processes(books.dir(), 4, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    wait_for_the_others(books.dir(), child, 4);
     const Json payment = {{"amount", 1000000}, {"date", "2025-07-10"}, {"organization_id", org}};
     Json to_invoice = payment;
     to_invoice["invoice_id"] = invoice;
@@ -227,8 +247,9 @@ TEST(Processes, SellingAndBuyingOneProductAtOnceLosesNoStockChange) {
 
   constexpr int kProcesses = 4;
   constexpr int kRounds = 25;
-  const auto complaints = run_processes(books.dir(), kProcesses, [&](int) {
+  const auto complaints = run_processes(books.dir(), kProcesses, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    wait_for_the_others(books.dir(), child, kProcesses);
     std::string out;
     for (int i = 0; i < kRounds; ++i) {
       auto sale = app.call("record_product_sale", {{"productId", product}, {"quantity", 3}});
@@ -251,8 +272,9 @@ TEST(Processes, SellingAndBuyingOneProductAtOnceLosesNoStockChange) {
 TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
   TestApp books(kNow);
   books.create_org();
-  const auto complaints = run_processes(books.dir(), 4, [&](int) {
+  const auto complaints = run_processes(books.dir(), 4, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    wait_for_the_others(books.dir(), child, 4);
     std::string out;
     for (int i = 0; i < 20; ++i) {
       out += expect(app, "seed_sample_data", Json::object());
@@ -285,6 +307,7 @@ TEST(Processes, DepreciationRunsBesideAssetDeletionsSeeEachAssetAsItIs) {
   }
   const auto complaints = run_processes(books.dir(), 4, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
+    wait_for_the_others(books.dir(), child, 4);
     std::string out;
     for (int i = 0; i < kAssets; ++i) {
       if (child == 0) {
