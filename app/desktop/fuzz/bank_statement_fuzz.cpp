@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/bank_statement_reader.h"
+#include "commands/bank/bank_statement_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace bs = bukira::bank_statement;

@@ -6,7 +6,8 @@
 
 #include "command/decode.h"
 #include "command/json.h"
-#include "commands/sync.h"
+#include "command/remote_changes.h"
+#include "commands/sync/sync.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using bukira::command::Json;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "commands/sample_format.h"
+#include "commands/samples/sample_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto read = bukira::commands::sample::read_sample_data(

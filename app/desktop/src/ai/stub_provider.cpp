@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "ai/provider.h"
+#include "core/tax_rate.h"
 #include "core/utf8.h"
+#include "db/account_codes.h"
 
 namespace bukira::ai {
 
@@ -97,7 +99,7 @@ std::string profit_answer(const AdvisorContext& c, double margin, double net) {
 
 std::string tax_answer(const AdvisorContext& c) {
   return "🧾 **Estimasi Pajak " + c.organization_name + "**\n\nOmzet: " + rp(c.revenue) +
-         "\nPPh Final 0,5%: " + rp(c.revenue * 0.005) +
+         "\nPPh Final 0,5%: " + rp(c.revenue * kPphFinalRate) +
          "\n\nPajak ini dibayar setiap bulan paling lambat tanggal 15 bulan berikutnya.\n\nUMKM dengan omzet < Rp 500 "
          "juta/tahun dikenai tarif final 0,5% dari omzet bruto (PP 55/2022).";
 }
@@ -168,23 +170,23 @@ constexpr std::string_view kDrawingWords[] = {"prive", "ambil pribadi", "penarik
 // Tried in this order; each rule adds at most one candidate. Banks, couriers,
 // ride services and utilities are outside parties that descriptions name.
 constexpr std::array kKeywordRules{
-    KeywordRule{kExpense, "5-1000", "Beban gaji/upah karyawan", kSalaryWords},
-    KeywordRule{kExpense, "5-1001", "Beban sewa tempat usaha", kRentWords},
-    KeywordRule{kExpense, "5-1002", "Beban listrik/air", kUtilityWords},
-    KeywordRule{kExpense, "5-1003", "Beban perlengkapan", kSupplyWords},
-    KeywordRule{kExpense, "5-1004", "Beban transportasi/pengiriman", kTransportWords},
-    KeywordRule{kExpense, "5-1005", "Beban telepon & internet", kPhoneWords},
-    KeywordRule{kExpense, "5-2000", "Harga pokok penjualan", kCostOfGoodsWords},
-    KeywordRule{kRevenue, "4-1000", "Pendapatan usaha", kSalesWords},
-    KeywordRule{kRevenue, "4-2000", "Pendapatan lainnya", kOtherIncomeWords},
-    KeywordRule{kAsset, "1-1000", "Kas", kCashWords},
-    KeywordRule{kAsset, "1-2000", "Bank", kBankWords},
-    KeywordRule{kAsset, "1-3000", "Piutang usaha", kReceivableWords},
-    KeywordRule{kAsset, "1-4000", "Persediaan", kInventoryWords},
-    KeywordRule{kLiability, "2-1000", "Utang usaha", kPayableWords},
-    KeywordRule{kLiability, "2-2000", "Utang bank/pinjaman", kLoanWords},
-    KeywordRule{kEquity, "3-1000", "Modal pemilik", kOwnerCapitalWords},
-    KeywordRule{kEquity, "3-1000", "Prive/penarikan pemilik", kDrawingWords},
+    KeywordRule{kExpense, chart::kSalaries, "Beban gaji/upah karyawan", kSalaryWords},
+    KeywordRule{kExpense, chart::kRent, "Beban sewa tempat usaha", kRentWords},
+    KeywordRule{kExpense, chart::kElectricity, "Beban listrik/air", kUtilityWords},
+    KeywordRule{kExpense, chart::kSuppliesExpense, "Beban perlengkapan", kSupplyWords},
+    KeywordRule{kExpense, chart::kTransport, "Beban transportasi/pengiriman", kTransportWords},
+    KeywordRule{kExpense, chart::kTelephone, "Beban telepon & internet", kPhoneWords},
+    KeywordRule{kExpense, chart::kCostOfGoodsSold, "Harga pokok penjualan", kCostOfGoodsWords},
+    KeywordRule{kRevenue, chart::kSalesRevenue, "Pendapatan usaha", kSalesWords},
+    KeywordRule{kRevenue, chart::kOtherRevenue, "Pendapatan lainnya", kOtherIncomeWords},
+    KeywordRule{kAsset, chart::kCash, "Kas", kCashWords},
+    KeywordRule{kAsset, chart::kBank, "Bank", kBankWords},
+    KeywordRule{kAsset, chart::kReceivables, "Piutang usaha", kReceivableWords},
+    KeywordRule{kAsset, chart::kInventory, "Persediaan", kInventoryWords},
+    KeywordRule{kLiability, chart::kTradePayables, "Utang usaha", kPayableWords},
+    KeywordRule{kLiability, chart::kBankLoans, "Utang bank/pinjaman", kLoanWords},
+    KeywordRule{kEquity, chart::kOwnerCapital, "Modal pemilik", kOwnerCapitalWords},
+    KeywordRule{kEquity, chart::kOwnerCapital, "Prive/penarikan pemilik", kDrawingWords},
 };
 
 // A trigger word adds its two counter-accounts once, when some candidate so
@@ -202,8 +204,8 @@ constexpr std::string_view kPayTriggers[] = {"bayar"};
 constexpr std::string_view kReceiveTriggers[] = {"terima", "masuk"};
 
 constexpr std::array kCounterRules{
-    CounterRule{kPayTriggers, "5-", "Pembayaran dari kas", "Pembayaran dari bank"},
-    CounterRule{kReceiveTriggers, "4-", "Penerimaan ke kas", "Penerimaan ke bank"},
+    CounterRule{kPayTriggers, chart::kExpenseClass, "Pembayaran dari kas", "Pembayaran dari bank"},
+    CounterRule{kReceiveTriggers, chart::kRevenueClass, "Penerimaan ke kas", "Penerimaan ke bank"},
 };
 
 // Words that tell on which side an account is likely to stand.
@@ -229,17 +231,17 @@ struct SideWords {
 };
 
 std::optional<std::string> side_of(std::string_view code, const SideWords& w) {
-  if (code.size() >= 3 && (starts_with(code, "1-1") || starts_with(code, "1-2"))) {
+  if (code.size() >= 3 && (starts_with(code, chart::kCashGroup) || starts_with(code, chart::kBankGroup))) {
     if (w.payment) return "kredit";
     if (w.receipt || w.capital) return "debit";
     if (w.withdrawal || w.purchase) return "kredit";
     return std::nullopt;
   }
-  if (starts_with(code, "1-3") || starts_with(code, "1-4")) return "debit";
-  if (starts_with(code, "2-")) return w.payment ? "debit" : "kredit";
-  if (starts_with(code, "3-")) return w.withdrawal ? "debit" : "kredit";
-  if (starts_with(code, "4-")) return "kredit";
-  if (starts_with(code, "5-")) return "debit";
+  if (starts_with(code, chart::kReceivablesGroup) || starts_with(code, chart::kInventoryGroup)) return "debit";
+  if (starts_with(code, chart::kLiabilityClass)) return w.payment ? "debit" : "kredit";
+  if (starts_with(code, chart::kEquityClass)) return w.withdrawal ? "debit" : "kredit";
+  if (starts_with(code, chart::kRevenueClass)) return "kredit";
+  if (starts_with(code, chart::kExpenseClass)) return "debit";
   return std::nullopt;
 }
 
@@ -389,8 +391,8 @@ std::vector<AccountSuggestion> StubProvider::suggest_accounts(const SuggestionRe
       return c.code.size() >= 2 && starts_with(c.code, rule.needs_prefix);
     });
     if (has_class) {
-      candidates.push_back({"1-1000", kCounterConfidence, rule.cash_reason});
-      candidates.push_back({"1-2000", kCounterConfidence, rule.bank_reason});
+      candidates.push_back({chart::kCash, kCounterConfidence, rule.cash_reason});
+      candidates.push_back({chart::kBank, kCounterConfidence, rule.bank_reason});
     }
   }
 

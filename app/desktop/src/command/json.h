@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "command/record.h"
+
 namespace bukira::command {
 
 using Json = nlohmann::ordered_json;
@@ -28,13 +30,6 @@ void append_reply_double(std::string& out, double value);
 void append_json_integer(std::string& out, int64_t value);
 void append_json_string(std::string& out, std::string_view text);
 void append_json_value(std::string& out, const Json& value);
-
-// A reply already written as compact JSON text, in to_json_text's form. A
-// very large reply is written straight from its rows this way instead of
-// being built as a value first.
-struct JsonText {
-  std::string text;
-};
 
 // A value inside a call's arguments, read where it lies instead of copied:
 // valid while the call's arguments live, that is for the body's run. A

@@ -12,17 +12,18 @@
 
 namespace bukira::command {
 
-template <class T>
-class ListReply {
+// An array of records, of one kind or of several, as JSON text.
+class RecordsText {
  public:
-  // Room for `rows` records of about `row_bytes` each, so that the text is
-  // not copied again and again as it grows.
-  ListReply(int64_t rows, size_t row_bytes) {
-    text_.reserve(static_cast<size_t>(rows > 0 ? rows : 0) * row_bytes + 2);
+  // Room for about `bytes` of text, so that it is not copied again and again
+  // as it grows.
+  explicit RecordsText(size_t bytes) {
+    text_.reserve(bytes + 2);
     text_ += '[';
   }
 
-  void add(const T& record) {
+  template <class R>
+  void add(const R& record) {
     if (!empty_) text_ += ',';
     empty_ = false;
     write_json(text_, record);
@@ -36,6 +37,21 @@ class ListReply {
  private:
   std::string text_;
   bool empty_ = true;
+};
+
+// A list of records of one kind.
+template <class T>
+class ListReply {
+ public:
+  // Room for `rows` records of about `row_bytes` each.
+  ListReply(int64_t rows, size_t row_bytes) : text_(static_cast<size_t>(rows > 0 ? rows : 0) * row_bytes) {}
+
+  void add(const T& record) { text_.add(record); }
+
+  JsonText finish() && { return std::move(text_).finish(); }
+
+ private:
+  RecordsText text_;
 };
 
 }  // namespace bukira::command

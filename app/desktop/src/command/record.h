@@ -16,10 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "core/result.h"
 
 namespace bukira::command {
 
@@ -61,12 +65,87 @@ inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
 
+template <class T>
+inline constexpr bool is_vector_v = false;
+template <class T>
+inline constexpr bool is_vector_v<std::vector<T>> = true;
+
+// Reads the current row of a statement (db::Statement) into `record`: its
+// columns in the order of the record's fields, with the fields that hold a
+// list (a document's lines) left out, since no column holds them. A NULL
+// reads only into an optional field; anything else that does not read is
+// the statement's own failure. Texts are read into the strings the record
+// holds, so a record reused row after row keeps their memory.
+template <Record R, class Row>
+Result<void> read_row(const Row& row, R& record) {
+  Result<void> read;
+  int column = 0;
+  std::apply(
+      [&](const auto&... fields) {
+        auto one = [&](const auto& f) {
+          using M = std::remove_cvref_t<decltype(record.*(f.member))>;
+          if constexpr (!is_vector_v<M>) {
+            if (!read) return;
+            auto& member = record.*(f.member);
+            const int at = column++;
+            auto assign = [&](auto value) {
+              if (value) {
+                member = static_cast<M>(std::move(value).value());
+              } else {
+                read = Error{value.error()};
+              }
+            };
+            if constexpr (std::is_same_v<M, std::string>) {
+              read = row.text_into(at, member);
+            } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+              read = row.optional_text_into(at, member);
+            } else if constexpr (std::is_same_v<M, double>) {
+              assign(row.real(at));
+            } else if constexpr (std::is_same_v<M, std::optional<double>>) {
+              assign(row.optional_real(at));
+            } else if constexpr (std::is_same_v<M, bool>) {
+              auto value = row.integer(at);
+              if (value) {
+                member = *value != 0;
+              } else {
+                read = Error{value.error()};
+              }
+            } else if constexpr (std::is_same_v<M, int32_t>) {
+              assign(row.int32(at));
+            } else {
+              static_assert(std::is_same_v<M, int64_t>, "read_row reads text, numbers and flags");
+              assign(row.integer(at));
+            }
+          }
+        };
+        (one(fields), ...);
+      },
+      R::fields());
+  return read;
+}
+
+// The record of the current row, read by read_row; a function object, so
+// that row loops take it as their reader (db::collect_rows(stmt, read_record<Bill>)).
+template <Record R>
+inline constexpr auto read_record = [](const auto& row) -> Result<R> {
+  R record;
+  BUKIRA_TRY(read_row(row, record));
+  return record;
+};
+
 // The reply of a command that returns nothing: written as null.
 using Nothing = std::monostate;
 
 // A reply of raw bytes: written as an array of whole numbers 0 to 255.
 struct Bytes {
   std::vector<uint8_t> data;
+};
+
+// A reply already written as compact JSON text, in the form every reply is
+// written in (command/json.h). A very large reply is written straight from
+// its rows this way instead of being built as records first.
+struct JsonText {
+  std::string text;
 };
 
 }  // namespace bukira::command

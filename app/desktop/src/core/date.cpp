@@ -42,6 +42,19 @@ std::string format_date(chr::year_month_day date) {
   return std::string(out, sizeof out);
 }
 
+std::string zero_padded(int64_t value, size_t width) {
+  // The magnitude as unsigned, so that the most negative value has one too.
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  const size_t room = value < 0 && width > 0 ? width - 1 : width;
+  if (digits.size() < room) digits.insert(0, room - digits.size(), '0');
+  return value < 0 ? "-" + digits : digits;
+}
+
+std::string date_text(int64_t year, int64_t month, int64_t day) {
+  return zero_padded(year, 4) + "-" + zero_padded(month, 2) + "-" + zero_padded(day, 2);
+}
+
 std::string_view month_name(unsigned month) {
   static constexpr std::array<std::string_view, 12> kNames{"Januari", "Februari", "Maret",     "April",
                                                            "Mei",     "Juni",     "Juli",      "Agustus",

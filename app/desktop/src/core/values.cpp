@@ -26,6 +26,18 @@ std::string shortest_number(double value) {
   return std::string(buf, ec == std::errc() ? end : buf);
 }
 
+std::optional<int32_t> read_int32(std::string_view text) {
+  // from_chars takes a "-" but not a "+".
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 Result<double> check_amount(double value) { return within(value, kMaxAmount, "Jumlah tidak valid: "); }
 
 Result<double> check_quantity(double value) { return within(value, kMaxQuantity, "Kuantitas tidak valid: "); }

@@ -6,7 +6,9 @@
 // monthly totals, a negative stock, a tax mark for month 13).
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 
@@ -36,6 +38,11 @@ Result<int32_t> check_year(int32_t value);
 
 // A useful life in months, 1 to 1200 (a hundred years): "Masa manfaat tidak valid: {value}".
 Result<int32_t> check_useful_life(int32_t value);
+
+// A whole number written in decimal within 32 bits, with at most one sign
+// ("+" or "-") before its digits and nothing else: nothing for "", "+", "+-1",
+// " 1", "1.0" or "2147483648".
+std::optional<int32_t> read_int32(std::string_view text);
 
 // The shortest text that reads back as the same double, with "." as the point
 // whatever the process locale: "-5", "0.1", "1e+16", "inf".

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "core/uuid.h"
+#include "db/account_codes.h"
+
 namespace bukira::db {
 
 namespace {
@@ -28,6 +31,25 @@ constexpr std::array<ChartAccount, 20> kDefaultChart{{
     {"5-1005", "Beban Telepon & Internet", "expense"},
     {"5-2000", "Harga Pokok Penjualan", "expense"},
 }};
+
+constexpr bool in_default_chart(std::string_view code) {
+  for (const auto& account : kDefaultChart) {
+    if (code == account.code) return true;
+  }
+  return false;
+}
+
+// The codes the engine names are accounts every organisation starts with.
+static_assert(in_default_chart(chart::kCash) && in_default_chart(chart::kBank) &&
+              in_default_chart(chart::kReceivables) && in_default_chart(chart::kInventory) &&
+              in_default_chart(chart::kRightOfUse) && in_default_chart(chart::kFixedAssets) &&
+              in_default_chart(chart::kTradePayables) && in_default_chart(chart::kBankLoans) &&
+              in_default_chart(chart::kOwnerCapital) && in_default_chart(chart::kRetainedEarnings) &&
+              in_default_chart(chart::kSalesRevenue) && in_default_chart(chart::kOtherRevenue) &&
+              in_default_chart(chart::kSalaries) && in_default_chart(chart::kRent) &&
+              in_default_chart(chart::kElectricity) && in_default_chart(chart::kSuppliesExpense) &&
+              in_default_chart(chart::kTransport) && in_default_chart(chart::kTelephone) &&
+              in_default_chart(chart::kCostOfGoodsSold));
 
 // 1-4000, 1-6000 and 1-7000, in the default chart's order.
 constexpr std::array<ChartAccount, 3> kLaterAdditions{{kDefaultChart[3], kDefaultChart[5], kDefaultChart[6]}};
@@ -62,11 +84,34 @@ Result<std::optional<AccountRef>> find_account(Connection& conn, const std::stri
   return std::optional<AccountRef>{std::move(account)};
 }
 
+Result<std::optional<AccountRef>> find_account_in_group(Connection& conn, const std::string& organization_id,
+                                                        std::string_view group) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, name FROM accounts WHERE organization_id = ?1 AND code LIKE ?2 "
+                                          "|| '%' LIMIT 1",
+                                          organization_id, group));
+  BUKIRA_TRY_ASSIGN(bool found, stmt.step());
+  if (!found) return std::optional<AccountRef>{};
+  AccountRef account;
+  BUKIRA_TRY_ASSIGN(account.id, stmt.text(0));
+  BUKIRA_TRY_ASSIGN(account.name, stmt.text(1));
+  return std::optional<AccountRef>{std::move(account)};
+}
+
 Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
                                    std::string_view missing) {
   BUKIRA_TRY_ASSIGN(auto account, find_account(conn, organization_id, code));
   if (!account) return Error{std::string(missing)};
   return std::move(*account);
+}
+
+Result<std::string> ensure_account(Connection& conn, const std::string& organization_id, std::string_view code,
+                                   std::string_view name, std::string_view account_type, const std::string& now) {
+  BUKIRA_TRY_ASSIGN(auto found, find_account(conn, organization_id, code));
+  if (found) return std::move(found->id);
+  std::string id = new_uuid();
+  BUKIRA_TRY(insert_account(
+      conn, {id, organization_id, std::string(code), std::string(name), std::string(account_type), std::nullopt, now}));
+  return id;
 }
 
 }  // namespace bukira::db

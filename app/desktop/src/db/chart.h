@@ -50,8 +50,18 @@ struct AccountRef {
 Result<std::optional<AccountRef>> find_account(Connection& conn, const std::string& organization_id,
                                                std::string_view code);
 
+// The first of the organisation's accounts whose code begins with `group`
+// ("3-2"); nothing when it has none. A failing read is the engine's message.
+Result<std::optional<AccountRef>> find_account_in_group(Connection& conn, const std::string& organization_id,
+                                                        std::string_view group);
+
 // The same, with `missing` as the failure when the organisation has no such account.
 Result<AccountRef> require_account(Connection& conn, const std::string& organization_id, std::string_view code,
                                    std::string_view missing);
+
+// The id of the organisation's account with that code, inserted first (with
+// `name` and `account_type`, created at `now`) when it has none.
+Result<std::string> ensure_account(Connection& conn, const std::string& organization_id, std::string_view code,
+                                   std::string_view name, std::string_view account_type, const std::string& now);
 
 }  // namespace bukira::db

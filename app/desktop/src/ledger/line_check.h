@@ -19,6 +19,9 @@ inline constexpr double kEntryTolerance = 0.001;
 inline constexpr double kAdjustmentTolerance = 0.01;
 // The closing checklist counts an entry as unbalanced beyond one sen.
 inline constexpr double kChecklistTolerance = 0.01;
+// Every entry post_entry writes, whoever computed its lines, balances to
+// one sen, the tolerance of every document amount.
+inline constexpr double kDocumentTolerance = 0.01;
 
 // Every side is read through check_amount first. Then no lines, or no value,
 // fail with `no_value`; totals apart by more than the tolerance with

@@ -1,7 +1,9 @@
 #include "ledger/posting.h"
 
+#include "core/money.h"
 #include "core/uuid.h"
 #include "db/ownership.h"
+#include "ledger/line_check.h"
 
 namespace bukira::ledger {
 
@@ -26,6 +28,13 @@ Result<EntryCount> count_entries(db::Connection& conn, const std::string& organi
 }
 
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
+  double debit = 0;
+  double credit = 0;
+  for (const auto& line : entry.lines) {
+    debit += line.debit_amount;
+    credit += line.credit_amount;
+  }
+  if (!amounts_agree(debit, credit, kDocumentTolerance)) return Error{kEntryUnbalanced};
   auto& conn = db.conn();
   PostedEntry posted;
   BUKIRA_TRY_ASSIGN(posted.entry_number, next_entry_number(conn, entry.organization_id));

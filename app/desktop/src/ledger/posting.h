@@ -51,9 +51,14 @@ struct EntryCount {
 Result<EntryCount> count_entries(db::Connection& conn, const std::string& organization_id);
 
 inline constexpr const char* kAccountNotFound = "Akun tidak ditemukan";
+inline constexpr const char* kEntryUnbalanced = "Debit dan kredit tidak seimbang";
 
-// Numbers the entry, then inserts it (posted) and its lines in order. A line
-// on another organisation's account is refused with kAccountNotFound. A line
+// Numbers the entry, then inserts it (posted) and its lines in order. An
+// entry whose debits and credits differ by more than kDocumentTolerance is
+// refused with kEntryUnbalanced before anything is written (posters that
+// read the user's lines check them first, with their own tolerance and
+// text). A line on another organisation's account is refused with
+// kAccountNotFound. A line
 // with both sides above zero or a negative side is refused by the table's own
 // CHECK, an unknown account or organisation by its foreign key: the engine's
 // message is returned. After any refusal the caller's transaction must be

@@ -13,8 +13,8 @@
 #include "command/dispatch.h"
 #include "command/encode.h"
 #include "command/json.h"
-#include "commands/contacts.h"
-#include "commands/invoices.h"
+#include "commands/sales/contacts.h"
+#include "commands/sales/invoices.h"
 
 namespace bukira::command {
 namespace {

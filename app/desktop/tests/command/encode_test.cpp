@@ -8,8 +8,8 @@
 
 #include "command/dispatch.h"
 #include "command/json.h"
-#include "commands/accounts.h"
-#include "commands/audit.h"
+#include "commands/books/accounts.h"
+#include "commands/books/audit.h"
 
 namespace bukira::command {
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace bukira {
@@ -96,6 +97,36 @@ TEST(ShortestNumber, ReadsBackAsTheSameDoubleWithAPointWhateverTheLocale) {
   EXPECT_EQ(shortest_number(12500.5), "12500.5");
   EXPECT_EQ(shortest_number(-0.0), "-0");
   EXPECT_EQ(shortest_number(1e16), "1e+16");
+}
+
+TEST(ValueReaders, Int32ReadsOneSignAndDecimalDigitsOnly) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  };
+  const Case cases[] = {
+      {"7", 7},
+      {"0042", 42},
+      {"+5", 5},
+      {"-5", -5},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<int32_t>::min()},
+      {"2147483648", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"++1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e3", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_int32(c.text), c.value);
+  }
 }
 
 }  // namespace

@@ -279,6 +279,10 @@ TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
     for (int i = 0; i < 20; ++i) {
       out += expect(app, "seed_sample_data", Json::object());
       out += expect(app, "remove_sample_data", Json::object());
+      // A pause between rounds, as between a user's clicks: the engine's lock
+      // is not fair, and three processes writing without a break can keep a
+      // fourth waiting past its busy time-out when every write is slow.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return out;
   });

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/organization.h"
+#include "commands/books/organization.h"
 #include "db/database.h"
 #include "support/test_app.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // A small book for the tests that read the ledger: one organisation with the
 // default chart on a fixed clock, its accounts by code, and entries posted
-// through the shared posting routine with any lines (the routine checks no
-// balance).
+// through the shared posting routine with any lines: one whose sides differ,
+// which the routine refuses, is written row by row as a book written by an
+// earlier version or received whole may hold it.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 
 #include "command/json.h"
 #include "core/clock.h"
+#include "core/money.h"
+#include "core/uuid.h"
+#include "ledger/line_check.h"
 #include "ledger/posting.h"
 #include "support/org_books.h"
 
@@ -42,11 +46,42 @@ struct ReportBook : OrgBooks {
     EXPECT_TRUE(db);
     auto tx = db::Transaction::begin(db->conn());
     ledger::NewEntry e{org, date, description, source, std::nullopt, {}};
-    for (const auto& l : lines) e.lines.push_back({accounts.at(l.code), l.debit, l.credit, std::nullopt});
+    double debit = 0, credit = 0;
+    for (const auto& l : lines) {
+      e.lines.push_back({accounts.at(l.code), l.debit, l.credit, std::nullopt});
+      debit += l.debit;
+      credit += l.credit;
+    }
+    if (!amounts_agree(debit, credit, ledger::kDocumentTolerance)) {
+      auto id = write_rows(*db, e);
+      EXPECT_TRUE(tx->commit());
+      return id;
+    }
     auto posted = ledger::post_entry(*db, e);
     EXPECT_TRUE(posted) << posted.error().message;
     EXPECT_TRUE(tx->commit());
     return posted ? posted->id : std::string();
+  }
+
+  // The entry and its lines as stored rows, numbered next, without the
+  // posting routine's checks.
+  static std::string write_rows(db::Db& db, const ledger::NewEntry& e) {
+    auto& conn = db.conn();
+    const std::string id = new_uuid();
+    const auto number = ledger::next_entry_number(conn, e.organization_id);
+    EXPECT_TRUE(number);
+    const std::string now = db.timestamp();
+    EXPECT_TRUE(conn.execute("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                             "source_type, source_id, is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, "
+                             "?6, ?7, 1, ?8, ?8)",
+                             id, e.organization_id, number ? *number : 0, e.date, e.description, e.source_type,
+                             e.source_id, now));
+    for (const auto& l : e.lines) {
+      EXPECT_TRUE(conn.execute("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                               "credit_amount, description) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                               new_uuid(), id, l.account_id, l.debit_amount, l.credit_amount, l.description));
+    }
+    return id;
   }
 
   // A two-line entry: `debit_code` debited and `credit_code` credited with `amount`.

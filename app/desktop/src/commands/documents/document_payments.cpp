@@ -1,0 +1,108 @@
+#include "commands/documents/document_payments.h"
+
+#include "core/date.h"
+#include "core/money.h"
+#include "core/uuid.h"
+#include "core/values.h"
+#include "db/chart.h"
+#include "ledger/period_guard.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+namespace {
+
+// A payment may exceed the remainder by this much, and a remainder this
+// small counts as settled.
+constexpr double kTolerance = 0.01;
+
+}  // namespace
+
+Result<void> require_organization(db::Connection& conn, const std::string& organization_id) {
+  BUKIRA_TRY_ASSIGN(auto count, conn.query_int("SELECT COUNT(*) FROM organizations WHERE id = ?1", organization_id));
+  if (count == 0) return Error{"FOREIGN KEY constraint failed"};
+  return {};
+}
+
+std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows) {
+  if (status == "paid" && paid_rows < total) return {total, 0.0};
+  return {paid_rows, total - paid_rows};
+}
+
+Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
+                                            const PaymentRequest& request) {
+  BUKIRA_TRY(check_date(request.date));
+  BUKIRA_TRY_ASSIGN(const double amount, check_amount(request.amount));
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  // Every check runs inside the transaction: another window paying the same
+  // document waits here and then sees its payment.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY(ledger::refuse_closed_date(conn, request.organization_id, request.date));
+
+  double total = 0;
+  std::string number;
+  std::string status;
+  {
+    // Another organisation's document is as unknown as a missing one.
+    auto stmt = conn.query(std::string("SELECT total_amount, ") + book.number_column + ", status FROM " +
+                               book.document_table + " WHERE id = ?1 AND organization_id = ?2",
+                           request.document_id, request.organization_id);
+    if (!stmt || !stmt->first_row()) return Error{book.not_found};
+    auto read_total = stmt->real(0);
+    auto read_number = stmt->text(1);
+    auto read_status = stmt->text(2);
+    if (!read_total || !read_number || !read_status) return Error{book.not_found};
+    total = *read_total;
+    number = std::move(read_number).value();
+    status = std::move(read_status).value();
+  }
+  if (status == "paid") return Error{book.already_paid};
+
+  // Earlier payments that cannot be summed fail the payment: counting them
+  // as none would let an overpayment through.
+  double paid = 0;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string("SELECT COALESCE(SUM(amount), 0) FROM ") + book.payment_table +
+                                                " WHERE " + book.document_column + " = ?1",
+                                            request.document_id));
+    BUKIRA_TRY(stmt.first_row());
+    BUKIRA_TRY_ASSIGN(paid, stmt.real(0));
+  }
+  const double remaining = total - paid;
+  if (amount > remaining + kTolerance) {
+    return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +
+                 whole_rupiah(remaining) + ")."};
+  }
+  const bool settled = !(paid + amount < total - kTolerance);
+  const std::string new_status = settled ? "paid" : "partial";
+
+  BUKIRA_TRY(require_organization(conn, request.organization_id));
+  BUKIRA_TRY_ASSIGN(auto debit_account,
+                    db::require_account(conn, request.organization_id, book.debit_code, book.debit_missing));
+  BUKIRA_TRY_ASSIGN(auto credit_account,
+                    db::require_account(conn, request.organization_id, book.credit_code, book.credit_missing));
+
+  ledger::NewEntry entry{request.organization_id,
+                         request.date,
+                         settled ? "Pelunasan " + number
+                                 : book.partial_description + number + " (Rp " + whole_rupiah(amount) + ")",
+                         "payment",
+                         request.document_id,
+                         {{std::move(debit_account.id), amount, 0, book.debit_line + number},
+                          {std::move(credit_account.id), 0, amount, book.credit_line + number}}};
+
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  BUKIRA_TRY(conn.execute(std::string("UPDATE ") + book.document_table +
+                              " SET status = ?1, updated_at = ?2 WHERE id = ?3",
+                          new_status, posted.created_at, request.document_id));
+  BUKIRA_TRY(conn.execute(std::string("INSERT INTO ") + book.payment_table + " (id, " + book.document_column +
+                              ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES (?1, ?2, "
+                              "?3, ?4, ?5, ?6, NULL, ?7)",
+                          new_uuid(), request.document_id, request.organization_id, amount, request.date,
+                          posted.id, posted.created_at));
+  BUKIRA_TRY(tx.commit());
+  return new_status;
+}
+
+}  // namespace bukira::commands

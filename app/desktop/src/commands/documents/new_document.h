@@ -1,0 +1,193 @@
+#pragma once
+// What writing a new sales invoice or purchase bill shares: the line record
+// the forms send, the frame around each command's own rows (date checks,
+// lock, transaction, number, organisation check, audit row, commit), and the
+// one path that writes either kind from its DocumentBook.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "command/record.h"
+#include "commands/documents/document_numbers.h"
+#include "core/result.h"
+#include "core/uuid.h"
+#include "core/values.h"
+#include "db/db_state.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+// One line of an invoice or a bill as the forms send it; each command reads
+// it under its own record name.
+template <command::FixedString Name>
+struct DocumentLineInput {
+  std::optional<std::string> product_id;
+  std::string description;
+  double quantity = 0;
+  double unit_price = 0;
+
+  static constexpr std::string_view record_name = Name.view();
+  static constexpr auto fields() {
+    using R = DocumentLineInput;
+    using command::field;
+    return std::tuple{field("product_id", &R::product_id), field("description", &R::description),
+                      field("quantity", &R::quantity), field("unit_price", &R::unit_price)};
+  }
+};
+
+// Reads every line's quantity and unit price through the value readers, then
+// gives the document's total, quantity × unit price added up line by line,
+// itself refused above the money ceiling. Every line amount is at most the
+// total, since none is negative.
+template <class Line>
+Result<double> checked_total(std::vector<Line>& lines) {
+  double total = 0;
+  for (auto& line : lines) {
+    BUKIRA_TRY_ASSIGN(line.quantity, check_quantity(line.quantity));
+    BUKIRA_TRY_ASSIGN(line.unit_price, check_amount(line.unit_price));
+    total += line.quantity * line.unit_price;
+  }
+  return check_amount(total);
+}
+
+// A new document being written: the locked database with its open
+// transaction (rolled back unless finished), the document's new id and number.
+struct NewDocument {
+  db::Db db;
+  db::Transaction tx;
+  std::string id;
+  std::string number;
+};
+
+// Refuses a date or due date that does not read, then locks the database,
+// begins the transaction, refuses a date in a closed period, takes the next
+// number of `series` and refuses an organisation id that names none.
+Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series, const std::string& organization_id,
+                                   const std::string& date, const std::string& due_date);
+
+// Refuse a contact or product of another organisation, with "Kontak tidak
+// ditemukan" and "Produk tidak ditemukan". A missing one passes: an unknown
+// contact is left to the foreign key, an unknown product to the line's own rule.
+Result<void> refuse_other_contact(db::Connection& conn, const std::string& contact_id,
+                                  const std::string& organization_id);
+Result<void> refuse_other_product(db::Connection& conn, const std::string& product_id,
+                                  const std::string& organization_id);
+
+// The frame above, then the document's references within its organisation:
+// the contact and every line's product.
+template <class Line>
+Result<NewDocument> begin_document(db::DbState& state, const DocumentSeries& series, const std::string& organization_id,
+                                   const std::string& date, const std::string& due_date, const std::string& contact_id,
+                                   const std::vector<Line>& lines) {
+  BUKIRA_TRY_ASSIGN(auto document, begin_document(state, series, organization_id, date, due_date));
+  auto& conn = document.db.conn();
+  BUKIRA_TRY(refuse_other_contact(conn, contact_id, organization_id));
+  for (const auto& line : lines) {
+    if (line.product_id) BUKIRA_TRY(refuse_other_product(conn, *line.product_id, organization_id));
+  }
+  return document;
+}
+
+// Appends the creation's audit row for the document and commits.
+Result<void> finish_document(NewDocument& document, const std::string& organization_id, std::string_view entity_type,
+                             const std::string& description);
+
+// A line of a new document as it is stored (and as an invoice replies it,
+// with the product's name where the product could be read).
+struct DocumentLine {
+  std::string id;
+  std::optional<std::string> product_id;
+  std::optional<std::string> product_name;
+  std::string description;
+  double quantity = 0;
+  double unit_price = 0;
+  double amount = 0;
+
+  static constexpr auto fields() {
+    using R = DocumentLine;
+    using command::field;
+    return std::tuple{field("id", &R::id),
+                      field("product_id", &R::product_id),
+                      field("product_name", &R::product_name),
+                      field("description", &R::description),
+                      field("quantity", &R::quantity),
+                      field("unit_price", &R::unit_price),
+                      field("amount", &R::amount)};
+  }
+};
+
+// A document as write_document wrote it.
+struct WrittenDocument {
+  std::string id;
+  std::string number;
+  double total = 0;
+  std::vector<DocumentLine> lines;
+  std::string entry_id;    // its journal entry
+  std::string created_at;  // also its updated_at, the entry's time stamp
+};
+
+// What tells one kind of new document from the other: its numbers, texts and
+// line table, and the steps that differ. Table and column names are this
+// program's own.
+template <class Input>
+struct DocumentBook {
+  const DocumentSeries& numbers;
+  const char* entity_type;        // "invoice": the audit row's entity and the entry's source type
+  const char* entry_description;  // followed by the number
+  const char* audit_description;  // followed by the number
+  // ?1 id, ?2 the document, ?3 product, ?4 description, ?5 quantity, ?6 unit price, ?7 amount.
+  const char* insert_line;
+  // The entry's lines; may note what it read on the document's lines.
+  Result<std::vector<ledger::PostingLine>> (*post)(db::Connection& conn, const Input& input, WrittenDocument& document);
+  // The document's own row, once its entry is posted.
+  Result<void> (*insert)(db::Connection& conn, const Input& input, const WrittenDocument& document);
+  // What a stored line naming a product does to its stock.
+  Result<void> (*stock)(db::Connection& conn, const Input& input, const DocumentLine& line);
+};
+
+// Writes a new document in one transaction: reads every line's quantity and
+// price and the total (checked_total), begins the document (begin_document,
+// its contact and products within its organisation), posts its entry
+// ("{entry_description}{number}", source `entity_type`, the lines of
+// `book.post`), inserts its row and lines with each product line's stock
+// step, and finishes it with the audit row "{audit_description}{number}".
+template <class Input>
+Result<WrittenDocument> write_document(db::DbState& state, const DocumentBook<Input>& book, Input& input) {
+  BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
+  BUKIRA_TRY_ASSIGN(auto document, begin_document(state, book.numbers, input.organization_id, input.date,
+                                                  input.due_date, input.contact_id, input.lines));
+  auto& conn = document.db.conn();
+  WrittenDocument written{document.id, document.number, total, {}, {}, {}};
+  written.lines.reserve(input.lines.size());
+  for (const auto& line : input.lines) {
+    written.lines.push_back({new_uuid(), line.product_id, std::nullopt, line.description, line.quantity,
+                             line.unit_price, line.quantity * line.unit_price});
+  }
+
+  BUKIRA_TRY_ASSIGN(auto entry_lines, book.post(conn, input, written));
+  const ledger::NewEntry entry{input.organization_id, input.date, book.entry_description + written.number,
+                               book.entity_type,       written.id, std::move(entry_lines)};
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
+  written.entry_id = std::move(posted.id);
+  written.created_at = std::move(posted.created_at);
+  BUKIRA_TRY(book.insert(conn, input, written));
+
+  BUKIRA_TRY_ASSIGN(auto* insert_line, conn.cached(book.insert_line));
+  for (const auto& line : written.lines) {
+    {
+      const db::ResetOnExit reset(*insert_line);
+      insert_line->bind_all(line.id, written.id, line.product_id, line.description, line.quantity, line.unit_price,
+                            line.amount);
+      BUKIRA_TRY(insert_line->run());
+    }
+    if (line.product_id) BUKIRA_TRY(book.stock(conn, input, line));
+  }
+  BUKIRA_TRY(finish_document(document, input.organization_id, book.entity_type,
+                             book.audit_description + written.number));
+  return written;
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,167 @@
+#include "commands/purchases/bills.h"
+
+#include "commands/inventory/products.h"
+#include "db/account_codes.h"
+#include "db/chart.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+namespace {
+
+constexpr PaymentBook kBillPayments{
+    "bills",
+    "bill_number",
+    "bill_payments",
+    "bill_id",
+    "Tagihan tidak ditemukan",
+    "Tagihan sudah lunas, tidak bisa dibayar ulang.",
+    "Bayar sebagian ",
+    chart::kTradePayables,
+    "Akun Utang tidak ditemukan",
+    "Bayar utang ",
+    chart::kCash,
+    "Akun Kas tidak ditemukan",
+    "Kas keluar ",
+};
+
+struct CategoryPosting {
+  const char* code;
+  const char* line;  // followed by the bill number
+};
+
+// The debit side of a bill by its category; any other text posts as an expense.
+CategoryPosting category_posting(const std::string& category) {
+  if (category == "inventory") return {chart::kInventory, "Persediaan "};
+  if (category == "rent_asset") return {chart::kRightOfUse, "Aset Hak Guna "};
+  if (category == "fixed_asset") return {chart::kFixedAssets, "Aset Tetap "};
+  return {chart::kCostOfGoodsSold, "Beban "};
+}
+
+// The columns of a Bill in the order of its fields.
+constexpr const char* kBillColumns =
+    "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
+    "b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+
+std::string bill_category(const CreateBillInput& input) { return input.category.value_or("expense"); }
+
+std::string bill_status(const CreateBillInput& input) { return input.is_paid.value_or(false) ? "paid" : "unpaid"; }
+
+// The account of the bill's category against cash when it is paid, payables when not.
+Result<std::vector<ledger::PostingLine>> post_bill(db::Connection& conn, const CreateBillInput& input,
+                                                   WrittenDocument& bill) {
+  const std::string& number = bill.number;
+  const bool paid = input.is_paid.value_or(false);
+  const auto debit = category_posting(bill_category(input));
+  BUKIRA_TRY_ASSIGN(auto debit_account,
+                    db::require_account(conn, input.organization_id, debit.code,
+                                        std::string("Akun debit (") + debit.code + ") tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto credit_account, paid ? db::require_account(conn, input.organization_id, chart::kCash,
+                                                                    "Akun Kas (1-1000) tidak ditemukan")
+                                              : db::require_account(conn, input.organization_id, chart::kTradePayables,
+                                                                    "Akun Utang Usaha tidak ditemukan"));
+  return std::vector<ledger::PostingLine>{
+      {std::move(debit_account.id), bill.total, 0, debit.line + number},
+      {std::move(credit_account.id), 0, bill.total, (paid ? "Kas keluar " : "Utang ") + number}};
+}
+
+Result<void> insert_bill(db::Connection& conn, const CreateBillInput& input, const WrittenDocument& bill) {
+  BUKIRA_TRY(conn.execute(
+      "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+      "category, journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+      "?11, ?12, ?13)",
+      bill.id, input.organization_id, bill.number, input.contact_id, input.date, input.due_date, bill_status(input),
+      bill.total, bill_category(input), bill.entry_id, input.notes, bill.created_at, bill.created_at));
+  return {};
+}
+
+// An inventory bill raises each product's stock at moving average cost. Each
+// line reads the stock as the lines before it left it; an id that names no
+// product changes nothing.
+Result<void> raise_stock(db::Connection& conn, const CreateBillInput& input, const DocumentLine& line) {
+  if (bill_category(input) != "inventory") return {};
+  BUKIRA_TRY_ASSIGN(auto* read_stock, conn.cached("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
+  double on_hand = 0;
+  double new_average = 0;
+  {
+    const db::ResetOnExit reset(*read_stock);
+    read_stock->bind_all(*line.product_id);
+    BUKIRA_TRY_ASSIGN(bool found, read_stock->step());
+    if (!found) return {};
+    on_hand = read_stock->real_or_zero(0);
+    new_average = inventory::moving_average(on_hand, read_stock->real_or_zero(1), line.quantity, line.unit_price);
+  }
+  BUKIRA_TRY_ASSIGN(auto* write_stock,
+                    conn.cached("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3"));
+  const db::ResetOnExit reset(*write_stock);
+  write_stock->bind_all(on_hand + line.quantity, new_average, *line.product_id);
+  return write_stock->run();
+}
+
+constexpr DocumentBook<CreateBillInput> kNewBills{
+    kBillNumbers,
+    "bill",
+    "Pembelian ",
+    "Tagihan ",
+    "INSERT INTO bill_lines (id, bill_id, product_id, description, quantity, unit_price, amount) VALUES (?1, ?2, ?3, "
+    "?4, ?5, ?6, ?7)",
+    post_bill,
+    insert_bill,
+    raise_stock,
+};
+
+}  // namespace
+
+Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
+  BUKIRA_TRY_ASSIGN(auto written, write_document(state, kNewBills, input));
+  Bill bill;
+  bill.id = std::move(written.id);
+  bill.organization_id = std::move(input.organization_id);
+  bill.bill_number = std::move(written.number);
+  bill.contact_id = std::move(input.contact_id);
+  bill.date = std::move(input.date);
+  bill.due_date = std::move(input.due_date);
+  bill.status = bill_status(input);
+  bill.total_amount = written.total;
+  bill.category = bill_category(input);
+  bill.notes = std::move(input.notes);
+  bill.created_at = std::move(written.created_at);
+  return bill;
+}
+
+Result<command::JsonText> list_bills(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return list_documents<Bill>(db.conn(), organization_id, "SELECT COUNT(*) FROM bills WHERE organization_id = ?1",
+                              std::string(kBillColumns) + "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC");
+}
+
+Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", command::read_record<Bill>,
+                                          "Tagihan tidak ditemukan",
+                                          "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
+                                          "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
+                                          command::read_record<BillPayment>);
+}
+
+Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {
+  return record_document_payment(state, kBillPayments, input);
+}
+
+Result<double> get_last_purchase_price(db::DbState& state, std::string product_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  // Every failure below falls back to the next answer.
+  if (auto stmt = conn.query("SELECT bl.unit_price FROM bill_lines bl JOIN bills b ON b.id = bl.bill_id WHERE "
+                             "bl.product_id = ?1 ORDER BY b.date DESC, b.created_at DESC LIMIT 1",
+                             product_id);
+      stmt && stmt->first_row()) {
+    if (auto price = stmt->real(0); price && *price > 0) return *price;
+  }
+  if (auto stmt = conn.query("SELECT average_cost FROM products WHERE id = ?1", product_id); stmt && stmt->first_row()) {
+    if (auto cost = stmt->real(0)) return *cost;
+  }
+  return 0.0;
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,423 @@
+#include "commands/reports/exports.h"
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "commands/reports/report_ledger.h"
+#include "core/date.h"
+#include "core/file_paths.h"
+#include "core/report_number.h"
+#include "db/account_codes.h"
+#include "export/csv.h"
+
+namespace bukira::commands {
+
+namespace lr = ledger_read;
+using exports::amount;
+using exports::CsvDocument;
+using exports::text;
+
+namespace {
+
+// The database lock for an export to `file_path`. The folder of the books
+// (the database with its -wal and -shm files) is never an export's target,
+// however the path reaches it.
+Result<db::Db> lock_for_export(db::DbState& state, const std::string& file_path) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  const auto book = db.conn().file();
+  if (!book.empty() && lies_within(file_path, book.parent_path())) return Error{std::string(kDataFolderRefused)};
+  return db;
+}
+
+// --- CSV ---------------------------------------------------------------------
+
+Result<std::string> saved(const CsvDocument& csv, std::string file_path) {
+  BUKIRA_TRY(csv.save(file_path));
+  return file_path;
+}
+
+// --- PDF ---------------------------------------------------------------------
+
+constexpr pdf::TextStyle kOrganisationStyle{14, true};
+constexpr pdf::TextStyle kTitleStyle{11, true};
+constexpr pdf::TextStyle kInfoStyle{9, false};
+constexpr pdf::TextStyle kHeadingStyle{9, true};
+constexpr pdf::TextStyle kHeaderStyle{8, true};
+constexpr pdf::TextStyle kCellStyle{8, false};
+constexpr pdf::TextStyle kResultStyle{10, true};
+constexpr pdf::TextStyle kFooterStyle{7, false};
+constexpr pdf::TextStyle kDefaultStyle{12, false};
+
+pdf::Paragraph cell(std::string value, pdf::TextStyle style) { return {std::move(value), style}; }
+pdf::Paragraph money(double value, pdf::TextStyle style) { return {format_report_amount(value), style}; }
+
+// Rows always match their tables here; a refusal is passed on as it is.
+#define BUKIRA_ROW(table, ...) BUKIRA_TRY((table).add_row({__VA_ARGS__}))
+
+// The longest beginning of at most `limit` bytes that ends on a character boundary.
+std::string shorten_utf8(const std::string& name, size_t limit) {
+  if (name.size() <= limit) return name;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+std::string printed_at(const Clock& clock) {
+  using namespace std::chrono;
+  const auto now = floor<minutes>(clock.now());
+  const auto day = floor<days>(now);
+  const year_month_day ymd{day};
+  const hh_mm_ss hms{now - day};
+  return zero_padded(static_cast<unsigned>(ymd.day()), 2) + "/" + zero_padded(static_cast<unsigned>(ymd.month()), 2) +
+         "/" + zero_padded(static_cast<int>(ymd.year()), 4) + " " + zero_padded(hms.hours().count(), 2) + ":" +
+         zero_padded(hms.minutes().count(), 2);
+}
+
+Result<void> income_statement_body(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
+                                   pdf::TextStyle header, pdf::TextStyle body) {
+  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(conn, input.organization_id, lr::kIncomeTypes,
+                                                     lr::DateRange::period(input.start_date, input.end_date),
+                                                     lr::ClosingEntry::left_out));
+  auto section = [&](const char* heading, bool revenue, const char* total_label) -> Result<double> {
+    doc.paragraph(heading, kHeadingStyle);
+    doc.gap(0.3);
+    pdf::Table table({2, 6, 3});
+    BUKIRA_ROW(table, cell("Kode", header), cell("Nama Akun", header), cell("Jumlah (Rp)", header));
+    double total = 0;
+    for (const auto& row : rows) {
+      const double credit_minus_debit = -row.totals.net;
+      if (credit_minus_debit == 0 || (row.type == "revenue") != revenue) continue;
+      // Revenue keeps its sign (a net debit prints in parentheses); an expense
+      // is its magnitude, so a refund also adds to the total.
+      const double shown = revenue ? credit_minus_debit : std::fabs(credit_minus_debit);
+      total += shown;
+      BUKIRA_ROW(table, cell(row.code, body), cell(row.name, body), money(shown, body));
+    }
+    BUKIRA_ROW(table, cell("", header), cell(total_label, header), money(total, header));
+    doc.table(std::move(table));
+    return total;
+  };
+  BUKIRA_TRY_ASSIGN(double revenue, section("PENDAPATAN", true, "Total Pendapatan"));
+  doc.gap(0.8);
+  BUKIRA_TRY_ASSIGN(double expense, section("BEBAN", false, "Total Beban"));
+  doc.gap(0.8);
+  const double result = revenue - expense;
+  pdf::Table summary({8, 3});
+  BUKIRA_ROW(summary, cell(result >= 0 ? "LABA BERSIH" : "RUGI BERSIH", kResultStyle), money(result, kResultStyle));
+  doc.table(std::move(summary));
+  return {};
+}
+
+Result<void> trial_balance_body(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
+                                pdf::TextStyle header, pdf::TextStyle body) {
+  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(conn, input.organization_id, lr::kAllTypes,
+                                                     lr::DateRange::period(input.start_date, input.end_date),
+                                                     lr::ClosingEntry::counted));
+  pdf::Table table({2, 5, 3, 3});
+  BUKIRA_ROW(table, cell("Kode", header), cell("Nama Akun", header), cell("Debit (Rp)", header),
+             cell("Kredit (Rp)", header));
+  double total_debit = 0;
+  double total_credit = 0;
+  for (const auto& row : rows) {
+    if (row.totals.debit == 0 && row.totals.credit == 0) continue;
+    const double net = row.totals.debit - row.totals.credit;
+    const double debit = net > 0 ? net : 0.0;
+    const double credit = net <= 0 ? -net : 0.0;
+    total_debit += debit;
+    total_credit += credit;
+    BUKIRA_ROW(table, cell(row.code, body), cell(shorten_utf8(row.name, 30), body), money(debit, body),
+               money(credit, body));
+  }
+  BUKIRA_ROW(table, cell("", header), cell("TOTAL", header), money(total_debit, header), money(total_credit, header));
+  doc.table(std::move(table));
+  doc.gap(0.5);
+  doc.paragraph(std::fabs(total_debit - total_credit) < 0.01 ? "Status: SEIMBANG" : "Status: TIDAK SEIMBANG", header);
+  return {};
+}
+
+// The figures of the indirect-method cash flow. The CSV treats a failed
+// query as a failed export; the PDF counts it as 0.
+struct IndirectCashFlow {
+  double revenue = 0;
+  double expense = 0;
+  double receivables = 0;  // changes, debit minus credit: 1-3000
+  double inventory = 0;    // 1-4000
+  double payables = 0;     // 2-1000
+  double capital = 0;      // 3-1000
+  double bank_loans = 0;   // 2-2000
+  double opening_cash = 0;
+};
+
+enum class OnFailure { fail, zero };
+
+Result<IndirectCashFlow> indirect_cash_flow(db::Connection& conn, const std::string& organization_id,
+                                            const std::string& start_date, const std::string& end_date,
+                                            OnFailure on_failure) {
+  const auto period = lr::DateRange::period(start_date, end_date);
+  std::optional<Error> failure;
+  auto take = [&](Result<lr::Totals> totals) -> lr::Totals {
+    if (totals) return *totals;
+    if (!failure) failure = std::move(totals).error();
+    return {};
+  };
+  auto change = [&](const char* code) {
+    const auto t = take(lr::totals_of_codes(conn, organization_id, {code}, period, lr::ClosingEntry::counted));
+    return t.debit - t.credit;
+  };
+  IndirectCashFlow f;
+  f.revenue = -take(lr::totals_of_types(conn, organization_id, lr::kRevenue, period, lr::ClosingEntry::left_out)).net;
+  f.expense = take(lr::totals_of_types(conn, organization_id, lr::kExpense, period, lr::ClosingEntry::left_out)).net;
+  f.receivables = change(chart::kReceivables);
+  f.inventory = change(chart::kInventory);
+  f.payables = change(chart::kTradePayables);
+  f.capital = change(chart::kOwnerCapital);
+  f.bank_loans = change(chart::kBankLoans);
+  f.opening_cash = take(lr::totals_of_codes(conn, organization_id, {chart::kCash, chart::kBank},
+                                            lr::DateRange::before_date(start_date), lr::ClosingEntry::counted))
+                       .net;
+  if (failure && on_failure == OnFailure::fail) return std::move(*failure);
+  return f;
+}
+
+Result<void> cash_flow_body(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
+                            pdf::TextStyle header, pdf::TextStyle body) {
+  BUKIRA_TRY_ASSIGN(auto f, indirect_cash_flow(conn, input.organization_id, input.start_date, input.end_date,
+                                               OnFailure::zero));
+  doc.paragraph("ARUS KAS OPERASIONAL", kHeadingStyle);
+  doc.gap(0.3);
+  pdf::Table operating({7, 3});
+  BUKIRA_ROW(operating, cell("Keterangan", header), cell("Jumlah (Rp)", header));
+  BUKIRA_ROW(operating, cell("Laba bersih", body), money(f.revenue - f.expense, body));
+  if (f.receivables != 0) BUKIRA_ROW(operating, cell("Perubahan piutang usaha", body), money(-f.receivables, body));
+  if (f.inventory != 0) BUKIRA_ROW(operating, cell("Perubahan persediaan", body), money(-f.inventory, body));
+  if (f.payables != 0) BUKIRA_ROW(operating, cell("Perubahan utang usaha", body), money(-f.payables, body));
+  const double o = f.revenue - f.expense - f.receivables - f.inventory - f.payables;
+  BUKIRA_ROW(operating, cell("Total Arus Kas Operasional", header), money(o, header));
+  doc.table(std::move(operating));
+
+  doc.gap(0.8);
+  doc.paragraph("ARUS KAS PENDANAAN", kHeadingStyle);
+  doc.gap(0.3);
+  pdf::Table financing({7, 3});
+  BUKIRA_ROW(financing, cell("Keterangan", header), cell("Jumlah (Rp)", header));
+  if (f.capital != 0) BUKIRA_ROW(financing, cell("Setoran/penarikan modal", body), money(-f.capital, body));
+  if (f.bank_loans != 0) BUKIRA_ROW(financing, cell("Perubahan utang bank", body), money(-f.bank_loans, body));
+  const double fin = -f.bank_loans - f.capital;
+  BUKIRA_ROW(financing, cell("Total Arus Kas Pendanaan", header), money(fin, header));
+  doc.table(std::move(financing));
+
+  doc.gap(0.8);
+  pdf::Table summary({7, 3});
+  BUKIRA_ROW(summary, cell("Kenaikan (Penurunan) Kas Bersih", kResultStyle), money(o + fin, kResultStyle));
+  BUKIRA_ROW(summary, cell("Kas Awal Periode", body), money(f.opening_cash, body));
+  BUKIRA_ROW(summary, cell("Kas Akhir Periode", kResultStyle), money(o + fin + f.opening_cash, kResultStyle));
+  doc.table(std::move(summary));
+  return {};
+}
+
+struct PdfAccountLine {
+  std::string code;
+  std::string name;
+  double amount = 0;
+};
+
+Result<double> add_account_table_section(pdf::Document& doc, const char* title,
+                                         const std::vector<PdfAccountLine>& lines, const char* total_label,
+                                         pdf::TextStyle title_style, pdf::TextStyle header, pdf::TextStyle body) {
+  doc.paragraph(title, title_style);
+  doc.gap(0.3);
+  pdf::Table table({2, 6, 3});
+  BUKIRA_ROW(table, cell("Kode", header), cell("Nama Akun", header), cell("Saldo (Rp)", header));
+  double total = 0;
+  for (const auto& line : lines) {
+    total += line.amount;
+    BUKIRA_ROW(table, cell(line.code, body), cell(line.name, body), money(line.amount, body));
+  }
+  BUKIRA_ROW(table, cell("", header), cell(total_label, header), money(total, header));
+  doc.table(std::move(table));
+  doc.gap(0.6);
+  return total;
+}
+
+}  // namespace
+
+Result<void> add_balance_sheet_section(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
+                                       pdf::TextStyle header, pdf::TextStyle body) {
+  const auto range = lr::DateRange::up_to(input.end_date);
+  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(conn, input.organization_id, lr::kBalanceTypes, range,
+                                                     lr::ClosingEntry::counted));
+  std::vector<PdfAccountLine> assets;
+  std::vector<PdfAccountLine> liabilities;
+  std::vector<PdfAccountLine> equity;
+  for (const auto& row : rows) {
+    const double balance = row.totals.net;
+    if (balance == 0) continue;
+    if (row.type == "asset") {
+      assets.push_back({row.code, row.name, balance});
+    } else if (row.type == "liability") {
+      liabilities.push_back({row.code, row.name, std::fabs(balance)});
+    } else if (row.type == "equity") {
+      equity.push_back({row.code, row.name, std::fabs(balance)});
+    }
+  }
+  constexpr pdf::TextStyle kSectionTitle{9, true};
+  BUKIRA_TRY_ASSIGN(double a, add_account_table_section(doc, "ASET", assets, "Total Aset", kSectionTitle, header, body));
+  BUKIRA_TRY_ASSIGN(double l, add_account_table_section(doc, "LIABILITAS", liabilities, "Total Liabilitas",
+                                                        kSectionTitle, header, body));
+  BUKIRA_TRY_ASSIGN(double e, add_account_table_section(doc, "EKUITAS", equity, "Total Ekuitas", kSectionTitle,
+                                                        header, body));
+  auto earnings = lr::totals_of_types(conn, input.organization_id, lr::kIncomeTypes, range, lr::ClosingEntry::counted);
+  const double k = earnings ? -earnings->net : 0.0;
+  if (std::fabs(k) > 0.01) {
+    doc.paragraph(std::string("  ") + (k >= 0 ? "Laba Berjalan" : "Rugi Berjalan") + " : " + format_report_amount(k),
+                  body);
+    e += k;
+  }
+  doc.gap(0.5);
+  constexpr pdf::TextStyle kClosing{10, true};
+  pdf::Table closing({8, 3});
+  BUKIRA_ROW(closing, cell("TOTAL ASET", kClosing), money(a, kClosing));
+  BUKIRA_ROW(closing, cell("TOTAL LIABILITAS + EKUITAS", kClosing), money(l + e, kClosing));
+  doc.table(std::move(closing));
+  return {};
+}
+
+Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncomeStatementInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
+  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kIncomeTypes,
+                                                     lr::DateRange::period(input.start_date, input.end_date),
+                                                     lr::ClosingEntry::left_out));
+  CsvDocument csv;
+  csv.row({text("Laporan Laba Rugi")});
+  csv.row({text("Periode: " + input.start_date + " s/d " + input.end_date)});
+  csv.blank_line();
+  csv.row({text("Kode"), text("Nama Akun"), text("Tipe"), text("Jumlah")});
+  double revenue = 0;
+  double expense = 0;
+  for (const auto& row : rows) {
+    const double value = row.totals.credit - row.totals.debit;
+    if (value == 0) continue;
+    (row.type == "revenue" ? revenue : expense) += std::fabs(value);
+    csv.row({text(row.code), text(row.name), text(row.type), amount(std::fabs(value))});
+  }
+  csv.blank_line();
+  csv.row({text(""), text("Total Pendapatan"), text(""), amount(revenue)});
+  csv.row({text(""), text("Total Beban"), text(""), amount(expense)});
+  csv.row({text(""), text("Laba Bersih"), text(""), amount(revenue - expense)});
+  return saved(csv, std::move(input.file_path));
+}
+
+Result<std::string> export_balance_sheet_csv(db::DbState& state, ExportBalanceSheetInput input) {
+  BUKIRA_TRY(check_date(input.as_of_date));
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
+  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kBalanceTypes,
+                                                     lr::DateRange::up_to(input.as_of_date),
+                                                     lr::ClosingEntry::counted));
+  CsvDocument csv;
+  csv.row({text("Neraca")});
+  csv.row({text("Per: " + input.as_of_date)});
+  csv.blank_line();
+  csv.row({text("Kode"), text("Nama Akun"), text("Tipe"), text("Saldo")});
+  for (const auto& row : rows) {
+    const double value = row.totals.debit - row.totals.credit;
+    if (value == 0) continue;
+    csv.row({text(row.code), text(row.name), text(row.type), amount(std::fabs(value))});
+  }
+  return saved(csv, std::move(input.file_path));
+}
+
+Result<std::string> export_trial_balance_csv(db::DbState& state, ExportTrialBalanceInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
+  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kAllTypes,
+                                                     lr::DateRange::period(input.start_date, input.end_date),
+                                                     lr::ClosingEntry::counted));
+  CsvDocument csv;
+  csv.row({text("Kode"), text("Nama Akun"), text("Tipe"), text("Saldo Debit"), text("Saldo Kredit")});
+  for (const auto& row : rows) {
+    if (row.totals.debit == 0 && row.totals.credit == 0) continue;
+    const double d = row.totals.debit - row.totals.credit;
+    csv.row({text(row.code), text(row.name), text(row.type), amount(d > 0 ? d : 0.0), amount(d <= 0 ? -d : 0.0)});
+  }
+  return saved(csv, std::move(input.file_path));
+}
+
+Result<std::string> export_cash_flow_csv(db::DbState& state, ExportCashFlowInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
+  BUKIRA_TRY_ASSIGN(auto f, indirect_cash_flow(db.conn(), input.organization_id, input.start_date, input.end_date,
+                                               OnFailure::fail));
+  const double net_income = f.revenue - f.expense;
+  const double operating = ((net_income - f.receivables) - f.inventory) - f.payables;
+  const double financing = (-f.bank_loans) - f.capital;
+  const double net_change = financing + operating;
+  const double closing_cash = f.opening_cash + net_change;
+
+  CsvDocument csv;
+  csv.row({text("Laporan Arus Kas")});
+  csv.row({text("Periode: " + input.start_date + " s/d " + input.end_date)});
+  csv.blank_line();
+  csv.row({text("Kategori"), text("Keterangan"), text("Jumlah")});
+  csv.row({text("Operasional"), text("Laba bersih"), amount(net_income)});
+  if (f.receivables != 0) csv.row({text("Operasional"), text("Perubahan piutang usaha"), amount(-f.receivables)});
+  if (f.inventory != 0) csv.row({text("Operasional"), text("Perubahan persediaan"), amount(-f.inventory)});
+  if (f.payables != 0) csv.row({text("Operasional"), text("Perubahan utang usaha"), amount(-f.payables)});
+  csv.row({text(""), text("Total Operasional"), amount(operating)});
+  csv.blank_line();
+  if (f.capital != 0) csv.row({text("Pendanaan"), text("Setoran/penarikan modal"), amount(-f.capital)});
+  if (f.bank_loans != 0) csv.row({text("Pendanaan"), text("Perubahan utang bank"), amount(-f.bank_loans)});
+  csv.row({text(""), text("Total Pendanaan"), amount(financing)});
+  csv.blank_line();
+  csv.row({text(""), text("Kenaikan (Penurunan) Kas Bersih"), amount(net_change)});
+  csv.row({text(""), text("Kas Awal Periode"), amount(f.opening_cash)});
+  csv.row({text(""), text("Kas Akhir Periode"), amount(closing_cash)});
+  return saved(csv, std::move(input.file_path));
+}
+
+Result<std::string> export_report_pdf(db::DbState& state, ExportPdfInput input) {
+  BUKIRA_TRY(check_date(input.start_date));
+  BUKIRA_TRY(check_date(input.end_date));
+  BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
+  using Body = Result<void> (*)(db::Connection&, const ExportPdfInput&, pdf::Document&, pdf::TextStyle,
+                                pdf::TextStyle);
+  const char* title = "Laporan";
+  Body body = nullptr;
+  if (input.report_type == "income_statement") {
+    title = "Laporan Laba Rugi";
+    body = income_statement_body;
+  } else if (input.report_type == "balance_sheet") {
+    title = "Neraca";
+    body = add_balance_sheet_section;
+  } else if (input.report_type == "trial_balance") {
+    title = "Neraca Saldo";
+    body = trial_balance_body;
+  } else if (input.report_type == "cash_flow") {
+    title = "Laporan Arus Kas";
+    body = cash_flow_body;
+  }
+
+  auto fonts = pdf::FontFamily::find(pdf::report_font_folders());
+  if (!fonts) return Error{"Font error: " + fonts.error().message};
+  pdf::Document doc(std::move(*fonts), title);
+  doc.paragraph(input.organization_name, kOrganisationStyle);
+  doc.paragraph(title, kTitleStyle);
+  doc.paragraph("Periode: " + input.start_date + " s/d " + input.end_date, kInfoStyle);
+  doc.paragraph("Dicetak: " + printed_at(db.clock()), kInfoStyle);
+  doc.gap(1);
+  if (body) {
+    BUKIRA_TRY(body(db.conn(), input, doc, kHeaderStyle, kCellStyle));
+  } else {
+    doc.paragraph("Data laporan tidak tersedia.", kDefaultStyle);
+  }
+  doc.gap(2);
+  doc.paragraph("Generated by Bukira · Lintoska × Quenalo", kFooterStyle);
+  if (auto written = doc.write(input.file_path); !written) return Error{"PDF render error: " + written.error().message};
+  return std::move(input.file_path);
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,144 @@
+#include "commands/sales/invoices.h"
+
+#include "db/account_codes.h"
+#include "db/chart.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands {
+
+namespace {
+
+// Cost of goods at or below this is not posted.
+constexpr double kCostThreshold = 0.01;
+
+constexpr PaymentBook kInvoicePayments{
+    "invoices",
+    "invoice_number",
+    "invoice_payments",
+    "invoice_id",
+    "Faktur tidak ditemukan",
+    "Faktur sudah lunas, tidak bisa dibayar ulang.",
+    "Terima sebagian ",
+    chart::kCash,
+    "Akun Kas tidak ditemukan",
+    "Kas masuk ",
+    chart::kReceivables,
+    "Akun Piutang tidak ditemukan",
+    "Pelunasan piutang ",
+};
+
+// The columns of an Invoice in the order of its fields.
+constexpr const char* kInvoiceColumns =
+    "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, i.status, "
+    "i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+
+// Receivables against revenue for the total and, when the product lines'
+// cost exceeds kCostThreshold, cost of goods against inventory. Each product
+// line is priced at the product's average cost as it stands before this
+// sale, and carries the product's name; a product that cannot be read adds
+// no cost and no name.
+Result<std::vector<ledger::PostingLine>> post_invoice(db::Connection& conn, const CreateInvoiceInput& input,
+                                                      WrittenDocument& invoice) {
+  const std::string& number = invoice.number;
+  BUKIRA_TRY_ASSIGN(auto receivables, db::require_account(conn, input.organization_id, chart::kReceivables,
+                                                          "Akun Piutang Usaha (1-3000) tidak ditemukan"));
+  BUKIRA_TRY_ASSIGN(auto revenue, db::require_account(conn, input.organization_id, chart::kSalesRevenue,
+                                                      "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
+  double cost_of_goods = 0;
+  {
+    BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT average_cost, name FROM products WHERE id = ?1"));
+    for (auto& line : invoice.lines) {
+      if (!line.product_id) continue;
+      const db::ResetOnExit reset(*product);
+      product->bind_all(*line.product_id);
+      if (auto found = product->step(); found && *found) {
+        const double average_cost = product->real_or_zero(0);
+        if (average_cost > 0) cost_of_goods += average_cost * line.quantity;
+        if (auto name = product->text(1); name && !name->empty()) line.product_name = std::move(name).value();
+      }
+    }
+  }
+  std::vector<ledger::PostingLine> lines{{std::move(receivables.id), invoice.total, 0, "Piutang " + number},
+                                         {std::move(revenue.id), 0, invoice.total, "Pendapatan " + number}};
+  if (cost_of_goods > kCostThreshold) {
+    BUKIRA_TRY_ASSIGN(auto cogs, db::require_account(conn, input.organization_id, chart::kCostOfGoodsSold,
+                                                     "Akun HPP (5-2000) tidak ditemukan"));
+    BUKIRA_TRY_ASSIGN(auto inventory, db::require_account(conn, input.organization_id, chart::kInventory,
+                                                          "Akun Persediaan (1-4000) tidak ditemukan"));
+    lines.push_back({std::move(cogs.id), cost_of_goods, 0, "HPP " + number});
+    lines.push_back({std::move(inventory.id), 0, cost_of_goods, "Keluar persediaan " + number});
+  }
+  return lines;
+}
+
+Result<void> insert_invoice(db::Connection& conn, const CreateInvoiceInput& input, const WrittenDocument& invoice) {
+  BUKIRA_TRY(conn.execute(
+      "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
+      "journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'unpaid', ?7, ?8, ?9, ?10, "
+      "?11)",
+      invoice.id, input.organization_id, invoice.number, input.contact_id, input.date, input.due_date, invoice.total,
+      invoice.entry_id, input.notes, invoice.created_at, invoice.created_at));
+  return {};
+}
+
+// Stock may fall below zero: a sale is never refused for want of stock.
+Result<void> lower_stock(db::Connection& conn, const CreateInvoiceInput&, const DocumentLine& line) {
+  BUKIRA_TRY_ASSIGN(auto* update,
+                    conn.cached("UPDATE products SET quantity_on_hand = quantity_on_hand - ?1 WHERE id = ?2"));
+  const db::ResetOnExit reset(*update);
+  update->bind_all(line.quantity, *line.product_id);
+  return update->run();
+}
+
+constexpr DocumentBook<CreateInvoiceInput> kNewInvoices{
+    kInvoiceNumbers,
+    "invoice",
+    "Faktur ",
+    "Faktur ",
+    "INSERT INTO invoice_lines (id, invoice_id, product_id, description, quantity, unit_price, amount) VALUES (?1, "
+    "?2, ?3, ?4, ?5, ?6, ?7)",
+    post_invoice,
+    insert_invoice,
+    lower_stock,
+};
+
+}  // namespace
+
+Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
+  BUKIRA_TRY_ASSIGN(auto written, write_document(state, kNewInvoices, input));
+  Invoice invoice;
+  invoice.id = std::move(written.id);
+  invoice.organization_id = std::move(input.organization_id);
+  invoice.invoice_number = std::move(written.number);
+  invoice.contact_id = std::move(input.contact_id);
+  invoice.date = std::move(input.date);
+  invoice.due_date = std::move(input.due_date);
+  invoice.status = "unpaid";
+  invoice.total_amount = written.total;
+  invoice.notes = std::move(input.notes);
+  invoice.lines = std::move(written.lines);
+  invoice.created_at = std::move(written.created_at);
+  return invoice;
+}
+
+Result<command::JsonText> list_invoices(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return list_documents<Invoice>(db.conn(), organization_id, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1",
+                                 std::string(kInvoiceColumns) +
+                                     "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC");
+}
+
+Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return read_document_detail<InvoiceDetail>(
+      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", command::read_record<Invoice>, "Faktur tidak ditemukan",
+      "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
+      "created_at ASC",
+      command::read_record<InvoicePayment>);
+}
+
+Result<std::string> record_invoice_payment(db::DbState& state, RecordPaymentInput input) {
+  return record_document_payment(state, kInvoicePayments, input);
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,175 @@
+#pragma once
+// Change records shared with the cloud service, and the journal's payloads.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command/json.h"
+#include "command/record.h"
+#include "core/result.h"
+#include "db/db_state.h"
+
+namespace bukira::commands {
+
+using command::field;
+
+// A change record as written here: one row of the books under `data`, and
+// what happened to it. Every data record lists its fields (the row's
+// columns) in ascending byte order of their names, like every free-form
+// object the back-end writes.
+template <class Data>
+struct ChangeRecord {
+  std::string entity_type;
+  std::string entity_id;
+  std::string action;
+  Data data;
+  std::string timestamp;
+
+  static constexpr auto fields() {
+    using R = ChangeRecord;
+    return std::tuple{field("entity_type", &R::entity_type), field("entity_id", &R::entity_id),
+                      field("action", &R::action), field("data", &R::data), field("timestamp", &R::timestamp)};
+  }
+};
+
+// One journal line as it travels in a change record.
+struct SyncLine {
+  std::string account_id;
+  double credit_amount = 0;
+  double debit_amount = 0;
+  std::optional<std::string> description;
+  std::string id;
+
+  static constexpr auto fields() {
+    return std::tuple{field("account_id", &SyncLine::account_id), field("credit_amount", &SyncLine::credit_amount),
+                      field("debit_amount", &SyncLine::debit_amount), field("description", &SyncLine::description),
+                      field("id", &SyncLine::id)};
+  }
+};
+
+// A journal entry with its lines as it travels in a change record.
+struct SyncEntry {
+  std::string created_at;
+  std::string date;
+  std::string description;
+  int64_t entry_number = 0;
+  std::string id;
+  int64_t is_posted = 0;
+  std::vector<SyncLine> lines;
+  std::string organization_id;
+  std::optional<std::string> source_id;
+  std::optional<std::string> source_type;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncEntry;
+    return std::tuple{field("created_at", &R::created_at),
+                      field("date", &R::date),
+                      field("description", &R::description),
+                      field("entry_number", &R::entry_number),
+                      field("id", &R::id),
+                      field("is_posted", &R::is_posted),
+                      field("lines", &R::lines),
+                      field("organization_id", &R::organization_id),
+                      field("source_id", &R::source_id),
+                      field("source_type", &R::source_type),
+                      field("updated_at", &R::updated_at)};
+  }
+};
+
+// One row of the books and what happened to it, as received; `data` holds
+// the row's columns (any JSON value).
+struct RemoteEntity {
+  std::string entity_type;
+  std::string entity_id;
+  std::string action;
+  command::Json data;
+  std::string timestamp;
+
+  static constexpr std::string_view record_name = "RemoteEntity";
+  static constexpr auto fields() {
+    return std::tuple{
+        field("entity_type", &RemoteEntity::entity_type),
+        field("entity_id", &RemoteEntity::entity_id),
+        field("action", &RemoteEntity::action),
+        field("data", &RemoteEntity::data),
+        field("timestamp", &RemoteEntity::timestamp),
+    };
+  }
+};
+
+// A change record as received for applying: the same fields, its `data`
+// read in place in the call's arguments.
+struct RemoteRecord {
+  std::string entity_type;
+  std::string entity_id;
+  std::string action;
+  command::JsonRef data;
+  std::string timestamp;
+
+  static constexpr std::string_view record_name = "RemoteEntity";
+  static constexpr auto fields() {
+    return std::tuple{
+        field("entity_type", &RemoteRecord::entity_type),
+        field("entity_id", &RemoteRecord::entity_id),
+        field("action", &RemoteRecord::action),
+        field("data", &RemoteRecord::data),
+        field("timestamp", &RemoteRecord::timestamp),
+    };
+  }
+};
+
+// The change records to apply, and the organisation they must belong to.
+// The organisation is optional on the wire so that older callers still
+// decode; without it only the database's own constraints guard the rows.
+struct ApplyRemoteInput {
+  std::vector<RemoteRecord> entities;
+  std::optional<std::string> organization_id;
+
+  // Read by its own decoder (command/remote_changes.h); the list writes the
+  // record back as an object.
+  static constexpr auto fields() {
+    return std::tuple{
+        field("entities", &ApplyRemoteInput::entities),
+        field("organization_id", &ApplyRemoteInput::organization_id),
+    };
+  }
+};
+
+struct ApplyRemoteResult {
+  uint64_t applied = 0;
+  uint64_t skipped = 0;
+  std::vector<std::string> errors;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("applied", &ApplyRemoteResult::applied),
+        field("skipped", &ApplyRemoteResult::skipped),
+        field("errors", &ApplyRemoteResult::errors),
+    };
+  }
+};
+
+// Every synchronised row of the organisation as "create" records sharing one
+// time stamp: accounts, contacts, products, journal entries with their lines,
+// bills, invoices. Written as the JSON text of the array of change records,
+// straight from the rows (a large book gives a reply of many megabytes).
+Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organization_id);
+
+// Writes pulled change records, accounts first and bills last. Each record is
+// applied whole or not at all; a refused record is counted in `errors` and the
+// others still go in. A journal entry whose lines do not balance (to the sen)
+// is refused.
+Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input);
+
+// The "create" record of one journal entry with its lines, stamped now; none
+// when no entry with that id can be read. Any organisation, any state.
+Result<std::optional<ChangeRecord<SyncEntry>>> get_journal_sync_payload(db::DbState& db, std::string journal_entry_id);
+
+// The id of every journal entry of the organisation, in no stated order.
+Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& db, std::string organization_id);
+
+}  // namespace bukira::commands

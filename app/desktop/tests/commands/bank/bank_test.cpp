@@ -1,0 +1,267 @@
+#include "commands/bank/bank.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/test_app.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::TestApp;
+
+struct Bank {
+  TestApp app{parse_utc("2025-03-15T08:00:00")};
+  std::string org = app.create_org();
+  std::string bank_account_id;
+
+  Bank() {
+    bank_account_id = app.ok("create_bank_account", {{"input",
+                                                      {{"organization_id", org},
+                                                       {"account_id", account("1-2000")},
+                                                       {"name", "BCA Utama"},
+                                                       {"bank_name", "BCA"},
+                                                       {"account_number", nullptr}}}})["id"];
+  }
+  std::string account(const std::string& code) {
+    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
+      if (a["code"] == code) return a["id"].get<std::string>();
+    }
+    ADD_FAILURE() << "no account " << code;
+    return {};
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    const auto path = app.dir() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  testing::CallOutcome import(const std::string& path, const std::string& account = {}) {
+    return app.call("import_bank_statement",
+                    {{"bankAccountId", account.empty() ? bank_account_id : account}, {"filePath", path}});
+  }
+  Json page(const Json& page, const Json& size) {
+    Json args = {{"bankAccountId", bank_account_id}};
+    if (!page.is_null()) args["page"] = page;
+    if (!size.is_null()) args["pageSize"] = size;
+    return app.ok("list_bank_transactions", args);
+  }
+  Json summary() { return app.ok("get_reconciliation_summary", {{"bankAccountId", bank_account_id}}); }
+  std::string entry(double amount) {
+    return app.ok("create_journal_entry",
+                  {{"input",
+                    {{"organization_id", org},
+                     {"date", "2025-03-01"},
+                     {"description", "Setoran modal"},
+                     {"lines", Json::array({{{"account_id", account("1-2000")}, {"debit_amount", amount},
+                                             {"credit_amount", 0}, {"description", nullptr}},
+                                            {{"account_id", account("3-1000")}, {"debit_amount", 0},
+                                             {"credit_amount", amount}, {"description", nullptr}}})}}}})["id"];
+  }
+  int64_t lines() { return app.count("SELECT COUNT(*) FROM bank_transactions"); }
+};
+
+// Runs statements that return no row on the state's connection.
+void run_sql(TestApp& app, const std::string& sql) {
+  auto db = app.db().lock();
+  ASSERT_TRUE(db.ok());
+  auto done = db->conn().execute_batch(sql);
+  ASSERT_TRUE(done.ok()) << done.error().message;
+}
+
+const char* const kSemicolonFile =
+    "Tanggal;Keterangan;Debit;Kredit;Saldo\n"
+    "02/01/2024;Biaya admin;15.000;;985.000\n"
+    "03/01/2024;Transfer masuk;;500.000;1.485.000\n"
+    "garbage line\n";
+
+TEST(BankAccounts, CreateAndListKeepOptionalFieldsAsGiven) {
+  Bank b;
+  const Json second = b.app.ok("create_bank_account", {{"input", Json::array({b.org, b.account("1-1000"), "Kas Kecil",
+                                                                               "", "123"})}});
+  EXPECT_EQ(second["bank_name"], "");
+  const Json listed = b.app.ok("list_bank_accounts", {{"organizationId", b.org}});
+  ASSERT_EQ(listed.size(), 2u);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : listed[0].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "organization_id", "account_id", "name", "bank_name",
+                                            "account_number"}));
+  EXPECT_EQ(b.app.ok("list_bank_accounts", {{"organizationId", "other"}}), Json::array());
+
+  const auto unknown = b.app.call("create_bank_account",
+                                  {{"input", {{"organization_id", b.org}, {"account_id", "nope"}, {"name", "X"}}}});
+  EXPECT_EQ(unknown.text, "FOREIGN KEY constraint failed");
+  const auto short_array = b.app.call("create_bank_account", {{"input", Json::array({b.org, "x"})}});
+  EXPECT_NE(short_array.text.find("struct CreateBankAccountInput with 5 elements"), std::string::npos);
+}
+
+TEST(ImportBankStatement, AppendsTheFileInOneBatch) {
+  Bank b;
+  const Json result = b.import(b.file("mutasi.csv", kSemicolonFile)).json();
+  EXPECT_EQ(result["imported_count"], 2);
+  EXPECT_EQ(result["skipped_count"], 1);
+  ASSERT_EQ(result["transactions"].size(), 2u);
+  const Json& first = result["transactions"][0];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : first.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "bank_account_id", "date", "description", "amount", "reconciled",
+                                            "import_batch_id"}));
+  EXPECT_EQ(first["date"], "2024-01-02");
+  EXPECT_EQ(first["amount"], -15000.0);
+  EXPECT_EQ(first["reconciled"], false);
+  EXPECT_EQ(first["import_batch_id"], result["transactions"][1]["import_batch_id"]);
+  EXPECT_EQ(b.page(nullptr, nullptr), Json::array({result["transactions"][1], first}));
+
+  // No duplicate check: the same file again is a second batch.
+  const Json again = b.import(b.file("mutasi.csv", kSemicolonFile)).json();
+  EXPECT_NE(again["transactions"][0]["import_batch_id"], first["import_batch_id"]);
+  EXPECT_EQ(b.lines(), 4);
+}
+
+TEST(ImportBankStatement, BadFilesImportNothing) {
+  Bank b;
+  mkfifo((b.app.dir() / "pipe.csv").c_str(), 0600);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string error;  // empty: succeeds with nothing imported
+  };
+  const std::vector<Case> cases = {
+      {"missing file", (b.app.dir() / "none.csv").string(), "Gagal membuka file: file tidak ditemukan"},
+      {"a folder", b.app.dir().string(), "Gagal membuka file: bukan file biasa"},
+      {"a device", "/dev/zero", "Gagal membuka file: bukan file biasa"},
+      {"a pipe nobody writes", (b.app.dir() / "pipe.csv").string(), "Gagal membuka file: bukan file biasa"},
+      {"empty file", b.file("empty.csv", ""), "File kosong"},
+      {"binary file, no valid line", b.file("bin.csv", std::string("\x89PNG\r\n\xff\xfe\x00\x01", 10)), "File kosong"},
+      {"binary file, some valid lines", b.file("bin2.csv", std::string("\x89PNG\r\n\x1a\n\x00\x01\x02", 11)), ""},
+      {"unknown layout", b.file("odd.csv", "a|b|c\nd|e|f\n"), ""},
+      {"only blank lines", b.file("blank.csv", "\n \n"), ""},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = b.import(c.path);
+    EXPECT_EQ(outcome.ok, c.error.empty()) << c.name << ": " << outcome.text;
+    if (!c.error.empty()) {
+      EXPECT_EQ(outcome.text, c.error) << c.name;
+    } else {
+      EXPECT_EQ(outcome.json()["imported_count"], 0) << c.name;
+    }
+    EXPECT_EQ(b.lines(), 0) << c.name;
+  }
+}
+
+TEST(ImportBankStatement, AFailurePartWayLeavesNoLineSoARetryCannotDuplicate) {
+  Bank b;
+  const auto path = b.file("mutasi.csv", kSemicolonFile);
+  const auto unknown = b.import(path, "no-such-account");
+  EXPECT_EQ(unknown.text, "FOREIGN KEY constraint failed");
+  EXPECT_EQ(b.lines(), 0);
+
+  // The second row fails (a trigger stands in for a failing disk).
+  run_sql(b.app, "CREATE TRIGGER fail_second BEFORE INSERT ON bank_transactions WHEN "
+              "(SELECT COUNT(*) FROM bank_transactions) >= 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_EQ(b.import(path).text, "disk full");
+  EXPECT_EQ(b.lines(), 0);
+  run_sql(b.app, "DROP TRIGGER fail_second");
+  EXPECT_EQ(b.import(path).json()["imported_count"], 2);
+  EXPECT_EQ(b.lines(), 2);
+}
+
+TEST(ListBankTransactions, PagesNewestFirst) {
+  Bank b;
+  std::string file;
+  for (int day = 1; day <= 25; ++day) file += std::to_string(day) + "/01/2024,Baris " + std::to_string(day) + ",1.000\n";
+  b.import(b.file("a.csv", file));
+  b.app.set_now(parse_utc("2025-03-15T09:00:00"));
+  b.import(b.file("b.csv", "25/01/2024,Impor kedua,2.000\n"));
+
+  const Json first = b.page(nullptr, nullptr);
+  ASSERT_EQ(first.size(), 20u);
+  EXPECT_EQ(first[0]["description"], "Impor kedua");  // same date: the later import first
+  EXPECT_EQ(first[1]["description"], "Baris 25");
+  struct Case {
+    const char* name;
+    Json page, size;
+    size_t count;
+    std::string first;
+  };
+  const std::vector<Case> cases = {
+      {"page 2", 2, nullptr, 6, "Baris 6"},
+      {"page 0 is the first", 0, nullptr, 20, "Impor kedua"},
+      {"negative page is the first", -3, nullptr, 20, "Impor kedua"},
+      {"page size 0", nullptr, 0, 0, ""},
+      {"negative size: every line", nullptr, -1, 26, "Impor kedua"},
+      {"page 2 of 5", 2, 5, 5, "Baris 21"},
+      {"huge page", int64_t{1} << 62, 20, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const Json rows = b.page(c.page, c.size);
+    EXPECT_EQ(rows.size(), c.count) << c.name;
+    if (!rows.empty()) {
+      EXPECT_EQ(rows[0]["description"], c.first) << c.name;
+    }
+  }
+  EXPECT_FALSE(b.app.call("list_bank_transactions", {{"bankAccountId", b.bank_account_id}, {"page", 1.5}}).ok);
+  EXPECT_EQ(b.app.ok("list_bank_transactions", {{"bankAccountId", "nope"}}), Json::array());
+}
+
+TEST(Reconciliation, LinksAndSummaryAgree) {
+  Bank b;
+  Json empty = b.summary();
+  EXPECT_EQ(empty, (Json{{"statement_balance", 0.0}, {"book_balance", 0.0}, {"difference", 0.0},
+                         {"reconciled_count", 0}, {"outstanding_count", 0}, {"outstanding_amount", 0.0}}));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : empty.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"statement_balance", "book_balance", "difference", "reconciled_count",
+                                            "outstanding_count", "outstanding_amount"}));
+
+  const Json lines = b.import(b.file("m.csv", kSemicolonFile)).json()["transactions"];
+  const std::string out_line = lines[0]["id"], in_line = lines[1]["id"];
+  const std::string deposit = b.entry(500000);
+  const std::string other = b.entry(1000);
+
+  EXPECT_EQ(b.app.call("reconcile_transaction", {{"bankTransactionId", in_line}, {"journalEntryId", "nope"}}).text,
+            "FOREIGN KEY constraint failed");
+  b.app.ok("reconcile_transaction", {{"bankTransactionId", in_line}, {"journalEntryId", other}});
+  b.app.ok("reconcile_transaction", {{"bankTransactionId", in_line}, {"journalEntryId", deposit}});
+  EXPECT_EQ(b.app.texts("SELECT reconciled_journal_entry_id FROM bank_transactions WHERE id = '" + in_line + "'"),
+            std::vector<std::string>{deposit});
+  // An unknown line is refused rather than answered with a success that changed nothing.
+  const std::string before = b.app.fingerprint();
+  for (const auto& out : {b.app.call("reconcile_transaction", {{"bankTransactionId", "nope"}, {"journalEntryId", deposit}}),
+                          b.app.call("unreconcile_transaction", {{"bankTransactionId", "nope"}})}) {
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Mutasi bank tidak ditemukan");
+  }
+  EXPECT_EQ(b.app.fingerprint(), before);
+
+  Json s = b.summary();
+  EXPECT_EQ(s["statement_balance"], 485000.0);
+  EXPECT_EQ(s["book_balance"], 501000.0);
+  EXPECT_EQ(s["difference"], 16000.0);
+  EXPECT_EQ(s["reconciled_count"], 1);
+  EXPECT_EQ(s["outstanding_count"], 1);
+  EXPECT_EQ(s["outstanding_amount"], -15000.0);
+  EXPECT_EQ(b.page(nullptr, nullptr)[0]["reconciled"], true);
+
+  // Unposted entries do not count in the book balance.
+  run_sql(b.app, "UPDATE journal_entries SET is_posted = 0 WHERE id = '" + other + "'");
+  EXPECT_EQ(b.summary()["book_balance"], 500000.0);
+
+  b.app.ok("unreconcile_transaction", {{"bankTransactionId", in_line}});
+  b.app.ok("unreconcile_transaction", {{"bankTransactionId", in_line}});
+  s = b.summary();
+  EXPECT_EQ(s["reconciled_count"], 0);
+  EXPECT_EQ(s["outstanding_amount"], 485000.0);
+  (void)out_line;
+
+  EXPECT_EQ(b.app.call("get_reconciliation_summary", {{"bankAccountId", "nope"}}).text,
+            "Rekening bank tidak ditemukan");
+}
+
+}  // namespace
+}  // namespace bukira

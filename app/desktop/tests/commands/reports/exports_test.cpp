@@ -1,0 +1,330 @@
+#include "commands/reports/exports.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "support/report_book.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::ReportBook;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The text of a PDF as poppler reads it; empty when pdftotext is missing.
+std::string pdf_text(const fs::path& path) {
+  const std::string command = "pdftotext -layout '" + path.string() + "' - 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+  pclose(pipe);
+  return text;
+}
+
+bool have_pdftotext() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
+struct ExportBook : ReportBook {
+  fs::path file(const std::string& name) const { return app.user_dir() / name; }
+
+  testing::CallOutcome csv(const std::string& command, Json input) {
+    input["organization_id"] = org;
+    return app.call(command, {{"input", input}});
+  }
+  std::string written(const std::string& command, Json input, const std::string& name) {
+    input["file_path"] = file(name).string();
+    auto out = csv(command, input);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(out.json(), file(name).string());
+    return read_file(file(name));
+  }
+  // Leaves only the files a test wrote itself: no temporary file behind.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(app.user_dir())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void sample() {
+    pair("2025-01-02", "1-1000", "3-1000", 10000000);
+    pair("2025-01-05", "1-1000", "4-1000", 1500000.125);
+    pair("2025-01-06", "4-2000", "1-1000", 50);
+    pair("2025-01-07", "5-1001", "1-1000", 250000);
+    pair("2025-01-08", "1-3000", "4-1000", 1000000);
+    pair("2025-01-09", "1-4000", "2-1000", 400000);
+    pair("2025-02-01", "1-1000", "4-1000", 999);
+  }
+};
+
+TEST(ExportCsv, IncomeStatementBytes) {
+  ExportBook b;
+  b.sample();
+  EXPECT_EQ(b.written("export_income_statement_csv", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}},
+                      "laba.csv"),
+            "Laporan Laba Rugi\n"
+            "Periode: 2025-01-01 s/d 2025-01-31\n"
+            "\n"
+            "Kode,Nama Akun,Tipe,Jumlah\n"
+            "4-1000,Pendapatan Usaha,revenue,2500000.12\n"
+            "4-2000,Pendapatan Lainnya,revenue,50.00\n"
+            "5-1001,Beban Sewa,expense,250000.00\n"
+            "\n"
+            ",Total Pendapatan,,2500050.12\n"
+            ",Total Beban,,250000.00\n"
+            ",Laba Bersih,,2250050.12\n");
+  EXPECT_EQ(b.written("export_income_statement_csv", {{"start_date", "2025-03-01"}, {"end_date", "2025-01-01"}},
+                      "kosong.csv"),
+            "Laporan Laba Rugi\nPeriode: 2025-03-01 s/d 2025-01-01\n\nKode,Nama Akun,Tipe,Jumlah\n\n"
+            ",Total Pendapatan,,0.00\n,Total Beban,,0.00\n,Laba Bersih,,0.00\n");
+}
+
+TEST(ExportCsv, BalanceSheetAndTrialBalanceBytes) {
+  ExportBook b;
+  b.sample();
+  b.pair("2025-01-10", "1-5000", "1-5000", 100);  // equal totals: a trial-balance line of zeros
+  EXPECT_EQ(b.written("export_balance_sheet_csv", {{"as_of_date", "2025-01-31"}}, "neraca.csv"),
+            "Neraca\nPer: 2025-01-31\n\nKode,Nama Akun,Tipe,Saldo\n"
+            "1-1000,Kas,asset,11249950.12\n"
+            "1-3000,Piutang Usaha,asset,1000000.00\n"
+            "1-4000,Persediaan,asset,400000.00\n"
+            "2-1000,Utang Usaha,liability,400000.00\n"
+            "3-1000,Modal Pemilik,equity,10000000.00\n");
+  EXPECT_EQ(b.written("export_trial_balance_csv", {{"start_date", "2025-01-06"}, {"end_date", "2025-01-10"}},
+                      "saldo.csv"),
+            "Kode,Nama Akun,Tipe,Saldo Debit,Saldo Kredit\n"
+            "1-1000,Kas,asset,0.00,250050.00\n"
+            "1-3000,Piutang Usaha,asset,1000000.00,0.00\n"
+            "1-4000,Persediaan,asset,400000.00,0.00\n"
+            "1-5000,Perlengkapan,asset,0.00,0.00\n"
+            "2-1000,Utang Usaha,liability,0.00,400000.00\n"
+            "4-1000,Pendapatan Usaha,revenue,0.00,1000000.00\n"
+            "4-2000,Pendapatan Lainnya,revenue,50.00,0.00\n"
+            "5-1001,Beban Sewa,expense,250000.00,0.00\n");
+}
+
+TEST(ExportCsv, CashFlowBytes) {
+  ExportBook b;
+  b.pair("2024-12-31", "1-2000", "3-1000", 700);  // before the period: opening cash only
+  const std::string empty = "Laporan Arus Kas\nPeriode: 2025-01-01 s/d 2025-01-31\n\nKategori,Keterangan,Jumlah\n"
+                            "Operasional,Laba bersih,0.00\n,Total Operasional,0.00\n\n,Total Pendanaan,0.00\n\n"
+                            ",Kenaikan (Penurunan) Kas Bersih,0.00\n,Kas Awal Periode,700.00\n"
+                            ",Kas Akhir Periode,700.00\n";
+  EXPECT_EQ(b.written("export_cash_flow_csv", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}}, "k0.csv"),
+            empty);
+  b.sample();
+  b.pair("2025-01-11", "2-2000", "1-2000", 3000);
+  b.add_account("1-3001", "Piutang Lain", "asset");
+  b.pair("2025-01-12", "1-3001", "1-1000", 5);  // a neighbouring code is not one of the five
+  EXPECT_EQ(b.written("export_cash_flow_csv", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}}, "k.csv"),
+            "Laporan Arus Kas\nPeriode: 2025-01-01 s/d 2025-01-31\n\nKategori,Keterangan,Jumlah\n"
+            "Operasional,Laba bersih,2249950.12\n"
+            "Operasional,Perubahan piutang usaha,-1000000.00\n"
+            "Operasional,Perubahan persediaan,-400000.00\n"
+            "Operasional,Perubahan utang usaha,400000.00\n"
+            ",Total Operasional,1249950.12\n\n"
+            "Pendanaan,Setoran/penarikan modal,10000000.00\n"
+            "Pendanaan,Perubahan utang bank,-3000.00\n"
+            ",Total Pendanaan,9997000.00\n\n"
+            ",Kenaikan (Penurunan) Kas Bersih,11246950.12\n"
+            ",Kas Awal Periode,700.00\n"
+            ",Kas Akhir Periode,11247650.12\n");
+}
+
+TEST(ExportCsv, UserTextIsQuotedAndFormulasDefused) {
+  ExportBook b;
+  b.sql("UPDATE accounts SET name = 'Kas, \"Besar\"' WHERE code = '1-1000'");
+  b.sql("UPDATE accounts SET name = '=HYPERLINK(1)' WHERE code = '3-1000'");
+  b.sql("UPDATE accounts SET name = '-Modal, lama' WHERE code = '2-2000'");
+  b.pair("2025-01-02", "1-1000", "3-1000", 100);
+  b.pair("2025-01-03", "1-1000", "2-2000", 10);
+  EXPECT_EQ(b.written("export_balance_sheet_csv", {{"as_of_date", "2025-12-31"}}, "n.csv"),
+            "Neraca\nPer: 2025-12-31\n\nKode,Nama Akun,Tipe,Saldo\n"
+            "1-1000,\"Kas, \"\"Besar\"\"\",asset,110.00\n"
+            "2-2000,\"'-Modal, lama\",liability,10.00\n"
+            "3-1000,'=HYPERLINK(1),equity,100.00\n");
+}
+
+TEST(ExportCsv, FileErrorsLeaveNothingBehind) {
+  ExportBook b;
+  b.sample();
+  const std::string missing = (b.app.user_dir() / "tidak-ada" / "x.csv").string();
+  for (const char* command : {"export_income_statement_csv", "export_trial_balance_csv", "export_cash_flow_csv"}) {
+    auto out = b.csv(command, {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}, {"file_path", missing}});
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "No such file or directory (os error 2)");
+  }
+  // An existing file in a folder that cannot be written keeps its content.
+  const fs::path locked = b.app.user_dir() / "terkunci";
+  fs::create_directory(locked);
+  { std::ofstream(locked / "n.csv") << "lama"; }
+  ::chmod(locked.c_str(), 0555);
+  if (::access(locked.c_str(), W_OK) != 0) {
+    auto out = b.csv("export_balance_sheet_csv", {{"as_of_date", "2025-12-31"}, {"file_path", (locked / "n.csv").string()}});
+    EXPECT_EQ(out.text, "Permission denied (os error 13)");
+    EXPECT_EQ(read_file(locked / "n.csv"), "lama");
+  }
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(b.files(), std::vector<std::string>{"terkunci"});
+}
+
+TEST(ExportInput, OneDecoderForEveryRecord) {
+  ReportBook b;
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty_object", "export_trial_balance_csv", R"({"input":{}})", "missing field `organization_id`"},
+      {"camel_case_ignored", "export_trial_balance_csv",
+       R"({"input":{"organizationId":"o","start_date":"a","end_date":"b","file_path":"f"}})",
+       "missing field `organization_id`"},
+      {"missing_two_names_the_first", "export_cash_flow_csv", R"({"input":{"start_date":"a","end_date":"b"}})",
+       "missing field `organization_id`"},
+      {"wrong_type_before_missing", "export_income_statement_csv", R"({"input":{"start_date":null}})",
+       "invalid type: null, expected a string"},
+      {"keys_in_byte_order", "export_income_statement_csv",
+       R"({"input":{"start_date":true,"organization_id":12,"end_date":"b","file_path":"f"}})",
+       "invalid type: integer `12`, expected a string"},
+      {"short_array", "export_trial_balance_csv", R"({"input":["a","b","c"]})",
+       "invalid length 3, expected struct ExportTrialBalanceInput with 4 elements"},
+      {"long_array", "export_report_pdf", R"({"input":["a","b","c","d","e","f","g"]})",
+       "invalid length 7, expected fewer elements in array"},
+      {"text_value", "export_income_statement_csv", R"({"input":"x"})",
+       "invalid type: string \"x\", expected struct ExportIncomeStatementInput"},
+      {"null_value", "export_report_pdf", R"({"input":null})", "invalid type: null, expected struct ExportPdfInput"},
+      {"balance_sheet_two_values", "export_balance_sheet_csv", R"({"input":["a","b"]})",
+       "invalid length 2, expected struct ExportBalanceSheetInput with 3 elements"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = b.app.call(c.command, std::string(c.args));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "invalid args `input` for command `" + std::string(c.command) + "`: " + c.reason);
+  }
+  EXPECT_EQ(b.app.call("export_cash_flow_csv", Json::object()).text,
+            "invalid args `input` for command `export_cash_flow_csv`: command export_cash_flow_csv missing required "
+            "key input");
+  // The three-element array is a whole balance-sheet input; the extra key is ignored.
+  const std::string path = (b.app.user_dir() / "c").string();
+  EXPECT_TRUE(b.app.call("export_balance_sheet_csv", Json{{"input", Json::array({b.org, "2025-01-31", path})}}).ok);
+  EXPECT_TRUE(b.app.call("export_balance_sheet_csv",
+                         Json{{"input",
+                               {{"organization_id", b.org}, {"as_of_date", "2025-01-31"}, {"file_path", path}, {"foo", 1}}}})
+                  .ok);
+}
+
+// --- PDF ---------------------------------------------------------------------
+
+struct PdfBook : ExportBook {
+  testing::CallOutcome pdf(const std::string& type, const std::string& name, const std::string& start = "2025-01-01",
+                           const std::string& end = "2025-01-31") {
+    return app.call("export_report_pdf", {{"input",
+                                           {{"organization_id", org},
+                                            {"report_type", type},
+                                            {"start_date", start},
+                                            {"end_date", end},
+                                            {"file_path", file(name).string()},
+                                            {"organization_name", "Toko Maju Jaya"}}}});
+  }
+  std::string text_of(const std::string& type, const std::string& name, const std::string& start = "2025-01-01",
+                      const std::string& end = "2025-01-31") {
+    auto out = pdf(type, name, start, end);
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(out.json(), file(name).string());
+    EXPECT_EQ(read_file(file(name)).substr(0, 5), "%PDF-");
+    return pdf_text(file(name));
+  }
+};
+
+// Collapses the layout's runs of blanks so a test can read a row as "A B C".
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && (out.back() == ' ' || out.back() == '\n')) continue;
+    if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+    out += c;
+  }
+  return out;
+}
+
+TEST(ExportPdf, HeaderFooterAndEveryBody) {
+  if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  PdfBook b;
+  b.sample();
+  b.sql("UPDATE accounts SET name = 'Beban Sewa Gudang Dan Kantor Pusat' WHERE code = '5-1001'");
+
+  const std::string income = squeezed(b.text_of("income_statement", "laba.pdf"));
+  for (const char* expected : {"Toko Maju Jaya", "Laporan Laba Rugi", "Periode: 2025-01-01 s/d 2025-01-31",
+                               "Dicetak: 15/06/2025 08:30", "PENDAPATAN", "4-1000 Pendapatan Usaha 2.500.000",
+                               "4-2000 Pendapatan Lainnya (50)", "Total Pendapatan 2.499.950", "BEBAN",
+                               "Total Beban 250.000", "LABA BERSIH 2.249.950",
+                               "Generated by Bukira · Lintoska × Quenalo"}) {
+    EXPECT_NE(income.find(expected), std::string::npos) << expected << "\n" << income;
+  }
+
+  const std::string trial = squeezed(b.text_of("trial_balance", "saldo.pdf"));
+  for (const char* expected : {"Neraca Saldo", "Kode Nama Akun Debit (Rp) Kredit (Rp)",
+                               "5-1001 Beban Sewa Gudang Dan Kantor P 250.000 -", "TOTAL", "Status: SEIMBANG"}) {
+    EXPECT_NE(trial.find(expected), std::string::npos) << expected << "\n" << trial;
+  }
+
+  const std::string cash = squeezed(b.text_of("cash_flow", "kas.pdf"));
+  for (const char* expected : {"ARUS KAS OPERASIONAL", "Laba bersih 2.249.950",
+                               "Perubahan piutang usaha (1.000.000)", "ARUS KAS PENDANAAN",
+                               "Setoran/penarikan modal 10.000.000", "Kas Awal Periode -",
+                               "Kas Akhir Periode 11.249.950"}) {
+    EXPECT_NE(cash.find(expected), std::string::npos) << expected << "\n" << cash;
+  }
+
+  const std::string other = squeezed(b.text_of("Cash_Flow", "lain.pdf"));
+  EXPECT_NE(other.find("Laporan\n"), std::string::npos) << other;
+  EXPECT_NE(other.find("Data laporan tidak tersedia."), std::string::npos);
+}
+
+TEST(ExportPdf, BalanceSheetSection) {
+  if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  PdfBook b;
+  b.pair("2025-01-02", "1-1000", "3-1000", 10000000);
+  b.pair("2025-01-03", "1-2000", "2-2000", 5000000);
+  b.pair("2025-01-04", "2-2000", "1-1000", 6000000);  // the loan driven to a debit balance
+  b.pair("2025-01-05", "5-1000", "1-2000", 1500000);
+  b.pair("2025-02-05", "1-1000", "4-1000", 77777);     // after the end date
+  const std::string text = squeezed(b.text_of("balance_sheet", "neraca.pdf", "2025-09-09", "2025-01-31"));
+  for (const char* expected : {"Neraca", "ASET", "Kode Nama Akun Saldo (Rp)", "1-1000 Kas 4.000.000",
+                               "1-2000 Bank 3.500.000", "Total Aset 7.500.000", "LIABILITAS",
+                               "2-2000 Utang Bank 1.000.000", "Total Liabilitas 1.000.000", "EKUITAS",
+                               "3-1000 Modal Pemilik 10.000.000", "Total Ekuitas 10.000.000",
+                               "Rugi Berjalan : (1.500.000)", "TOTAL ASET 7.500.000",
+                               "TOTAL LIABILITAS + EKUITAS 9.500.000"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
+TEST(ExportPdf, RenderErrorWritesNothing) {
+  PdfBook b;
+  auto out = b.pdf("trial_balance", "tidak-ada/x.pdf");
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.text, "PDF render error: No such file or directory (os error 2)");
+  EXPECT_TRUE(b.files().empty());
+}
+
+}  // namespace
+}  // namespace bukira

@@ -1,0 +1,568 @@
+#include "commands/reports/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
+#include "command/encode.h"
+#include "commands/reports/report_ledger.h"
+
+#include "support/report_book.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::ReportBook;
+
+Json income(ReportBook& b, const std::string& start, const std::string& end) {
+  return b.report("generate_income_statement", {{"startDate", start}, {"endDate", end}});
+}
+Json balance(ReportBook& b, const std::string& date) { return b.report("generate_balance_sheet", {{"asOfDate", date}}); }
+Json trial(ReportBook& b, const std::string& start, const std::string& end) {
+  return b.report("generate_trial_balance", {{"startDate", start}, {"endDate", end}});
+}
+Json cash(ReportBook& b, const std::string& start, const std::string& end) {
+  return b.report("generate_cash_flow", {{"startDate", start}, {"endDate", end}});
+}
+
+TEST(IncomeStatement, ReplyKeysInOrderAndEmptyBook) {
+  ReportBook b;
+  EXPECT_EQ(b.app.call("generate_income_statement",
+                       {{"organizationId", "nobody"}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}})
+                .text,
+            R"({"period_start":"2025-01-01","period_end":"2025-12-31","revenue_lines":[],"expense_lines":[],)"
+            R"("total_revenue":0.0,"total_expense":0.0,"net_profit":0.0})");
+}
+
+TEST(IncomeStatement, SectionsTotalsBoundsAndAbsoluteAmounts) {
+  ReportBook b;
+  b.pair("2025-03-01", "1-1000", "4-1000", 1000000);         // on the start date
+  b.pair("2025-03-31", "1-1000", "4-2000", 250000);          // on the end date
+  b.pair("2025-04-01", "1-1000", "4-1000", 999);             // the day after
+  b.pair("2025-03-10", "5-1001", "1-1000", 300000);          // expense
+  b.pair("2025-03-11", "1-1000", "5-1002", 20000);           // an expense refund only: a credit net
+  b.pair("2025-03-12", "4-2000", "1-1000", 350000);          // a revenue account driven to a net debit
+  const auto unposted = b.pair("2025-03-15", "1-1000", "4-1000", 777);
+  b.unpost(unposted);
+  b.pair("2025-03-20", "5-1003", "1-1000", 100);
+  b.pair("2025-03-21", "1-1000", "5-1003", 100);  // cancels exactly: left out
+
+  const Json r = income(b, "2025-03-01", "2025-03-31");
+  EXPECT_EQ(r["revenue_lines"].dump(),
+            R"([{"account_code":"4-1000","account_name":"Pendapatan Usaha","amount":1000000.0},)"
+            R"({"account_code":"4-2000","account_name":"Pendapatan Lainnya","amount":100000.0}])");
+  EXPECT_EQ(r["expense_lines"].dump(),
+            R"([{"account_code":"5-1001","account_name":"Beban Sewa","amount":300000.0},)"
+            R"({"account_code":"5-1002","account_name":"Beban Listrik","amount":20000.0}])");
+  EXPECT_EQ(r["total_revenue"], 1100000.0);
+  EXPECT_EQ(r["total_expense"], 320000.0);
+  EXPECT_EQ(r["net_profit"], 780000.0);
+}
+
+TEST(IncomeStatement, ResiduesInvertedPeriodsAndDatesThatDoNotRead) {
+  ReportBook b;
+  b.pair("2025-02-28", "1-1000", "4-1000", 500);
+  b.post("2025-02-10", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"5-1000", 0, 0.3}});
+  const Json feb = income(b, "2025-02-01", "2025-02-28");
+  EXPECT_EQ(feb["total_revenue"], 500.0);
+  ASSERT_EQ(feb["expense_lines"].size(), 1u) << "a floating-point residue is not exactly zero";
+  EXPECT_GT(feb["expense_lines"][0]["amount"].get<double>(), 0.0);
+  EXPECT_TRUE(income(b, "2025-03-01", "2025-02-01")["revenue_lines"].empty());
+  // A 31st of February would have taken in every February date, a word every date.
+  for (const auto& [start, end] : {std::pair{"2025-02-01", "2025-02-31"}, std::pair{"garbage", "2025-02-28"}}) {
+    const auto out = b.app.call("generate_income_statement",
+                                {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}});
+    ASSERT_FALSE(out.ok);
+    EXPECT_EQ(out.text, std::string("Tanggal tidak valid: ") + (start == std::string("garbage") ? start : end));
+  }
+}
+
+TEST(IncomeStatement, AnnualClosingEntryLeftOutOfPeriodIncome) {
+  ReportBook b;
+  b.pair("2024-05-01", "1-1000", "4-1000", 800000);
+  b.pair("2024-06-01", "5-1001", "1-1000", 200000);
+  b.app.ok("generate_annual_closing_entry", {{"organizationId", b.org}, {"fiscalYear", 2024}});
+  const Json year = income(b, "2024-01-01", "2024-12-31");
+  EXPECT_EQ(year["total_revenue"], 800000.0);
+  EXPECT_EQ(year["net_profit"], 600000.0);
+  // Balances keep the closing: the profit now stands in retained earnings.
+  const Json sheet = balance(b, "2024-12-31");
+  EXPECT_EQ(sheet["equity_lines"].dump(),
+            R"([{"account_code":"3-2000","account_name":"Laba Ditahan","balance":600000.0}])");
+  EXPECT_EQ(sheet["total_equity"], 600000.0);
+}
+
+TEST(IncomeStatement, VoidWithinThePeriodCancelsAndLaterVoidMovesToItsPeriod) {
+  ReportBook b;
+  const auto sale = b.pair("2025-03-05", "1-1000", "4-1000", 40000);
+  b.sql("UPDATE journal_entries SET description = '[BATAL] ' || description, source_type = 'voided' WHERE id = ?1",
+        sale);
+  b.pair("2025-04-02", "4-1000", "1-1000", 40000, "Pembatalan", "reversal");
+  EXPECT_EQ(income(b, "2025-03-01", "2025-03-31")["total_revenue"], 40000.0);
+  EXPECT_EQ(income(b, "2025-04-01", "2025-04-30")["total_revenue"], 40000.0);
+  EXPECT_TRUE(income(b, "2025-03-01", "2025-04-30")["revenue_lines"].empty());
+}
+
+TEST(IncomeStatement, OrganisationMatchedOnTheAccount) {
+  ReportBook b;
+  b.pair("2025-03-05", "1-1000", "4-1000", 10000);
+  // An entry filed under another organisation still counts through its accounts.
+  b.sql("INSERT INTO organizations (id, name, business_type, created_at, updated_at) VALUES ('other', 'Lain', "
+        "'jasa', 'now', 'now')");
+  b.sql("UPDATE journal_entries SET organization_id = 'other'");
+  EXPECT_EQ(income(b, "2025-03-01", "2025-03-31")["total_revenue"], 10000.0);
+  EXPECT_TRUE(b.app.ok("generate_income_statement",
+                       {{"organizationId", "other"}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}})
+                  ["revenue_lines"]
+                      .empty());
+}
+
+TEST(BalanceSheet, SignsCurrentEarningsAndTotals) {
+  ReportBook b;
+  b.pair("2025-01-02", "1-1000", "3-1000", 10000000);
+  b.pair("2025-01-03", "1-2000", "2-2000", 5000000);
+  b.pair("2025-01-04", "2-2000", "1-2000", 1000000);
+  b.pair("2025-01-05", "1-1000", "4-1000", 2000000);
+  b.pair("2025-01-06", "5-1001", "1-1000", 500000);
+  b.pair("2025-01-07", "1-5000", "1-2000", 4500000);  // bank driven to a credit balance
+  b.pair("2025-01-08", "1-1000", "4-1000", 123);      // after the date
+  const Json r = balance(b, "2025-01-07");
+  EXPECT_EQ(r["as_of_date"], "2025-01-07");
+  EXPECT_EQ(r["asset_lines"].dump(),
+            R"([{"account_code":"1-1000","account_name":"Kas","balance":11500000.0},)"
+            R"({"account_code":"1-2000","account_name":"Bank","balance":-500000.0},)"
+            R"({"account_code":"1-5000","account_name":"Perlengkapan","balance":4500000.0}])");
+  EXPECT_EQ(r["liability_lines"].dump(),
+            R"([{"account_code":"2-2000","account_name":"Utang Bank","balance":4000000.0}])");
+  EXPECT_EQ(r["equity_lines"].dump(),
+            R"([{"account_code":"3-1000","account_name":"Modal Pemilik","balance":10000000.0},)"
+            R"({"account_code":"","account_name":"Laba Berjalan","balance":1500000.0}])");
+  EXPECT_EQ(r["total_assets"], 15500000.0);
+  EXPECT_EQ(r["total_liabilities"], 4000000.0);
+  EXPECT_EQ(r["total_equity"], 11500000.0);
+}
+
+TEST(BalanceSheet, CurrentEarningsLineOnlyAboveOneCent) {
+  struct Case {
+    const char* name;
+    double revenue;
+    double expense;
+    const char* line;  // nullptr: no line
+  };
+  const Case cases[] = {
+      {"exactly_one_cent_no_line", 0.01, 0, nullptr},
+      {"loss_of_two_cents", 0, 0.02, "Rugi Berjalan"},
+      {"profit", 1000, 0, "Laba Berjalan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBook b;
+    if (c.revenue > 0) b.pair("2025-01-01", "1-1000", "4-1000", c.revenue);
+    if (c.expense > 0) b.pair("2025-01-01", "5-1000", "1-1000", c.expense);
+    const Json r = balance(b, "2025-12-31");
+    const double e = c.revenue - c.expense;
+    EXPECT_EQ(r["total_equity"], e);
+    if (!c.line) {
+      EXPECT_TRUE(r["equity_lines"].empty());
+    } else {
+      ASSERT_EQ(r["equity_lines"].size(), 1u);
+      EXPECT_EQ(r["equity_lines"][0]["account_code"], "");
+      EXPECT_EQ(r["equity_lines"][0]["account_name"], c.line);
+      EXPECT_EQ(r["equity_lines"][0]["balance"], e);
+    }
+  }
+}
+
+TEST(TrialBalance, MovementOfThePeriodOnly) {
+  ReportBook b;
+  b.pair("2024-12-31", "1-1000", "3-1000", 9999);  // before the period: not brought forward
+  b.pair("2025-01-01", "1-1000", "4-1000", 500000);
+  b.pair("2025-01-02", "4-1000", "1-1000", 500000);
+  b.pair("2025-01-03", "5-1000", "2-1000", 1000000);
+  b.pair("2025-01-04", "2-1000", "5-1000", 1250000);
+  b.post("2025-01-05", {{"1-5000", 0, 0}, {"1-6000", 0, 0}});  // zero amounts: not listed
+  const Json r = trial(b, "2025-01-01", "2025-01-31");
+  EXPECT_EQ(r.dump(),
+            R"({"period_start":"2025-01-01","period_end":"2025-01-31","lines":[)"
+            R"({"account_code":"1-1000","account_name":"Kas","account_type":"asset","debit_balance":0.0,"credit_balance":0.0},)"
+            R"({"account_code":"2-1000","account_name":"Utang Usaha","account_type":"liability","debit_balance":250000.0,"credit_balance":0.0},)"
+            R"({"account_code":"4-1000","account_name":"Pendapatan Usaha","account_type":"revenue","debit_balance":0.0,"credit_balance":0.0},)"
+            R"({"account_code":"5-1000","account_name":"Beban Gaji","account_type":"expense","debit_balance":0.0,"credit_balance":250000.0}],)"
+            R"("total_debit":250000.0,"total_credit":250000.0})");
+}
+
+TEST(GeneralLedger, OpeningRunningAndClosingBalances) {
+  ReportBook b;
+  b.pair("2025-01-31", "1-1000", "3-1000", 1000000, "Modal awal");
+  b.pair("2025-02-01", "1-1000", "4-1000", 200000, "Penjualan");
+  b.pair("2025-02-05", "5-1001", "1-1000", 50000, "Sewa");
+  b.pair("2025-03-01", "1-1000", "4-1000", 1, "Nanti");
+  const Json r = b.report("generate_general_ledger", {{"accountId", b.accounts["1-1000"]},
+                                                      {"startDate", "2025-02-01"},
+                                                      {"endDate", "2025-02-28"}});
+  EXPECT_EQ(r.dump(),
+            R"({"account_code":"1-1000","account_name":"Kas","start_date":"2025-02-01","end_date":"2025-02-28","entries":[)"
+            R"({"date":"2025-02-01","entry_number":2,"description":"Penjualan","debit_amount":200000.0,"credit_amount":0.0,"running_balance":1200000.0},)"
+            R"({"date":"2025-02-05","entry_number":3,"description":"Sewa","debit_amount":0.0,"credit_amount":50000.0,"running_balance":1150000.0}],)"
+            R"("opening_balance":1000000.0,"closing_balance":1150000.0})");
+
+  const Json revenue = b.report("generate_general_ledger", {{"accountId", b.accounts["4-1000"]},
+                                                            {"startDate", "2025-02-01"},
+                                                            {"endDate", "2025-02-28"}});
+  EXPECT_EQ(revenue["closing_balance"], -200000.0) << "debit minus credit for every type";
+  const Json inverted = b.report("generate_general_ledger", {{"accountId", b.accounts["1-1000"]},
+                                                             {"startDate", "2025-02-02"},
+                                                             {"endDate", "2025-02-01"}});
+  EXPECT_TRUE(inverted["entries"].empty());
+  EXPECT_EQ(inverted["opening_balance"], 1200000.0);
+  EXPECT_EQ(inverted["closing_balance"], 1200000.0);
+}
+
+TEST(GeneralLedger, AccountOfAnotherOrganisationOrUnknownIsNotFound) {
+  ReportBook b;
+  ReportBook other;
+  for (const std::string& id : {other.accounts["1-1000"], std::string("nope"), std::string()}) {
+    auto out = b.app.call("generate_general_ledger", {{"organizationId", b.org},
+                                                      {"accountId", id},
+                                                      {"startDate", "2025-01-01"},
+                                                      {"endDate", "2025-12-31"}});
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.text, "Akun tidak ditemukan");
+  }
+}
+
+TEST(CashFlow, LabelsSectionsAndGrouping) {
+  ReportBook b;
+  b.add_account("2-3000", "Utang Pajak", "liability");
+  b.pair("2025-01-01", "1-1000", "3-1000", 5000000, "Setoran");
+  b.pair("2025-01-02", "1-1000", "4-1000", 100000, "Jual tunai");
+  b.pair("2025-01-03", "1-1000", "1-3000", 40000, "Pelunasan piutang");
+  b.pair("2025-01-04", "5-1001", "1-1000", 30000, "Sewa");
+  b.pair("2025-01-05", "1-4000", "1-1000", 20000, "Beli stok");
+  b.pair("2025-01-06", "2-1000", "1-1000", 10000, "Bayar pemasok");
+  b.pair("2025-01-07", "5-2000", "1-1000", 5000, "HPP tunai");
+  b.pair("2025-01-08", "1-7000", "1-1000", 700000, "Beli mesin");
+  b.pair("2025-01-09", "1-6000", "1-1000", 60000, "Sewa dibayar dimuka");
+  b.pair("2025-01-10", "1-1000", "2-2000", 1000000, "Pinjaman");
+  b.pair("2025-01-11", "2-2000", "1-1000", 100000, "Cicilan");
+  b.pair("2025-01-12", "3-1000", "1-1000", 200000, "Prive");
+  b.pair("2025-01-13", "1-1000", "1-2000", 3000, "Tarik dari bank");
+  b.pair("2025-01-14", "1-2000", "1-1000", 4000, "Setor ke bank");
+  b.pair("2025-01-15", "1-2000", "1-1000", 1000, "Setor ke bank");
+  b.pair("2025-01-16", "2-3000", "1-1000", 7000, "PPh");
+  b.post("2025-01-17", {{"1-1000", 0, 800}}, "");
+  b.post("2025-01-18", {{"1-1000", 0, 0}}, "Nol");
+  const Json r = cash(b, "2025-01-01", "2025-01-31");
+  // The zero line of "Nol" is an inflow of 0 and joins "Penerimaan operasional lain".
+  EXPECT_EQ(r["operating_lines"].dump(),
+            R"([{"description":"Penerimaan dari pelanggan","amount":140000.0},)"
+            R"({"description":"Pembayaran beban operasional","amount":-30000.0},)"
+            R"({"description":"Pembayaran kepada pemasok","amount":-35000.0},)"
+            R"({"description":"Penerimaan operasional lain","amount":3000.0},)"
+            R"({"description":"Setor ke bank","amount":-5000.0},)"
+            R"({"description":"Pembayaran pajak","amount":-7000.0},)"
+            R"({"description":"Pembayaran operasional lain","amount":-800.0}])");
+  EXPECT_EQ(r["investing_lines"].dump(), R"([{"description":"Pembelian aset tetap","amount":-760000.0}])");
+  EXPECT_EQ(r["financing_lines"].dump(),
+            R"([{"description":"Setoran modal","amount":5000000.0},)"
+            R"({"description":"Penerimaan pinjaman","amount":1000000.0},)"
+            R"({"description":"Pembayaran pinjaman","amount":-100000.0},)"
+            R"({"description":"Penarikan modal / dividen","amount":-200000.0}])");
+  EXPECT_EQ(r["total_operating"], 65200.0);
+  EXPECT_EQ(r["total_investing"], -760000.0);
+  EXPECT_EQ(r["total_financing"], 5700000.0);
+  EXPECT_EQ(r["net_change"], 5005200.0);
+  EXPECT_EQ(r["opening_cash"], 0.0);
+  EXPECT_EQ(r["closing_cash"], 5005200.0);
+}
+
+TEST(CashFlow, OpeningAndClosingCashFollowTheCashAccount) {
+  ReportBook b;
+  b.pair("2025-01-31", "1-1000", "3-1000", 900000);
+  b.pair("2025-02-01", "1-1000", "4-1000", 100000);
+  b.pair("2025-02-28", "5-1000", "1-1000", 50000);
+  b.pair("2025-03-01", "1-1000", "4-1000", 7);
+  const auto unposted = b.pair("2025-02-10", "1-1000", "4-1000", 5);
+  b.unpost(unposted);
+  const Json r = cash(b, "2025-02-01", "2025-02-28");
+  EXPECT_EQ(r["opening_cash"], 900000.0);
+  EXPECT_EQ(r["closing_cash"], 950000.0);
+  const Json empty = cash(b, "2025-04-01", "2025-04-30");
+  EXPECT_TRUE(empty["operating_lines"].empty());
+  EXPECT_EQ(empty["net_change"], 0.0);
+  EXPECT_EQ(empty["closing_cash"], empty["opening_cash"]);
+  EXPECT_EQ(empty["opening_cash"], 950007.0);
+}
+
+TEST(CashFlow, GroupingKeepsFirstAppearanceAndMissingLabelsAreZero) {
+  const auto items = commands::group_cash_flow_items({{"B", 1}, {"A", 2}, {"B", 3}, {"b", 4}});
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].description, "B");
+  EXPECT_EQ(items[0].amount, 4);
+  EXPECT_EQ(items[1].description, "A");
+  EXPECT_EQ(items[2].description, "b");
+}
+
+// The statement's labels: the counterpart code's beginning decides the
+// section, then the direction of the cash its label.
+std::pair<int, std::string> label_by_rule(double amount, const std::optional<std::string>& code,
+                                          const std::string& description) {
+  auto begins = [&](std::initializer_list<const char*> prefixes) {
+    for (const char* p : prefixes)
+      if (code && code->starts_with(p)) return true;
+    return false;
+  };
+  const bool in = amount >= 0;
+  if (begins({"1-6", "1-7"})) return {1, in ? "Penjualan aset tetap" : "Pembelian aset tetap"};
+  if (begins({"3-"})) return {2, in ? "Setoran modal" : "Penarikan modal / dividen"};
+  if (begins({"2-2"})) return {2, in ? "Penerimaan pinjaman" : "Pembayaran pinjaman"};
+  if (in) return {0, begins({"1-3", "4-"}) ? "Penerimaan dari pelanggan" : "Penerimaan operasional lain"};
+  if (begins({"2-1", "1-4", "5-2"})) return {0, "Pembayaran kepada pemasok"};
+  if (begins({"5-", "6-"})) return {0, "Pembayaran beban operasional"};
+  if (begins({"2-3"})) return {0, "Pembayaran pajak"};
+  return {0, description.empty() ? "Pembayaran operasional lain" : description};
+}
+
+// The statement read the plain way: every cash line with the code of the
+// first other line the database yields for its entry, ordered by date, then
+// labelled and grouped in that order.
+std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, const std::string& end) {
+  namespace lr = commands::ledger_read;
+  auto db = b.app.db().lock();
+  auto& conn = db->conn();
+  const auto route = lr::line_route(conn, b.accounts.at("1-1000"), lr::DateRange::period(start, end));
+  auto stmt = conn.query(std::string("SELECT je.description, jl.debit_amount - jl.credit_amount, "
+                                     "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = "
+                                     "jl2.account_id WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> "
+                                     "jl.id LIMIT 1) ") +
+                             route.from +
+                             " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
+                             "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
+                             "ORDER BY je.date",
+                         b.org, start, end);
+  EXPECT_TRUE(stmt) << stmt.error().message;
+  std::vector<std::pair<std::string, double>> sections[3];
+  while (*stmt->step()) {
+    auto [section, label] = label_by_rule(*stmt->real(1), *stmt->optional_text(2), *stmt->text(0));
+    sections[section].emplace_back(std::move(label), *stmt->real(1));
+  }
+  commands::CashFlowReport r;
+  r.period_start = start;
+  r.period_end = end;
+  r.operating_lines = commands::group_cash_flow_items(sections[0]);
+  r.investing_lines = commands::group_cash_flow_items(sections[1]);
+  r.financing_lines = commands::group_cash_flow_items(sections[2]);
+  for (const auto& i : r.operating_lines) r.total_operating += i.amount;
+  for (const auto& i : r.investing_lines) r.total_investing += i.amount;
+  for (const auto& i : r.financing_lines) r.total_financing += i.amount;
+  auto opening = conn.query(
+      "SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl JOIN journal_entries je ON "
+      "je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date < ?2",
+      b.accounts.at("1-1000"), start);
+  EXPECT_TRUE(opening && opening->first_row());
+  r.opening_cash = *opening->real(0);
+  r.net_change = r.total_operating + r.total_investing + r.total_financing;
+  r.closing_cash = r.net_change + r.opening_cash;
+  return command::to_reply_text(r);
+}
+
+// A busy book: many entries a day, entries of two to four lines with equal
+// amounts on several lines, cash on both sides or twice in one entry, cash
+// alone, zero lines, unposted entries and another organisation's entries,
+// one in ten with a line on this organisation's cash.
+void fill_busy_book(ReportBook& b) {
+  const std::vector<std::string> others = {"4-1000", "1-3000", "5-1001", "5-2000", "2-1000", "3-1000",
+                                           "2-2000", "1-7000", "1-2000", "1-4000"};
+  std::mt19937 rng(7);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int i = 0; i < 600; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + i / 100, 1 + static_cast<int>(pick(4)));
+    const double amount = 1000.0 * static_cast<double>(1 + pick(3));
+    std::vector<testing::BookLine> lines;
+    switch (pick(20)) {
+      case 0: lines = {{"1-1000", amount, 0}, {others[pick(10)], 0, amount}}; break;
+      case 1: lines = {{others[pick(10)], amount, 0}, {"1-1000", 0, amount}}; break;
+      case 2:  // two equal credits after the cash debit
+        lines = {{"1-1000", 2 * amount, 0}, {others[pick(10)], 0, amount}, {others[pick(10)], 0, amount}};
+        break;
+      case 3:  // cash twice, and a zero line
+        lines = {{"1-1000", amount, 0}, {"1-1000", 0, amount}, {others[pick(10)], 0, 0}, {others[pick(10)], 0, 0}};
+        break;
+      case 4: lines = {{"1-1000", 0, amount}}; break;
+      default: lines = {{others[pick(10)], amount, 0}, {others[pick(10)], 0, amount}};
+    }
+    const auto id = b.post(date, lines, i % 7 == 0 ? "" : "Transaksi " + std::to_string(i % 5));
+    if (i % 23 == 0) b.unpost(id);
+  }
+  {
+    // Another organisation's entries: on its own cash they never count; its
+    // line on this organisation's cash (which only an older or synchronised
+    // book can hold) does.
+    const std::string other = b.app.create_org();
+    std::map<std::string, std::string> theirs;
+    for (const auto& a : b.app.ok("list_accounts", {{"organizationId", other}})) {
+      theirs[a["code"].get<std::string>()] = a["id"].get<std::string>();
+    }
+    auto db = b.app.db().lock();
+    for (int i = 0; i < 40; ++i) {
+      const std::string date = "2025-0" + std::to_string(1 + i % 6) + "-02";
+      ledger::NewEntry e{other, date, "Lain", "manual", std::nullopt, {}};
+      e.lines = {{theirs.at("1-1000"), 3000, 0, std::nullopt}, {theirs.at("4-1000"), 0, 3000, std::nullopt}};
+      auto posted = ledger::post_entry(*db, e);
+      ASSERT_TRUE(posted);
+      if (i % 10 == 0) {
+        ASSERT_TRUE(db->conn().execute("UPDATE journal_lines SET account_id = ?1 WHERE id = ?2", b.accounts.at("1-1000"),
+                                       posted->line_ids[1]));
+      }
+    }
+  }
+}
+
+// Each period is read either through its entries or through the cash
+// account's lines, and the reply must be the plain reading's, byte for byte.
+TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  fill_busy_book(b);
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
+      {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
+      {"2025-07-01", "2025-07-31"}};
+  std::set<std::pair<bool, bool>> ways;  // (through the entries, entries read one by one)
+  for (const auto& [start, end] : periods) {
+    {
+      auto db = b.app.db().lock();
+      const auto route = commands::ledger_read::line_route(db->conn(), b.accounts.at("1-1000"),
+                                                           commands::ledger_read::DateRange::period(start, end));
+      ways.insert({route.through_entries, route.dated_entries <= 3 * route.account_lines});
+    }
+    EXPECT_EQ(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text,
+              cash_flow_read_plainly(b, start, end))
+        << start << " " << end;
+  }
+  EXPECT_EQ(ways.size(), 3u) << "each way of reading the period is exercised";
+}
+
+// The statement from the kept sums per day and label is the one read from
+// the lines (as on a file without them), byte for byte, through voids,
+// entries taken out of the books, synchronised accounts under new codes and
+// new descriptions, for days, months, parts of months and half a year.
+TEST(CashFlow, KeptDaysGiveTheStatementOfTheLines) {
+  ReportBook b;
+  fill_busy_book(b);
+  std::mt19937 rng(3);
+  const auto ids = b.app.texts("SELECT id FROM journal_entries ORDER BY rowid");
+  for (int i = 0; i < 30; ++i) {
+    const std::string& id = ids[rng() % ids.size()];
+    switch (i % 5) {
+      case 0: b.app.call("delete_journal_entry", {{"journalEntryId", id}}); break;
+      case 1: b.unpost(id); break;
+      case 2: b.sql("UPDATE journal_entries SET description = ?1 WHERE id = ?2", std::string(i % 2 ? "" : "Setor"), id); break;
+      case 3: b.sql("UPDATE journal_entries SET date = '2025-03-02' WHERE id = ?1", id); break;
+      default: b.sql("UPDATE journal_lines SET debit_amount = debit_amount + 500 WHERE journal_entry_id = ?1 AND "
+                     "debit_amount > 0", id);
+    }
+  }
+  // The loan account becomes an expense, the fixed assets a loan.
+  b.sql("UPDATE accounts SET code = '5-1999' WHERE id = ?1", b.accounts.at("2-2000"));
+  b.sql("UPDATE accounts SET code = '2-2999' WHERE id = ?1", b.accounts.at("1-7000"));
+
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
+      {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
+      {"2025-03-02", "2025-03-02"}, {"2025-06-30", "2025-01-01"}, {"2024-01-01", "2025-12-31"}};
+  std::vector<std::string> kept;
+  for (const auto& [start, end] : periods) {
+    kept.push_back(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text);
+    EXPECT_EQ(kept.back(), cash_flow_read_plainly(b, start, end)) << start << " " << end;
+  }
+  b.exec("DROP TABLE cash_flow_days");
+  for (size_t i = 0; i < std::size(periods); ++i) {
+    const auto& [start, end] = periods[i];
+    EXPECT_EQ(kept[i],
+              b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text)
+        << start << " " << end;
+  }
+}
+
+// The ledger read the plain way: the opening sum and the items of the
+// account's lines, found by the account.
+std::string general_ledger_read_plainly(ReportBook& b, const std::string& account, const std::string& start,
+                                        const std::string& end) {
+  auto db = b.app.db().lock();
+  auto& conn = db->conn();
+  commands::GeneralLedgerReport r;
+  auto found = conn.query("SELECT code, name FROM accounts WHERE id = ?1", account);
+  EXPECT_TRUE(found && found->first_row());
+  r.account_code = found->text_or_empty(0);
+  r.account_name = found->text_or_empty(1);
+  r.start_date = start;
+  r.end_date = end;
+  auto opening = conn.query(
+      "SELECT COALESCE(SUM(jl.debit_amount - jl.credit_amount), 0) FROM journal_lines jl JOIN journal_entries je ON "
+      "je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 AND je.date < ?2",
+      account, start);
+  EXPECT_TRUE(opening && opening->first_row());
+  r.opening_balance = opening->real_or_zero(0);
+  auto items = conn.query(
+      "SELECT je.date, je.entry_number, je.description, jl.debit_amount, jl.credit_amount FROM journal_lines jl "
+      "JOIN journal_entries je ON je.id = jl.journal_entry_id WHERE jl.account_id = ?1 AND je.is_posted = 1 "
+      "AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date, je.entry_number",
+      account, start, end);
+  EXPECT_TRUE(items);
+  double running = r.opening_balance;
+  while (*items->step()) {
+    commands::LedgerEntry e{items->text_or_empty(0), items->integer_or_zero(1), items->text_or_empty(2),
+                            items->real_or_zero(3), items->real_or_zero(4), 0};
+    running += e.debit_amount - e.credit_amount;
+    e.running_balance = running;
+    r.entries.push_back(std::move(e));
+  }
+  r.closing_balance = running;
+  return command::to_reply_text(r);
+}
+
+// Busy accounts over months, part months, a day and an inverted range, read
+// through the entries or through the account: the plain reading's reply.
+TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
+  ReportBook b;
+  fill_busy_book(b);
+  const std::pair<const char*, const char*> periods[] = {
+      {"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"}, {"2025-02-03", "2025-05-04"},
+      {"2025-01-01", "2025-06-30"}, {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"}};
+  std::set<bool> ways;
+  for (const char* code : {"1-1000", "4-1000", "1-3000"}) {
+    for (const auto& [start, end] : periods) {
+      const std::string& account = b.accounts.at(code);
+      {
+        auto db = b.app.db().lock();
+        ways.insert(commands::ledger_read::line_route(db->conn(), account,
+                                                      commands::ledger_read::DateRange::period(start, end), 1)
+                        .through_entries);
+      }
+      EXPECT_EQ(b.app
+                    .call("generate_general_ledger",
+                          {{"organizationId", b.org}, {"accountId", account}, {"startDate", start}, {"endDate", end}})
+                    .text,
+                general_ledger_read_plainly(b, account, start, end))
+          << code << " " << start << " " << end;
+    }
+  }
+  EXPECT_EQ(ways.size(), 2u) << "both ways of reading the lines are exercised";
+}
+
+TEST(Reports, PoisonedLockIsReported) {
+  ReportBook b;
+  b.app.db().recover_from_abnormal_failure();
+  for (const char* name : {"generate_income_statement", "generate_trial_balance", "generate_cash_flow"}) {
+    auto out = b.app.call(name, {{"organizationId", b.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-01-31"}});
+    EXPECT_EQ(out.text, "poisoned lock: another task failed inside");
+  }
+}
+
+}  // namespace
+}  // namespace bukira

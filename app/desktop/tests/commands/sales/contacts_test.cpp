@@ -1,0 +1,211 @@
+#include "commands/sales/contacts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/trade_books.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::TradeBooks;
+
+std::vector<std::string> names(const Json& contacts) {
+  std::vector<std::string> out;
+  for (const auto& c : contacts) out.push_back(c["name"].get<std::string>());
+  return out;
+}
+
+TEST(ListContacts, FiltersByNameAndTypeInCharacterOrder) {
+  TradeBooks b;
+  b.contact("budi jaya", "customer");
+  b.contact("Ani_Store", "supplier");
+  b.contact("Cahaya", "both");
+  b.contact("Budiman", "supplier");
+  b.contact("AniXStore", "customer");
+  const auto other = b.app.create_org("Lain");
+  b.app.ok("create_contact", {{"input", {{"organization_id", other}, {"name", "Budi Lain"}, {"contact_type", "both"}}}});
+
+  struct Case {
+    const char* name;
+    Json search;
+    Json type;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"everything", nullptr, nullptr, {"AniXStore", "Ani_Store", "Budiman", "Cahaya", "budi jaya"}},
+      {"an empty search matches all", "", nullptr, {"AniXStore", "Ani_Store", "Budiman", "Cahaya", "budi jaya"}},
+      {"ASCII letters in either case", "BUDI", nullptr, {"Budiman", "budi jaya"}},
+      {"an underscore matches any one character", "ani_", nullptr, {"AniXStore", "Ani_Store"}},
+      {"customers and both", nullptr, "customer", {"AniXStore", "Cahaya", "budi jaya"}},
+      {"suppliers and both", nullptr, "supplier", {"Ani_Store", "Budiman", "Cahaya"}},
+      {"both alone", nullptr, "both", {"Cahaya"}},
+      {"an empty type", nullptr, "", {"Cahaya"}},
+      {"a capital letter in the type", nullptr, "Customer", {"Cahaya"}},
+      {"search and type together", "budi", "supplier", {"Budiman"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = b.app.ok("list_contacts", {{"organizationId", b.org}, {"search", c.search}, {"contactType", c.type}});
+    EXPECT_EQ(names(list), c.expected);
+  }
+  auto bare = b.app.ok("list_contacts", {{"organizationId", b.org}});
+  EXPECT_EQ(bare.size(), 5u);
+}
+
+TEST(ListContacts, ShowsTheGrossTotalsOfDocumentsNotYetPaid) {
+  TradeBooks b;
+  const auto customer = b.contact("Bu Sari", "customer");
+  const auto idle = b.contact("Tanpa Dokumen", "supplier");
+  auto invoice = [&](double total) {
+    return b.invoice(customer, Json::array({TradeBooks::line("Jasa", 1, total)})).json()["id"].get<std::string>();
+  };
+  invoice(1500000);
+  const auto partial = invoice(1000000);
+  const auto paid = invoice(700000);
+  ASSERT_TRUE(b.pay_invoice(partial, 400000).ok);
+  ASSERT_TRUE(b.pay_invoice(paid, 700000).ok);
+  ASSERT_TRUE(b.bill(customer, Json::array({TradeBooks::line("Retur", 1, 300000)}), nullptr).ok);
+  ASSERT_TRUE(b.bill(customer, Json::array({TradeBooks::line("Tunai", 1, 50000)}), nullptr, true).ok);
+
+  auto list = b.app.ok("list_contacts", {{"organizationId", b.org}});
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["id"], customer);
+  EXPECT_EQ(list[0]["outstanding_receivable"], 2500000.0);
+  EXPECT_EQ(list[0]["outstanding_payable"], 300000.0);
+  EXPECT_EQ(list[1]["id"], idle);
+  EXPECT_EQ(list[1]["outstanding_receivable"], 0.0);
+  EXPECT_EQ(list[1]["outstanding_payable"], 0.0);
+}
+
+TEST(CreateContact, StoresTheContactWithItsAuditRowOrNothing) {
+  TradeBooks b;
+  auto out = b.app.call("create_contact",
+                        {{"input", {{"organization_id", b.org}, {"name", ""}, {"contact_type", "supplier"}}}});
+  ASSERT_TRUE(out.ok) << out.text;
+  const auto contact = out.json();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : contact.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "organization_id", "name", "contact_type", "email", "phone",
+                                            "address", "tax_id", "outstanding_receivable", "outstanding_payable"}));
+  EXPECT_EQ(contact["id"].get<std::string>().size(), 36u);
+  for (const char* key : {"email", "phone", "address", "tax_id"}) EXPECT_TRUE(contact[key].is_null()) << key;
+  EXPECT_EQ(contact["outstanding_payable"], 0.0);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM contacts WHERE email IS NULL AND tax_id IS NULL AND created_at = "
+                        "updated_at"),
+            1);
+  EXPECT_EQ(b.app.texts("SELECT description FROM audit_log WHERE entity_type = 'contact' AND action = 'create'"),
+            std::vector<std::string>{"Kontak: "});
+
+  auto as_array = b.app.call("create_contact",
+                             {{"input", Json::array({b.org, "Toko", "both", "t@contoh.id", nullptr, nullptr, "01.2"})}});
+  ASSERT_TRUE(as_array.ok) << as_array.text;
+  EXPECT_EQ(as_array.json()["tax_id"], "01.2");
+
+  const auto before = b.fingerprint();
+  struct Case {
+    const char* name;
+    Json input;
+    std::string part;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"an unknown type", {{"organization_id", b.org}, {"name", "X"}, {"contact_type", "pelanggan"}},
+            "CHECK constraint failed"},
+           {"an unknown organisation", {{"organization_id", "nope"}, {"name", "X"}, {"contact_type", "customer"}},
+            "FOREIGN KEY constraint failed"},
+           {"six values", Json::array({b.org, "X", "customer", nullptr, nullptr, nullptr}),
+            "struct CreateContactInput with 7 elements"},
+           {"a number for a name", {{"organization_id", b.org}, {"name", 5}, {"contact_type", "customer"}},
+            "invalid type"}}) {
+    SCOPED_TRACE(c.name);
+    auto refused = b.app.call("create_contact", {{"input", c.input}});
+    ASSERT_FALSE(refused.ok);
+    EXPECT_NE(refused.text.find(c.part), std::string::npos) << refused.text;
+    EXPECT_EQ(b.fingerprint(), before);
+  }
+}
+
+TEST(UpdateContact, ReplacesEveryFieldAndIgnoresUnknownIds) {
+  TradeBooks b;
+  const auto id =
+      b.app.ok("create_contact", {{"input", Json::array({b.org, "Toko", "customer", "a@b", "0812", "Jl. A", "NPWP"})}})
+          ["id"]
+          .get<std::string>();
+  b.app.set_now(parse_utc("2025-03-16T08:00:00"));
+  auto out = b.app.call("update_contact", {{"input", {{"id", id}, {"name", "Toko Baru"}, {"contact_type", "both"},
+                                                      {"phone", "0813"}}}});
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.text, "null");
+  auto list = b.app.ok("list_contacts", {{"organizationId", b.org}});
+  EXPECT_EQ(list[0]["name"], "Toko Baru");
+  EXPECT_EQ(list[0]["contact_type"], "both");
+  EXPECT_EQ(list[0]["phone"], "0813");
+  for (const char* key : {"email", "address", "tax_id"}) EXPECT_TRUE(list[0][key].is_null()) << key;
+  EXPECT_EQ(b.app.texts("SELECT updated_at FROM contacts"), std::vector<std::string>{"2025-03-16T08:00:00+00:00"});
+
+  const auto before = b.fingerprint();
+  EXPECT_EQ(b.app.call("update_contact", {{"input", {{"id", "nope"}, {"name", "X"}, {"contact_type", "both"}}}}).text,
+            "null");
+  auto bad = b.app.call("update_contact", {{"input", {{"id", id}, {"name", "X"}, {"contact_type", "vendor"}}}});
+  EXPECT_NE(bad.text.find("CHECK constraint failed"), std::string::npos) << bad.text;
+  EXPECT_EQ(b.fingerprint(), before);
+}
+
+TEST(DeleteContact, IsRefusedWhileAnyDocumentNamesTheContact) {
+  TradeBooks b;
+  const auto with_invoice = b.contact("Faktur Lunas");
+  const auto with_bill = b.contact("Tagihan", "supplier");
+  const auto free = b.contact("Bebas");
+  const auto invoice =
+      b.invoice(with_invoice, Json::array({TradeBooks::line("Jasa", 1, 100)})).json()["id"].get<std::string>();
+  ASSERT_TRUE(b.pay_invoice(invoice, 100).ok);
+  ASSERT_TRUE(b.bill(with_bill, Json::array({TradeBooks::line("Jasa", 1, 100)}), nullptr).ok);
+
+  const auto before = b.fingerprint();
+  for (const auto& id : {with_invoice, with_bill}) {
+    EXPECT_EQ(b.app.call("delete_contact", {{"contactId", id}}).text,
+              "Kontak tidak bisa dihapus karena masih memiliki faktur/tagihan terkait.");
+  }
+  EXPECT_EQ(b.fingerprint(), before);
+  EXPECT_EQ(b.app.call("delete_contact", {{"contactId", free}}).text, "null");
+  EXPECT_EQ(b.app.call("delete_contact", {{"contactId", "nope"}}).text, "null");
+  EXPECT_EQ(names(b.app.ok("list_contacts", {{"organizationId", b.org}})),
+            (std::vector<std::string>{"Faktur Lunas", "Tagihan"}));
+}
+
+TEST(ImportContactsCsv, CreatesOneContactPerDataLineAndReportsRefusedLines) {
+  TradeBooks b;
+  auto import = [&](const std::string& org, const std::string& text) {
+    return b.app.call("import_contacts_csv", {{"input", {{"organization_id", org}, {"csv_content", text}}}});
+  };
+  EXPECT_EQ(import(b.org, "").text, "File CSV kosong");
+
+  const std::string text = "Nama,Tipe,Email,Telepon,Alamat\nToko Sinar,Pemasok,,021 555 0101,Jl. Kenanga 3\n";
+  auto out = import(b.org, text);
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.text, R"({"imported":1,"skipped":0,"errors":[]})");
+  auto list = b.app.ok("list_contacts", {{"organizationId", b.org}});
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["name"], "Toko Sinar");
+  EXPECT_EQ(list[0]["contact_type"], "supplier");
+  EXPECT_TRUE(list[0]["email"].is_null());
+  EXPECT_EQ(list[0]["phone"], "021 555 0101");
+  EXPECT_EQ(list[0]["address"], "Jl. Kenanga 3");
+  EXPECT_TRUE(list[0]["tax_id"].is_null());
+
+  EXPECT_EQ(import(b.org, text).text, R"({"imported":1,"skipped":0,"errors":[]})");
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM contacts WHERE name = 'Toko Sinar'"), 2);
+  EXPECT_EQ(import(b.org, "h\n,x\nA\n").text, R"({"imported":1,"skipped":1,"errors":[]})");
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM audit_log WHERE entity_type = 'contact'"), 0);
+
+  const auto before = b.fingerprint();
+  EXPECT_EQ(import("no-such-org", "h\nA\n\nB\n,skip").text,
+            R"({"imported":0,"skipped":1,"errors":["Baris 2: FOREIGN KEY constraint failed","Baris 4: FOREIGN KEY constraint failed"]})");
+  EXPECT_EQ(b.fingerprint(), before);
+}
+
+}  // namespace
+}  // namespace bukira

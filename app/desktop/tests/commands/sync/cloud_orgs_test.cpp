@@ -1,0 +1,144 @@
+#include "commands/sync/cloud_orgs.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cloud_config.h"
+#include "shell/http_stub.h"
+#include "support/test_app.h"
+
+namespace bukira::commands {
+namespace {
+
+using testing::HttpStub;
+using testing::StubRequest;
+using testing::StubResponse;
+using testing::TestApp;
+
+StubResponse answer(int status, std::string reason, std::string body) {
+  return StubResponse{status, std::move(reason), std::move(body)};
+}
+
+// Each test points its own application at its own stand-in service.
+class FetchCloudOrgs : public ::testing::Test {
+ protected:
+  TestApp app_;
+};
+
+TEST_F(FetchCloudOrgs, ListsOrganisationsInServiceOrderWithFieldsInDeclaredOrder) {
+  HttpStub cloud([](const StubRequest&) {
+    return answer(200, "OK",
+                  "\n\t [{\"business_type\":\"retail\",\"name\":\"Toko A\",\"id\":\"o-1\",\"role\":\"owner\"},"
+                  " {\"id\":\"o-2\",\"name\":\"Warung B\",\"business_type\":\"fnb\"}] \r\n");
+  });
+  app_.state().cloud.base_url = cloud.base_url() + "/";
+
+  auto outcome = app_.call("fetch_cloud_orgs", {{"token", "tok-123"}});
+
+  ASSERT_TRUE(outcome.ok) << outcome.text;
+  EXPECT_EQ(outcome.text, R"([{"id":"o-1","name":"Toko A","business_type":"retail"},)"
+                          R"({"id":"o-2","name":"Warung B","business_type":"fnb"}])");
+  auto requests = cloud.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/org/me");
+  EXPECT_EQ(requests[0].header("Authorization"), "Bearer tok-123");
+  EXPECT_TRUE(requests[0].body.empty());
+}
+
+TEST_F(FetchCloudOrgs, EmptyArrayIsAnEmptyList) {
+  HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
+  app_.state().cloud.base_url = cloud.base_url();
+  auto outcome = app_.call("fetch_cloud_orgs", {{"token", "t"}});
+  ASSERT_TRUE(outcome.ok) << outcome.text;
+  EXPECT_EQ(outcome.text, "[]");
+}
+
+TEST_F(FetchCloudOrgs, EmptyTokenIsSentAsBareBearer) {
+  HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
+  ASSERT_TRUE(fetch_cloud_orgs_from(cloud.base_url(), ""));
+  ASSERT_EQ(cloud.requests().size(), 1u);
+  EXPECT_TRUE(cloud.requests()[0].has_header("Authorization"));
+  EXPECT_EQ(cloud.requests()[0].header("Authorization"), "Bearer ");
+}
+
+TEST_F(FetchCloudOrgs, StatusOutsideSuccessRangeNamesStatusAndReason) {
+  struct Case {
+    int status;
+    std::string expected;
+  };
+  for (const auto& c : std::vector<Case>{{401, "Server returned 401 Unauthorized"},
+                                         {500, "Server returned 500 Internal Server Error"},
+                                         {302, "Server returned 302 Found"},
+                                         {599, "Server returned 599 <unknown status code>"}}) {
+    // The body is a valid list, and still not read.
+    HttpStub cloud([&](const StubRequest&) { return answer(c.status, "Whatever", "[]"); });
+    EXPECT_EQ(fetch_cloud_orgs_from(cloud.base_url(), "t").error().message, c.expected) << c.status;
+  }
+}
+
+TEST_F(FetchCloudOrgs, MalformedRepliesFailWholeCallWithParseError) {
+  struct Case {
+    std::string name;
+    int status;
+    std::string body;
+  };
+  const std::vector<Case> cases{
+      {"object wrapping the list", 200, R"({"organizations":[{"id":"a","name":"b","business_type":"c"}]})"},
+      {"element without business_type", 200, R"([{"id":"a","name":"b","business_type":"c"},{"id":"x","name":"y"}])"},
+      {"name null", 200, R"([{"id":"a","name":null,"business_type":"c"}])"},
+      {"id a number", 200, R"([{"id":7,"name":"b","business_type":"c"}])"},
+      {"element not an object", 200, R"(["a"])"},
+      {"text after the array", 200, R"([] x)"},
+      {"not JSON at all", 200, "<html>"},
+      {"204 with an empty body", 204, ""},
+  };
+  for (const auto& c : cases) {
+    HttpStub cloud([&](const StubRequest&) { return answer(c.status, "OK", c.body); });
+    auto result = fetch_cloud_orgs_from(cloud.base_url(), "t");
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_TRUE(result.error().message.starts_with("Parse error: ")) << c.name << ": " << result.error().message;
+    EXPECT_GT(result.error().message.size(), std::string("Parse error: ").size()) << c.name;
+  }
+}
+
+TEST_F(FetchCloudOrgs, BodyCutShortIsParseError) {
+  HttpStub cloud([](const StubRequest&) {
+    StubResponse r = answer(200, "OK", "[{\"id\":\"a\"");
+    r.cut_body = true;
+    return r;
+  });
+  auto result = fetch_cloud_orgs_from(cloud.base_url(), "t");
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().message.starts_with("Parse error: ")) << result.error().message;
+}
+
+TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {
+  app_.state().cloud.base_url = HttpStub::unreachable_url();
+  auto refused = app_.call("fetch_cloud_orgs", {{"token", "t"}});
+  ASSERT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.text.starts_with("Network error: ")) << refused.text;
+
+  app_.state().cloud.base_url = "";
+  auto unconfigured = app_.call("fetch_cloud_orgs", {{"token", "t"}});
+  ASSERT_FALSE(unconfigured.ok);
+  EXPECT_TRUE(unconfigured.text.starts_with("Network error: ")) << unconfigured.text;
+}
+
+TEST_F(FetchCloudOrgs, TokenWithLineBreakFailsBeforeAnythingIsSent) {
+  HttpStub cloud([](const StubRequest&) { return answer(200, "OK", "[]"); });
+  app_.state().cloud.base_url = cloud.base_url();
+  auto outcome = app_.call("fetch_cloud_orgs", {{"token", "abc\r\nX-Injected: 1"}});
+  ASSERT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.text.starts_with("Network error: ")) << outcome.text;
+  EXPECT_TRUE(cloud.requests().empty());
+}
+
+TEST_F(FetchCloudOrgs, TokenIsReadByCommandLayerRules) {
+  EXPECT_EQ(app_.call("fetch_cloud_orgs", command::Json::object()).text,
+            "invalid args `token` for command `fetch_cloud_orgs`: command fetch_cloud_orgs missing required key token");
+  EXPECT_EQ(app_.call("fetch_cloud_orgs", {{"token", 5}}).text,
+            "invalid args `token` for command `fetch_cloud_orgs`: invalid type: integer `5`, expected a string");
+}
+
+}  // namespace
+}  // namespace bukira::commands

@@ -1,0 +1,666 @@
+#include "commands/sync/sync.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command/decode.h"
+#include "command/encode.h"
+#include "command/json.h"
+#include "core/clock.h"
+#include "db/derived_tables.h"
+#include "support/test_app.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::TestApp;
+
+struct Ledger {
+  TestApp app{parse_utc("2025-03-05T08:00:00")};
+  std::string org = app.create_org();
+  std::map<std::string, std::string> account;
+
+  Ledger() {
+    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
+      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+    }
+  }
+
+  Json create(const std::string& description, double amount) {
+    Json lines = Json::array({{{"account_id", account.at("5-1003")},
+                               {"debit_amount", amount},
+                               {"credit_amount", 0},
+                               {"description", "Kertas"}},
+                              {{"account_id", account.at("1-1000")}, {"debit_amount", 0}, {"credit_amount", amount}}});
+    return app.ok(
+        "create_journal_entry",
+        {{"input",
+          {{"organization_id", org}, {"date", "2025-03-04"}, {"description", description}, {"lines", lines}}}});
+  }
+
+  testing::CallOutcome payload(const std::string& id) {
+    return app.call("get_journal_sync_payload", {{"journalEntryId", id}});
+  }
+
+  void sql(const std::string& statement) {
+    auto db = app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch(statement));
+  }
+};
+
+// The record as replies carry it and as the apply reads it (its data in
+// place) read alike and refuse alike.
+template <class RemoteEntity>
+void reads_both_forms_and_refuses_any_defect() {
+  const Json full = {{"entity_type", "contact"},
+                     {"entity_id", "c-1"},
+                     {"action", "delete"},
+                     {"data", Json::object()},
+                     {"timestamp", "2025-03-05T08:00:00.000Z"}};
+  struct Case {
+    const char* name;
+    Json value;
+    std::string error;  // empty: read
+  };
+  auto without = [&](const char* key) {
+    Json v = full;
+    v.erase(key);
+    return v;
+  };
+  auto with = [&](const char* key, Json member) {
+    Json v = full;
+    v[key] = std::move(member);
+    return v;
+  };
+  const std::vector<Case> cases{
+      {"object", full, ""},
+      {"extra members are ignored", with("device_id", "d-9"), ""},
+      {"data may be null", with("data", nullptr), ""},
+      {"an empty text is a text", with("entity_id", ""), ""},
+      {"five-element array", Json::array({"contact", "c-1", "delete", Json::object(), "2025-03-05T08:00:00.000Z"}), ""},
+      {"timestamp missing", without("timestamp"), "missing field `timestamp`"},
+      {"data missing", without("data"), "missing field `data`"},
+      {"entity id a number", with("entity_id", 7), "invalid type: integer `7`, expected a string"},
+      {"action null", with("action", nullptr), "invalid type: null, expected a string"},
+      {"four elements", Json::array({"contact", "c-1", "delete", Json::object()}),
+       "invalid length 4, expected struct RemoteEntity with 5 elements"},
+      {"six elements", Json::array({"contact", "c-1", "delete", Json::object(), "t", "x"}),
+       "invalid length 6, expected fewer elements in array"},
+      {"a string", "contact", "invalid type: string \"contact\", expected struct RemoteEntity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = command::decode<RemoteEntity>(c.value);
+    if (c.error.empty()) {
+      ASSERT_TRUE(read) << read.error().message;
+      EXPECT_EQ(read->entity_type, "contact");
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().message, c.error);
+    }
+  }
+
+}
+
+TEST(RemoteEntity, ReadsBothFormsAndRefusesAnyDefect) {
+  reads_both_forms_and_refuses_any_defect<commands::RemoteEntity>();
+  reads_both_forms_and_refuses_any_defect<commands::RemoteRecord>();
+  const Json data = {{"z", 1}, {"a", nullptr}};
+  const Json received = Json::array({"contact", "c-1", "delete", data, "t"});
+  auto in_place = command::decode<commands::RemoteRecord>(received);
+  ASSERT_TRUE(in_place);
+  EXPECT_EQ(in_place->data.value, &received[3]);
+
+  const Json full = {{"entity_type", "contact"},
+                     {"entity_id", "c-1"},
+                     {"action", "delete"},
+                     {"data", data},
+                     {"timestamp", "2025-03-05T08:00:00.000Z"}};
+  auto read = command::decode<commands::RemoteEntity>(full);
+  ASSERT_TRUE(read);
+  // Written back with the five keys in their order and the data unchanged.
+  EXPECT_EQ(command::to_json_text(command::encode(*read)),
+            R"({"entity_type":"contact","entity_id":"c-1","action":"delete","data":{"z":1,"a":null},)"
+            R"("timestamp":"2025-03-05T08:00:00.000Z"})");
+}
+
+TEST(GetJournalSyncPayload, UnknownIdRepliesNull) {
+  Ledger l;
+  auto outcome = l.payload("no-such-entry");
+  ASSERT_TRUE(outcome.ok) << outcome.text;
+  EXPECT_EQ(outcome.text, "null");
+}
+
+TEST(GetJournalSyncPayload, CarriesTheEntryRowAndItsLinesWithKeysInByteOrder) {
+  Ledger l;
+  auto entry = l.create("Beli ATK", 150000);
+  const std::string id = entry["id"].get<std::string>();
+  l.app.set_now(parse_utc("2025-03-06T10:15:00.5"));
+
+  auto outcome = l.payload(id);
+  ASSERT_TRUE(outcome.ok) << outcome.text;
+  const std::string line1 = entry["lines"][0]["id"].get<std::string>();
+  const std::string line2 = entry["lines"][1]["id"].get<std::string>();
+  EXPECT_EQ(outcome.text,
+            R"({"entity_type":"journal_entry","entity_id":")" + id + R"(","action":"create","data":{)" +
+                R"("created_at":"2025-03-05T08:00:00+00:00","date":"2025-03-04","description":"Beli ATK",)" +
+                R"("entry_number":1,"id":")" + id + R"(","is_posted":1,"lines":[)" + R"({"account_id":")" +
+                l.account["5-1003"] + R"(","credit_amount":0.0,"debit_amount":150000.0,"description":"Kertas","id":")" +
+                line1 + R"("},)" + R"({"account_id":")" + l.account["1-1000"] +
+                R"(","credit_amount":150000.0,"debit_amount":0.0,"description":null,"id":")" + line2 + R"("}],)" +
+                R"("organization_id":")" + l.org +
+                R"(","source_id":null,"source_type":"manual","updated_at":"2025-03-05T08:00:00+00:00"},)" +
+                R"("timestamp":"2025-03-06T10:15:00.500+00:00"})");
+}
+
+TEST(GetJournalSyncPayload, VoidedEntryAndItsReversalTravelAsStored) {
+  Ledger l;
+  const std::string id = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  ASSERT_TRUE(l.app.call("delete_journal_entry", {{"journalEntryId", id}}).ok);
+
+  auto voided = l.payload(id).json();
+  EXPECT_EQ(voided["action"], "create");
+  EXPECT_EQ(voided["data"]["source_type"], "voided");
+  EXPECT_EQ(voided["data"]["description"], "[BATAL] Beli ATK");
+  EXPECT_EQ(voided["data"]["is_posted"], 1);
+  EXPECT_EQ(voided["data"]["lines"].size(), 2u);
+  EXPECT_EQ(voided["data"]["lines"][0]["description"], "Kertas");
+
+  const std::string reversal_id =
+      l.app.ok("list_journal_entries", {{"organizationId", l.org}})[0]["id"].get<std::string>();
+  auto reversal = l.payload(reversal_id).json();
+  EXPECT_EQ(reversal["entity_id"], reversal_id);
+  EXPECT_EQ(reversal["data"]["source_type"], "reversal");
+  EXPECT_EQ(reversal["data"]["source_id"], id);
+  EXPECT_EQ(reversal["data"]["lines"][0]["credit_amount"], 150000.0);
+  EXPECT_EQ(reversal["data"]["lines"][0]["description"], "Reversal");
+}
+
+TEST(GetJournalSyncPayload, UnreadableRowsGiveNullOrAreLeftOut) {
+  Ledger l;
+  const std::string id = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  l.sql(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+      "updated_at) VALUES ('no-lines', '" +
+      l.org + "', 2, '2025-03-04', 'Kosong', 1, 'now', 'now')");
+  EXPECT_EQ(l.payload("no-lines").json()["data"]["lines"], Json::array());
+
+  // A line whose amount is text cannot travel; the entry's other lines still do.
+  l.sql("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount) VALUES ('bad', '" +
+        id + "', '" + l.account["1-2000"] + "', 'banyak', 0)");
+  auto lines = l.payload(id).json()["data"]["lines"];
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0]["id"], "bad");
+  EXPECT_NE(lines[1]["id"], "bad");
+
+  // An entry row that cannot be read is as good as missing.
+  l.sql("UPDATE journal_entries SET entry_number = 'tiga' WHERE id = 'no-lines'");
+  EXPECT_EQ(l.payload("no-lines").text, "null");
+}
+
+TEST(ListJournalIdsForOrg, ListsEveryEntryOfTheOrganisation) {
+  Ledger l;
+  EXPECT_EQ(l.app.ok("list_journal_ids_for_org", {{"organizationId", l.org}}), Json::array());
+  EXPECT_EQ(l.app.ok("list_journal_ids_for_org", {{"organizationId", "no-such-org"}}), Json::array());
+
+  const std::string kept = l.create("Beli ATK", 100)["id"].get<std::string>();
+  const std::string voided = l.create("Salah input", 200)["id"].get<std::string>();
+  ASSERT_TRUE(l.app.call("delete_journal_entry", {{"journalEntryId", voided}}).ok);
+  const std::string other = l.app.create_org("Usaha Lain");
+  l.sql(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+      "updated_at) VALUES ('elsewhere', '" +
+      other + "', 1, '2025-03-04', 'Lain', 1, 'now', 'now')");
+
+  std::vector<std::string> ids;
+  for (const auto& id : l.app.ok("list_journal_ids_for_org", {{"organizationId", l.org}})) {
+    ids.push_back(id.get<std::string>());
+  }
+  std::vector<std::string> expected{kept, voided};
+  for (const auto& e : l.app.ok("list_journal_entries", {{"organizationId", l.org}})) {
+    if (e["source_type"] == "reversal") expected.push_back(e["id"].get<std::string>());
+  }
+  std::sort(ids.begin(), ids.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ids, expected);
+}
+
+
+// --- export and apply -------------------------------------------------------
+
+// Rows of every synchronised kind, written straight into the tables.
+void add_documents(Ledger& l) {
+  l.sql("INSERT INTO contacts (id, organization_id, name, contact_type, email, created_at, updated_at) VALUES "
+        "('c-1', '" + l.org + "', 'Pelanggan', 'customer', NULL, '2025-03-01T00:00:00+00:00', 't2');"
+        "INSERT INTO products (id, organization_id, name, sku, category, unit, average_cost, selling_price, "
+        "quantity_on_hand, is_active, created_at, updated_at) VALUES ('p-1', '" + l.org +
+        "', 'Kopi', NULL, 'Minuman', 'pcs', 1500, 2500, 4, 0, 't1', 't2');"
+        "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, "
+        "total_amount, journal_entry_id, notes, created_at, updated_at) VALUES ('i-1', '" + l.org +
+        "', 'INV-0001', 'c-1', '2025-03-01', '2025-03-31', 'unpaid', 7000, NULL, NULL, 't1', 't2');"
+        "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
+        "category, created_at, updated_at) VALUES ('b-1', '" + l.org +
+        "', 'BILL-0001', 'c-1', '2025-03-01', '2025-03-31', 'paid', 9000, 'inventory', 't1', 't2');");
+}
+
+TEST(ExportAllForSync, EveryRowOfTheOrganisationInTypeOrderWithOneTimeStamp) {
+  Ledger l;
+  EXPECT_EQ(l.app.ok("export_all_for_sync", {{"organizationId", "no-such-org"}}), Json::array());
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  add_documents(l);
+  const std::string other = l.app.create_org("Usaha Lain");
+  l.app.set_now(parse_utc("2025-03-06T10:15:00"));
+
+  auto records = l.app.ok("export_all_for_sync", {{"organizationId", l.org}});
+  std::vector<std::string> types;
+  for (const auto& r : records) {
+    if (types.empty() || types.back() != r["entity_type"]) types.push_back(r["entity_type"].get<std::string>());
+    EXPECT_EQ(r["action"], "create");
+    EXPECT_EQ(r["timestamp"], "2025-03-06T10:15:00+00:00");
+    EXPECT_EQ(r["entity_id"], r["data"]["id"]);
+    EXPECT_EQ(r["data"]["organization_id"], l.org);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : r["data"].items()) keys.push_back(key);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << r.dump();
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"account", "contact", "product", "journal_entry", "bill", "invoice"}));
+  EXPECT_EQ(records.size(), 20u + 5u);
+
+  auto find = [&](const std::string& type) {
+    for (const auto& r : records)
+      if (r["entity_type"] == type) return r;
+    return Json();
+  };
+  EXPECT_EQ(command::to_json_text(find("product")["data"]),
+            R"({"average_cost":1500.0,"created_at":"t1","id":"p-1","is_active":0,"name":"Kopi","organization_id":")" +
+                l.org + R"(","quantity_on_hand":4.0,"sku":null,"unit":"pcs","updated_at":"t2"})");
+  EXPECT_FALSE(find("bill")["data"].contains("category"));
+  EXPECT_EQ(find("contact")["data"]["email"], nullptr);
+  auto journal = find("journal_entry");
+  EXPECT_EQ(journal["entity_id"], entry);
+  EXPECT_EQ(journal["data"]["lines"].size(), 2u);
+  EXPECT_TRUE(journal["data"]["entry_number"].is_number_integer());
+
+  // A row that cannot be read is left out without a word; the others stay.
+  l.sql("UPDATE products SET is_active = 'ya' WHERE id = 'p-1'");
+  auto again = l.app.ok("export_all_for_sync", {{"organizationId", l.org}});
+  EXPECT_EQ(again.size(), records.size() - 1);
+  EXPECT_EQ(l.app.ok("export_all_for_sync", {{"organizationId", other}}).size(), 20u);
+}
+
+TEST(ExportAllForSync, EachEntryTravelsAsItsOwnPayload) {
+  Ledger l;
+  l.create("Beli ATK", 150000);
+  const std::string voided = l.create("Salah input", 2500.5)["id"].get<std::string>();
+  ASSERT_TRUE(l.app.call("delete_journal_entry", {{"journalEntryId", voided}}).ok);
+  const std::string odd = l.create("Kertas \"A4\"\n\\ tab\t", 0.1)["id"].get<std::string>();
+  l.sql(
+      "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+      "updated_at) VALUES ('no-lines', '" +
+      l.org + "', 9, '2025-03-04', 'Kosong', 0, 'now', 'now')");
+  // Lines that cannot be read are left out, an infinite amount reads as null.
+  l.sql("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount) VALUES ('bad', '" +
+        odd + "', '" + l.account["1-2000"] + "', 'banyak', 0), ('huge', '" + odd + "', '" + l.account["1-2000"] +
+        "', 1e999, 0)");
+
+  auto records = l.app.ok("export_all_for_sync", {{"organizationId", l.org}});
+  size_t entries = 0;
+  for (const auto& r : records) {
+    if (r["entity_type"] != "journal_entry") continue;
+    ++entries;
+    const std::string id = r["entity_id"].get<std::string>();
+    SCOPED_TRACE(id);
+    EXPECT_EQ(command::to_json_text(r["data"]), command::to_json_text(l.payload(id).json()["data"]));
+  }
+  EXPECT_EQ(entries, 5u);  // with the reversal of the voided entry
+}
+
+// A line that cannot be read while the entry's lines are stepped through
+// (here an amount that overflows as it is read) fails the full export as it
+// fails the entry's payload, instead of the entry travelling without it.
+TEST(ExportAllForSync, ALineThatFailsToReadFailsTheExportLikeThePayload) {
+  Ledger l;
+  const std::string id = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  l.create("Beli Kertas", 2500);
+  {
+    auto db = l.app.db().lock();
+    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+  }
+  l.sql("ALTER TABLE journal_lines RENAME TO stored_lines; "
+        "CREATE VIEW journal_lines AS SELECT rowid AS rowid, id, journal_entry_id, account_id, "
+        "CASE WHEN account_id = '" + l.account["1-1000"] + "' AND journal_entry_id = '" + id +
+        "' THEN abs(-9223372036854775807 - 1) ELSE debit_amount END AS debit_amount, credit_amount, description "
+        "FROM stored_lines");
+  auto payload = l.payload(id);
+  EXPECT_FALSE(payload.ok);
+  EXPECT_EQ(payload.text, "integer overflow");
+  auto exported = l.app.call("export_all_for_sync", {{"organizationId", l.org}});
+  EXPECT_FALSE(exported.ok);
+  EXPECT_EQ(exported.text, "integer overflow");
+}
+
+// Applies records to the organisation given (none: unbound).
+Json apply(Ledger& l, Json entities, std::optional<std::string> org = std::nullopt) {
+  Json input = {{"entities", std::move(entities)}};
+  if (org) input["organization_id"] = *org;
+  return l.app.ok("apply_remote_changes", {{"input", input}});
+}
+
+Json record(const std::string& type, const std::string& id, const std::string& action, Json data) {
+  return {{"entity_type", type}, {"entity_id", id}, {"action", action}, {"data", std::move(data)},
+          {"timestamp", "2025-03-05T08:00:00.000Z"}};
+}
+
+TEST(ApplyRemoteChanges, ExportAppliedToAFreshInstallationGivesTheSameBooks) {
+  Ledger source;
+  source.create("Beli ATK", 150000);
+  source.create("Beli Kertas", 2500.5);
+  add_documents(source);
+  auto records = source.app.ok("export_all_for_sync", {{"organizationId", source.org}});
+  // Handed over in reverse: the apply order puts accounts first anyway.
+  Json reversed = Json::array();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) reversed.push_back(*it);
+
+  TestApp target{parse_utc("2025-03-07T08:00:00")};
+  target.ok("create_organization", {{"input", {{"id", source.org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
+  auto result = target.ok("apply_remote_changes", {{"input", {{"entities", reversed}, {"organization_id", source.org}}}});
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":)" + std::to_string(records.size()) + R"(,"skipped":0,"errors":[]})");
+
+  auto copy = target.ok("export_all_for_sync", {{"organizationId", source.org}});
+  auto by_id = [](const Json& list) {
+    std::map<std::string, std::string> out;
+    for (const auto& r : list) out[r["entity_id"].get<std::string>()] = command::to_json_text(r["data"]);
+    return out;
+  };
+  EXPECT_EQ(by_id(copy), by_id(records));
+  EXPECT_EQ(target.count("SELECT SUM(debit_amount) - SUM(credit_amount) FROM journal_lines"), 0);
+}
+
+TEST(ApplyRemoteChanges, CountsEveryRecordOnceAndSkipsWhatItDoesNotHandle) {
+  Ledger l;
+  const Json contact = {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}};
+  auto result = apply(l, Json::array({
+                             record("bank_account", "x", "create", Json::object()),
+                             record("Account", "x", "delete", Json::object()),
+                             record("contact", "c-9", "Create", contact),
+                             record("contact", "c-9", "", contact),
+                             record("contact", "c-9", "create", contact),
+                             record("contact", "c-9", "delete", Json::object()),
+                             record("contact", "c-8", "delete", nullptr),
+                         }));
+  EXPECT_EQ(command::to_json_text(result), R"({"applied":3,"skipped":4,"errors":[]})");
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 0);
+
+  EXPECT_EQ(command::to_json_text(apply(l, Json::array())), R"({"applied":0,"skipped":0,"errors":[]})");
+}
+
+TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  add_documents(l);
+  auto snapshot = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& r : l.app.ok("export_all_for_sync", {{"organizationId", l.org}}))
+      out[r["entity_id"].get<std::string>()] = command::to_json_text(r["data"]);
+    return out;
+  };
+  const auto before = snapshot();
+  auto payload = l.payload(entry).json()["data"];
+
+  Json unknown_account = payload;
+  unknown_account["description"] = "Diubah";
+  unknown_account["lines"][1]["account_id"] = "no-such-account";
+  Json both_sides = payload;  // still balanced, so that its line's two sides refuse it
+  both_sides["lines"][0]["debit_amount"] = 149995;
+  both_sides["lines"][1]["debit_amount"] = 5;
+  Json taken_line = payload;
+  taken_line["lines"][0]["id"] = "taken";
+  l.sql("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+        "updated_at) VALUES ('other', '" + l.org + "', 9, '2025-03-04', 'Lain', 1, 't', 't');"
+        "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount) VALUES "
+        "('taken', 'other', '" + l.account["1-1000"] + "', 0, 0)");
+
+  auto result = apply(l, Json::array({
+                             record("journal_entry", entry, "update", unknown_account),
+                             record("journal_entry", entry, "update", both_sides),
+                             record("journal_entry", entry, "update", taken_line),
+                             record("contact", "c-1", "update", {{"name", "Ani"}, {"contact_type", "customer"}}),
+                             record("invoice", "i-1", "update", {{"payment_amount", 10}, {"payment_date", "x"}}),
+                             record("contact", "c-1", "delete", Json::object()),
+                         }));
+  const auto errors = result["errors"];
+  ASSERT_EQ(errors.size(), 6u) << result.dump();
+  EXPECT_EQ(errors[0], "contact/c-1: FOREIGN KEY constraint failed");
+  EXPECT_EQ(errors[1], "contact/c-1: FOREIGN KEY constraint failed");
+  EXPECT_EQ(errors[2], "journal_entry/" + entry + ": Akun no-such-account tidak ditemukan");
+  EXPECT_EQ(errors[3], "journal_entry/" + entry +
+                           ": CHECK constraint failed: NOT (debit_amount > 0 AND credit_amount > 0)");
+  EXPECT_EQ(errors[4], "journal_entry/" + entry + ": Baris jurnal taken milik entri lain");
+  EXPECT_EQ(errors[5], "invoice/i-1: CHECK constraint failed: status IN ('unpaid','partial','paid')");
+  EXPECT_EQ(result["applied"], 0);
+  auto after = snapshot();
+  after.erase("other");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(l.app.texts("SELECT journal_entry_id FROM journal_lines WHERE id = 'taken'"),
+            std::vector<std::string>{"other"});
+}
+
+TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  auto payload = l.payload(entry).json()["data"];
+
+  // Another entry under the stored entry's number would push it out with its lines.
+  Json same_number = payload;
+  same_number["id"] = "e-2";
+  same_number["lines"][0]["id"] = "n-1";
+  same_number["lines"][1]["id"] = "n-2";
+  // The later of two lines under one id is the one kept (and the one that balances).
+  Json twice = payload;
+  Json earlier = payload["lines"][1];
+  earlier["credit_amount"] = 100;
+  twice["lines"] = Json::array({payload["lines"][0], earlier, payload["lines"][1]});
+  auto result = apply(l, Json::array({record("journal_entry", "e-2", "create", same_number),
+                                      record("journal_entry", entry, "update", twice)}),
+                      l.org);
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: FOREIGN KEY constraint failed"]})");
+  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{entry});
+  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines ORDER BY rowid"),
+            (std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|0.0",
+                                      payload["lines"][1]["id"].get<std::string>() + "|150000.0"}));
+}
+
+// A new entry whose second line's id another entry owns is refused after its
+// row and first line were written: both are taken out again, with what the
+// derived tables counted for them, and the next record still goes in.
+TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  auto payload = l.payload(entry).json()["data"];
+  const auto derived = [&] {
+    return l.app.texts("SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
+                       "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
+                       "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
+                       "ORDER BY 1");
+  };
+  const auto before = derived();
+  Json fresh = payload;
+  fresh["id"] = "e-9";
+  fresh["entry_number"] = 9;
+  fresh["lines"][0]["id"] = "e-9-d";  // stays the entry's own id: the second line keeps the stored one's
+  Json after_it = payload;
+  after_it["id"] = "e-10";
+  after_it["entry_number"] = 10;
+  after_it["lines"][0]["id"] = "e-10-d";
+  after_it["lines"][1]["id"] = "e-10-c";
+  auto result = apply(l, Json::array({record("journal_entry", "e-9", "create", fresh),
+                                      record("journal_entry", "e-10", "create", after_it)}),
+                      l.org);
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/e-9: Baris jurnal " +
+                                           payload["lines"][1]["id"].get<std::string>() + " milik entri lain"}));
+  EXPECT_EQ(result["applied"], 1);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = 'e-9'"), 0);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-9'"), 0);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-10'"), 2);
+  l.sql("DELETE FROM journal_lines WHERE journal_entry_id = 'e-10'; DELETE FROM journal_entries WHERE id = 'e-10'");
+  EXPECT_EQ(derived(), before);
+}
+
+TEST(ApplyRemoteChanges, AnUpdateKeepsTheColumnsItDoesNotCarry) {
+  Ledger l;
+  add_documents(l);
+  auto records = l.app.ok("export_all_for_sync", {{"organizationId", l.org}});
+  Json changes = Json::array();
+  for (auto r : records) {
+    if (r["entity_type"] == "product" || r["entity_type"] == "bill") {
+      r["data"]["name"] = "Kopi Susu";
+      r["data"]["total_amount"] = 9500;
+      changes.push_back(r);
+    }
+  }
+  EXPECT_EQ(apply(l, changes, l.org)["applied"], 2);
+  EXPECT_EQ(l.app.texts("SELECT name || '|' || selling_price || '|' || category FROM products"),
+            std::vector<std::string>{"Kopi Susu|2500.0|Minuman"});
+  EXPECT_EQ(l.app.texts("SELECT total_amount || '|' || category FROM bills"),
+            std::vector<std::string>{"9500.0|inventory"});
+}
+
+TEST(ApplyRemoteChanges, RecordsOfAnotherOrganisationAreRefused) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  add_documents(l);
+  const std::string other = l.app.create_org("Usaha Lain");
+  std::string other_cash;
+  for (const auto& a : l.app.ok("list_accounts", {{"organizationId", other}}))
+    if (a["code"] == "1-1000") other_cash = a["id"].get<std::string>();
+
+  auto payload = l.payload(entry).json()["data"];
+  Json foreign_line = payload;
+  foreign_line["lines"][1]["account_id"] = other_cash;
+  Json moved_contact = {{"organization_id", other}, {"name", "Ani"}, {"contact_type", "customer"}};
+  Json invoice = l.app.ok("export_all_for_sync", {{"organizationId", l.org}}).back()["data"];
+  Json foreign_invoice = invoice;
+  foreign_invoice["id"] = "i-2";
+  foreign_invoice["invoice_number"] = "INV-0002";
+
+  auto result = apply(l, Json::array({
+                             record("journal_entry", entry, "update", foreign_line),
+                             record("contact", "c-1", "update", moved_contact),
+                             record("account", other_cash, "delete", Json::object()),
+                         }),
+                      l.org);
+  auto from_other = apply(l, Json::array({record("invoice", "i-2", "create", foreign_invoice)}), other);
+  const std::string refused = "Data milik organisasi lain";
+  EXPECT_EQ(result["errors"], Json::array({"account/" + other_cash + ": " + refused,
+                                           "contact/c-1: " + refused,
+                                           "journal_entry/" + entry + ": " + refused}));
+  EXPECT_EQ(from_other["errors"], Json::array({"invoice/i-2: " + refused}));
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM invoices"), 1);
+  EXPECT_EQ(l.app.texts("SELECT organization_id FROM contacts"), std::vector<std::string>{l.org});
+}
+
+// An entry is written only when the lines it keeps balance to the sen; a
+// refused one changes nothing and the other records still go in.
+TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceIsRefused) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  const Json payload = l.payload(entry).json()["data"];
+  const std::string stored = command::to_json_text(payload);
+  auto changed = [&](const std::string& id, double debit, double credit) {
+    Json data = payload;
+    data["id"] = id;
+    data["entry_number"] = 100 + static_cast<int>(id.back());
+    data["lines"][0]["id"] = id + "-d";
+    data["lines"][1]["id"] = id + "-c";
+    data["lines"][0]["debit_amount"] = debit;
+    data["lines"][1]["credit_amount"] = credit;
+    return data;
+  };
+  Json without_id = changed("e-5", 150000, 150000);
+  without_id["lines"].push_back({{"account_id", l.account["1-1000"]}, {"debit_amount", 0}, {"credit_amount", 7}});
+  Json empty_lines = changed("e-4", 0, 0);
+  empty_lines["lines"] = Json::array();
+  Json no_lines = changed("e-6", 0, 0);
+  no_lines.erase("lines");
+  Json unbalanced_update = payload;
+  unbalanced_update["description"] = "Diubah";
+  unbalanced_update["lines"][0]["debit_amount"] = 150000.5;
+  struct Case {
+    const char* name;
+    Json record;
+    bool applied;
+  };
+  const std::vector<Case> cases{
+      {"apart by a rupiah", record("journal_entry", "e-1", "create", changed("e-1", 150001, 150000)), false},
+      {"apart by less than a sen", record("journal_entry", "e-2", "create", changed("e-2", 150000.004, 150000)), true},
+      {"a credit alone", record("journal_entry", "e-3", "create", changed("e-3", 0, 150000)), false},
+      {"no lines at all", record("journal_entry", "e-4", "create", empty_lines), true},
+      {"a line without an id does not count", record("journal_entry", "e-5", "create", without_id), true},
+      {"without lines, the stored ones stay", record("journal_entry", "e-6", "create", no_lines), true},
+      {"an update of a stored entry", record("journal_entry", entry, "update", unbalanced_update), false},
+  };
+  Json entities = Json::array();
+  for (const auto& c : cases) entities.push_back(c.record);
+  entities.push_back(record("contact", "c-5", "create",
+                            {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}}));
+  auto result = apply(l, entities, l.org);
+  Json errors = Json::array();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = c.record["entity_id"].get<std::string>();
+    if (c.applied) {
+      EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 1);
+    } else {
+      if (id != entry) EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
+      errors.push_back("journal_entry/" + id + ": Debit dan kredit tidak seimbang");
+    }
+  }
+  EXPECT_EQ(result["errors"], errors);
+  EXPECT_EQ(result["applied"], 5);
+  EXPECT_EQ(command::to_json_text(l.payload(entry).json()["data"]), stored);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
+}
+
+TEST(ApplyRemoteChanges, InputReadsBothFormsAndRefusesADefectBeforeAnyWrite) {
+  Ledger l;
+  const Json contact = record("contact", "c-9", "create",
+                              {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}});
+  auto wrapped = l.app.call("apply_remote_changes", {{"input", Json::array({Json::array({contact})})}});
+  ASSERT_TRUE(wrapped.ok) << wrapped.text;
+  EXPECT_EQ(wrapped.json()["applied"], 1);
+
+  Json broken = contact;
+  broken.erase("timestamp");
+  struct Case {
+    Json input;
+    std::string error;
+  };
+  const std::string frame = "invalid args `input` for command `apply_remote_changes`: ";
+  const std::vector<Case> cases{
+      {Json::array(), frame + "invalid length 0, expected struct ApplyRemoteInput with 1 element"},
+      {Json::object(), frame + "missing field `entities`"},
+      {"x", frame + "invalid type: string \"x\", expected struct ApplyRemoteInput"},
+      {{{"entities", Json::array({record("contact", "c-7", "create", contact["data"]), broken})}},
+       frame + "missing field `timestamp`"},
+  };
+  for (const auto& c : cases) {
+    auto outcome = l.app.call("apply_remote_changes", {{"input", c.input}});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.text, c.error);
+  }
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
+  EXPECT_EQ(l.app.call("apply_remote_changes", Json::object()).text,
+            "invalid args `input` for command `apply_remote_changes`: command apply_remote_changes missing required key "
+            "input");
+}
+
+}  // namespace
+}  // namespace bukira
