@@ -43,13 +43,16 @@ export function startDisplay() {
 }
 
 /**
- * Watches `display` until the largest window there shows content, or the
- * time is up. Resolves with the frames that differed from the one before:
- * { t (epoch ms), width, height, content (pixels unlike the background),
- * light (pixels light in every channel) }.
+ * Watches `display` until the largest window there shows content (and, with
+ * `mark` (RRGGBB), pixels of that colour), or the time is up. Resolves with
+ * the frames that differed from the one before: { t (epoch ms), width,
+ * height, content (pixels unlike the background), light (pixels light in
+ * every channel), mark (pixels of the mark's colour) }.
  */
-export function watchScreen(display, { timeoutMs = 30000, intervalMs = 10 } = {}) {
-  const probe = spawn(probeBin(), ['--timeout-ms', String(timeoutMs), '--interval-ms', String(intervalMs)], {
+export function watchScreen(display, { timeoutMs = 30000, intervalMs = 10, mark } = {}) {
+  const options = ['--timeout-ms', String(timeoutMs), '--interval-ms', String(intervalMs)];
+  if (mark) options.push('--mark', mark);
+  const probe = spawn(probeBin(), options, {
     env: { ...process.env, DISPLAY: display },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

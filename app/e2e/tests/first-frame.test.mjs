@@ -30,12 +30,15 @@ async function keptTheme(dataHome) {
 }
 
 // Starts the application again on its folders with the probe watching.
-async function restartWatched(app) {
+async function restartWatched(app, options) {
   await app.driver.quit();
-  const watch = watchScreen(display.display);
+  const watch = watchScreen(display.display, options);
   await app.open();
   return watch.frames;
 }
+
+// The blue of the sign-in card's logo and button; the start-up screen has none.
+const CARD_BLUE = '2563eb';
 
 describe('the first frames on the screen', { timeout: 180000 }, () => {
   test('a fresh start shows the start-up screen, then the sign-in', async () => {
@@ -45,6 +48,21 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     const drawn = firstDrawnFrame(await watch.frames);
     assert.ok(drawn, 'the window never showed the page');
     await pageHelpers(app).find('#signin-email');
+  });
+
+  test('signed out, the first drawn frame is already the sign-in card, in either theme', async () => {
+    display = await startDisplay();
+    const watch = watchScreen(display.display, { mark: CARD_BLUE });
+    const app = await apps.start({ env: { DISPLAY: display.display } });
+    assert.ok(firstDrawnFrame(await watch.frames)?.mark > 0, 'the first drawn frame had no sign-in card');
+
+    await app.driver.executeScript("localStorage.setItem('bukira-theme', 'dark')");
+    await pageHelpers(app).reload();
+    await pageHelpers(app).waitFor(async () => (await keptTheme(app.dataHome)) === 'dark', 'the window kept no dark theme');
+    const frames = await restartWatched(app, { mark: CARD_BLUE });
+    assert.ok(firstDrawnFrame(frames)?.mark > 0, 'the first drawn frame had no sign-in card');
+    assert.deepEqual(lightFramesUntilDrawn(frames), [], 'a light frame before the dark card');
+    assert.equal(await app.driver.executeScript('return document.documentElement.dataset.theme'), 'dark');
   });
 
   test('with the dark theme chosen, the next start has no light frame', async () => {

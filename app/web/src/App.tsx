@@ -5,6 +5,7 @@ import { OfflineBanner } from './components/OfflineBanner';
 import { Sidebar } from './components/Sidebar';
 import { ToastStack } from './components/ToastStack';
 import OrganizationGate from './screens/gate/OrganizationGate';
+import { startedOnCarriedCard } from './screens/signin/carriedCard';
 import LoginScreen from './screens/signin/LoginScreen';
 import { reportWindowTheme } from './services/bridge';
 import { runScheduledTransactions } from './services/scheduled';
@@ -121,7 +122,8 @@ export default function App() {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
-    void initialize();
+    // The page's start has opened the books already (startPage.tsx).
+    if (!useAppStore.getState().initialized) void initialize();
     void runUpdateCheck();
   }, [initialize]);
 
@@ -180,7 +182,7 @@ export default function App() {
 
   const goToDashboard = useCallback(() => navigate('dashboard'), [navigate]);
 
-  if (!initialized || loading) return <StartupScreen />;
+  if ((!initialized || loading) && !(user === null && startedOnCarriedCard())) return <StartupScreen />;
   if (!user) return <LoginScreen />;
   if (!organization) return <OrganizationGate onComplete={completeSetup} />;
 

@@ -1,26 +1,22 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { flushSync } from 'react-dom';
 import './styles/fonts.css';
 import './styles/index.css';
-import App from './App';
-import { loadStoredToken } from './services/cloudAccount';
-import { captureStartupConfig } from './services/config';
 
-captureStartupConfig();
+const start = () => import('./startPage').then(({ startPage }) => startPage(document.getElementById('root')!));
 
-// The token is in memory before anything is drawn, so the first organisation
-// work already sees it. The first drawing is made at once and its effects
-// run with it: when the answers of the start-up calls are already in
-// (public/startup-calls.js), the first screen takes the start-up screen's
-// place before the window paints again.
-void loadStoredToken().finally(() => {
-  const root = createRoot(document.getElementById('root')!);
-  flushSync(() =>
-    root.render(
-      <StrictMode>
-        <App />
-      </StrictMode>,
-    ),
-  );
-});
+// When the document's own sign-in card is the first screen
+// (public/first-screen.js), the page's script is read and run only once the
+// card is on the screen: run before, it would hold the first paint back for
+// as long as it takes, and the card needs it only when it is used. A page
+// not shown draws no frame; it starts all the same.
+if (document.documentElement.dataset.firstScreen === 'signin') {
+  let started = false;
+  const once = () => {
+    if (started) return;
+    started = true;
+    void start();
+  };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 1000);
+} else {
+  void start();
+}

@@ -1,5 +1,6 @@
 import { useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { useAppStore } from '../../store/appStore';
+import { typedBefore } from './carriedCard';
 import { failureText, loginProblem, registerProblem } from './loginRules';
 import { TextField } from '../../components/TextField';
 
@@ -48,10 +49,12 @@ export default function LoginScreen() {
   const register = useAppStore((s) => s.register);
 
   const [mode, setMode] = useState<Mode>('login');
-  const [name, setName] = useState('');
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
-  const [confirmation, setConfirmation] = useState('');
+  // Text typed into the document's copy of the card before the page's
+  // script took it over stays (carriedCard.ts).
+  const [name, setName] = useState(() => typedBefore('signin-name'));
+  const [email, setEmail] = useState(() => typedBefore('signin-email'));
+  const [password, setPassword] = useState(() => typedBefore('signin-password'));
+  const [confirmation, setConfirmation] = useState(() => typedBefore('signin-confirmation'));
   const [message, setMessage] = useState('');
   const [busy, setBusy] = useState(false);
 

@@ -1,0 +1,142 @@
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import type { Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import pageDocument from '../index.html?raw';
+import firstScreenScript from '../public/first-screen.js?raw';
+import { withSignInCard } from './screens/signin/signInMarkup';
+import { apiLogout, readStoredUser } from './services/cloudAccount';
+import { stopBackgroundSync } from './services/sync';
+import { startPage } from './startPage';
+import { initialAppState, useAppStore } from './store/appStore';
+import { installFakeBridge, testOrganization } from './test/bridgeFake';
+import { TEST_CLOUD } from './test/cloudSignIn';
+
+let root: Root | null = null;
+let pageErrors: string[];
+
+// The page as the window loads it: the built document's body, and its
+// first-screen script run before the page's own script.
+function loadDocument() {
+  const built = new DOMParser().parseFromString(withSignInCard(pageDocument), 'text/html');
+  document.body.innerHTML = built.body.innerHTML;
+  new Function(firstScreenScript)();
+}
+
+const field = (id: string) => document.getElementById(id) as HTMLInputElement;
+const typeBefore = (id: string, text: string) => {
+  field(id).value = text;
+  field(id).dispatchEvent(new Event('input', { bubbles: true }));
+};
+
+// The page's script loads (the store reads browser storage) and starts.
+async function start(organization: typeof testOrganization | null = null) {
+  useAppStore.setState(initialAppState());
+  installFakeBridge({
+    'plugin:secrets|get': () => null,
+    'plugin:secrets|set': () => null,
+    'plugin:updater|check': () => null,
+    get_organization: () => organization,
+    list_accounts: () => [],
+    run_scheduled_transactions: () => '',
+  });
+  root = await act(() => startPage(document.getElementById('root')!));
+  // Up once the kept input has been carried out.
+  await waitFor(() => expect(window.__BUKIRA_EARLY_INPUT__).toBeUndefined());
+}
+
+// The cloud's sign-in, answering every request as a signed-in Sari.
+let cloud: ReturnType<typeof vi.fn>;
+
+beforeEach(() => {
+  localStorage.clear();
+  apiLogout();
+  document.documentElement.removeAttribute('data-first-screen');
+  window.__BUKIRA_CONFIG__ = { cloudUrl: TEST_CLOUD };
+  cloud = vi.fn(async () => new Response(JSON.stringify({ token: 'tok', user: { name: 'Sari' } }), { status: 200 }));
+  vi.stubGlobal('fetch', cloud);
+  pageErrors = [];
+  vi.spyOn(console, 'error').mockImplementation((...args: unknown[]) => pageErrors.push(args.map(String).join(' ')));
+});
+
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  stopBackgroundSync();
+  document.body.innerHTML = '';
+  delete window.__BUKIRA_EARLY_INPUT__;
+  delete window.webkit;
+  delete window.__BUKIRA_CONFIG__;
+  apiLogout();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('the first screen chosen before the page script runs', () => {
+  it.each([
+    ['nothing stored', null],
+    ['an empty text', ''],
+    ['a user', '{"name":"Sari"}'],
+    ['broken text', '{"name":'],
+    ['a list', '[]'],
+    ['null', 'null'],
+  ])('with %s as the stored user, shows the card exactly when the page finds nobody signed in', (_, stored) => {
+    if (stored !== null) localStorage.setItem('bukira-user', stored);
+    loadDocument();
+    const card = document.documentElement.dataset.firstScreen === 'signin';
+    expect(card).toBe(readStoredUser() === null);
+  });
+});
+
+describe('the document sign-in card', () => {
+  it('is taken over as it is: the same fields, no second drawing, and it works', async () => {
+    loadDocument();
+    const email = field('signin-email');
+    email.focus();
+    await start();
+    expect(field('signin-email')).toBe(email);
+    expect(document.activeElement).toBe(email);
+    expect(document.getElementById('startup-splash')).toBeNull();
+    expect(pageErrors).toEqual([]);
+
+    fireEvent.click(screen.getByRole('tab', { name: 'Daftar' }));
+    expect(screen.getByLabelText('Nama Lengkap')).toBeInTheDocument();
+  });
+
+  it.each([
+    ['the main button clicked', () => fireEvent.click(document.querySelector('.btn-primary')!)],
+    ['Enter in the password', () => fireEvent.keyDown(field('signin-password'), { key: 'Enter' })],
+  ])('signs in once with what was typed before the script ran, %s', async (_, send) => {
+    loadDocument();
+    typeBefore('signin-email', 'sari@toko.id');
+    typeBefore('signin-password', 'rahasia1');
+    send();
+    await start();
+    await waitFor(() => expect(useAppStore.getState().user).toEqual({ name: 'Sari' }));
+    const signIns = cloud.mock.calls.filter(([url]) => String(url).endsWith('/auth/login'));
+    expect(signIns.map(([, init]) => JSON.parse((init as RequestInit).body as string))).toEqual([
+      { email: 'sari@toko.id', password: 'rahasia1' },
+    ]);
+    expect(pageErrors).toEqual([]);
+  });
+
+  it('keeps a tab chosen and a shortcut pressed before the script ran', async () => {
+    loadDocument();
+    typeBefore('signin-email', 'sari@toko.id');
+    fireEvent.click(screen.getByRole('tab', { name: 'Daftar' }));
+    fireEvent.keyDown(document.body, { key: '5', ctrlKey: true });
+    await start(testOrganization);
+    expect(screen.getByRole('tab', { name: 'Daftar' })).toHaveAttribute('aria-selected', 'true');
+    typeBefore('signin-name', 'Sari');
+    expect(field('signin-email').value).toBe('sari@toko.id');
+    expect(useAppStore.getState().activePage).toBe('reports');
+  });
+
+  it('is not shown to a stored user, who sees the start-up screen until the first screen', async () => {
+    localStorage.setItem('bukira-user', '{"name":"Sari"}');
+    loadDocument();
+    expect(document.documentElement.dataset.firstScreen).toBeUndefined();
+    await start(testOrganization);
+    expect(document.getElementById('signin-email')).toBeNull();
+    expect(document.getElementById('startup-splash')).toBeNull();
+  });
+});

@@ -1,0 +1,54 @@
+// The page's start: the stored sign-in token, the books' organisation and
+// accounts (their answers usually already in, public/startup-calls.js), then
+// the first drawing. A signed-out start takes over the sign-in card the
+// document already shows (screens/signin/carriedCard.ts) instead of drawing
+// it again; any other start draws over the start-up screen, with its effects
+// run at once, so the first screen takes its place before the next paint.
+import { StrictMode, useEffect } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot, hydrateRoot, type Root } from 'react-dom/client';
+import App from './App';
+import { adoptCarriedCard, carriedSignInCard, replayEarlyInput } from './screens/signin/carriedCard';
+import { loadStoredToken } from './services/cloudAccount';
+import { captureStartupConfig } from './services/config';
+import { useAppStore } from './store/appStore';
+
+// After the first drawing's effects (the page's key listener among them).
+function EarlyInput() {
+  useEffect(() => replayEarlyInput(), []);
+  return null;
+}
+
+function draw(container: HTMLElement): Root {
+  const card = carriedSignInCard();
+  if (card && useAppStore.getState().user === null) {
+    // The card stays where it is (a field keeps its focus); the rest goes.
+    for (const node of [...container.childNodes]) if (node !== card) node.remove();
+    adoptCarriedCard(card);
+    return hydrateRoot(
+      container,
+      <StrictMode>
+        <App />
+        <EarlyInput />
+      </StrictMode>,
+    );
+  }
+  const root = createRoot(container);
+  flushSync(() =>
+    root.render(
+      <StrictMode>
+        <App />
+      </StrictMode>,
+    ),
+  );
+  return root;
+}
+
+export async function startPage(container: HTMLElement): Promise<Root> {
+  captureStartupConfig();
+  // The token is in memory before anything is drawn, so the first
+  // organisation work already sees it; without it the page still starts.
+  await loadStoredToken().catch((error: unknown) => console.error('Failed to read the sign-in token:', error));
+  await useAppStore.getState().initialize();
+  return draw(container);
+}
