@@ -30,21 +30,39 @@ std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags = 0)
   return out;
 }
 
+using Url = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// The address as libcurl reads it. libcurl writes a numeric host in dotted
+// form before it decodes the host's percent escapes, so "https://0177%2e1"
+// and the address it gives back ("https://0177.1/") name one machine in two
+// ways. The address given back is read again until it no longer changes, so
+// a text and every address made from it read alike.
+std::optional<Url> read_url(std::string text) {
+  constexpr int kReadings = 4;
+  for (int reading = 0; reading < kReadings; ++reading) {
+    Url url(curl_url(), &curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    auto again = part(url.get(), CURLUPART_URL);
+    if (!again) return std::nullopt;
+    if (*again == text) return url;
+    text = std::move(*again);
+  }
+  return std::nullopt;
+}
+
 std::optional<UrlParts> split_url(std::string_view text) {
   // A NUL would end the text early for libcurl and hide what follows it.
   if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+  auto url = read_url(std::string(text));
   if (!url) return std::nullopt;
-  const std::string copy(text);
-  if (curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) return std::nullopt;
   UrlParts parts;
-  auto scheme = part(url.get(), CURLUPART_SCHEME);
-  auto host = part(url.get(), CURLUPART_HOST);
+  auto scheme = part(url->get(), CURLUPART_SCHEME);
+  auto host = part(url->get(), CURLUPART_HOST);
   if (!scheme || !host || host->empty()) return std::nullopt;
   parts.scheme = lower(*scheme);
   parts.host = lower(*host);
-  parts.port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
-  parts.path = part(url.get(), CURLUPART_PATH).value_or("/");
+  parts.port = part(url->get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+  parts.path = part(url->get(), CURLUPART_PATH).value_or("/");
   if (parts.path.empty()) parts.path = "/";
   return parts;
 }

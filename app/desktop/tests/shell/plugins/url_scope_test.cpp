@@ -71,5 +71,18 @@ TEST(UrlScope, LoopbackMeansThisMachineOnly) {
   EXPECT_FALSE(is_loopback_url("http://10.0.0.1/"));
 }
 
+// libcurl dots a numeric host before it decodes the host's escapes: an
+// escaped number reads as a name the first time and as an address the next.
+TEST(UrlScope, AnEscapedNumericHostReadsAsTheAddressItNames) {
+  const std::string escaped = "https://00000167165%310/apme";  // 0000016716510 in octal
+  const auto own = https_scope_pattern(escaped);
+  ASSERT_EQ(own, "https://0.59.157.72/**");
+  EXPECT_EQ(https_scope_pattern(*own), own);
+  EXPECT_TRUE(url_matches_pattern(*own, escaped));
+  EXPECT_TRUE(url_matches_pattern(escaped, escaped));
+  EXPECT_TRUE(is_loopback_url("http://0177%2e1/x"));
+  EXPECT_FALSE(is_loopback_url("http://0176%2e1/x"));
+}
+
 }  // namespace
 }  // namespace bukira::shell
