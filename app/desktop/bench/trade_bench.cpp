@@ -1,6 +1,7 @@
-// Invoices, bills, their payments and contacts on the shared large book: the
-// writes include their COMMIT; the lists read 5,000 invoices and 1,000
-// contacts; the import reads 5,000 lines.
+// Invoices, bills, their payments and contacts on the shared large book, in
+// an organisation of their own: the writes include their COMMIT; the lists
+// read 5,000 invoices and 1,000 contacts, whatever other benchmarks added to
+// the book's first organisation; the import reads 5,000 lines.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,10 @@ using command::Json;
 const int kContacts = bench::scaled(1000);
 const int kInvoices = bench::scaled(5000);
 
-// The book's customers, products and invoices, added once per process.
+// The organisation's customers, products and invoices, added once per process.
 struct Trade {
   bench::LargeBook& book = bench::LargeBook::shared();
+  std::string org;
   std::vector<std::string> contacts;
   std::vector<std::string> invoices;
   std::string supplier;
@@ -31,6 +33,8 @@ struct Trade {
   }
 
   Trade() {
+    org = command::parse_json(book.call(
+        "create_organization", {{"input", {{"name", "Toko Grosir"}, {"business_type", "dagang"}}}}))["id"];
     {
       auto db = book.state().db->lock();
       if (!db) throw std::runtime_error(db.error().message);
@@ -38,14 +42,14 @@ struct Trade {
         auto done = db->conn().execute(
             "INSERT INTO products (id, organization_id, name, unit, average_cost, selling_price, quantity_on_hand, "
             "is_active, created_at, updated_at) VALUES (?1, ?2, ?3, 'pcs', 10000, 15000, 1000000, 1, 'x', 'x')",
-            "bench-product-" + std::to_string(i), book.org(), "Barang " + std::to_string(i));
+            "bench-product-" + std::to_string(i), org, "Barang " + std::to_string(i));
         if (!done) throw std::runtime_error(done.error().message);
       }
     }
     for (int i = 0; i < kContacts; ++i) {
       auto c = command::parse_json(book.call(
           "create_contact", {{"input",
-                              {{"organization_id", book.org()},
+                              {{"organization_id", org},
                                {"name", "Pelanggan " + std::to_string(i * 7919 % kContacts)},
                                {"contact_type", i % 3 == 0 ? "supplier" : "customer"}}}}));
       contacts.push_back(c["id"].get<std::string>());
@@ -65,7 +69,7 @@ struct Trade {
       lines.push_back(line);
     }
     return {{"input",
-             {{"organization_id", book.org()},
+             {{"organization_id", org},
               {"contact_id", contact},
               {"date", "2024-11-15"},
               {"due_date", "2024-12-15"},
@@ -76,13 +80,13 @@ struct Trade {
 // The lists first, while the book holds exactly its 5,000 invoices.
 void BM_ListInvoices(benchmark::State& state) {
   auto& trade = Trade::shared();
-  for (auto _ : state) benchmark::DoNotOptimize(trade.book.call("list_invoices", {{"organizationId", trade.book.org()}}));
+  for (auto _ : state) benchmark::DoNotOptimize(trade.book.call("list_invoices", {{"organizationId", trade.org}}));
 }
 BENCHMARK(BM_ListInvoices)->Unit(benchmark::kMillisecond);
 
 void BM_ListContacts(benchmark::State& state) {
   auto& trade = Trade::shared();
-  for (auto _ : state) benchmark::DoNotOptimize(trade.book.call("list_contacts", {{"organizationId", trade.book.org()}}));
+  for (auto _ : state) benchmark::DoNotOptimize(trade.book.call("list_contacts", {{"organizationId", trade.org}}));
 }
 BENCHMARK(BM_ListContacts)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +108,7 @@ void BM_RecordInvoicePayment(benchmark::State& state) {
                                     {{"invoice_id", trade.invoices[i++ % kInvoices]},
                                      {"amount", 150000},
                                      {"date", "2024-11-20"},
-                                     {"organization_id", trade.book.org()}}}}));
+                                     {"organization_id", trade.org}}}}));
   }
 }
 BENCHMARK(BM_RecordInvoicePayment)->Unit(benchmark::kMillisecond);
