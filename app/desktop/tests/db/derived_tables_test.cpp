@@ -399,6 +399,91 @@ TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   expect_derived_tables_match(book.app);
 }
 
+// Into a journal without entries, a large pull sets aside the index of the
+// entries' lines as well. A record that meets an entry of the same pull (a
+// new entry refused after its first line, an entry written again, one
+// removed) gets the index back before it runs, and the book ends as a pull
+// record by record leaves it.
+TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
+  const auto entry = [](const std::string& id, const std::string& org, const std::string& debit_account,
+                        const std::string& credit_account, double amount, const std::string& date) {
+    Json lines = Json::array({{{"id", id + "-d"}, {"account_id", debit_account}, {"debit_amount", amount},
+                               {"credit_amount", 0}, {"description", nullptr}},
+                              {{"id", id + "-c"}, {"account_id", credit_account}, {"debit_amount", 0},
+                               {"credit_amount", amount}, {"description", nullptr}}});
+    return Json{{"entity_type", "journal_entry"},
+                {"entity_id", id},
+                {"action", "create"},
+                {"data",
+                 {{"id", id}, {"organization_id", org}, {"entry_number", 0}, {"date", date},
+                  {"description", "Tarik"}, {"is_posted", 1}, {"lines", lines}}},
+                {"timestamp", "2025-06-15T09:00:00.000Z"}};
+  };
+  struct Case {
+    const char* name;
+    // The record after the pulled entries, from the first pulled entry's record.
+    Json (*last)(Json first);
+    const char* error;  // "" when applied
+    std::vector<std::string> lines_of_first;
+  };
+  const std::vector<Case> cases{
+      {"refused after its first line",
+       [](Json first) {
+         first["entity_id"] = first["data"]["id"] = "late";
+         first["data"]["entry_number"] = 99999;
+         first["data"]["lines"][0]["id"] = "late-d";  // the second line keeps the first entry's id
+         return first;
+       },
+       "journal_entry/late: Baris jurnal pulled-0-c milik entri lain", {"pulled-0-c", "pulled-0-d"}},
+      {"written again",
+       [](Json first) {
+         first["action"] = "update";
+         first["data"]["date"] = "2024-02-29";
+         first["data"]["lines"][1]["id"] = "pulled-0-x";
+         return first;
+       },
+       "", {"pulled-0-d", "pulled-0-x"}},
+      {"removed",
+       [](Json first) {
+         first["action"] = "delete";
+         return first;
+       },
+       "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RandomBook book(9);
+    ASSERT_EQ(book.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
+    const auto indexes = [&] {
+      return book.app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                            "ORDER BY name");
+    };
+    const auto indexes_before = indexes();
+    const std::string org = book.orgs[0];
+    const auto& ids = book.accounts[org];
+    Json records = Json::array();
+    for (int i = 0; i < 1200; ++i) {
+      Json record = entry("pulled-" + std::to_string(i), org, ids[static_cast<size_t>(book.pick(10))],
+                          ids[static_cast<size_t>(book.pick(10))], book.amount(), book.date());
+      record["data"]["entry_number"] = i + 1;
+      records.push_back(std::move(record));
+    }
+    records.push_back(c.last(records[0]));
+    auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
+    EXPECT_EQ(result["errors"], std::string(c.error).empty() ? Json::array() : Json::array({c.error}));
+    EXPECT_EQ(result["applied"], std::string(c.error).empty() ? 1201 : 1200);
+    EXPECT_EQ(book.app.texts("SELECT id FROM journal_lines WHERE journal_entry_id = 'pulled-0' ORDER BY id"),
+              c.lines_of_first);
+    EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'late'"), 0);
+    EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines"),
+              2 * 1200 - 2 + static_cast<int64_t>(c.lines_of_first.size()));
+    expect_derived_tables_match(book.app);
+    EXPECT_EQ(indexes(), indexes_before) << "the indexes set aside for the pull are back";
+    for (int i = 0; i < 20; ++i) book.step();
+    expect_derived_tables_match(book.app);
+  }
+}
+
 // The triggers dropped for a large batch come back when its transaction is
 // rolled back.
 TEST(DerivedTables, APausedBatchThatRollsBackKeepsTheTriggers) {
