@@ -1,8 +1,12 @@
 #include "db/derived_tables.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -131,44 +135,6 @@ BEGIN
   DELETE FROM account_month_totals WHERE account_id = OLD.id;
 END;
 )SQL";
-
-// Both tables are read once in storage order and summed here: joining each
-// line to its entry costs an index look-up per line, and grouping the joined
-// rows a sort of all of them.
-Result<void> fill_month_totals(Connection& conn) {
-  std::unordered_map<std::string, std::string> month_of;  // posted entry -> "YYYY-MM"
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7) FROM journal_entries WHERE is_posted = 1"));
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      month_of.emplace(row.text_or_empty(0), row.text_or_empty(1));
-      return {};
-    }));
-  }
-  // By month, then account: the rows of one month lie together, where the
-  // postings of that month rewrite them.
-  std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;  // (month, account)
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt,
-                      conn.prepare("SELECT journal_entry_id, account_id, debit_amount, credit_amount FROM journal_lines"));
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      auto month = month_of.find(row.text_or_empty(0));
-      if (month == month_of.end()) return {};
-      auto& sums = totals[{month->second, row.text_or_empty(1)}];
-      sums.first += row.real_or_zero(2);
-      sums.second += row.real_or_zero(3);
-      return {};
-    }));
-  }
-  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals"));
-  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
-                                              "credit_total) VALUES (?1, ?2, ?3, ?4)"));
-  for (const auto& [key, sums] : totals) {
-    insert.reset();
-    insert.bind_all(key.second, key.first, sums.first, sums.second);
-    BUKIRA_TRY(insert.run());
-  }
-  return {};
-}
 
 // --- entry_day_counts ---------------------------------------------------------
 //
@@ -419,6 +385,203 @@ std::string cash_flow_triggers() {
   return sql;
 }
 
+// --- one pass for a large load --------------------------------------------------
+//
+// After a large load the month totals and the cash movements are computed
+// from one read of each table in storage order instead of a join per line.
+// Each entry's lines are then taken in the order the cash rule reads them for
+// a counterpart (amounts, then storage order), and every cash line's
+// section and label come from the rule's own expressions (kSection, kLabel),
+// asked once per counterpart code, direction and description. Rows this
+// pass cannot match or order as the engine does send the book to the plain
+// fills instead: a key that is a blob (matched here by its bytes, there by
+// its type too) to both, an amount of a posted entry that is not a number
+// to the cash movements' one.
+
+struct PostedEntry {
+  std::string month;  // "YYYY-MM", or "" when the date cannot be cut
+  std::string date;
+  std::string description;
+  bool labelled = false;  // its date and description are texts, as the cash rule requires
+};
+
+struct KnownAccount {
+  std::optional<std::string> code;
+  bool cash = false;         // its code is "1-1000"
+  bool counterpart = false;  // its code reads as a counterpart (text or null)
+};
+
+struct PassLine {
+  size_t entry = 0;
+  const std::string* account_id = nullptr;  // null when the account is not stored
+  const KnownAccount* account = nullptr;
+  bool text_id = false;
+  double debit = 0;
+  double credit = 0;
+  double amount = 0;  // debit minus credit
+};
+
+using MonthAccount = std::pair<std::string, std::string>;
+struct MonthAccountHash {
+  size_t operator()(const MonthAccount& key) const noexcept {
+    const size_t month = std::hash<std::string>{}(key.first);
+    return month ^ (std::hash<std::string>{}(key.second) + 0x9e3779b97f4a7c15ULL + (month << 6) + (month >> 2));
+  }
+};
+
+// What labels a cash line: its counterpart's code, whether it is an inflow,
+// and its entry's description.
+using LabelKey = std::tuple<std::optional<std::string>, bool, std::string>;
+using Label = std::pair<int64_t, std::string>;  // section, label
+// A row of cash_flow_days: account, date, section, label.
+using CashKey = std::tuple<std::string, std::string, int64_t, std::string>;
+
+Result<void> fill_in_one_pass(Connection& conn) {
+  bool keyed = true;    // every key is a text or null
+  bool numbers = true;  // every amount of a posted entry is a number
+  std::unordered_map<std::string, KnownAccount> accounts;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, code, code = '1-1000', typeof(code) IN ('text', 'null'), "
+                                              "typeof(id) IN ('text', 'null') FROM accounts"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      if (row.integer_or_zero(4) == 0) keyed = false;
+      if (row.is_null(0)) return {};
+      KnownAccount account{row.is_null(1) ? std::nullopt : std::optional<std::string>(row.text_or_empty(1)),
+                           row.integer_or_zero(2) != 0, row.integer_or_zero(3) != 0};
+      accounts.emplace(row.text_or_empty(0), std::move(account));
+      return {};
+    }));
+  }
+  std::vector<PostedEntry> entries;
+  std::unordered_map<std::string, size_t> entry_of;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7), date, description, typeof(date) = 'text' "
+                                              "AND typeof(description) = 'text', typeof(id) IN ('text', 'null') FROM "
+                                              "journal_entries WHERE is_posted = 1"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      if (row.integer_or_zero(5) == 0) keyed = false;
+      if (row.is_null(0)) return {};
+      if (!entry_of.emplace(row.text_or_empty(0), entries.size()).second) return {};
+      entries.push_back(PostedEntry{row.text_or_empty(1), row.text_or_empty(2), row.text_or_empty(3),
+                                    row.integer_or_zero(4) != 0});
+      return {};
+    }));
+  }
+  // The lines of posted entries, in storage order, summed by month and account.
+  std::vector<PassLine> lines;
+  std::unordered_map<MonthAccount, std::pair<double, double>, MonthAccountHash> totals;  // -> debit, credit
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt,
+                      conn.prepare("SELECT journal_entry_id, account_id, typeof(id) = 'text', debit_amount, "
+                                   "credit_amount, debit_amount - credit_amount, typeof(debit_amount) IN ('integer', "
+                                   "'real') AND typeof(credit_amount) IN ('integer', 'real'), "
+                                   "typeof(journal_entry_id) IN ('text', 'null') AND typeof(account_id) IN ('text', "
+                                   "'null') FROM journal_lines ORDER BY rowid"));
+    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+      if (row.integer_or_zero(7) == 0) keyed = false;
+      if (row.is_null(0)) return {};
+      auto entry = entry_of.find(row.text_or_empty(0));
+      if (entry == entry_of.end()) return {};
+      if (row.integer_or_zero(6) == 0) numbers = false;
+      PassLine line;
+      line.entry = entry->second;
+      if (!row.is_null(1)) {
+        if (auto account = accounts.find(row.text_or_empty(1)); account != accounts.end()) {
+          line.account_id = &account->first;
+          line.account = &account->second;
+        }
+      }
+      line.text_id = row.integer_or_zero(2) != 0;
+      line.debit = row.real_or_zero(3);
+      line.credit = row.real_or_zero(4);
+      line.amount = row.real_or_zero(5);
+      // Like the triggers, which take an account's totals out with it.
+      if (line.account) {
+        auto& sums = totals[MonthAccount{entries[line.entry].month, *line.account_id}];
+        sums.first += line.debit;
+        sums.second += line.credit;
+      }
+      lines.push_back(line);
+      return {};
+    }));
+  }
+
+  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals; DELETE FROM cash_flow_days;"));
+  if (!keyed) {
+    BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
+    return conn.execute_batch(cash_flow_fill());
+  }
+  {
+    // By month, then account: the rows of one month lie together, where the
+    // postings of that month rewrite them.
+    std::vector<std::pair<MonthAccount, std::pair<double, double>>> sorted(totals.begin(), totals.end());
+    std::sort(sorted.begin(), sorted.end());
+    BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
+                                                "credit_total) VALUES (?1, ?2, ?3, ?4)"));
+    for (const auto& [key, sums] : sorted) {
+      insert.reset();
+      insert.bind_all(key.second, key.first, sums.first, sums.second);
+      BUKIRA_TRY(insert.run());
+    }
+  }
+
+  if (!numbers) return conn.execute_batch(cash_flow_fill());
+
+  // Each entry's lines together, in storage order, then by amounts.
+  std::vector<size_t> start(entries.size() + 1, 0);
+  for (const auto& line : lines) ++start[line.entry + 1];
+  for (size_t e = 0; e < entries.size(); ++e) start[e + 1] += start[e];
+  std::vector<const PassLine*> ordered(lines.size());
+  {
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (const auto& line : lines) ordered[next[line.entry]++] = &line;
+  }
+  BUKIRA_TRY_ASSIGN(auto label_of, conn.prepare(std::string("SELECT ") + kSection + ", " + kLabel +
+                                                " FROM (SELECT ?1 AS cp, ?2 AS amount, ?3 AS description) x"));
+  std::map<LabelKey, Label> labels;
+  std::map<CashKey, std::pair<double, int64_t>> cash;  // -> amount, lines
+  for (size_t e = 0; e < entries.size(); ++e) {
+    const PostedEntry& entry = entries[e];
+    if (!entry.labelled || start[e] == start[e + 1]) continue;
+    const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(start[e]);
+    const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(start[e + 1]);
+    std::stable_sort(first, last, [](const PassLine* a, const PassLine* b) {
+      return a->debit != b->debit ? a->debit < b->debit : a->credit < b->credit;
+    });
+    for (auto it = first; it != last; ++it) {
+      const PassLine& line = **it;
+      if (!line.account || !line.account->cash) continue;
+      // The first other line whose id is a text and whose account is stored.
+      const KnownAccount* counterpart = nullptr;
+      if (line.text_id) {
+        for (auto other = first; other != last && !counterpart; ++other) {
+          if (other != it && (*other)->text_id && (*other)->account) counterpart = (*other)->account;
+        }
+      }
+      if (counterpart && !counterpart->counterpart) continue;
+      LabelKey key{counterpart ? counterpart->code : std::nullopt, line.amount >= 0, entry.description};
+      auto label = labels.find(key);
+      if (label == labels.end()) {
+        label_of.reset();
+        label_of.bind_all(std::get<0>(key), line.amount >= 0 ? 0.0 : -1.0, entry.description);
+        BUKIRA_TRY(label_of.first_row());
+        label = labels.emplace(std::move(key), Label{label_of.integer_or_zero(0), label_of.text_or_empty(1)}).first;
+      }
+      auto& sums = cash[CashKey{*line.account_id, entry.date, label->second.first, label->second.second}];
+      sums.first += line.amount;
+      ++sums.second;
+    }
+  }
+  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO cash_flow_days (account_id, date, section, label, amount, "
+                                              "lines) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+  for (const auto& [key, sums] : cash) {
+    insert.reset();
+    insert.bind_all(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), sums.first, sums.second);
+    BUKIRA_TRY(insert.run());
+  }
+  return {};
+}
+
 // --- all of them ----------------------------------------------------------------
 
 bool has_table(Connection& conn, const char* name) {
@@ -509,11 +672,9 @@ Result<void> pause_derived_tables(Connection& conn) {
 }
 
 Result<void> rebuild_derived_tables(Connection& conn) {
-  BUKIRA_TRY(fill_month_totals(conn));
+  BUKIRA_TRY(fill_in_one_pass(conn));
   BUKIRA_TRY(conn.execute_batch("DELETE FROM entry_day_counts;"));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
-  BUKIRA_TRY(conn.execute_batch("DELETE FROM cash_flow_days;"));
-  BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
   return create_triggers(conn);
 }
 

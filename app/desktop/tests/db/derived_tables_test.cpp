@@ -357,6 +357,59 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
   }
 }
 
+// A large load computes the tables in one pass over the journal: on random
+// books, with rows only other tools write (a line whose id is not text, a
+// line whose entry or account is gone), it gives the plain readings; so do
+// the plain fills it falls back on for an amount that is not a number and a
+// key that is neither text nor null.
+TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
+  const auto rebuild = [](RandomBook& book) {
+    auto db = book.app.db().lock();
+    auto tx = db::Transaction::begin(db->conn());
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+    auto rebuilt = db::rebuild_derived_tables(db->conn());
+    ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+    ASSERT_TRUE(tx->commit());
+  };
+  // The first line (by storage order) of the first posted cash entry.
+  const std::string cash_line =
+      "(SELECT MIN(jl.rowid) FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je "
+      "ON je.id = jl.journal_entry_id WHERE a.code = '1-1000' AND je.is_posted = 1)";
+  const std::string other_line_of_cash_entry =
+      "(SELECT MAX(rowid) FROM journal_lines WHERE journal_entry_id = (SELECT journal_entry_id FROM journal_lines "
+      "WHERE rowid = " + cash_line + "))";
+  struct Case {
+    const char* name;
+    unsigned seed;
+    std::vector<std::string> changes;  // made with the references unchecked
+  };
+  const std::vector<Case> cases{
+      {"random book", 4, {}},
+      {"rows of other tools", 5,
+       {"UPDATE journal_lines SET id = CAST(id AS BLOB) WHERE rowid = " + cash_line,
+        "DELETE FROM journal_entries WHERE id = (SELECT journal_entry_id FROM journal_lines ORDER BY rowid DESC "
+        "LIMIT 1)",
+        "DELETE FROM accounts WHERE id = (SELECT account_id FROM journal_lines jl JOIN accounts a ON a.id = "
+        "jl.account_id WHERE a.code <> '1-1000' GROUP BY account_id ORDER BY COUNT(*) DESC LIMIT 1)"}},
+      {"an amount that is not a number", 7,
+       {"UPDATE journal_lines SET debit_amount = 'banyak', credit_amount = 0 WHERE rowid = " +
+        other_line_of_cash_entry}},
+      {"an entry id that is not text", 6,
+       {"UPDATE journal_lines SET journal_entry_id = CAST(journal_entry_id AS BLOB) WHERE rowid = " + cash_line}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RandomBook book(c.seed);
+    for (int i = 0; i < 150; ++i) book.step();
+    book.exec("PRAGMA foreign_keys = OFF");
+    for (const auto& change : c.changes) book.exec(change);
+    book.exec("PRAGMA foreign_keys = ON");
+    rebuild(book);
+    expect_derived_tables_match(book.app);
+  }
+}
+
 // A pull of many entries writes the derived tables (and the journal's read
 // indexes) in one pass at its end; a refused record among them still counts
 // for nothing, and the tables follow later postings as before.
