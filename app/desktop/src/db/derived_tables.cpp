@@ -399,7 +399,7 @@ std::string cash_flow_triggers() {
 // to the cash movements' one.
 
 struct PostedEntry {
-  std::string month;  // "YYYY-MM", or "" when the date cannot be cut
+  size_t month = 0;  // of the months met ("YYYY-MM", or "" when the date cannot be cut)
   std::string date;
   std::string description;
   bool labelled = false;  // its date and description are texts, as the cash rule requires
@@ -421,11 +421,12 @@ struct PassLine {
   double amount = 0;  // debit minus credit
 };
 
-using MonthAccount = std::pair<std::string, std::string>;
+// A month (by its place among the months met) and an account (by its stored id).
+using MonthAccount = std::pair<size_t, const std::string*>;
 struct MonthAccountHash {
   size_t operator()(const MonthAccount& key) const noexcept {
-    const size_t month = std::hash<std::string>{}(key.first);
-    return month ^ (std::hash<std::string>{}(key.second) + 0x9e3779b97f4a7c15ULL + (month << 6) + (month >> 2));
+    const size_t account = std::hash<const std::string*>{}(key.second);
+    return account ^ (key.first + 0x9e3779b97f4a7c15ULL + (account << 6) + (account >> 2));
   }
 };
 
@@ -454,7 +455,9 @@ Result<void> fill_in_one_pass(Connection& conn) {
   }
   std::vector<PostedEntry> entries;
   std::unordered_map<std::string, size_t> entry_of;
+  std::vector<std::string> months;
   {
+    std::unordered_map<std::string, size_t> month_of;
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7), date, description, typeof(date) = 'text' "
                                               "AND typeof(description) = 'text', typeof(id) IN ('text', 'null') FROM "
                                               "journal_entries WHERE is_posted = 1"));
@@ -462,7 +465,9 @@ Result<void> fill_in_one_pass(Connection& conn) {
       if (row.integer_or_zero(5) == 0) keyed = false;
       if (row.is_null(0)) return {};
       if (!entry_of.emplace(row.text_or_empty(0), entries.size()).second) return {};
-      entries.push_back(PostedEntry{row.text_or_empty(1), row.text_or_empty(2), row.text_or_empty(3),
+      auto month = month_of.emplace(row.text_or_empty(1), months.size());
+      if (month.second) months.push_back(month.first->first);
+      entries.push_back(PostedEntry{month.first->second, row.text_or_empty(2), row.text_or_empty(3),
                                     row.integer_or_zero(4) != 0});
       return {};
     }));
@@ -477,16 +482,17 @@ Result<void> fill_in_one_pass(Connection& conn) {
                                    "'real') AND typeof(credit_amount) IN ('integer', 'real'), "
                                    "typeof(journal_entry_id) IN ('text', 'null') AND typeof(account_id) IN ('text', "
                                    "'null') FROM journal_lines ORDER BY rowid"));
+    std::string key;  // read into again and again, for the look-ups
     BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
       if (row.integer_or_zero(7) == 0) keyed = false;
-      if (row.is_null(0)) return {};
-      auto entry = entry_of.find(row.text_or_empty(0));
+      if (row.is_null(0) || !row.text_into(0, key)) return {};
+      auto entry = entry_of.find(key);
       if (entry == entry_of.end()) return {};
       if (row.integer_or_zero(6) == 0) numbers = false;
       PassLine line;
       line.entry = entry->second;
-      if (!row.is_null(1)) {
-        if (auto account = accounts.find(row.text_or_empty(1)); account != accounts.end()) {
+      if (!row.is_null(1) && row.text_into(1, key)) {
+        if (auto account = accounts.find(key); account != accounts.end()) {
           line.account_id = &account->first;
           line.account = &account->second;
         }
@@ -497,7 +503,7 @@ Result<void> fill_in_one_pass(Connection& conn) {
       line.amount = row.real_or_zero(5);
       // Like the triggers, which take an account's totals out with it.
       if (line.account) {
-        auto& sums = totals[MonthAccount{entries[line.entry].month, *line.account_id}];
+        auto& sums = totals[MonthAccount{entries[line.entry].month, line.account_id}];
         sums.first += line.debit;
         sums.second += line.credit;
       }
@@ -514,13 +520,15 @@ Result<void> fill_in_one_pass(Connection& conn) {
   {
     // By month, then account: the rows of one month lie together, where the
     // postings of that month rewrite them.
-    std::vector<std::pair<MonthAccount, std::pair<double, double>>> sorted(totals.begin(), totals.end());
+    std::vector<std::tuple<std::string_view, std::string_view, double, double>> sorted;
+    sorted.reserve(totals.size());
+    for (const auto& [key, sums] : totals) sorted.emplace_back(months[key.first], *key.second, sums.first, sums.second);
     std::sort(sorted.begin(), sorted.end());
     BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
                                                 "credit_total) VALUES (?1, ?2, ?3, ?4)"));
-    for (const auto& [key, sums] : sorted) {
+    for (const auto& [month, account, debit, credit] : sorted) {
       insert.reset();
-      insert.bind_all(key.second, key.first, sums.first, sums.second);
+      insert.bind_all(account, month, debit, credit);
       BUKIRA_TRY(insert.run());
     }
   }

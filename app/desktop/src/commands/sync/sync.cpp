@@ -373,6 +373,20 @@ class Applier {
     return conn_.execute_cached(sql, args...);
   }
 
+  // Runs one of the statements every new entry runs, kept at hand in `kept`
+  // after its first use: looking it up by its text each time costs more than
+  // a large pull can spare.
+  template <class... Args>
+  Result<void> run_kept(db::Statement*& kept, const char* sql, const Args&... args) {
+    if (!kept) {
+      BUKIRA_TRY_ASSIGN(kept, conn_.cached(sql));
+    }
+    kept->bind_all(args...);
+    auto done = kept->run();
+    kept->reset();
+    return done;
+  }
+
   // The first column of the first row as text, if there is a row and it is not null.
   template <class... Args>
   Result<std::optional<std::string>> first_text(const std::string& sql, const Args&... args) {
@@ -666,23 +680,28 @@ class Applier {
   };
 
   Result<void> write_entry(const EntryRow& e, bool replace) {
-    return run(replace ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
-                         "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, "
-                         "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
-                       : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                         "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                         "?7, ?8, ?9, ?10)",
-               e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
-               e.created, e.updated);
+    if (replace) {
+      return run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, description, "
+                 "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                 "?9, ?10)",
+                 e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
+                 e.created, e.updated);
+    }
+    return run_kept(insert_entry_,
+                    "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, "
+                    "source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                    e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
+                    e.created, e.updated);
   }
 
   // Writes the entry's lines: the refusal's text when one of them cannot be
   // written (the lines before it stay written), or the database's failure.
   Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<LineToWrite>& lines) {
     for (const auto& l : lines) {
-      auto written = run("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount, "
-                         "description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                         l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+      auto written = run_kept(insert_line_,
+                              "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                              "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
       if (written) continue;
       // The id is taken: by this record's own earlier line, which the later
       // one replaces, or by another entry's, which refuses the record.
@@ -703,6 +722,8 @@ class Applier {
   db::Connection& conn_;
   std::optional<std::string> org_;
   bool entry_lines_aside_ = false;
+  db::Statement* insert_entry_ = nullptr;
+  db::Statement* insert_line_ = nullptr;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
