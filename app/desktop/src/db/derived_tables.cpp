@@ -231,7 +231,9 @@ std::string code_of(const char* alias, const Pending& pending) {
 const char* const kSection =
     "CASE WHEN substr(x.cp, 1, 3) IN ('1-6', '1-7') THEN 1 WHEN substr(x.cp, 1, 2) = '3-' THEN 2 "
     "WHEN substr(x.cp, 1, 3) = '2-2' THEN 2 ELSE 0 END";
-const char* const kLabel =
+// The labels the counterpart code and the direction name, null for an
+// outflow no rule names; such an outflow carries its description.
+const char* const kNamedLabel =
     "CASE WHEN substr(x.cp, 1, 3) IN ('1-6', '1-7') THEN "
     "CASE WHEN x.amount >= 0 THEN 'Penjualan aset tetap' ELSE 'Pembelian aset tetap' END "
     "WHEN substr(x.cp, 1, 2) = '3-' THEN "
@@ -242,8 +244,10 @@ const char* const kLabel =
     "THEN 'Penerimaan dari pelanggan' ELSE 'Penerimaan operasional lain' END "
     "WHEN substr(x.cp, 1, 3) IN ('2-1', '1-4', '5-2') THEN 'Pembayaran kepada pemasok' "
     "WHEN substr(x.cp, 1, 2) IN ('5-', '6-') THEN 'Pembayaran beban operasional' "
-    "WHEN substr(x.cp, 1, 3) = '2-3' THEN 'Pembayaran pajak' "
-    "WHEN x.description = '' THEN 'Pembayaran operasional lain' ELSE x.description END";
+    "WHEN substr(x.cp, 1, 3) = '2-3' THEN 'Pembayaran pajak' END";
+const char* const kDescriptionLabel =
+    "CASE WHEN x.description = '' THEN 'Pembayaran operasional lain' ELSE x.description END";
+const std::string kLabel = std::string("COALESCE(") + kNamedLabel + ", " + kDescriptionLabel + ")";
 
 std::string lines_sql(const std::string& entries, const std::string& cash_lines, const Pending& pending) {
   const std::string gone = pending.line_gone.empty() ? "" : " AND l2.id IS NOT " + pending.line_gone;
@@ -391,8 +395,9 @@ std::string cash_flow_triggers() {
 // from one read of each table in storage order instead of a join per line.
 // Each entry's lines are then taken in the order the cash rule reads them for
 // a counterpart (amounts, then storage order), and every cash line's
-// section and label come from the rule's own expressions (kSection, kLabel),
-// asked once per counterpart code, direction and description. Rows this
+// section and label come from the rule's own expressions (kSection,
+// kNamedLabel, kDescriptionLabel), asked once per counterpart code and
+// direction, and once per description for the lines that carry theirs. Rows this
 // pass cannot match or order as the engine does send the book to the plain
 // fills instead: a key that is a blob (matched here by its bytes, there by
 // its type too) to both, an amount of a posted entry that is not a number
@@ -430,10 +435,11 @@ struct MonthAccountHash {
   }
 };
 
-// What labels a cash line: its counterpart's code, whether it is an inflow,
-// and its entry's description.
-using LabelKey = std::tuple<std::optional<std::string>, bool, std::string>;
-using Label = std::pair<int64_t, std::string>;  // section, label
+// What names a cash line's section and label: its counterpart's code and
+// whether it is an inflow; the label is null when the line carries its
+// entry's description.
+using LabelKey = std::pair<std::optional<std::string>, bool>;
+using Label = std::pair<int64_t, std::optional<std::string>>;  // section, label
 // A row of cash_flow_days: account, date, section, label.
 using CashKey = std::tuple<std::string, std::string, int64_t, std::string>;
 
@@ -544,9 +550,12 @@ Result<void> fill_in_one_pass(Connection& conn) {
     std::vector<size_t> next(start.begin(), start.end() - 1);
     for (const auto& line : lines) ordered[next[line.entry]++] = &line;
   }
-  BUKIRA_TRY_ASSIGN(auto label_of, conn.prepare(std::string("SELECT ") + kSection + ", " + kLabel +
-                                                " FROM (SELECT ?1 AS cp, ?2 AS amount, ?3 AS description) x"));
+  BUKIRA_TRY_ASSIGN(auto label_of, conn.prepare(std::string("SELECT ") + kSection + ", " + kNamedLabel +
+                                                " FROM (SELECT ?1 AS cp, ?2 AS amount) x"));
+  BUKIRA_TRY_ASSIGN(auto description_label_of,
+                    conn.prepare(std::string("SELECT ") + kDescriptionLabel + " FROM (SELECT ?1 AS description) x"));
   std::map<LabelKey, Label> labels;
+  std::unordered_map<std::string, std::string> description_labels;
   std::map<CashKey, std::pair<double, int64_t>> cash;  // -> amount, lines
   for (size_t e = 0; e < entries.size(); ++e) {
     const PostedEntry& entry = entries[e];
@@ -567,15 +576,28 @@ Result<void> fill_in_one_pass(Connection& conn) {
         }
       }
       if (counterpart && !counterpart->counterpart) continue;
-      LabelKey key{counterpart ? counterpart->code : std::nullopt, line.amount >= 0, entry.description};
-      auto label = labels.find(key);
-      if (label == labels.end()) {
+      LabelKey key{counterpart ? counterpart->code : std::nullopt, line.amount >= 0};
+      auto named = labels.find(key);
+      if (named == labels.end()) {
         label_of.reset();
-        label_of.bind_all(std::get<0>(key), line.amount >= 0 ? 0.0 : -1.0, entry.description);
+        label_of.bind_all(key.first, line.amount >= 0 ? 0.0 : -1.0);
         BUKIRA_TRY(label_of.first_row());
-        label = labels.emplace(std::move(key), Label{label_of.integer_or_zero(0), label_of.text_or_empty(1)}).first;
+        Label label{label_of.integer_or_zero(0), std::nullopt};
+        if (!label_of.is_null(1)) label.second = label_of.text_or_empty(1);
+        named = labels.emplace(std::move(key), std::move(label)).first;
       }
-      auto& sums = cash[CashKey{*line.account_id, entry.date, label->second.first, label->second.second}];
+      const std::string* label = named->second.second ? &*named->second.second : nullptr;
+      if (!label) {
+        auto described = description_labels.find(entry.description);
+        if (described == description_labels.end()) {
+          description_label_of.reset();
+          description_label_of.bind_all(entry.description);
+          BUKIRA_TRY(description_label_of.first_row());
+          described = description_labels.emplace(entry.description, description_label_of.text_or_empty(0)).first;
+        }
+        label = &described->second;
+      }
+      auto& sums = cash[CashKey{*line.account_id, entry.date, named->second.first, *label}];
       sums.first += line.amount;
       ++sums.second;
     }
