@@ -116,6 +116,12 @@ void expect_derived_tables_match(TestApp& app) {
   expect_cash_flows_match(app);
 }
 
+// Every index of the file, as it is defined.
+std::vector<std::string> indexes_of(TestApp& app) {
+  return app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY "
+                   "name");
+}
+
 struct RandomBook {
   explicit RandomBook(unsigned seed) : rng(seed) {
     for (const auto& org : {app.create_org("Toko A"), app.create_org("Toko B")}) {
@@ -416,11 +422,7 @@ TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
 TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   RandomBook book(7);
   for (int i = 0; i < 30; ++i) book.post();
-  const auto indexes = [&] {
-    return book.app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                          "ORDER BY name");
-  };
-  const auto indexes_before = indexes();
+  const auto indexes_before = indexes_of(book.app);
   const std::string org = book.orgs[0];
   const auto& ids = book.accounts[org];
   Json records = Json::array();
@@ -446,7 +448,7 @@ TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Akun no-such-account tidak ditemukan"}));
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'pulled-700'"), 0);
   expect_derived_tables_match(book.app);
-  EXPECT_EQ(indexes(), indexes_before) << "the indexes set aside for the pull are back";
+  EXPECT_EQ(indexes_of(book.app), indexes_before) << "the indexes set aside for the pull are back";
 
   for (int i = 0; i < 40; ++i) book.step();
   expect_derived_tables_match(book.app);
@@ -507,11 +509,7 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
     SCOPED_TRACE(c.name);
     RandomBook book(9);
     ASSERT_EQ(book.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
-    const auto indexes = [&] {
-      return book.app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                            "ORDER BY name");
-    };
-    const auto indexes_before = indexes();
+    const auto indexes_before = indexes_of(book.app);
     const std::string org = book.orgs[0];
     const auto& ids = book.accounts[org];
     Json records = Json::array();
@@ -531,7 +529,7 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
     EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines"),
               2 * 1200 - 2 + static_cast<int64_t>(c.lines_of_first.size()));
     expect_derived_tables_match(book.app);
-    EXPECT_EQ(indexes(), indexes_before) << "the indexes set aside for the pull are back";
+    EXPECT_EQ(indexes_of(book.app), indexes_before) << "the indexes set aside for the pull are back";
     for (int i = 0; i < 20; ++i) book.step();
     expect_derived_tables_match(book.app);
   }
