@@ -734,6 +734,12 @@ class Applier {
 // record's indexes), and the undo records of savepoints kept in memory
 // instead of a temporary file. Made before the transaction begins, since the
 // engine refuses to move temporary storage inside one.
+//
+// The pull's commit also leaves the copy of its pages from the write-ahead
+// log into the database file to the next write (which finds the log past its
+// threshold and copies it then) or to the connection's close. The commit has
+// already made the log durable, so nothing waits on the copy, and a crash
+// before it loses nothing: the next open reads the pages from the log.
 class PullSettings {
  public:
   explicit PullSettings(db::Connection& conn) : conn_(conn) {
@@ -745,10 +751,17 @@ class PullSettings {
       temp_store_ = *store;
       (void)conn.execute_batch("PRAGMA temp_store = " + std::to_string(kMemory));
     }
+    if (auto pages = conn.query_int("PRAGMA wal_autocheckpoint"); pages && *pages > 0) {
+      checkpoint_pages_ = *pages;
+      (void)conn.execute_batch("PRAGMA wal_autocheckpoint = 0");
+    }
   }
   ~PullSettings() {
     if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
     if (temp_store_) (void)conn_.execute_batch("PRAGMA temp_store = " + std::to_string(*temp_store_));
+    if (checkpoint_pages_) {
+      (void)conn_.execute_batch("PRAGMA wal_autocheckpoint = " + std::to_string(*checkpoint_pages_));
+    }
   }
   PullSettings(const PullSettings&) = delete;
   PullSettings& operator=(const PullSettings&) = delete;
@@ -759,6 +772,7 @@ class PullSettings {
   db::Connection& conn_;
   std::optional<int64_t> cache_;
   std::optional<int64_t> temp_store_;
+  std::optional<int64_t> checkpoint_pages_;
 };
 
 // Pulls of fewer entries keep the usual settings and the row-by-row totals.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "command/encode.h"
 #include "command/json.h"
 #include "core/clock.h"
+#include "db/database.h"
 #include "db/derived_tables.h"
 #include "support/test_app.h"
 
@@ -380,6 +382,70 @@ TEST(ApplyRemoteChanges, ExportAppliedToAFreshInstallationGivesTheSameBooks) {
   };
   EXPECT_EQ(by_id(copy), by_id(records));
   EXPECT_EQ(target.count("SELECT SUM(debit_amount) - SUM(credit_amount) FROM journal_lines"), 0);
+}
+
+// A large pull's commit leaves the copy of its pages from the write-ahead log
+// into the database file to the next write. Until then the log holds them: a
+// copy of the folder taken meanwhile, as a crash would leave it, opens with
+// every record; the next write copies them back.
+TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheNextWrite) {
+  const auto dir = testing::make_temp_dir();
+  const auto crashed = testing::make_temp_dir();
+  {
+    TestApp app(TestApp::ExistingFolder{dir}, parse_utc("2025-03-05T08:00:00"));
+    const std::string org = app.create_org();
+    std::map<std::string, std::string> account;
+    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
+      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+    }
+    Json records = Json::array();
+    for (int i = 1; i <= 6000; ++i) {
+      const std::string id = "pulled-" + std::to_string(i);
+      Json lines = Json::array({{{"id", id + "-d"},
+                                 {"account_id", account.at("1-1000")},
+                                 {"debit_amount", i},
+                                 {"credit_amount", 0},
+                                 {"description", nullptr}},
+                                {{"id", id + "-c"},
+                                 {"account_id", account.at("4-1000")},
+                                 {"debit_amount", 0},
+                                 {"credit_amount", i},
+                                 {"description", "Jual"}}});
+      records.push_back(record("journal_entry", id, "create",
+                               {{"id", id},
+                                {"organization_id", org},
+                                {"entry_number", i},
+                                {"date", "2025-03-01"},
+                                {"description", "Penjualan"},
+                                {"is_posted", 1},
+                                {"lines", lines}}));
+    }
+    const auto file_before = std::filesystem::file_size(app.db_file());
+    auto result = app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
+    EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[]})");
+    EXPECT_EQ(app.count("PRAGMA wal_autocheckpoint"), 1000) << "the usual threshold is back";
+    EXPECT_EQ(std::filesystem::file_size(app.db_file()), file_before) << "the pages are still in the log";
+    EXPECT_GT(std::filesystem::file_size(dir / (std::string(db::kDatabaseFileName) + "-wal")), 1000u * 4096)
+        << "past the threshold";
+
+    for (const auto& name : {std::string(db::kDatabaseFileName), std::string(db::kDatabaseFileName) + "-wal"}) {
+      std::filesystem::copy_file(dir / name, crashed / name);
+    }
+    {
+      TestApp after_crash(TestApp::ExistingFolder{crashed});
+      EXPECT_EQ(after_crash.count("SELECT COUNT(*) FROM journal_entries"), 6000);
+      EXPECT_EQ(after_crash.count("SELECT COUNT(*) FROM journal_lines"), 12000);
+      EXPECT_EQ(after_crash.count("SELECT SUM(debit_total) FROM account_month_totals"), 6000 * 6001 / 2);
+    }
+
+    app.ok("create_contact", {{"input", {{"organization_id", org}, {"name", "Ani"}, {"contact_type", "customer"}}}});
+    EXPECT_GT(std::filesystem::file_size(app.db_file()), file_before) << "the next write copied the log back";
+  }
+  TestApp reopened(TestApp::ExistingFolder{dir});
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM journal_lines"), 12000);
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM contacts"), 1);
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(crashed);
 }
 
 TEST(ApplyRemoteChanges, CountsEveryRecordOnceAndSkipsWhatItDoesNotHandle) {
