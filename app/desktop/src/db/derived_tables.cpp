@@ -489,14 +489,25 @@ Result<void> fill_in_one_pass(Connection& conn) {
                                    "typeof(journal_entry_id) IN ('text', 'null') AND typeof(account_id) IN ('text', "
                                    "'null') FROM journal_lines ORDER BY rowid"));
     std::string key;  // read into again and again, for the look-ups
+    // An entry's lines mostly lie one after another: the entry found for the
+    // line before is looked up again only when the key changes.
+    std::string entry_key;
+    std::string last_entry_key;
+    std::optional<size_t> last_entry;
+    bool looked_up = false;
     BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
       if (row.integer_or_zero(7) == 0) keyed = false;
-      if (row.is_null(0) || !row.text_into(0, key)) return {};
-      auto entry = entry_of.find(key);
-      if (entry == entry_of.end()) return {};
+      if (row.is_null(0) || !row.text_into(0, entry_key)) return {};
+      if (!looked_up || entry_key != last_entry_key) {
+        auto entry = entry_of.find(entry_key);
+        last_entry = entry == entry_of.end() ? std::nullopt : std::optional<size_t>(entry->second);
+        last_entry_key.swap(entry_key);
+        looked_up = true;
+      }
+      if (!last_entry) return {};
       if (row.integer_or_zero(6) == 0) numbers = false;
       PassLine line;
-      line.entry = entry->second;
+      line.entry = *last_entry;
       if (!row.is_null(1) && row.text_into(1, key)) {
         if (auto account = accounts.find(key); account != accounts.end()) {
           line.account_id = &account->first;
