@@ -46,6 +46,15 @@ class Statement {
     (bind(++index, args), ...);
     return *this;
   }
+  // Like bind_all, but the engine reads texts where they lie instead of
+  // copying them: for a statement run very many times. The caller keeps every
+  // text alive and unchanged until reset(), which lets go of them.
+  template <class... Args>
+  Statement& bind_all_in_place(const Args&... args) {
+    int index = 0;
+    (bind_in_place(++index, args), ...);
+    return *this;
+  }
 
   // Advances to the next row: true when a row is available, false when done.
   Result<bool> step();
@@ -79,6 +88,15 @@ class Statement {
     void operator()(sqlite3_stmt* stmt) const noexcept;
   };
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement& bind_in_place(int index, std::string_view text);
+  Statement& bind_in_place(int index, const std::string& text) { return bind_in_place(index, std::string_view(text)); }
+  Statement& bind_in_place(int index, const std::optional<std::string>& text) {
+    return text ? bind_in_place(index, std::string_view(*text)) : bind(index, null);
+  }
+  template <class T>
+  Statement& bind_in_place(int index, const T& value) {
+    return bind(index, value);
+  }
   Error error_from_code(int code) const;
   Error column_type_error(int column) const;
 

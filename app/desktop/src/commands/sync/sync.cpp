@@ -375,13 +375,14 @@ class Applier {
 
   // Runs one of the statements every new entry runs, kept at hand in `kept`
   // after its first use: looking it up by its text each time costs more than
-  // a large pull can spare.
+  // a large pull can spare. Its texts are read in place, not copied; the
+  // reset after the run lets go of them.
   template <class... Args>
   Result<void> run_kept(db::Statement*& kept, const char* sql, const Args&... args) {
     if (!kept) {
       BUKIRA_TRY_ASSIGN(kept, conn_.cached(sql));
     }
-    kept->bind_all(args...);
+    kept->bind_all_in_place(args...);
     auto done = kept->run();
     kept->reset();
     return done;
