@@ -243,6 +243,9 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "cash_flow_days"),
             (std::vector<std::string>{"account_id TEXT 1 -", "date TEXT 1 -", "section INTEGER 1 -",
                                       "label TEXT 1 -", "amount REAL 1 0", "lines INTEGER 1 0"}));
+  expected_tables.push_back("account_line_counts");
+  EXPECT_EQ(columns_of(conn, "account_line_counts"),
+            (std::vector<std::string>{"account_id TEXT 1 -", "lines INTEGER 1 0"}));
   EXPECT_EQ(texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
             expected_tables);
   EXPECT_EQ(column_names(conn, "fixed_assets").size(), 16u);

@@ -272,9 +272,15 @@ LineRoute line_route(db::Connection& conn, const std::string& account_id, const 
       "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id";
   const auto dated = entries_dated(conn, range);
   if (!dated) return {kByAccount, "jl.account_id"};
-  // The account's lines are counted only as far as the choice needs.
-  auto lines = conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)",
-                              account_id, *dated * lines_per_entry + 1);
+  // The account's lines, as far as the choice needs them: the kept count
+  // where the file has it, else counted.
+  const int64_t enough = *dated * lines_per_entry + 1;
+  auto lines = has_table(conn, "account_line_counts")
+                   ? conn.query_int("SELECT MIN(COALESCE((SELECT lines FROM account_line_counts WHERE account_id = ?1), "
+                                    "0), ?2)",
+                                    account_id, enough)
+                   : conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)",
+                                    account_id, enough);
   if (!lines) return {kByAccount, "jl.account_id"};
   const bool through_entries = *dated * lines_per_entry < *lines;
   if (!through_entries) return {kByAccount, "jl.account_id", false, *dated, *lines};
