@@ -261,8 +261,16 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 // load drops them and builds them once from the loaded rows. (The partial
 // indexes of the few unposted and closing entries cost a load little and
 // stay.)
-constexpr std::array<const char*, 4> kReadIndexes{
+//
+// idx_journal_lines_account_entry gives an account's lines by entry, so that
+// the general ledger can match them to the period's entries in one pass
+// instead of looking up every entry's lines. Its condition is one no other
+// statement states, so the planner offers it to the ledger's statement
+// alone and every other statement keeps the plan (and row order) it had.
+constexpr std::array<const char*, 5> kReadIndexes{
     "CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account_entry ON journal_lines(account_id, journal_entry_id, "
+    "debit_amount, credit_amount) WHERE typeof(account_id) = 'text'",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id)",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, "
     "entry_number)",
