@@ -129,27 +129,6 @@ std::optional<std::vector<LedgerEntry>> ledger_items_by_entry(db::Connection& co
                                                              const std::string& start, const std::string& end) {
   std::vector<PeriodEntry> entries;
   std::unordered_map<std::string, size_t> place;  // entry id -> its place in the walk
-  {
-    auto stmt = conn.query(
-        "SELECT je.id, je.date, je.entry_number, je.description FROM organizations o CROSS JOIN journal_entries je "
-        "ON je.organization_id = o.id WHERE je.is_posted = 1 AND je.date >= ?1 AND je.date <= ?2 "
-        "ORDER BY o.id, je.date, je.id",
-        start, end);
-    if (!stmt) return std::nullopt;
-    while (true) {
-      auto more = stmt->step();
-      if (!more) return std::nullopt;
-      if (!*more) break;
-      auto id = stmt->text(0);
-      auto date = stmt->text(1);
-      if (!id || !date) return std::nullopt;
-      auto number = stmt->integer(2);
-      auto description = stmt->text(3);
-      entries.push_back({std::move(*date), number ? std::optional<int64_t>(*number) : std::nullopt,
-                         description ? std::optional<std::string>(std::move(*description)) : std::nullopt});
-      place.emplace(std::move(*id), entries.size() - 1);
-    }
-  }
   struct Match {
     size_t entry;
     double debit;
@@ -157,28 +136,40 @@ std::optional<std::vector<LedgerEntry>> ledger_items_by_entry(db::Connection& co
     int64_t row;
   };
   std::vector<Match> matches;
-  {
+  auto read = [&]() -> Result<void> {
+    BUKIRA_TRY_ASSIGN(
+        auto period,
+        conn.query("SELECT je.id, je.date, je.entry_number, je.description FROM organizations o CROSS JOIN "
+                   "journal_entries je ON je.organization_id = o.id WHERE je.is_posted = 1 AND je.date >= ?1 AND "
+                   "je.date <= ?2 ORDER BY o.id, je.date, je.id",
+                   start, end));
+    BUKIRA_TRY(db::for_each_row(period, [&](const db::Statement& row) -> Result<void> {
+      BUKIRA_TRY_ASSIGN(auto id, row.text(0));
+      BUKIRA_TRY_ASSIGN(auto date, row.text(1));
+      auto number = row.integer(2);
+      auto description = row.text(3);
+      entries.push_back({std::move(date), number ? std::optional<int64_t>(*number) : std::nullopt,
+                         description ? std::optional<std::string>(std::move(*description)) : std::nullopt});
+      place.emplace(std::move(id), entries.size() - 1);
+      return {};
+    }));
     // The typeof condition is the one that lets the planner take the index.
-    auto stmt = conn.query(
-        "SELECT journal_entry_id, debit_amount, credit_amount, rowid FROM journal_lines WHERE account_id = ?1 AND "
-        "typeof(account_id) = 'text'",
-        account_id);
-    if (!stmt) return std::nullopt;
-    while (true) {
-      auto more = stmt->step();
-      if (!more) return std::nullopt;
-      if (!*more) break;
-      auto entry = stmt->text(0);
-      if (!entry) return std::nullopt;
-      auto found = place.find(*entry);
-      if (found == place.end()) continue;
+    BUKIRA_TRY_ASSIGN(auto lines, conn.query("SELECT journal_entry_id, debit_amount, credit_amount, rowid FROM "
+                                             "journal_lines WHERE account_id = ?1 AND typeof(account_id) = 'text'",
+                                             account_id));
+    return db::for_each_row(lines, [&](const db::Statement& row) -> Result<void> {
+      BUKIRA_TRY_ASSIGN(auto entry, row.text(0));
+      auto found = place.find(entry);
+      if (found == place.end()) return {};
       const PeriodEntry& e = entries[found->second];
-      auto debit = stmt->real(1);
-      auto credit = stmt->real(2);
-      if (!debit || !credit || !e.number || !e.description) return std::nullopt;
-      matches.push_back({found->second, *debit, *credit, stmt->integer_or_zero(3)});
-    }
-  }
+      if (!e.number || !e.description) return Error{"not a ledger item"};
+      BUKIRA_TRY_ASSIGN(const double debit, row.real(1));
+      BUKIRA_TRY_ASSIGN(const double credit, row.real(2));
+      matches.push_back({found->second, debit, credit, row.integer_or_zero(3)});
+      return {};
+    });
+  };
+  if (!read()) return std::nullopt;
   std::sort(matches.begin(), matches.end(), [&](const Match& a, const Match& b) {
     const PeriodEntry& x = entries[a.entry];
     const PeriodEntry& y = entries[b.entry];
