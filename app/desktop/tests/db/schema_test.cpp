@@ -434,6 +434,30 @@ INSERT INTO fixed_assets (id, organization_id, name, asset_code, category, acqui
     ('fa1', 'org-a', 'Laptop', 'AST-001', 'equipment', '2023-01-15', 15000000, 48, 't', 't');
 )SQL";
 
+// A file whose account index of the lines lacks their entry (as earlier
+// versions made it) gets the one with the entry at the next start.
+TEST(InitSchema, TheAccountIndexOfTheLinesGainsTheEntry) {
+  Folder folder;
+  {
+    auto state = start(folder.dir, stepping_clock(sys_days{2025y / January / 1}));
+    ASSERT_TRUE(state);
+    auto db = state->lock();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->conn().execute_batch(
+        "DROP INDEX idx_journal_lines_account_entry; CREATE INDEX idx_journal_lines_account ON "
+        "journal_lines(account_id, debit_amount, credit_amount);"));
+  }
+  auto state = start(folder.dir, stepping_clock(sys_days{2025y / January / 2}));
+  ASSERT_TRUE(state);
+  auto db = state->lock();
+  ASSERT_TRUE(db);
+  EXPECT_EQ(texts(db->conn(), "SELECT name FROM pragma_index_list('journal_lines') WHERE name GLOB "
+                              "'idx_journal_lines_account*'"),
+            std::vector<std::string>{"idx_journal_lines_account_entry"});
+  EXPECT_EQ(texts(db->conn(), "SELECT name FROM pragma_index_info('idx_journal_lines_account_entry') ORDER BY seqno"),
+            (std::vector<std::string>{"account_id", "debit_amount", "credit_amount", "journal_entry_id"}));
+}
+
 TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {
   Folder folder;
   std::map<std::string, std::vector<std::string>> old_columns;

@@ -284,12 +284,11 @@ Result<int64_t> account_lines(db::Connection& conn, const std::string& account_i
   // The kept count where the file has it; counting a busy account's lines
   // costs as much as reading them.
   if (has_table(conn, "account_line_counts")) {
-    return conn.query_int(
-        "SELECT MIN(COALESCE((SELECT lines FROM account_line_counts WHERE account_id = ?1), 0), ?2)", account_id,
-        limit);
+    return conn.query_int("SELECT MIN(COALESCE((SELECT lines FROM account_line_counts WHERE account_id = ?1), 0), ?2)",
+                          account_id, limit);
   }
-  return conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)",
-                        account_id, limit);
+  return conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)", account_id,
+                        limit);
 }
 
 Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range) {

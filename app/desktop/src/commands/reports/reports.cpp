@@ -118,15 +118,15 @@ struct PeriodEntry {
 // The ledger's items of the period read through its entries, as the engine
 // gives them when it looks up each entry's lines (kDatedLines), without
 // those look-ups: the entries dated in the period are read in the order it
-// walks them, the account's lines by their entry from an index of their
-// own, and the two are matched here. The items are then put in the order of
+// walks them, the account's lines with their entry from the account's
+// index, and the two are matched here. The items are then put in the order of
 // the engine's sort by date and entry number, which keeps rows that compare
 // equal in the order they were met: the entries' walk (organisation, date,
 // id), then each entry's lines by amounts and storage order. Nothing is
 // returned when a value does not read as the ledger expects; the plain
 // reading then gives its result or its failure.
 std::optional<std::vector<LedgerEntry>> ledger_items_by_entry(db::Connection& conn, const std::string& account_id,
-                                                             const std::string& start, const std::string& end) {
+                                                              const std::string& start, const std::string& end) {
   std::vector<PeriodEntry> entries;
   std::unordered_map<std::string, size_t> place;  // entry id -> its place in the walk
   struct Match {
@@ -153,9 +153,8 @@ std::optional<std::vector<LedgerEntry>> ledger_items_by_entry(db::Connection& co
       place.emplace(std::move(id), entries.size() - 1);
       return {};
     }));
-    // The typeof condition is the one that lets the planner take the index.
     BUKIRA_TRY_ASSIGN(auto lines, conn.query("SELECT journal_entry_id, debit_amount, credit_amount, rowid FROM "
-                                             "journal_lines WHERE account_id = ?1 AND typeof(account_id) = 'text'",
+                                             "journal_lines WHERE account_id = ?1",
                                              account_id));
     return db::for_each_row(lines, [&](const db::Statement& row) -> Result<void> {
       BUKIRA_TRY_ASSIGN(auto entry, row.text(0));
@@ -227,12 +226,16 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
     }
   }
   if (!items) {
+    // Through the account, lines that tie on date and number (an entry's own,
+    // or entries of two organisations) keep the order of the account's lines
+    // by amounts and storage order, whatever else the account's index holds.
     BUKIRA_TRY_ASSIGN(auto stmt,
                       conn.query(std::string("SELECT je.date, je.entry_number, je.description, jl.debit_amount, "
                                              "jl.credit_amount ") +
                                      route.from + " WHERE " + route.account +
                                      " = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
-                                     "ORDER BY je.date, je.entry_number",
+                                     "ORDER BY je.date, je.entry_number" +
+                                     (route.through_entries ? "" : ", jl.debit_amount, jl.credit_amount, jl.rowid"),
                                  account_id, start_date, end_date));
     BUKIRA_TRY_ASSIGN(items, db::collect_rows<LedgerEntry>(stmt, [](const db::Statement& row) -> Result<LedgerEntry> {
                         LedgerEntry item;

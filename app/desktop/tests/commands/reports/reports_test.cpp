@@ -342,7 +342,9 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
                              route.from +
                              " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
                              "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
-                             "ORDER BY je.date",
+                             "ORDER BY je.date" +
+                             // through the account, its lines by amounts and storage order
+                             (route.through_entries ? "" : ", jl.debit_amount, jl.credit_amount, jl.rowid"),
                          b.org, start, end);
   EXPECT_TRUE(stmt) << stmt.error().message;
   std::vector<std::pair<std::string, double>> sections[3];
@@ -532,10 +534,10 @@ std::string general_ledger_read_plainly(ReportBook& b, const std::string& accoun
 TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
   ReportBook b;
   fill_busy_book(b);
-  const std::pair<const char*, const char*> periods[] = {
-      {"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"}, {"2025-02-03", "2025-05-04"},
-      {"2025-01-01", "2025-06-30"}, {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"},
-      {"2025-01-01", "2025-01-04"}};
+  const std::pair<const char*, const char*> periods[] = {{"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"},
+                                                         {"2025-02-03", "2025-05-04"}, {"2025-01-01", "2025-06-30"},
+                                                         {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"},
+                                                         {"2025-01-01", "2025-01-04"}};
   std::set<std::pair<bool, bool>> ways;  // (through the entries, the account's lines matched to them)
   for (const char* code : {"1-1000", "4-1000", "1-3000"}) {
     for (const auto& [start, end] : periods) {
@@ -569,7 +571,8 @@ TEST(GeneralLedger, RowsThatTieOnDateAndNumberKeepTheEnginesOrder) {
     b.post("2025-02-05", {{"1-1000", 1000.0 * (6 - i), 0}, {"1-1000", 0, 500}, {"4-1000", 0, 1000.0 * (6 - i) - 500}},
            "Hari ini " + std::to_string(i));
   }
-  for (int i = 0; i < 10; ++i) b.post("2025-02-0" + std::to_string(1 + i % 4), {{"1-1000", 700, 0}, {"1-1000", 0, 700}});
+  for (int i = 0; i < 10; ++i)
+    b.post("2025-02-0" + std::to_string(1 + i % 4), {{"1-1000", 700, 0}, {"1-1000", 0, 700}});
   const std::string other = b.app.create_org();
   std::map<std::string, std::string> theirs;
   for (const auto& a : b.app.ok("list_accounts", {{"organizationId", other}})) {
@@ -606,11 +609,12 @@ TEST(GeneralLedger, RowsThatTieOnDateAndNumberKeepTheEnginesOrder) {
   ASSERT_EQ(expected.size(), 18u);
   std::vector<std::string> got;
   const Json ledger = b.report("generate_general_ledger",
-                                {{"accountId", cash}, {"startDate", "2025-02-05"}, {"endDate", "2025-02-05"}});
+                               {{"accountId", cash}, {"startDate", "2025-02-05"}, {"endDate", "2025-02-05"}});
   for (const auto& e : ledger["entries"]) {
     got.push_back(e["date"].get<std::string>() + " " + std::to_string(e["entry_number"].get<int64_t>()) + " " +
-                  e["description"].get<std::string>() + " " + command::format_reply_double(e["debit_amount"].get<double>()) +
-                  " " + command::format_reply_double(e["credit_amount"].get<double>()));
+                  e["description"].get<std::string>() + " " +
+                  command::format_reply_double(e["debit_amount"].get<double>()) + " " +
+                  command::format_reply_double(e["credit_amount"].get<double>()));
   }
   EXPECT_EQ(got, expected);
 }
@@ -622,11 +626,15 @@ TEST(GeneralLedger, AnEntryNumberThatIsNotAnIntegerFailsOnlyTheLedgerThatShowsIt
   for (int i = 0; i < 8; ++i) b.post("2025-03-0" + std::to_string(1 + i % 3), {{"1-1000", 900, 0}, {"4-1000", 0, 900}});
   const auto other_account = b.post("2025-03-02", {{"5-1001", 300, 0}, {"1-3000", 0, 300}});
   b.sql("UPDATE journal_entries SET entry_number = 'X-1' WHERE id = ?1", other_account);
-  const Json args = {{"organizationId", b.org}, {"accountId", b.accounts.at("1-1000")}, {"startDate", "2025-03-01"},
+  const Json args = {{"organizationId", b.org},
+                     {"accountId", b.accounts.at("1-1000")},
+                     {"startDate", "2025-03-01"},
                      {"endDate", "2025-03-31"}};
   EXPECT_EQ(b.app.ok("generate_general_ledger", args)["entries"].size(), 8u);
-  const auto cash_entry = b.app.texts("SELECT journal_entry_id FROM journal_lines WHERE account_id = '" +
-                                      b.accounts.at("1-1000") + "' LIMIT 1").at(0);
+  const auto cash_entry = b.app
+                              .texts("SELECT journal_entry_id FROM journal_lines WHERE account_id = '" +
+                                     b.accounts.at("1-1000") + "' LIMIT 1")
+                              .at(0);
   b.sql("UPDATE journal_entries SET entry_number = 'X-2' WHERE id = ?1", cash_entry);
   const auto failed = b.app.call("generate_general_ledger", args);
   EXPECT_FALSE(failed.ok);
