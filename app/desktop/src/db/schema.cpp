@@ -274,6 +274,13 @@ constexpr std::array<const char*, 4> kReadIndexes{
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type)",
 };
 
+// The lines of each entry in the order the ledger reads them. Writes use it
+// too: every statement that finds an entry's lines, and every check of the
+// references to an entry that is removed or replaced, reads through it.
+constexpr const char* kEntryLinesIndex =
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, "
+    "credit_amount)";
+
 // Indexes for the ledger's lookups: an index changes no result, and a file
 // that has them stays readable by every version. Every column that refers to
 // journal_entries(id) is indexed: the journal tables have triggers, so each
@@ -282,7 +289,6 @@ constexpr std::array<const char*, 4> kReadIndexes{
 const char* const kIndexScript = R"SQL(
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
 CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
-CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
 CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
 CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
 CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
@@ -367,6 +373,12 @@ Result<void> rebuild_read_indexes(Connection& conn) {
   return {};
 }
 
+Result<void> set_aside_entry_lines_index(Connection& conn) {
+  return conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_entry");
+}
+
+Result<void> restore_entry_lines_index(Connection& conn) { return conn.execute_batch(kEntryLinesIndex); }
+
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the
   // same new folder waits here and then finds every table and column made.
@@ -379,6 +391,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
+  BUKIRA_TRY(restore_entry_lines_index(conn));
   BUKIRA_TRY(conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_account"));
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
