@@ -274,10 +274,17 @@ constexpr std::array<const char*, 4> kReadIndexes{
 // journal_entries(id) is indexed: the journal tables have triggers, so each
 // insert of an entry makes the foreign-key check look for child rows that
 // refer to it, which without an index reads the whole child table.
+// An entry's lines carry their account in the index, so that reading them by
+// their entry (the reports, the expense list) never visits the lines table;
+// it takes the place of the index without the account that earlier files have.
+// Lines of one entry with equal amounts follow their account in it, not their
+// row: a read that lists them in row order says so.
 const char* const kIndexScript = R"SQL(
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
 CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
-CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);
+CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_account ON journal_lines(journal_entry_id, debit_amount,
+    credit_amount, account_id);
+DROP INDEX IF EXISTS idx_journal_lines_entry;
 CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
 CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
 CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
