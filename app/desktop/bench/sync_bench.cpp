@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "large_book.h"
 #include "command/dispatch.h"
@@ -34,6 +35,8 @@ struct Folder {
     if (!db) throw std::runtime_error(db.error().message);
     state.db = std::move(db).value();
     state.ai = std::make_unique<ai::AiState>(ai::AiState{std::make_unique<ai::StubProvider>()});
+    // Tasks run off the caller's thread, as in the application.
+    state.spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
   }
   ~Folder() {
     state.db.reset();

@@ -269,22 +269,27 @@ constexpr std::array<const char*, 4> kReadIndexes{
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_source_id ON journal_entries(source_id, source_type)",
 };
 
+// The lines of each entry in the order the ledger reads them. Writes use it
+// too: every statement that finds an entry's lines, and every check of the
+// references to an entry that is removed or replaced, reads through it.
+// It carries the line's account, so that reading an entry's lines (the
+// reports, the expense list) never visits the lines table; it takes the place
+// of the index without the account that earlier files have. Lines of one
+// entry with equal amounts follow their account in it, not their row: a read
+// that lists them in row order says so.
+constexpr const char* kEntryLinesIndex =
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_account ON journal_lines(journal_entry_id, debit_amount, "
+    "credit_amount, account_id)";
+constexpr const char* kEarlierEntryLinesIndex = "idx_journal_lines_entry";
+
 // Indexes for the ledger's lookups: an index changes no result, and a file
 // that has them stays readable by every version. Every column that refers to
 // journal_entries(id) is indexed: the journal tables have triggers, so each
 // insert of an entry makes the foreign-key check look for child rows that
 // refer to it, which without an index reads the whole child table.
-// An entry's lines carry their account in the index, so that reading them by
-// their entry (the reports, the expense list) never visits the lines table;
-// it takes the place of the index without the account that earlier files have.
-// Lines of one entry with equal amounts follow their account in it, not their
-// row: a read that lists them in row order says so.
 const char* const kIndexScript = R"SQL(
 CREATE INDEX IF NOT EXISTS idx_journal_entries_unposted ON journal_entries(id) WHERE is_posted <> 1;
 CREATE INDEX IF NOT EXISTS idx_journal_entries_closing ON journal_entries(date) WHERE source_type = 'closing';
-CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_account ON journal_lines(journal_entry_id, debit_amount,
-    credit_amount, account_id);
-DROP INDEX IF EXISTS idx_journal_lines_entry;
 CREATE INDEX IF NOT EXISTS idx_audit_log_org_time ON audit_log(organization_id, timestamp);
 CREATE INDEX IF NOT EXISTS idx_contacts_org_name ON contacts(organization_id, name);
 CREATE INDEX IF NOT EXISTS idx_invoices_contact ON invoices(contact_id, status, total_amount);
@@ -369,6 +374,15 @@ Result<void> rebuild_read_indexes(Connection& conn) {
   return {};
 }
 
+Result<void> set_aside_entry_lines_index(Connection& conn) {
+  return conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_entry_account");
+}
+
+Result<void> restore_entry_lines_index(Connection& conn) {
+  BUKIRA_TRY(conn.execute_batch(kEntryLinesIndex));
+  return conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex);
+}
+
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the
   // same new folder waits here and then finds every table and column made.
@@ -381,6 +395,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
+  BUKIRA_TRY(restore_entry_lines_index(conn));
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
   return tx.commit();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "db/database.h"
 #include "support/test_app.h"
@@ -206,6 +208,38 @@ TEST(DispatchCommand, SuccessfulCommandsAnswerOnceWithCompactJson) {
       app.state(), CommandCall{"list_accounts", {{"organizationId", "none"}}, false}, counting(c)));
   EXPECT_EQ(c.resolves, 1);
   EXPECT_EQ(c.text, "[]");
+}
+
+// Large arguments are freed on a task of their own once the call is
+// answered, after a refusal or an abnormal end as much as after a reply;
+// ordinary ones are freed at once.
+TEST(DispatchCommand, LargeArgumentsAreFreedOnATaskAfterTheAnswer) {
+  TestApp app;
+  std::vector<std::function<void()>> tasks;
+  app.state().spawn = [&tasks](std::function<void()> task) { tasks.push_back(std::move(task)); };
+  Json rows = Json::array();
+  for (int i = 0; i < 20000; ++i) rows.push_back({{"n", i}});
+  struct Case {
+    const char* name;
+    const char* command;
+    Json args;
+    size_t tasks;
+  };
+  const std::vector<Case> cases{
+      {"ordinary", "count_runs", {{"id", "x"}, {"rows", Json::array({1, 2, 3})}}, 0},
+      {"large, answered", "count_runs", {{"id", "x"}, {"rows", rows}}, 1},
+      {"large, refused", "count_runs", {{"id", 7}, {"rows", rows}}, 1},
+      {"large, ended abnormally", "throw_inside_transaction", {{"id", "o-1"}, {"rows", rows}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tasks.clear();
+    Answers a;
+    EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{c.command, c.args, false}, counting(a)));
+    EXPECT_EQ(a.resolves + a.rejects, 1);
+    ASSERT_EQ(tasks.size(), c.tasks);
+    for (auto& task : tasks) task();
+  }
 }
 
 // The path the bridge admits must be the path the body gets, whatever form

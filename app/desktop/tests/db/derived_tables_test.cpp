@@ -116,6 +116,12 @@ void expect_derived_tables_match(TestApp& app) {
   expect_cash_flows_match(app);
 }
 
+// Every index of the file, as it is defined.
+std::vector<std::string> indexes_of(TestApp& app) {
+  return app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY "
+                   "name");
+}
+
 struct RandomBook {
   explicit RandomBook(unsigned seed) : rng(seed) {
     for (const auto& org : {app.create_org("Toko A"), app.create_org("Toko B")}) {
@@ -357,17 +363,66 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
   }
 }
 
+// A large load computes the tables in one pass over the journal: on random
+// books, with rows only other tools write (a line whose id is not text, a
+// line whose entry or account is gone), it gives the plain readings; so do
+// the plain fills it falls back on for an amount that is not a number and a
+// key that is neither text nor null.
+TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
+  const auto rebuild = [](RandomBook& book) {
+    auto db = book.app.db().lock();
+    auto tx = db::Transaction::begin(db->conn());
+    ASSERT_TRUE(tx);
+    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+    auto rebuilt = db::rebuild_derived_tables(db->conn());
+    ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+    ASSERT_TRUE(tx->commit());
+  };
+  // The first line (by storage order) of the first posted cash entry.
+  const std::string cash_line =
+      "(SELECT MIN(jl.rowid) FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je "
+      "ON je.id = jl.journal_entry_id WHERE a.code = '1-1000' AND je.is_posted = 1)";
+  const std::string other_line_of_cash_entry =
+      "(SELECT MAX(rowid) FROM journal_lines WHERE journal_entry_id = (SELECT journal_entry_id FROM journal_lines "
+      "WHERE rowid = " + cash_line + "))";
+  struct Case {
+    const char* name;
+    unsigned seed;
+    std::vector<std::string> changes;  // made with the references unchecked
+  };
+  const std::vector<Case> cases{
+      {"random book", 4, {}},
+      {"rows of other tools", 5,
+       {"UPDATE journal_lines SET id = CAST(id AS BLOB) WHERE rowid = " + cash_line,
+        "DELETE FROM journal_entries WHERE id = (SELECT journal_entry_id FROM journal_lines ORDER BY rowid DESC "
+        "LIMIT 1)",
+        "DELETE FROM accounts WHERE id = (SELECT account_id FROM journal_lines jl JOIN accounts a ON a.id = "
+        "jl.account_id WHERE a.code <> '1-1000' GROUP BY account_id ORDER BY COUNT(*) DESC LIMIT 1)"}},
+      {"an amount that is not a number", 7,
+       {"UPDATE journal_lines SET debit_amount = 'banyak', credit_amount = 0 WHERE rowid = " +
+        other_line_of_cash_entry}},
+      {"an entry id that is not text", 6,
+       {"UPDATE journal_lines SET journal_entry_id = CAST(journal_entry_id AS BLOB) WHERE rowid = " + cash_line}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RandomBook book(c.seed);
+    for (int i = 0; i < 150; ++i) book.step();
+    book.exec("PRAGMA foreign_keys = OFF");
+    for (const auto& change : c.changes) book.exec(change);
+    book.exec("PRAGMA foreign_keys = ON");
+    rebuild(book);
+    expect_derived_tables_match(book.app);
+  }
+}
+
 // A pull of many entries writes the derived tables (and the journal's read
 // indexes) in one pass at its end; a refused record among them still counts
 // for nothing, and the tables follow later postings as before.
 TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   RandomBook book(7);
   for (int i = 0; i < 30; ++i) book.post();
-  const auto indexes = [&] {
-    return book.app.texts("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                          "ORDER BY name");
-  };
-  const auto indexes_before = indexes();
+  const auto indexes_before = indexes_of(book.app);
   const std::string org = book.orgs[0];
   const auto& ids = book.accounts[org];
   Json records = Json::array();
@@ -393,10 +448,91 @@ TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Akun no-such-account tidak ditemukan"}));
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'pulled-700'"), 0);
   expect_derived_tables_match(book.app);
-  EXPECT_EQ(indexes(), indexes_before) << "the indexes set aside for the pull are back";
+  EXPECT_EQ(indexes_of(book.app), indexes_before) << "the indexes set aside for the pull are back";
 
   for (int i = 0; i < 40; ++i) book.step();
   expect_derived_tables_match(book.app);
+}
+
+// Into a journal without entries, a large pull sets aside the index of the
+// entries' lines as well. A record that meets an entry of the same pull (a
+// new entry refused after its first line, an entry written again, one
+// removed) gets the index back before it runs, and the book ends as a pull
+// record by record leaves it.
+TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
+  const auto entry = [](const std::string& id, const std::string& org, const std::string& debit_account,
+                        const std::string& credit_account, double amount, const std::string& date) {
+    Json lines = Json::array({{{"id", id + "-d"}, {"account_id", debit_account}, {"debit_amount", amount},
+                               {"credit_amount", 0}, {"description", nullptr}},
+                              {{"id", id + "-c"}, {"account_id", credit_account}, {"debit_amount", 0},
+                               {"credit_amount", amount}, {"description", nullptr}}});
+    return Json{{"entity_type", "journal_entry"},
+                {"entity_id", id},
+                {"action", "create"},
+                {"data",
+                 {{"id", id}, {"organization_id", org}, {"entry_number", 0}, {"date", date},
+                  {"description", "Tarik"}, {"is_posted", 1}, {"lines", lines}}},
+                {"timestamp", "2025-06-15T09:00:00.000Z"}};
+  };
+  struct Case {
+    const char* name;
+    // The record after the pulled entries, from the first pulled entry's record.
+    Json (*last)(Json first);
+    const char* error;  // "" when applied
+    std::vector<std::string> lines_of_first;
+  };
+  const std::vector<Case> cases{
+      {"refused after its first line",
+       [](Json first) {
+         first["entity_id"] = first["data"]["id"] = "late";
+         first["data"]["entry_number"] = 99999;
+         first["data"]["lines"][0]["id"] = "late-d";  // the second line keeps the first entry's id
+         return first;
+       },
+       "journal_entry/late: Baris jurnal pulled-0-c milik entri lain", {"pulled-0-c", "pulled-0-d"}},
+      {"written again",
+       [](Json first) {
+         first["action"] = "update";
+         first["data"]["date"] = "2024-02-29";
+         first["data"]["lines"][1]["id"] = "pulled-0-x";
+         return first;
+       },
+       "", {"pulled-0-d", "pulled-0-x"}},
+      {"removed",
+       [](Json first) {
+         first["action"] = "delete";
+         return first;
+       },
+       "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RandomBook book(9);
+    ASSERT_EQ(book.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
+    const auto indexes_before = indexes_of(book.app);
+    const std::string org = book.orgs[0];
+    const auto& ids = book.accounts[org];
+    Json records = Json::array();
+    for (int i = 0; i < 1200; ++i) {
+      Json record = entry("pulled-" + std::to_string(i), org, ids[static_cast<size_t>(book.pick(10))],
+                          ids[static_cast<size_t>(book.pick(10))], book.amount(), book.date());
+      record["data"]["entry_number"] = i + 1;
+      records.push_back(std::move(record));
+    }
+    records.push_back(c.last(records[0]));
+    auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
+    EXPECT_EQ(result["errors"], std::string(c.error).empty() ? Json::array() : Json::array({c.error}));
+    EXPECT_EQ(result["applied"], std::string(c.error).empty() ? 1201 : 1200);
+    EXPECT_EQ(book.app.texts("SELECT id FROM journal_lines WHERE journal_entry_id = 'pulled-0' ORDER BY id"),
+              c.lines_of_first);
+    EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'late'"), 0);
+    EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines"),
+              2 * 1200 - 2 + static_cast<int64_t>(c.lines_of_first.size()));
+    expect_derived_tables_match(book.app);
+    EXPECT_EQ(indexes_of(book.app), indexes_before) << "the indexes set aside for the pull are back";
+    for (int i = 0; i < 20; ++i) book.step();
+    expect_derived_tables_match(book.app);
+  }
 }
 
 // The triggers dropped for a large batch come back when its transaction is

@@ -322,6 +322,23 @@ class Applier {
   Applier(db::Db& db, std::optional<std::string> organization_id)
       : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
 
+  // Loads into a journal without entries: the index of each entry's lines
+  // is set aside until a record needs it (one that meets a stored entry, or
+  // removes one) or the load ends.
+  Result<void> set_aside_entry_lines_index() {
+    BUKIRA_TRY(db::set_aside_entry_lines_index(conn_));
+    entry_lines_aside_ = true;
+    return {};
+  }
+
+  // The index of each entry's lines, built again if it was set aside.
+  Result<void> index_entry_lines() {
+    if (!entry_lines_aside_) return {};
+    BUKIRA_TRY(db::restore_entry_lines_index(conn_));
+    entry_lines_aside_ = false;
+    return {};
+  }
+
   // Applies the record and adds its outcome to `result`; fails only when the
   // database fails in a way that leaves the record half written.
   Result<void> apply(const RemoteRecord& record, ApplyRemoteResult& result) {
@@ -354,6 +371,20 @@ class Applier {
   template <class... Args>
   Result<void> run(const std::string& sql, const Args&... args) {
     return conn_.execute_cached(sql, args...);
+  }
+
+  // Runs one of the statements every new entry runs, kept at hand in `kept`
+  // after its first use: looking it up by its text each time costs more than
+  // a large pull can spare.
+  template <class... Args>
+  Result<void> run_kept(db::Statement*& kept, const char* sql, const Args&... args) {
+    if (!kept) {
+      BUKIRA_TRY_ASSIGN(kept, conn_.cached(sql));
+    }
+    kept->bind_all(args...);
+    auto done = kept->run();
+    kept->reset();
+    return done;
   }
 
   // The first column of the first row as text, if there is a row and it is not null.
@@ -408,6 +439,7 @@ class Applier {
     if (*other) return refused(std::move(**other));
     const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
     if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
+    BUKIRA_TRY(index_entry_lines());
     // The lines go first; a refused entry keeps them.
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
@@ -603,6 +635,7 @@ class Applier {
       if (!lines) return Outcome{};
       BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
       if (!refusal) return Outcome{};
+      BUKIRA_TRY(index_entry_lines());
       BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
       BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
       return refused(std::move(*refusal));
@@ -612,7 +645,9 @@ class Applier {
     if (org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
     if (!held->first && !held->second) return refused(std::move(inserted).error().message);
     // A stored entry under the id or the number: written again under a
-    // savepoint, since REPLACE removes the stored rows that hold either.
+    // savepoint, since REPLACE removes the stored rows that hold either (and
+    // checks what refers to them through the index of entries' lines).
+    BUKIRA_TRY(index_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
     if (!lines) {
@@ -645,23 +680,28 @@ class Applier {
   };
 
   Result<void> write_entry(const EntryRow& e, bool replace) {
-    return run(replace ? "INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, "
-                         "description, source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, "
-                         "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
-                       : "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                         "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                         "?7, ?8, ?9, ?10)",
-               e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
-               e.created, e.updated);
+    if (replace) {
+      return run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, description, "
+                 "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                 "?9, ?10)",
+                 e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
+                 e.created, e.updated);
+    }
+    return run_kept(insert_entry_,
+                    "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, "
+                    "source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                    e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
+                    e.created, e.updated);
   }
 
   // Writes the entry's lines: the refusal's text when one of them cannot be
   // written (the lines before it stay written), or the database's failure.
   Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<LineToWrite>& lines) {
     for (const auto& l : lines) {
-      auto written = run("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, credit_amount, "
-                         "description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                         l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+      auto written = run_kept(insert_line_,
+                              "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                              "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
       if (written) continue;
       // The id is taken: by this record's own earlier line, which the later
       // one replaces, or by another entry's, which refuses the record.
@@ -681,6 +721,9 @@ class Applier {
   db::Db& db_;
   db::Connection& conn_;
   std::optional<std::string> org_;
+  bool entry_lines_aside_ = false;
+  db::Statement* insert_entry_ = nullptr;
+  db::Statement* insert_line_ = nullptr;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
@@ -726,13 +769,21 @@ int64_t journal_records(const std::vector<RemoteRecord>& records) {
                                             [](const RemoteRecord& r) { return r.entity_type == "journal_entry"; }));
 }
 
-// True when the pull carries so many journal entries, against those already
-// stored, that rebuilding the derived tables in one pass costs less than
-// keeping them row by row.
-Result<bool> is_bulk_pull(db::Connection& conn, int64_t entries) {
-  if (entries < kLargePullEntries) return false;
+// How a pull writes the journal's companions.
+struct PullPlan {
+  // So many journal entries, against those already stored, that rebuilding
+  // the derived tables and read indexes in one pass costs less than keeping
+  // them row by row.
+  bool bulk = false;
+  // In bulk, into a journal without entries: the index of entries' lines is
+  // set aside too.
+  bool empty_journal = false;
+};
+
+Result<PullPlan> plan_pull(db::Connection& conn, int64_t entries) {
+  if (entries < kLargePullEntries) return PullPlan{};
   BUKIRA_TRY_ASSIGN(int64_t stored, conn.query_int("SELECT COUNT(*) FROM journal_entries"));
-  return entries * 4 >= stored;
+  return PullPlan{entries * 4 >= stored, stored == 0};
 }
 
 }  // namespace
@@ -778,14 +829,16 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   // A pull of many entries writes the derived tables once at the end instead
   // of row by row.
-  BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_pull(conn, entries));
-  if (bulk) {
+  BUKIRA_TRY_ASSIGN(const PullPlan plan, plan_pull(conn, entries));
+  Applier applier(db, std::move(input.organization_id));
+  if (plan.bulk) {
     BUKIRA_TRY(db::pause_derived_tables(conn));
     BUKIRA_TRY(db::pause_read_indexes(conn));
+    if (plan.empty_journal) BUKIRA_TRY(applier.set_aside_entry_lines_index());
   }
-  Applier applier(db, std::move(input.organization_id));
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
-  if (bulk) {
+  if (plan.bulk) {
+    BUKIRA_TRY(applier.index_entry_lines());
     BUKIRA_TRY(db::rebuild_read_indexes(conn));
     BUKIRA_TRY(db::rebuild_derived_tables(conn));
   }
