@@ -261,8 +261,13 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 // load drops them and builds them once from the loaded rows. (The partial
 // indexes of the few unposted and closing entries cost a load little and
 // stay.)
+//
+// An account's lines carry their entry in the account's index, so that the
+// general ledger can match them to a period's entries without looking up
+// either. (It replaced idx_journal_lines_account, which lacked the entry.)
 constexpr std::array<const char*, 4> kReadIndexes{
-    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account_entry ON journal_lines(account_id, debit_amount, "
+    "credit_amount, journal_entry_id)",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id)",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, "
     "entry_number)",
@@ -396,6 +401,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
   BUKIRA_TRY(restore_entry_lines_index(conn));
+  BUKIRA_TRY(conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_account"));
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
   return tx.commit();

@@ -76,6 +76,13 @@ void expect_counts_match(TestApp& app) {
                       "ORDER BY 1"));
 }
 
+// Every account with lines has their number in the table, and no other row
+// is kept.
+void expect_line_counts_match(TestApp& app) {
+  EXPECT_EQ(app.texts("SELECT account_id || '|' || lines FROM account_line_counts ORDER BY 1"),
+            app.texts("SELECT account_id || '|' || COUNT(*) FROM journal_lines GROUP BY account_id ORDER BY 1"));
+}
+
 // Every (cash account, date, section, label) of the posted cash lines, as
 // labelled afresh, has its sum and its number of lines in the table, and no
 // other row is kept.
@@ -114,6 +121,7 @@ void expect_derived_tables_match(TestApp& app) {
   expect_totals_match(app);
   expect_counts_match(app);
   expect_cash_flows_match(app);
+  expect_line_counts_match(app);
 }
 
 // Every index of the file, as it is defined.
@@ -574,7 +582,8 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
     auto db = app.db().lock();
     ASSERT_TRUE(db::pause_derived_tables(db->conn()));
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days;"));
+        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days; "
+        "DROP TABLE account_line_counts;"));
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM account_month_totals"), 6);
@@ -583,6 +592,8 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
             (std::vector<std::string>{"2025-01-10 Penerimaan dari pelanggan 100.25",
                                       "2025-02-10 Penerimaan dari pelanggan 100.25",
                                       "2025-03-10 Penerimaan dari pelanggan 100.25"}));
+  EXPECT_EQ(reopened.texts("SELECT lines FROM account_line_counts ORDER BY account_id"),
+            (std::vector<std::string>{"3", "3"}));
   expect_derived_tables_match(reopened);
   std::filesystem::remove_all(dir);
 }

@@ -273,12 +273,22 @@ LineRoute line_route(db::Connection& conn, const std::string& account_id, const 
   const auto dated = entries_dated(conn, range);
   if (!dated) return {kByAccount, "jl.account_id"};
   // The account's lines are counted only as far as the choice needs.
-  auto lines = conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)",
-                              account_id, *dated * lines_per_entry + 1);
+  auto lines = account_lines(conn, account_id, *dated * lines_per_entry + 1);
   if (!lines) return {kByAccount, "jl.account_id"};
   const bool through_entries = *dated * lines_per_entry < *lines;
   if (!through_entries) return {kByAccount, "jl.account_id", false, *dated, *lines};
   return {kDatedLines, kDatedAccount, true, *dated, *lines};
+}
+
+Result<int64_t> account_lines(db::Connection& conn, const std::string& account_id, int64_t limit) {
+  // The kept count where the file has it; counting a busy account's lines
+  // costs as much as reading them.
+  if (has_table(conn, "account_line_counts")) {
+    return conn.query_int("SELECT MIN(COALESCE((SELECT lines FROM account_line_counts WHERE account_id = ?1), 0), ?2)",
+                          account_id, limit);
+  }
+  return conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)", account_id,
+                        limit);
 }
 
 Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range) {

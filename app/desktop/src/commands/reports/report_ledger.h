@@ -105,6 +105,9 @@ struct LineRoute {
 LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,
                      int64_t lines_per_entry = 3);
 
+// The number of journal lines on the account, counted up to `limit`.
+Result<int64_t> account_lines(db::Connection& conn, const std::string& account_id, int64_t limit);
+
 // The number of entries, of every organisation, dated in the range.
 Result<int64_t> entries_dated(db::Connection& conn, const DateRange& range);
 

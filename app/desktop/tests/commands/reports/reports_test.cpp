@@ -343,7 +343,9 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
                              route.from +
                              " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
                              "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
-                             "ORDER BY je.date",
+                             "ORDER BY je.date" +
+                             // through the account, its lines by amounts and storage order
+                             (route.through_entries ? "" : ", jl.debit_amount, jl.credit_amount, jl.rowid"),
                          b.org, start, end);
   EXPECT_TRUE(stmt) << stmt.error().message;
   std::vector<std::pair<std::string, double>> sections[3];
@@ -528,22 +530,25 @@ std::string general_ledger_read_plainly(ReportBook& b, const std::string& accoun
 }
 
 // Busy accounts over months, part months, a day and an inverted range, read
-// through the entries or through the account: the plain reading's reply.
+// through the entries (each entry's lines looked up, or the account's lines
+// matched to the entries) or through the account: the plain reading's reply.
 TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
   ReportBook b;
   fill_busy_book(b);
-  const std::pair<const char*, const char*> periods[] = {
-      {"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"}, {"2025-02-03", "2025-05-04"},
-      {"2025-01-01", "2025-06-30"}, {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"}};
-  std::set<bool> ways;
+  const std::pair<const char*, const char*> periods[] = {{"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"},
+                                                         {"2025-02-03", "2025-05-04"}, {"2025-01-01", "2025-06-30"},
+                                                         {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"},
+                                                         {"2025-01-01", "2025-01-04"}};
+  std::set<std::pair<bool, bool>> ways;  // (through the entries, the account's lines matched to them)
   for (const char* code : {"1-1000", "4-1000", "1-3000"}) {
     for (const auto& [start, end] : periods) {
       const std::string& account = b.accounts.at(code);
       {
+        namespace lr = commands::ledger_read;
         auto db = b.app.db().lock();
-        ways.insert(commands::ledger_read::line_route(db->conn(), account,
-                                                      commands::ledger_read::DateRange::period(start, end), 1)
-                        .through_entries);
+        const auto route = lr::line_route(db->conn(), account, lr::DateRange::period(start, end), 1);
+        const auto lines = lr::account_lines(db->conn(), account, 1000000);
+        ways.insert({route.through_entries, route.through_entries && *lines <= 4 * route.dated_entries});
       }
       EXPECT_EQ(b.app
                     .call("generate_general_ledger",
@@ -553,7 +558,88 @@ TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
           << code << " " << start << " " << end;
     }
   }
-  EXPECT_EQ(ways.size(), 2u) << "both ways of reading the lines are exercised";
+  EXPECT_EQ(ways.size(), 3u) << "every way of reading the lines is exercised";
+}
+
+// Two organisations' entries of one day with the same numbers, each with
+// lines on this organisation's cash (the other's only as an older or
+// synchronised book holds them), and cash twice in each of this one's
+// entries: the ledger's rows that tie on date and number come in the order
+// the engine's own sort of the period's lines gives them.
+TEST(GeneralLedger, RowsThatTieOnDateAndNumberKeepTheEnginesOrder) {
+  ReportBook b;
+  for (int i = 0; i < 6; ++i) {
+    b.post("2025-02-05", {{"1-1000", 1000.0 * (6 - i), 0}, {"1-1000", 0, 500}, {"4-1000", 0, 1000.0 * (6 - i) - 500}},
+           "Hari ini " + std::to_string(i));
+  }
+  for (int i = 0; i < 10; ++i)
+    b.post("2025-02-0" + std::to_string(1 + i % 4), {{"1-1000", 700, 0}, {"1-1000", 0, 700}});
+  const std::string other = b.app.create_org();
+  std::map<std::string, std::string> theirs;
+  for (const auto& a : b.app.ok("list_accounts", {{"organizationId", other}})) {
+    theirs[a["code"].get<std::string>()] = a["id"].get<std::string>();
+  }
+  {
+    auto db = b.app.db().lock();
+    for (int i = 0; i < 6; ++i) {
+      ledger::NewEntry e{other, "2025-02-05", "Lain " + std::to_string(i), "manual", std::nullopt, {}};
+      e.lines = {{theirs.at("4-1000"), 0, 1000, std::nullopt}, {theirs.at("1-1000"), 1000, 0, std::nullopt}};
+      auto posted = ledger::post_entry(*db, e);
+      ASSERT_TRUE(posted);
+      ASSERT_TRUE(db->conn().execute("UPDATE journal_lines SET account_id = ?1 WHERE id = ?2", b.accounts.at("1-1000"),
+                                     posted->line_ids[1]));
+    }
+  }
+  const std::string& cash = b.accounts.at("1-1000");
+  std::vector<std::string> expected;
+  {
+    namespace lr = commands::ledger_read;
+    auto db = b.app.db().lock();
+    const auto route = lr::line_route(db->conn(), cash, lr::DateRange::period("2025-02-05", "2025-02-05"), 1);
+    ASSERT_TRUE(route.through_entries);
+    ASSERT_LE(*lr::account_lines(db->conn(), cash, 1000), 4 * route.dated_entries);
+    auto rows = db->conn().query(
+        "SELECT je.date || ' ' || je.entry_number || ' ' || je.description || ' ' || jl.debit_amount || ' ' || "
+        "jl.credit_amount FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id CROSS JOIN "
+        "journal_lines jl ON jl.journal_entry_id = je.id WHERE +jl.account_id = ?1 AND je.is_posted = 1 AND je.date "
+        ">= '2025-02-05' AND je.date <= '2025-02-05' ORDER BY je.date, je.entry_number",
+        cash);
+    ASSERT_TRUE(rows);
+    while (*rows->step()) expected.push_back(rows->text_or_empty(0));
+  }
+  ASSERT_EQ(expected.size(), 18u);
+  std::vector<std::string> got;
+  const Json ledger = b.report("generate_general_ledger",
+                               {{"accountId", cash}, {"startDate", "2025-02-05"}, {"endDate", "2025-02-05"}});
+  for (const auto& e : ledger["entries"]) {
+    got.push_back(e["date"].get<std::string>() + " " + std::to_string(e["entry_number"].get<int64_t>()) + " " +
+                  e["description"].get<std::string>() + " " +
+                  command::format_reply_double(e["debit_amount"].get<double>()) + " " +
+                  command::format_reply_double(e["credit_amount"].get<double>()));
+  }
+  EXPECT_EQ(got, expected);
+}
+
+// An entry number that is not an integer fails the ledger only where one of
+// the account's lines is on that entry, with the engine's own text.
+TEST(GeneralLedger, AnEntryNumberThatIsNotAnIntegerFailsOnlyTheLedgerThatShowsIt) {
+  ReportBook b;
+  for (int i = 0; i < 8; ++i) b.post("2025-03-0" + std::to_string(1 + i % 3), {{"1-1000", 900, 0}, {"4-1000", 0, 900}});
+  const auto other_account = b.post("2025-03-02", {{"5-1001", 300, 0}, {"1-3000", 0, 300}});
+  b.sql("UPDATE journal_entries SET entry_number = 'X-1' WHERE id = ?1", other_account);
+  const Json args = {{"organizationId", b.org},
+                     {"accountId", b.accounts.at("1-1000")},
+                     {"startDate", "2025-03-01"},
+                     {"endDate", "2025-03-31"}};
+  EXPECT_EQ(b.app.ok("generate_general_ledger", args)["entries"].size(), 8u);
+  const auto cash_entry = b.app
+                              .texts("SELECT journal_entry_id FROM journal_lines WHERE account_id = '" +
+                                     b.accounts.at("1-1000") + "' LIMIT 1")
+                              .at(0);
+  b.sql("UPDATE journal_entries SET entry_number = 'X-2' WHERE id = ?1", cash_entry);
+  const auto failed = b.app.call("generate_general_ledger", args);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.text, "Invalid column type Text at index: 1, name: entry_number");
 }
 
 TEST(Reports, PoisonedLockIsReported) {

@@ -485,10 +485,12 @@ TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
   const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
   auto payload = l.payload(entry).json()["data"];
   const auto derived = [&] {
-    return l.app.texts("SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
-                       "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
-                       "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
-                       "ORDER BY 1");
+    return l.app.texts(
+        "SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
+        "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
+        "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
+        "UNION ALL SELECT 'l ' || account_id || lines FROM account_line_counts "
+        "ORDER BY 1");
   };
   const auto before = derived();
   Json fresh = payload;
