@@ -3,9 +3,10 @@
 // program bukira-screen-floor (a bare GTK window with a web view and a tiny
 // page), started in turn, each on an X display of its own watched by the
 // screen probe. Reports both medians and their ratio, from this one run.
-// A measurement, not a test: nothing is asserted about the figures.
+// A measurement, not a test: nothing is asserted about the figures. One
+// start varies by tens of milliseconds, so the medians take 21 starts each.
 //
-//   BUKIRA_BIN=... STARTUP_RUNS=9 dbus-run-session -- node app/e2e/tools/startup-bench.js
+//   BUKIRA_BIN=... STARTUP_RUNS=21 dbus-run-session -- node app/e2e/tools/startup-bench.js
 //   STARTUP_FRAMES=1 ...   also prints every start's frames
 //   STARTUP_BOOK=DIR ...   starts on a copy of DIR as the data folder
 //                          (XDG_DATA_HOME, holding com.bukira.app/) instead
@@ -28,7 +29,7 @@ import path from 'node:path';
 import { bukiraBin } from '../harness/app.js';
 import { firstDrawnFrame, probeBin, startDisplay } from '../harness/screen.js';
 
-const runs = Math.max(1, Number(process.env.STARTUP_RUNS ?? 9));
+const runs = Math.max(1, Number(process.env.STARTUP_RUNS ?? 21));
 const showFrames = Boolean(process.env.STARTUP_FRAMES);
 const book = process.env.STARTUP_BOOK ? path.resolve(process.env.STARTUP_BOOK) : null;
 const INTERVAL_MS = 8;

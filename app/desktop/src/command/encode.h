@@ -2,6 +2,8 @@
 // Encoding of reply values into JSON: records as objects with their fields in
 // declared order (optional fields present as null), lists as arrays.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,24 @@ template <class T>
 inline constexpr bool is_vector_v = false;
 template <class T>
 inline constexpr bool is_vector_v<std::vector<T>> = true;
+
+// The text before each field's value of a record, written once for the
+// program's run: `{"name":` before the first, `,"name":` before the others.
+// A long list writes them for every row.
+template <Record T>
+const std::array<std::string, field_count<T>()>& record_keys() {
+  static const auto keys = [] {
+    std::array<std::string, field_count<T>()> texts;
+    size_t i = 0;
+    std::apply(
+        [&](const auto&... fields) {
+          ((texts[i] = i == 0 ? "{" : ",", append_json_string(texts[i], fields.name), texts[i] += ':', ++i), ...);
+        },
+        T::fields());
+    return texts;
+  }();
+  return keys;
+}
 }  // namespace detail
 
 template <class T>
@@ -102,22 +122,18 @@ void write_json(std::string& out, const T& value) {
     }
     out += ']';
   } else if constexpr (Record<T>) {
-    out += '{';
-    bool first = true;
-    std::apply(
-        [&](const auto&... fields) {
-          (
-              [&] {
-                if (!first) out += ',';
-                first = false;
-                append_json_string(out, fields.name);
-                out += ':';
-                write_json(out, value.*(fields.member));
-              }(),
-              ...);
-        },
-        T::fields());
-    out += '}';
+    if constexpr (field_count<T>() == 0) {
+      out += "{}";
+    } else {
+      const auto& keys = detail::record_keys<T>();
+      size_t i = 0;
+      std::apply(
+          [&](const auto&... fields) {
+            ((out += keys[i++], write_json(out, value.*(fields.member))), ...);
+          },
+          T::fields());
+      out += '}';
+    }
   } else {
     static_assert(sizeof(T) == 0, "no JSON encoding for this type");
   }

@@ -2,18 +2,32 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace bukira::command {
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
+  const auto plain = [](unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; };
+  size_t clean = 0;
+  while (clean < text.size() && plain(static_cast<unsigned char>(text[clean]))) ++clean;
+  if (clean == text.size()) {
+    // Most texts need no escape: quotes and text in one step.
+    const size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* p = out.data() + at;
+    *p = '"';
+    std::memcpy(p + 1, text.data(), text.size());
+    p[text.size() + 1] = '"';
+    return;
+  }
   out += '"';
   // Characters that need no escape are copied in runs, not one by one.
   size_t run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = clean; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (plain(c)) continue;
     out.append(text.data() + run, i - run);
     run = i + 1;
     switch (c) {

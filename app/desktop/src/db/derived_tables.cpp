@@ -35,10 +35,13 @@ CREATE TABLE IF NOT EXISTS account_month_totals (
 );
 )SQL";
 
+// The lines in row order (NOT INDEXED: not in an index's order), the order
+// their postings added them in, so each sum is the one the triggers keep, to
+// the last bit.
 const char* const kMonthTotalsFill = R"SQL(
 INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
 SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
-FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id
+FROM journal_lines jl NOT INDEXED JOIN journal_entries je ON je.id = jl.journal_entry_id
 WHERE je.is_posted = 1
 GROUP BY substr(je.date, 1, 7), jl.account_id
 ORDER BY substr(je.date, 1, 7), jl.account_id;

@@ -277,9 +277,15 @@ constexpr std::array<const char*, 4> kReadIndexes{
 // The lines of each entry in the order the ledger reads them. Writes use it
 // too: every statement that finds an entry's lines, and every check of the
 // references to an entry that is removed or replaced, reads through it.
+// It carries the line's account, so that reading an entry's lines (the
+// reports, the expense list) never visits the lines table; it takes the place
+// of the index without the account that earlier files have. Lines of one
+// entry with equal amounts follow their account in it, not their row: a read
+// that lists them in row order says so.
 constexpr const char* kEntryLinesIndex =
-    "CREATE INDEX IF NOT EXISTS idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, "
-    "credit_amount)";
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_account ON journal_lines(journal_entry_id, debit_amount, "
+    "credit_amount, account_id)";
+constexpr const char* kEarlierEntryLinesIndex = "idx_journal_lines_entry";
 
 // Indexes for the ledger's lookups: an index changes no result, and a file
 // that has them stays readable by every version. Every column that refers to
@@ -374,10 +380,13 @@ Result<void> rebuild_read_indexes(Connection& conn) {
 }
 
 Result<void> set_aside_entry_lines_index(Connection& conn) {
-  return conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_entry");
+  return conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_entry_account");
 }
 
-Result<void> restore_entry_lines_index(Connection& conn) { return conn.execute_batch(kEntryLinesIndex); }
+Result<void> restore_entry_lines_index(Connection& conn) {
+  BUKIRA_TRY(conn.execute_batch(kEntryLinesIndex));
+  return conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex);
+}
 
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the

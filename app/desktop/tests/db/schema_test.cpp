@@ -323,6 +323,38 @@ TEST(InitSchema, EveryReferenceToAnEntryIsIndexed) {
   EXPECT_GE(references, 8u);  // journal_lines and the seven documents, payments and schedules
 }
 
+// A file whose lines are indexed by entry without their account (as earlier
+// versions left it) gets the index with the account in its place, its lines
+// unchanged.
+TEST(InitSchema, EntryIndexOfAnEarlierFileGainsTheAccount) {
+  Folder folder;
+  const std::string lines_index =
+      "SELECT il.name || ':' || group_concat(ii.name, ',') FROM pragma_index_list('journal_lines') il "
+      "JOIN pragma_index_info(il.name) ii WHERE il.origin = 'c' AND il.name LIKE 'idx_journal_lines_entry%' "
+      "GROUP BY il.name";
+  std::vector<std::string> lines;
+  {
+    auto state = start(folder.dir);
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(commands::create_organization(*state, {"Toko Maju", "dagang", std::nullopt}));
+    auto db = state->lock();
+    auto& conn = db->conn();
+    ASSERT_TRUE(conn.execute_batch(
+        "DROP INDEX idx_journal_lines_entry_account; "
+        "CREATE INDEX idx_journal_lines_entry ON journal_lines(journal_entry_id, debit_amount, credit_amount);"));
+    EXPECT_EQ(texts(conn, lines_index),
+              std::vector<std::string>{"idx_journal_lines_entry:journal_entry_id,debit_amount,credit_amount"});
+    lines = dump_table(conn, "journal_lines");
+  }
+  auto state = start(folder.dir);
+  ASSERT_TRUE(state);
+  auto db = state->lock();
+  EXPECT_EQ(texts(db->conn(), lines_index),
+            std::vector<std::string>{
+                "idx_journal_lines_entry_account:journal_entry_id,debit_amount,credit_amount,account_id"});
+  EXPECT_EQ(dump_table(db->conn(), "journal_lines"), lines);
+}
+
 TEST(InitSchema, SecondStartChangesNothing) {
   Folder folder;
   std::map<std::string, std::vector<std::string>> first;

@@ -72,7 +72,7 @@ Result<std::vector<AdjustmentEntry>> list_adjustment_entries(db::DbState& state,
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare("SELECT a.code, a.name, jl.debit_amount, jl.credit_amount, "
                                              "jl.description FROM journal_lines jl JOIN accounts a ON a.id = "
                                              "jl.account_id WHERE jl.journal_entry_id = ?1 "
-                                             "ORDER BY jl.debit_amount DESC"));
+                                             "ORDER BY jl.debit_amount DESC, jl.credit_amount DESC, jl.rowid DESC"));
   for (auto& e : entries) {
     lines.reset();
     lines.bind_all(e.id);

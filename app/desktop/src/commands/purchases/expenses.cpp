@@ -85,23 +85,46 @@ Result<command::JsonText> list_expenses(db::DbState& state, std::string organiza
   // Every line of each expense entry, the entry's lines together: those on
   // expense accounts are listed, and the entry is paid when one of its lines
   // credits cash. A line whose account does not exist counts for neither.
+  // The lines are read from their entry's index alone, which holds every
+  // column of theirs the list needs. It gives an entry's lines by amount;
+  // lines of equal amounts are listed as they were written (by row), put in
+  // that order here rather than by the statement, whose sort per entry would
+  // cost the list a sixth of its time.
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query("SELECT je.source_id, je.organization_id, je.date, jl.account_id, je.description, "
-                               "jl.debit_amount, je.id, je.created_at, jl.credit_amount > 0 "
+                               "jl.debit_amount, je.id, je.created_at, jl.credit_amount > 0, jl.credit_amount, "
+                               "jl.rowid "
                                "FROM journal_entries je JOIN journal_lines jl ON jl.journal_entry_id = je.id "
                                "WHERE je.organization_id = ?1 AND je.source_type = 'expense' AND je.is_posted = 1 "
                                "ORDER BY je.date DESC, je.entry_number DESC",
                                organization_id));
   command::ListReply<Expense> reply(entries * 2, 320);
   // The entry's listed lines wait until all of its lines are read.
+  struct LineOrder {
+    double debit = 0;
+    double credit = 0;
+    int64_t row = 0;
+    size_t slot = 0;
+  };
   std::vector<Expense> listed;
+  std::vector<LineOrder> order;
   size_t used = 0;
   bool paid = false;
   std::optional<std::string> entry;
   auto finish_entry = [&] {
+    // Equal amounts lie together: each such run goes by row.
+    for (size_t i = 1; i < used; ++i) {
+      for (size_t j = i; j > 0; --j) {
+        const LineOrder& a = order[j - 1];
+        const LineOrder& b = order[j];
+        if (a.debit != b.debit || a.credit != b.credit || a.row < b.row) break;
+        std::swap(order[j - 1], order[j]);
+      }
+    }
     for (size_t i = 0; i < used; ++i) {
-      listed[i].is_paid = paid;
-      reply.add(listed[i]);
+      Expense& e = listed[order[i].slot];
+      e.is_paid = paid;
+      reply.add(e);
     }
     used = 0;
     paid = false;
@@ -122,7 +145,11 @@ Result<command::JsonText> list_expenses(db::DbState& state, std::string organiza
     paid = paid || (a.cash && row.integer_or_zero(8) != 0);
     if (!a.expense) return {};
     if (a.unreadable) return *a.unreadable;
-    if (used == listed.size()) listed.emplace_back();
+    if (used == listed.size()) {
+      listed.emplace_back();
+      order.emplace_back();
+    }
+    order[used] = {row.real_or_zero(5), row.real_or_zero(9), row.integer_or_zero(10), used};
     Expense& e = listed[used++];
     // An expense entry that came without a document id (a synchronised or
     // sample entry) is named by its entry rather than failing the whole list.

@@ -224,5 +224,25 @@ TEST(ListAdjustmentEntries, ListsThePeriodsAdjustmentsDepreciationAndStockCounts
             Json::array());
 }
 
+// Lines of equal amounts are listed last written first, whichever way their
+// accounts' ids sort.
+TEST(ListAdjustmentEntries, EqualLinesKeepTheirOrderWhateverTheirAccounts) {
+  for (const bool larger_id_first : {true, false}) {
+    Books b;
+    std::vector<std::string> codes{"1-1000", "2-1000"};
+    if ((b.account(codes[0]) > b.account(codes[1])) != larger_id_first) std::swap(codes[0], codes[1]);
+    b.post("2025-03-28", "adjustment",
+           {{b.account("5-1001"), 100, 0, std::nullopt},
+            {b.account(codes[0]), 0, 50, std::nullopt},
+            {b.account(codes[1]), 0, 50, std::nullopt}});
+    const auto list = b.app.ok("list_adjustment_entries",
+                               {{"organizationId", b.org}, {"periodStart", "2025-03-01"}, {"periodEnd", "2025-03-31"}});
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0]["lines"].size(), 3u);
+    EXPECT_EQ(list[0]["lines"][1]["account_code"], codes[1]) << larger_id_first;
+    EXPECT_EQ(list[0]["lines"][2]["account_code"], codes[0]) << larger_id_first;
+  }
+}
+
 }  // namespace
 }  // namespace bukira

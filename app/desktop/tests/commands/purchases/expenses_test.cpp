@@ -236,5 +236,30 @@ TEST(ListExpenses, SameListAsReadLineByLine) {
   EXPECT_EQ(b.app.call("list_expenses", {{"organizationId", b.org}}).text, expenses_read_plainly(b));
 }
 
+// Two expense lines of one entry with equal amounts are listed in the order
+// they were written, whichever way their accounts' ids sort.
+TEST(ListExpenses, EqualLinesOfAnEntryKeepTheOrderTheyWereWrittenIn) {
+  for (const bool larger_id_first : {true, false}) {
+    Books b;
+    std::vector<std::string> codes{"5-1000", "5-1002"};
+    if ((b.account(codes[0]) > b.account(codes[1])) != larger_id_first) std::swap(codes[0], codes[1]);
+    {
+      ledger::NewEntry e{b.org, "2025-03-11", "Dua beban", "expense", "exp-dua", {}};
+      e.lines = {{b.account(codes[0]), 40, 0, std::nullopt},
+                 {b.account(codes[1]), 40, 0, std::nullopt},
+                 {b.account("1-1000"), 0, 80, std::nullopt}};
+      auto db = b.app.db().lock();
+      auto tx = db::Transaction::begin(db->conn());
+      ASSERT_TRUE(ledger::post_entry(*db, e));
+      ASSERT_TRUE(tx->commit());
+    }
+    const Json listed = b.list();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["account_code"], codes[0]) << larger_id_first;
+    EXPECT_EQ(listed[1]["account_code"], codes[1]) << larger_id_first;
+    EXPECT_EQ(listed[1]["is_paid"], true);
+  }
+}
+
 }  // namespace
 }  // namespace bukira

@@ -328,8 +328,9 @@ std::pair<int, std::string> label_by_rule(double amount, const std::optional<std
 }
 
 // The statement read the plain way: every cash line with the code of the
-// first other line the database yields for its entry, ordered by date, then
-// labelled and grouped in that order.
+// first other line of its entry (by amounts, then as written: the order the
+// entry index without accounts gave), ordered by date, then labelled and
+// grouped in that order.
 std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, const std::string& end) {
   namespace lr = commands::ledger_read;
   auto db = b.app.db().lock();
@@ -338,7 +339,7 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
   auto stmt = conn.query(std::string("SELECT je.description, jl.debit_amount - jl.credit_amount, "
                                      "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = "
                                      "jl2.account_id WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> "
-                                     "jl.id LIMIT 1) ") +
+                                     "jl.id ORDER BY jl2.debit_amount, jl2.credit_amount, jl2.rowid LIMIT 1) ") +
                              route.from +
                              " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
                              "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
