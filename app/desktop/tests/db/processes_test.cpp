@@ -276,13 +276,15 @@ TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
     wait_for_the_others(books.dir(), child, 4);
     std::string out;
+    // A pause after every call, as between a user's clicks: the engine's
+    // lock is not fair, and three processes writing without a break can keep
+    // a fourth waiting past its busy time-out when every write is slow.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
     for (int i = 0; i < 20; ++i) {
       out += expect(app, "seed_sample_data", Json::object());
+      pause();
       out += expect(app, "remove_sample_data", Json::object());
-      // A pause between rounds, as between a user's clicks: the engine's lock
-      // is not fair, and three processes writing without a break can keep a
-      // fourth waiting past its busy time-out when every write is slow.
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pause();
     }
     return out;
   });
