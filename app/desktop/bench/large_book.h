@@ -75,6 +75,15 @@ class LargeBook {
   // The book every benchmark of a business area shares.
   static LargeBook& shared() { return of(shared_entries()); }
 
+  // A book of `entries` entries that no other benchmark writes to: for the
+  // figures of a whole book, which the shared one's additions would inflate.
+  static LargeBook& untouched(int entries) {
+    static std::map<int, std::unique_ptr<LargeBook>> books;
+    auto& book = books[entries];
+    if (!book) book.reset(new LargeBook(entries));
+    return *book;
+  }
+
   // The book of `entries` entries (the shared one for its size).
   static LargeBook& of(int entries) {
     static std::map<int, std::unique_ptr<LargeBook>> books;

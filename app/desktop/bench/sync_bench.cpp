@@ -1,6 +1,7 @@
-// Full synchronisation and sample data: the export of the shared 100,000-entry
-// book, its application to a fresh data folder, the load of each embedded
-// scenario and the wipe of the large book (on a copy, so the shared book stays).
+// Full synchronisation and sample data: the export of a 100,000-entry book that
+// no other benchmark adds to, its application to a fresh data folder, the load
+// of each embedded scenario and the wipe of the large book (on a copy, so the
+// shared book stays).
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ struct Folder {
 };
 
 void BM_ExportAllForSync(benchmark::State& st) {
-  auto& book = bench::LargeBook::shared();
+  auto& book = bench::LargeBook::untouched(bench::shared_entries());
   size_t bytes = 0;
   for (auto _ : st) bytes = book.call("export_all_for_sync", {{"organizationId", book.org()}}).size();
   st.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
@@ -64,7 +65,7 @@ void BM_ExportAllForSync(benchmark::State& st) {
 BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
-  auto& book = bench::LargeBook::shared();
+  auto& book = bench::LargeBook::untouched(bench::shared_entries());
   const command::Json records = command::parse_json(book.call("export_all_for_sync", {{"organizationId", book.org()}}));
   const command::Json args = {{"input", {{"entities", records}, {"organization_id", book.org()}}}};
   for (auto _ : st) {
