@@ -78,18 +78,14 @@ class LargeBook {
   // A book of `entries` entries that no other benchmark writes to: for the
   // figures of a whole book, which the shared one's additions would inflate.
   static LargeBook& untouched(int entries) {
-    static std::map<int, std::unique_ptr<LargeBook>> books;
-    auto& book = books[entries];
-    if (!book) book.reset(new LargeBook(entries));
-    return *book;
+    static Books books;
+    return made(books, entries);
   }
 
   // The book of `entries` entries (the shared one for its size).
   static LargeBook& of(int entries) {
-    static std::map<int, std::unique_ptr<LargeBook>> books;
-    auto& book = books[entries];
-    if (!book) book.reset(new LargeBook(entries));
-    return *book;
+    static Books books;
+    return made(books, entries);
   }
 
   std::string call(const std::string& name, const command::Json& args) {
@@ -130,6 +126,15 @@ class LargeBook {
   }
 
  private:
+  using Books = std::map<int, std::unique_ptr<LargeBook>>;
+
+  // The book of `entries` entries in `books`, made on first use.
+  static LargeBook& made(Books& books, int entries) {
+    auto& book = books[entries];
+    if (!book) book.reset(new LargeBook(entries));
+    return *book;
+  }
+
   explicit LargeBook(int entries) : entries_(entries) {
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() / ("bukira-ledger-bench-" + std::to_string(rd()));
