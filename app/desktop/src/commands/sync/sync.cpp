@@ -732,25 +732,24 @@ class Applier {
 // Engine settings for one large pull, put back when it ends: a page cache
 // that holds the whole pull (the usual one holds a fraction of a large book,
 // so pages would be written out before the commit and read back for the next
-// record's indexes), and the undo records of savepoints kept in memory
-// instead of a temporary file. Made before the transaction begins, since the
-// engine refuses to move temporary storage inside one.
+// record's indexes). Temporary storage stays in files: in memory, the engine
+// would sort an index's keys in one list on this thread, each key allocated
+// on its own (see IndexSort). A savepoint's undo records, one record's worth,
+// stay in memory all the same.
 //
 // The pull's commit also leaves the copy of its pages from the write-ahead
 // log into the database file to the next write (which finds the log past its
 // threshold and copies it then) or to the connection's close. The commit has
 // already made the log durable, so nothing waits on the copy, and a crash
 // before it loses nothing: the next open reads the pages from the log.
+constexpr int64_t kPullCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+
 class PullSettings {
  public:
   explicit PullSettings(db::Connection& conn) : conn_(conn) {
-    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kCacheKiB) {
+    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kPullCacheKiB) {
       cache_ = *size;
-      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kCacheKiB));
-    }
-    if (auto store = conn.query_int("PRAGMA temp_store"); store && *store != kMemory) {
-      temp_store_ = *store;
-      (void)conn.execute_batch("PRAGMA temp_store = " + std::to_string(kMemory));
+      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kPullCacheKiB));
     }
     if (auto pages = conn.query_int("PRAGMA wal_autocheckpoint"); pages && *pages > 0) {
       checkpoint_pages_ = *pages;
@@ -759,7 +758,6 @@ class PullSettings {
   }
   ~PullSettings() {
     if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
-    if (temp_store_) (void)conn_.execute_batch("PRAGMA temp_store = " + std::to_string(*temp_store_));
     if (checkpoint_pages_) {
       (void)conn_.execute_batch("PRAGMA wal_autocheckpoint = " + std::to_string(*checkpoint_pages_));
     }
@@ -768,12 +766,51 @@ class PullSettings {
   PullSettings& operator=(const PullSettings&) = delete;
 
  private:
-  static constexpr int64_t kCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
-  static constexpr int64_t kMemory = 2;
   db::Connection& conn_;
   std::optional<int64_t> cache_;
-  std::optional<int64_t> temp_store_;
   std::optional<int64_t> checkpoint_pages_;
+};
+
+// Engine settings for building the indexes a large pull set aside, put back
+// when they are built. The engine's sorter sorts keys in chunks no larger
+// than the page cache, several at once on worker threads, and merges them;
+// with the pull's whole-book cache it would sort every key in one list on
+// this thread. So for the builds the cache is cut to the engine's smallest
+// chunk, while it still spills pages only past the size it had: the pages the
+// pull wrote stay in memory, and the sorter's chunks go to temporary files.
+class IndexSort {
+ public:
+  explicit IndexSort(db::Connection& conn) : conn_(conn) {
+    // The spill threshold reads as the cache's size in pages while it is on
+    // (the engine's default), and 0 while it is off.
+    auto size = conn.query_int("PRAGMA cache_size");
+    auto spill = conn.query_int("PRAGMA cache_spill");
+    auto threads = conn.query_int("PRAGMA threads");
+    if (!size || !spill || !threads) return;
+    cache_ = *size;
+    spills_ = *spill > 0;
+    threads_ = *threads;
+    if (spills_) (void)conn.execute_batch("PRAGMA cache_spill = " + std::to_string(*spill));
+    (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kChunkKiB));
+    (void)conn.execute_batch("PRAGMA threads = " + std::to_string(kWorkers));
+  }
+  ~IndexSort() {
+    if (!cache_) return;
+    (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
+    // Back to spilling past the cache's size, whatever that is.
+    if (spills_) (void)conn_.execute_batch("PRAGMA cache_spill = 1");
+    (void)conn_.execute_batch("PRAGMA threads = " + std::to_string(threads_));
+  }
+  IndexSort(const IndexSort&) = delete;
+  IndexSort& operator=(const IndexSort&) = delete;
+
+ private:
+  static constexpr int64_t kChunkKiB = -1024;
+  static constexpr int64_t kWorkers = 3;
+  db::Connection& conn_;
+  std::optional<int64_t> cache_;
+  bool spills_ = false;
+  int64_t threads_ = 0;
 };
 
 // Pulls of fewer entries keep the usual settings and the row-by-row totals.
@@ -853,8 +890,11 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   }
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
   if (plan.bulk) {
-    BUKIRA_TRY(applier.index_entry_lines());
-    BUKIRA_TRY(db::rebuild_read_indexes(conn));
+    {
+      IndexSort sort(conn);
+      BUKIRA_TRY(applier.index_entry_lines());
+      BUKIRA_TRY(db::rebuild_read_indexes(conn));
+    }
     BUKIRA_TRY(db::rebuild_derived_tables(conn));
   }
   BUKIRA_TRY(tx.commit());
