@@ -331,6 +331,14 @@ class Applier {
     return {};
   }
 
+  // Loads into a journal without entries or lines: the posted entries and
+  // lines it writes are kept for computing the derived tables, until a record
+  // changes a row the load wrote (or a stored one).
+  void keep_written() { written_.emplace(); }
+
+  // The rows kept, if they are still all of the journal's posted rows.
+  db::WrittenJournal* written() { return written_ ? &*written_ : nullptr; }
+
   // The index of each entry's lines, built again if it was set aside.
   Result<void> index_entry_lines() {
     if (!entry_lines_aside_) return {};
@@ -440,6 +448,7 @@ class Applier {
     if (*other) return refused(std::move(**other));
     const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
     if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
+    written_.reset();
     BUKIRA_TRY(index_entry_lines());
     // The lines go first; a refused entry keeps them.
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
@@ -633,9 +642,15 @@ class Applier {
     auto inserted = write_entry(row, false);
     if (inserted) {
       // A new entry: when one of its lines is refused, it is taken out again.
-      if (!lines) return Outcome{};
+      if (!lines) {
+        keep(row, to_write);
+        return Outcome{};
+      }
       BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
-      if (!refusal) return Outcome{};
+      if (!refusal) {
+        keep(row, to_write);
+        return Outcome{};
+      }
       BUKIRA_TRY(index_entry_lines());
       BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
       BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
@@ -648,6 +663,7 @@ class Applier {
     // A stored entry under the id or the number: written again under a
     // savepoint, since REPLACE removes the stored rows that hold either (and
     // checks what refers to them through the index of entries' lines).
+    written_.reset();
     BUKIRA_TRY(index_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
@@ -709,6 +725,7 @@ class Applier {
       BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
       if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
       if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
+      written_.reset();
       if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
                               "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                               l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
@@ -719,9 +736,21 @@ class Applier {
     return std::optional<std::string>{};
   }
 
+  // Keeps a new entry just written whole, when rows are kept and it is
+  // posted (only posted entries count in the tables kept from them). Its
+  // texts and its lines' accounts are moved, not copied: the record is done
+  // with them.
+  void keep(EntryRow& row, std::vector<LineToWrite>& lines) {
+    if (!written_ || row.posted != 1) return;
+    const size_t entry = written_->entries.size();
+    written_->entries.push_back({std::move(row.date), std::move(row.description)});
+    for (auto& l : lines) written_->lines.push_back({entry, std::move(l.account_id), l.debit, l.credit});
+  }
+
   db::Db& db_;
   db::Connection& conn_;
   std::optional<std::string> org_;
+  std::optional<db::WrittenJournal> written_;
   bool entry_lines_aside_ = false;
   db::Statement* insert_entry_ = nullptr;
   db::Statement* insert_line_ = nullptr;
@@ -886,7 +915,11 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   if (plan.bulk) {
     BUKIRA_TRY(db::pause_derived_tables(conn));
     BUKIRA_TRY(db::pause_read_indexes(conn));
-    if (plan.empty_journal) BUKIRA_TRY(applier.set_aside_entry_lines_index());
+    if (plan.empty_journal) {
+      BUKIRA_TRY(applier.set_aside_entry_lines_index());
+      BUKIRA_TRY_ASSIGN(int64_t stored_lines, conn.query_int("SELECT EXISTS (SELECT 1 FROM journal_lines)"));
+      if (stored_lines == 0) applier.keep_written();
+    }
   }
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
   if (plan.bulk) {
@@ -895,7 +928,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
       BUKIRA_TRY(applier.index_entry_lines());
       BUKIRA_TRY(db::rebuild_read_indexes(conn));
     }
-    BUKIRA_TRY(db::rebuild_derived_tables(conn));
+    BUKIRA_TRY(db::rebuild_derived_tables(conn, applier.written()));
   }
   BUKIRA_TRY(tx.commit());
   return result;
