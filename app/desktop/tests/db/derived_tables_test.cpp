@@ -130,6 +130,18 @@ std::vector<std::string> indexes_of(TestApp& app) {
                    "name");
 }
 
+// The derived tables computed again from a read of the journal, as a large
+// batch of writes does at its end.
+void rebuild_in_one_pass(TestApp& app) {
+  auto db = app.db().lock();
+  auto tx = db::Transaction::begin(db->conn());
+  ASSERT_TRUE(tx);
+  ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+  auto rebuilt = db::rebuild_derived_tables(db->conn());
+  ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+  ASSERT_TRUE(tx->commit());
+}
+
 struct RandomBook {
   explicit RandomBook(unsigned seed) : rng(seed) {
     for (const auto& org : {app.create_org("Toko A"), app.create_org("Toko B")}) {
@@ -377,15 +389,6 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
 // the plain fills it falls back on for an amount that is not a number and a
 // key that is neither text nor null.
 TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
-  const auto rebuild = [](RandomBook& book) {
-    auto db = book.app.db().lock();
-    auto tx = db::Transaction::begin(db->conn());
-    ASSERT_TRUE(tx);
-    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
-    auto rebuilt = db::rebuild_derived_tables(db->conn());
-    ASSERT_TRUE(rebuilt) << rebuilt.error().message;
-    ASSERT_TRUE(tx->commit());
-  };
   // The first line (by storage order) of the first posted cash entry.
   const std::string cash_line =
       "(SELECT MIN(jl.rowid) FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je "
@@ -419,7 +422,7 @@ TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
     book.exec("PRAGMA foreign_keys = OFF");
     for (const auto& change : c.changes) book.exec(change);
     book.exec("PRAGMA foreign_keys = ON");
-    rebuild(book);
+    rebuild_in_one_pass(book.app);
     expect_derived_tables_match(book.app);
   }
 }
@@ -626,15 +629,7 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
                              "'pulled-600')"),
               0);
     const auto pulled = derived(book.app);
-    {
-      auto db = book.app.db().lock();
-      auto tx = db::Transaction::begin(db->conn());
-      ASSERT_TRUE(tx);
-      ASSERT_TRUE(db::pause_derived_tables(db->conn()));
-      auto rebuilt = db::rebuild_derived_tables(db->conn());
-      ASSERT_TRUE(rebuilt) << rebuilt.error().message;
-      ASSERT_TRUE(tx->commit());
-    }
+    rebuild_in_one_pass(book.app);
     EXPECT_EQ(pulled, derived(book.app));
     expect_derived_tables_match(book.app);
   }
