@@ -422,7 +422,7 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheNextWrite) {
     }
     const auto file_before = std::filesystem::file_size(app.db_file());
     // The engine settings the pull changes for its run and for building its
-    // indexes (its lines' keys fill more than one of the sorter's chunks).
+    // indexes.
     const std::vector<std::string> settings{"PRAGMA cache_size", "PRAGMA cache_spill", "PRAGMA threads",
                                             "PRAGMA temp_store"};
     std::vector<int64_t> settings_before;
