@@ -1,6 +1,7 @@
 #include "db/derived_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -496,7 +497,27 @@ using Label = std::pair<int64_t, std::optional<std::string>>;  // section, label
 // A row of cash_flow_days: account, date, section, label.
 using CashKey = std::tuple<std::string, std::string, int64_t, std::string>;
 
-Result<void> fill_in_one_pass(Connection& conn) {
+// Whether the rows a load wrote can stand in for reading the journal back:
+// every date cuts to its month by bytes as the engine cuts it by characters
+// (plain ASCII), and every amount reads back as it was written (finite).
+bool usable(const WrittenJournal& written) {
+  for (const auto& entry : written.entries) {
+    for (const char c : entry.date) {
+      if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+  }
+  for (const auto& line : written.lines) {
+    if (!std::isfinite(line.debit) || !std::isfinite(line.credit) || line.entry >= written.entries.size()) return false;
+  }
+  return true;
+}
+
+// An amount as the engine reads it back: a whole number is stored as an
+// integer, so a negative zero returns as zero.
+double as_stored(double amount) { return amount == 0 ? 0.0 : amount; }
+
+Result<void> fill_in_one_pass(Connection& conn, WrittenJournal* written) {
+  if (written && !usable(*written)) written = nullptr;
   bool keyed = true;    // every key is a text or null
   bool numbers = true;  // every amount of a posted entry is a number
   std::unordered_map<std::string, KnownAccount> accounts;
@@ -515,7 +536,43 @@ Result<void> fill_in_one_pass(Connection& conn) {
   std::vector<PostedEntry> entries;
   std::unordered_map<std::string, size_t> entry_of;
   std::vector<std::string> months;
-  {
+  std::vector<PassLine> lines;
+  std::unordered_map<MonthAccount, std::pair<double, double>, MonthAccountHash> totals;  // -> debit, credit
+  // Like the triggers, which take an account's totals out with it.
+  const auto add_line = [&](const PassLine& line) {
+    if (line.account) {
+      auto& sums = totals[MonthAccount{entries[line.entry].month, line.account_id}];
+      sums.first += line.debit;
+      sums.second += line.credit;
+    }
+    lines.push_back(line);
+  };
+  if (written) {
+    // The rows as the load wrote them, in the order it wrote them: every key
+    // a text, every amount a number.
+    std::unordered_map<std::string, size_t> month_of;
+    entries.reserve(written->entries.size());
+    for (auto& entry : written->entries) {
+      auto month = month_of.emplace(entry.date.substr(0, 7), months.size());
+      if (month.second) months.push_back(month.first->first);
+      entries.push_back(PostedEntry{month.first->second, std::move(entry.date), std::move(entry.description), true});
+    }
+    lines.reserve(written->lines.size());
+    for (const auto& written_line : written->lines) {
+      PassLine line;
+      line.entry = written_line.entry;
+      if (auto account = accounts.find(written_line.account_id); account != accounts.end()) {
+        line.account_id = &account->first;
+        line.account = &account->second;
+      }
+      line.text_id = true;
+      line.debit = as_stored(written_line.debit);
+      line.credit = as_stored(written_line.credit);
+      line.amount = line.debit - line.credit;
+      add_line(line);
+    }
+  }
+  if (!written) {
     std::unordered_map<std::string, size_t> month_of;
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7), date, description, typeof(date) = 'text' "
                                               "AND typeof(description) = 'text', typeof(id) IN ('text', 'null') FROM "
@@ -532,9 +589,7 @@ Result<void> fill_in_one_pass(Connection& conn) {
     }));
   }
   // The lines of posted entries, in storage order, summed by month and account.
-  std::vector<PassLine> lines;
-  std::unordered_map<MonthAccount, std::pair<double, double>, MonthAccountHash> totals;  // -> debit, credit
-  {
+  if (!written) {
     BUKIRA_TRY_ASSIGN(auto stmt,
                       conn.prepare("SELECT journal_entry_id, account_id, typeof(id) = 'text', debit_amount, "
                                    "credit_amount, debit_amount - credit_amount, typeof(debit_amount) IN ('integer', "
@@ -571,13 +626,7 @@ Result<void> fill_in_one_pass(Connection& conn) {
       line.debit = row.real_or_zero(3);
       line.credit = row.real_or_zero(4);
       line.amount = row.real_or_zero(5);
-      // Like the triggers, which take an account's totals out with it.
-      if (line.account) {
-        auto& sums = totals[MonthAccount{entries[line.entry].month, line.account_id}];
-        sums.first += line.debit;
-        sums.second += line.credit;
-      }
-      lines.push_back(line);
+      add_line(line);
       return {};
     }));
   }
@@ -768,8 +817,8 @@ Result<void> pause_derived_tables(Connection& conn) {
   return {};
 }
 
-Result<void> rebuild_derived_tables(Connection& conn) {
-  BUKIRA_TRY(fill_in_one_pass(conn));
+Result<void> rebuild_derived_tables(Connection& conn, WrittenJournal* written) {
+  BUKIRA_TRY(fill_in_one_pass(conn, written));
   BUKIRA_TRY(conn.execute_batch("DELETE FROM entry_day_counts;"));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   BUKIRA_TRY(conn.execute_batch("DELETE FROM account_line_counts;"));

@@ -130,6 +130,18 @@ std::vector<std::string> indexes_of(TestApp& app) {
                    "name");
 }
 
+// The derived tables computed again from a read of the journal, as a large
+// batch of writes does at its end.
+void rebuild_in_one_pass(TestApp& app) {
+  auto db = app.db().lock();
+  auto tx = db::Transaction::begin(db->conn());
+  ASSERT_TRUE(tx);
+  ASSERT_TRUE(db::pause_derived_tables(db->conn()));
+  auto rebuilt = db::rebuild_derived_tables(db->conn());
+  ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+  ASSERT_TRUE(tx->commit());
+}
+
 struct RandomBook {
   explicit RandomBook(unsigned seed) : rng(seed) {
     for (const auto& org : {app.create_org("Toko A"), app.create_org("Toko B")}) {
@@ -377,15 +389,6 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
 // the plain fills it falls back on for an amount that is not a number and a
 // key that is neither text nor null.
 TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
-  const auto rebuild = [](RandomBook& book) {
-    auto db = book.app.db().lock();
-    auto tx = db::Transaction::begin(db->conn());
-    ASSERT_TRUE(tx);
-    ASSERT_TRUE(db::pause_derived_tables(db->conn()));
-    auto rebuilt = db::rebuild_derived_tables(db->conn());
-    ASSERT_TRUE(rebuilt) << rebuilt.error().message;
-    ASSERT_TRUE(tx->commit());
-  };
   // The first line (by storage order) of the first posted cash entry.
   const std::string cash_line =
       "(SELECT MIN(jl.rowid) FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je "
@@ -419,7 +422,7 @@ TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
     book.exec("PRAGMA foreign_keys = OFF");
     for (const auto& change : c.changes) book.exec(change);
     book.exec("PRAGMA foreign_keys = ON");
-    rebuild(book);
+    rebuild_in_one_pass(book.app);
     expect_derived_tables_match(book.app);
   }
 }
@@ -539,6 +542,95 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
     expect_derived_tables_match(book.app);
     EXPECT_EQ(indexes_of(book.app), indexes_before) << "the indexes set aside for the pull are back";
     for (int i = 0; i < 20; ++i) book.step();
+    expect_derived_tables_match(book.app);
+  }
+}
+
+// A large pull into an empty journal computes the month totals and the cash
+// movements from the rows it wrote rather than reading them back: with
+// refusals among them (before any write and part-way), unposted entries and
+// an entry without lines, the tables hold the very sums, to the last bit, that
+// reading the journal back gives. Rows it cannot take as written (a date that
+// is not plain ASCII, a line id given twice) send it to the read.
+TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWould) {
+  const auto derived = [](TestApp& app) {
+    return app.texts(
+        "SELECT 'm|' || account_id || '|' || month || '|' || quote(debit_total) || '|' || quote(credit_total) FROM "
+        "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || section || '|' || label "
+        "|| '|' || quote(amount) || '|' || lines FROM cash_flow_days UNION ALL SELECT 'd|' || organization_id || '|' "
+        "|| date || '|' || entries || '|' || other_numbers FROM entry_day_counts UNION ALL SELECT 'l|' || account_id "
+        "|| '|' || lines FROM account_line_counts ORDER BY 1");
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Json& records);  // of the 1,200 records, before the pull
+    int applied;
+  };
+  const std::vector<Case> cases{
+      {"taken as written", [](Json&) {}, 1198},
+      {"a date that is not plain ASCII", [](Json& records) { records[900]["data"]["date"] = "2024-0\u0663-05"; },
+       1198},
+      {"a line id given twice",
+       [](Json& records) {
+         Json& lines = records[900]["data"]["lines"];
+         Json earlier = lines[0];
+         earlier["debit_amount"] = 12.34;
+         lines.insert(lines.begin(), earlier);
+       },
+       1198},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RandomBook book(12);
+    ASSERT_EQ(book.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
+    const std::string org = book.orgs[0];
+    const auto& ids = book.accounts[org];
+    const std::vector<std::string> descriptions{"Tarik", "Setor", "Bayar listrik"};
+    Json records = Json::array();
+    for (int i = 0; i < 1200; ++i) {
+      const std::string id = "pulled-" + std::to_string(i);
+      // Cash (the first account) on one side of half of the entries.
+      const bool cash = book.pick(2) == 0;
+      const bool cash_in = book.pick(2) == 0;
+      auto account = [&](bool cash_side) {
+        return cash && cash_side ? ids[0] : ids[static_cast<size_t>(1 + book.pick(static_cast<int>(ids.size()) - 1))];
+      };
+      Json lines = Json::array();
+      double total = 0;
+      for (int n = 0, count = 1 + book.pick(3); n < count; ++n) {
+        const double a = book.amount();
+        total += a;
+        lines.push_back({{"id", id + "-d" + std::to_string(n)}, {"account_id", account(cash_in && n == 0)},
+                         {"debit_amount", a}, {"credit_amount", 0}, {"description", nullptr}});
+      }
+      lines.push_back({{"id", id + "-c"}, {"account_id", account(!cash_in)}, {"debit_amount", 0},
+                       {"credit_amount", total}, {"description", "Lawan"}});
+      records.push_back({{"entity_type", "journal_entry"},
+                         {"entity_id", id},
+                         {"action", "create"},
+                         {"data",
+                          {{"id", id}, {"organization_id", org}, {"entry_number", i + 1}, {"date", book.date()},
+                           {"description", descriptions[static_cast<size_t>(book.pick(3))]},
+                           {"is_posted", book.pick(5) == 0 ? 0 : 1}, {"lines", lines}}},
+                         {"timestamp", "2025-06-15T09:00:00.000Z"}});
+    }
+    // Refused before its rows are written, and after its first line.
+    records[300]["data"]["lines"][0]["account_id"] = "no-such-account";
+    records[600]["data"]["lines"].back()["id"] = "pulled-10-c";
+    records[600]["data"]["is_posted"] = 1;
+    records[650]["data"].erase("lines");
+    records[650]["data"]["is_posted"] = 1;
+    c.change(records);
+    auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
+    EXPECT_EQ(result["applied"], c.applied);
+    EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-300: Akun no-such-account tidak ditemukan",
+                                             "journal_entry/pulled-600: Baris jurnal pulled-10-c milik entri lain"}));
+    EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id IN ('pulled-300', "
+                             "'pulled-600')"),
+              0);
+    const auto pulled = derived(book.app);
+    rebuild_in_one_pass(book.app);
+    EXPECT_EQ(pulled, derived(book.app));
     expect_derived_tables_match(book.app);
   }
 }

@@ -331,6 +331,14 @@ class Applier {
     return {};
   }
 
+  // Loads into a journal without entries or lines: the posted entries and
+  // lines it writes are kept for computing the derived tables, until a record
+  // changes a row the load wrote (or a stored one).
+  void keep_written() { written_.emplace(); }
+
+  // The rows kept, if they are still all of the journal's posted rows.
+  db::WrittenJournal* written() { return written_ ? &*written_ : nullptr; }
+
   // The index of each entry's lines, built again if it was set aside.
   Result<void> index_entry_lines() {
     if (!entry_lines_aside_) return {};
@@ -440,6 +448,7 @@ class Applier {
     if (*other) return refused(std::move(**other));
     const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
     if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
+    written_.reset();
     BUKIRA_TRY(index_entry_lines());
     // The lines go first; a refused entry keeps them.
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
@@ -633,9 +642,15 @@ class Applier {
     auto inserted = write_entry(row, false);
     if (inserted) {
       // A new entry: when one of its lines is refused, it is taken out again.
-      if (!lines) return Outcome{};
+      if (!lines) {
+        keep(row, to_write);
+        return Outcome{};
+      }
       BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
-      if (!refusal) return Outcome{};
+      if (!refusal) {
+        keep(row, to_write);
+        return Outcome{};
+      }
       BUKIRA_TRY(index_entry_lines());
       BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
       BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
@@ -648,6 +663,7 @@ class Applier {
     // A stored entry under the id or the number: written again under a
     // savepoint, since REPLACE removes the stored rows that hold either (and
     // checks what refers to them through the index of entries' lines).
+    written_.reset();
     BUKIRA_TRY(index_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
@@ -709,6 +725,7 @@ class Applier {
       BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
       if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
       if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
+      written_.reset();
       if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
                               "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                               l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
@@ -719,9 +736,21 @@ class Applier {
     return std::optional<std::string>{};
   }
 
+  // Keeps a new entry just written whole, when rows are kept and it is
+  // posted (only posted entries count in the tables kept from them). Its
+  // texts and its lines' accounts are moved, not copied: the record is done
+  // with them.
+  void keep(EntryRow& row, std::vector<LineToWrite>& lines) {
+    if (!written_ || row.posted != 1) return;
+    const size_t entry = written_->entries.size();
+    written_->entries.push_back({std::move(row.date), std::move(row.description)});
+    for (auto& l : lines) written_->lines.push_back({entry, std::move(l.account_id), l.debit, l.credit});
+  }
+
   db::Db& db_;
   db::Connection& conn_;
   std::optional<std::string> org_;
+  std::optional<db::WrittenJournal> written_;
   bool entry_lines_aside_ = false;
   db::Statement* insert_entry_ = nullptr;
   db::Statement* insert_line_ = nullptr;
@@ -732,25 +761,24 @@ class Applier {
 // Engine settings for one large pull, put back when it ends: a page cache
 // that holds the whole pull (the usual one holds a fraction of a large book,
 // so pages would be written out before the commit and read back for the next
-// record's indexes), and the undo records of savepoints kept in memory
-// instead of a temporary file. Made before the transaction begins, since the
-// engine refuses to move temporary storage inside one.
+// record's indexes). Temporary storage stays in files: in memory, the engine
+// would sort an index's keys in one list on this thread, each key allocated
+// on its own (see IndexSort). A savepoint's undo records, one record's worth,
+// stay in memory all the same.
 //
 // The pull's commit also leaves the copy of its pages from the write-ahead
 // log into the database file to the next write (which finds the log past its
 // threshold and copies it then) or to the connection's close. The commit has
 // already made the log durable, so nothing waits on the copy, and a crash
 // before it loses nothing: the next open reads the pages from the log.
+constexpr int64_t kPullCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+
 class PullSettings {
  public:
   explicit PullSettings(db::Connection& conn) : conn_(conn) {
-    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kCacheKiB) {
+    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kPullCacheKiB) {
       cache_ = *size;
-      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kCacheKiB));
-    }
-    if (auto store = conn.query_int("PRAGMA temp_store"); store && *store != kMemory) {
-      temp_store_ = *store;
-      (void)conn.execute_batch("PRAGMA temp_store = " + std::to_string(kMemory));
+      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kPullCacheKiB));
     }
     if (auto pages = conn.query_int("PRAGMA wal_autocheckpoint"); pages && *pages > 0) {
       checkpoint_pages_ = *pages;
@@ -759,7 +787,6 @@ class PullSettings {
   }
   ~PullSettings() {
     if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
-    if (temp_store_) (void)conn_.execute_batch("PRAGMA temp_store = " + std::to_string(*temp_store_));
     if (checkpoint_pages_) {
       (void)conn_.execute_batch("PRAGMA wal_autocheckpoint = " + std::to_string(*checkpoint_pages_));
     }
@@ -768,12 +795,51 @@ class PullSettings {
   PullSettings& operator=(const PullSettings&) = delete;
 
  private:
-  static constexpr int64_t kCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
-  static constexpr int64_t kMemory = 2;
   db::Connection& conn_;
   std::optional<int64_t> cache_;
-  std::optional<int64_t> temp_store_;
   std::optional<int64_t> checkpoint_pages_;
+};
+
+// Engine settings for building the indexes a large pull set aside, put back
+// when they are built. The engine's sorter sorts keys in chunks no larger
+// than the page cache, several at once on worker threads, and merges them;
+// with the pull's whole-book cache it would sort every key in one list on
+// this thread. So for the builds the cache is cut to the engine's smallest
+// chunk, while it still spills pages only past the size it had: the pages the
+// pull wrote stay in memory, and the sorter's chunks go to temporary files.
+class IndexSort {
+ public:
+  explicit IndexSort(db::Connection& conn) : conn_(conn) {
+    // The spill threshold reads as the cache's size in pages while it is on
+    // (the engine's default), and 0 while it is off.
+    auto size = conn.query_int("PRAGMA cache_size");
+    auto spill = conn.query_int("PRAGMA cache_spill");
+    auto threads = conn.query_int("PRAGMA threads");
+    if (!size || !spill || !threads) return;
+    cache_ = *size;
+    spills_ = *spill > 0;
+    threads_ = *threads;
+    if (spills_) (void)conn.execute_batch("PRAGMA cache_spill = " + std::to_string(*spill));
+    (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kChunkKiB));
+    (void)conn.execute_batch("PRAGMA threads = " + std::to_string(kWorkers));
+  }
+  ~IndexSort() {
+    if (!cache_) return;
+    (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
+    // Back to spilling past the cache's size, whatever that is.
+    if (spills_) (void)conn_.execute_batch("PRAGMA cache_spill = 1");
+    (void)conn_.execute_batch("PRAGMA threads = " + std::to_string(threads_));
+  }
+  IndexSort(const IndexSort&) = delete;
+  IndexSort& operator=(const IndexSort&) = delete;
+
+ private:
+  static constexpr int64_t kChunkKiB = -1024;
+  static constexpr int64_t kWorkers = 3;
+  db::Connection& conn_;
+  std::optional<int64_t> cache_;
+  bool spills_ = false;
+  int64_t threads_ = 0;
 };
 
 // Pulls of fewer entries keep the usual settings and the row-by-row totals.
@@ -849,13 +915,20 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   if (plan.bulk) {
     BUKIRA_TRY(db::pause_derived_tables(conn));
     BUKIRA_TRY(db::pause_read_indexes(conn));
-    if (plan.empty_journal) BUKIRA_TRY(applier.set_aside_entry_lines_index());
+    if (plan.empty_journal) {
+      BUKIRA_TRY(applier.set_aside_entry_lines_index());
+      BUKIRA_TRY_ASSIGN(int64_t stored_lines, conn.query_int("SELECT EXISTS (SELECT 1 FROM journal_lines)"));
+      if (stored_lines == 0) applier.keep_written();
+    }
   }
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
   if (plan.bulk) {
-    BUKIRA_TRY(applier.index_entry_lines());
-    BUKIRA_TRY(db::rebuild_read_indexes(conn));
-    BUKIRA_TRY(db::rebuild_derived_tables(conn));
+    {
+      IndexSort sort(conn);
+      BUKIRA_TRY(applier.index_entry_lines());
+      BUKIRA_TRY(db::rebuild_read_indexes(conn));
+    }
+    BUKIRA_TRY(db::rebuild_derived_tables(conn, applier.written()));
   }
   BUKIRA_TRY(tx.commit());
   return result;

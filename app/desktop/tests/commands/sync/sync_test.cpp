@@ -421,9 +421,21 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheNextWrite) {
                                 {"lines", lines}}));
     }
     const auto file_before = std::filesystem::file_size(app.db_file());
+    // The engine settings the pull changes for its run and for building its
+    // indexes.
+    const std::vector<std::string> settings{"PRAGMA cache_size", "PRAGMA cache_spill", "PRAGMA threads",
+                                            "PRAGMA temp_store"};
+    std::vector<int64_t> settings_before;
+    for (const auto& setting : settings) settings_before.push_back(app.count(setting));
     auto result = app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
     EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[]})");
     EXPECT_EQ(app.count("PRAGMA wal_autocheckpoint"), 1000) << "the usual threshold is back";
+    for (size_t i = 0; i < settings.size(); ++i) EXPECT_EQ(app.count(settings[i]), settings_before[i]) << settings[i];
+    EXPECT_EQ(app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
+    EXPECT_EQ(app.texts("SELECT group_concat(journal_entry_id, ' ') FROM (SELECT journal_entry_id FROM journal_lines "
+                        "INDEXED BY idx_journal_lines_account_entry WHERE account_id = '" + account.at("4-1000") +
+                        "' AND debit_amount = 0 AND credit_amount BETWEEN 2999 AND 3001)"),
+              std::vector<std::string>{"pulled-2999 pulled-3000 pulled-3001"});
     EXPECT_EQ(std::filesystem::file_size(app.db_file()), file_before) << "the pages are still in the log";
     EXPECT_GT(std::filesystem::file_size(dir / (std::string(db::kDatabaseFileName) + "-wal")), 1000u * 4096)
         << "past the threshold";
