@@ -56,9 +56,14 @@ test-fuzz: deps
 # The engine's benchmarks, then the first screen against its floor (a bare
 # GTK and WebKit window), each started on displays of their own.
 # The flat-cost benchmarks also run on a book of a million entries (about
-# two minutes to build).
+# two minutes to build). The whole-book export and pull run first, in a
+# process of their own, as the application holds one book: beside the other
+# benchmarks' books, a million-entry one among them, the pull's memory comes
+# fresh from the system and it reads about a second slower.
+SYNC_BENCHES = ExportAllForSync|ApplyRemoteChanges
 bench: build
-	BUKIRA_BENCH_MILLION=1 $(BIN)/bukira_bench
+	$(BIN)/bukira_bench --benchmark_filter='$(SYNC_BENCHES)'
+	BUKIRA_BENCH_MILLION=1 $(BIN)/bukira_bench --benchmark_filter='-$(SYNC_BENCHES)'
 	BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e run --silent bench:startup
 
 clean:
