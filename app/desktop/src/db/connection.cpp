@@ -1,11 +1,12 @@
 #include "db/connection.h"
-#include "db/page_cache.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <limits>
 #include <thread>
+
+#include "db/page_cache.h"
 
 namespace bukira::db {
 

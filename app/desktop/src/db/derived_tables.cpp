@@ -571,64 +571,67 @@ Result<void> fill_in_one_pass(Connection& conn, WrittenJournal* written) {
       line.amount = line.debit - line.credit;
       add_line(line);
     }
-  }
-  if (!written) {
-    std::unordered_map<std::string, size_t> month_of;
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, substr(date, 1, 7), date, description, typeof(date) = 'text' "
-                                              "AND typeof(description) = 'text', typeof(id) IN ('text', 'null') FROM "
-                                              "journal_entries WHERE is_posted = 1"));
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      if (row.integer_or_zero(5) == 0) keyed = false;
-      if (row.is_null(0)) return {};
-      if (!entry_of.emplace(row.text_or_empty(0), entries.size()).second) return {};
-      auto month = month_of.emplace(row.text_or_empty(1), months.size());
-      if (month.second) months.push_back(month.first->first);
-      entries.push_back(PostedEntry{month.first->second, row.text_or_empty(2), row.text_or_empty(3),
-                                    row.integer_or_zero(4) != 0});
-      return {};
-    }));
-  }
-  // The lines of posted entries, in storage order, summed by month and account.
-  if (!written) {
-    BUKIRA_TRY_ASSIGN(auto stmt,
-                      conn.prepare("SELECT journal_entry_id, account_id, typeof(id) = 'text', debit_amount, "
-                                   "credit_amount, debit_amount - credit_amount, typeof(debit_amount) IN ('integer', "
-                                   "'real') AND typeof(credit_amount) IN ('integer', 'real'), "
-                                   "typeof(journal_entry_id) IN ('text', 'null') AND typeof(account_id) IN ('text', "
-                                   "'null') FROM journal_lines ORDER BY rowid"));
-    std::string key;  // read into again and again, for the look-ups
-    // An entry's lines mostly lie one after another: the entry found for the
-    // line before is looked up again only when the key changes.
-    std::string entry_key;
-    std::string last_entry_key;
-    std::optional<size_t> last_entry;
-    bool looked_up = false;
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      if (row.integer_or_zero(7) == 0) keyed = false;
-      if (row.is_null(0) || !row.text_into(0, entry_key)) return {};
-      if (!looked_up || entry_key != last_entry_key) {
-        auto entry = entry_of.find(entry_key);
-        last_entry = entry == entry_of.end() ? std::nullopt : std::optional<size_t>(entry->second);
-        last_entry_key.swap(entry_key);
-        looked_up = true;
-      }
-      if (!last_entry) return {};
-      if (row.integer_or_zero(6) == 0) numbers = false;
-      PassLine line;
-      line.entry = *last_entry;
-      if (!row.is_null(1) && row.text_into(1, key)) {
-        if (auto account = accounts.find(key); account != accounts.end()) {
-          line.account_id = &account->first;
-          line.account = &account->second;
+  } else {
+    // The posted entries, by their id.
+    {
+      std::unordered_map<std::string, size_t> month_of;
+      BUKIRA_TRY_ASSIGN(auto stmt,
+                        conn.prepare("SELECT id, substr(date, 1, 7), date, description, typeof(date) = 'text' "
+                                     "AND typeof(description) = 'text', typeof(id) IN ('text', 'null') FROM "
+                                     "journal_entries WHERE is_posted = 1"));
+      BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+        if (row.integer_or_zero(5) == 0) keyed = false;
+        if (row.is_null(0)) return {};
+        if (!entry_of.emplace(row.text_or_empty(0), entries.size()).second) return {};
+        auto month = month_of.emplace(row.text_or_empty(1), months.size());
+        if (month.second) months.push_back(month.first->first);
+        entries.push_back(
+            PostedEntry{month.first->second, row.text_or_empty(2), row.text_or_empty(3), row.integer_or_zero(4) != 0});
+        return {};
+      }));
+    }
+    // The lines of posted entries, in storage order, summed by month and account.
+    {
+      BUKIRA_TRY_ASSIGN(auto stmt,
+                        conn.prepare("SELECT journal_entry_id, account_id, typeof(id) = 'text', debit_amount, "
+                                     "credit_amount, debit_amount - credit_amount, typeof(debit_amount) IN ('integer', "
+                                     "'real') AND typeof(credit_amount) IN ('integer', 'real'), "
+                                     "typeof(journal_entry_id) IN ('text', 'null') AND typeof(account_id) IN ('text', "
+                                     "'null') FROM journal_lines ORDER BY rowid"));
+      std::string key;  // read into again and again, for the look-ups
+      // An entry's lines mostly lie one after another: the entry found for the
+      // line before is looked up again only when the key changes.
+      std::string entry_key;
+      std::string last_entry_key;
+      std::optional<size_t> last_entry;
+      bool looked_up = false;
+      BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
+        if (row.integer_or_zero(7) == 0) keyed = false;
+        if (row.is_null(0) || !row.text_into(0, entry_key)) return {};
+        if (!looked_up || entry_key != last_entry_key) {
+          auto entry = entry_of.find(entry_key);
+          last_entry = entry == entry_of.end() ? std::nullopt : std::optional<size_t>(entry->second);
+          last_entry_key.swap(entry_key);
+          looked_up = true;
         }
-      }
-      line.text_id = row.integer_or_zero(2) != 0;
-      line.debit = row.real_or_zero(3);
-      line.credit = row.real_or_zero(4);
-      line.amount = row.real_or_zero(5);
-      add_line(line);
-      return {};
-    }));
+        if (!last_entry) return {};
+        if (row.integer_or_zero(6) == 0) numbers = false;
+        PassLine line;
+        line.entry = *last_entry;
+        if (!row.is_null(1) && row.text_into(1, key)) {
+          if (auto account = accounts.find(key); account != accounts.end()) {
+            line.account_id = &account->first;
+            line.account = &account->second;
+          }
+        }
+        line.text_id = row.integer_or_zero(2) != 0;
+        line.debit = row.real_or_zero(3);
+        line.credit = row.real_or_zero(4);
+        line.amount = row.real_or_zero(5);
+        add_line(line);
+        return {};
+      }));
+    }
   }
 
   BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals; DELETE FROM cash_flow_days;"));
