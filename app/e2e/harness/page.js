@@ -146,9 +146,17 @@ function helpersFor(currentApp, wait) {
       await element.click();
     });
 
+  // Replaces a field's text by typing over it, as a user does: its whole
+  // text is selected and the first key replaces it. WebDriver's clear() is
+  // not used: it writes through the field's `value`, which React records as
+  // its own write, and sends only a change event, so React sees no change and
+  // keeps the old text in its state; a screen drawn again before the first
+  // key (a reply arriving meanwhile) puts the old text back and the keys are
+  // added to it. Nor is the field emptied first: a field the page refills
+  // when emptied (a year reading 0) would keep what it put there.
   async function typeInto(css, text) {
     const field = await find(css);
-    await field.clear();
+    await driver().executeScript('const [field] = arguments; field.focus(); field.select();', field);
     await field.sendKeys(text);
   }
 
