@@ -1,6 +1,6 @@
-// Run by the window once the page document is loaded and on its way to the
-// screen (the document itself runs no script, so nothing holds its first
-// paint back). The window served the document with the first screen the page
+// Run by the window once the page document's first frame has been drawn
+// (the document itself runs no script, so nothing holds its first paint
+// back). The window served the document with the first screen the page
 // reported last: the sign-in card (data-first-screen="signin", rendered from
 // the card's own component when the page was built) or the start-up screen.
 // The stored user decides: with a signed-in user stored, the start-up screen

@@ -1,4 +1,4 @@
-// Run by the window once the page document is loaded, while the page's
+// Run by the window after the page document's first frame, while the page's
 // script is still loading: sends the calls the first screen waits for (the
 // stored sign-in token, the organisation and its accounts), so that their
 // answers are in when the script asks for them. The bridge module hands each

@@ -1,7 +1,7 @@
-// Run by the window once the page document is loaded, before the page's own
-// script: the window wrote in the theme the page reported last, so the first
-// frame already had it; the stored theme is the page's own and wins when the
-// two differ.
+// Run by the window after the page document's first frame, before the
+// page's own script: the window wrote in the theme the page reported last,
+// so the first frame already had it; the stored theme is the page's own and
+// wins when the two differ.
 (function () {
   var theme = 'light';
   try {
