@@ -3,8 +3,8 @@ import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
 // The sign-in card sets its text in every weight of Inter. Asked for in the
-// page's head, the fonts load while the script is still being read, instead
-// of after the card's first layout, which would then be laid out again.
+// page's head, the fonts load with the stylesheet, instead of after the
+// card's first layout, which would then be laid out again.
 function preloadFirstScreenFonts(): Plugin {
   return {
     name: 'bukira-preload-fonts',
@@ -25,8 +25,41 @@ function preloadFirstScreenFonts(): Plugin {
   };
 }
 
+// The page document runs no script of its own: any script in it would hold
+// the first paint back until it had run. The window runs the start-up
+// scripts once the first frame is drawn (public/first-screen.js loads the
+// entry last), so the document only names its entry module; the module's
+// preloads go with it, as the entry's own imports fetch them. The stylesheet
+// comes after the fonts' preloads: the first layout, which follows the
+// stylesheet, then finds the card's fonts loaded and lays its text out once,
+// without looking through the system's fonts for stand-ins.
+function entryAfterFirstPaint(): Plugin {
+  return {
+    name: 'bukira-entry-after-first-paint',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html) {
+        const entry = /<script type="module" crossorigin src="([^"]+)"><\/script>\s*/;
+        const stylesheet = /<link rel="stylesheet"[^>]*>\s*/;
+        const foundEntry = entry.exec(html);
+        const foundStylesheet = stylesheet.exec(html);
+        if (!foundEntry || !foundStylesheet) throw new Error('the page document has no entry module or stylesheet');
+        return html
+          .replace(entry, '')
+          .replace(stylesheet, '')
+          .replace(/<link rel="modulepreload"[^>]*>\s*/g, '')
+          .replace(
+            '</head>',
+            `  ${foundStylesheet[0].trim()}\n    <meta name="bukira-entry" content="${foundEntry[1]}">\n  </head>`,
+          );
+      },
+    },
+  };
+}
+
 // The sign-in card, rendered from its component, goes into the page document
-// beside the start-up screen (public/first-screen.js shows one of them): a
+// beside the start-up screen (the window shows one of them): a
 // signed-out start has the finished card in its first frame, and the page's
 // script takes the same markup over (src/startPage.tsx).
 function carrySignInCard(): Plugin {
@@ -65,7 +98,7 @@ async function writeSignInCard(root: string, html: string): Promise<string> {
 
 // The build output is embedded into the desktop executable (app/dist).
 export default defineConfig({
-  plugins: [react(), carrySignInCard(), preloadFirstScreenFonts()],
+  plugins: [react(), carrySignInCard(), preloadFirstScreenFonts(), entryAfterFirstPaint()],
   base: '/',
   build: {
     outDir: '../dist',

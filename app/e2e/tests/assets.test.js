@@ -27,9 +27,20 @@ function fetchFromPage(driver, requestPath) {
   );
 }
 
-async function sha256(file) {
+async function sha256(text) {
   const { createHash } = await import('node:crypto');
-  return createHash('sha256').update(await readFile(file)).digest('hex');
+  return createHash('sha256').update(text).digest('hex');
+}
+
+// The built page document as the window serves it on a fresh data folder:
+// the light theme and the sign-in card written into its root element.
+async function servedPageDocument() {
+  const built = await readFile(path.join(dist, 'index.html'), 'utf8');
+  assert.ok(built.includes('<html lang="id">'), 'the built document starts with <html lang="id">');
+  return built.replace(
+    '<html lang="id">',
+    '<html lang="id" data-theme="light" style="background: #f9fafb" data-first-screen="signin">',
+  );
 }
 
 describe('the embedded files', { timeout: 120000 }, () => {
@@ -38,7 +49,7 @@ describe('the embedded files', { timeout: 120000 }, () => {
 
   before(async () => {
     app = await startApp();
-    page = { sha256: await sha256(path.join(dist, 'index.html')) };
+    page = { sha256: await sha256(await servedPageDocument()) };
   });
   after(() => app?.stop());
 
@@ -80,7 +91,7 @@ describe('the embedded files', { timeout: 120000 }, () => {
       const answer = await fetchFromPage(app.driver, requestPath);
       assert.equal(answer.status, 200, requestPath);
       assert.match(answer.type, type, requestPath);
-      assert.equal(answer.sha256, await sha256(path.join(dist, requestPath)), requestPath);
+      assert.equal(answer.sha256, await sha256(await readFile(path.join(dist, requestPath))), requestPath);
     }
   });
 

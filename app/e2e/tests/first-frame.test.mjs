@@ -3,10 +3,20 @@
 // shows, and with the dark theme chosen no light frame comes before it.
 
 import assert from 'node:assert/strict';
-import { readdir, readFile } from 'node:fs/promises';
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterEach, describe, test } from 'node:test';
-import { appsPerTest, firstDrawnFrame, lightFramesUntilDrawn, pageHelpers, startDisplay, watchScreen } from '../harness/index.js';
+import {
+  appsPerTest,
+  bukiraBin,
+  firstDrawnFrame,
+  lightFramesUntilDrawn,
+  pageHelpers,
+  startDisplay,
+  watchScreen,
+} from '../harness/index.js';
 
 const apps = appsPerTest();
 let display;
@@ -40,7 +50,61 @@ async function restartWatched(app, options) {
 // The blue of the sign-in card's logo and button; the start-up screen has none.
 const CARD_BLUE = '2563eb';
 
+// The application started as a user starts it (no automation), on fresh
+// folders: { dataDir (its data folder), stop() }.
+async function startPlain(display, prepare) {
+  const root = await mkdtemp(path.join(tmpdir(), 'bukira-e2e-plain-'));
+  const env = { PATH: process.env.PATH, DISPLAY: display, NO_AT_BRIDGE: '1' };
+  for (const [name, folder] of [['HOME', 'home'], ['XDG_DATA_HOME', 'data'], ['XDG_CONFIG_HOME', 'config'], ['XDG_CACHE_HOME', 'cache']]) {
+    env[name] = path.join(root, folder);
+    await mkdir(env[name]);
+  }
+  const dataDir = path.join(env.XDG_DATA_HOME, 'com.bukira.app');
+  await mkdir(dataDir);
+  await prepare(dataDir);
+  const child = spawn(bukiraBin, [], { env, stdio: 'ignore', detached: true });
+  return {
+    dataDir,
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) {
+        const ended = new Promise((resolve) => child.once('exit', resolve));
+        process.kill(-child.pid, 'SIGTERM');
+        await ended;
+      }
+      await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    },
+  };
+}
+
+async function eventually(check, message, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  while (!(await check())) {
+    if (Date.now() > end) assert.fail(message);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 describe('the first frames on the screen', { timeout: 180000 }, () => {
+  test('started by a user, the page starts after its first frame and shows the card a stale record hid', async () => {
+    display = await startDisplay();
+    // The window last heard of a signed-in user, but no user is stored.
+    const watch = watchScreen(display.display, { mark: CARD_BLUE });
+    const app = await startPlain(display.display, (dataDir) => writeFile(path.join(dataDir, 'window-first-screen'), 'startup\n'));
+    try {
+      const frames = await watch.frames;
+      const drawn = firstDrawnFrame(frames);
+      assert.ok(drawn, 'the window never showed the page');
+      assert.equal(drawn.mark, 0, 'the first frame was not the start-up screen the window kept');
+      assert.ok(frames.at(-1).mark > 0, 'the page never showed the sign-in card');
+      // The page's own script ran: it told the window what the next start shows.
+      const kept = () => readFile(path.join(app.dataDir, 'window-first-screen'), 'utf8').then((text) => text.trim());
+      await eventually(async () => (await kept()) === 'signin', 'the page never reported its first screen');
+    } finally {
+      await app.stop();
+    }
+  });
+
+
   test('a fresh start shows the start-up screen, then the sign-in', async () => {
     display = await startDisplay();
     const watch = watchScreen(display.display);
@@ -74,9 +138,10 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     await (await page.find('.theme-switch')).click();
     await page.waitFor(async () => (await keptTheme(app.dataHome)) === 'dark', 'the window kept no dark theme');
 
-    const frames = await restartWatched(app);
+    const frames = await restartWatched(app, { mark: CARD_BLUE });
     const drawn = firstDrawnFrame(frames);
     assert.ok(drawn, 'the window never showed the page');
+    assert.equal(drawn.mark, 0, 'a signed-in start showed the sign-in card');
     assert.deepEqual(lightFramesUntilDrawn(frames), [], 'a light frame before the dark page');
     assert.equal(await app.driver.executeScript('return document.documentElement.dataset.theme'), 'dark');
 

@@ -1,8 +1,9 @@
-// Runs while the page's script is still loading: sends the calls the first
-// screen waits for (the stored sign-in token, the organisation and its
-// accounts), so that their answers are in when the script asks for them. The
-// bridge module hands each answer to the first identical call, once
-// (services/bridge.ts); the page's start-up makes exactly these calls.
+// Run by the window after the page document's first frame, while the page's
+// script is still loading: sends the calls the first screen waits for (the
+// stored sign-in token, the organisation and its accounts), so that their
+// answers are in when the script asks for them. The bridge module hands each
+// answer to the first identical call, once (services/bridge.ts); the page's
+// start-up makes exactly these calls.
 (function () {
   var handlers = window.webkit && window.webkit.messageHandlers;
   var bridge = handlers && handlers.bukira;

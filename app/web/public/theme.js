@@ -1,5 +1,7 @@
-// Runs before the first paint: the stored theme colours the very first frame,
-// so a dark theme never starts with a light flash.
+// Run by the window after the page document's first frame, before the
+// page's own script: the window wrote in the theme the page reported last,
+// so the first frame already had it; the stored theme is the page's own and
+// wins when the two differ.
 (function () {
   var theme = 'light';
   try {
@@ -7,6 +9,8 @@
   } catch (e) {
     // Storage unavailable: the light theme.
   }
-  document.documentElement.setAttribute('data-theme', theme);
-  document.documentElement.style.background = theme === 'dark' ? '#111827' : '#f9fafb';
+  var root = document.documentElement;
+  if (root.getAttribute('data-theme') === theme) return;
+  root.setAttribute('data-theme', theme);
+  root.style.background = theme === 'dark' ? '#111827' : '#f9fafb';
 })();

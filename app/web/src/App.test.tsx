@@ -116,6 +116,22 @@ describe('start-up', () => {
     expect(told.mock.calls).toEqual([['dark'], ['light']]);
   });
 
+  it('tells the window the first screen of its next start: at start, at sign-out and at sign-in', async () => {
+    const told = vi.fn(async () => null);
+    window.webkit = { ...window.webkit, messageHandlers: { ...window.webkit?.messageHandlers, bukiraFirstScreen: { postMessage: told } } };
+    database(testOrganization);
+    await start({ user: { name: 'Sari' }, token: 'tok' });
+    await screen.findByRole('heading', { name: /^Selamat datang/ });
+    expect(told.mock.calls).toEqual([['startup']]);
+
+    act(() => state().logout());
+    expect(await screen.findByRole('tab', { name: 'Masuk' })).toBeInTheDocument();
+    expect(told.mock.calls).toEqual([['startup'], ['signin']]);
+
+    act(() => useAppStore.setState({ user: { name: 'Sari' } }));
+    expect(told.mock.calls).toEqual([['startup'], ['signin'], ['startup']]);
+  });
+
   it('a stored user and an empty database lead to the gate without any organisation work', async () => {
     database(null);
     await start({ user: { name: 'Sari' }, token: 'tok' });

@@ -7,7 +7,7 @@ import { ToastStack } from './components/ToastStack';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import { startedOnCarriedCard } from './screens/signin/carriedCard';
 import LoginScreen from './screens/signin/LoginScreen';
-import { reportWindowTheme } from './services/bridge';
+import { reportWindowFirstScreen, reportWindowTheme } from './services/bridge';
 import { runScheduledTransactions } from './services/scheduled';
 import { registerOrganization, startBackgroundSync, stopBackgroundSync } from './services/sync';
 import { runUpdateCheck } from './services/updater';
@@ -134,6 +134,9 @@ export default function App() {
     reportWindowTheme(theme);
   }, [theme]);
 
+  const signedIn = user !== null;
+  useEffect(() => reportWindowFirstScreen(signedIn), [signedIn]);
+
   useEffect(() => {
     window.addEventListener('keydown', handleShortcut);
     return () => window.removeEventListener('keydown', handleShortcut);
@@ -166,7 +169,6 @@ export default function App() {
   // background: at a start with a stored user they load beside the
   // organisation, so the first screen does not wait for them, and moving
   // between screens never waits for one. The sign-in screen loads none.
-  const signedIn = user !== null;
   useEffect(() => {
     if (!signedIn) return;
     const timer = setTimeout(() => {

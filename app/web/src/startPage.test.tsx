@@ -3,6 +3,7 @@ import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
 import firstScreenScript from '../public/first-screen.js?raw';
+import themeScript from '../public/theme.js?raw';
 import { withSignInCard } from './screens/signin/signInMarkup';
 import { apiLogout, readStoredUser } from './services/cloudAccount';
 import { stopBackgroundSync } from './services/sync';
@@ -14,11 +15,14 @@ import { TEST_CLOUD } from './test/cloudSignIn';
 let root: Root | null = null;
 let pageErrors: string[];
 
-// The page as the window loads it: the built document's body, and its
-// first-screen script run before the page's own script.
-function loadDocument() {
+// The page as the window loads it: the built document's body, served with
+// the first screen the window kept (the sign-in card unless told otherwise),
+// and its first-screen script run before the page's own script.
+function loadDocument(windowShows: 'signin' | 'startup' = 'signin') {
   const built = new DOMParser().parseFromString(withSignInCard(pageDocument), 'text/html');
   document.body.innerHTML = built.body.innerHTML;
+  if (windowShows === 'signin') document.documentElement.setAttribute('data-first-screen', 'signin');
+  else document.documentElement.removeAttribute('data-first-screen');
   new Function(firstScreenScript)();
 }
 
@@ -72,18 +76,56 @@ afterEach(() => {
 });
 
 describe('the first screen chosen before the page script runs', () => {
-  it.each([
+  const stored = [
     ['nothing stored', null],
     ['an empty text', ''],
     ['a user', '{"name":"Sari"}'],
     ['broken text', '{"name":'],
     ['a list', '[]'],
     ['null', 'null'],
-  ])('with %s as the stored user, shows the card exactly when the page finds nobody signed in', (_, stored) => {
-    if (stored !== null) localStorage.setItem('bukira-user', stored);
-    loadDocument();
-    const card = document.documentElement.dataset.firstScreen === 'signin';
-    expect(card).toBe(readStoredUser() === null);
+  ] as const;
+  it.each(stored.flatMap(([name, value]) => (['signin', 'startup'] as const).map((shown) => [name, shown, value] as const)))(
+    'with %s as the stored user and the window serving %s, shows the card exactly when the page finds nobody signed in',
+    (_, shown, value) => {
+      if (value !== null) localStorage.setItem('bukira-user', value);
+      loadDocument(shown);
+      const card = document.documentElement.dataset.firstScreen === 'signin';
+      expect(card).toBe(readStoredUser() === null);
+      // Clicks are kept exactly while the card waits for the page's script.
+      expect(window.__BUKIRA_EARLY_INPUT__ !== undefined).toBe(card);
+    },
+  );
+
+  it('loads the entry module the document names, once', () => {
+    const meta = document.createElement('meta');
+    meta.name = 'bukira-entry';
+    meta.content = '/assets/index-abc.js';
+    document.head.append(meta);
+    try {
+      loadDocument();
+      const scripts = [...document.head.querySelectorAll('script[type="module"]')];
+      expect(scripts.map((script) => script.getAttribute('src'))).toEqual(['/assets/index-abc.js']);
+      scripts.forEach((script) => script.remove());
+    } finally {
+      meta.remove();
+    }
+  });
+
+  it.each([
+    ['light', null, 'light', ''],
+    ['light', 'dark', 'dark', 'rgb(17, 24, 39)'],
+    ['dark', 'light', 'light', 'rgb(249, 250, 251)'],
+    ['dark', null, 'light', 'rgb(249, 250, 251)'],
+    ['dark', 'dark', 'dark', ''],
+  ])('with the window serving the %s theme and %s stored, the page has the stored one', (served, kept, theme, colour) => {
+    if (kept) localStorage.setItem('bukira-theme', kept);
+    document.documentElement.setAttribute('data-theme', served);
+    document.documentElement.style.background = '';
+    new Function(themeScript)();
+    expect(document.documentElement.dataset.theme).toBe(theme);
+    expect(document.documentElement.style.background).toBe(colour);
+    document.documentElement.removeAttribute('data-theme');
+    document.documentElement.style.background = '';
   });
 });
 
@@ -133,7 +175,7 @@ describe('the document sign-in card', () => {
 
   it('is not shown to a stored user, who sees the start-up screen until the first screen', async () => {
     localStorage.setItem('bukira-user', '{"name":"Sari"}');
-    loadDocument();
+    loadDocument('startup');
     expect(document.documentElement.dataset.firstScreen).toBeUndefined();
     await start(testOrganization);
     expect(document.getElementById('signin-email')).toBeNull();

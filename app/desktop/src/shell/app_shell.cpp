@@ -22,13 +22,34 @@ const WindowSettings& main_window_settings(const AppContext& context) {
   return context.config.windows.front();
 }
 
-// window.__BUKIRA_CONFIG__ for the page, made from JSON text.
-WebKitUserScript* page_config_script() {
-  const std::string source = "window.__BUKIRA_CONFIG__ = " + page_config_json(effective_config()) + ";";
-  const std::string own_pages = std::string(kAppStartUrl) + "*";
-  const char* allow[] = {own_pages.c_str(), nullptr};
-  return webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+// What starts the page once its document is on the screen: the page's
+// settings as window.__BUKIRA_CONFIG__ (JSON text), then the start-up scripts
+// the front-end build carries. The document itself runs no script, so
+// nothing holds its first paint back.
+std::string page_start_script(const AssetTable& assets) {
+  std::string source = "window.__BUKIRA_CONFIG__ = " + page_config_json(effective_config()) + ";\n";
+  for (const std::string_view key : kPageStartScripts) {
+    const Asset* script = find_asset(assets, key);
+    if (!script) continue;
+    if (auto text = decompress_asset(*script)) source.append(*text).append("\n");
+  }
+  return source;
+}
+
+// The text of a message from the application's own page, or nullopt.
+std::optional<std::string> own_page_text(WebKitWebView* view, JSCValue* message) {
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (!uri || !is_app_url(uri) || !jsc_value_is_string(message)) return std::nullopt;
+  char* text = jsc_value_to_string(message);
+  std::string kept = text ? text : "";
+  g_free(text);
+  return kept;
+}
+
+void reply_nothing(JSCValue* message, WebKitScriptMessageReply* reply) {
+  JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(message));
+  webkit_script_message_reply_return_value(reply, nothing);
+  g_object_unref(nothing);
 }
 
 void open_in_default_browser(const char* uri) {
@@ -68,6 +89,7 @@ AppShell::AppShell(AppContext context, Automation automation)
 }
 
 AppShell::~AppShell() {
+  clear_page_start_sources();
   if (web_context_) g_object_unref(web_context_);
   if (theme_css_) g_object_unref(theme_css_);
 }
@@ -86,7 +108,8 @@ WebKitWebContext* AppShell::create_web_context() {
   }
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  register_app_scheme(web_context, context_.assets, content_security_policy(effective_config().cloud_url));
+  register_app_scheme(web_context, context_.assets, content_security_policy(effective_config().cloud_url),
+                      [this](std::string document) { return with_first_frame(document, kept_theme_, kept_first_screen_); });
   // Every download is the shell's: a file the page built goes where the user
   // says in the save dialog, anything else is refused. WebKit's default would
   // drop it silently into the downloads folder.
@@ -100,26 +123,33 @@ WebKitWebContext* AppShell::create_web_context() {
 
 void AppShell::open_main_window() {
   const WindowSettings& settings = main_window_settings(context_);
+  // The first frame, before the web process has drawn anything, already has
+  // the page's background of the theme the page reported last, and the page
+  // document is served with that theme and first screen written in.
+  if (auto data_dir = app::app_data_dir()) {
+    theme_file_ = window_theme_file(*data_dir);
+    kept_theme_ = read_window_theme(theme_file_);
+    first_screen_file_ = first_screen_file(*data_dir);
+    kept_first_screen_ = read_first_screen(first_screen_file_);
+  }
   web_context_ = create_web_context();
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = page_config_script();
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                       content, "is-controlled-by-automation", automation_ == Automation::on, nullptr));
-  g_object_unref(content);
-  bridge_.attach(webkit_web_view_get_user_content_manager(view_), view_);
-  webkit_user_content_manager_register_script_message_handler_with_reply(
-      webkit_web_view_get_user_content_manager(view_), "bukiraTheme", nullptr);
-  g_signal_connect(webkit_web_view_get_user_content_manager(view_), "script-message-with-reply-received::bukiraTheme",
-                   G_CALLBACK(&AppShell::on_theme_message), this);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                       "is-controlled-by-automation", automation_ == Automation::on, nullptr));
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  bridge_.attach(content, view_);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraTheme", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::bukiraTheme", G_CALLBACK(&AppShell::on_theme_message),
+                   this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraFirstScreen", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::bukiraFirstScreen",
+                   G_CALLBACK(&AppShell::on_first_screen_message), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&AppShell::on_load_changed), this);
+  g_signal_connect_after(view_, "draw", G_CALLBACK(&AppShell::on_view_drawn), this);
+  g_signal_connect(view_, "event", G_CALLBACK(&AppShell::on_view_event), this);
   if (dialog_script_) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        webkit_web_view_get_user_content_manager(view_), "bukiraAutomation", nullptr);
-    g_signal_connect(webkit_web_view_get_user_content_manager(view_),
-                     "script-message-with-reply-received::bukiraAutomation",
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraAutomation", nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::bukiraAutomation",
                      G_CALLBACK(&AppShell::on_automation_message), this);
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&AppShell::on_decide_policy), this);
@@ -151,12 +181,6 @@ void AppShell::open_main_window() {
                    }),
                    this);
 
-  // The first frame, before the web process has drawn anything, already has
-  // the page's background of the theme the page reported last.
-  if (auto data_dir = app::app_data_dir()) {
-    theme_file_ = window_theme_file(*data_dir);
-    kept_theme_ = read_window_theme(theme_file_);
-  }
   apply_window_theme(kept_theme_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -186,22 +210,110 @@ void AppShell::apply_window_theme(WindowTheme theme) {
 gboolean AppShell::on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer self) {
   auto* shell = static_cast<AppShell*>(self);
-  const char* uri = shell->view_ ? webkit_web_view_get_uri(shell->view_) : nullptr;
-  std::optional<WindowTheme> theme;
-  if (uri && is_app_url(uri) && jsc_value_is_string(message)) {
-    char* text = jsc_value_to_string(message);
-    theme = parse_window_theme(text ? text : "");
-    g_free(text);
-  }
-  if (theme) {
+  const auto text = own_page_text(shell->view_, message);
+  if (const auto theme = text ? parse_window_theme(*text) : std::nullopt) {
     shell->apply_window_theme(*theme);
     if (!shell->theme_file_.empty() && shell->kept_theme_ != *theme && store_window_theme(shell->theme_file_, *theme))
       shell->kept_theme_ = *theme;
   }
-  JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(message));
-  webkit_script_message_reply_return_value(reply, nothing);
-  g_object_unref(nothing);
+  reply_nothing(message, reply);
   return TRUE;
+}
+
+// The page reports at start and at every sign-in and sign-out which first
+// screen its next start needs; the window keeps it like the theme.
+gboolean AppShell::on_first_screen_message(WebKitUserContentManager*, JSCValue* message,
+                                           WebKitScriptMessageReply* reply, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  const auto text = own_page_text(shell->view_, message);
+  if (const auto screen = text ? parse_first_screen(*text) : std::nullopt) {
+    if (!shell->first_screen_file_.empty() && shell->kept_first_screen_ != *screen &&
+        store_first_screen(shell->first_screen_file_, *screen))
+      shell->kept_first_screen_ = *screen;
+  }
+  reply_nothing(message, reply);
+  return TRUE;
+}
+
+// The page document is loaded: its first frame is on its way to the screen,
+// drawn without any script. The page's start-up script runs once that frame
+// has been drawn in the window: run earlier, its work in the web process and
+// the calls it makes of this thread would hold the frame back. It runs at
+// once before any input reaches the page (so the page keeps every click and
+// key), after kPageStartLimitMs when no frame comes (a window not shown), and
+// at once under automation, whose commands may act on the page before it
+// is drawn.
+void AppShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  if (event == WEBKIT_LOAD_STARTED) {
+    // A start still due belongs to the document being left.
+    shell->page_start_pending_ = false;
+    shell->clear_page_start_sources();
+  }
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!uri || !is_app_url(uri)) return;
+  shell->page_start_pending_ = true;
+  if (shell->automation_ == Automation::on) {
+    shell->start_page();
+    return;
+  }
+  shell->clear_page_start_sources();
+  shell->page_start_limit_ = g_timeout_add(kPageStartLimitMs, &AppShell::on_page_start_limit, self);
+}
+
+gboolean AppShell::on_view_drawn(GtkWidget*, cairo_t*, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  // Once this frame has reached the window.
+  if (shell->page_start_pending_ && shell->page_start_after_frame_ == 0)
+    shell->page_start_after_frame_ = g_idle_add(&AppShell::on_frame_drawn, self);
+  return FALSE;
+}
+
+gboolean AppShell::on_view_event(GtkWidget*, GdkEvent* event, gpointer self) {
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_KEY_PRESS:
+    case GDK_SCROLL:
+    case GDK_TOUCH_BEGIN:
+      static_cast<AppShell*>(self)->start_page();
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+// Each source ends by returning; only the other one is removed.
+gboolean AppShell::on_page_start_limit(gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  shell->page_start_limit_ = 0;
+  shell->start_page();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean AppShell::on_frame_drawn(gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
+  shell->page_start_after_frame_ = 0;
+  shell->start_page();
+  return G_SOURCE_REMOVE;
+}
+
+void AppShell::clear_page_start_sources() {
+  if (page_start_limit_ != 0) g_source_remove(page_start_limit_);
+  if (page_start_after_frame_ != 0) g_source_remove(page_start_after_frame_);
+  page_start_limit_ = 0;
+  page_start_after_frame_ = 0;
+}
+
+void AppShell::start_page() {
+  if (!page_start_pending_ || !view_) return;
+  page_start_pending_ = false;
+  clear_page_start_sources();
+  if (page_start_.empty()) page_start_ = page_start_script(context_.assets);
+  const std::string source_uri = std::string(kAppStartUrl) + "start-up.js";
+  webkit_web_view_evaluate_javascript(view_, page_start_.data(), static_cast<gssize>(page_start_.size()), nullptr,
+                                      source_uri.c_str(), nullptr, nullptr, nullptr);
 }
 
 // The end-to-end harness's side door, under --automation only: it sets the

@@ -24,6 +24,10 @@ namespace bukira::shell {
 
 enum class Automation { off, on };
 
+// How long after its document has loaded the page starts at the latest when
+// the window draws no frame.
+inline constexpr guint kPageStartLimitMs = 100;
+
 class AppShell final : public PluginHost {
  public:
   AppShell(AppContext context, Automation automation);
@@ -65,6 +69,16 @@ class AppShell final : public PluginHost {
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
   static gboolean on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer self);
+  static gboolean on_first_screen_message(WebKitUserContentManager*, JSCValue* message,
+                                          WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_view_drawn(GtkWidget* view, cairo_t* cr, gpointer self);
+  static gboolean on_view_event(GtkWidget* view, GdkEvent* event, gpointer self);
+  static gboolean on_page_start_limit(gpointer self);
+  static gboolean on_frame_drawn(gpointer self);
+  // Runs the page's start-up script once per loaded document (main thread).
+  void start_page();
+  void clear_page_start_sources();
   static gboolean on_automation_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                         gpointer self);
   static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
@@ -89,6 +103,12 @@ class AppShell final : public PluginHost {
   GtkCssProvider* theme_css_ = nullptr;
   std::filesystem::path theme_file_;             // empty: no data folder, nothing kept
   WindowTheme kept_theme_ = WindowTheme::light;  // what theme_file_ holds
+  std::filesystem::path first_screen_file_;       // empty: no data folder, nothing kept
+  FirstScreen kept_first_screen_ = FirstScreen::sign_in;  // what first_screen_file_ holds
+  std::string page_start_;                                // page_start_script, made at the first load
+  bool page_start_pending_ = false;                       // the loaded document's start-up script has not run
+  guint page_start_limit_ = 0;                            // source: no frame came in time
+  guint page_start_after_frame_ = 0;                      // source: a frame has been drawn
   int exit_code_ = 0;
   std::thread setup_thread_;
 };

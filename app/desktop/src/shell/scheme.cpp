@@ -19,6 +19,7 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
 struct Served {
   const AssetTable* table;
   std::string policy;
+  PageDocumentWriter write_page;
 };
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
@@ -42,6 +43,7 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   auto* body = new std::string(std::move(content).value());
+  if (asset->key == kPageDocument && served.write_page) *body = served.write_page(std::move(*body));
   const std::string type(
       content_type(asset->key, std::span(reinterpret_cast<const unsigned char*>(body->data()), body->size())));
   GBytes* bytes = g_bytes_new_with_free_func(
@@ -65,9 +67,10 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_app_scheme(WebKitWebContext* context, const AssetTable& table, std::string policy) {
+void register_app_scheme(WebKitWebContext* context, const AssetTable& table, std::string policy,
+                         PageDocumentWriter write_page) {
   webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), answer,
-                                         new Served{&table, std::move(policy)},
+                                         new Served{&table, std::move(policy), std::move(write_page)},
                                          [](gpointer data) { delete static_cast<Served*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());

@@ -60,6 +60,51 @@ TEST_F(WindowThemeFile, AFailedWriteKeepsTheThemeBefore) {
   EXPECT_EQ(read_window_theme(file()), WindowTheme::dark);
 }
 
+TEST_F(WindowThemeFile, KeepsTheFirstScreenBesideTheTheme) {
+  const fs::path screen_file = first_screen_file(dir_);
+  EXPECT_EQ(read_first_screen(screen_file), FirstScreen::sign_in) << "a fresh folder has nobody signed in";
+  ASSERT_TRUE(store_first_screen(screen_file, FirstScreen::start_up));
+  ASSERT_TRUE(store_window_theme(file(), WindowTheme::dark));
+  EXPECT_EQ(read_first_screen(screen_file), FirstScreen::start_up);
+  EXPECT_EQ(read_window_theme(file()), WindowTheme::dark);
+  ASSERT_TRUE(store_first_screen(screen_file, FirstScreen::sign_in));
+  EXPECT_EQ(read_first_screen(screen_file), FirstScreen::sign_in);
+
+  for (const std::string text : {"startup\n", "signin"}) {
+    std::ofstream(screen_file, std::ios::binary) << text;
+    EXPECT_EQ(read_first_screen(screen_file), parse_first_screen(text.substr(0, text.find('\n'))));
+  }
+  for (const std::string text : {"", "Startup", "startup please", "dark"}) {
+    std::ofstream(screen_file, std::ios::binary) << text;
+    EXPECT_EQ(read_first_screen(screen_file), FirstScreen::sign_in) << '"' << text << '"';
+  }
+}
+
+TEST(WindowFirstFrame, WritesTheThemeAndTheFirstScreenIntoTheRootElement) {
+  const std::string document = "<!doctype html>\n<html lang=\"id\">\n  <head></head><body><p>&lt;html&gt;</p></body>\n</html>\n";
+  const struct {
+    WindowTheme theme;
+    FirstScreen screen;
+    std::string root;
+  } cases[] = {
+      {WindowTheme::light, FirstScreen::sign_in,
+       R"(<html lang="id" data-theme="light" style="background: #f9fafb" data-first-screen="signin">)"},
+      {WindowTheme::dark, FirstScreen::sign_in,
+       R"(<html lang="id" data-theme="dark" style="background: #111827" data-first-screen="signin">)"},
+      {WindowTheme::dark, FirstScreen::start_up, R"(<html lang="id" data-theme="dark" style="background: #111827">)"},
+  };
+  for (const auto& c : cases) {
+    std::string expected = document;
+    expected.replace(expected.find("<html lang=\"id\">"), std::string("<html lang=\"id\">").size(), c.root);
+    EXPECT_EQ(with_first_frame(document, c.theme, c.screen), expected) << c.root;
+  }
+  // Only a real <html> start tag is written into; a document without one
+  // comes back as it was.
+  EXPECT_EQ(with_first_frame("<htmlx><html>", WindowTheme::light, FirstScreen::start_up),
+            R"(<htmlx><html data-theme="light" style="background: #f9fafb">)");
+  EXPECT_EQ(with_first_frame("<p>no root</p>", WindowTheme::dark, FirstScreen::sign_in), "<p>no root</p>");
+}
+
 TEST(WindowTheme, NamesAndBackgroundsOfBothThemes) {
   EXPECT_EQ(parse_window_theme("dark"), WindowTheme::dark);
   EXPECT_EQ(parse_window_theme("light"), WindowTheme::light);
@@ -67,6 +112,10 @@ TEST(WindowTheme, NamesAndBackgroundsOfBothThemes) {
   EXPECT_EQ(window_theme_name(WindowTheme::dark), "dark");
   EXPECT_EQ(window_background(WindowTheme::dark), "#111827");
   EXPECT_EQ(window_background(WindowTheme::light), "#f9fafb");
+  EXPECT_EQ(parse_first_screen("signin"), FirstScreen::sign_in);
+  EXPECT_EQ(parse_first_screen("startup"), FirstScreen::start_up);
+  EXPECT_EQ(parse_first_screen("login"), std::nullopt);
+  EXPECT_EQ(first_screen_name(FirstScreen::start_up), "startup");
 }
 
 }  // namespace

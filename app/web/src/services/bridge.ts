@@ -6,8 +6,8 @@ interface BridgeHandler {
   postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
 }
 
-interface ThemeHandler {
-  postMessage(theme: string): Promise<unknown>;
+interface WindowHandler {
+  postMessage(word: string): Promise<unknown>;
 }
 
 // A call that public/startup-calls.js sent before this script ran: its
@@ -20,7 +20,9 @@ export interface StartupCall {
 
 declare global {
   interface Window {
-    webkit?: { messageHandlers?: { bukira?: BridgeHandler; bukiraTheme?: ThemeHandler } };
+    webkit?: {
+      messageHandlers?: { bukira?: BridgeHandler; bukiraTheme?: WindowHandler; bukiraFirstScreen?: WindowHandler };
+    };
     __BUKIRA_STARTUP_CALLS__?: StartupCall[];
   }
 }
@@ -54,4 +56,10 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
 // that colour before the page has run. Outside the desktop window, nothing.
 export function reportWindowTheme(theme: string): void {
   window.webkit?.messageHandlers?.bukiraTheme?.postMessage(theme).catch(() => undefined);
+}
+
+// Tells the desktop window which first screen the page's next start shows:
+// the sign-in card while nobody is signed in, the start-up screen otherwise.
+export function reportWindowFirstScreen(signedIn: boolean): void {
+  window.webkit?.messageHandlers?.bukiraFirstScreen?.postMessage(signedIn ? 'startup' : 'signin').catch(() => undefined);
 }

@@ -1,7 +1,7 @@
-// The sign-in card the page document carries (index.html): shown by
-// public/first-screen.js before the page's script runs when no user is
-// stored, then taken over by the script as it is, so nothing on the screen
-// changes. What was done on it in between is not lost: typed text stays in
+// The sign-in card the page document carries (index.html): shown when no
+// user is stored (served so by the window, confirmed by
+// public/first-screen.js before the page's script runs), then taken over by
+// the script as it is, so nothing on the screen changes. What was done on it in between is not lost: typed text stays in
 // its fields and becomes the card's starting values, and the clicks and keys
 // first-screen.js kept are carried out once the page is up.
 
