@@ -26,10 +26,13 @@
   loadPageScript();
 
   function keepEarlyInput() {
-    var early = { actions: [], closed: false };
+    var early = { actions: [], closed: false, ended: false };
     window.__BUKIRA_EARLY_INPUT__ = early;
     // A clicked button; Enter in a field, or a key with Ctrl or the command
-    // key (the page's shortcuts), with what a key event needs again.
+    // key (the page's shortcuts), with what a key event needs again. Once the
+    // page's script has taken the card over (closed), it answers clicks and
+    // keys in fields itself, but its window-wide shortcuts only once it is
+    // up (ended): until then those are still kept.
     document.addEventListener(
       'click',
       function (event) {
@@ -42,8 +45,12 @@
       'keydown',
       function (event) {
         var target = event.target;
-        if (early.closed || !(target instanceof Element)) return;
-        if (!event.ctrlKey && !event.metaKey && !(event.key === 'Enter' && target instanceof HTMLInputElement)) return;
+        if (early.ended || !(target instanceof Element)) return;
+        var shortcut = event.ctrlKey || event.metaKey;
+        var kept = early.closed
+          ? shortcut && !/^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName)
+          : shortcut || (event.key === 'Enter' && target instanceof HTMLInputElement);
+        if (!kept) return;
         early.actions.push({
           target: target,
           key: event.key,

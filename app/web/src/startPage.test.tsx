@@ -173,6 +173,22 @@ describe('the document sign-in card', () => {
     expect(useAppStore.getState().activePage).toBe('reports');
   });
 
+  it('once taken over, still keeps the window-wide shortcuts until the page is up, and nothing after', () => {
+    loadDocument();
+    const early = window.__BUKIRA_EARLY_INPUT__!;
+    const kept = () => early.actions.map((action) => ('key' in action ? `${action.key} on ${action.target.tagName}` : 'click'));
+    early.closed = true; // the page's script has taken the card over
+    fireEvent.click(document.querySelector('.btn-primary')!);
+    fireEvent.keyDown(field('signin-password'), { key: 'Enter' });
+    fireEvent.keyDown(field('signin-email'), { key: 'n', ctrlKey: true });
+    fireEvent.keyDown(document.body, { key: '5', ctrlKey: true });
+    fireEvent.keyDown(document.body, { key: 'x' });
+    expect(kept()).toEqual(['5 on BODY']);
+    early.ended = true; // the page is up and answers its shortcuts itself
+    fireEvent.keyDown(document.body, { key: '6', metaKey: true });
+    expect(kept()).toEqual(['5 on BODY']);
+  });
+
   it('is not shown to a stored user, who sees the start-up screen until the first screen', async () => {
     localStorage.setItem('bukira-user', '{"name":"Sari"}');
     loadDocument('startup');

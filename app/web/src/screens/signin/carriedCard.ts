@@ -13,7 +13,7 @@ export type KeptAction =
 
 declare global {
   interface Window {
-    __BUKIRA_EARLY_INPUT__?: { actions: KeptAction[]; closed: boolean };
+    __BUKIRA_EARLY_INPUT__?: { actions: KeptAction[]; closed: boolean; ended: boolean };
   }
 }
 
@@ -27,7 +27,8 @@ export function carriedSignInCard(): Element | null {
 }
 
 // From here on the page's script answers the card's events, and
-// first-screen.js keeps no more of them.
+// first-screen.js keeps no more of them but the window-wide shortcuts, which
+// answer only once the page is up (App's key listener).
 export function adoptCarriedCard(card: Element): void {
   adopted = card;
   takenOver = true;
@@ -54,6 +55,7 @@ export function replayEarlyInput(): void {
   adopted = null;
   const early = window.__BUKIRA_EARLY_INPUT__;
   delete window.__BUKIRA_EARLY_INPUT__;
+  if (early) early.ended = true;
   for (const action of early?.actions ?? []) {
     if ('key' in action) {
       const { target, ...key } = action;
