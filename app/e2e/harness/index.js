@@ -14,4 +14,4 @@ export {
   WAIT,
   xpathText,
 } from './page.js';
-export { firstDrawnFrame, lightFramesUntilDrawn, probeBin, startDisplay, watchScreen } from './screen.js';
+export { firstDrawnFrame, freshDesktopSession, lightFramesUntilDrawn, probeBin, startDisplay, watchScreen } from './screen.js';

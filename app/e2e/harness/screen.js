@@ -4,8 +4,32 @@
 // not when its pixels were on the screen; these say the latter.
 
 import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { bukiraBin } from './app.js';
+
+// For a start without the driver, as a user starts the application: fresh
+// user folders and the environment of a desktop session on `display`, with
+// no accessibility bridge in the window process and none of the developer's
+// own Bukira settings. Resolves with { root (the folders' parent, removed by
+// the caller), env }.
+export async function freshDesktopSession(display) {
+  const root = await mkdtemp(path.join(tmpdir(), 'bukira-session-'));
+  const [home, data, config, cache] = ['home', 'data', 'config', 'cache'].map((name) => path.join(root, name));
+  await Promise.all([home, data, config, cache].map((dir) => mkdir(dir)));
+  const env = { ...process.env };
+  for (const name of Object.keys(env)) if (name.startsWith('BUKIRA_') || name === 'KESTRO_API_URL') delete env[name];
+  Object.assign(env, {
+    DISPLAY: display,
+    NO_AT_BRIDGE: '1',
+    HOME: home,
+    XDG_DATA_HOME: data,
+    XDG_CONFIG_HOME: config,
+    XDG_CACHE_HOME: cache,
+  });
+  return { root, env };
+}
 
 // Beside the executable under test, unless BUKIRA_SCREEN_PROBE names it.
 export function probeBin() {

@@ -4,14 +4,14 @@
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, describe, test } from 'node:test';
 import {
   appsPerTest,
   bukiraBin,
   firstDrawnFrame,
+  freshDesktopSession,
   lightFramesUntilDrawn,
   pageHelpers,
   startDisplay,
@@ -53,12 +53,7 @@ const CARD_BLUE = '2563eb';
 // The application started as a user starts it (no automation), on fresh
 // folders: { dataDir (its data folder), stop() }.
 async function startPlain(display, prepare) {
-  const root = await mkdtemp(path.join(tmpdir(), 'bukira-e2e-plain-'));
-  const env = { PATH: process.env.PATH, DISPLAY: display, NO_AT_BRIDGE: '1' };
-  for (const [name, folder] of [['HOME', 'home'], ['XDG_DATA_HOME', 'data'], ['XDG_CONFIG_HOME', 'config'], ['XDG_CACHE_HOME', 'cache']]) {
-    env[name] = path.join(root, folder);
-    await mkdir(env[name]);
-  }
+  const { root, env } = await freshDesktopSession(display);
   const dataDir = path.join(env.XDG_DATA_HOME, 'com.bukira.app');
   await mkdir(dataDir);
   await prepare(dataDir);
@@ -103,7 +98,6 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
       await app.stop();
     }
   });
-
 
   test('a fresh start shows the start-up screen, then the sign-in', async () => {
     display = await startDisplay();

@@ -23,11 +23,11 @@
 // first start on the machine sets up (the accessibility bus, disk caches).
 
 import { spawn } from 'node:child_process';
-import { cp, mkdir, mkdtemp, rm } from 'node:fs/promises';
-import { loadavg, tmpdir } from 'node:os';
+import { cp, rm } from 'node:fs/promises';
+import { loadavg } from 'node:os';
 import path from 'node:path';
 import { bukiraBin } from '../harness/app.js';
-import { firstDrawnFrame, probeBin, startDisplay } from '../harness/screen.js';
+import { firstDrawnFrame, freshDesktopSession, probeBin, startDisplay } from '../harness/screen.js';
 
 const runs = Math.max(1, Number(process.env.STARTUP_RUNS ?? 21));
 const showFrames = Boolean(process.env.STARTUP_FRAMES);
@@ -45,24 +45,11 @@ const programs = [
 if (process.env.STARTUP_OTHER) programs.push({ name: 'other', binary: path.resolve(process.env.STARTUP_OTHER) });
 
 // Fresh user folders and the environment of a desktop session, the same for
-// both programs: no accessibility bridge in the window process, and none of
-// the developer's own Bukira settings.
+// both programs, holding a copy of the book when one is named.
 async function freshEnvironment(display) {
-  const root = await mkdtemp(path.join(tmpdir(), 'bukira-startup-'));
-  const [home, data, config, cache] = ['home', 'data', 'config', 'cache'].map((name) => path.join(root, name));
-  await Promise.all([home, data, config, cache].map((dir) => mkdir(dir)));
-  if (book) await cp(book, data, { recursive: true });
-  const env = { ...process.env };
-  for (const name of Object.keys(env)) if (name.startsWith('BUKIRA_') || name === 'KESTRO_API_URL') delete env[name];
-  Object.assign(env, {
-    DISPLAY: display,
-    NO_AT_BRIDGE: '1',
-    HOME: home,
-    XDG_DATA_HOME: data,
-    XDG_CONFIG_HOME: config,
-    XDG_CACHE_HOME: cache,
-  });
-  return { root, env };
+  const session = await freshDesktopSession(display);
+  if (book) await cp(book, session.env.XDG_DATA_HOME, { recursive: true });
+  return session;
 }
 
 function output(child, limit = 64 * 1024) {

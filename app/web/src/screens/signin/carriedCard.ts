@@ -1,9 +1,10 @@
 // The sign-in card the page document carries (index.html): shown when no
 // user is stored (served so by the window, confirmed by
 // public/first-screen.js before the page's script runs), then taken over by
-// the script as it is, so nothing on the screen changes. What was done on it in between is not lost: typed text stays in
-// its fields and becomes the card's starting values, and the clicks and keys
-// first-screen.js kept are carried out once the page is up.
+// the script as it is, so nothing on the screen changes. What was done on it
+// in between is not lost: typed text stays in its fields and becomes the
+// card's starting values, and the clicks and keys first-screen.js kept are
+// carried out once the page is up.
 
 // What first-screen.js kept: a clicked button, or a key (Enter in a field,
 // or a key with Ctrl or ⌘) with what a key event needs again.
