@@ -29,6 +29,7 @@
 #include <string>
 
 #include "command/dispatch.h"
+#include "db/checkpoints.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
 #include "ledger/posting.h"
@@ -159,6 +160,9 @@ class LargeBook {
                                   {"periodType", "monthly"}});
       }
     }
+    // The copy of the book's pages into its file runs on after the commit:
+    // let it end before any figure is taken.
+    if (auto* checkpoints = state_.db->lock()->conn().background_checkpoints()) checkpoints->wait_until_idle();
   }
 
   // Cash sales, cash expenses, credit sales and purchases on credit, three

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "db/checkpoints.h"
 #include "db/page_cache.h"
 
 namespace bukira::db {
@@ -193,6 +194,15 @@ Result<Connection> Connection::open(const std::filesystem::path& file) {
 }
 
 Result<Connection> Connection::open_in_memory() { return open(":memory:"); }
+
+Connection::Connection(sqlite3* db) : db_(db) {}
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+Connection::~Connection() = default;
+
+void Connection::checkpoint_in_background() {
+  if (!checkpoints_) checkpoints_ = std::make_unique<BackgroundCheckpoints>(db_.get(), file());
+}
 
 Error Connection::last_error() const { return Error{sqlite3_errmsg(db_.get())}; }
 

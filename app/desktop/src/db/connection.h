@@ -19,6 +19,8 @@ struct sqlite3_stmt;
 
 namespace bukira::db {
 
+class BackgroundCheckpoints;
+
 // Marks a NULL parameter.
 struct Null {};
 inline constexpr Null null{};
@@ -150,15 +152,20 @@ class Connection {
   // An in-memory database with the same settings (tests and tools).
   static Result<Connection> open_in_memory();
 
-  Connection(Connection&&) noexcept = default;
-  Connection& operator=(Connection&&) noexcept = default;
-  ~Connection() = default;
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+  ~Connection();
 
   // Runs one or more statements separated by semicolons; rows are ignored.
   Result<void> execute_batch(const std::string& sql);
   // Switches the file to write-ahead logging, waiting (up to the busy
   // timeout) while another process holds the file it needs.
   Result<void> enable_wal();
+  // Copies the write-ahead log into the file on a worker thread instead of
+  // in the commits (checkpoints.h); for a file connection in that mode.
+  void checkpoint_in_background();
+  // The worker, while checkpoints run in the background (else null).
+  BackgroundCheckpoints* background_checkpoints() const { return checkpoints_.get(); }
   Result<Statement> prepare(std::string_view sql);
 
   // A statement prepared on its first use and kept for the connection's
@@ -227,12 +234,14 @@ class Connection {
   struct Closer {
     void operator()(sqlite3* db) const noexcept;
   };
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db);
   Error last_error() const;
 
   std::unique_ptr<sqlite3, Closer> db_;
   // Declared after db_, so finalised before the connection closes.
   std::unordered_map<std::string, std::unique_ptr<Statement>> cached_;
+  // Declared after db_, so stopped before the connection closes.
+  std::unique_ptr<BackgroundCheckpoints> checkpoints_;
 };
 
 // A write transaction that rolls back when it goes out of scope uncommitted.

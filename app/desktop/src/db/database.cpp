@@ -12,6 +12,7 @@ Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data
   if (ec) return Error{ec.message()};
   BUKIRA_TRY_ASSIGN(Connection conn, Connection::open(data_dir / kDatabaseFileName));
   BUKIRA_TRY(conn.enable_wal());
+  conn.checkpoint_in_background();
   BUKIRA_TRY(conn.execute_batch("PRAGMA foreign_keys=ON;"));
   // A larger page cache keeps the ledger's hot indexes in memory on books of
   // many years; it changes no result.

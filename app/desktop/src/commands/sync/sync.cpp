@@ -766,11 +766,10 @@ class Applier {
 // on its own (see IndexSort). A savepoint's undo records, one record's worth,
 // stay in memory all the same.
 //
-// The pull's commit also leaves the copy of its pages from the write-ahead
-// log into the database file to the next write (which finds the log past its
-// threshold and copies it then) or to the connection's close. The commit has
-// already made the log durable, so nothing waits on the copy, and a crash
-// before it loses nothing: the next open reads the pages from the log.
+// The copy of the pull's pages from the write-ahead log into the database
+// file is the connection's checkpoint worker's (db/checkpoints.h), after the
+// commit: the commit has already made the log durable, so nothing waits on
+// the copy, and a crash before it loses nothing.
 constexpr int64_t kPullCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
 
 class PullSettings {
@@ -780,16 +779,9 @@ class PullSettings {
       cache_ = *size;
       (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kPullCacheKiB));
     }
-    if (auto pages = conn.query_int("PRAGMA wal_autocheckpoint"); pages && *pages > 0) {
-      checkpoint_pages_ = *pages;
-      (void)conn.execute_batch("PRAGMA wal_autocheckpoint = 0");
-    }
   }
   ~PullSettings() {
     if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
-    if (checkpoint_pages_) {
-      (void)conn_.execute_batch("PRAGMA wal_autocheckpoint = " + std::to_string(*checkpoint_pages_));
-    }
   }
   PullSettings(const PullSettings&) = delete;
   PullSettings& operator=(const PullSettings&) = delete;
@@ -797,7 +789,6 @@ class PullSettings {
  private:
   db::Connection& conn_;
   std::optional<int64_t> cache_;
-  std::optional<int64_t> checkpoint_pages_;
 };
 
 // Engine settings for building the indexes a large pull set aside, put back

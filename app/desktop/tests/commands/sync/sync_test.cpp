@@ -12,6 +12,7 @@
 #include "command/encode.h"
 #include "command/json.h"
 #include "core/clock.h"
+#include "db/checkpoints.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
 #include "support/test_app.h"
@@ -385,10 +386,10 @@ TEST(ApplyRemoteChanges, ExportAppliedToAFreshInstallationGivesTheSameBooks) {
 }
 
 // A large pull's commit leaves the copy of its pages from the write-ahead log
-// into the database file to the next write. Until then the log holds them: a
-// copy of the folder taken meanwhile, as a crash would leave it, opens with
-// every record; the next write copies them back.
-TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheNextWrite) {
+// into the database file to the connection's checkpoint worker. Until it is
+// done the log holds them: a copy of the folder taken meanwhile, as a crash
+// would leave it, opens with every record.
+TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheWorkerCopiesIt) {
   const auto dir = testing::make_temp_dir();
   const auto crashed = testing::make_temp_dir();
   {
@@ -429,16 +430,14 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheNextWrite) {
     for (const auto& setting : settings) settings_before.push_back(app.count(setting));
     auto result = app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
     EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[]})");
-    EXPECT_EQ(app.count("PRAGMA wal_autocheckpoint"), 1000) << "the usual threshold is back";
     for (size_t i = 0; i < settings.size(); ++i) EXPECT_EQ(app.count(settings[i]), settings_before[i]) << settings[i];
     EXPECT_EQ(app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
     EXPECT_EQ(app.texts("SELECT group_concat(journal_entry_id, ' ') FROM (SELECT journal_entry_id FROM journal_lines "
                         "INDEXED BY idx_journal_lines_account_entry WHERE account_id = '" + account.at("4-1000") +
                         "' AND debit_amount = 0 AND credit_amount BETWEEN 2999 AND 3001)"),
               std::vector<std::string>{"pulled-2999 pulled-3000 pulled-3001"});
-    EXPECT_EQ(std::filesystem::file_size(app.db_file()), file_before) << "the pages are still in the log";
     EXPECT_GT(std::filesystem::file_size(dir / (std::string(db::kDatabaseFileName) + "-wal")), 1000u * 4096)
-        << "past the threshold";
+        << "the pages went to the log";
 
     for (const auto& name : {std::string(db::kDatabaseFileName), std::string(db::kDatabaseFileName) + "-wal"}) {
       std::filesystem::copy_file(dir / name, crashed / name);
@@ -450,8 +449,9 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheNextWrite) {
       EXPECT_EQ(after_crash.count("SELECT SUM(debit_total) FROM account_month_totals"), 6000 * 6001 / 2);
     }
 
+    app.db().lock()->conn().background_checkpoints()->wait_until_idle();
+    EXPECT_GT(std::filesystem::file_size(app.db_file()), file_before) << "the worker copied the log back";
     app.ok("create_contact", {{"input", {{"organization_id", org}, {"name", "Ani"}, {"contact_type", "customer"}}}});
-    EXPECT_GT(std::filesystem::file_size(app.db_file()), file_before) << "the next write copied the log back";
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM journal_lines"), 12000);
