@@ -221,7 +221,13 @@ std::string documents_folder() {
 }
 
 void follow_window_theme(WindowTheme theme) {
-  if (GtkSettings* settings = gtk_settings_get_default())
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  // Setting the value, even to the one it has, makes GTK load its theme
+  // again: a fifth of the time to the window's first frame.
+  gboolean dark = FALSE;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+  if (static_cast<bool>(dark) != (theme == WindowTheme::dark))
     g_object_set(settings, "gtk-application-prefer-dark-theme", theme == WindowTheme::dark, nullptr);
 }
 
