@@ -32,6 +32,7 @@ struct Catalogue {
 
   static Catalogue& shared() {
     static Catalogue catalogue;
+    catalogue.book.settle();
     return catalogue;
   }
 

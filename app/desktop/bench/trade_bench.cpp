@@ -29,6 +29,7 @@ struct Trade {
 
   static Trade& shared() {
     static Trade trade;
+    trade.book.settle();
     return trade;
   }
 
