@@ -22,22 +22,25 @@ BackgroundCheckpoints::~BackgroundCheckpoints() {
 int BackgroundCheckpoints::on_commit(void* self, sqlite3* db, const char* schema, int pages) {
   auto& me = *static_cast<BackgroundCheckpoints*>(self);
   std::unique_lock<std::mutex> guard(me.mutex_);
-  if (pages < me.asked_at_) me.asked_at_ = 0;  // the log has started again
-  const bool grown = pages - me.asked_at_ >= kThresholdPages;
-  const bool finish = pages >= kCeilingPages && me.asked_at_ > 0 && !me.wanted_ && !me.working_;
-  if ((me.no_worker_ && pages >= kThresholdPages) || (!grown && finish)) {
-    // What SQLite would have done: copy the log here, in the commit. (With
-    // a worker, only what came after its last copy, less than a threshold.)
-    guard.unlock();
-    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return SQLITE_OK;
+  bool here = false;  // copy the log in this commit, as SQLite would have
+  if (me.no_worker_) {
+    here = pages >= kThresholdPages;
+  } else {
+    if (pages < me.asked_at_) me.asked_at_ = 0;  // the log has started again
+    if (pages - me.asked_at_ >= kThresholdPages) {
+      me.asked_at_ = pages;
+      me.wanted_ = true;
+      if (!me.worker_.joinable()) me.worker_ = std::thread([&me] { me.run(); });
+      guard.unlock();
+      me.changed_.notify_all();
+      return SQLITE_OK;
+    }
+    // Past the ceiling with the worker idle, what is left is what came after
+    // its last copy: less than a threshold's worth.
+    here = pages >= kCeilingPages && me.asked_at_ > 0 && !me.wanted_ && !me.working_;
   }
-  if (!grown || me.no_worker_) return SQLITE_OK;
-  me.asked_at_ = pages;
-  me.wanted_ = true;
-  if (!me.worker_.joinable()) me.worker_ = std::thread([&me] { me.run(); });
   guard.unlock();
-  me.changed_.notify_all();
+  if (here) sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return SQLITE_OK;
 }
 

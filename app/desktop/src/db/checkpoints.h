@@ -44,7 +44,7 @@ class BackgroundCheckpoints {
   BackgroundCheckpoints(const BackgroundCheckpoints&) = delete;
   BackgroundCheckpoints& operator=(const BackgroundCheckpoints&) = delete;
 
-  // Waits until no checkpoint is asked for or under way (tests).
+  // Waits until no checkpoint is asked for or under way (tests, benchmarks).
   void wait_until_idle();
 
  private:

@@ -224,7 +224,7 @@ void follow_window_theme(WindowTheme theme) {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
   // Setting the value, even to the one it has, makes GTK load its theme
-  // again: a fifth of the time to the window's first frame.
+  // again: about 20 ms on this thread before the window first shows.
   gboolean dark = FALSE;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
   if (static_cast<bool>(dark) != (theme == WindowTheme::dark))
