@@ -36,7 +36,7 @@ int BackgroundCheckpoints::on_commit(void* self, sqlite3* db, const char* schema
       return SQLITE_OK;
     }
     // Past the ceiling with the worker idle, what is left is what came after
-    // its last copy: less than a threshold's worth.
+    // its last copy: about a threshold's worth.
     here = pages >= kCeilingPages && me.asked_at_ > 0 && !me.wanted_ && !me.working_;
   }
   guard.unlock();

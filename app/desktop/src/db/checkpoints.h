@@ -15,8 +15,11 @@
 // The log starts again from its beginning only when a write begins with all
 // of it copied. Under writes that never pause, the worker's copy is always a
 // few commits behind, so once the log is past a ceiling, a commit that finds
-// the worker idle copies the rest itself (little, as the worker has copied
-// the bulk), as SQLite's own checkpoint would have.
+// the worker idle copies the rest itself, as SQLite's own checkpoint would
+// have: what came after the worker's last copy, up to a threshold's worth,
+// and a sync of the file. The higher the ceiling, the rarer that commit: at
+// sixteen thresholds (64 MiB of log) it is one commit in some three hundred
+// postings of ten lines, against one in seventy at four.
 
 #include <condition_variable>
 #include <filesystem>
@@ -32,7 +35,7 @@ class BackgroundCheckpoints {
   // The log length, in pages, at which a checkpoint starts: SQLite's own.
   static constexpr int kThresholdPages = 1000;
   // The log length past which a commit finishes the copy itself.
-  static constexpr int kCeilingPages = 4 * kThresholdPages;
+  static constexpr int kCeilingPages = 16 * kThresholdPages;
 
   // Takes over the checkpoints of `db`, an open connection to `file` in
   // write-ahead mode, from SQLite's automatic ones. The worker starts on the

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "db/checkpoints.h"
-#include "db/page_cache.h"
+#include "db/engine.h"
 
 namespace bukira::db {
 
@@ -179,7 +179,7 @@ int64_t Statement::integer_or_zero(int column) const { return sqlite3_column_int
 double Statement::real_or_zero(int column) const { return sqlite3_column_double(stmt_.get(), column); }
 
 Result<Connection> Connection::open(const std::filesystem::path& file) {
-  install_page_cache();
+  configure_engine();
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);

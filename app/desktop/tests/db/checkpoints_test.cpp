@@ -63,15 +63,18 @@ TEST(BackgroundCheckpoints, CopiesTheLogIntoTheFileAfterACommitPastTheThreshold)
 TEST(BackgroundCheckpoints, KeepTheLogBoundedUnderWritesThatNeverPause) {
   Folder folder;
   auto conn = open_with_worker(folder.file);
+  // Three ceilings' worth of pages: without the log starting again it would
+  // hold every one of them.
+  constexpr int kPerCommit = 100;
+  constexpr int kCommits = 3 * BackgroundCheckpoints::kCeilingPages / kPerCommit;
   uintmax_t longest = 0;
-  for (int i = 0; i < 600; ++i) {
-    write_pages(conn, 40);
+  for (int i = 0; i < kCommits; ++i) {
+    write_pages(conn, kPerCommit);
     longest = std::max(longest, std::filesystem::file_size(folder.log));
   }
-  // Without the log starting again it would hold every one of the 24,000 pages.
   EXPECT_LT(longest, 2 * BackgroundCheckpoints::kCeilingPages * kFrameBytes);
   conn.background_checkpoints()->wait_until_idle();
-  EXPECT_EQ(conn.query_int("SELECT COUNT(*) FROM pages").value(), 600 * 40);
+  EXPECT_EQ(conn.query_int("SELECT COUNT(*) FROM pages").value(), kCommits * kPerCommit);
 }
 
 TEST(BackgroundCheckpoints, StopBeforeTheConnectionClosesSoTheCloseCopiesTheRestAndDropsTheLog) {

@@ -698,7 +698,9 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceIsRefused) {
     if (c.applied) {
       EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 1);
     } else {
-      if (id != entry) EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
+      if (id != entry) {
+        EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
+      }
       errors.push_back("journal_entry/" + id + ": Debit dan kredit tidak seimbang");
     }
   }
