@@ -8,6 +8,7 @@
 
 #include "db/checkpoints.h"
 #include "db/engine.h"
+#include "db/log_writes.h"
 
 namespace bukira::db {
 
@@ -182,7 +183,7 @@ Result<Connection> Connection::open(const std::filesystem::path& file) {
   configure_engine();
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, log_writes_vfs());
   Connection conn(raw);
   if (rc != SQLITE_OK) {
     std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
