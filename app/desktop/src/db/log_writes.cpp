@@ -24,7 +24,7 @@ bool registered = false;
 struct LogFile {
   sqlite3_file base;  // its methods: the ones below
   sqlite3_file* inner;
-  char* buffer;  // kBufferBytes, allocated on the first write
+  char* buffer;  // kBufferBytes, allocated with the file
   int used;      // bytes in the buffer, which belong at `start` in the file
   sqlite3_int64 start;
   bool write_after_next;  // the last write was a committing frame's header
@@ -73,10 +73,6 @@ int log_write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
     if (int rc = write_buffer(log); rc != SQLITE_OK) return rc;
   }
   if (amount > kBufferBytes) return log.inner->pMethods->xWrite(log.inner, data, amount, offset);
-  if (!log.buffer) {
-    log.buffer = static_cast<char*>(std::malloc(kBufferBytes));
-    if (!log.buffer) return log.inner->pMethods->xWrite(log.inner, data, amount, offset);
-  }
   if (log.used == 0) log.start = offset;
   std::memcpy(log.buffer + log.used, data, static_cast<size_t>(amount));
   log.used += amount;
@@ -159,6 +155,13 @@ int open_file(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
   const int rc = inner_vfs->xOpen(inner_vfs, name, log.inner, flags, out_flags);
   if (rc != SQLITE_OK) return rc;
   if (!log.inner->pMethods) return SQLITE_CANTOPEN;
+  // Allocated here rather than on the first write, so that every write of
+  // the log goes through the buffer and its commit rule.
+  log.buffer = static_cast<char*>(std::malloc(kBufferBytes));
+  if (!log.buffer) {
+    log.inner->pMethods->xClose(log.inner);
+    return SQLITE_NOMEM;
+  }
   log.base.pMethods = &kLogMethods;
   return SQLITE_OK;
 }
