@@ -155,6 +155,7 @@ describe('writes that post entries outside documents', () => {
       // A manual entry saved meanwhile is not the run's.
       journal: [...numbered(103, 103, 'amortization'), ...numbered(102, 102, 'manual'), ...numbered(101, 100, 'depreciation'), ...numbered(99, 90, 'depreciation')],
       queued: ['je-100', 'je-101', 'je-103'],
+      pagesRead: 1,
     },
     {
       write: 'a recurring run of more entries than a page',
@@ -164,6 +165,7 @@ describe('writes that post entries outside documents', () => {
       next: 101,
       journal: [...numbered(220, 101, 'scheduled'), ...numbered(100, 1, 'scheduled')],
       queued: numbered(220, 101, 'scheduled').map(({ id }) => id).reverse(),
+      pagesRead: 3,
     },
     {
       write: 'a run that posted nothing',
@@ -173,16 +175,20 @@ describe('writes that post entries outside documents', () => {
       next: 101,
       journal: numbered(100, 1, 'scheduled'),
       queued: [],
+      // The next number is as it was: the journal is not read.
+      pagesRead: 0,
     },
-  ])('$write queues, oldest first, the entries of its sources numbered from the next number read before it', async ({ run, command, reply, next, journal, queued: expected }) => {
+  ])('$write queues, oldest first, the entries of its sources numbered from the next number read before it', async ({ run, command, reply, next, journal, queued: expected, pagesRead }) => {
     bridge.on('get_next_entry_number', () => next);
     bridge.on(command, () => {
+      bridge.on('get_next_entry_number', () => journal[0].entry_number + 1);
       bridge.on('list_journal_entries', paged(journal));
       return reply;
     });
     await expect(run()).resolves.toBe(reply);
     expect(queued()).toEqual(expected.map((id) => `journal_entry:${id}:create`));
-    expect(bridge.argsOf('get_next_entry_number')).toEqual([{ organizationId: 'org-1' }]);
+    expect(bridge.argsOf('get_next_entry_number')).toEqual([{ organizationId: 'org-1' }, { organizationId: 'org-1' }]);
+    expect(bridge.argsOf('list_journal_entries')).toHaveLength(pagesRead);
   });
 
   it.each([
@@ -205,6 +211,7 @@ describe('writes that post entries outside documents', () => {
   ])('$write queues the accounts it added, whole, before its entry', async ({ command, reply, run, added, entry }) => {
     bridge.on('get_next_entry_number', () => 5);
     bridge.on(command, () => {
+      bridge.on('get_next_entry_number', () => 6);
       bridge.on('list_accounts', () => [chartAccount('1-1000'), ...added.map(chartAccount)]);
       bridge.on('list_journal_entries', paged([entry]));
       return reply;

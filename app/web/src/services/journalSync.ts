@@ -61,18 +61,21 @@ async function entriesFrom(organizationId: string, from: number, sourceTypes: re
 
 // Runs a write whose reply does not name the entries it posts (the
 // depreciation run, the recurring run) and queues those of the given sources.
-// Resolves or rejects as the write does.
+// A run that posted nothing (the recurring run at every start, mostly) costs
+// two reads of the next number. Resolves or rejects as the write does.
 export async function withPostedEntries<T>(organizationId: string, sourceTypes: readonly string[], write: () => Promise<T>): Promise<T> {
   if (!syncQueueActive()) return write();
+  const nextNumber = () => invoke<number>('get_next_entry_number', { organizationId });
   let from: number | null = null;
   try {
-    from = await invoke<number>('get_next_entry_number', { organizationId });
+    from = await nextNumber();
   } catch (error) {
     console.error('[Sync] Failed to find the posted journal entries:', error);
   }
   const result = await write();
   if (from === null) return result;
   try {
+    if ((await nextNumber()) === from) return result;
     for (const entry of await entriesFrom(organizationId, from, sourceTypes)) await syncJournal(entry.id);
   } catch (error) {
     console.error('[Sync] Failed to find the posted journal entries:', error);
