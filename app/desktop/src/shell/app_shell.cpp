@@ -18,6 +18,10 @@ namespace bukira::shell {
 
 namespace {
 
+// The key under which a failed download keeps its outcome until it finishes.
+constexpr const char* kDownloadOutcome = "bukira-download-outcome";
+constexpr const char* kDownloadEnded = "window.dispatchEvent(new CustomEvent('bukira-download', { detail: outcome }));";
+
 const WindowSettings& main_window_settings(const AppContext& context) {
   return context.config.windows.front();
 }
@@ -359,6 +363,7 @@ void AppShell::on_download_started(WebKitWebContext*, WebKitDownload* download, 
   }
   g_signal_connect(download, "decide-destination", G_CALLBACK(&AppShell::on_decide_destination), shell);
   g_signal_connect(download, "failed", G_CALLBACK(&AppShell::on_download_failed), shell);
+  g_signal_connect(download, "finished", G_CALLBACK(&AppShell::on_download_finished), shell);
 }
 
 // The download waits (handled asynchronously) until the user has chosen
@@ -389,9 +394,32 @@ gboolean AppShell::on_decide_destination(WebKitDownload* download, gchar* sugges
   return TRUE;
 }
 
-void AppShell::on_download_failed(WebKitDownload*, GError* error, gpointer self) {
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+// A download that failed is finished afterwards; it keeps how it failed
+// for that moment. A cancelled save dialog cancels the download.
+void AppShell::on_download_failed(WebKitDownload* download, GError* error, gpointer self) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    g_object_set_data(G_OBJECT(download), kDownloadOutcome, const_cast<char*>("cancelled"));
+    return;
+  }
+  g_object_set_data(G_OBJECT(download), kDownloadOutcome, const_cast<char*>("failed"));
   static_cast<AppShell*>(self)->tell(std::string("Gagal menyimpan file: ") + (error ? error->message : ""));
+}
+
+void AppShell::on_download_finished(WebKitDownload* download, gpointer self) {
+  const auto* outcome = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kDownloadOutcome));
+  static_cast<AppShell*>(self)->report_download(outcome ? outcome : "saved");
+}
+
+// The page learns the end of its download from the event "bukira-download"
+// on its window, the outcome as the event's detail: it says a file was saved
+// only when it was.
+void AppShell::report_download(const char* outcome) {
+  if (!view_) return;
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "outcome", "s", outcome);
+  webkit_web_view_call_async_javascript_function(view_, kDownloadEnded, -1, g_variant_dict_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
 }
 
 void AppShell::tell(const std::string& message) {
