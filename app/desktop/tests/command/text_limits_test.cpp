@@ -7,18 +7,13 @@
 
 #include "core/clock.h"
 #include "support/test_app.h"
+#include "support/texts.h"
 
 namespace bukira::command {
 namespace {
 
+using testing::repeated;
 using testing::TestApp;
-
-std::string repeated(std::string_view piece, size_t times) {
-  std::string out;
-  out.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 TEST(TextLimits, FindTheFirstOverlongTextAnywhereInARecord) {
   struct Line {

@@ -5,15 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/texts.h"
+
 namespace bukira {
 namespace {
 
-std::string repeated(std::string_view piece, size_t times) {
-  std::string out;
-  out.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
+using testing::repeated;
 
 TEST(TextLimits, CountCharactersAgainstTheLimitOfTheTextsKey) {
   struct Case {
