@@ -1,7 +1,11 @@
+// The check of a sample-data file's values (check_sample_values in
+// sample_reader.h): the readers of the commands, applied to what the file holds.
+#include "commands/samples/sample_reader.h"
+
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "commands/samples/sample_reader.h"
 #include "core/date.h"
 #include "core/text_limits.h"
 #include "core/values.h"
@@ -53,11 +57,13 @@ Result<void> check_journal_line(SampleJournalLine& line) {
   return {};
 }
 
+// The journal's own values and its balance on its line, each line's on its own.
 Result<void> check_journal(SampleJournal& journal) {
-  BUKIRA_TRY(placed(journal.line, [&]() -> Result<void> {
+  auto head = [&]() -> Result<void> {
     BUKIRA_TRY(date("date", journal.date));
     return text("description", journal.description);
-  }()));
+  };
+  BUKIRA_TRY(placed(journal.line, head()));
   double debit = 0;
   double credit = 0;
   for (auto& line : journal.lines) {
@@ -78,21 +84,25 @@ Result<void> check_item(SampleItem& item) {
   return {};
 }
 
+// The document's own values and its total on its line, each item's on its own.
 Result<void> check_document(SampleDocument& document) {
-  BUKIRA_TRY(placed(document.line, [&]() -> Result<void> {
+  auto head = [&]() -> Result<void> {
     BUKIRA_TRY(date("date", document.date));
     BUKIRA_TRY(date("due_date", document.due_date));
     return text("status", document.status);
-  }()));
+  };
+  BUKIRA_TRY(placed(document.line, head()));
   double sum = 0;
   for (auto& item : document.items) {
     BUKIRA_TRY(placed(item.line, check_item(item)));
     sum += *item.amount;
   }
-  return placed(document.line, [&]() -> Result<void> {
+  // A total the file leaves out is the sum of the amounts, itself a money amount.
+  auto total = [&]() -> Result<void> {
     BUKIRA_TRY_ASSIGN(document.total, check_amount(document.total.value_or(sum)));
     return {};
-  }());
+  };
+  return placed(document.line, total());
 }
 
 Result<void> check_bank_line(SampleBankTx& line) {
