@@ -61,6 +61,37 @@ TEST(ValueReaders, NegativeZeroReadsAsPlainZero) {
   }
 }
 
+TEST(ValueReaders, ASalvageValueIsAnAmountNoHigherThanTheCost) {
+  struct Case {
+    const char* name;
+    double value;
+    double cost;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"none", 0, 12000000, nullptr},
+      {"equal to the cost", 12000000, 12000000, nullptr},
+      {"with sen, below the cost", 11999999.99, 12000000, nullptr},
+      {"a sen above the cost", 12000000.01, 12000000,
+       "Nilai residu tidak valid: 12000000 melebihi nilai perolehan 12000000"},
+      {"twice the cost", 24000000, 12000000, "Nilai residu tidak valid: 24000000 melebihi nilai perolehan 12000000"},
+      {"any value of an asset that cost nothing", 1, 0, "Nilai residu tidak valid: 1 melebihi nilai perolehan 0"},
+      {"negative, as any amount", -1, 12000000, "Jumlah tidak valid: -1"},
+      {"not a number, as any amount", kNaN, 12000000, "Jumlah tidak valid: nan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = check_salvage_value(c.value, c.cost);
+    if (c.refusal) {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error().message, c.refusal);
+    } else {
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(*read, c.value);
+    }
+  }
+}
+
 struct WholeCase {
   const char* name;
   std::function<Result<int32_t>(int32_t)> reader;
