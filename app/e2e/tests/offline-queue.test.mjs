@@ -6,7 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { answerDialogs, appsPerTest, DASHBOARD, pageHelpers } from '../harness/index.js';
+import { answerDialogs, appsPerTest, DASHBOARD, pageHelpers, takeAlerts } from '../harness/index.js';
 
 const apps = appsPerTest();
 let cloud;
@@ -76,11 +76,8 @@ async function saveInvoice(price) {
 }
 
 async function alertShown() {
-  try {
-    return await (await page.driver.switchTo().alert()).getText();
-  } catch {
-    return null;
-  }
+  const alerts = await takeAlerts(page.driver);
+  return alerts.length > 0 ? alerts.map((alert) => alert.message).join('\n') : null;
 }
 
 describe('the queue of changes for the cloud', { timeout: 180000 }, () => {

@@ -3,8 +3,8 @@
 // spreadsheet made from the downloaded template, and deactivation. Every test
 // starts the application on fresh folders.
 //
-// The native dialogs are answered by the harness's `answerDialogs`; blocking
-// alerts are real and read through WebDriver.
+// The native dialogs are answered by the harness's `answerDialogs`; the
+// page's alerts are closed by the window, which keeps them for the harness.
 
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';

@@ -17,7 +17,9 @@ inline constexpr const char* kDatabaseFileName = "project_kestro.db";
 Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data_dir,
                                                Clock clock = Clock());
 
-// The text of a database failure as commands return it: the engine's own message.
+// The text of a database failure as commands return it: the engine's own
+// message, or for a full disk and a book that cannot be written the system's
+// own sentence (connection.h).
 inline std::string error_to_string(Error error) { return std::move(error.message); }
 
 }  // namespace bukira::db

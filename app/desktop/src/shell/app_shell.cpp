@@ -321,8 +321,9 @@ void AppShell::start_page() {
 }
 
 // The end-to-end harness's side door, under --automation only: it sets the
-// answers of the next dialogs ({"answerDialogs": {...}}) and reads back the
-// dialogs answered ({"dialogCalls": true}).
+// answers of the next dialogs ({"answerDialogs": {...}}), reads back the
+// dialogs answered ({"dialogCalls": true}) and takes the page's alerts the
+// window closed ({"alerts": true}).
 gboolean AppShell::on_automation_message(WebKitUserContentManager*, JSCValue* message,
                                          WebKitScriptMessageReply* webkit_reply, gpointer self) {
   auto* shell = static_cast<AppShell*>(self);
@@ -347,8 +348,10 @@ gboolean AppShell::on_automation_message(WebKitUserContentManager*, JSCValue* me
     }
   } else if (body.is_object() && body.contains("dialogCalls")) {
     reply.resolve(command::to_json_text(shell->dialog_script_->calls()));
+  } else if (body.is_object() && body.contains("alerts")) {
+    reply.resolve(command::to_json_text(shell->dialog_script_->take_alerts()));
   } else {
-    reply.reject("expected answerDialogs or dialogCalls");
+    reply.reject("expected answerDialogs, dialogCalls or alerts");
   }
   return TRUE;
 }
@@ -473,19 +476,27 @@ void AppShell::stop(int code) {
 }
 
 // The page's alert and confirm boxes are the application's own message boxes,
-// titled "Bukira" like every other, not WebKit's page-titled ones. Prompts and
-// leave-page questions keep WebKit's own dialog, and so does every dialog of a
-// window driven by automation, whose session answers it.
+// titled "Bukira" like every other and with Indonesian buttons, not WebKit's
+// page-titled ones. Prompts and leave-page questions keep WebKit's own dialog.
+// In a window driven by automation no native box can be clicked: an alert,
+// whose one answer is to close it, is closed at once and kept for the
+// harness; a confirm keeps WebKit's dialog, which the session answers.
 gboolean AppShell::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
-  if (webkit_web_view_is_controlled_by_automation(view)) return FALSE;
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
   MessageRequest request;
   request.message = webkit_script_dialog_get_message(dialog);
   request.title = std::string("Bukira");
   request.buttons = type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? MessageButtons::ok_cancel : MessageButtons::ok;
+  if (webkit_web_view_is_controlled_by_automation(view)) {
+    if (type != WEBKIT_SCRIPT_DIALOG_ALERT || !shell->dialog_script_) return FALSE;
+    // Handled without a reference: WebKit closes the dialog once the signal returns.
+    shell->dialog_script_->record_alert(request);
+    return TRUE;
+  }
   webkit_script_dialog_ref(dialog);
-  GtkServices(*static_cast<AppShell*>(self)).show_message(request, [dialog, type](bool accepted) {
+  GtkServices(*shell).show_message(request, [dialog, type](bool accepted) {
     if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);

@@ -24,6 +24,16 @@ enum class MessageButtons { ok, yes_no, ok_cancel };
 inline constexpr std::array<std::string_view, 3> kMessageKindNames{"info", "warning", "error"};
 inline constexpr std::array<std::string_view, 3> kMessageButtonsNames{"Ok", "YesNo", "OkCancel"};
 
+// The buttons as the user reads them, in the user's language whatever the
+// machine's locale (GTK's stock labels would follow the locale, in English on
+// most machines), in the order of the enum; a box of one button declines
+// nothing.
+struct ButtonLabels {
+  std::string_view decline;
+  std::string_view accept;
+};
+inline constexpr std::array<ButtonLabels, 3> kMessageButtonLabels{{{"", "Tutup"}, {"Tidak", "Ya"}, {"Batal", "OK"}}};
+
 // "plugin:dialog|message" {message, title?, kind?, buttons?}
 struct MessageRequest {
   std::string message;
