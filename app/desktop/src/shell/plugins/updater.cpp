@@ -183,7 +183,7 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settin
   request.url = url;
   request.headers = {{"Accept", "application/json"}};
   request.redirects = net::Redirects::follow_https;
-  request.max_body_bytes = kMaxFeedBytes;
+  request.limits.max_body_bytes = kMaxFeedBytes;
   auto response = net::http_send(request);
   if (!response) return Error{"Umpan pembaruan tidak dapat dihubungi: " + response.error().message};
   if (response->status == 204) return std::optional<UpdateInfo>{};
@@ -201,7 +201,8 @@ Result<std::string> download_verified_package(const UpdateInfo& update, const Up
   request.url = update.url;
   request.headers = {{"Accept", "application/octet-stream"}};
   request.redirects = net::Redirects::follow_https;
-  request.max_body_bytes = kMaxPackageBytes;
+  // A large update on a slow line runs to its end: no deadline, the stall limit still holds.
+  request.limits = net::HttpLimits{kMaxPackageBytes, std::nullopt};
   auto response = net::http_send(request);
   if (!response) return Error{"Paket pembaruan tidak dapat diunduh: " + response.error().message};
   if (response->status < 200 || response->status > 299)
