@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -113,6 +114,38 @@ class Worker {
   Steady::time_point started_;
 };
 
+// When the workers of a test die: the first runs until it has written
+// `first_lines` lines, which times a round of its work on this machine (the
+// sanitizers' build included), and each later one is killed at a random
+// moment within 1.5 times that.
+class Kills {
+ public:
+  explicit Kills(size_t first_lines) : first_lines_(first_lines) {}
+
+  // The lines the worker wrote before it died.
+  std::vector<std::string> kill(Worker& worker) {
+    if (round_ == Steady::duration::zero()) {
+      auto lines = worker.kill_after(std::chrono::minutes(5), first_lines_);
+      round_ = worker.running();
+      return lines;
+    }
+    last_ = std::chrono::duration_cast<Steady::duration>(round_ * std::uniform_real_distribution<double>(0, 1.5)(rng_));
+    return worker.kill_after(*last_);
+  }
+
+  // The moment of the last kill, for a failure's trace ("to its end" for the first).
+  std::string last() const {
+    if (!last_) return "to its end";
+    return "after " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(*last_).count()) + " ms";
+  }
+
+ private:
+  size_t first_lines_;
+  std::mt19937 rng_{36};
+  Steady::duration round_{};
+  std::optional<Steady::duration> last_;
+};
+
 // The accounts of the organisation, by code.
 std::map<std::string, std::string> accounts_of(TestApp& app, const std::string& org) {
   std::map<std::string, std::string> account;
@@ -205,28 +238,17 @@ TEST(Durability, SavesKilledAtRandomMomentsKeepEveryAcknowledgedSaveAndNothingHa
     TestApp app(TestApp::ExistingFolder{dir}, kNow);
     org = app.create_org();
   }
-  std::mt19937 rng(36);
   Expected expected;
   size_t acknowledged = 0;
-  // How long a worker takes here to open the book and save one round of
-  // calls, a reset included: the first worker runs that far.
-  Steady::duration round_trip{};
+  // The first worker saves one round of calls, a reset included.
+  Kills kills(kResetEvery);
   for (int round = 0; round < 24; ++round) {
     std::vector<std::string> lines;
-    Steady::duration after{};
     {
       Worker worker([&](int pipe) { save_back_to_back(dir, org, pipe); });
-      if (round == 0) {
-        lines = worker.kill_after(std::chrono::minutes(5), kResetEvery);
-        round_trip = worker.running();
-      } else {
-        after = std::chrono::duration_cast<Steady::duration>(
-            round_trip * std::uniform_real_distribution<double>(0.0, 1.5)(rng));
-        lines = worker.kill_after(after);
-      }
+      lines = kills.kill(worker);
     }
-    SCOPED_TRACE("kill " + std::to_string(round) + " after " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()) + " ms");
+    SCOPED_TRACE("worker " + std::to_string(round) + " killed " + kills.last());
     for (const auto& line : lines) {
       ASSERT_FALSE(line.starts_with("error")) << line;
       if (line == "reset") {
@@ -307,29 +329,19 @@ TEST(Durability, APullKilledAtARandomMomentIsThereWholeOrNotAtAll) {
     account = accounts_of(app, org);
     schema = app.texts(schema_sql);
   }
-  std::mt19937 rng(36);
-  // How long a whole pull takes here: the first one runs to its end.
-  Steady::duration whole{};
+  // The first worker runs until its pull has answered.
+  Kills kills(1);
   std::string last_pulled;  // the description of the last pull known to be there
   std::set<std::string> saved;
   for (int pull = 0; pull < 12; ++pull) {
     const Json records = pull_of(org, account, pull);
     const std::string description = "Tarikan " + std::to_string(pull);
     std::vector<std::string> lines;
-    Steady::duration after{};
     {
       Worker worker([&](int pipe) { pull_then_save(dir, org, records, pipe); });
-      if (pull == 0) {
-        lines = worker.kill_after(std::chrono::minutes(5), 1);
-        whole = worker.running();
-      } else {
-        after = std::chrono::duration_cast<Steady::duration>(
-            whole * std::uniform_real_distribution<double>(0.0, 1.3)(rng));
-        lines = worker.kill_after(after);
-      }
+      lines = kills.kill(worker);
     }
-    SCOPED_TRACE("pull " + std::to_string(pull) + " killed after " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()) + " ms");
+    SCOPED_TRACE("pull " + std::to_string(pull) + " killed " + kills.last());
     bool pulled = false;
     for (const auto& line : lines) {
       ASSERT_FALSE(line.starts_with("error")) << line;
