@@ -7,9 +7,7 @@
 #include <thread>
 
 #include "core/log.h"
-#include "db/checkpoints.h"
 #include "db/engine.h"
-#include "db/log_writes.h"
 
 namespace bukira::db {
 
@@ -199,7 +197,7 @@ Result<Connection> Connection::open(const std::filesystem::path& file) {
   configure_engine();
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, log_writes_vfs());
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   Connection conn(raw);
   if (rc != SQLITE_OK) return engine_error(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   sqlite3_extended_result_codes(raw, 1);
@@ -213,10 +211,6 @@ Connection::Connection(sqlite3* db) : db_(db) {}
 Connection::Connection(Connection&&) noexcept = default;
 Connection& Connection::operator=(Connection&&) noexcept = default;
 Connection::~Connection() = default;
-
-void Connection::checkpoint_in_background() {
-  if (!checkpoints_) checkpoints_ = std::make_unique<BackgroundCheckpoints>(db_.get(), file());
-}
 
 Error Connection::last_error() const {
   return engine_error(sqlite3_extended_errcode(db_.get()), sqlite3_errmsg(db_.get()));
@@ -244,6 +238,13 @@ Result<void> Connection::enable_wal() {
     }
     std::this_thread::sleep_for(kPause);
   }
+}
+
+Result<void> Connection::truncate_log() {
+  if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+    return last_error();
+  }
+  return {};
 }
 
 Result<Statement*> Connection::cached(const std::string& sql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -10,10 +11,14 @@
 namespace bukira::db {
 
 inline constexpr const char* kDatabaseFileName = "project_kestro.db";
+// The size, in bytes, the write-ahead log file is cut back to after a write
+// that made it larger.
+inline constexpr int64_t kLogSizeLimit = 16 * 1024 * 1024;
 
 // Creates the data directory (with its parents), opens or creates the database
-// file in it, switches on write-ahead logging and foreign keys, and brings the
-// schema up to date. Fails with the operating system's or the engine's text.
+// file in it, switches on write-ahead logging with a sync at every commit and
+// foreign keys, and brings the schema up to date. Fails with the operating
+// system's or the engine's text.
 Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data_dir,
                                                Clock clock = Clock());
 
