@@ -1,34 +1,47 @@
 // The contact CSV reader on arbitrary bytes: it must never crash, and every
-// row it returns must be one the import can store.
+// row it returns must be one the import can store, or a refusal in its place
+// that holds nothing else.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "commands/sales/contact_csv.h"
+#include "core/text_limits.h"
+
+namespace {
+
+void require(bool promise) {
+  if (!promise) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto csv = bukira::commands::read_contact_csv(text);
   if (!csv.ok()) {
-    if (!text.empty()) __builtin_trap();
+    require(text.empty() || text.size() > bukira::kFileContentLimit);
     return 0;
   }
   size_t previous = 1;
   for (const auto& row : csv->rows) {
-    if (row.name.empty() || row.line_number <= previous) __builtin_trap();
-    if (row.contact_type != "customer" && row.contact_type != "supplier" && row.contact_type != "both") {
-      __builtin_trap();
-    }
-    for (const auto* field : {&row.email, &row.phone, &row.address}) {
-      if (*field && (*field)->empty()) __builtin_trap();
-    }
-    if (row.name.find('\n') != std::string::npos || row.name.find(',') != std::string::npos) __builtin_trap();
+    require(row.line_number > previous);
     previous = row.line_number;
+    if (row.refused) {
+      require(row.refused->starts_with("Teks ") && row.name.empty() && !row.email && !row.phone && !row.address);
+      continue;
+    }
+    require(!row.name.empty() && !bukira::overlong("name", row.name));
+    require(row.contact_type == "customer" || row.contact_type == "supplier" || row.contact_type == "both");
+    for (const auto& [key, field] : {std::pair{"email", &row.email}, std::pair{"phone", &row.phone},
+                                     std::pair{"address", &row.address}}) {
+      if (*field) require(!(*field)->empty() && !bukira::overlong(key, **field));
+    }
+    require(row.name.find('\n') == std::string::npos && row.name.find(',') == std::string::npos);
   }
-  if (csv->rows.size() + csv->skipped > static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {
-    __builtin_trap();
-  }
+  require(csv->rows.size() + csv->skipped <= static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   return 0;
 }

@@ -1,8 +1,9 @@
 // The sample-data reader over arbitrary bytes. Every text is read or refused
-// with a positioned message. A text that reads has each record on a line of
-// the text, and its check either refuses it naming such a line ("Baris {}: ")
-// or leaves a file the import writes as it stands: every value it keeps
-// within its reader, and what the file left out filled in.
+// with a positioned message, but for one too large for a file, refused
+// unread. A text that reads has each record on a line of the text, and its
+// check either refuses it naming such a line ("Baris {}: ") or leaves a file
+// the import writes as it stands: every value it keeps within its reader,
+// and what the file left out filled in.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "commands/samples/sample_reader.h"
 #include "core/date.h"
+#include "core/text_limits.h"
 #include "core/values.h"
 
 namespace {
@@ -32,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto read = read_sample_data(text);
   if (!read) {
-    require(read.error().message.find(" at line ") != std::string::npos);
+    const std::string& message = read.error().message;
+    require(message.find(" at line ") != std::string::npos ||
+            (size > kFileContentLimit && message == kFileTooLarge));
     return 0;
   }
   auto& file = *read;

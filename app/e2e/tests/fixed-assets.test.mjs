@@ -1,6 +1,6 @@
 // The fixed assets screen in the real window: an asset recorded on the
 // screen and its months posted by "Hitung Bulan Ini", a salvage value above
-// the cost refused, a month closed on the closing screen that the run then
+// the cost refused on the form, a month closed on the closing screen that the run then
 // defers, and the deletion of an asset with its entries. Every test starts
 // the application on fresh folders.
 
@@ -10,7 +10,7 @@ import { By } from 'selenium-webdriver';
 import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
-const { call, choose, click, expectAlert, find, findText, goTo, setValue, signUpAndSetUp, typeInto } = page;
+const { button, call, choose, click, expectAlert, find, findText, goTo, setValue, signUpAndSetUp, typeInto } = page;
 
 // The rows of the detail card's schedule as [period, amount, status].
 async function scheduleRows() {
@@ -95,15 +95,16 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     for (const m of months) await findText(m.day28, 'td');
   });
 
-  test('a salvage value above the cost is refused in the application\'s own alert and nothing is stored', async () => {
+  test('a salvage value above the cost is refused under its field, with no negative month, and nothing is stored', async () => {
     const organization = await signUpAndSetUp();
     await goTo('Aset');
     await click('Tambah Aset Pertama');
     await typeInto('#asset-name', 'Mesin Jahit');
     await typeInto('#asset-cost', '12.000.000');
     await typeInto('#asset-salvage', '20.000.000');
-    await click('Simpan Aset');
-    await expectAlert('Gagal menyimpan aset: Nilai residu tidak valid: 20000000 melebihi nilai perolehan 12000000');
+    await findText('Nilai residu melebihi nilai perolehan.');
+    await findText('Penyusutan per bulan: Rp 0', 'p');
+    assert.equal(await (await button('Simpan Aset')).isEnabled(), false);
     assert.deepEqual(await call('list_fixed_assets', { organizationId: organization.id }), []);
 
     // Mended in the same form, the asset is saved.

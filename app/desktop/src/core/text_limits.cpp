@@ -42,4 +42,9 @@ std::optional<Error> overlong(std::string_view key, std::string_view text) {
   return Error{"Teks " + std::string(key) + " terlalu panjang (paling banyak " + limit->written + " karakter)"};
 }
 
+std::optional<Error> oversized_file(std::string_view contents) {
+  if (contents.size() <= kFileContentLimit) return std::nullopt;
+  return Error{std::string(kFileTooLarge)};
+}
+
 }  // namespace bukira

@@ -24,6 +24,11 @@ inline constexpr TextLimit kShortText{1000, "1.000"};
 // Notes, addresses, questions to the advisor, sign-in tokens.
 inline constexpr TextLimit kLongText{10000, "10.000"};
 
+// A whole file handed over as text (an import's rows, a sample-data file) or
+// read from a path the user picked: bytes, not characters, as a file's size.
+inline constexpr size_t kFileContentLimit = 20 * 1024 * 1024;
+inline constexpr std::string_view kFileTooLarge = "ukuran file melebihi batas 20 MB";
+
 // The limit of the text under `key`; nothing for file contents and paths,
 // which their readers bound.
 std::optional<TextLimit> text_limit(std::string_view key);
@@ -31,5 +36,9 @@ std::optional<TextLimit> text_limit(std::string_view key);
 // "Teks {key} terlalu panjang (paling banyak {limit} karakter)" when `text`
 // holds more characters than its key allows.
 std::optional<Error> overlong(std::string_view key, std::string_view text);
+
+// kFileTooLarge when a file's contents hold more than kFileContentLimit bytes.
+// The reader of the file puts its own words before the text.
+std::optional<Error> oversized_file(std::string_view contents);
 
 }  // namespace bukira

@@ -38,5 +38,27 @@ TEST(TextLimits, CountCharactersAgainstTheLimitOfTheTextsKey) {
             "Teks notes terlalu panjang (paling banyak 10.000 karakter)");
 }
 
+TEST(FileContentLimit, CountsTheBytesOfAWholeFile) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"at the limit", std::string(kFileContentLimit, 'a'), false},
+      {"one byte over", std::string(kFileContentLimit + 1, 'a'), true},
+      {"fewer characters than bytes still weigh their bytes", repeated("\xC3\xA9", kFileContentLimit / 2 + 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto refused = oversized_file(c.contents);
+    ASSERT_EQ(refused.has_value(), c.refused);
+    if (refused) {
+      EXPECT_EQ(refused->message, "ukuran file melebihi batas 20 MB");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bukira

@@ -10,11 +10,13 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "core/text_limits.h"
 
 namespace bukira::commands {
 
-inline constexpr std::uintmax_t kUserFileLimit = 20 * 1024 * 1024;
-inline constexpr std::string_view kUserFileTooLarge = "ukuran file melebihi batas 20 MB";
+// The same bound as a file's contents handed over as text.
+inline constexpr std::uintmax_t kUserFileLimit = kFileContentLimit;
+inline constexpr std::string_view kUserFileTooLarge = kFileTooLarge;
 // No file is read from the folder of the books (the live database and its
 // -wal and -shm files), however the path reaches it.
 inline constexpr std::string_view kBookFolderUnreadable = "folder data Bukira tidak boleh dibaca";

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "core/text_limits.h"
+#include "core/values.h"
+
 namespace bukira::commands {
 
 namespace {
@@ -99,6 +102,23 @@ std::optional<std::string> optional_text(std::string_view field) {
   return std::string(field);
 }
 
+Result<void> within_limit(std::string_view key, std::string_view value) {
+  if (auto refused = overlong(key, value)) return *std::move(refused);
+  return {};
+}
+
+// The product's values as a command storing it reads them, in field order.
+Result<void> check_values(ProductCsvRow& row) {
+  BUKIRA_TRY(within_limit("name", row.name));
+  if (row.sku) BUKIRA_TRY(within_limit("sku", *row.sku));
+  if (row.category) BUKIRA_TRY(within_limit("category", *row.category));
+  BUKIRA_TRY(within_limit("unit", row.unit));
+  BUKIRA_TRY_ASSIGN(row.purchase_price, check_amount(row.purchase_price));
+  BUKIRA_TRY_ASSIGN(row.selling_price, check_amount(row.selling_price));
+  BUKIRA_TRY_ASSIGN(row.opening_stock, check_quantity(row.opening_stock));
+  return {};
+}
+
 }  // namespace
 
 double parse_import_number(std::string_view field) {
@@ -113,7 +133,7 @@ double parse_import_number(std::string_view field) {
 }
 
 Result<ProductCsv> parse_product_csv(std::string_view text) {
-  if (text.empty()) return Error{"File CSV kosong"};
+  if (auto refused = refuse_csv_text(text)) return *std::move(refused);
   ProductCsv out;
   size_t line_number = 0;
   size_t start = 0;
@@ -155,6 +175,9 @@ Result<ProductCsv> parse_product_csv(std::string_view text) {
     if (fields.size() > 4) row.purchase_price = parse_import_number(fields[4]);
     if (fields.size() > 5) row.selling_price = parse_import_number(fields[5]);
     if (fields.size() > 6) row.opening_stock = parse_import_number(fields[6]);
+    if (auto checked = check_values(row); !checked) {
+      row = ProductCsvRow{.line = line_number, .refused = std::move(checked).error().message};
+    }
     out.rows.push_back(std::move(row));
   }
   return out;

@@ -10,12 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/files/csv_import.h"
 #include "core/result.h"
 
 namespace bukira::commands {
 
 struct ProductCsvRow {
   size_t line = 0;  // counted from 1 over every line of the text, header and blank lines included
+  // Why the line's product is refused ("Jumlah tidak valid: -5000"); a
+  // refused row holds nothing else.
+  std::optional<std::string> refused;
   std::string name;
   std::optional<std::string> sku;
   std::optional<std::string> category;
@@ -31,7 +35,12 @@ struct ProductCsv {
 };
 
 // Reads the whole text; the first line is a header and never a product.
-// "File CSV kosong" when the text has no line at all.
+// Every value a product keeps is read as when a product is created: each
+// text against the limit of its field's key, the prices through
+// check_amount and the opening stock through check_quantity. A line with a
+// value they refuse comes back refused, in its place, with the first
+// refusal in field order. Fails as a whole with refuse_csv_text's refusal
+// (no line, too large).
 Result<ProductCsv> parse_product_csv(std::string_view text);
 
 // An amount in Indonesian notation: "." groups thousands, "," is the decimal

@@ -54,13 +54,6 @@ Result<Product> read_product(const db::Statement& stmt) {
   return p;
 }
 
-Result<void> checked_import_values(const ProductCsvRow& row) {
-  BUKIRA_TRY(check_amount(row.purchase_price));
-  BUKIRA_TRY(check_amount(row.selling_price));
-  BUKIRA_TRY(check_quantity(row.opening_stock));
-  return {};
-}
-
 constexpr const char* kInsertProduct =
     "INSERT INTO products (id, organization_id, name, sku, category, unit, average_cost, selling_price, "
     "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 1, ?10, ?11)";
@@ -319,9 +312,9 @@ Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsIn
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY_ASSIGN(auto insert, conn.prepare(kInsertProduct));
   for (const auto& row : parsed.rows) {
-    // A row with a value out of bounds is refused like a row the table refuses.
-    if (auto refused = checked_import_values(row); !refused.ok()) {
-      result.errors.push_back("Baris " + std::to_string(row.line) + ": " + refused.error().message);
+    // A row the reader refused is reported like a row the table refuses.
+    if (row.refused) {
+      result.errors.push_back(line_failure(row.line, *row.refused));
       continue;
     }
     insert.reset();
@@ -333,7 +326,7 @@ Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsIn
       // A failure that ended the whole transaction (disk full, I/O) has
       // already undone the earlier lines: report it rather than a partial count.
       if (!conn.in_transaction()) return std::move(done).error();
-      result.errors.push_back("Baris " + std::to_string(row.line) + ": " + done.error().message);
+      result.errors.push_back(line_failure(row.line, done.error().message));
     }
   }
   BUKIRA_TRY(tx.commit());

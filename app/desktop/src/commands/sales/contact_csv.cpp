@@ -1,7 +1,9 @@
 #include "commands/sales/contact_csv.h"
 
 #include <cstdint>
+#include <utility>
 
+#include "core/text_limits.h"
 #include "core/utf8.h"
 
 namespace bukira::commands {
@@ -52,6 +54,17 @@ std::optional<std::string> optional_field(const std::vector<std::string_view>& f
   return std::string(fields[index]);
 }
 
+// The first text of the contact longer than its key allows.
+std::optional<Error> overlong_text(const ContactCsvRow& row) {
+  if (auto refused = overlong("name", row.name)) return refused;
+  for (const auto& [key, text] : {std::pair{"email", &row.email}, std::pair{"phone", &row.phone},
+                                  std::pair{"address", &row.address}}) {
+    if (!*text) continue;
+    if (auto refused = overlong(key, **text)) return refused;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
@@ -93,7 +106,7 @@ std::string contact_type_from_word(std::string_view word) {
 }
 
 Result<ContactCsv> read_contact_csv(std::string_view text) {
-  if (text.empty()) return Error{kEmptyCsv};
+  if (auto refused = refuse_csv_text(text)) return *std::move(refused);
   ContactCsv csv;
   size_t line_number = 0;
   size_t start = 0;
@@ -128,6 +141,9 @@ Result<ContactCsv> read_contact_csv(std::string_view text) {
     row.email = optional_field(fields, 2);
     row.phone = optional_field(fields, 3);
     row.address = optional_field(fields, 4);
+    if (auto refused = overlong_text(row)) {
+      row = ContactCsvRow{.line_number = line_number, .refused = std::move(refused->message)};
+    }
     csv.rows.push_back(std::move(row));
   }
   return csv;

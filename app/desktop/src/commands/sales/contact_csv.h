@@ -8,12 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/files/csv_import.h"
 #include "core/result.h"
 
 namespace bukira::commands {
 
 struct ContactCsvRow {
   size_t line_number = 0;  // 1-based, counting the header and blank lines
+  // Why the line's contact is refused ("Teks name terlalu panjang (paling
+  // banyak 1.000 karakter)"); a refused row holds nothing else.
+  std::optional<std::string> refused;
   std::string name;
   std::string contact_type;  // "customer", "supplier" or "both"
   std::optional<std::string> email;
@@ -26,13 +30,13 @@ struct ContactCsv {
   size_t skipped = 0;  // data lines whose name field is empty
 };
 
-inline constexpr const char* kEmptyCsv = "File CSV kosong";
-
 // Reads the text: lines end at a line feed (a carriage return before it is
 // dropped); the first line is passed over unread; blank lines count nowhere.
 // Fields are split at every comma (quotes do not protect a comma), trimmed of
-// white space and then of surrounding double quotes. Fails with "File CSV
-// kosong" when the text has no line at all.
+// white space and then of surrounding double quotes. Each text a contact
+// keeps is measured by the limit of its field's key, as when a contact is
+// created: a line with a longer one comes back refused, in its place.
+// Fails as a whole with refuse_csv_text's refusal (no line, too large).
 Result<ContactCsv> read_contact_csv(std::string_view text);
 
 // The contact type a type field names: "pelanggan"/"customer" and

@@ -105,6 +105,10 @@ Result<CsvImportResult> import_contacts_csv(db::DbState& state, ImportContactsIn
                                  "address, tax_id, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL, "
                                  "?8, ?9)"));
   for (const auto& row : csv.rows) {
+    if (row.refused) {
+      result.errors.push_back(line_failure(row.line_number, *row.refused));
+      continue;
+    }
     insert.reset();
     insert.bind_all(new_uuid(), input.organization_id, row.name, row.contact_type, row.email, row.phone, row.address,
                     now, now);
@@ -114,7 +118,7 @@ Result<CsvImportResult> import_contacts_csv(db::DbState& state, ImportContactsIn
       // A refused row leaves the transaction open; anything that ended it
       // (a full disk, an I/O error) ends the import too.
       if (!conn.in_transaction()) return std::move(done).error();
-      result.errors.push_back("Baris " + std::to_string(row.line_number) + ": " + done.error().message);
+      result.errors.push_back(line_failure(row.line_number, done.error().message));
     }
   }
   BUKIRA_TRY(tx.commit());

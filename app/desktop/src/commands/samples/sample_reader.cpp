@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "core/text_limits.h"
+
 namespace bukira::commands::sample {
 
 namespace {
@@ -742,6 +744,7 @@ class Reader {
 }  // namespace
 
 Result<SampleData> read_sample_data(std::string_view text) {
+  if (auto oversized = oversized_file(text)) return *std::move(oversized);
   Reader reader(text);
   SampleData data;
   if (!reader.read(data)) return Error{reader.error()};

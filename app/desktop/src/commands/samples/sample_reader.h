@@ -2,8 +2,8 @@
 // The sample-data file: one demonstration business as a JSON text, read whole
 // and checked whole before anything is written. The reader is strict and
 // positional: a text it refuses yields one message ending in " at line {}
-// column {}". Each record keeps the line it begins on, where the check of
-// its values places a refusal.
+// column {}", unless it is too large to be read at all. Each record keeps the
+// line it begins on, where the check of its values places a refusal.
 
 #include <cstddef>
 #include <optional>
@@ -102,7 +102,9 @@ struct SampleData {
 };
 
 // Reads a whole sample-data text, or fails with the reader's message and the
-// position where it stopped ("missing field `meta` at line 1 column 2").
+// position where it stopped ("missing field `meta` at line 1 column 2"). A
+// text larger than a file the user may pick (kFileContentLimit) is refused
+// unread, with kFileTooLarge.
 Result<SampleData> read_sample_data(std::string_view text);
 
 // Reads every value that the import keeps of a file through the reader of

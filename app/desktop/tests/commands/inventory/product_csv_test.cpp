@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "core/text_limits.h"
+#include "support/texts.h"
 
 namespace bukira::commands {
 namespace {
@@ -85,6 +89,71 @@ TEST(ParseProductCsv, ReadsFieldsByPositionWithTheirDefaults) {
   EXPECT_EQ(rows[5].sku, "pasir");
   EXPECT_EQ(rows[5].category, "G1");
   EXPECT_EQ(rows[5].unit, "Bahan");
+}
+
+// Every value a product keeps is read as when a product is created; a line
+// with one its reader refuses is refused in its place, and the next line
+// still reads.
+TEST(ParseProductCsv, RefusesALineWithAValueItsReaderRefuses) {
+  using testing::repeated;
+  struct Case {
+    const char* name;
+    std::string line;
+    std::optional<std::string> refused;
+  };
+  const std::vector<Case> cases = {
+      {"a name at its limit", repeated("a", 1000), std::nullopt},
+      {"a name one over", repeated("a", 1001), "Teks name terlalu panjang (paling banyak 1.000 karakter)"},
+      {"two-byte letters count once", repeated("\xC3\xA9", 1000) + ",S", std::nullopt},
+      {"an sku one over", "Kopi," + repeated("s", 1001), "Teks sku terlalu panjang (paling banyak 1.000 karakter)"},
+      {"a category one over", "Kopi,K1," + repeated("c", 1001),
+       "Teks category terlalu panjang (paling banyak 1.000 karakter)"},
+      {"a unit one over", "Kopi,K1,Minuman," + repeated("u", 1001),
+       "Teks unit terlalu panjang (paling banyak 1.000 karakter)"},
+      {"a long text after the seventh field is not kept", "Kopi,K1,,pcs,1,2,3," + repeated("x", 5000), std::nullopt},
+      {"a negative price", "Retur,R-1,,pcs,-5.000,10.000,1", "Jumlah tidak valid: -5000"},
+      {"a selling price past the bound", "Mahal,M-1,,pcs,1.000,2.000.000.000.000.000,1", "Jumlah tidak valid: 2e+15"},
+      {"not a number", "Rusak,R,,pcs,nan", "Jumlah tidak valid: nan"},
+      {"an infinite price", "Rusak,R,,pcs,1,inf", "Jumlah tidak valid: inf"},
+      {"a stock past the bound", "Gudang,G-1,,pcs,1.000,1.500,2.000.000.000", "Kuantitas tidak valid: 2e+09"},
+      {"a negative stock", "Gudang,G-1,,pcs,1.000,1.500,-1", "Kuantitas tidak valid: -1"},
+      {"the first refusal in field order", repeated("a", 1001) + ",S,,pcs,-1",
+       "Teks name terlalu panjang (paling banyak 1.000 karakter)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parse_product_csv("nama\n" + c.line + "\nGula");
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    ASSERT_EQ(parsed->rows.size(), 2u);
+    const auto& row = parsed->rows[0];
+    EXPECT_EQ(row.line, 2u);
+    EXPECT_EQ(row.refused, c.refused);
+    if (c.refused) {  // nothing of the line is kept
+      EXPECT_EQ(row.name, "");
+      EXPECT_EQ(row.sku, std::nullopt);
+    }
+    EXPECT_EQ(parsed->rows[1].name, "Gula");
+    EXPECT_EQ(parsed->rows[1].refused, std::nullopt);
+  }
+
+  // A negative zero is stored as 0.
+  auto zero = parse_product_csv("nama\nNol,N,,pcs,-0,-0,-0");
+  ASSERT_TRUE(zero.ok());
+  const auto& row = zero->rows.at(0);
+  EXPECT_FALSE(std::signbit(row.purchase_price) || std::signbit(row.selling_price) || std::signbit(row.opening_stock));
+}
+
+TEST(ParseProductCsv, RefusesATextLargerThanAFileMayBe) {
+  std::string text = "nama\nGula\n";
+  text.resize(kFileContentLimit, ' ');
+  auto at_limit = parse_product_csv(text);
+  ASSERT_TRUE(at_limit.ok()) << at_limit.error().message;
+  EXPECT_EQ(at_limit->rows.size(), 1u);
+
+  text.push_back(' ');
+  auto over = parse_product_csv(text);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().message, "File CSV terlalu besar: ukuran file melebihi batas 20 MB");
 }
 
 TEST(ParseProductCsv, TheFirstLineIsAlwaysTheHeader) {

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "command/json.h"
+#include "core/text_limits.h"
 #include "ledger/posting.h"
 #include "support/test_app.h"
+#include "support/texts.h"
 
 namespace bukira::commands {
 namespace {
@@ -577,6 +579,26 @@ TEST(ImportProductsCsv, ALineWithAPriceOrStockOutOfBoundsIsReportedAndTheOthersG
   EXPECT_EQ(out["errors"], (Json{"Baris 2: Jumlah tidak valid: -5000", "Baris 3: Kuantitas tidak valid: 2e+09",
                                  "Baris 4: Jumlah tidak valid: 2e+15"}));
   EXPECT_EQ(s.app.texts("SELECT name FROM products"), std::vector<std::string>{"Sabun"});
+}
+
+TEST(ImportProductsCsv, ALineWithAnOverlongTextIsReportedAndTheOthersGoIn) {
+  Shop s;
+  auto out = s.app.ok("import_products_csv",
+                      {{"input",
+                        {{"organization_id", s.org},
+                         {"csv_content", "nama,sku,kategori,satuan,harga_beli,harga_jual,stok_awal\n"
+                                         "Kopi Bubuk," + testing::repeated("K", 5000000) + ",Minuman,pcs,1,2,3\n"
+                                         "Gula Pasir,G-1,Bahan,kg,12.500,15.000,40\n"}}}});
+  EXPECT_EQ(out["imported"], 1);
+  EXPECT_EQ(out["errors"], (Json{"Baris 2: Teks sku terlalu panjang (paling banyak 1.000 karakter)"}));
+  EXPECT_EQ(s.app.texts("SELECT name FROM products"), std::vector<std::string>{"Gula Pasir"});
+
+  std::string large = "nama\nGula\n";
+  large.resize(kFileContentLimit + 1, ' ');
+  auto refused = s.app.call("import_products_csv", {{"input", {{"organization_id", s.org}, {"csv_content", large}}}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, "File CSV terlalu besar: ukuran file melebihi batas 20 MB");
+  EXPECT_EQ(s.app.count("SELECT COUNT(*) FROM products"), 1);
 }
 
 TEST(ImportProductsCsv, RefusesAnEmptyTextAndReportsEveryLineOfAnUnknownOrganisation) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/text_limits.h"
+#include "support/texts.h"
 
 namespace bukira::commands {
 namespace {
@@ -58,6 +62,61 @@ TEST(ReadContactCsv, RefusesTextWithoutALine) {
   ASSERT_FALSE(csv.ok());
   EXPECT_EQ(csv.error().message, "File CSV kosong");
   EXPECT_TRUE(read_contact_csv("\n").ok());
+}
+
+// Each text a contact keeps is measured as its field is when a contact is
+// created; a line with a longer one is refused in its place, and the next
+// line still reads.
+TEST(ReadContactCsv, RefusesALineWhoseTextIsLongerThanItsFieldAllows) {
+  using testing::repeated;
+  struct Case {
+    const char* name;
+    std::string line;
+    std::optional<std::string> refused;
+  };
+  const std::string name_over = "Teks name terlalu panjang (paling banyak 1.000 karakter)";
+  const std::vector<Case> cases = {
+      {"a name at its limit", repeated("a", 1000), std::nullopt},
+      {"a name one over", repeated("a", 1001), name_over},
+      {"two-byte letters count once", repeated("\xC3\xA9", 1000), std::nullopt},
+      {"quotes and spaces around a name are not kept", "  \"" + repeated("a", 1000) + "\"  ,pemasok", std::nullopt},
+      {"an e-mail one over", "A,customer," + repeated("e", 1001),
+       "Teks email terlalu panjang (paling banyak 1.000 karakter)"},
+      {"a phone one over", "A,customer,," + repeated("1", 1001),
+       "Teks phone terlalu panjang (paling banyak 1.000 karakter)"},
+      {"an address at its larger limit", "A,customer,,," + repeated("j", 10000), std::nullopt},
+      {"an address one over", "A,customer,,," + repeated("j", 10001),
+       "Teks address terlalu panjang (paling banyak 10.000 karakter)"},
+      {"the first long text in field order", repeated("a", 1001) + ",x," + repeated("e", 1001), name_over},
+      {"a type word is not kept", "A," + repeated("x", 5000), std::nullopt},
+      {"fields after the fifth are not kept", "A,x,e,p,a," + repeated("x", 5000), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto csv = read_contact_csv("Nama\n" + c.line + "\nB");
+    ASSERT_TRUE(csv.ok()) << csv.error().message;
+    ASSERT_EQ(csv->rows.size(), 2u);
+    const auto& row = csv->rows[0];
+    EXPECT_EQ(row.line_number, 2u);
+    EXPECT_EQ(row.refused, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(show(row), "2|||-|-|-");  // nothing of the line is kept
+    }
+    EXPECT_EQ(show(csv->rows[1]), "3|B|both|-|-|-");
+  }
+}
+
+TEST(ReadContactCsv, RefusesATextLargerThanAFileMayBe) {
+  std::string text = "Nama\nA\n";
+  text.resize(kFileContentLimit, ' ');
+  auto at_limit = read_contact_csv(text);
+  ASSERT_TRUE(at_limit.ok()) << at_limit.error().message;
+  EXPECT_EQ(at_limit->rows.size(), 1u);
+
+  text.push_back(' ');
+  auto over = read_contact_csv(text);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().message, "File CSV terlalu besar: ukuran file melebihi batas 20 MB");
 }
 
 TEST(ContactTypeFromWord, MatchesTheFourWordsInAnyLetterCase) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_limits.h"
+#include "support/texts.h"
 #include "support/trade_books.h"
 
 namespace bukira {
@@ -204,6 +206,31 @@ TEST(ImportContactsCsv, CreatesOneContactPerDataLineAndReportsRefusedLines) {
   const auto before = b.fingerprint();
   EXPECT_EQ(import("no-such-org", "h\nA\n\nB\n,skip").text,
             R"({"imported":0,"skipped":1,"errors":["Baris 2: FOREIGN KEY constraint failed","Baris 4: FOREIGN KEY constraint failed"]})");
+  EXPECT_EQ(b.fingerprint(), before);
+}
+
+// A contact name of megabytes would be shown on every screen that lists
+// contacts: its line is refused like a line the table refuses, and the
+// others go in; a text larger than a file may be is refused whole.
+TEST(ImportContactsCsv, RefusesALineWithAnOverlongTextAndATextLargerThanAFile) {
+  TradeBooks b;
+  auto import = [&](const std::string& text) {
+    return b.app.call("import_contacts_csv", {{"input", {{"organization_id", b.org}, {"csv_content", text}}}});
+  };
+  const auto out = import("Nama,Tipe,Email,Telepon,Alamat\nToko Sinar,pemasok\n" + testing::repeated("N", 5000000) +
+                          ",pelanggan\nBu Ani,pelanggan,,,Jl. Mawar 1," + testing::repeated("x", 20000) + "\n" +
+                          "Pak Budi,,,," + testing::repeated("j", 10001) + "\n");
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.text, R"json({"imported":2,"skipped":0,"errors":["Baris 3: Teks name terlalu panjang (paling banyak 1.000 karakter)","Baris 5: Teks address terlalu panjang (paling banyak 10.000 karakter)"]})json");
+  EXPECT_EQ(names(b.app.ok("list_contacts", {{"organizationId", b.org}})),
+            (std::vector<std::string>{"Bu Ani", "Toko Sinar"}));
+
+  const auto before = b.fingerprint();
+  std::string large = "Nama\nToko Baru\n";
+  large.resize(kFileContentLimit + 1, ' ');
+  const auto refused = import(large);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, "File CSV terlalu besar: ukuran file melebihi batas 20 MB");
   EXPECT_EQ(b.fingerprint(), before);
 }
 

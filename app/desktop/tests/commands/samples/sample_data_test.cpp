@@ -12,6 +12,7 @@
 
 #include "command/json.h"
 #include "core/clock.h"
+#include "core/text_limits.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -334,8 +335,11 @@ TEST(ImportSampleJson, ARefusedTextOrRowChangesNothing) {
   bad_line.replace(bad_line.find(R"("debit": 1, "credit": 0)"), 23, R"("debit": 2, "credit": 1)");
   std::string bad_contact = kScenario;
   bad_contact.replace(bad_contact.find(R"("type": "supplier")"), 18, R"("type": "vendor")");
+  std::string too_large = kScenario;
+  too_large.resize(kFileContentLimit + 1, ' ');  // blank after the value: only its size refuses it
   const std::vector<Case> cases{
       {"not JSON", "bukan json", "Gagal parse JSON: expected value at line 1 column 1"},
+      {"larger than a file may be", too_large, "Gagal parse JSON: ukuran file melebihi batas 20 MB"},
       {"misspelt literal", "nulx", "Gagal parse JSON: expected ident at line 1 column 4"},
       {"byte-order mark", "\xEF\xBB\xBF{}", "Gagal parse JSON: expected value at line 1 column 1"},
       {"unknown contact", unknown_contact, "Insert bill: FOREIGN KEY constraint failed"},

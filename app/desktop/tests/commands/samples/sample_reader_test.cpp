@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_limits.h"
+
 namespace bukira::commands::sample {
 namespace {
 
@@ -94,6 +96,19 @@ TEST(SampleFormat, RefusesWithTheReadersMessageAndPosition) {
     ASSERT_FALSE(read) << c.name;
     EXPECT_EQ(read.error().message, c.message) << c.name;
   }
+}
+
+// Blank after the value is still JSON, so only the size can refuse these.
+TEST(SampleFormat, RefusesUnreadATextLargerThanAFileMayBe) {
+  std::string text = file_with(kEmptyArrays);
+  text.resize(kFileContentLimit, ' ');
+  auto at_limit = read_sample_data(text);
+  EXPECT_TRUE(at_limit) << at_limit.error().message;
+
+  text.push_back(' ');
+  auto over = read_sample_data(text);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message, "ukuran file melebihi batas 20 MB");
 }
 
 TEST(SampleFormat, ReadsTheVariantsOfTheFormat) {

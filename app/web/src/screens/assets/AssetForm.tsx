@@ -13,6 +13,7 @@ import {
   canSaveAsset,
   monthlyPreview,
   readNumberField,
+  salvageRefusal,
   type AssetKind,
 } from './assetRules';
 
@@ -80,7 +81,9 @@ export function useAssetForm(organization: Organization | null, reload: () => Pr
   const costReading = readAmount(form.costText);
   const salvageReading = readAmount(form.salvageText);
   const amountsRead = costReading.ok && (form.kind === 'prepaid' || salvageReading.ok);
-  const canSave = amountsRead && canSaveAsset(form.name, form.cost, form.lifeMonths, saving);
+  // Weighed against the cost only once the cost reads: an unreadable cost says so under its own field.
+  const salvageRefused = costReading.ok && salvageReading.ok ? salvageRefusal(form.kind, form.cost, form.salvage) : null;
+  const canSave = amountsRead && salvageRefused === null && canSaveAsset(form.name, form.cost, form.lifeMonths, saving);
 
   const save = async () => {
     if (!organization || !canSave) return;
@@ -120,7 +123,7 @@ export function useAssetForm(organization: Organization | null, reload: () => Pr
     await reload();
   };
 
-  return { open, setOpen, form, saving, canSave, update, reset, edit, save };
+  return { open, setOpen, form, saving, canSave, salvageRefused, update, reset, edit, save };
 }
 
 export type AssetFormState = ReturnType<typeof useAssetForm>;
@@ -197,6 +200,7 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
             id="asset-salvage"
             label="Nilai Residu (Rp)"
             text={form.salvageText}
+            refusal={state.salvageRefused}
             onChange={(salvageText, salvage) => update({ salvageText, salvage })}
           />
         )}
@@ -221,14 +225,17 @@ interface AmountTextFieldProps {
   label: string;
   disabled?: boolean;
   text: string;
+  // Why the form refuses the amount the text reads as, if it does.
+  refusal?: string | null;
   // The typed text and the whole rupiah it reads as (0 while it does not read).
   onChange: (text: string, amount: number) => void;
 }
 
 // A whole-rupiah field that keeps the text as typed and says under it why a
-// text does not read.
-function AmountTextField({ id, label, disabled, text, onChange }: AmountTextFieldProps) {
+// text does not read, or why the form refuses the amount it reads as.
+function AmountTextField({ id, label, disabled, text, refusal, onChange }: AmountTextFieldProps) {
   const reading = readAmount(text);
+  const message = reading.ok ? refusal : reading.message;
   return (
     <div>
       <label className="form-label" htmlFor={id}>
@@ -246,7 +253,7 @@ function AmountTextField({ id, label, disabled, text, onChange }: AmountTextFiel
           onChange(e.target.value, typed.ok ? typed.value : 0);
         }}
       />
-      {!reading.ok && <div style={fieldError}>{reading.message}</div>}
+      {message && <div style={fieldError}>{message}</div>}
     </div>
   );
 }

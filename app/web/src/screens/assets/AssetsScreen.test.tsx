@@ -157,6 +157,29 @@ describe('asset form', () => {
     expect(saveButton()).toBeDisabled();
   });
 
+  it('refuses a salvage value above the cost under its field, previews no negative month and keeps saving disabled', async () => {
+    await openForm();
+    type('Nama', 'Mesin Jahit');
+    type('Nilai Perolehan (Rp)', '12.000.000');
+    type('Nilai Residu (Rp)', '20.000.000');
+    expect(screen.getByText('Nilai residu melebihi nilai perolehan.')).toBeInTheDocument();
+    expect(screen.getByTestId('monthly-preview')).toHaveTextContent('Penyusutan per bulan: Rp 0');
+    expect(saveButton()).toBeDisabled();
+
+    // Prepaid rent keeps no salvage value: the same amounts save.
+    fireEvent.click(screen.getByLabelText(/Sewa \/ Dibayar Dimuka/));
+    expect(screen.queryByText('Nilai residu melebihi nilai perolehan.')).toBeNull();
+    expect(saveButton()).toBeEnabled();
+    fireEvent.click(screen.getByLabelText(/Aset Tetap/));
+
+    type('Nilai Residu (Rp)', '2.000.000');
+    expect(screen.queryByText('Nilai residu melebihi nilai perolehan.')).toBeNull();
+    expect(screen.getByTestId('monthly-preview')).toHaveTextContent('Penyusutan per bulan: Rp 208.333');
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(bridge.argsOf('create_fixed_asset')).toHaveLength(1));
+    expect(bridge.argsOf('create_fixed_asset')[0].input).toMatchObject({ acquisition_cost: 12000000, salvage_value: 2000000 });
+  });
+
   it('shows a refused save and keeps the form', async () => {
     await openForm();
     bridge.on('create_fixed_asset', refuse('invalid type: floating point `1.5`, expected i32'));

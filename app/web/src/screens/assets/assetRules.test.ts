@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { assetMoney, canSaveAsset, deleteQuestion, monthlyPreview, statusLabel } from './assetRules';
+import { assetMoney, canSaveAsset, deleteQuestion, monthlyPreview, salvageRefusal, statusLabel } from './assetRules';
 
 describe('asset money text', () => {
   it.each([
@@ -20,6 +20,18 @@ describe('form rules', () => {
     expect(monthlyPreview('prepaid', 12000000, 2000000, 48)).toBe(250000);
     expect(monthlyPreview('fixed', 12000000, 0, 0)).toBe(0);
     expect(monthlyPreview('fixed', 12000000, 0, -3)).toBe(0);
+    expect(monthlyPreview('fixed', 12000000, 12000000, 48)).toBe(0);
+    expect(monthlyPreview('fixed', 12000000, 20000000, 48)).toBe(0);
+  });
+
+  it.each([
+    ['below the cost', 'fixed', 12000000, 2000000, null],
+    ['equal to the cost', 'fixed', 12000000, 12000000, null],
+    ['above the cost', 'fixed', 12000000, 20000000, 'Nilai residu melebihi nilai perolehan.'],
+    ['above a cost not yet typed', 'fixed', 0, 1, 'Nilai residu melebihi nilai perolehan.'],
+    ['above the cost of prepaid rent, which keeps none', 'prepaid', 12000000, 20000000, null],
+  ])('a salvage value %s: %s', (_what, kind, cost, salvage, refusal) => {
+    expect(salvageRefusal(kind as 'fixed' | 'prepaid', cost as number, salvage as number)).toBe(refusal);
   });
 
   it.each([

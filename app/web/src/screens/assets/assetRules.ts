@@ -23,10 +23,19 @@ export function assetMoney(amount: number): string {
 }
 
 // The straight-line amount the form previews: prepaid rent is used up whole,
-// a fixed asset down to its salvage value.
+// a fixed asset down to its salvage value. A salvage value above the cost,
+// refused under its field, previews nothing rather than a negative month.
 export function monthlyPreview(kind: AssetKind, cost: number, salvage: number, lifeMonths: number): number {
   if (!(lifeMonths > 0)) return 0;
-  return (kind === 'prepaid' ? cost : cost - salvage) / lifeMonths;
+  return (kind === 'prepaid' ? cost : Math.max(cost - salvage, 0)) / lifeMonths;
+}
+
+export const SALVAGE_ABOVE_COST_MESSAGE = 'Nilai residu melebihi nilai perolehan.';
+
+// Why a fixed asset's salvage value cannot be saved: above the cost the asset
+// would depreciate upwards, which the books refuse too. Prepaid rent has none.
+export function salvageRefusal(kind: AssetKind, cost: number, salvage: number): string | null {
+  return kind === 'fixed' && salvage > cost ? SALVAGE_ABOVE_COST_MESSAGE : null;
 }
 
 export function canSaveAsset(name: string, cost: number, lifeMonths: number, saving: boolean): boolean {
