@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

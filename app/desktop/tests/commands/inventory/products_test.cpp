@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "ledger/posting.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira::commands {
