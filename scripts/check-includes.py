@@ -3,7 +3,7 @@
 
 The document is the rule: every row of a table whose first cell names a folder
 of app/desktop/src says, in its "may include" column, which folders (`core`)
-and single headers (`command/record.h`) the sources under it may include. Text
+and single headers (`commands/books/audit.h`) the sources under it may include. Text
 in parentheses explains and is not read. A file is bound by every row whose
 folder holds it (a business area by the row of `commands` and by its own), and
 may always include from the most specific of those folders.

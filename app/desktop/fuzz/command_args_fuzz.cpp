@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "command/dispatch.h"
-#include "command/json.h"
+#include "reply/json.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "command/decode.h"
-#include "command/json.h"
 #include "command/remote_changes.h"
 #include "commands/sync/sync.h"
+#include "reply/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using bukira::command::Json;

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
+#include "reply/record.h"
 
 namespace bukira::ai {
 

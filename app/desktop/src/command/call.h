@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "command/json.h"
+#include "reply/json.h"
 
 namespace bukira::command {
 

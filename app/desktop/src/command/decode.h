@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "command/describe.h"
-#include "command/json.h"
-#include "command/record.h"
 #include "core/result.h"
+#include "reply/json.h"
+#include "reply/record.h"
 
 namespace bukira::command {
 

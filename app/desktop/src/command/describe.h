@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "command/json.h"
+#include "reply/json.h"
 
 namespace bukira::command {
 

@@ -16,9 +16,9 @@
 #include "command/app_state.h"
 #include "command/call.h"
 #include "command/decode.h"
-#include "command/encode.h"
 #include "command/text_limits.h"
 #include "core/result.h"
+#include "reply/encode.h"
 
 namespace bukira::command {
 

@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "command/json.h"
-#include "command/record.h"
 #include "core/result.h"
 #include "core/text_limits.h"
+#include "reply/json.h"
+#include "reply/record.h"
 
 namespace bukira::command {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/result.h"
+#include "reply/json.h"
 #include "shell/assets.h"
 
 namespace bukira::shell {

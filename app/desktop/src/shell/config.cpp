@@ -1,7 +1,7 @@
 #include "shell/config.h"
 
 #include "build_config.h"
-#include "command/json.h"
+#include "reply/json.h"
 
 namespace bukira::shell {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira::command {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "command/dispatch.h"
-#include "command/encode.h"
-#include "command/json.h"
 #include "commands/sales/contacts.h"
 #include "commands/sales/invoices.h"
+#include "reply/encode.h"
+#include "reply/json.h"
 
 namespace bukira::command {
 namespace {

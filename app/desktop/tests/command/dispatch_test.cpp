@@ -285,5 +285,48 @@ TEST(FileArgument, NamesThePathEveryPathTakingCommandWouldUse) {
   }
 }
 
+TEST(EncodeReply, ResolvesValueOrRejectsWithTheTextUnchanged) {
+  int answers = 0;
+  std::string resolved, rejected;
+  Reply reply(
+      [&](std::string json) {
+        ++answers;
+        resolved = std::move(json);
+      },
+      [&](std::string error) {
+        ++answers;
+        rejected = std::move(error);
+      });
+  encode_reply(Result<double>{3.0}, reply);
+  EXPECT_EQ(resolved, "3.0");
+
+  Reply failing(
+      [&](std::string json) {
+        ++answers;
+        resolved = std::move(json);
+      },
+      [&](std::string error) {
+        ++answers;
+        rejected = std::move(error);
+      });
+  encode_reply(
+      Result<double>{Error{"UNIQUE constraint failed: accounts.organization_id, accounts.code"}},
+      failing);
+  EXPECT_EQ(rejected, "UNIQUE constraint failed: accounts.organization_id, accounts.code");
+  EXPECT_EQ(answers, 2);
+}
+
+TEST(Reply, AnswersOnlyOnce) {
+  int resolves = 0, rejects = 0;
+  Reply reply([&](std::string) { ++resolves; }, [&](std::string) { ++rejects; });
+  EXPECT_FALSE(reply.answered());
+  reply.reject("first");
+  reply.resolve("null");
+  reply.reject("again");
+  EXPECT_TRUE(reply.answered());
+  EXPECT_EQ(rejects, 1);
+  EXPECT_EQ(resolves, 0);
+}
+
 }  // namespace
 }  // namespace bukira::command

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
 #include "core/uuid.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
+#include "reply/json.h"
 #include "support/derived_tables.h"
 #include "support/test_app.h"
 

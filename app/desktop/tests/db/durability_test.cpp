@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 #include "support/derived_tables.h"
 #include "support/test_app.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "command/json.h"
+#include "reply/json.h"
 
 namespace bukira::shell {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira::testing {

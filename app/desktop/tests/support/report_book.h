@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
 #include "core/money.h"
 #include "core/uuid.h"
 #include "ledger/line_check.h"
 #include "ledger/posting.h"
+#include "reply/json.h"
 #include "support/org_books.h"
 
 namespace bukira::testing {

@@ -9,8 +9,8 @@
 
 #include "command/app_state.h"
 #include "command/dispatch.h"
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 
 namespace bukira::testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 #include "support/org_books.h"
 
 namespace bukira::testing {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "command/dispatch.h"
-#include "command/json.h"
 #include "lib/setup.h"
+#include "reply/json.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ cat >"$ROOT/ARCHITECTURE.md" <<'EOF'
 |---|---|---|
 | `app/desktop/src/core` | basics | the standard library only |
 | `app/desktop/src/db` | the database | `core` |
-| `app/desktop/src/commands` | the business | `core`, `command/record.h` (not `db`) |
+| `app/desktop/src/commands` | the business | `core`, `reply/record.h` (not `db`) |
 
 | area | what it holds | may include |
 |---|---|---|
@@ -35,7 +35,7 @@ src="$ROOT/app/desktop/src"
 mkdir -p "$src/core" "$src/db" "$src/commands/sales" "$src/commands/books"
 printf '#include <string>\n#include "core/result.h"\n' >"$src/db/connection.h"
 printf '#include "core/result.h"\n' >"$src/core/date.h"
-printf '#include "commands/sales/invoices.h"\n#include "commands/books/audit.h"\n#include "command/record.h"\n' \
+printf '#include "commands/sales/invoices.h"\n#include "commands/books/audit.h"\n#include "reply/record.h"\n' \
   >"$src/commands/sales/invoices.cpp"
 printf '#pragma once\n#include "core/result.h"\n#include "db/connection.h"\n' >"$src/commands/books/audit.h"
 printf '#include "commands/sales/invoices.h"\n' >"$src/commands/books/journal.cpp"
@@ -44,8 +44,8 @@ status=0
 out="$("$PYTHON" "$CHECK" "$ROOT")" || status=$?
 check "exit status with breaks" "$status" 1
 check "breaks named by file, line and rule" "$out" \
-  'app/desktop/src/commands/books/audit.h:3: includes "db/connection.h", but `commands/books` may include `core`, `command/record.h` besides itself (ARCHITECTURE.md)
-app/desktop/src/commands/books/journal.cpp:1: includes "commands/sales/invoices.h", but `commands/books` may include `core`, `command/record.h` besides itself (ARCHITECTURE.md)'
+  'app/desktop/src/commands/books/audit.h:3: includes "db/connection.h", but `commands/books` may include `core`, `reply/record.h` besides itself (ARCHITECTURE.md)
+app/desktop/src/commands/books/journal.cpp:1: includes "commands/sales/invoices.h", but `commands/books` may include `core`, `reply/record.h` besides itself (ARCHITECTURE.md)'
 
 printf '#pragma once\n#include "core/result.h"\n' >"$src/commands/books/audit.h"
 printf '#include "commands/books/audit.h"\n' >"$src/commands/books/journal.cpp"

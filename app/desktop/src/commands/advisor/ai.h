@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ai/provider.h"
-#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

@@ -1,12 +1,12 @@
 #include "commands/assets/assets.h"
 
-#include "command/list_reply.h"
 #include "commands/assets/assets_internal.h"
 #include "commands/books/audit.h"
 #include "core/date.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/ownership.h"
+#include "reply/list_reply.h"
 
 namespace bukira::commands {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "command/list_reply.h"
-#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/list_reply.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

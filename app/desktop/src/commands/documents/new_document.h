@@ -10,13 +10,13 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
 #include "commands/documents/document_numbers.h"
 #include "core/result.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/db_state.h"
 #include "ledger/posting.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

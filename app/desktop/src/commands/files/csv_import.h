@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
 #include "core/result.h"
 #include "core/text_limits.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

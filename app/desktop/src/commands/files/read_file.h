@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

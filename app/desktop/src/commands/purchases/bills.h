@@ -8,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
 #include "commands/documents/document_payments.h"
 #include "commands/documents/new_document.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "command/list_reply.h"
 #include "commands/books/audit.h"
 #include "core/date.h"
 #include "core/uuid.h"
@@ -12,6 +11,7 @@
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "reply/list_reply.h"
 
 namespace bukira::commands {
 

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
 #include "export/pdf_layout.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

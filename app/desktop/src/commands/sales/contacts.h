@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
 #include "commands/files/csv_import.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

@@ -6,10 +6,10 @@
 #include <tuple>
 #include <vector>
 
-#include "command/record.h"
 #include "core/cloud_config.h"
 #include "core/result.h"
 #include "net/http.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

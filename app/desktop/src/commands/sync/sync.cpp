@@ -5,11 +5,11 @@
 #include <limits>
 #include <unordered_map>
 
-#include "command/list_reply.h"
 #include "core/money.h"
 #include "db/derived_tables.h"
 #include "db/schema.h"
 #include "ledger/line_check.h"
+#include "reply/list_reply.h"
 
 namespace bukira::commands {
 

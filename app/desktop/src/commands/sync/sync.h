@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "command/json.h"
-#include "command/record.h"
 #include "core/result.h"
 #include "db/db_state.h"
+#include "reply/json.h"
+#include "reply/record.h"
 
 namespace bukira::commands {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "command/json.h"
+#include "reply/json.h"
 
 namespace bukira::shell {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/result.h"
+#include "reply/json.h"
 #include "shell/plugins/router.h"
 
 namespace bukira::shell {

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "command/json.h"
-#include "command/record.h"
 #include "core/result.h"
 #include "net/http.h"
+#include "reply/json.h"
+#include "reply/record.h"
 
 namespace bukira::shell {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "command/call.h"
-#include "command/json.h"
+#include "reply/json.h"
 #include "shell/plugins/acl.h"
 #include "shell/plugins/chosen_files.h"
 #include "shell/plugins/plugin_args.h"

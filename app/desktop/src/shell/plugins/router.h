@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "command/call.h"
-#include "command/json.h"
 #include "core/result.h"
+#include "reply/json.h"
 #include "shell/plugins/acl.h"
 #include "shell/plugins/chosen_files.h"
 #include "shell/plugins/plugin_args.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "command/json.h"
 #include "core/result.h"
 #include "net/http.h"
+#include "reply/json.h"
 
 namespace bukira::shell {
 

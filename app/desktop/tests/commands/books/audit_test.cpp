@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command/json.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira::commands {

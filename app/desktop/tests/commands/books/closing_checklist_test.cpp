@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 #include "support/report_book.h"
 
 namespace bukira {

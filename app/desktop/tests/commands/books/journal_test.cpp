@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
 #include "ledger/posting.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira {

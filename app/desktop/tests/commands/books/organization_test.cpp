@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "command/json.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira::commands {

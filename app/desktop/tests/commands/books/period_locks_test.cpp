@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira {

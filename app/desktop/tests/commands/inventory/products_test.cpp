@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/text_limits.h"
 #include "ledger/posting.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 #include "support/texts.h"
 

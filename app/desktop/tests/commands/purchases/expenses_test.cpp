@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "command/encode.h"
 #include "ledger/posting.h"
+#include "reply/encode.h"
 #include "support/org_books.h"
 
 namespace bukira {

@@ -7,8 +7,8 @@
 #include <random>
 #include <set>
 
-#include "command/encode.h"
 #include "commands/reports/report_ledger.h"
+#include "reply/encode.h"
 
 #include "support/report_book.h"
 

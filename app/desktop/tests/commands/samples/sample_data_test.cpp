@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "command/json.h"
 #include "core/clock.h"
 #include "core/text_limits.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira {

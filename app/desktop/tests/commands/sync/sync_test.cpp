@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "command/decode.h"
-#include "command/encode.h"
-#include "command/json.h"
 #include "core/clock.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
+#include "reply/encode.h"
+#include "reply/json.h"
 #include "support/test_app.h"
 
 namespace bukira {

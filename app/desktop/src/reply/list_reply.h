@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "command/encode.h"
-#include "command/json.h"
+#include "reply/encode.h"
+#include "reply/json.h"
 
 namespace bukira::command {
 

@@ -1,4 +1,4 @@
-#include "command/json.h"
+#include "reply/json.h"
 
 #include <charconv>
 #include <cmath>

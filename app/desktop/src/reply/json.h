@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "command/record.h"
+#include "reply/record.h"
 
 namespace bukira::command {
 

@@ -1,4 +1,4 @@
-#include "command/encode.h"
+#include "reply/encode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "command/dispatch.h"
-#include "command/json.h"
 #include "commands/books/accounts.h"
 #include "commands/books/audit.h"
+#include "reply/json.h"
 
 namespace bukira::command {
 namespace {
@@ -183,49 +182,6 @@ TEST(EncodeReply, JsonPassesThroughCompactWithItsOwnRules) {
                                     "a" : {"x": "tab\there/é"} })");
   EXPECT_EQ(to_json_text(data), R"({"b":[1,2.0,-0.5,null,true],"a":{"x":"tab\there/é"}})");
   EXPECT_EQ(text_of(std::vector<Json>{data, Json()}), R"([{"b":[1,2.0,-0.5,null,true],"a":{"x":"tab\there/é"}},null])");
-}
-
-TEST(EncodeReply, ResolvesValueOrRejectsWithTheTextUnchanged) {
-  int answers = 0;
-  std::string resolved, rejected;
-  Reply reply(
-      [&](std::string json) {
-        ++answers;
-        resolved = std::move(json);
-      },
-      [&](std::string error) {
-        ++answers;
-        rejected = std::move(error);
-      });
-  encode_reply(Result<double>{3.0}, reply);
-  EXPECT_EQ(resolved, "3.0");
-
-  Reply failing(
-      [&](std::string json) {
-        ++answers;
-        resolved = std::move(json);
-      },
-      [&](std::string error) {
-        ++answers;
-        rejected = std::move(error);
-      });
-  encode_reply(
-      Result<double>{Error{"UNIQUE constraint failed: accounts.organization_id, accounts.code"}},
-      failing);
-  EXPECT_EQ(rejected, "UNIQUE constraint failed: accounts.organization_id, accounts.code");
-  EXPECT_EQ(answers, 2);
-}
-
-TEST(Reply, AnswersOnlyOnce) {
-  int resolves = 0, rejects = 0;
-  Reply reply([&](std::string) { ++resolves; }, [&](std::string) { ++rejects; });
-  EXPECT_FALSE(reply.answered());
-  reply.reject("first");
-  reply.resolve("null");
-  reply.reject("again");
-  EXPECT_TRUE(reply.answered());
-  EXPECT_EQ(rejects, 1);
-  EXPECT_EQ(resolves, 0);
 }
 
 }  // namespace

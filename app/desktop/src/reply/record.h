@@ -1,4 +1,12 @@
 #pragma once
+// This folder holds what a command's reply is made of: its records, and the
+// JSON they are written as. It sits below both the command layer (command/)
+// and the business modules (commands/), so that a business module writes its
+// reply without reaching up into the dispatcher. The names stay in
+// bukira::command, as the bodies, the dispatcher and the shell all name them
+// (command::Json, command::Nothing, command::field): the folder places the
+// pieces among the layers; they are still the bridge's vocabulary.
+//
 // Records that cross the command bridge list their fields once, in declared
 // order, with a static `fields()`; input records also carry `record_name`.
 // The same list drives decoding of arguments and encoding of replies:
@@ -142,7 +150,7 @@ struct Bytes {
 };
 
 // A reply already written as compact JSON text, in the form every reply is
-// written in (command/json.h). A very large reply is written straight from
+// written in (reply/json.h). A very large reply is written straight from
 // its rows this way instead of being built as records first.
 struct JsonText {
   std::string text;

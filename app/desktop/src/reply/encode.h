@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "command/json.h"
-#include "command/record.h"
+#include "reply/json.h"
+#include "reply/record.h"
 
 namespace bukira::command {
 
