@@ -117,13 +117,15 @@ export async function waitForPage(driver, timeout = 20000) {
   );
 }
 
-// Calls a command through the page's bridge exactly as the front-end does.
-// Resolves with { ok: true, value } or { ok: false, error } (the error text).
+// Calls a command through the page's bridge exactly as the front-end does:
+// the arguments go as JSON text, the reply comes as JSON text and is parsed
+// in the page. Resolves with { ok: true, value } or { ok: false, error } (the
+// error text).
 export function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const [cmd, args, done] = arguments;
-     window.webkit.messageHandlers.bukira.postMessage({ cmd, args }).then(
-       (value) => done({ ok: true, value }),
+     window.webkit.messageHandlers.bukira.postMessage({ cmd, args: JSON.stringify(args) }).then(
+       (reply) => done({ ok: true, value: JSON.parse(reply) }),
        (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));`,
     cmd,
     args,
@@ -141,8 +143,10 @@ export function invoke(driver, cmd, args = {}) {
  * options.prepare  async (dirs) => {}: runs before the first start, to place
  *                  files in dirs.dataHome, dirs.configHome, dirs.cacheHome, dirs.home.
  * options.wait     false to skip waiting for the page (default true).
+ * options.binary   another build of the executable (default bukiraBin), for
+ *                  a benchmark comparing two builds.
  */
-export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
+export async function startApp({ cloud, env = {}, prepare, wait = true, binary = bukiraBin } = {}) {
   const root = await mkdtemp(path.join(tmpdir(), 'bukira-e2e-'));
   const dirs = {
     root,
@@ -168,7 +172,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
   });
 
   const capabilities = new Map([
-    ['webkitgtk:browserOptions', { binary: bukiraBin, args: ['--automation'] }],
+    ['webkitgtk:browserOptions', { binary, args: ['--automation'] }],
   ]);
   // The last 64 KiB of what the drivers printed, and how much they printed in all.
   let log = '';
