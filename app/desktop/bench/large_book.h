@@ -29,7 +29,6 @@
 #include <string>
 
 #include "command/dispatch.h"
-#include "db/checkpoints.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
 #include "ledger/posting.h"
@@ -104,12 +103,6 @@ class LargeBook {
   const std::string& account(const std::string& code) const { return accounts_.at(code); }
   int entries() const { return entries_; }
 
-  // Waits until the copy of the book's log into its file, which its last
-  // writes may have started on the checkpoint worker, is over.
-  void settle() {
-    if (auto* checkpoints = state_.db->lock()->conn().background_checkpoints()) checkpoints->wait_until_idle();
-  }
-
   // One contact, customer and supplier, for the documents benchmarks write
   // straight into their tables; added on first use.
   const std::string& contact() {
@@ -136,13 +129,9 @@ class LargeBook {
   using Books = std::map<int, std::unique_ptr<LargeBook>>;
 
   // The book of `entries` entries in `books`, made on first use.
-  // Every benchmark takes its book through here before it measures, and
-  // finds it settled: no benchmark measures the copy that another one's
-  // writes left to the checkpoint worker.
   static LargeBook& made(Books& books, int entries) {
     auto& book = books[entries];
     if (!book) book.reset(new LargeBook(entries));
-    book->settle();
     return *book;
   }
 

@@ -32,7 +32,6 @@ struct Catalogue {
 
   static Catalogue& shared() {
     static Catalogue catalogue;
-    catalogue.book.settle();
     return catalogue;
   }
 

@@ -76,6 +76,7 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   auto& book = bench::LargeBook::untouched(bench::shared_entries());
   const command::Json records = command::parse_json(book.call("export_all_for_sync", {{"organizationId", book.org()}}));
   const command::Json args = {{"input", {{"entities", records}, {"organization_id", book.org()}}}};
+  uintmax_t log_bytes = 0;
   for (auto _ : st) {
     st.PauseTiming();
     {
@@ -87,10 +88,14 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
       const auto reply = command::parse_json(fresh.call("apply_remote_changes", std::move(received)));
       st.PauseTiming();
       if (!reply["errors"].empty()) throw std::runtime_error(reply["errors"][0].get<std::string>());
+      // The log file the book keeps while it is idle after the pull.
+      std::error_code ec;
+      log_bytes = std::filesystem::file_size(fresh.dir / (std::string(db::kDatabaseFileName) + "-wal"), ec);
     }
     st.ResumeTiming();
   }
   st.counters["records"] = static_cast<double>(records.size());
+  st.counters["idle_log_MiB"] = static_cast<double>(log_bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2));
 

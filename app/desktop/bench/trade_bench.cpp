@@ -29,7 +29,6 @@ struct Trade {
 
   static Trade& shared() {
     static Trade trade;
-    trade.book.settle();
     return trade;
   }
 

@@ -1,7 +1,9 @@
 // The updater's minisign readers over arbitrary texts, each input read as a
 // public key setting and as a package signature. A key read writes back to
-// the same key; a signature that verifies holds for its package only and
-// under its key only; an honest signature over any bytes verifies.
+// the same key; a signature that verifies holds for its package only, under
+// its key only, and is of the prehashed algorithm; an honest prehashed
+// signature over any bytes verifies, hashed whole or in pieces, and an honest
+// legacy one never does.
 //
 // The seeds hold the key setting of kKeySeed/kKeyId ("key.txt") and its
 // signatures of kPackage ("signature_prehashed.txt", "signature_legacy.txt"),
@@ -72,6 +74,8 @@ void read_as_signature(std::string_view text) {
     return;
   }
   if (comment->find('\n') != std::string::npos) __builtin_trap();
+  const auto signature = parse_minisign_signature(text);
+  if (!signature || signature->trusted_comment != *comment) __builtin_trap();
   std::string changed(kPackage);
   changed.back() ^= 1;
   if (verify_minisign(changed, text, keys().trusted)) __builtin_trap();
@@ -80,12 +84,22 @@ void read_as_signature(std::string_view text) {
 
 // The input as a package, signed honestly by either algorithm.
 void sign_and_verify(std::string_view package) {
-  testing::SignOptions options;
-  options.algorithm = package.size() % 2 == 0 ? "ED" : "Ed";
+  const testing::SignOptions options;
   const std::string signature = testing::sign_package(keys().signer, std::string(package), options);
   const auto comment = verify_minisign(package, signature, keys().trusted);
   if (!comment || *comment != options.trusted_comment) __builtin_trap();
   if (verify_minisign(std::string(package) + '\0', signature, keys().trusted)) __builtin_trap();
+
+  // As it streams in: cut where the package's first byte says.
+  const size_t piece = package.empty() ? 1 : 1 + static_cast<unsigned char>(package.front()) % 64;
+  MinisignHash hash;
+  for (size_t at = 0; at < package.size(); at += piece) hash.update(package.substr(at, piece));
+  if (!verify_minisign_hash(hash.finish(), *parse_minisign_signature(signature), keys().trusted)) __builtin_trap();
+
+  testing::SignOptions legacy;
+  legacy.algorithm = "Ed";
+  if (verify_minisign(package, testing::sign_package(keys().signer, std::string(package), legacy), keys().trusted))
+    __builtin_trap();
 }
 
 }  // namespace

@@ -1,14 +1,74 @@
-// The sample-data reader over arbitrary bytes: it must answer every text with
-// a value or a positioned message, never crash or run away.
+// The sample-data reader over arbitrary bytes. Every text is read or refused
+// with a positioned message. A text that reads has each record on a line of
+// the text, and its check either refuses it naming such a line ("Baris {}: ")
+// or leaves a file the import writes as it stands: every value it keeps
+// within its reader, and what the file left out filled in.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "commands/samples/sample_reader.h"
+#include "core/date.h"
+#include "core/values.h"
+
+namespace {
+
+using namespace bukira;
+using namespace bukira::commands::sample;
+
+void require(bool promise) {
+  if (!promise) __builtin_trap();
+}
+
+bool on_a_line(size_t line, size_t lines) { return line >= 1 && line <= lines; }
+
+bool amount(double value) { return static_cast<bool>(check_amount(value)); }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto read = bukira::commands::sample::read_sample_data(
-      std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!read && read.error().message.find(" at line ") == std::string::npos) __builtin_trap();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto read = read_sample_data(text);
+  if (!read) {
+    require(read.error().message.find(" at line ") != std::string::npos);
+    return 0;
+  }
+  auto& file = *read;
+  const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  for (const auto& contact : file.contacts) require(on_a_line(contact.line, lines));
+  for (const auto& journal : file.journals) {
+    require(on_a_line(journal.line, lines));
+    for (const auto& line : journal.lines) require(on_a_line(line.line, lines) && line.line >= journal.line);
+  }
+
+  auto checked = check_sample_values(file);
+  if (!checked) {
+    const std::string& message = checked.error().message;
+    require(message.rfind("Baris ", 0) == 0);
+    const size_t colon = message.find(": ");
+    require(colon != std::string::npos);
+    const auto line = read_int32(std::string_view(message).substr(6, colon - 6));
+    require(line && *line > 0 && on_a_line(static_cast<size_t>(*line), lines));
+    return 0;
+  }
+  for (const auto& product : file.products) {
+    require(amount(product.price) && product.stock && check_quantity(*product.stock));
+  }
+  for (const auto& journal : file.journals) {
+    require(static_cast<bool>(check_date(journal.date)));
+    for (const auto& line : journal.lines) require(amount(line.debit) && amount(line.credit));
+  }
+  for (const auto* documents : {&file.invoices, &file.bills}) {
+    for (const auto& document : *documents) {
+      require(check_date(document.date) && check_date(document.due_date) && document.total && amount(*document.total));
+      for (const auto& item : document.items) {
+        require(item.description && item.price && item.amount && check_quantity(item.qty) && amount(*item.price) &&
+                amount(*item.amount));
+      }
+    }
+  }
+  for (const auto& line : file.bank_transactions) require(check_date(line.date) && amount(line.amount));
   return 0;
 }

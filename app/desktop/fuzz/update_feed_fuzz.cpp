@@ -1,7 +1,8 @@
 // The updater's feed reader over arbitrary answers. An answer it reads offers
 // a package only for a strictly newer version, written as a version, with an
 // address and a signature; whether an answer is readable does not depend on
-// the running version.
+// the running version. The input read as a signature's trusted comment names
+// at most one version for a target and one target for a version.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,10 +20,32 @@ UpdaterSettings settings_at(const char* version) {
   return settings;
 }
 
+// Versions whose texts hold one another, and the targets of the builds.
+constexpr std::string_view kVersions[] = {"9.9.9", "1.0.0-9.9.9", "1.0.0", "1.0.0-9", "9.9.9+1.0.0", "0.9.9.9"};
+constexpr std::string_view kTargets[] = {"linux-x86_64", "linux-aarch64", "linux-i686", "linux-armv7"};
+
+void read_as_trusted_comment(std::string_view comment) {
+  for (auto target : kTargets) {
+    int named = 0;
+    for (auto version : kVersions) {
+      if (!signed_for(comment, version, target)) continue;
+      ++named;
+      if (comment.find("file:" + package_file_name(version, target)) == std::string_view::npos) __builtin_trap();
+    }
+    if (named > 1) __builtin_trap();
+  }
+  for (auto version : kVersions) {
+    int named = 0;
+    for (auto target : kTargets) named += signed_for(comment, version, target);
+    if (named > 1) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
+  read_as_trusted_comment(body);
   static const UpdaterSettings running = settings_at("1.2.3");
   // The lowest version there is: every other version is newer.
   static const UpdaterSettings oldest = settings_at("0.0.0-0");

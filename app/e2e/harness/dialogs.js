@@ -13,6 +13,12 @@
 //
 // An answer left out opens the real dialog. A later call replaces the answers
 // and clears the record; both last until the application ends.
+//
+// The page's alerts need no answer: the window closes each at once, as a
+// person would, and keeps it (its message, its title and its buttons' labels
+// as the user would read them) until `takeAlerts` takes it.
+//
+//   const [alert] = await takeAlerts(driver);  // [{ message, title, labels, ... }]
 
 async function automation(driver, message) {
   const answer = await driver.executeAsyncScript(
@@ -32,4 +38,8 @@ export async function answerDialogs(driver, answers) {
 
 export function dialogCalls(driver) {
   return automation(driver, { dialogCalls: true });
+}
+
+export function takeAlerts(driver) {
+  return automation(driver, { alerts: true });
 }

@@ -1,7 +1,7 @@
 export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
 export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
-export { answerDialogs, dialogCalls } from './dialogs.js';
+export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';
 export {
   appsPerTest,
   buttonLabelled,

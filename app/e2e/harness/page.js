@@ -18,6 +18,7 @@ import { afterEach, beforeEach } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { startApp, waitForPage } from './app.js';
 import { startCloud, startUnreachableCloud } from './cloud.js';
+import { takeAlerts } from './dialogs.js';
 
 export const WAIT = 15000;
 
@@ -116,6 +117,8 @@ export function appsPerTest() {
 
 function helpersFor(currentApp, wait) {
   const driver = () => currentApp().driver;
+  // Alerts taken from the window but not yet expected, oldest first.
+  const shownAlerts = [];
 
   // `bound` replaces the helpers' bound for a wait known to take longer.
   // A check written as a function may meet a node the screen is drawing anew:
@@ -199,12 +202,17 @@ function helpersFor(currentApp, wait) {
     await waitFor(async () => matches(await pageHeading()), `the page heading never read "${text}"`);
   }
 
+  // The page's next alert, which the window closed as a person would: its
+  // text, and the application's own title and button.
   async function expectAlert(text) {
-    await waitFor(until.alertIsPresent(), `no alert "${text}"`);
-    const alert = await driver().switchTo().alert();
-    const shown = await alert.getText();
-    await alert.accept();
-    assert.equal(shown, text);
+    await waitFor(async () => {
+      if (shownAlerts.length === 0) shownAlerts.push(...(await takeAlerts(driver())));
+      return shownAlerts.length > 0;
+    }, `no alert "${text}"`);
+    const alert = shownAlerts.shift();
+    assert.equal(alert.message, text);
+    assert.equal(alert.title, 'Bukira');
+    assert.deepEqual(alert.labels, ['Tutup']);
   }
 
   // --- tables ----------------------------------------------------------------

@@ -5,8 +5,8 @@
 //
 // The native Yes/No box of the dialog plug-in cannot be clicked through
 // WebDriver; the harness's `answerDialogs` has the window answer it instead
-// and records each question. Blocking alerts are real and read through
-// WebDriver.
+// and records each question. The page's alerts are closed by the window and
+// read by `expectAlert`.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';

@@ -11,6 +11,7 @@ import { answerDialogs, pagePerTest } from '../harness/index.js';
 
 const REFUSED = 'Akses berkas ditolak: pilih berkas melalui dialog.';
 const BOOK_FOLDER = 'File tidak boleh disimpan di folder data Bukira. Pilih folder lain.';
+const BOOK_UNREAD = 'Gagal baca file: folder data Bukira tidak boleh dibaca';
 
 const page = pagePerTest();
 
@@ -96,5 +97,16 @@ describe('files the user chose', { timeout: 240000 }, () => {
     assert.equal(readFileSync(database).subarray(0, 16).toString('latin1'), 'SQLite format 3\0');
     await page.reload();
     assert.deepEqual(await page.call('get_organization'), organization);
+  });
+
+  test('the book itself is never read, even when an open dialog returned it', async () => {
+    await page.openMainLayout();
+    const database = join(page.app.dirs.dataHome, 'com.bukira.app', 'project_kestro.db');
+
+    await answerDialogs(page.driver, { open: database });
+    assert.deepEqual(await openDialog(), { ok: true, value: database });
+    for (const cmd of ['read_file_bytes', 'read_file_text']) {
+      assert.deepEqual(await invoke(cmd, { path: database }), { ok: false, error: BOOK_UNREAD }, cmd);
+    }
   });
 });

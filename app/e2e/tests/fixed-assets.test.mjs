@@ -1,7 +1,8 @@
 // The fixed assets screen in the real window: an asset recorded on the
-// screen and its months posted by "Hitung Bulan Ini", a month closed on the
-// closing screen that the run then defers, and the deletion of an asset with
-// its entries. Every test starts the application on fresh folders.
+// screen and its months posted by "Hitung Bulan Ini", a salvage value above
+// the cost refused, a month closed on the closing screen that the run then
+// defers, and the deletion of an asset with its entries. Every test starts
+// the application on fresh folders.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -92,6 +93,23 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     const entries = await call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 50 });
     assert.deepEqual(entries.map((e) => [e.date, e.description]).sort(), months.map((m) => [m.day28, 'Penyusutan Mobil Operasional']));
     for (const m of months) await findText(m.day28, 'td');
+  });
+
+  test('a salvage value above the cost is refused in the application\'s own alert and nothing is stored', async () => {
+    const organization = await signUpAndSetUp();
+    await goTo('Aset');
+    await click('Tambah Aset Pertama');
+    await typeInto('#asset-name', 'Mesin Jahit');
+    await typeInto('#asset-cost', '12.000.000');
+    await typeInto('#asset-salvage', '20.000.000');
+    await click('Simpan Aset');
+    await expectAlert('Gagal menyimpan aset: Nilai residu tidak valid: 20000000 melebihi nilai perolehan 12000000');
+    assert.deepEqual(await call('list_fixed_assets', { organizationId: organization.id }), []);
+
+    // Mended in the same form, the asset is saved.
+    await typeInto('#asset-salvage', '2.000.000');
+    await click('Simpan Aset');
+    await page.waitForCells('Mesin Jahit', ['AST-0001', 'Mesin Jahit', 'Rp 12.000.000', 'Rp 208.333', 'Rp 0', 'Rp 12.000.000', 'Aktif', '']);
   });
 
   test('a month closed on the closing screen is deferred by the depreciation run', async () => {

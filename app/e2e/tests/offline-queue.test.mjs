@@ -1,10 +1,12 @@
 // The queue of changes waiting for the cloud, in the real window signed in to
 // the stand-in cloud: a cloud sign-in carries the books kept so far up, a save
-// queues only what it changed, and a page whose storage is full still saves.
+// queues only what it changed, a page whose storage is full still saves, and
+// the entries of writes outside invoices and bills reach a second
+// installation.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { appsPerTest, DASHBOARD, pageHelpers } from '../harness/index.js';
+import { answerDialogs, appsPerTest, DASHBOARD, pageHelpers, takeAlerts } from '../harness/index.js';
 
 const apps = appsPerTest();
 let cloud;
@@ -30,8 +32,37 @@ async function booksSignedInToCloud() {
   return organization;
 }
 
-function storedQueue() {
-  return page.driver.executeScript("const q = localStorage.getItem('bukira-sync-queue'); return q === null ? [] : JSON.parse(q);");
+function storedQueue(on = page) {
+  return on.driver.executeScript("const q = localStorage.getItem('bukira-sync-queue'); return q === null ? [] : JSON.parse(q);");
+}
+
+// Loads the page afresh, which runs a synchronisation cycle at once, and
+// waits until that cycle has pushed, pulled and applied what it pulled.
+async function cycle(on) {
+  const lastSync = () => on.driver.executeScript("return localStorage.getItem('bukira-last-sync')");
+  const before = await lastSync();
+  await on.reload();
+  await on.waitForHeading(DASHBOARD);
+  await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end');
+}
+
+// The journal as one installation lists it, with each line's account by code.
+async function journalOf(on, organization) {
+  const entries = await on.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 100 });
+  return entries.map((e) => ({
+    id: e.id,
+    number: e.entry_number,
+    date: e.date,
+    description: e.description,
+    source: e.source_type,
+    lines: e.lines.map((l) => [l.account_code, l.debit_amount, l.credit_amount]),
+  }));
+}
+
+// The 15th of the month `back` months before the current UTC month.
+function fifteenthMonthsBack(back) {
+  const now = new Date();
+  return new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth() - back, 15)).toISOString().slice(0, 10);
 }
 
 async function saveInvoice(price) {
@@ -45,11 +76,8 @@ async function saveInvoice(price) {
 }
 
 async function alertShown() {
-  try {
-    return await (await page.driver.switchTo().alert()).getText();
-  } catch {
-    return null;
-  }
+  const alerts = await takeAlerts(page.driver);
+  return alerts.length > 0 ? alerts.map((alert) => alert.message).join('\n') : null;
 }
 
 describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
@@ -101,5 +129,65 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     await saveInvoice('6.000');
     assert.equal(await alertShown(), null);
     assert.equal((await call('list_invoices', { organizationId: organization.id })).length, 1);
+  });
+
+  test('an expense, a depreciation run and a void made on one installation reach a second one at its next cycle', async () => {
+    cloud = await apps.cloud();
+    cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+    const one = pageHelpers(await apps.start({ cloud }));
+    // Kept before the sign-in: its full push carries them up.
+    const organization = await one.call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    await one.postEntry(organization, { date: '2025-01-10', description: 'Bayar listrik', debit: '5-1002', credit: '1-1000', amount: 250000 });
+    await one.call('create_fixed_asset', {
+      input: {
+        organization_id: organization.id,
+        name: 'Etalase Kaca',
+        category: 'equipment',
+        acquisition_date: fifteenthMonthsBack(2),
+        acquisition_cost: 4800000,
+        useful_life_months: 48,
+        salvage_value: 0,
+        asset_type: 'fixed',
+      },
+    });
+    await one.reload();
+    await one.signIn('sari@toko.id', 'rahasia1');
+    await one.waitForHeading(DASHBOARD);
+    await one.waitFor(async () => pulls().length === 1, 'the first synchronisation cycle did not end');
+
+    // The second installation takes the organisation over at the gate.
+    const two = pageHelpers(await apps.start({ cloud }));
+    await two.signIn('sari@toko.id', 'rahasia1');
+    await (await two.findText('Toko Uji', 'strong')).click();
+    await two.waitForHeading(DASHBOARD);
+    await two.waitFor(async () => (await journalOf(two, organization)).length === 1, 'the take-over brought no journal');
+
+    await one.goTo('Biaya');
+    await one.click('+ Catat Biaya Pertama');
+    await one.typeInto('#expense-description', 'Bayar air Maret');
+    await one.typeInto('#expense-amount', '175.000');
+    await one.click('Simpan Biaya');
+    await one.findText('1 transaksi biaya tercatat', 'p');
+
+    await one.goTo('Aset');
+    await one.click('Hitung Bulan Ini');
+    await one.findText('2 jurnal penyusutan berhasil dibuat.');
+
+    await one.goTo('Jurnal Umum');
+    await answerDialogs(one.driver, { message: true });
+    await one.clickInRow('Bayar listrik', 'button[title="Batalkan"]');
+    await one.findText('[KOREKSI] Pembatalan: Bayar listrik', 'td');
+
+    const written = await journalOf(one, organization);
+    assert.deepEqual(written.map((e) => e.source), ['reversal', 'depreciation', 'depreciation', 'expense', 'voided']);
+    await cycle(one);
+    assert.deepEqual(await storedQueue(one), []);
+
+    await cycle(two);
+    assert.deepEqual(await journalOf(two, organization), written);
+    await two.goTo('Jurnal Umum');
+    await two.findText('[BATAL] Bayar listrik', 'td');
+    await two.findText('Bayar air Maret', 'td');
+    await two.findText('Penyusutan Etalase Kaca', 'td');
   });
 });

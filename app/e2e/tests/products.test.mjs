@@ -3,14 +3,15 @@
 // spreadsheet made from the downloaded template, and deactivation. Every test
 // starts the application on fresh folders.
 //
-// The native dialogs are answered by the harness's `answerDialogs`; blocking
-// alerts are real and read through WebDriver.
+// The native dialogs are answered by the harness's `answerDialogs`; the
+// page's alerts are closed by the window, which keeps them for the harness.
 
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import * as XLSX from '@e965/xlsx';
+import { By } from 'selenium-webdriver';
 import { answerDialogs, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
@@ -148,5 +149,15 @@ describe('products screen', { timeout: 240000 }, () => {
     await click('Import Excel');
     await findText('Gagal: File bukan spreadsheet Excel (xlsx, xls) atau CSV.');
     assert.equal(await figure('Total Produk'), '2');
+
+    // A cancelled save dialog says nothing of a download.
+    await page.driver.executeScript(
+      "window.bukiraDownloads = []; window.addEventListener('bukira-download', (event) => window.bukiraDownloads.push(event.detail));",
+    );
+    await answerDialogs(page.driver, { save: null });
+    await click('Template');
+    await page.waitFor(async () => (await page.driver.executeScript('return window.bukiraDownloads.length')) === 1, 'the window did not end the download');
+    assert.deepEqual(await page.driver.executeScript('return window.bukiraDownloads'), ['cancelled']);
+    await page.waitForNone(By.css('[role="status"]'), 'a notice is shown after a cancelled download');
   });
 });

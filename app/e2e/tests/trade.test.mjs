@@ -133,6 +133,37 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
   });
 
+  test('a new invoice starts from today\'s dates after Batal, and the sidebar\'s own item leaves a form or a detail for the list', async () => {
+    const organization = await page.openMainLayout();
+    await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
+    const [today, due] = await page.driver.executeScript(
+      'return [0, 30].map((days) => new Date(Date.now() + days * 86400000).toISOString().slice(0, 10));',
+    );
+
+    await goTo('Penjualan');
+    await click('+ Buat Faktur');
+    await waitForValue('#invoice-due', due);
+    await page.setValue('#invoice-date', '2025-01-02');
+    await page.setValue('#invoice-due', '2025-01-05');
+    await click('Batal');
+    await click('+ Buat Faktur');
+    await waitForValue('#invoice-date', today);
+    await waitForValue('#invoice-due', due);
+
+    await goTo('Penjualan');
+    await findText('Belum ada faktur penjualan', 'h3');
+    await click('+ Buat Faktur');
+    await choose('#invoice-customer', 'Bu Sari');
+    await typeInto('input[placeholder="Deskripsi"]', 'Jasa servis');
+    await typeInto('input[aria-label="Harga (Rp)"]', '6.000');
+    await click('Simpan Faktur');
+    await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
+    await findText('Terima Pembayaran', 'h3');
+    await goTo('Penjualan');
+    await page.waitForNone(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"), 'the detail stays open');
+    assert.equal((await rowCells('INV-0001'))[0], 'INV-0001');
+  });
+
   test('a paid inventory bill raises stock at average cost and sets the next suggested price', async () => {
     const organization = await signUpAndSetUp();
     await call('create_contact', {

@@ -1,7 +1,8 @@
 // The updater against the stand-in feed: no update (204 or the same version),
-// an unreadable answer, a tampered package that is refused, and a newer,
-// correctly signed version that replaces the executable and ends the
-// application. Packages are signed here, in minisign's format.
+// an unreadable answer, a tampered package and a genuine one made for another
+// processor that are refused, and a newer, correctly signed version that
+// replaces the executable and ends the application. Packages are signed here,
+// in minisign's format.
 
 import assert from 'node:assert/strict';
 import { createHash, generateKeyPairSync, randomBytes, sign } from 'node:crypto';
@@ -23,6 +24,9 @@ process.env.BUKIRA_BIN = appCopy;
 const { findAppPid, startApp, startCloud } = await import('../harness/index.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The target this build asks the feed for, and one it must never install.
+const target = `linux-${{ x64: 'x86_64', arm64: 'aarch64', ia32: 'i686', arm: 'armv7' }[process.arch]}`;
+const otherTarget = target === 'linux-x86_64' ? 'linux-aarch64' : 'linux-x86_64';
 const sha256 = async (file) => createHash('sha256').update(await readFile(file)).digest('hex');
 
 // A minisign key pair: the updater's setting is Base64 of the two-line key text.
@@ -36,10 +40,10 @@ function makeKey() {
 }
 
 // A prehashed ("ED") minisign signature of `data`, as the feed carries it: Base64 of the signature text.
-// The trusted comment names the package's file, and with it its version.
-function signPackage(key, data, version = '0.3.0') {
+// The trusted comment names the package's file, and with it its version and its target.
+function signPackage(key, data, version = '0.3.0', forTarget = target) {
   const signature = sign(null, createHash('blake2b512').update(data).digest(), key.privateKey);
-  const comment = `timestamp:${Math.floor(Date.now() / 1000)}\tfile:bukira-${version}`;
+  const comment = `timestamp:${Math.floor(Date.now() / 1000)}\tfile:bukira-${version}-${forTarget}`;
   const global = sign(null, Buffer.concat([signature, Buffer.from(comment)]), key.privateKey);
   const text =
     'untrusted comment: signature from minisign secret key\n' +
@@ -92,7 +96,7 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
     feed = () => ({ status: 204 });
     assert.deepEqual(await app.invoke('plugin:updater|check', {}), { ok: true, value: null });
     const request = feedRequests().at(-1);
-    assert.match(request.path, /^\/update\/linux-[a-z0-9_]+\/0\.2\.9$/);
+    assert.equal(request.path, `/update/${target}/0.2.9`);
     assert.equal(request.headers.accept, 'application/json');
   });
 
@@ -143,6 +147,19 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
 
     assert.equal(await sha256(appCopy), before);
     assert.deepEqual(await app.invoke('plugin:app|version', {}), { ok: true, value: '0.2.9' });
+  });
+
+  test('a genuine package made for another processor is refused before it is downloaded', async () => {
+    const before = await sha256(appCopy);
+    const url = cloud.serveFile('/files/bukira-0.3.0-other', newPackage, 'application/octet-stream');
+    feed = offer('0.3.0', url, signPackage(key, newPackage, '0.3.0', otherTarget));
+    const install = await app.invoke('plugin:updater|download_and_install', {});
+    assert.deepEqual(install, {
+      ok: false,
+      error: `Paket pembaruan ditolak: tanda tangan tidak menyebut versi 0.3.0 untuk ${target}`,
+    });
+    assert.equal(cloud.requests.filter((r) => r.path === '/files/bukira-0.3.0-other').length, 0);
+    assert.equal(await sha256(appCopy), before);
   });
 
   test('a newer version signed with the configured key replaces the executable and ends the application', async () => {

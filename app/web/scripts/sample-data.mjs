@@ -669,7 +669,12 @@ function checkFormat(name, data, expect) {
   const e = EXPECT[name];
   expect(JSON.stringify(Object.keys(data)) === JSON.stringify(['meta', 'contacts', 'products', 'journals', 'invoices', 'bills', 'bank_transactions']), 'root keys');
   expect(data.meta.period_start === PERIOD_START && data.meta.period_end === PERIOD_END, 'period');
-  const inPeriod = (d) => /^\d{4}-\d{2}-\d{2}$/.test(d) && d >= PERIOD_START && d <= PERIOD_END;
+  // A date the importer reads: written YYYY-MM-DD, and a day the calendar has.
+  const realDate = (d) => {
+    const t = new Date(`${d}T00:00:00Z`);
+    return /^\d{4}-\d{2}-\d{2}$/.test(d) && !Number.isNaN(t.getTime()) && t.toISOString().slice(0, 10) === d;
+  };
+  const inPeriod = (d) => realDate(d) && d >= PERIOD_START && d <= PERIOD_END;
   const whole = (n) => Number.isInteger(n);
 
   const customers = data.contacts.filter((c) => c.type === 'customer');
@@ -691,6 +696,7 @@ function checkFormat(name, data, expect) {
   const dates = data.journals.map((j) => j.date);
   expect(dates.every((d, i) => i === 0 || dates[i - 1] <= d), 'journals out of date order');
   expect(dates[0] === PERIOD_START && dates[dates.length - 1] === LAST_ENTRY, `journal dates ${dates[0]}..${dates[dates.length - 1]}`);
+  expect(dates.every(inPeriod), 'journal dates outside the period or the calendar');
   for (const j of data.journals) {
     expect(/^JRN-\d{4}-\d{2}-\d{3}$/.test(j.id) && j.id.slice(4, 11) === j.date.slice(0, 7), `journal id ${j.id}`);
     expect(j.lines.length >= 2, `${j.id} has fewer than two lines`);
@@ -709,7 +715,7 @@ function checkFormat(name, data, expect) {
     expect(sum(docs.map((d) => d.items.length)) === items, `${what} item count`);
     for (const d of docs) {
       expect(new RegExp(`^${prefix}-\\d{4}-\\d{2}-\\d{3}$`).test(d.id) && d.id.slice(4, 11) === d.date.slice(0, 7), `${what} id ${d.id}`);
-      expect(inPeriod(d.date) && d.due_date >= d.date, `${d.id} dates`);
+      expect(inPeriod(d.date) && realDate(d.due_date) && d.due_date >= d.date, `${d.id} dates`);
       expect(parties.some((c) => c.id === d.contact_id), `${d.id} contact`);
       const amounts = d.items.map((it) => {
         expect(JSON.stringify(Object.keys(it)) === JSON.stringify(keys), `${d.id} item keys ${Object.keys(it)}`);

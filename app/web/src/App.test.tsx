@@ -198,6 +198,18 @@ describe('main layout', () => {
     expect(await screen.findByRole('heading', { level: 1, name: 'Penjualan' })).toBeInTheDocument();
   });
 
+  it.each([
+    { item: 'Penjualan', open: '+ Faktur Baru', opened: 'Faktur Penjualan Baru' },
+    { item: 'Pembelian', open: '+ Tagihan Baru', opened: 'Faktur Pembelian Baru' },
+  ])('the open page\'s own item $item leaves $opened for the list', async ({ item, open, opened }) => {
+    fireEvent.click(screen.getByText(item));
+    fireEvent.click(await screen.findByRole('button', { name: open }));
+    expect(await screen.findByRole('heading', { level: 1, name: opened })).toBeInTheDocument();
+    fireEvent.click(screen.getByText(item));
+    expect(await screen.findByRole('heading', { level: 1, name: item })).toBeInTheDocument();
+    expect(screen.queryByRole('heading', { name: opened })).toBeNull();
+  });
+
   it('the dashboard loads anew when the way back leaves a screen that was still loading', async () => {
     const loads = () => bridge.argsOf('get_dashboard_metrics').length;
     await waitFor(() => expect(loads()).toBe(1));

@@ -1,11 +1,9 @@
 #pragma once
-// How long a text argument may be. Every decoded argument is walked before
-// its command's body runs, so an overlong text is refused before any work (a
-// 10 MB organisation name would otherwise be laid out page by page into a
-// PDF). The limit follows the text's key, wherever the key stands: a
-// command's argument or a field of an input record, nested records included.
+// The length limits of text arguments (core/text_limits.h), applied to a
+// decoded argument before its command's body runs. The limit follows the
+// text's key, wherever the key stands: a command's argument or a field of an
+// input record, nested records included.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,26 +14,9 @@
 #include "command/json.h"
 #include "command/record.h"
 #include "core/result.h"
+#include "core/text_limits.h"
 
 namespace bukira::command {
-
-struct TextLimit {
-  size_t characters;
-  const char* written;  // the limit as the refusal writes it
-};
-
-// Names, codes, identifiers, dates and descriptions.
-inline constexpr TextLimit kShortText{1000, "1.000"};
-// Notes, addresses, questions to the advisor, sign-in tokens.
-inline constexpr TextLimit kLongText{10000, "10.000"};
-
-// The limit of the text under `key`; nothing for file contents and paths,
-// which their readers bound.
-std::optional<TextLimit> text_limit(std::string_view key);
-
-// "Teks {key} terlalu panjang (paling banyak {limit} karakter)" when `text`
-// holds more characters than its key allows.
-std::optional<Error> overlong(std::string_view key, std::string_view text);
 
 template <class T>
 inline constexpr bool is_list_v = false;

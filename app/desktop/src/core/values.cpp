@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/money.h"
+
 namespace bukira {
 
 namespace {
@@ -41,6 +43,15 @@ std::optional<int32_t> read_int32(std::string_view text) {
 Result<double> check_amount(double value) { return within(value, kMaxAmount, "Jumlah tidak valid: "); }
 
 Result<double> check_quantity(double value) { return within(value, kMaxQuantity, "Kuantitas tidak valid: "); }
+
+Result<double> check_salvage_value(double value, double acquisition_cost) {
+  BUKIRA_TRY_ASSIGN(const double salvage, check_amount(value));
+  if (salvage > acquisition_cost) {
+    return Error{"Nilai residu tidak valid: " + whole_rupiah(salvage) + " melebihi nilai perolehan " +
+                 whole_rupiah(acquisition_cost)};
+  }
+  return salvage;
+}
 
 Result<int32_t> check_month(int32_t value) { return between(value, 1, 12, "Bulan tidak valid: "); }
 

@@ -27,6 +27,12 @@ Result<double> check_amount(double value);
 // "Kuantitas tidak valid: {value}"; a negative zero reads as 0.
 Result<double> check_quantity(double value);
 
+// A fixed asset's salvage value: an amount (check_amount's refusal) no higher
+// than the asset's cost, or it would depreciate upwards, by a negative monthly
+// amount. Refused with "Nilai residu tidak valid: {value} melebihi nilai
+// perolehan {cost}", both in whole rupiah.
+Result<double> check_salvage_value(double value, double acquisition_cost);
+
 // A month number, 1 to 12: "Bulan tidak valid: {value}".
 Result<int32_t> check_month(int32_t value);
 

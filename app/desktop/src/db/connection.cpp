@@ -6,15 +6,29 @@
 #include <limits>
 #include <thread>
 
-#include "db/checkpoints.h"
+#include "core/log.h"
 #include "db/engine.h"
-#include "db/log_writes.h"
 
 namespace bukira::db {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+// The failure of result code `code` (primary or extended) with the engine's
+// `message`. A full disk and a book that cannot be written are mended outside
+// the application, which the engine's English does not say: the user reads
+// the system's own sentence, and the log keeps the engine's.
+Error engine_error(int code, std::string message) {
+  const char* own = nullptr;
+  switch (code & 0xff) {
+    case SQLITE_FULL: own = kStorageFull; break;
+    case SQLITE_READONLY: own = kBookReadOnly; break;
+    default: return Error{std::move(message)};
+  }
+  log::info("project_kestro_lib::db", message + " (code " + std::to_string(code) + ")");
+  return Error{own};
+}
 
 const char* type_name(int type) {
   switch (type) {
@@ -36,8 +50,8 @@ Error Statement::error_from_code(int code) const {
   // The connection's message belongs to the latest failing call on it; fall
   // back to the generic text for the code when the two disagree.
   if (sqlite3_extended_errcode(db_) == code || sqlite3_errcode(db_) == (code & 0xff))
-    return Error{sqlite3_errmsg(db_)};
-  return Error{sqlite3_errstr(code)};
+    return engine_error(code, sqlite3_errmsg(db_));
+  return engine_error(code, sqlite3_errstr(code));
 }
 
 Error Statement::column_type_error(int column) const {
@@ -183,12 +197,9 @@ Result<Connection> Connection::open(const std::filesystem::path& file) {
   configure_engine();
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, log_writes_vfs());
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   Connection conn(raw);
-  if (rc != SQLITE_OK) {
-    std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    return Error{message};
-  }
+  if (rc != SQLITE_OK) return engine_error(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   return conn;
@@ -201,11 +212,9 @@ Connection::Connection(Connection&&) noexcept = default;
 Connection& Connection::operator=(Connection&&) noexcept = default;
 Connection::~Connection() = default;
 
-void Connection::checkpoint_in_background() {
-  if (!checkpoints_) checkpoints_ = std::make_unique<BackgroundCheckpoints>(db_.get(), file());
+Error Connection::last_error() const {
+  return engine_error(sqlite3_extended_errcode(db_.get()), sqlite3_errmsg(db_.get()));
 }
-
-Error Connection::last_error() const { return Error{sqlite3_errmsg(db_.get())}; }
 
 Result<void> Connection::execute_batch(const std::string& sql) {
   char* message = nullptr;
@@ -213,7 +222,7 @@ Result<void> Connection::execute_batch(const std::string& sql) {
   if (rc == SQLITE_OK) return {};
   std::string text = message ? message : sqlite3_errstr(rc);
   sqlite3_free(message);
-  return Error{text};
+  return engine_error(rc, std::move(text));
 }
 
 Result<void> Connection::enable_wal() {
@@ -229,6 +238,13 @@ Result<void> Connection::enable_wal() {
     }
     std::this_thread::sleep_for(kPause);
   }
+}
+
+Result<void> Connection::truncate_log() {
+  if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+    return last_error();
+  }
+  return {};
 }
 
 Result<Statement*> Connection::cached(const std::string& sql) {

@@ -1,7 +1,8 @@
 #pragma once
 // A small RAII layer over the SQLite C API. No sqlite3 type leaves this header's
 // implementation: connections and statements are owned handles, failures come
-// back as Result with the engine's own message.
+// back as Result with the engine's own message, except the two the user must
+// mend outside the application (below).
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,13 @@ struct sqlite3_stmt;
 
 namespace bukira::db {
 
-class BackgroundCheckpoints;
+// The texts of a failure for want of room on the disk (SQLITE_FULL) and of a
+// book that cannot be written (SQLITE_READONLY), with their extended codes,
+// instead of the engine's message, which goes to the log.
+inline constexpr const char* kStorageFull =
+    "Penyimpanan penuh, perubahan tidak dapat disimpan. Kosongkan ruang disk lalu coba lagi.";
+inline constexpr const char* kBookReadOnly =
+    "File buku hanya dapat dibaca, perubahan tidak dapat disimpan. Periksa izin tulis folder data Bukira.";
 
 // Marks a NULL parameter.
 struct Null {};
@@ -161,11 +168,12 @@ class Connection {
   // Switches the file to write-ahead logging, waiting (up to the busy
   // timeout) while another process holds the file it needs.
   Result<void> enable_wal();
-  // Copies the write-ahead log into the file on a worker thread instead of
-  // in the commits (checkpoints.h); for a file connection in that mode.
-  void checkpoint_in_background();
-  // The worker, while checkpoints run in the background (else null).
-  BackgroundCheckpoints* background_checkpoints() const { return checkpoints_.get(); }
+  // Copies all of the write-ahead log into the file and cuts the log file to
+  // nothing (SQLite's TRUNCATE checkpoint), waiting up to the busy timeout
+  // for other connections' readers and writer. For the end of a write that
+  // sent most of a book through the log: the size limit cuts the log back
+  // only at the next write, and a book can stay idle long before that.
+  Result<void> truncate_log();
   Result<Statement> prepare(std::string_view sql);
 
   // A statement prepared on its first use and kept for the connection's
@@ -240,8 +248,6 @@ class Connection {
   std::unique_ptr<sqlite3, Closer> db_;
   // Declared after db_, so finalised before the connection closes.
   std::unordered_map<std::string, std::unique_ptr<Statement>> cached_;
-  // Declared after db_, so stopped before the connection closes.
-  std::unique_ptr<BackgroundCheckpoints> checkpoints_;
 };
 
 // A write transaction that rolls back when it goes out of scope uncommitted.

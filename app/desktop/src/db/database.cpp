@@ -12,7 +12,14 @@ Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data
   if (ec) return Error{ec.message()};
   BUKIRA_TRY_ASSIGN(Connection conn, Connection::open(data_dir / kDatabaseFileName));
   BUKIRA_TRY(conn.enable_wal());
-  conn.checkpoint_in_background();
+  // Every commit syncs the log before it returns, so a save the user was
+  // told about survives a power cut, not only the end of the process.
+  BUKIRA_TRY(conn.execute_batch("PRAGMA synchronous=FULL;"));
+  // SQLite's automatic checkpoints copy the log back into the file once it
+  // holds a thousand pages, but a log file made larger by one big write (a
+  // whole-book pull, a reset) keeps its size; past this limit it is cut back
+  // at the next write.
+  BUKIRA_TRY(conn.execute_batch("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit) + ";"));
   BUKIRA_TRY(conn.execute_batch("PRAGMA foreign_keys=ON;"));
   // A larger page cache keeps the ledger's hot indexes in memory on books of
   // many years; it changes no result.

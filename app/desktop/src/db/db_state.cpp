@@ -18,7 +18,8 @@ Connection& Db::conn() { return state_->conn_; }
 
 const Clock& Db::clock() const { return state_->clock_; }
 
-DbState::DbState(Connection conn, Clock clock) : conn_(std::move(conn)), clock_(std::move(clock)) {}
+DbState::DbState(Connection conn, Clock clock)
+    : conn_(std::move(conn)), clock_(std::move(clock)), book_folder_(conn_.file().parent_path()) {}
 
 Result<Db> DbState::lock() {
   std::unique_lock<std::mutex> guard(mutex_);

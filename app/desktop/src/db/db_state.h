@@ -7,6 +7,7 @@
 // "poisoned lock: another task failed inside".
 
 #include <exception>
+#include <filesystem>
 #include <mutex>
 
 #include "core/clock.h"
@@ -52,6 +53,11 @@ class DbState {
   Result<Db> lock();
 
   bool poisoned() const;
+
+  // The folder of the book (the database with its -wal and -shm files);
+  // empty for a database in memory. Fixed when the state is made, so it is
+  // read without the lock, by the commands that never take it.
+  const std::filesystem::path& book_folder() const { return book_folder_; }
   // Called by the dispatcher when a command body failed abnormally: rolls back
   // whatever transaction the body left open and poisons the lock.
   void recover_from_abnormal_failure() noexcept;
@@ -60,6 +66,7 @@ class DbState {
   friend class Db;
   Connection conn_;
   Clock clock_;
+  std::filesystem::path book_folder_;
   mutable std::mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
 };

@@ -1,15 +1,7 @@
 #include "db/derived_tables.h"
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
-#include <tuple>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace bukira::db {
@@ -38,12 +30,13 @@ CREATE TABLE IF NOT EXISTS account_month_totals (
 
 // The lines in row order (NOT INDEXED: not in an index's order), the order
 // their postings added them in, so each sum is the one the triggers keep, to
-// the last bit.
+// the last bit. Like the triggers, which take an account's totals out with
+// it, only lines whose account is stored count.
 const char* const kMonthTotalsFill = R"SQL(
 INSERT INTO account_month_totals (account_id, month, debit_total, credit_total)
 SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), SUM(jl.credit_amount)
 FROM journal_lines jl NOT INDEXED JOIN journal_entries je ON je.id = jl.journal_entry_id
-WHERE je.is_posted = 1
+WHERE je.is_posted = 1 AND jl.account_id IN (SELECT id FROM accounts)
 GROUP BY substr(je.date, 1, 7), jl.account_id
 ORDER BY substr(je.date, 1, 7), jl.account_id;
 )SQL";
@@ -443,291 +436,6 @@ BEGIN
 END;
 )SQL";
 
-// --- one pass for a large load --------------------------------------------------
-//
-// After a large load the month totals and the cash movements are computed
-// from one read of each table in storage order instead of a join per line.
-// Each entry's lines are then taken in the order the cash rule reads them for
-// a counterpart (amounts, then storage order), and every cash line's
-// section and label come from the rule's own expressions (kSection,
-// kNamedLabel, kDescriptionLabel), asked once per counterpart code and
-// direction, and once per description for the lines that carry theirs. Rows this
-// pass cannot match or order as the engine does send the book to the plain
-// fills instead: a key that is a blob (matched here by its bytes, there by
-// its type too) to both, an amount of a posted entry that is not a number
-// to the cash movements' one.
-
-struct PostedEntry {
-  size_t month = 0;  // of the months met ("YYYY-MM", or "" when the date cannot be cut)
-  std::string date;
-  std::string description;
-  bool labelled = false;  // its date and description are texts, as the cash rule requires
-};
-
-struct KnownAccount {
-  std::optional<std::string> code;
-  bool cash = false;         // its code is "1-1000"
-  bool counterpart = false;  // its code reads as a counterpart (text or null)
-};
-
-struct PassLine {
-  size_t entry = 0;
-  const std::string* account_id = nullptr;  // null when the account is not stored
-  const KnownAccount* account = nullptr;
-  bool text_id = false;
-  double debit = 0;
-  double credit = 0;
-  double amount = 0;  // debit minus credit
-};
-
-// A month (by its place among the months met) and an account (by its stored id).
-using MonthAccount = std::pair<size_t, const std::string*>;
-struct MonthAccountHash {
-  size_t operator()(const MonthAccount& key) const noexcept {
-    const size_t account = std::hash<const std::string*>{}(key.second);
-    return account ^ (key.first + 0x9e3779b97f4a7c15ULL + (account << 6) + (account >> 2));
-  }
-};
-
-// What names a cash line's section and label: its counterpart's code and
-// whether it is an inflow; the label is null when the line carries its
-// entry's description.
-using LabelKey = std::pair<std::optional<std::string>, bool>;
-using Label = std::pair<int64_t, std::optional<std::string>>;  // section, label
-// A row of cash_flow_days: account, date, section, label.
-using CashKey = std::tuple<std::string, std::string, int64_t, std::string>;
-
-// Whether the rows a load wrote can stand in for reading the journal back:
-// every date cuts to its month by bytes as the engine cuts it by characters
-// (plain ASCII), and every amount reads back as it was written (finite).
-bool usable(const WrittenJournal& written) {
-  for (const auto& entry : written.entries) {
-    for (const char c : entry.date) {
-      if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-  }
-  for (const auto& line : written.lines) {
-    if (!std::isfinite(line.debit) || !std::isfinite(line.credit) || line.entry >= written.entries.size()) return false;
-  }
-  return true;
-}
-
-// An amount as the engine reads it back: a whole number is stored as an
-// integer, so a negative zero returns as zero.
-double as_stored(double amount) { return amount == 0 ? 0.0 : amount; }
-
-Result<void> fill_in_one_pass(Connection& conn, WrittenJournal* written) {
-  if (written && !usable(*written)) written = nullptr;
-  bool keyed = true;    // every key is a text or null
-  bool numbers = true;  // every amount of a posted entry is a number
-  std::unordered_map<std::string, KnownAccount> accounts;
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, code, code = '1-1000', typeof(code) IN ('text', 'null'), "
-                                              "typeof(id) IN ('text', 'null') FROM accounts"));
-    BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-      if (row.integer_or_zero(4) == 0) keyed = false;
-      if (row.is_null(0)) return {};
-      KnownAccount account{row.is_null(1) ? std::nullopt : std::optional<std::string>(row.text_or_empty(1)),
-                           row.integer_or_zero(2) != 0, row.integer_or_zero(3) != 0};
-      accounts.emplace(row.text_or_empty(0), std::move(account));
-      return {};
-    }));
-  }
-  std::vector<PostedEntry> entries;
-  std::unordered_map<std::string, size_t> entry_of;
-  std::vector<std::string> months;
-  std::vector<PassLine> lines;
-  std::unordered_map<MonthAccount, std::pair<double, double>, MonthAccountHash> totals;  // -> debit, credit
-  // Like the triggers, which take an account's totals out with it.
-  const auto add_line = [&](const PassLine& line) {
-    if (line.account) {
-      auto& sums = totals[MonthAccount{entries[line.entry].month, line.account_id}];
-      sums.first += line.debit;
-      sums.second += line.credit;
-    }
-    lines.push_back(line);
-  };
-  if (written) {
-    // The rows as the load wrote them, in the order it wrote them: every key
-    // a text, every amount a number.
-    std::unordered_map<std::string, size_t> month_of;
-    entries.reserve(written->entries.size());
-    for (auto& entry : written->entries) {
-      auto month = month_of.emplace(entry.date.substr(0, 7), months.size());
-      if (month.second) months.push_back(month.first->first);
-      entries.push_back(PostedEntry{month.first->second, std::move(entry.date), std::move(entry.description), true});
-    }
-    lines.reserve(written->lines.size());
-    for (const auto& written_line : written->lines) {
-      PassLine line;
-      line.entry = written_line.entry;
-      if (auto account = accounts.find(written_line.account_id); account != accounts.end()) {
-        line.account_id = &account->first;
-        line.account = &account->second;
-      }
-      line.text_id = true;
-      line.debit = as_stored(written_line.debit);
-      line.credit = as_stored(written_line.credit);
-      line.amount = line.debit - line.credit;
-      add_line(line);
-    }
-  } else {
-    // The posted entries, by their id.
-    {
-      std::unordered_map<std::string, size_t> month_of;
-      BUKIRA_TRY_ASSIGN(auto stmt,
-                        conn.prepare("SELECT id, substr(date, 1, 7), date, description, typeof(date) = 'text' "
-                                     "AND typeof(description) = 'text', typeof(id) IN ('text', 'null') FROM "
-                                     "journal_entries WHERE is_posted = 1"));
-      BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-        if (row.integer_or_zero(5) == 0) keyed = false;
-        if (row.is_null(0)) return {};
-        if (!entry_of.emplace(row.text_or_empty(0), entries.size()).second) return {};
-        auto month = month_of.emplace(row.text_or_empty(1), months.size());
-        if (month.second) months.push_back(month.first->first);
-        entries.push_back(
-            PostedEntry{month.first->second, row.text_or_empty(2), row.text_or_empty(3), row.integer_or_zero(4) != 0});
-        return {};
-      }));
-    }
-    // The lines of posted entries, in storage order, summed by month and account.
-    {
-      BUKIRA_TRY_ASSIGN(auto stmt,
-                        conn.prepare("SELECT journal_entry_id, account_id, typeof(id) = 'text', debit_amount, "
-                                     "credit_amount, debit_amount - credit_amount, typeof(debit_amount) IN ('integer', "
-                                     "'real') AND typeof(credit_amount) IN ('integer', 'real'), "
-                                     "typeof(journal_entry_id) IN ('text', 'null') AND typeof(account_id) IN ('text', "
-                                     "'null') FROM journal_lines ORDER BY rowid"));
-      std::string key;  // read into again and again, for the look-ups
-      // An entry's lines mostly lie one after another: the entry found for the
-      // line before is looked up again only when the key changes.
-      std::string entry_key;
-      std::string last_entry_key;
-      std::optional<size_t> last_entry;
-      bool looked_up = false;
-      BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
-        if (row.integer_or_zero(7) == 0) keyed = false;
-        if (row.is_null(0) || !row.text_into(0, entry_key)) return {};
-        if (!looked_up || entry_key != last_entry_key) {
-          auto entry = entry_of.find(entry_key);
-          last_entry = entry == entry_of.end() ? std::nullopt : std::optional<size_t>(entry->second);
-          last_entry_key.swap(entry_key);
-          looked_up = true;
-        }
-        if (!last_entry) return {};
-        if (row.integer_or_zero(6) == 0) numbers = false;
-        PassLine line;
-        line.entry = *last_entry;
-        if (!row.is_null(1) && row.text_into(1, key)) {
-          if (auto account = accounts.find(key); account != accounts.end()) {
-            line.account_id = &account->first;
-            line.account = &account->second;
-          }
-        }
-        line.text_id = row.integer_or_zero(2) != 0;
-        line.debit = row.real_or_zero(3);
-        line.credit = row.real_or_zero(4);
-        line.amount = row.real_or_zero(5);
-        add_line(line);
-        return {};
-      }));
-    }
-  }
-
-  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals; DELETE FROM cash_flow_days;"));
-  if (!keyed) {
-    BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
-    return conn.execute_batch(cash_flow_fill());
-  }
-  {
-    // By month, then account: the rows of one month lie together, where the
-    // postings of that month rewrite them.
-    std::vector<std::tuple<std::string_view, std::string_view, double, double>> sorted;
-    sorted.reserve(totals.size());
-    for (const auto& [key, sums] : totals) sorted.emplace_back(months[key.first], *key.second, sums.first, sums.second);
-    std::sort(sorted.begin(), sorted.end());
-    BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO account_month_totals (account_id, month, debit_total, "
-                                                "credit_total) VALUES (?1, ?2, ?3, ?4)"));
-    for (const auto& [month, account, debit, credit] : sorted) {
-      insert.reset();
-      insert.bind_all(account, month, debit, credit);
-      BUKIRA_TRY(insert.run());
-    }
-  }
-
-  if (!numbers) return conn.execute_batch(cash_flow_fill());
-
-  // Each entry's lines together, in storage order, then by amounts.
-  std::vector<size_t> start(entries.size() + 1, 0);
-  for (const auto& line : lines) ++start[line.entry + 1];
-  for (size_t e = 0; e < entries.size(); ++e) start[e + 1] += start[e];
-  std::vector<const PassLine*> ordered(lines.size());
-  {
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (const auto& line : lines) ordered[next[line.entry]++] = &line;
-  }
-  BUKIRA_TRY_ASSIGN(auto label_of, conn.prepare(std::string("SELECT ") + kSection + ", " + kNamedLabel +
-                                                " FROM (SELECT ?1 AS cp, ?2 AS amount) x"));
-  BUKIRA_TRY_ASSIGN(auto description_label_of,
-                    conn.prepare(std::string("SELECT ") + kDescriptionLabel + " FROM (SELECT ?1 AS description) x"));
-  std::map<LabelKey, Label> labels;
-  std::unordered_map<std::string, std::string> description_labels;
-  std::map<CashKey, std::pair<double, int64_t>> cash;  // -> amount, lines
-  for (size_t e = 0; e < entries.size(); ++e) {
-    const PostedEntry& entry = entries[e];
-    if (!entry.labelled || start[e] == start[e + 1]) continue;
-    const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(start[e]);
-    const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(start[e + 1]);
-    std::stable_sort(first, last, [](const PassLine* a, const PassLine* b) {
-      return a->debit != b->debit ? a->debit < b->debit : a->credit < b->credit;
-    });
-    for (auto it = first; it != last; ++it) {
-      const PassLine& line = **it;
-      if (!line.account || !line.account->cash) continue;
-      // The first other line whose id is a text and whose account is stored.
-      const KnownAccount* counterpart = nullptr;
-      if (line.text_id) {
-        for (auto other = first; other != last && !counterpart; ++other) {
-          if (other != it && (*other)->text_id && (*other)->account) counterpart = (*other)->account;
-        }
-      }
-      if (counterpart && !counterpart->counterpart) continue;
-      LabelKey key{counterpart ? counterpart->code : std::nullopt, line.amount >= 0};
-      auto named = labels.find(key);
-      if (named == labels.end()) {
-        label_of.reset();
-        label_of.bind_all(key.first, line.amount >= 0 ? 0.0 : -1.0);
-        BUKIRA_TRY(label_of.first_row());
-        Label label{label_of.integer_or_zero(0), std::nullopt};
-        if (!label_of.is_null(1)) label.second = label_of.text_or_empty(1);
-        named = labels.emplace(std::move(key), std::move(label)).first;
-      }
-      const std::string* label = named->second.second ? &*named->second.second : nullptr;
-      if (!label) {
-        auto described = description_labels.find(entry.description);
-        if (described == description_labels.end()) {
-          description_label_of.reset();
-          description_label_of.bind_all(entry.description);
-          BUKIRA_TRY(description_label_of.first_row());
-          described = description_labels.emplace(entry.description, description_label_of.text_or_empty(0)).first;
-        }
-        label = &described->second;
-      }
-      auto& sums = cash[CashKey{*line.account_id, entry.date, named->second.first, *label}];
-      sums.first += line.amount;
-      ++sums.second;
-    }
-  }
-  BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO cash_flow_days (account_id, date, section, label, amount, "
-                                              "lines) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-  for (const auto& [key, sums] : cash) {
-    insert.reset();
-    insert.bind_all(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), sums.first, sums.second);
-    BUKIRA_TRY(insert.run());
-  }
-  return {};
-}
-
 // --- all of them ----------------------------------------------------------------
 
 bool has_table(Connection& conn, const char* name) {
@@ -820,11 +528,12 @@ Result<void> pause_derived_tables(Connection& conn) {
   return {};
 }
 
-Result<void> rebuild_derived_tables(Connection& conn, WrittenJournal* written) {
-  BUKIRA_TRY(fill_in_one_pass(conn, written));
-  BUKIRA_TRY(conn.execute_batch("DELETE FROM entry_day_counts;"));
+Result<void> rebuild_derived_tables(Connection& conn) {
+  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals; DELETE FROM entry_day_counts; "
+                                "DELETE FROM cash_flow_days; DELETE FROM account_line_counts;"));
+  BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
-  BUKIRA_TRY(conn.execute_batch("DELETE FROM account_line_counts;"));
+  BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
   BUKIRA_TRY(conn.execute_batch(kLineCountsFill));
   return create_triggers(conn);
 }

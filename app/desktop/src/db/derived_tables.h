@@ -24,7 +24,6 @@
 // IGNORE or DO NOTHING: a skipped row would still be counted out.
 
 #include <string>
-#include <vector>
 
 #include "core/result.h"
 #include "db/connection.h"
@@ -36,36 +35,14 @@ namespace bukira::db {
 // step's transaction.
 Result<void> init_derived_tables(Connection& conn);
 
-// The posted entries a load wrote into a journal that held no entries and no
-// lines, each with the lines it kept, in the order of their rows: all of the
-// journal's posted rows. The loader that keeps it leaves out an entry it
-// refuses and gives it up (passes none) once it changes a row it wrote.
-struct WrittenJournal {
-  struct Entry {
-    std::string date;
-    std::string description;
-  };
-  struct Line {
-    size_t entry = 0;  // its place in `entries`
-    std::string account_id;
-    double debit = 0;
-    double credit = 0;
-  };
-  std::vector<Entry> entries;
-  std::vector<Line> lines;
-};
-
 // For one large batch of journal writes inside the caller's transaction:
 // pause_derived_tables drops the triggers that keep the derived tables row by
-// row, and rebuild_derived_tables then computes every table from the journal
-// in one pass and puts the triggers back. Both belong to the same transaction
-// and must both run before its commit; a rollback restores the triggers too.
-// Given the rows the batch wrote (taken from, not copied), the month totals
-// and the cash movements come from them instead of a read of the journal, to
-// the same sums; rows the engine would read back differently (a date that is
-// not plain ASCII, an amount that is not finite) send it to the read.
+// row, and rebuild_derived_tables then fills every table again from the
+// journal, with the same statements that build them for a file that lacks
+// them, and puts the triggers back. Both belong to the same transaction and
+// must both run before its commit; a rollback restores the triggers too.
 Result<void> pause_derived_tables(Connection& conn);
-Result<void> rebuild_derived_tables(Connection& conn, WrittenJournal* written = nullptr);
+Result<void> rebuild_derived_tables(Connection& conn);
 
 // The cash lines of the posted entries `je` that `entries` (a condition on
 // `je`) chooses, and among them those that `cash_lines` (a condition on the

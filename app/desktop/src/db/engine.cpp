@@ -4,8 +4,6 @@
 
 #include <mutex>
 
-#include "db/page_cache.h"
-
 namespace bukira::db {
 
 void configure_engine() {
@@ -13,7 +11,6 @@ void configure_engine() {
   std::call_once(once, [] {
     // Fails once SQLite is initialised: the process then keeps the statistics.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    install_page_cache();
   });
 }
 

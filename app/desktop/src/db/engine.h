@@ -3,11 +3,10 @@
 
 namespace bukira::db {
 
-// Turns off SQLite's memory statistics and installs the page cache wrapper
-// (db/page_cache.h). The library is built without its small-allocation pool,
-// so a statement's run allocates and frees often, and with the statistics
-// on every one of those takes a process-wide lock to count itself: a twelfth
-// of the work of a large pull. Nothing here reads the statistics.
+// Turns off SQLite's memory statistics. The library is built without its
+// small-allocation pool, so a statement's run allocates and frees often, and
+// with the statistics on every one of those takes a process-wide lock to
+// count itself. Nothing here reads the statistics.
 //
 // Must run before any SQLite connection of the process is opened (in the
 // application, first thing in main, before the toolkit starts threads that

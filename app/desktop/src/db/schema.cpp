@@ -379,15 +379,6 @@ Result<void> rebuild_read_indexes(Connection& conn) {
   return {};
 }
 
-Result<void> set_aside_entry_lines_index(Connection& conn) {
-  return conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_entry_account");
-}
-
-Result<void> restore_entry_lines_index(Connection& conn) {
-  BUKIRA_TRY(conn.execute_batch(kEntryLinesIndex));
-  return conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex);
-}
-
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the
   // same new folder waits here and then finds every table and column made.
@@ -400,7 +391,8 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
-  BUKIRA_TRY(restore_entry_lines_index(conn));
+  BUKIRA_TRY(conn.execute_batch(kEntryLinesIndex));
+  BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex));
   BUKIRA_TRY(conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_account"));
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));

@@ -20,13 +20,4 @@ Result<void> init_schema(Connection& conn, const Clock& clock = Clock());
 Result<void> pause_read_indexes(Connection& conn);
 Result<void> rebuild_read_indexes(Connection& conn);
 
-// For a load of new entries into a journal that holds none: the index of
-// each entry's lines is set aside and built once at the end, like the read
-// indexes. Unlike them it serves writes (a statement that finds an entry's
-// lines, the reference check of an entry removed or replaced), so the loader
-// restores it before the first such statement, and in any case before its
-// commit; a rollback restores it too.
-Result<void> set_aside_entry_lines_index(Connection& conn);
-Result<void> restore_entry_lines_index(Connection& conn);
-
 }  // namespace bukira::db

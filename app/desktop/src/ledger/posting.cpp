@@ -27,6 +27,11 @@ Result<EntryCount> count_entries(db::Connection& conn, const std::string& organi
   return EntryCount{stmt.integer_or_zero(0), stmt.integer_or_zero(1)};
 }
 
+Result<void> refuse_unbalanced(double debit_total, double credit_total) {
+  if (!amounts_agree(debit_total, credit_total, kDocumentTolerance)) return Error{kEntryUnbalanced};
+  return {};
+}
+
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   double debit = 0;
   double credit = 0;
@@ -34,12 +39,12 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
     debit += line.debit_amount;
     credit += line.credit_amount;
   }
-  if (!amounts_agree(debit, credit, kDocumentTolerance)) return Error{kEntryUnbalanced};
+  BUKIRA_TRY(refuse_unbalanced(debit, credit));
   auto& conn = db.conn();
   PostedEntry posted;
   BUKIRA_TRY_ASSIGN(posted.entry_number, next_entry_number(conn, entry.organization_id));
-  posted.id = new_uuid();
-  posted.created_at = db.timestamp();
+  posted.id = entry.id ? *entry.id : new_uuid();
+  posted.created_at = entry.created_at ? *entry.created_at : db.timestamp();
   // The statements are kept prepared: their triggers make compiling them
   // cost more than running them, and a long run posts thousands of entries.
   // The entry is written unposted and posted once its lines are in: the
@@ -66,7 +71,7 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
                                               "(?1, ?2, ?3, ?4, ?5, ?6)"));
   posted.line_ids.reserve(entry.lines.size());
   for (const auto& line : entry.lines) {
-    std::string line_id = new_uuid();
+    std::string line_id = line.id ? *line.id : new_uuid();
     insert->reset();
     insert->bind_all(line_id, posted.id, line.account_id, line.debit_amount, line.credit_amount, line.description);
     auto line_written = insert->run();

@@ -1,9 +1,10 @@
 #pragma once
 // The one posting routine of the ledger. Every poster (manual entries,
 // reversals, adjustments, the annual closing, recurring transactions,
-// invoices, bills, expenses, payments, depreciation, stock counts, sample data)
-// writes its journal entry through post_entry, inside its own transaction and
-// while holding the database lock, so numbering and writing cannot interleave.
+// invoices, bills, expenses, payments, depreciation, stock counts, the demo
+// business, the sample-scenario import) writes its journal entry through
+// post_entry, inside its own transaction and while holding the database lock,
+// so numbering and writing cannot interleave.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ struct PostingLine {
   double debit_amount = 0;
   double credit_amount = 0;
   std::optional<std::string> description;
+  std::optional<std::string> id;  // a fresh id when none
 };
 
 struct NewEntry {
@@ -29,6 +31,12 @@ struct NewEntry {
   std::optional<std::string> source_type;
   std::optional<std::string> source_id;
   std::vector<PostingLine> lines;
+  // The demo business writes fixed ids (its removal deletes by them); every
+  // other poster leaves them to post_entry.
+  std::optional<std::string> id;
+  // A run that writes many rows stamps them all with its one time; the
+  // clock's time when none.
+  std::optional<std::string> created_at;
 };
 
 struct PostedEntry {
@@ -53,16 +61,20 @@ Result<EntryCount> count_entries(db::Connection& conn, const std::string& organi
 inline constexpr const char* kAccountNotFound = "Akun tidak ditemukan";
 inline constexpr const char* kEntryUnbalanced = "Debit dan kredit tidak seimbang";
 
+// The balance every entry keeps, whoever computed its lines: debit and credit
+// totals no more than kDocumentTolerance apart, else kEntryUnbalanced.
+// post_entry refuses by it; a poster that reads its lines from a file asks it
+// first, to say where in the file the entry stands.
+Result<void> refuse_unbalanced(double debit_total, double credit_total);
+
 // Numbers the entry, then inserts it (posted) and its lines in order. An
-// entry whose debits and credits differ by more than kDocumentTolerance is
-// refused with kEntryUnbalanced before anything is written (posters that
-// read the user's lines check them first, with their own tolerance and
-// text). A line on another organisation's account is refused with
-// kAccountNotFound. A line
-// with both sides above zero or a negative side is refused by the table's own
-// CHECK, an unknown account or organisation by its foreign key: the engine's
-// message is returned. After any refusal the caller's transaction must be
-// rolled back.
+// entry that refuse_unbalanced refuses is refused before anything is written
+// (posters that read the user's lines check them first, with their own
+// tolerance and text). A line on another organisation's account is refused
+// with kAccountNotFound. A line with both sides above zero or a negative side
+// is refused by the table's own CHECK, an unknown account or organisation by
+// its foreign key: the engine's message is returned. After any refusal the
+// caller's transaction must be rolled back.
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry);
 
 }  // namespace bukira::ledger

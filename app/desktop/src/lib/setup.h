@@ -27,7 +27,9 @@ std::string redact_url(std::string_view url);
 
 // Lets the C library keep the memory of a large reply for the next one
 // instead of handing it back to the system after every call (and taking the
-// page faults again). Called by setup_state.
+// page faults again): the process holds up to 64 MiB more than it uses, in
+// exchange for a large pull or export that does not pay for its memory twice.
+// Called by setup_state.
 void keep_freed_memory();
 
 // Opens the database in `data_dir`, starts the thread its calls run on and

@@ -4,26 +4,80 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace bukira::net {
 
 namespace {
 
+using std::chrono::milliseconds;
+
 struct Transfer {
   HttpResponse response;
-  size_t max_body_bytes = 0;
+  const HttpRequest* request = nullptr;
+  std::chrono::steady_clock::time_point deadline;
+  size_t body_bytes = 0;
   bool too_large = false;
+  bool past_deadline = false;
+  std::optional<Error> sink_failure;
 };
 
+// Called often while a transfer runs, idle or not: ends it at its deadline.
+// (libcurl's own overall time-out ends it with the same code as the connect
+// and stall limits, which would leave the user's text to a guess.)
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (std::chrono::steady_clock::now() < transfer->deadline) return 0;
+  transfer->past_deadline = true;
+  return 1;  // aborts the transfer
+}
+
+// libcurl hands the body over decoded, so the cap counts what a gzip body
+// expands to, and a transfer stops there however small it was on the wire.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (transfer->max_body_bytes && transfer->response.body.size() + n > transfer->max_body_bytes) {
+  if (n > transfer->request->limits.max_body_bytes - transfer->body_bytes) {
     transfer->too_large = true;
     return 0;  // aborts the transfer
   }
-  transfer->response.body.append(data, n);
+  transfer->body_bytes += n;
+  if (transfer->request->body_sink) {
+    if (auto taken = transfer->request->body_sink(std::string_view(data, n)); !taken) {
+      transfer->sink_failure = std::move(taken.error());
+      return 0;
+    }
+  } else {
+    transfer->response.body.append(data, n);
+  }
   return n;
+}
+
+// "512 MB", "64 KB", "1000 byte".
+std::string size_text(size_t bytes) {
+  for (auto [shift, unit] : {std::pair{30, " GB"}, std::pair{20, " MB"}, std::pair{10, " KB"}}) {
+    if (bytes >= (size_t{1} << shift) && bytes % (size_t{1} << shift) == 0)
+      return std::to_string(bytes >> shift) + unit;
+  }
+  return std::to_string(bytes) + " byte";
+}
+
+// "60 menit", "2 detik", "1500 milidetik".
+std::string duration_text(milliseconds span) {
+  const auto ms = span.count();
+  if (ms >= 60000 && ms % 60000 == 0) return std::to_string(ms / 60000) + " menit";
+  if (ms >= 1000 && ms % 1000 == 0) return std::to_string(ms / 1000) + " detik";
+  return std::to_string(ms) + " milidetik";
+}
+
+// Why a transfer ended early: the user's words for the limits the client
+// keeps and for a sink's failure, libcurl's description for the rest.
+std::string failure_text(Transfer& transfer, CURLcode code, const char* error_buffer) {
+  const HttpLimits& limits = transfer.request->limits;
+  if (transfer.too_large) return "jawaban server melebihi batas " + size_text(limits.max_body_bytes);
+  if (transfer.sink_failure) return std::move(transfer.sink_failure->message);
+  if (transfer.past_deadline) return "jawaban server tidak selesai dalam " + duration_text(*limits.deadline);
+  return error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -91,7 +145,8 @@ Result<HttpResponse> http_exchange(const HttpRequest& request) {
   }
 
   Transfer transfer;
-  transfer.max_body_bytes = request.max_body_bytes;
+  transfer.request = &request;
+  const HttpLimits& limits = request.limits;
   char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -103,10 +158,16 @@ Result<HttpResponse> http_exchange(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_limit.count()));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_limit.count()));
   // Less than one byte a second over the whole stall limit: nothing moves.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_limit.count()));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_limit.count()));
+  if (limits.deadline) {
+    transfer.deadline = std::chrono::steady_clock::now() + *limits.deadline;
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &on_progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  }
   if (request.redirects == Redirects::follow_https) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -125,10 +186,7 @@ Result<HttpResponse> http_exchange(const HttpRequest& request) {
   const CURLcode code = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.status);
   if (code != CURLE_OK) {
-    std::string description =
-        transfer.too_large ? "the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes"
-        : error_buffer[0]  ? std::string(error_buffer)
-                           : std::string(curl_easy_strerror(code));
+    std::string description = failure_text(transfer, code, error_buffer);
     // No status line means no answer at all.
     if (transfer.response.status == 0) return Error{std::move(description)};
     transfer.response.cut_short = std::move(description);

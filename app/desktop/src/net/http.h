@@ -3,14 +3,18 @@
 // requests, the HTTP plug-in and the updater all go through it. Blocks the
 // calling thread: run it on a worker, never on the GTK main thread.
 //
-// Every call ends: a connection that cannot be made within the connect limit
-// fails, and so does a transfer in which no byte moves for the stall limit,
-// while a slow but steady download (a large update) runs to its end.
+// Every call ends and holds bounded memory: a connection that cannot be made
+// within the connect limit fails, and so does a transfer in which no byte
+// moves for the stall limit, one that outlasts its deadline, and one whose
+// body, as decoded, grows past its cap. A request carries the cloud's limits
+// unless its caller sets its own (the updater's package, streamed to a file).
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +26,26 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 enum class Redirects { refuse, follow_https };
 
+struct HttpLimits {
+  // A body that grows past this many bytes as decoded (after any gzip or
+  // other content encoding) ends the transfer there.
+  size_t max_body_bytes = 0;
+  // From the start of the call to the body's last byte; none: only the stall
+  // limit ends a transfer that is slow but moving.
+  std::optional<std::chrono::milliseconds> deadline;
+  std::chrono::milliseconds connect_limit{15000};
+  // No byte received or sent for this long ends the transfer (whole seconds).
+  std::chrono::seconds stall_limit{60};
+};
+
+// The limits of every request to the cloud service and of the page's requests
+// through the HTTP plug-in. The largest reply they meet is a whole-book pull
+// of a busy shop: the records of a book of 100,000 journal entries (300,000
+// lines) come to 99 MB of JSON. The cap leaves such a book room to grow to
+// two and a half times that; the deadline lets its pull arrive whole, as
+// sent, on a line of 1 Mbit/s (about 13 minutes) with time to spare.
+inline constexpr HttpLimits kCloudLimits{size_t{256} << 20, std::chrono::minutes(30)};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -29,11 +53,10 @@ struct HttpRequest {
   std::optional<std::string> body;
   // follow_https follows up to 10 redirects, to https addresses only.
   Redirects redirects = Redirects::refuse;
-  // A larger body fails the request; 0 sets no limit.
-  size_t max_body_bytes = 0;
-  std::chrono::milliseconds connect_limit{15000};
-  // No byte received or sent for this long ends the transfer (whole seconds).
-  std::chrono::seconds stall_limit{60};
+  HttpLimits limits = kCloudLimits;
+  // When set, the body goes here as it arrives instead of into the response;
+  // a failure ends the transfer and the call fails with its text.
+  std::function<Result<void>(std::string_view chunk)> body_sink;
 };
 
 struct HttpResponse {
@@ -51,6 +74,9 @@ struct HttpResponse {
 // method, a header name or a header value that could change the request's
 // framing (CR, LF and other control characters) is refused before anything is
 // sent. An answer whose body was cut short comes back with `cut_short` set.
+// A body past its cap and a call past its deadline are described in the
+// user's words: "jawaban server melebihi batas 256 MB", "jawaban server tidak
+// selesai dalam 30 menit".
 Result<HttpResponse> http_exchange(const HttpRequest& request);
 
 // As http_exchange, but an answer cut short fails with its description too.

@@ -18,6 +18,10 @@ namespace bukira::shell {
 
 namespace {
 
+// The key under which a failed download keeps its outcome until it finishes.
+constexpr const char* kDownloadOutcome = "bukira-download-outcome";
+constexpr const char* kDownloadEnded = "window.dispatchEvent(new CustomEvent('bukira-download', { detail: outcome }));";
+
 const WindowSettings& main_window_settings(const AppContext& context) {
   return context.config.windows.front();
 }
@@ -317,8 +321,9 @@ void AppShell::start_page() {
 }
 
 // The end-to-end harness's side door, under --automation only: it sets the
-// answers of the next dialogs ({"answerDialogs": {...}}) and reads back the
-// dialogs answered ({"dialogCalls": true}).
+// answers of the next dialogs ({"answerDialogs": {...}}), reads back the
+// dialogs answered ({"dialogCalls": true}) and takes the page's alerts the
+// window closed ({"alerts": true}).
 gboolean AppShell::on_automation_message(WebKitUserContentManager*, JSCValue* message,
                                          WebKitScriptMessageReply* webkit_reply, gpointer self) {
   auto* shell = static_cast<AppShell*>(self);
@@ -343,8 +348,10 @@ gboolean AppShell::on_automation_message(WebKitUserContentManager*, JSCValue* me
     }
   } else if (body.is_object() && body.contains("dialogCalls")) {
     reply.resolve(command::to_json_text(shell->dialog_script_->calls()));
+  } else if (body.is_object() && body.contains("alerts")) {
+    reply.resolve(command::to_json_text(shell->dialog_script_->take_alerts()));
   } else {
-    reply.reject("expected answerDialogs or dialogCalls");
+    reply.reject("expected answerDialogs, dialogCalls or alerts");
   }
   return TRUE;
 }
@@ -359,6 +366,7 @@ void AppShell::on_download_started(WebKitWebContext*, WebKitDownload* download, 
   }
   g_signal_connect(download, "decide-destination", G_CALLBACK(&AppShell::on_decide_destination), shell);
   g_signal_connect(download, "failed", G_CALLBACK(&AppShell::on_download_failed), shell);
+  g_signal_connect(download, "finished", G_CALLBACK(&AppShell::on_download_finished), shell);
 }
 
 // The download waits (handled asynchronously) until the user has chosen
@@ -389,9 +397,32 @@ gboolean AppShell::on_decide_destination(WebKitDownload* download, gchar* sugges
   return TRUE;
 }
 
-void AppShell::on_download_failed(WebKitDownload*, GError* error, gpointer self) {
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+// A download that failed is finished afterwards; it keeps how it failed
+// for that moment. A cancelled save dialog cancels the download.
+void AppShell::on_download_failed(WebKitDownload* download, GError* error, gpointer self) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    g_object_set_data(G_OBJECT(download), kDownloadOutcome, const_cast<char*>("cancelled"));
+    return;
+  }
+  g_object_set_data(G_OBJECT(download), kDownloadOutcome, const_cast<char*>("failed"));
   static_cast<AppShell*>(self)->tell(std::string("Gagal menyimpan file: ") + (error ? error->message : ""));
+}
+
+void AppShell::on_download_finished(WebKitDownload* download, gpointer self) {
+  const auto* outcome = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kDownloadOutcome));
+  static_cast<AppShell*>(self)->report_download(outcome ? outcome : "saved");
+}
+
+// The page learns the end of its download from the event "bukira-download"
+// on its window, the outcome as the event's detail: it says a file was saved
+// only when it was.
+void AppShell::report_download(const char* outcome) {
+  if (!view_) return;
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "outcome", "s", outcome);
+  webkit_web_view_call_async_javascript_function(view_, kDownloadEnded, -1, g_variant_dict_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
 }
 
 void AppShell::tell(const std::string& message) {
@@ -449,19 +480,27 @@ void AppShell::stop(int code) {
 }
 
 // The page's alert and confirm boxes are the application's own message boxes,
-// titled "Bukira" like every other, not WebKit's page-titled ones. Prompts and
-// leave-page questions keep WebKit's own dialog, and so does every dialog of a
-// window driven by automation, whose session answers it.
+// titled "Bukira" like every other and with Indonesian buttons, not WebKit's
+// page-titled ones. Prompts and leave-page questions keep WebKit's own dialog.
+// In a window driven by automation no native box can be clicked: an alert,
+// whose one answer is to close it, is closed at once and kept for the
+// harness; a confirm keeps WebKit's dialog, which the session answers.
 gboolean AppShell::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self) {
+  auto* shell = static_cast<AppShell*>(self);
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
-  if (webkit_web_view_is_controlled_by_automation(view)) return FALSE;
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
   MessageRequest request;
   request.message = webkit_script_dialog_get_message(dialog);
   request.title = std::string("Bukira");
   request.buttons = type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? MessageButtons::ok_cancel : MessageButtons::ok;
+  if (webkit_web_view_is_controlled_by_automation(view)) {
+    if (type != WEBKIT_SCRIPT_DIALOG_ALERT || !shell->dialog_script_) return FALSE;
+    // Handled without a reference: WebKit closes the dialog once the signal returns.
+    shell->dialog_script_->record_alert(request);
+    return TRUE;
+  }
   webkit_script_dialog_ref(dialog);
-  GtkServices(*static_cast<AppShell*>(self)).show_message(request, [dialog, type](bool accepted) {
+  GtkServices(*shell).show_message(request, [dialog, type](bool accepted) {
     if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);

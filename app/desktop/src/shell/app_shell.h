@@ -88,6 +88,9 @@ class AppShell final : public PluginHost {
   static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer self);
   static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
+  static void on_download_finished(WebKitDownload* download, gpointer self);
+  // Tells the page how its download ended: "saved", "cancelled" or "failed".
+  void report_download(const char* outcome);
   // Shows a message box over the window, answered by nobody.
   void tell(const std::string& message);
   // Colours the window and the web view's background in `theme`.

@@ -21,6 +21,11 @@ struct DecimalCase {
   const char* refusal;  // nullptr: accepted
 };
 
+// A salvage value's ceiling is the asset's cost.
+std::function<Result<double>(double)> salvage_of_cost(double cost) {
+  return [cost](double value) { return check_salvage_value(value, cost); };
+}
+
 TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
   const DecimalCase cases[] = {
       {"zero amount", check_amount, 0, nullptr},
@@ -39,6 +44,17 @@ TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
       {"quantity above the ceiling", check_quantity, 1e9 + 1, "Kuantitas tidak valid: 1000000001"},
       {"negative quantity", check_quantity, -3, "Kuantitas tidak valid: -3"},
       {"infinite quantity", check_quantity, -kInf, "Kuantitas tidak valid: -inf"},
+      {"no salvage value", salvage_of_cost(12000000), 0, nullptr},
+      {"salvage value equal to the cost", salvage_of_cost(12000000), 12000000, nullptr},
+      {"salvage value with sen below the cost", salvage_of_cost(12000000), 11999999.99, nullptr},
+      {"salvage value a sen above the cost", salvage_of_cost(12000000), 12000000.01,
+       "Nilai residu tidak valid: 12000000 melebihi nilai perolehan 12000000"},
+      {"salvage value twice the cost", salvage_of_cost(12000000), 24000000,
+       "Nilai residu tidak valid: 24000000 melebihi nilai perolehan 12000000"},
+      {"any salvage value of an asset that cost nothing", salvage_of_cost(0), 1,
+       "Nilai residu tidak valid: 1 melebihi nilai perolehan 0"},
+      {"negative salvage value, as any amount", salvage_of_cost(12000000), -1, "Jumlah tidak valid: -1"},
+      {"salvage value that is not a number, as any amount", salvage_of_cost(12000000), kNaN, "Jumlah tidak valid: nan"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "support/test_app.h"
+
 namespace bukira::db {
 namespace {
 
@@ -156,6 +164,128 @@ TEST(Savepoint, SameNameCanBeUsedAgainAfterRelease) {
   }
   ASSERT_TRUE(tx->commit());
   EXPECT_EQ(children(conn), 2);
+}
+
+// Collects the log lines written while it lives.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    log::set_sink([this](std::string_view, std::string_view message) { lines.emplace_back(message); });
+  }
+  ~CapturedLog() { log::set_sink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+// Caps the file at the pages it has, so that the next write needing a new
+// page finds the disk full.
+void fill_the_disk(Connection& conn) {
+  const int64_t pages = conn.query_int("PRAGMA page_count").value();
+  ASSERT_TRUE(conn.execute_batch("PRAGMA max_page_count = " + std::to_string(pages)));
+}
+
+TEST(EngineFailures, AFullDiskAndAReadOnlyBookReadTheSystemsOwnSentence) {
+  const auto dir = testing::make_temp_dir();
+  const auto file = dir / "buku.db";
+  {
+    auto conn = Connection::open(file);
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->execute_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (zeroblob(10));"));
+  }
+  struct Case {
+    const char* what;
+    std::string open;  // the name the connection opens
+    std::function<void(Connection&)> condition;
+    std::function<Result<void>(Connection&)> write;
+    const char* text;
+    const char* logged;
+  };
+  auto insert = [](Connection& conn) -> Result<void> {
+    BUKIRA_TRY(conn.execute("INSERT INTO t VALUES (zeroblob(100000))"));
+    return {};
+  };
+  auto batch = [](Connection& conn) { return conn.execute_batch("INSERT INTO t VALUES (zeroblob(100000));"); };
+  auto in_transaction = [](Connection& conn) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto tx, Transaction::begin(conn));
+    BUKIRA_TRY(conn.execute("INSERT INTO t VALUES (zeroblob(100000))"));
+    return tx.commit();
+  };
+  auto query_only = [](Connection& conn) { ASSERT_TRUE(conn.execute_batch("PRAGMA query_only = ON")); };
+  auto nothing = [](Connection&) {};
+  const std::string read_only = "file:" + file.string() + "?mode=ro";
+  const std::vector<Case> cases = {
+      {"a full disk, a statement", file.string(), fill_the_disk, insert, kStorageFull,
+       "database or disk is full (code 13)"},
+      {"a full disk, a batch", file.string(), fill_the_disk, batch, kStorageFull, "database or disk is full (code 13)"},
+      {"a full disk, in a transaction", file.string(), fill_the_disk, in_transaction, kStorageFull,
+       "database or disk is full (code 13)"},
+      {"a book kept from writes", file.string(), query_only, insert, kBookReadOnly,
+       "attempt to write a readonly database (code 8)"},
+      {"a book opened read-only", read_only, nothing, insert, kBookReadOnly,
+       "attempt to write a readonly database (code 8)"},
+      {"a book opened read-only, a transaction", read_only, nothing, in_transaction, kBookReadOnly,
+       "attempt to write a readonly database (code 8)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto conn = Connection::open(c.open);
+    ASSERT_TRUE(conn);
+    c.condition(*conn);
+    CapturedLog log;
+    auto written = c.write(*conn);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, c.text);
+    EXPECT_EQ(log.lines, std::vector<std::string>{c.logged});
+    EXPECT_FALSE(conn->in_transaction());
+    EXPECT_EQ(conn->query_int("SELECT COUNT(*) FROM t").value(), 1) << "nothing was written";
+  }
+  // Every other failure keeps the engine's message, and logs nothing.
+  CapturedLog log;
+  auto conn = Connection::open(file);
+  ASSERT_TRUE(conn);
+  auto missing = conn->execute("INSERT INTO nowhere VALUES (1)");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "no such table: nowhere");
+  EXPECT_TRUE(log.lines.empty());
+  std::filesystem::remove_all(dir);
+}
+
+// Whatever command meets the full disk or the read-only book answers the
+// sentence and leaves the book as it was.
+TEST(EngineFailures, ACommandAnswersTheSentenceAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Connection&)> condition;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"a full disk", fill_the_disk, kStorageFull},
+      {"a read-only book", [](Connection& conn) { ASSERT_TRUE(conn.execute_batch("PRAGMA query_only = ON")); },
+       kBookReadOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestApp app;
+    const std::string org = app.create_org();
+    {
+      auto db = app.db().lock();
+      ASSERT_TRUE(db);
+      c.condition(db->conn());
+    }
+    // Contacts until one needs a page the file cannot have.
+    testing::CallOutcome refused;
+    std::string before;
+    for (int i = 0; i < 1000 && (i == 0 || refused.ok); ++i) {
+      before = app.fingerprint();
+      refused = app.call("create_contact", {{"input",
+                                             {{"organization_id", org},
+                                              {"name", "Pelanggan " + std::to_string(i)},
+                                              {"contact_type", "customer"},
+                                              {"address", std::string(5000, 'x')}}}});
+    }
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text, c.text);
+    EXPECT_EQ(app.fingerprint(), before);
+  }
 }
 
 }  // namespace

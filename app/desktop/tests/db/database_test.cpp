@@ -42,6 +42,10 @@ TEST(InitDatabase, CreatesMissingFoldersThenTheFileInWalMode) {
   EXPECT_EQ(mode->text_or_empty(0), "wal");
   EXPECT_EQ(db->conn().query_int("PRAGMA foreign_keys").value(), 1);
   EXPECT_EQ(db->conn().query_int("PRAGMA busy_timeout").value(), 5000);
+  // A save is on the disk when its reply goes out, whatever the library's
+  // own default: 2 is FULL.
+  EXPECT_EQ(db->conn().query_int("PRAGMA synchronous").value(), 2);
+  EXPECT_EQ(db->conn().query_int("PRAGMA journal_size_limit").value(), kLogSizeLimit);
 }
 
 TEST(InitDatabase, ExistingFolderAndFileAreNoErrorAndDataStays) {

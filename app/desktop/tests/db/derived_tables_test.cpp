@@ -17,6 +17,7 @@
 #include "core/uuid.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
+#include "support/derived_tables.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -24,105 +25,8 @@ namespace {
 
 using command::Json;
 using testing::TestApp;
-
-using Totals = std::map<std::pair<std::string, std::string>, std::pair<double, double>>;
-
-Totals read_totals(TestApp& app, const std::string& sql) {
-  auto db = app.db().lock();
-  auto stmt = db->conn().prepare(sql);
-  EXPECT_TRUE(stmt) << stmt.error().message;
-  Totals totals;
-  while (stmt) {
-    auto row = stmt->step();
-    if (!row || !*row) break;
-    totals[{stmt->text_or_empty(0), stmt->text_or_empty(1)}] = {stmt->real_or_zero(2), stmt->real_or_zero(3)};
-  }
-  return totals;
-}
-
-// Every (account, month) of posted lines has its sums in the table, and every
-// other row of the table stands at zero. An account removed takes its
-// totals with it.
-void expect_totals_match(TestApp& app) {
-  const auto plain = read_totals(app,
-                                 "SELECT jl.account_id, substr(je.date, 1, 7), SUM(jl.debit_amount), "
-                                 "SUM(jl.credit_amount) FROM journal_lines jl JOIN journal_entries je ON je.id = "
-                                 "jl.journal_entry_id JOIN accounts a ON a.id = jl.account_id "
-                                 "WHERE je.is_posted = 1 GROUP BY 1, 2");
-  const auto kept =
-      read_totals(app, "SELECT account_id, month, debit_total, credit_total FROM account_month_totals");
-  for (const auto& [key, sums] : plain) {
-    SCOPED_TRACE(key.first + " " + key.second);
-    auto found = kept.find(key);
-    ASSERT_NE(found, kept.end());
-    EXPECT_NEAR(found->second.first, sums.first, 1e-6);
-    EXPECT_NEAR(found->second.second, sums.second, 1e-6);
-  }
-  for (const auto& [key, sums] : kept) {
-    if (plain.contains(key)) continue;
-    SCOPED_TRACE("left over " + key.first + " " + key.second);
-    EXPECT_NEAR(sums.first, 0, 1e-6);
-    EXPECT_NEAR(sums.second, 0, 1e-6);
-  }
-}
-
-// Every (organisation, date) of the entries has its count in the table, and
-// no other row is kept.
-void expect_counts_match(TestApp& app) {
-  EXPECT_EQ(app.texts("SELECT organization_id || '|' || date || '|' || entries || '|' || other_numbers FROM "
-                      "entry_day_counts ORDER BY 1"),
-            app.texts("SELECT organization_id || '|' || date || '|' || COUNT(*) || '|' || "
-                      "SUM(typeof(entry_number) <> 'integer') FROM journal_entries GROUP BY organization_id, date "
-                      "ORDER BY 1"));
-}
-
-// Every account with lines has their number in the table, and no other row
-// is kept.
-void expect_line_counts_match(TestApp& app) {
-  EXPECT_EQ(app.texts("SELECT account_id || '|' || lines FROM account_line_counts ORDER BY 1"),
-            app.texts("SELECT account_id || '|' || COUNT(*) FROM journal_lines GROUP BY account_id ORDER BY 1"));
-}
-
-// Every (cash account, date, section, label) of the posted cash lines, as
-// labelled afresh, has its sum and its number of lines in the table, and no
-// other row is kept.
-void expect_cash_flows_match(TestApp& app) {
-  using Flows = std::map<std::string, std::pair<double, int64_t>>;
-  auto read = [&](const std::string& sql) {
-    Flows flows;
-    auto db = app.db().lock();
-    auto stmt = db->conn().prepare(sql);
-    EXPECT_TRUE(stmt) << stmt.error().message;
-    while (stmt) {
-      auto row = stmt->step();
-      if (!row || !*row) break;
-      flows[stmt->text_or_empty(0)] = {stmt->real_or_zero(1), stmt->integer_or_zero(2)};
-    }
-    return flows;
-  };
-  const auto plain = read("SELECT account_id || '|' || date || '|' || section || '|' || label, SUM(amount), COUNT(*) "
-                          "FROM (" + db::cash_flow_lines_sql("1") + ") GROUP BY account_id, date, section, label");
-  const auto kept =
-      read("SELECT account_id || '|' || date || '|' || section || '|' || label, amount, lines FROM cash_flow_days");
-  EXPECT_EQ(kept.size(), plain.size());
-  for (const auto& [key, flow] : kept) {
-    if (!plain.contains(key)) ADD_FAILURE() << "left over " << key << ": " << flow.first << ", " << flow.second << " lines";
-  }
-  for (const auto& [key, flow] : plain) {
-    SCOPED_TRACE(key);
-    auto found = kept.find(key);
-    ASSERT_NE(found, kept.end());
-    EXPECT_NEAR(found->second.first, flow.first, 1e-6);
-    EXPECT_EQ(found->second.second, flow.second);
-  }
-}
-
-void expect_derived_tables_match(TestApp& app) {
-  expect_totals_match(app);
-  expect_counts_match(app);
-  expect_cash_flows_match(app);
-  expect_line_counts_match(app);
-}
+using testing::expect_cash_flows_match;
+using testing::expect_derived_tables_match;
 
 // Every index of the file, as it is defined.
 std::vector<std::string> indexes_of(TestApp& app) {
@@ -130,9 +34,9 @@ std::vector<std::string> indexes_of(TestApp& app) {
                    "name");
 }
 
-// The derived tables computed again from a read of the journal, as a large
-// batch of writes does at its end.
-void rebuild_in_one_pass(TestApp& app) {
+// The derived tables filled again from the journal, as a large batch of
+// writes does at its end.
+void rebuild(TestApp& app) {
   auto db = app.db().lock();
   auto tx = db::Transaction::begin(db->conn());
   ASSERT_TRUE(tx);
@@ -383,12 +287,11 @@ TEST(DerivedTables, FollowThePlainReadingsThroughRandomBooks) {
   }
 }
 
-// A large load computes the tables in one pass over the journal: on random
-// books, with rows only other tools write (a line whose id is not text, a
-// line whose entry or account is gone), it gives the plain readings; so do
-// the plain fills it falls back on for an amount that is not a number and a
-// key that is neither text nor null.
-TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
+// The tables filled again at the end of a large batch give the plain
+// readings: on random books, and with rows only other tools write (a line
+// whose id is not text, a line whose entry or account is gone, an amount that
+// is not a number, a key that is neither text nor null).
+TEST(DerivedTables, RebuiltAfterABatchGiveThePlainReadings) {
   // The first line (by storage order) of the first posted cash entry.
   const std::string cash_line =
       "(SELECT MIN(jl.rowid) FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id JOIN journal_entries je "
@@ -422,13 +325,13 @@ TEST(DerivedTables, RebuiltInOnePassGiveThePlainReadings) {
     book.exec("PRAGMA foreign_keys = OFF");
     for (const auto& change : c.changes) book.exec(change);
     book.exec("PRAGMA foreign_keys = ON");
-    rebuild_in_one_pass(book.app);
+    rebuild(book.app);
     expect_derived_tables_match(book.app);
   }
 }
 
-// A pull of many entries writes the derived tables (and the journal's read
-// indexes) in one pass at its end; a refused record among them still counts
+// A pull of many entries fills the derived tables (and builds the journal's
+// read indexes) once at its end; a refused record among them still counts
 // for nothing, and the tables follow later postings as before.
 TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   RandomBook book(7);
@@ -465,11 +368,10 @@ TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   expect_derived_tables_match(book.app);
 }
 
-// Into a journal without entries, a large pull sets aside the index of the
-// entries' lines as well. A record that meets an entry of the same pull (a
-// new entry refused after its first line, an entry written again, one
-// removed) gets the index back before it runs, and the book ends as a pull
-// record by record leaves it.
+// Into a journal without entries, a record of a large pull that meets an
+// entry of the same pull (a new entry refused after its first line, an entry
+// written again, one removed) leaves the book as a pull record by record
+// does.
 TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
   const auto entry = [](const std::string& id, const std::string& org, const std::string& debit_account,
                         const std::string& credit_account, double amount, const std::string& date) {
@@ -546,12 +448,11 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
   }
 }
 
-// A large pull into an empty journal computes the month totals and the cash
-// movements from the rows it wrote rather than reading them back: with
-// refusals among them (before any write and part-way), unposted entries and
-// an entry without lines, the tables hold the very sums, to the last bit, that
-// reading the journal back gives. Rows it cannot take as written (a date that
-// is not plain ASCII, a line id given twice) send it to the read.
+// A large pull into an empty journal, with refusals among its records
+// (before any write and part-way), unposted entries, an entry without lines,
+// a date that is not plain ASCII and a line id given twice, leaves the tables
+// holding the very sums, to the last bit, that filling them again from the
+// journal gives.
 TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWould) {
   const auto derived = [](TestApp& app) {
     return app.texts(
@@ -629,7 +530,7 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
                              "'pulled-600')"),
               0);
     const auto pulled = derived(book.app);
-    rebuild_in_one_pass(book.app);
+    rebuild(book.app);
     EXPECT_EQ(pulled, derived(book.app));
     expect_derived_tables_match(book.app);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/http_stub.h"
+#include "support/gzip.h"
 
 namespace bukira::net {
 namespace {
@@ -46,7 +47,7 @@ TEST(HttpSend, EndsWhenNoByteArrivesForTheStallLimit) {
   });
   HttpRequest request;
   request.url = stub.base_url() + "/org/me";
-  request.stall_limit = 1s;
+  request.limits.stall_limit = 1s;
   const auto start = std::chrono::steady_clock::now();
   auto response = http_exchange(request);
   const auto took = std::chrono::steady_clock::now() - start;
@@ -79,7 +80,7 @@ TEST(HttpSend, ASlowButSteadyAnswerRunsToItsEnd) {
   });
   HttpRequest request;
   request.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/package";
-  request.stall_limit = 1s;
+  request.limits.stall_limit = 1s;
   auto response = http_send(request);
   server.join();
   ::close(listener);
@@ -121,6 +122,114 @@ TEST(HttpExchange, AnAnswerCutShortKeepsItsStatusAndSaysSo) {
   EXPECT_EQ(exchanged->status, 200);
   EXPECT_TRUE(exchanged->cut_short);
   EXPECT_FALSE(http_send(request));
+}
+
+// The cap counts the body as decoded: a small gzip answer that expands past
+// it is stopped there, and an answer of exactly the cap, either way, passes.
+TEST(HttpSend, ABodyPastItsCapIsRefusedAsItArrivesAlsoWhenCompressed) {
+  constexpr size_t kCap = 64 << 10;
+  struct Case {
+    std::string name;
+    std::string decoded;
+    bool gzipped;
+    bool refused;
+  };
+  const std::vector<Case> cases{
+      {"exactly the cap", std::string(kCap, 'a'), false, false},
+      {"one byte past the cap", std::string(kCap + 1, 'a'), false, true},
+      {"gzip of exactly the cap", std::string(kCap, 'a'), true, false},
+      {"gzip one byte past the cap", std::string(kCap + 1, 'a'), true, true},
+      {"gzip bomb: 16 KB that expands to 16 MB", std::string(16 << 20, '\0'), true, true},
+  };
+  for (const auto& c : cases) {
+    const std::string sent = c.gzipped ? testing::gzip(c.decoded) : c.decoded;
+    HttpStub stub([&](const StubRequest&) {
+      StubResponse response{200, "OK", sent};
+      if (c.gzipped) response.headers = {{"Content-Encoding", "gzip"}};
+      return response;
+    });
+    HttpRequest request;
+    request.url = stub.base_url() + "/sync/pull";
+    request.limits.max_body_bytes = kCap;
+    auto exchanged = http_exchange(request);
+    ASSERT_TRUE(exchanged) << c.name << ": " << exchanged.error().message;
+    EXPECT_EQ(exchanged->status, 200) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(exchanged->cut_short, "jawaban server melebihi batas 64 KB") << c.name;
+      EXPECT_LE(exchanged->body.size(), kCap) << c.name;
+      auto sent_whole = http_send(request);
+      ASSERT_FALSE(sent_whole) << c.name;
+      EXPECT_EQ(sent_whole.error().message, "jawaban server melebihi batas 64 KB") << c.name;
+    } else {
+      EXPECT_FALSE(exchanged->cut_short) << c.name << ": " << *exchanged->cut_short;
+      EXPECT_EQ(exchanged->body, c.decoded) << c.name;
+    }
+  }
+}
+
+// A server that keeps the call alive, one byte under the stall limit at a
+// time or with no answer at all, is cut off at the deadline.
+TEST(HttpSend, ACallIsEndedAtItsDeadlineHoweverTheServerKeepsItAlive) {
+  HttpStub trickle([](const StubRequest&) {
+    StubResponse response{200, "OK", std::string(100, '.')};
+    response.trickle = 200ms;
+    return response;
+  });
+  HttpStub silent([](const StubRequest&) {
+    std::this_thread::sleep_for(2500ms);
+    return StubResponse{};
+  });
+  for (const auto* stub : {&trickle, &silent}) {
+    HttpRequest request;
+    request.url = stub->base_url() + "/sync/pull";
+    request.limits.deadline = 1s;
+    auto response = http_send(request);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "jawaban server tidak selesai dalam 1 detik");
+  }
+  // The trickle's status line came before the deadline: the answer is there, cut short.
+  HttpRequest request;
+  request.url = trickle.base_url() + "/sync/pull";
+  request.limits.deadline = 1s;
+  auto exchanged = http_exchange(request);
+  ASSERT_TRUE(exchanged) << exchanged.error().message;
+  EXPECT_EQ(exchanged->status, 200);
+  EXPECT_EQ(exchanged->cut_short, "jawaban server tidak selesai dalam 1 detik");
+}
+
+// A body handed to a sink never gathers in the response; a sink that fails
+// ends the transfer with its own text.
+TEST(HttpSend, ASinkTakesTheBodyAsItArrivesAndCanEndTheTransfer) {
+  const std::string body(300000, 'p');
+  HttpStub stub([&](const StubRequest&) { return StubResponse{200, "OK", body}; });
+  HttpRequest request;
+  request.url = stub.base_url() + "/package";
+  std::string received;
+  request.body_sink = [&](std::string_view chunk) -> Result<void> {
+    received += chunk;
+    return {};
+  };
+  auto response = http_send(request);
+  ASSERT_TRUE(response) << response.error().message;
+  EXPECT_EQ(received, body);
+  EXPECT_TRUE(response->body.empty());
+
+  request.body_sink = [](std::string_view) -> Result<void> { return Error{"disk penuh"}; };
+  auto refused = http_send(request);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "disk penuh");
+
+  // The cap holds for a sink too.
+  received.clear();
+  request.body_sink = [&](std::string_view chunk) -> Result<void> {
+    received += chunk;
+    return {};
+  };
+  request.limits.max_body_bytes = 1000;
+  auto too_large = http_send(request);
+  ASSERT_FALSE(too_large);
+  EXPECT_EQ(too_large.error().message, "jawaban server melebihi batas 1000 byte");
+  EXPECT_LE(received.size(), 1000u);
 }
 
 }  // namespace

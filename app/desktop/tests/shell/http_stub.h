@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -52,6 +53,8 @@ struct StubResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   // Announces a longer body than it sends, then closes (a body cut short).
   bool cut_body = false;
+  // When set, the body goes out one byte at a time with this pause before each.
+  std::chrono::milliseconds trickle{0};
 };
 
 class HttpStub {
@@ -166,13 +169,26 @@ class HttpStub {
     out += "Content-Length: " + std::to_string(announced) + "\r\nConnection: close\r\n";
     for (const auto& [key, value] : response.headers) out += key + ": " + value + "\r\n";
     out += "\r\n";
-    out += response.body;
+    if (response.trickle.count() == 0) {
+      out += response.body;
+      send_all(fd, out);
+      return;
+    }
+    if (!send_all(fd, out)) return;
+    for (char c : response.body) {
+      std::this_thread::sleep_for(response.trickle);
+      if (!send_all(fd, std::string(1, c))) return;
+    }
+  }
+
+  static bool send_all(int fd, const std::string& out) {
     size_t sent = 0;
     while (sent < out.size()) {
       ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
+      if (n <= 0) return false;
       sent += static_cast<size_t>(n);
     }
+    return true;
   }
 
   Handler handler_;

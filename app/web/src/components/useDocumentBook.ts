@@ -102,6 +102,16 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
     }
   };
 
+  // A new document's form starts from its defaults every time it opens:
+  // after "Batal" and after a save alike, nothing of the last form stays.
+  const openCreate = () => {
+    setContact('');
+    setDate(utcDate());
+    setDueDate(utcDate(30));
+    setRows([blankRow(1)]);
+    setView('create');
+  };
+
   const closeDetail = () => {
     setView('list');
     setDetail(null);
@@ -115,9 +125,8 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const total = formTotal(rows);
 
   // Sends the form; after a refusal the form stays as typed, after a save
-  // the list shows again and the form starts over (`reset` clears the
-  // kind's own fields).
-  const save = async (send: (head: DocumentHead) => Promise<unknown>, reset: () => void = () => undefined) => {
+  // the list shows again.
+  const save = async (send: (head: DocumentHead) => Promise<unknown>) => {
     if (!organization || !contact || total === 0) return;
     setSaving(true);
     try {
@@ -134,9 +143,6 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
         return;
       }
       setView('list');
-      setContact('');
-      reset();
-      setRows([blankRow(1)]);
       try {
         await load();
       } catch (error) {
@@ -181,6 +187,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   return {
     view,
     setView,
+    openCreate,
     documents,
     page,
     setPage,

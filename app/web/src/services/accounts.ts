@@ -1,6 +1,6 @@
 // Commands of the chart of accounts.
 import { invoke } from './bridge';
-import { queueSync } from './sync';
+import { queueSync, syncQueueActive } from './sync';
 
 export type AccountType = 'asset' | 'liability' | 'equity' | 'revenue' | 'expense';
 
@@ -31,4 +31,28 @@ export async function createAccount(input: CreateAccountInput): Promise<Account>
   const account = await invoke<Account>('create_account', { input });
   queueSync('account', account.id, 'create', account);
   return account;
+}
+
+// Runs a write that may add accounts to the chart as it posts (the
+// depreciation run and the stock count add their accounts on first need) and
+// queues each account it added, whole, before the entries that use it.
+// Resolves or rejects as the write does; never fails it for the queueing.
+export async function withNewAccounts<T>(organizationId: string, write: () => Promise<T>): Promise<T> {
+  if (!syncQueueActive()) return write();
+  let before: Set<string> | null = null;
+  try {
+    before = new Set((await listAccounts(organizationId)).map((account) => account.id));
+  } catch (error) {
+    console.error('[Sync] Failed to find the new accounts:', error);
+  }
+  const result = await write();
+  if (before === null) return result;
+  try {
+    for (const account of await listAccounts(organizationId)) {
+      if (!before.has(account.id)) queueSync('account', account.id, 'create', account);
+    }
+  } catch (error) {
+    console.error('[Sync] Failed to find the new accounts:', error);
+  }
+  return result;
 }

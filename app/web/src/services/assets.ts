@@ -1,6 +1,9 @@
 // Fixed assets and prepaid rent: the register, the depreciation run and its
 // schedule, and the bills that still wait for an asset record.
+import { withNewAccounts } from './accounts';
 import { invoke } from './bridge';
+import { withPostedEntries, withRemovedEntries } from './journalSync';
+import { syncQueueActive } from './sync';
 
 export interface BillNeedingAmortization {
   bill_id: string;
@@ -42,9 +45,13 @@ export interface FixedAsset {
   created_at: string;
 }
 
-// Replies "{} jurnal penyusutan berhasil dibuat.".
+// Replies "{} jurnal penyusutan berhasil dibuat.". The accounts the run
+// added and the entries it posted are queued for synchronisation before the
+// promise resolves.
 export function runDepreciation(organizationId: string, upToDate: string): Promise<string> {
-  return invoke<string>('run_depreciation', { organizationId, upToDate });
+  return withPostedEntries(organizationId, ['depreciation', 'amortization'], () =>
+    withNewAccounts(organizationId, () => invoke<string>('run_depreciation', { organizationId, upToDate })),
+  );
 }
 
 export function listBillsNeedingAmortization(organizationId: string, periodStart: string, periodEnd: string): Promise<BillNeedingAmortization[]> {
@@ -86,9 +93,18 @@ export function updateFixedAsset(input: UpdateAssetInput): Promise<null> {
   return invoke<null>('update_fixed_asset', { input });
 }
 
-// Removes the asset with its depreciation or amortisation entries and schedule.
-export function deleteFixedAsset(assetId: string): Promise<null> {
-  return invoke<null>('delete_fixed_asset', { assetId });
+// Removes the asset with its depreciation or amortisation entries and
+// schedule; the removed entries are queued as deletions before the promise
+// resolves. Only an asset with a posted month has entries to remove, and
+// finding them reads the whole journal's ids twice.
+export async function deleteFixedAsset(assetId: string, organizationId: string): Promise<null> {
+  const remove = () => invoke<null>('delete_fixed_asset', { assetId });
+  if (!syncQueueActive()) return remove();
+  const posted = await listAssetDepreciation(assetId).then(
+    (months) => months.some((month) => month.posted),
+    () => true,
+  );
+  return posted ? withRemovedEntries(organizationId, remove) : remove();
 }
 
 export function listAssetDepreciation(assetId: string): Promise<AssetDepreciationEntry[]> {

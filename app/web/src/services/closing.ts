@@ -1,5 +1,6 @@
 // Period locks, the closing checklist, adjustment entries and the annual closing.
 import { invoke } from './bridge';
+import { syncEntryOf } from './journalSync';
 
 export interface ChecklistItem {
   item_type: string;
@@ -65,16 +66,22 @@ export function getClosingChecklist(organizationId: string, periodStart: string,
   return invoke<ClosingChecklist>('get_closing_checklist', { organizationId, periodStart, periodEnd });
 }
 
-// Replies the id of the new entry.
-export function createAdjustmentEntry(input: CreateAdjustmentInput): Promise<string> {
-  return invoke<string>('create_adjustment_entry', { input });
+// Replies the id of the new entry, which is queued for synchronisation
+// before the promise resolves.
+export async function createAdjustmentEntry(input: CreateAdjustmentInput): Promise<string> {
+  const id = await invoke<string>('create_adjustment_entry', { input });
+  await syncEntryOf(id);
+  return id;
 }
 
 export function listAdjustmentEntries(organizationId: string, periodStart: string, periodEnd: string): Promise<AdjustmentEntry[]> {
   return invoke<AdjustmentEntry[]>('list_adjustment_entries', { organizationId, periodStart, periodEnd });
 }
 
-// Replies the id of the closing entry.
-export function generateAnnualClosingEntry(organizationId: string, fiscalYear: number): Promise<string> {
-  return invoke<string>('generate_annual_closing_entry', { organizationId, fiscalYear });
+// Replies the id of the closing entry, which is queued for synchronisation
+// before the promise resolves.
+export async function generateAnnualClosingEntry(organizationId: string, fiscalYear: number): Promise<string> {
+  const id = await invoke<string>('generate_annual_closing_entry', { organizationId, fiscalYear });
+  await syncEntryOf(id);
+  return id;
 }

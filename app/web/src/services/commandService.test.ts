@@ -3,10 +3,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, refuse, type FakeBridge } from '../test/bridgeFake';
 import { signInToCloud, signOutOfCloud } from '../test/cloudSignIn';
+import { deleteFixedAsset, runDepreciation } from './assets';
 import { createBill, recordBillPayment } from './bills';
+import { createAdjustmentEntry, generateAnnualClosingEntry } from './closing';
 import { createContact, listContacts } from './contacts';
+import { createExpense } from './expenses';
 import { createInvoice, recordInvoicePayment } from './invoices';
-import { createJournalEntry } from './journal';
+import { createJournalEntry, deleteJournalEntry } from './journal';
+import { stockOpname } from './products';
+import { runScheduledTransactions } from './scheduled';
 import { syncJournal } from './journalSync';
 import { getSyncQueue } from './sync';
 
@@ -21,6 +26,8 @@ const payload = (id: string) => ({
 });
 const queued = () => getSyncQueue().map(({ entity_type, entity_id, action }) => `${entity_type}:${entity_id}:${action}`);
 
+const chartAccount = (code: string) => ({ id: `acc-${code}`, organization_id: 'org-1', code, name: code, account_type: 'expense', parent_id: null, is_active: true });
+
 // The newest entries as the journal lists them, highest number first.
 const listed = (...entries: [string, string, string][]) =>
   entries.map(([id, source_type, source_id], i) => ({ id, entry_number: 100 - i, source_type, source_id, lines: [] }));
@@ -31,6 +38,7 @@ beforeEach(async () => {
   bridge = installFakeBridge({
     get_journal_sync_payload: ({ journalEntryId }) => (journalEntryId === 'gone' ? null : payload(journalEntryId as string)),
     list_journal_entries: () => [],
+    list_accounts: () => [chartAccount('1-1000')],
   });
   await signInToCloud(bridge);
 });
@@ -113,6 +121,158 @@ describe('documents', () => {
   });
 });
 
+// The journal as `list_journal_entries` pages it: `entries` highest number first.
+const paged = (entries: { id: string; entry_number: number; source_type: string | null }[]) => (args: Record<string, unknown>) => {
+  const size = args.pageSize as number;
+  const page = args.page as number;
+  return entries.slice((page - 1) * size, page * size).map((entry) => ({ source_id: null, lines: [], ...entry }));
+};
+
+// Entries numbered `to` down to `from`, all of one source.
+const numbered = (to: number, from: number, source_type: string | null) =>
+  Array.from({ length: to - from + 1 }, (_, i) => ({ id: `je-${to - i}`, entry_number: to - i, source_type }));
+
+describe('writes that post entries outside documents', () => {
+  it.each([
+    { write: 'an expense', command: 'create_expense', reply: { id: 'exp-1', journal_entry_id: 'je-11' }, run: () => createExpense({ organization_id: 'org-1', date: '2025-06-01', account_code: '5-1002', description: 'Listrik', amount: 150000, is_paid: true }), queued: ['journal_entry:je-11:create'] },
+    { write: 'an adjustment', command: 'create_adjustment_entry', reply: 'je-12', run: () => createAdjustmentEntry({ organization_id: 'org-1', date: '2025-06-30', description: 'Penyesuaian', lines: [] }), queued: ['journal_entry:je-12:create'] },
+    { write: 'the annual closing', command: 'generate_annual_closing_entry', reply: 'je-13', run: () => generateAnnualClosingEntry('org-1', 2025), queued: ['journal_entry:je-13:create'] },
+    { write: 'a stock count with a difference', command: 'stock_opname', reply: { adjusted: 1, unchanged: 0, journal_entry_id: 'je-14' }, run: () => stockOpname({ organization_id: 'org-1', items: [] }), queued: ['journal_entry:je-14:create'] },
+    { write: 'a stock count without one', command: 'stock_opname', reply: { adjusted: 0, unchanged: 2, journal_entry_id: null }, run: () => stockOpname({ organization_id: 'org-1', items: [] }), queued: [] },
+  ])('$write queues the entry its reply names', async ({ command, reply, run, queued: expected }) => {
+    bridge.on(command, () => reply);
+    await expect(run()).resolves.toEqual(reply);
+    expect(queued()).toEqual(expected);
+  });
+
+  it.each([
+    {
+      write: 'a depreciation run',
+      run: () => runDepreciation('org-1', '2025-06-30'),
+      command: 'run_depreciation',
+      reply: '3 jurnal penyusutan berhasil dibuat.',
+      next: 100,
+      // A manual entry saved meanwhile is not the run's.
+      journal: [...numbered(103, 103, 'amortization'), ...numbered(102, 102, 'manual'), ...numbered(101, 100, 'depreciation'), ...numbered(99, 90, 'depreciation')],
+      queued: ['je-100', 'je-101', 'je-103'],
+      pagesRead: 1,
+    },
+    {
+      write: 'a recurring run of more entries than a page',
+      run: () => runScheduledTransactions('org-1'),
+      command: 'run_scheduled_transactions',
+      reply: '120 transaksi berulang berhasil diproses.',
+      next: 101,
+      journal: [...numbered(220, 101, 'scheduled'), ...numbered(100, 1, 'scheduled')],
+      queued: numbered(220, 101, 'scheduled').map(({ id }) => id).reverse(),
+      pagesRead: 3,
+    },
+    {
+      write: 'a run that posted nothing',
+      run: () => runScheduledTransactions('org-1'),
+      command: 'run_scheduled_transactions',
+      reply: '0 transaksi berulang berhasil diproses.',
+      next: 101,
+      journal: numbered(100, 1, 'scheduled'),
+      queued: [],
+      // The next number is as it was: the journal is not read.
+      pagesRead: 0,
+    },
+  ])('$write queues, oldest first, the entries of its sources numbered from the next number read before it', async ({ run, command, reply, next, journal, queued: expected, pagesRead }) => {
+    bridge.on('get_next_entry_number', () => next);
+    bridge.on(command, () => {
+      bridge.on('get_next_entry_number', () => journal[0].entry_number + 1);
+      bridge.on('list_journal_entries', paged(journal));
+      return reply;
+    });
+    await expect(run()).resolves.toBe(reply);
+    expect(queued()).toEqual(expected.map((id) => `journal_entry:${id}:create`));
+    expect(bridge.argsOf('get_next_entry_number')).toEqual([{ organizationId: 'org-1' }, { organizationId: 'org-1' }]);
+    expect(bridge.argsOf('list_journal_entries')).toHaveLength(pagesRead);
+  });
+
+  it.each([
+    {
+      write: 'a depreciation run',
+      command: 'run_depreciation',
+      reply: '1 jurnal penyusutan berhasil dibuat.',
+      run: () => runDepreciation('org-1', '2025-06-30'),
+      added: ['5-3000', '1-7001'],
+      entry: { id: 'je-5', entry_number: 5, source_type: 'depreciation' },
+    },
+    {
+      write: 'a stock count',
+      command: 'stock_opname',
+      reply: { adjusted: 1, unchanged: 0, journal_entry_id: 'je-5' },
+      run: () => stockOpname({ organization_id: 'org-1', items: [] }),
+      added: ['5-4000'],
+      entry: { id: 'je-5', entry_number: 5, source_type: 'adjustment' },
+    },
+  ])('$write queues the accounts it added, whole, before its entry', async ({ command, reply, run, added, entry }) => {
+    bridge.on('get_next_entry_number', () => 5);
+    bridge.on(command, () => {
+      bridge.on('get_next_entry_number', () => 6);
+      bridge.on('list_accounts', () => [chartAccount('1-1000'), ...added.map(chartAccount)]);
+      bridge.on('list_journal_entries', paged([entry]));
+      return reply;
+    });
+    await run();
+    expect(queued()).toEqual([...added.map((code) => `account:acc-${code}:create`), 'journal_entry:je-5:create']);
+    expect(getSyncQueue()[0].data).toEqual(chartAccount(added[0]));
+  });
+
+  it('a run that cannot read the next number still runs, and queues nothing', async () => {
+    bridge.on('get_next_entry_number', refuse('database is locked'));
+    bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await expect(runDepreciation('org-1', '2025-06-30')).resolves.toBe('1 jurnal penyusutan berhasil dibuat.');
+    expect(getSyncQueue()).toEqual([]);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to find the posted journal entries:', expect.anything());
+  });
+
+  it('a refused run passes its text on and queues nothing', async () => {
+    bridge.on('get_next_entry_number', () => 5);
+    bridge.on('run_scheduled_transactions', refuse('Akun Kas tidak ditemukan'));
+    await expect(runScheduledTransactions('org-1')).rejects.toBe('Akun Kas tidak ditemukan');
+    expect(getSyncQueue()).toEqual([]);
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
+  });
+
+  it('a void queues the voided entry as it now stands, then its reversal, replacing what was queued of it', async () => {
+    await syncJournal('je-7');
+    bridge.on('delete_journal_entry', () => {
+      bridge.on('list_journal_entries', paged([{ id: 'je-9', entry_number: 9, source_type: 'reversal', source_id: 'je-7' } as never, ...numbered(8, 1, 'manual')]));
+      return null;
+    });
+    await expect(deleteJournalEntry('je-7', 'org-1')).resolves.toBeNull();
+    expect(queued()).toEqual(['journal_entry:je-7:create', 'journal_entry:je-9:create']);
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual([{ journalEntryId: 'je-7' }, { journalEntryId: 'je-7' }, { journalEntryId: 'je-9' }]);
+  });
+
+  it('deleting an asset with posted months queues a delete for each entry it removed', async () => {
+    await syncJournal('je-2');
+    bridge.on('list_asset_depreciation', () => [{ period_date: '2025-05-31', amount: 100, posted: true }]);
+    bridge.on('list_journal_ids_for_org', () => ['je-1', 'je-2', 'je-3', 'je-4']);
+    bridge.on('delete_fixed_asset', () => {
+      bridge.on('list_journal_ids_for_org', () => ['je-4', 'je-1']);
+      return null;
+    });
+    await expect(deleteFixedAsset('asset-1', 'org-1')).resolves.toBeNull();
+    expect(getSyncQueue().map(({ entity_id, action, data }) => [entity_id, action, data])).toEqual([
+      ['je-2', 'delete', {}],
+      ['je-3', 'delete', {}],
+    ]);
+  });
+
+  it('deleting an asset without a posted month reads no journal', async () => {
+    bridge.on('list_asset_depreciation', () => [{ period_date: '2025-05-31', amount: 100, posted: false }]);
+    bridge.on('delete_fixed_asset', () => null);
+    await deleteFixedAsset('asset-1', 'org-1');
+    expect(bridge.argsOf('list_journal_ids_for_org')).toEqual([]);
+    expect(getSyncQueue()).toEqual([]);
+  });
+});
+
 describe('without a signed-in cloud account', () => {
   beforeEach(() => signOutOfCloud());
 
@@ -121,12 +281,26 @@ describe('without a signed-in cloud account', () => {
     bridge.on('create_journal_entry', () => ({ id: 'je-1' }));
     bridge.on('create_contact', () => ({ id: 'c1' }));
     bridge.on('record_bill_payment', () => 'paid');
+    bridge.on('create_expense', () => ({ id: 'exp-1', journal_entry_id: 'je-2' }));
+    bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
+    bridge.on('delete_fixed_asset', () => null);
     await createInvoice({ organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30', lines: [] });
     await createJournalEntry({ organization_id: 'org-1', date: '2025-06-01', description: 'Modal', lines: [] });
     await createContact({ organization_id: 'org-1', name: 'Budi', contact_type: 'customer' });
     await recordBillPayment('bill-1', 100, '2025-06-05', 'org-1');
+    await createExpense({ organization_id: 'org-1', date: '2025-06-01', account_code: '5-1002', description: 'Listrik', amount: 1, is_paid: true });
+    await runDepreciation('org-1', '2025-06-30');
+    await deleteFixedAsset('asset-1', 'org-1');
     expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
-    expect(bridge.calls.map(({ cmd }) => cmd).filter((cmd) => !cmd.startsWith('plugin:'))).toEqual(['create_invoice', 'create_journal_entry', 'create_contact', 'record_bill_payment']);
+    expect(bridge.calls.map(({ cmd }) => cmd).filter((cmd) => !cmd.startsWith('plugin:'))).toEqual([
+      'create_invoice',
+      'create_journal_entry',
+      'create_contact',
+      'record_bill_payment',
+      'create_expense',
+      'run_depreciation',
+      'delete_fixed_asset',
+    ]);
   });
 });
 

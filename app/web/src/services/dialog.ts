@@ -35,3 +35,14 @@ export function saveFileDialog(
 ): Promise<string | null> {
   return invoke<string | null>('plugin:dialog|save', options);
 }
+
+export type DownloadOutcome = 'saved' | 'cancelled' | 'failed';
+
+// How the window's save of the page's next download ended. The window asks
+// where to save every download of the page and reports the end as the event
+// "bukira-download"; it tells a failure to the user itself.
+export function nextDownloadOutcome(): Promise<DownloadOutcome> {
+  return new Promise((resolve) => {
+    window.addEventListener('bukira-download', (event) => resolve((event as CustomEvent<DownloadOutcome>).detail), { once: true });
+  });
+}

@@ -1,5 +1,6 @@
 // Expenses: an operating cost posted in one step against cash or payables.
 import { invoke } from './bridge';
+import { syncEntryOf } from './journalSync';
 
 export interface Expense {
   id: string;
@@ -23,8 +24,11 @@ export interface CreateExpenseInput {
   is_paid: boolean;
 }
 
-export function createExpense(input: CreateExpenseInput): Promise<Expense> {
-  return invoke<Expense>('create_expense', { input });
+// The expense's entry is queued for synchronisation before the promise resolves.
+export async function createExpense(input: CreateExpenseInput): Promise<Expense> {
+  const expense = await invoke<Expense>('create_expense', { input });
+  await syncEntryOf(expense.journal_entry_id);
+  return expense;
 }
 
 // Newest date first.

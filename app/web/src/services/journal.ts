@@ -1,6 +1,6 @@
 // Commands of the general journal.
 import { invoke } from './bridge';
-import { syncJournal } from './journalSync';
+import { syncJournal, syncPostedEntry } from './journalSync';
 
 export interface JournalLine {
   id: string;
@@ -57,7 +57,11 @@ export function listJournalEntries(organizationId: string, page?: number | null,
   });
 }
 
-// Voids the entry by reversal; nothing is removed.
-export function deleteJournalEntry(journalEntryId: string): Promise<null> {
-  return invoke<null>('delete_journal_entry', { journalEntryId });
+// Voids the entry by reversal; nothing is removed. The voided entry, marked
+// as such, and its reversal are queued before the promise resolves.
+export async function deleteJournalEntry(journalEntryId: string, organizationId: string): Promise<null> {
+  await invoke<null>('delete_journal_entry', { journalEntryId });
+  await syncJournal(journalEntryId);
+  await syncPostedEntry(organizationId, 'reversal', journalEntryId);
+  return null;
 }

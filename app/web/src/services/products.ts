@@ -1,6 +1,8 @@
 // Products and stock.
+import { withNewAccounts } from './accounts';
 import { invoke } from './bridge';
 import type { CsvImportResult } from './contacts';
+import { syncEntryOf } from './journalSync';
 import { queueSync } from './sync';
 
 export interface Product {
@@ -98,8 +100,12 @@ export function deleteProduct(productId: string): Promise<null> {
   return invoke<null>('delete_product', { productId });
 }
 
-export function stockOpname(input: StockOpnameInput): Promise<StockOpnameResult> {
-  return invoke<StockOpnameResult>('stock_opname', { input });
+// The account the count added and its adjusting entry, when it posted one,
+// are queued for synchronisation before the promise resolves.
+export async function stockOpname(input: StockOpnameInput): Promise<StockOpnameResult> {
+  const result = await withNewAccounts(input.organization_id, () => invoke<StockOpnameResult>('stock_opname', { input }));
+  await syncEntryOf(result.journal_entry_id);
+  return result;
 }
 
 export function importProductsCsv(input: ImportProductsInput): Promise<CsvImportResult> {

@@ -1,5 +1,6 @@
 // Recurring (scheduled) transactions.
 import { invoke } from './bridge';
+import { withPostedEntries } from './journalSync';
 
 export interface ScheduledTransaction {
   id: string;
@@ -38,6 +39,7 @@ export function deleteScheduledTransaction(scheduledId: string): Promise<null> {
 }
 
 // Posts every due occurrence; replies "{} transaksi berulang berhasil diproses.".
+// The posted entries are queued for synchronisation before the promise resolves.
 export function runScheduledTransactions(organizationId: string): Promise<string> {
-  return invoke<string>('run_scheduled_transactions', { organizationId });
+  return withPostedEntries(organizationId, ['scheduled'], () => invoke<string>('run_scheduled_transactions', { organizationId }));
 }

@@ -25,6 +25,9 @@ export interface AppFields {
   isOnline: boolean;
   toasts: Toast[];
   activePage: string;
+  // Counts the arrivals on a page: going to the page that is open starts it
+  // afresh, as going to it from another page does.
+  pageVisit: number;
   theme: string;
   aiChatOpen: boolean;
   user: User | null;
@@ -57,6 +60,7 @@ export function initialAppState(): AppFields {
     isOnline: navigator.onLine,
     toasts: [],
     activePage: 'dashboard',
+    pageVisit: 0,
     theme: localStorage.getItem(THEME_KEY) || 'light',
     aiChatOpen: false,
     user: readStoredUser(),
@@ -118,7 +122,7 @@ export const useAppStore = create<AppState>()((set, get) => {
 
     removeToast: (id) => set((state) => ({ toasts: state.toasts.filter((toast) => toast.id !== id) })),
 
-    navigate: (activePage) => set({ activePage }),
+    navigate: (activePage) => set((state) => ({ activePage, pageVisit: state.pageVisit + 1 })),
 
     toggleTheme: () => {
       const theme = get().theme === 'light' ? 'dark' : 'light';

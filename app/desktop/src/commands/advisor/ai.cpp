@@ -363,10 +363,12 @@ Result<SuggestionsResponse> get_ai_suggestions(db::DbState& state, const ai::AiS
   return SuggestionsResponse{ai.provider->suggest_accounts(request), true, ai.provider->name()};
 }
 
-Result<OcrResponse> process_document_ocr(const ai::AiState& ai, std::string, std::string file_path) {
-  // The provider reads the file itself; it is handed only a photo of a sensible size.
-  if (auto fits = refuse_oversized_user_file(file_path); !fits)
-    return Error{"Gagal baca file: " + fits.error().message};
+Result<OcrResponse> process_document_ocr(const db::DbState& state, const ai::AiState& ai, std::string,
+                                         std::string file_path) {
+  // The provider reads the file itself; it is handed only a photo of a
+  // sensible size from outside the book's folder.
+  if (auto readable = refuse_unreadable_user_file(file_path, state.book_folder()); !readable)
+    return Error{"Gagal baca file: " + readable.error().message};
   auto result = ai.provider->read_document(ai::DocumentRequest{std::move(file_path), "image/jpeg"});
   const bool read = result.has_value();
   return OcrResponse{read, read, std::move(result)};

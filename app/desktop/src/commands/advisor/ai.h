@@ -103,8 +103,10 @@ Result<SuggestionsResponse> get_ai_suggestions(db::DbState& db, const ai::AiStat
 
 // Asks the provider to read a document; neither provider reads one, so this
 // answers that nothing was read. The file is never opened; one larger than
-// the limit of user_files.h is refused all the same.
-Result<OcrResponse> process_document_ocr(const ai::AiState& ai, std::string organization_id, std::string file_path);
+// the limit of user_files.h, or one in the folder of the book, is refused all
+// the same.
+Result<OcrResponse> process_document_ocr(const db::DbState& state, const ai::AiState& ai, std::string organization_id,
+                                         std::string file_path);
 
 // "March 2025": the English month name and the year of a "YYYY-MM" month.
 std::string period_label(const std::string& month);

@@ -90,7 +90,10 @@ Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input
   BUKIRA_TRY_ASSIGN(input.acquisition_cost, check_amount(input.acquisition_cost));
   BUKIRA_TRY_ASSIGN(input.useful_life_months, check_useful_life(input.useful_life_months));
   if (input.salvage_value) {
-    BUKIRA_TRY_ASSIGN(input.salvage_value, check_amount(*input.salvage_value));
+    // Prepaid rent stores no salvage value, whatever was given.
+    BUKIRA_TRY_ASSIGN(input.salvage_value, input.asset_type == kPrepaid
+                                               ? check_amount(*input.salvage_value)
+                                               : check_salvage_value(*input.salvage_value, input.acquisition_cost));
   }
   BUKIRA_TRY(check_date(input.acquisition_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
@@ -144,9 +147,12 @@ Result<command::Nothing> update_fixed_asset(db::DbState& state, UpdateAssetInput
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   double salvage = 0;
   {
-    auto type = conn.query("SELECT COALESCE(asset_type,'fixed') FROM fixed_assets WHERE id = ?1", input.id);
-    if (!type || !type->first_row()) return Error{kAssetNotFound};
-    salvage = type->text_or_empty(0) == kPrepaid ? 0.0 : input.salvage_value.value_or(0.0);
+    auto stored =
+        conn.query("SELECT COALESCE(asset_type,'fixed'), acquisition_cost FROM fixed_assets WHERE id = ?1", input.id);
+    if (!stored || !stored->first_row()) return Error{kAssetNotFound};
+    if (stored->text_or_empty(0) != kPrepaid) {
+      BUKIRA_TRY_ASSIGN(salvage, check_salvage_value(input.salvage_value.value_or(0.0), stored->real_or_zero(1)));
+    }
   }
   BUKIRA_TRY(conn.execute("UPDATE fixed_assets SET name = ?1, category = ?2, useful_life_months = ?3, "
                           "salvage_value = ?4, notes = ?5, updated_at = ?6 WHERE id = ?7",

@@ -152,12 +152,14 @@ inline constexpr const char* kAssetNotFound = "Aset tidak ditemukan";
 Result<command::JsonText> list_fixed_assets(db::DbState& db, std::string organization_id);
 
 // Registers an active asset under the next code "AST-" + (count + 1), at least
-// four digits. Values are stored as given: the screens check them. Prepaid
-// rent always stores a salvage value of 0.
+// four digits. Every number passes its reader in core/values.h; a fixed
+// asset's salvage value is at most its cost. Prepaid rent always stores a
+// salvage value of 0.
 Result<FixedAsset> create_fixed_asset(db::DbState& db, CreateAssetInput input);
 
 // Changes name, category, life, salvage value and notes; an absent salvage
-// value or notes store 0 and NULL.
+// value or notes store 0 and NULL. A fixed asset's salvage value is held to
+// its stored cost.
 Result<command::Nothing> update_fixed_asset(db::DbState& db, UpdateAssetInput input);
 
 // Removes the asset with its schedule rows and its depreciation or

@@ -191,7 +191,7 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
   const std::string created_at = db.timestamp();
   const std::string batch_id = new_uuid();
 
-  auto bytes = read_user_file(file_path, &describe_errno);
+  auto bytes = read_user_file(file_path, state.book_folder(), &describe_errno);
   if (!bytes) return Error{kOpenFailed + bytes.error().message};
   auto reading = bank_statement::read_statement(*bytes);
   if (!reading.has_lines) return Error{"File kosong"};

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "core/file_paths.h"
+
 namespace bukira::commands {
 
 namespace {
@@ -28,10 +30,15 @@ Error too_large() {
   return Error{std::string(kUserFileTooLarge)};
 }
 
+Error book_folder_unreadable() {
+  return Error{std::string(kBookFolderUnreadable)};
+}
+
 }  // namespace
 
-Result<std::string> read_user_file(const std::string& path, std::string (*describe)(int error_number),
-                                   std::uintmax_t limit) {
+Result<std::string> read_user_file(const std::string& path, const std::filesystem::path& book_folder,
+                                   std::string (*describe)(int error_number), std::uintmax_t limit) {
+  if (lies_within(path, book_folder)) return book_folder_unreadable();
   // Opened without blocking, so that a named pipe cannot hang the call before
   // it is recognised and refused below; the checks and the read then concern
   // the same open file.
@@ -61,7 +68,9 @@ Result<std::string> read_user_file(const std::string& path, std::string (*descri
   return contents;
 }
 
-Result<void> refuse_oversized_user_file(const std::string& path, std::uintmax_t limit) {
+Result<void> refuse_unreadable_user_file(const std::string& path, const std::filesystem::path& book_folder,
+                                         std::uintmax_t limit) {
+  if (lies_within(path, book_folder)) return book_folder_unreadable();
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limit)
     return too_large();

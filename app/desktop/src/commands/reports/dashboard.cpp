@@ -116,6 +116,8 @@ Result<DashboardExtra> get_dashboard_extra(db::DbState& state, std::string organ
 
   // The newest entries first, straight from the entries' date index; each
   // one's total and revenue lines are then summed for the five kept only.
+  // Only voided entries are left out: an entry without a source type (an
+  // imported book's) is listed like any other.
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query("SELECT je.id, je.date, je.description, "
                                "(SELECT COALESCE(SUM(jl.debit_amount), 0) FROM journal_lines jl "
@@ -123,7 +125,7 @@ Result<DashboardExtra> get_dashboard_extra(db::DbState& state, std::string organ
                                "(SELECT COUNT(*) FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
                                "WHERE jl2.journal_entry_id = je.id AND a2.account_type = 'revenue') AS has_revenue "
                                "FROM journal_entries je "
-                               "WHERE je.organization_id = ?1 AND je.is_posted = 1 AND je.source_type != 'voided' "
+                               "WHERE je.organization_id = ?1 AND je.is_posted = 1 AND je.source_type IS NOT 'voided' "
                                "AND EXISTS (SELECT 1 FROM journal_lines jl3 WHERE jl3.journal_entry_id = je.id) "
                                "ORDER BY je.date DESC, je.entry_number DESC LIMIT 5",
                                org));

@@ -25,8 +25,7 @@ namespace {
 // however the path reaches it.
 Result<db::Db> lock_for_export(db::DbState& state, const std::string& file_path) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  const auto book = db.conn().file();
-  if (!book.empty() && lies_within(file_path, book.parent_path())) return Error{std::string(kDataFolderRefused)};
+  if (lies_within(file_path, state.book_folder())) return Error{std::string(kDataFolderRefused)};
   return db;
 }
 

@@ -223,8 +223,9 @@ Result<void> write_demo_documents(db::Connection& conn, const std::string& org, 
   return {};
 }
 
-Result<void> write_demo_business(db::Connection& conn, const std::string& org, const std::string& now,
+Result<void> write_demo_business(db::Db& db, const std::string& org, const std::string& now,
                                  const std::map<std::string, std::string>& accounts) {
+  auto& conn = db.conn();
   for (const auto& c : kContacts) {
     BUKIRA_TRY(conn.execute("INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, "
                             "tax_id, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL, ?8, ?9)",
@@ -237,22 +238,20 @@ Result<void> write_demo_business(db::Connection& conn, const std::string& org, c
                             seed_id(p.suffix), org, p.name, p.sku, p.unit, p.cost, p.quantity, now, now));
   }
 
-  // A failed or out-of-range numbering query starts the demo at 1.
-  int64_t number = 1;
-  if (auto next = ledger::next_entry_number(conn, org); next && *next <= INT32_MAX) number = *next;
+  // The posting routine numbers the entries after the organisation's last.
   for (const auto& entry : demo_entries()) {
-    const std::string id = seed_id(entry.suffix);
-    BUKIRA_TRY(conn.execute("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                            "source_type, source_id, is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, "
-                            "'seed', NULL, 1, ?6, ?7)",
-                            id, org, number++, entry.date, entry.description, now, now));
+    ledger::NewEntry posting{.organization_id = org,
+                             .date = entry.date,
+                             .description = entry.description,
+                             .source_type = "seed",
+                             .id = seed_id(entry.suffix),
+                             .created_at = now};
     int position = 0;
     for (const auto& line : entry.lines) {
-      BUKIRA_TRY(conn.execute("INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
-                              "credit_amount, description) VALUES (?1, ?2, ?3, ?4, ?5, NULL)",
-                              id + "-line-" + std::to_string(position++), id, accounts.at(line.code), line.debit,
-                              line.credit));
+      posting.lines.push_back({accounts.at(line.code), line.debit, line.credit, std::nullopt,
+                               *posting.id + "-line-" + std::to_string(position++)});
     }
+    BUKIRA_TRY(ledger::post_entry(db, posting));
   }
 
   BUKIRA_TRY(write_demo_documents(conn, org, now, demo_invoices(), false));
@@ -299,7 +298,7 @@ Result<std::string> seed_sample_data(db::DbState& state) {
     accounts[code] = *id;
   }
 
-  BUKIRA_TRY(write_demo_business(conn, *org, now, accounts));
+  BUKIRA_TRY(write_demo_business(db, *org, now, accounts));
   BUKIRA_TRY(tx.commit());
   return std::string(
       "Data sampel berhasil dibuat! 5 kontak, 8 produk, 12 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.");

@@ -16,6 +16,7 @@ Result<std::string> seed_sample_data(db::DbState& db);
 
 // Replaces all transaction data with the scenario of a sample-data text; rows
 // get fresh ids, missing accounts are created, numbering starts after the wipe.
+// A text whose form or values its readers refuse changes nothing.
 Result<std::string> import_sample_json(db::DbState& db, std::string json_content);
 
 // Deletes every row of the demo business (ids beginning "seed-").

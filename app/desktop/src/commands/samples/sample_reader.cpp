@@ -168,6 +168,15 @@ class Reader {
     return false;
   }
 
+  // The text line, from 1, of the byte at the reading's place. The reading
+  // only moves forward, so the count goes on from where it stopped last.
+  size_t current_line() {
+    for (; counted_ < pos_; ++counted_) {
+      if (text_[counted_] == '\n') ++line_;
+    }
+    return line_;
+  }
+
   // --- bytes --------------------------------------------------------------
 
   bool at_end() const { return pos_ >= text_.size(); }
@@ -614,6 +623,7 @@ class Reader {
   template <class R>
   bool read_record(R& out, std::string_view name) {
     if (!skip_blanks()) return fail_peek("EOF while parsing a value");
+    if constexpr (requires { out.line; }) out.line = current_line();
     auto keys = keys_for(static_cast<const R*>(nullptr), name);
     if (peek() == '{') {
       ++pos_;
@@ -724,6 +734,8 @@ class Reader {
 
   std::string_view text_;
   size_t pos_ = 0;
+  size_t line_ = 1;
+  size_t counted_ = 0;  // the bytes counted into line_
   std::string error_;
 };
 

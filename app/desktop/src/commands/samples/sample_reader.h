@@ -1,8 +1,11 @@
 #pragma once
 // The sample-data file: one demonstration business as a JSON text, read whole
-// before anything is written. The reader is strict and positional: a text it
-// refuses yields one message ending in " at line {} column {}".
+// and checked whole before anything is written. The reader is strict and
+// positional: a text it refuses yields one message ending in " at line {}
+// column {}". Each record keeps the line it begins on, where the check of
+// its values places a refusal.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +29,7 @@ struct SampleContact {
   std::string type;
   std::string phone;
   std::string address;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 struct SampleProduct {
@@ -36,6 +40,7 @@ struct SampleProduct {
   double price = 0;
   double cost = 0;
   std::optional<double> stock;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 struct SampleJournalLine {
@@ -43,6 +48,7 @@ struct SampleJournalLine {
   std::optional<std::string> account_name;
   double debit = 0;
   double credit = 0;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 struct SampleJournal {
@@ -50,6 +56,7 @@ struct SampleJournal {
   std::string date;
   std::string description;
   std::vector<SampleJournalLine> lines;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 // An item of an invoice or a bill; `price` is also read from `unit_price`.
@@ -60,6 +67,7 @@ struct SampleItem {
   std::optional<double> price;
   std::optional<double> amount;
   std::optional<double> total;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 // An invoice or a bill.
@@ -71,6 +79,7 @@ struct SampleDocument {
   std::string status;
   std::vector<SampleItem> items;
   std::optional<double> total;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 struct SampleBankTx {
@@ -79,6 +88,7 @@ struct SampleBankTx {
   std::string description;
   double amount = 0;
   std::string type;
+  size_t line = 0;  // the text line the record begins on, from 1
 };
 
 struct SampleData {
@@ -94,5 +104,16 @@ struct SampleData {
 // Reads a whole sample-data text, or fails with the reader's message and the
 // position where it stopped ("missing field `meta` at line 1 column 2").
 Result<SampleData> read_sample_data(std::string_view text);
+
+// Reads every value that the import keeps of a file through the reader of
+// its kind, as if it came through a command: each text against the limit of
+// its key, dates through check_date, amounts, prices, totals and stock
+// through check_amount and check_quantity, and each journal through the
+// ledger's balance rule. Fills in what the file leaves out: an item's price
+// (0) and amount (quantity × price), a document's total (the sum of its
+// amounts), a product's stock (0), an item's description (""). The first
+// refusal, in file order, is the reader's text after the line of its
+// record: "Baris 12: Tanggal tidak valid: 2025-13-45".
+Result<void> check_sample_values(SampleData& data);
 
 }  // namespace bukira::commands::sample

@@ -51,34 +51,43 @@ Result<void> write_scenario_documents(db::Connection& conn, const std::string& o
     BUKIRA_TRY_ASSIGN(const std::string doc_number, next_document_number(conn, series, org));
     auto contact = contacts.find(doc.contact_id);
     const std::string contact_id = contact == contacts.end() ? std::string() : contact->second;
-    struct Line {
-      std::string description;
-      double quantity, unit_price, amount;
-    };
-    std::vector<Line> lines;
-    double sum = 0;
-    for (const auto& item : doc.items) {
-      const double unit_price = item.price.value_or(0);
-      const double amount = item.amount ? *item.amount : unit_price * item.qty;
-      lines.push_back({item.description.value_or(""), item.qty, unit_price, amount});
-      sum += amount;
-    }
     const std::string id = new_uuid();
     insert_doc.reset();
-    insert_doc.bind_all(id, org, doc_number, contact_id, doc.date, doc.due_date, doc.status, doc.total.value_or(sum),
-                        now, now);
+    insert_doc.bind_all(id, org, doc_number, contact_id, doc.date, doc.due_date, doc.status, *doc.total, now, now);
     if (auto done = insert_doc.run(); !done) return Error{prefixed(doc_failure, done.error().message)};
-    for (const auto& line : lines) {
+    for (const auto& item : doc.items) {
       insert_line.reset();
-      insert_line.bind_all(new_uuid(), id, line.description, line.quantity, line.unit_price, line.amount);
+      insert_line.bind_all(new_uuid(), id, *item.description, item.qty, *item.price, *item.amount);
       if (auto done = insert_line.run(); !done) return Error{prefixed(line_failure, done.error().message)};
     }
   }
   return {};
 }
 
-Result<void> write_scenario(db::Connection& conn, const std::string& org, const std::string& now,
+// The organisation's account with the line's code, created when it has none
+// under the line's account name (or "Akun {code}") with the type of its class.
+Result<std::string> scenario_account(db::Connection& conn, const std::string& org, const std::string& now,
+                                     const sample::SampleJournalLine& line,
+                                     std::map<std::string, std::string>& accounts) {
+  if (auto known = accounts.find(line.account); known != accounts.end()) return known->second;
+  BUKIRA_TRY_ASSIGN(std::optional<std::string> id, account_by_code(conn, org, line.account));
+  if (!id) {
+    id = new_uuid();
+    const std::string name =
+        line.account_name && !line.account_name->empty() ? *line.account_name : "Akun " + line.account;
+    auto created =
+        db::insert_account(conn, {*id, org, line.account, name, account_type_of(line.account), std::nullopt, now});
+    if (!created) return Error{"Gagal buat akun " + line.account + ": " + created.error().message};
+  }
+  accounts.emplace(line.account, *id);
+  return *id;
+}
+
+// Writes a file that check_sample_values has read: every value within its
+// reader, and what the file left out filled in.
+Result<void> write_scenario(db::Db& db, const std::string& org, const std::string& now,
                             const sample::SampleData& data) {
+  auto& conn = db.conn();
   std::map<std::string, std::string> contacts;
   for (const auto& c : data.contacts) {
     const std::string id = new_uuid();
@@ -92,42 +101,25 @@ Result<void> write_scenario(db::Connection& conn, const std::string& org, const 
     auto done = conn.execute("INSERT INTO products (id, organization_id, name, sku, unit, average_cost, "
                              "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                              "1, ?8, ?9)",
-                             new_uuid(), org, p.name, p.sku, p.unit, p.price, p.stock.value_or(0), now, now);
+                             new_uuid(), org, p.name, p.sku, p.unit, p.price, *p.stock, now, now);
     if (!done) return Error{"Insert product " + p.name + ": " + done.error().message};
   }
 
-  // Entries continue the organisation's numbering (from 1 after the wipe).
-  int64_t number = 0;
-  if (auto next = ledger::next_entry_number(conn, org); next && *next - 1 <= INT32_MAX) number = *next - 1;
+  // The posting routine numbers the entries, from 1 after the wipe; their
+  // amounts and balance were read with the rest of the file.
   std::map<std::string, std::string> accounts;  // code -> id, as found or created
-  BUKIRA_TRY_ASSIGN(auto insert_line, conn.prepare("INSERT INTO journal_lines (id, journal_entry_id, account_id, "
-                                                   "debit_amount, credit_amount, description) VALUES (?1, ?2, ?3, "
-                                                   "?4, ?5, '')"));
   for (const auto& journal : data.journals) {
-    const std::string entry_id = new_uuid();
-    auto done = conn.execute("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                             "is_posted, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7)",
-                             entry_id, org, ++number, journal.date, journal.description, now, now);
-    if (!done) return Error{"Insert journal " + journal.description + ": " + done.error().message};
+    ledger::NewEntry entry{
+        .organization_id = org, .date = journal.date, .description = journal.description, .created_at = now};
+    entry.lines.reserve(journal.lines.size());
     for (const auto& line : journal.lines) {
-      auto known = accounts.find(line.account);
-      if (known == accounts.end()) {
-        BUKIRA_TRY_ASSIGN(std::optional<std::string> id, account_by_code(conn, org, line.account));
-        if (!id) {
-          id = new_uuid();
-          const std::string name =
-              line.account_name && !line.account_name->empty() ? *line.account_name : "Akun " + line.account;
-          auto created = conn.execute("INSERT INTO accounts (id, organization_id, code, name, account_type, "
-                                      "parent_id, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, "
-                                      "NULL, 1, ?6, ?7)",
-                                      *id, org, line.account, name, account_type_of(line.account), now, now);
-          if (!created) return Error{"Gagal buat akun " + line.account + ": " + created.error().message};
-        }
-        known = accounts.emplace(line.account, *id).first;
-      }
-      insert_line.reset();
-      insert_line.bind_all(new_uuid(), entry_id, known->second, line.debit, line.credit);
-      if (auto written = insert_line.run(); !written) return Error{"Insert journal line: " + written.error().message};
+      BUKIRA_TRY_ASSIGN(const std::string account_id, scenario_account(conn, org, now, line, accounts));
+      entry.lines.push_back({account_id, line.debit, line.credit, ""});
+    }
+    // What the routine can still refuse of a checked file is a line (both
+    // sides above zero, by the table's check).
+    if (auto posted = ledger::post_entry(db, entry); !posted) {
+      return Error{"Insert journal line: " + posted.error().message};
     }
   }
 
@@ -163,6 +155,7 @@ Result<void> write_scenario(db::Connection& conn, const std::string& org, const 
 Result<std::string> import_sample_json(db::DbState& state, std::string json_content) {
   auto data = sample::read_sample_data(json_content);
   if (!data) return Error{"Gagal parse JSON: " + data.error().message};
+  BUKIRA_TRY(sample::check_sample_values(*data));
 
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
@@ -171,7 +164,7 @@ Result<std::string> import_sample_json(db::DbState& state, std::string json_cont
   auto org = sample::first_organization(conn);
   if (!org) return Error{sample::kNoOrganization};
   BUKIRA_TRY(sample::wipe_transaction_data(conn));
-  BUKIRA_TRY(write_scenario(conn, *org, now, *data));
+  BUKIRA_TRY(write_scenario(db, *org, now, *data));
   BUKIRA_TRY(tx.commit());
 
   return "Berhasil import data sampel: " + std::to_string(data->contacts.size()) + " kontak, " +

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cloud_config.h"
-#include "net/http.h"
 
 namespace bukira::commands {
 
@@ -213,7 +212,8 @@ Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::s
   return fetch_cloud_orgs_from(cloud.base_url, token);
 }
 
-Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token) {
+Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token,
+                                                    const net::HttpLimits& limits) {
   if (base_url.empty()) return Error{"Network error: no cloud service address is configured"};
 
   std::string url(base_url);
@@ -224,6 +224,7 @@ Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, c
   request.url = std::move(url);
   // The client refuses a token with a control character before anything is sent.
   request.headers = {{"Authorization", "Bearer " + token}};
+  request.limits = limits;
   auto response = net::http_exchange(request);
   // No answer (nothing sent, no connection, a time-out) is a network error; an
   // answer cut short after a good status is a body that cannot be read.

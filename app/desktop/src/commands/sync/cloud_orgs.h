@@ -9,6 +9,7 @@
 #include "command/record.h"
 #include "core/cloud_config.h"
 #include "core/result.h"
+#include "net/http.h"
 
 namespace bukira::commands {
 
@@ -32,8 +33,12 @@ struct CloudOrg {
 // "Parse error: {}" (the body is not a bare array of organisations).
 Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::string token);
 
-// The same request against `base_url` (scheme, host and optional path prefix).
-Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token);
+// The same request against `base_url` (scheme, host and optional path prefix),
+// within `limits`: a reply past its cap or its deadline fails with the
+// client's description after "Parse error: " (or "Network error: " when no
+// status line came).
+Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token,
+                                                    const net::HttpLimits& limits = net::kCloudLimits);
 
 // "401 Unauthorized": the status with its standard reason phrase, or
 // "<unknown status code>" for a code without one.

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
-#include <map>
 #include <unordered_map>
 
 #include "command/list_reply.h"
@@ -322,31 +320,6 @@ class Applier {
   Applier(db::Db& db, std::optional<std::string> organization_id)
       : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
 
-  // Loads into a journal without entries: the index of each entry's lines
-  // is set aside until a record needs it (one that meets a stored entry, or
-  // removes one) or the load ends.
-  Result<void> set_aside_entry_lines_index() {
-    BUKIRA_TRY(db::set_aside_entry_lines_index(conn_));
-    entry_lines_aside_ = true;
-    return {};
-  }
-
-  // Loads into a journal without entries or lines: the posted entries and
-  // lines it writes are kept for computing the derived tables, until a record
-  // changes a row the load wrote (or a stored one).
-  void keep_written() { written_.emplace(); }
-
-  // The rows kept, if they are still all of the journal's posted rows.
-  db::WrittenJournal* written() { return written_ ? &*written_ : nullptr; }
-
-  // The index of each entry's lines, built again if it was set aside.
-  Result<void> index_entry_lines() {
-    if (!entry_lines_aside_) return {};
-    BUKIRA_TRY(db::restore_entry_lines_index(conn_));
-    entry_lines_aside_ = false;
-    return {};
-  }
-
   // Applies the record and adds its outcome to `result`; fails only when the
   // database fails in a way that leaves the record half written.
   Result<void> apply(const RemoteRecord& record, ApplyRemoteResult& result) {
@@ -448,8 +421,6 @@ class Applier {
     if (*other) return refused(std::move(**other));
     const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
     if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
-    written_.reset();
-    BUKIRA_TRY(index_entry_lines());
     // The lines go first; a refused entry keeps them.
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
@@ -642,16 +613,9 @@ class Applier {
     auto inserted = write_entry(row, false);
     if (inserted) {
       // A new entry: when one of its lines is refused, it is taken out again.
-      if (!lines) {
-        keep(row, to_write);
-        return Outcome{};
-      }
+      if (!lines) return Outcome{};
       BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
-      if (!refusal) {
-        keep(row, to_write);
-        return Outcome{};
-      }
-      BUKIRA_TRY(index_entry_lines());
+      if (!refusal) return Outcome{};
       BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
       BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
       return refused(std::move(*refusal));
@@ -663,8 +627,6 @@ class Applier {
     // A stored entry under the id or the number: written again under a
     // savepoint, since REPLACE removes the stored rows that hold either (and
     // checks what refers to them through the index of entries' lines).
-    written_.reset();
-    BUKIRA_TRY(index_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
     if (!lines) {
@@ -725,7 +687,6 @@ class Applier {
       BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
       if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
       if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
-      written_.reset();
       if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
                               "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                               l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
@@ -736,126 +697,27 @@ class Applier {
     return std::optional<std::string>{};
   }
 
-  // Keeps a new entry just written whole, when rows are kept and it is
-  // posted (only posted entries count in the tables kept from them). Its
-  // texts and its lines' accounts are moved, not copied: the record is done
-  // with them.
-  void keep(EntryRow& row, std::vector<LineToWrite>& lines) {
-    if (!written_ || row.posted != 1) return;
-    const size_t entry = written_->entries.size();
-    written_->entries.push_back({std::move(row.date), std::move(row.description)});
-    for (auto& l : lines) written_->lines.push_back({entry, std::move(l.account_id), l.debit, l.credit});
-  }
-
   db::Db& db_;
   db::Connection& conn_;
   std::optional<std::string> org_;
-  std::optional<db::WrittenJournal> written_;
-  bool entry_lines_aside_ = false;
   db::Statement* insert_entry_ = nullptr;
   db::Statement* insert_line_ = nullptr;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
 };
 
-// Engine settings for one large pull, put back when it ends: a page cache
-// that holds the whole pull (the usual one holds a fraction of a large book,
-// so pages would be written out before the commit and read back for the next
-// record's indexes). Temporary storage stays in files: in memory, the engine
-// would sort an index's keys in one list on this thread, each key allocated
-// on its own (see IndexSort). A savepoint's undo records, one record's worth,
-// stay in memory all the same.
-//
-// The copy of the pull's pages from the write-ahead log into the database
-// file is the connection's checkpoint worker's (db/checkpoints.h), after the
-// commit: the commit has already made the log durable, so nothing waits on
-// the copy, and a crash before it loses nothing.
-constexpr int64_t kPullCacheKiB = -262144;  // 256 MiB, in the engine's negative KiB form
+// Whether the pull is a bulk load: so many journal entries, against those
+// already stored, that filling the derived tables and building the read
+// indexes once at its end costs less than keeping them row by row. Pulls of
+// fewer entries keep them row by row.
+constexpr int64_t kBulkLoadEntries = 1000;
 
-class PullSettings {
- public:
-  explicit PullSettings(db::Connection& conn) : conn_(conn) {
-    if (auto size = conn.query_int("PRAGMA cache_size"); size && *size < 0 && *size > kPullCacheKiB) {
-      cache_ = *size;
-      (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kPullCacheKiB));
-    }
-  }
-  ~PullSettings() {
-    if (cache_) (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
-  }
-  PullSettings(const PullSettings&) = delete;
-  PullSettings& operator=(const PullSettings&) = delete;
-
- private:
-  db::Connection& conn_;
-  std::optional<int64_t> cache_;
-};
-
-// Engine settings for building the indexes a large pull set aside, put back
-// when they are built. The engine's sorter sorts keys in chunks no larger
-// than the page cache, several at once on worker threads, and merges them;
-// with the pull's whole-book cache it would sort every key in one list on
-// this thread. So for the builds the cache is cut to the engine's smallest
-// chunk, while it still spills pages only past the size it had: the pages the
-// pull wrote stay in memory, and the sorter's chunks go to temporary files.
-class IndexSort {
- public:
-  explicit IndexSort(db::Connection& conn) : conn_(conn) {
-    // The spill threshold reads as the cache's size in pages while it is on
-    // (the engine's default), and 0 while it is off.
-    auto size = conn.query_int("PRAGMA cache_size");
-    auto spill = conn.query_int("PRAGMA cache_spill");
-    auto threads = conn.query_int("PRAGMA threads");
-    if (!size || !spill || !threads) return;
-    cache_ = *size;
-    spills_ = *spill > 0;
-    threads_ = *threads;
-    if (spills_) (void)conn.execute_batch("PRAGMA cache_spill = " + std::to_string(*spill));
-    (void)conn.execute_batch("PRAGMA cache_size = " + std::to_string(kChunkKiB));
-    (void)conn.execute_batch("PRAGMA threads = " + std::to_string(kWorkers));
-  }
-  ~IndexSort() {
-    if (!cache_) return;
-    (void)conn_.execute_batch("PRAGMA cache_size = " + std::to_string(*cache_));
-    // Back to spilling past the cache's size, whatever that is.
-    if (spills_) (void)conn_.execute_batch("PRAGMA cache_spill = 1");
-    (void)conn_.execute_batch("PRAGMA threads = " + std::to_string(threads_));
-  }
-  IndexSort(const IndexSort&) = delete;
-  IndexSort& operator=(const IndexSort&) = delete;
-
- private:
-  static constexpr int64_t kChunkKiB = -1024;
-  static constexpr int64_t kWorkers = 3;
-  db::Connection& conn_;
-  std::optional<int64_t> cache_;
-  bool spills_ = false;
-  int64_t threads_ = 0;
-};
-
-// Pulls of fewer entries keep the usual settings and the row-by-row totals.
-constexpr int64_t kLargePullEntries = 1000;
-
-int64_t journal_records(const std::vector<RemoteRecord>& records) {
-  return static_cast<int64_t>(std::count_if(records.begin(), records.end(),
-                                            [](const RemoteRecord& r) { return r.entity_type == "journal_entry"; }));
-}
-
-// How a pull writes the journal's companions.
-struct PullPlan {
-  // So many journal entries, against those already stored, that rebuilding
-  // the derived tables and read indexes in one pass costs less than keeping
-  // them row by row.
-  bool bulk = false;
-  // In bulk, into a journal without entries: the index of entries' lines is
-  // set aside too.
-  bool empty_journal = false;
-};
-
-Result<PullPlan> plan_pull(db::Connection& conn, int64_t entries) {
-  if (entries < kLargePullEntries) return PullPlan{};
+Result<bool> is_bulk_load(db::Connection& conn, const std::vector<RemoteRecord>& records) {
+  const auto entries = static_cast<int64_t>(std::count_if(
+      records.begin(), records.end(), [](const RemoteRecord& r) { return r.entity_type == "journal_entry"; }));
+  if (entries < kBulkLoadEntries) return false;
   BUKIRA_TRY_ASSIGN(int64_t stored, conn.query_int("SELECT COUNT(*) FROM journal_entries"));
-  return PullPlan{entries * 4 >= stored, stored == 0};
+  return entries * 4 >= stored;
 }
 
 }  // namespace
@@ -894,34 +756,24 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     return apply_order(a->entity_type) < apply_order(b->entity_type);
   });
 
-  const int64_t entries = journal_records(input.entities);
-  std::optional<PullSettings> settings;
-  if (entries >= kLargePullEntries) settings.emplace(conn);
   // One transaction for the call keeps a large pull fast.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  // A pull of many entries writes the derived tables once at the end instead
-  // of row by row.
-  BUKIRA_TRY_ASSIGN(const PullPlan plan, plan_pull(conn, entries));
-  Applier applier(db, std::move(input.organization_id));
-  if (plan.bulk) {
+  BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_load(conn, input.entities));
+  if (bulk) {
     BUKIRA_TRY(db::pause_derived_tables(conn));
     BUKIRA_TRY(db::pause_read_indexes(conn));
-    if (plan.empty_journal) {
-      BUKIRA_TRY(applier.set_aside_entry_lines_index());
-      BUKIRA_TRY_ASSIGN(int64_t stored_lines, conn.query_int("SELECT EXISTS (SELECT 1 FROM journal_lines)"));
-      if (stored_lines == 0) applier.keep_written();
-    }
   }
+  Applier applier(db, std::move(input.organization_id));
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
-  if (plan.bulk) {
-    {
-      IndexSort sort(conn);
-      BUKIRA_TRY(applier.index_entry_lines());
-      BUKIRA_TRY(db::rebuild_read_indexes(conn));
-    }
-    BUKIRA_TRY(db::rebuild_derived_tables(conn, applier.written()));
+  if (bulk) {
+    BUKIRA_TRY(db::rebuild_read_indexes(conn));
+    BUKIRA_TRY(db::rebuild_derived_tables(conn));
   }
   BUKIRA_TRY(tx.commit());
+  // The commit's own checkpoint has copied the pull into the file; the log
+  // file it went through is emptied now rather than at the next write. When
+  // another process's reader keeps it, the size limit cuts it back later.
+  if (bulk) (void)conn.truncate_log();
   return result;
 }
 

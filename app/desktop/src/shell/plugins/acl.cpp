@@ -10,13 +10,12 @@ namespace {
 
 // The default permission sets of the core plug-ins and of the dialog, shell
 // and updater plug-ins, as the page calls them.
-constexpr std::array<std::string_view, 100> kUnscopedOperations{
+constexpr std::array<std::string_view, 99> kUnscopedOperations{
     // application information
     "plugin:app|bundle_type",
     "plugin:app|identifier",
     "plugin:app|name",
     "plugin:app|version",
-    "plugin:app|tauri_version",
     "plugin:app|supports_multiple_windows",
     "plugin:app|register_listener",
     "plugin:app|remove_listener",

@@ -1,5 +1,7 @@
 #include "shell/plugins/dialog_script.h"
 
+#include <utility>
+
 namespace bukira::shell {
 
 namespace {
@@ -83,6 +85,22 @@ std::optional<std::vector<std::string>> DialogScript::answer(const FileDialogReq
   if (it->is_string()) paths.push_back(it->get<std::string>());
   if (it->is_array()) paths = it->get<std::vector<std::string>>();
   return paths;
+}
+
+void DialogScript::record_alert(const MessageRequest& request) {
+  Json alert = message_args(request);
+  const ButtonLabels& labels = kMessageButtonLabels[static_cast<size_t>(request.buttons)];
+  Json shown = Json::array();
+  if (!labels.decline.empty()) shown.push_back(std::string(labels.decline));
+  shown.push_back(std::string(labels.accept));
+  alert["labels"] = std::move(shown);
+  std::lock_guard<std::mutex> guard(mutex_);
+  alerts_.push_back(std::move(alert));
+}
+
+Json DialogScript::take_alerts() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return std::exchange(alerts_, Json::array());
 }
 
 void ScriptedDialogs::show_message(const MessageRequest& request, std::function<void(bool)> done) {

@@ -35,10 +35,18 @@ class DialogScript {
   std::optional<bool> answer(const MessageRequest& request);
   std::optional<std::vector<std::string>> answer(const FileDialogRequest& request);
 
+  // An alert of the page, which the window closes at once (its one answer)
+  // instead of showing it, kept for the harness apart from the calls above.
+  void record_alert(const MessageRequest& request);
+  // The alerts recorded since the last take, oldest first, each as the
+  // dialog's arguments with the labels of its buttons ("labels").
+  command::Json take_alerts();
+
  private:
   mutable std::mutex mutex_;
   command::Json answers_ = command::Json::object();
   command::Json calls_ = command::Json::array();
+  command::Json alerts_ = command::Json::array();
 };
 
 // Native services whose dialogs the script answers where it has an answer;

@@ -49,20 +49,12 @@ GtkMessageType message_type(MessageKind kind) {
   return GTK_MESSAGE_INFO;
 }
 
-// The buttons in the user's language whatever the machine's locale: GTK's
-// stock labels would follow the locale, in English on most machines.
 void add_buttons(GtkDialog* dialog, MessageButtons buttons) {
-  switch (buttons) {
-    case MessageButtons::yes_no:
-      gtk_dialog_add_buttons(dialog, "Tidak", GTK_RESPONSE_NO, "Ya", GTK_RESPONSE_YES, nullptr);
-      return;
-    case MessageButtons::ok_cancel:
-      gtk_dialog_add_buttons(dialog, "Batal", GTK_RESPONSE_CANCEL, "OK", GTK_RESPONSE_OK, nullptr);
-      return;
-    case MessageButtons::ok:
-      break;
-  }
-  gtk_dialog_add_button(dialog, "Tutup", GTK_RESPONSE_OK);
+  const ButtonLabels& labels = kMessageButtonLabels[static_cast<size_t>(buttons)];
+  const bool yes_no = buttons == MessageButtons::yes_no;
+  if (!labels.decline.empty())
+    gtk_dialog_add_button(dialog, std::string(labels.decline).c_str(), yes_no ? GTK_RESPONSE_NO : GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(dialog, std::string(labels.accept).c_str(), yes_no ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
 }
 
 using MessageDone = Once<bool>;

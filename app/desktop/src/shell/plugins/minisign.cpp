@@ -85,9 +85,7 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view base64_key_
   return key;
 }
 
-Result<std::string> verify_minisign(std::string_view data, std::string_view base64_signature_text,
-                                    const MinisignPublicKey& key) {
-  init_sodium_once();
+Result<MinisignSignature> parse_minisign_signature(std::string_view base64_signature_text) {
   auto text = base64_decode(base64_signature_text);
   if (!text) return Error{"tanda tangan bukan Base64 yang sah"};
   auto lines = lines_of(*text);
@@ -96,33 +94,55 @@ Result<std::string> verify_minisign(std::string_view data, std::string_view base
   auto raw = base64_decode(lines[1]);
   if (!raw || raw->size() != 2 + 8 + crypto_sign_BYTES) return Error{"tanda tangan bukan tanda tangan minisign"};
   const std::string_view algorithm(raw->data(), 2);
-  if (algorithm != "ED" && algorithm != "Ed") return Error{"tanda tangan memakai algoritma yang tidak dikenal"};
-  if (!std::equal(key.key_id.begin(), key.key_id.end(), reinterpret_cast<const uint8_t*>(raw->data()) + 2))
-    return Error{"paket ditandatangani dengan kunci lain (ID kunci berbeda)"};
-  const auto* signature = reinterpret_cast<const unsigned char*>(raw->data()) + 10;
-
-  bool valid;
-  if (algorithm == "ED") {
-    unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
-                       0);
-    valid = crypto_sign_verify_detached(signature, digest, sizeof digest, key.key.data()) == 0;
-  } else {
-    valid = crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                        key.key.data()) == 0;
-  }
-  if (!valid) return Error{"tanda tangan tidak cocok dengan paket"};
-
-  const std::string_view trusted_comment = lines[2].substr(kTrustedPrefix.size());
+  if (algorithm == "Ed") return Error{"tanda tangan memakai algoritma lama (Ed) yang tidak diterima"};
+  if (algorithm != "ED") return Error{"tanda tangan memakai algoritma yang tidak dikenal"};
   auto global = base64_decode(lines[3]);
   if (!global || global->size() != crypto_sign_BYTES) return Error{"tanda tangan global rusak"};
-  std::string signed_comment(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
-  signed_comment += trusted_comment;
-  if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
+
+  MinisignSignature signature;
+  std::copy_n(raw->begin() + 2, 8, signature.key_id.begin());
+  std::copy_n(raw->begin() + 10, crypto_sign_BYTES, signature.signature.begin());
+  signature.trusted_comment = std::string(lines[2].substr(kTrustedPrefix.size()));
+  std::copy_n(global->begin(), crypto_sign_BYTES, signature.global_signature.begin());
+  return signature;
+}
+
+MinisignHash::MinisignHash() {
+  init_sodium_once();
+  crypto_generichash_init(&state_, nullptr, 0, crypto_generichash_BYTES_MAX);
+}
+
+void MinisignHash::update(std::string_view bytes) {
+  crypto_generichash_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+std::array<uint8_t, 64> MinisignHash::finish() {
+  std::array<uint8_t, 64> hash{};
+  crypto_generichash_final(&state_, hash.data(), hash.size());
+  return hash;
+}
+
+Result<std::string> verify_minisign_hash(const std::array<uint8_t, 64>& hash, const MinisignSignature& signature,
+                                         const MinisignPublicKey& key) {
+  init_sodium_once();
+  if (signature.key_id != key.key_id) return Error{"paket ditandatangani dengan kunci lain (ID kunci berbeda)"};
+  if (crypto_sign_verify_detached(signature.signature.data(), hash.data(), hash.size(), key.key.data()) != 0)
+    return Error{"tanda tangan tidak cocok dengan paket"};
+  std::string signed_comment(signature.signature.begin(), signature.signature.end());
+  signed_comment += signature.trusted_comment;
+  if (crypto_sign_verify_detached(signature.global_signature.data(),
                                   reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
                                   key.key.data()) != 0)
     return Error{"tanda tangan atas komentar tepercaya tidak cocok"};
-  return std::string(trusted_comment);
+  return signature.trusted_comment;
+}
+
+Result<std::string> verify_minisign(std::string_view data, std::string_view base64_signature_text,
+                                    const MinisignPublicKey& key) {
+  BUKIRA_TRY_ASSIGN(auto signature, parse_minisign_signature(base64_signature_text));
+  MinisignHash hash;
+  hash.update(data);
+  return verify_minisign_hash(hash.finish(), signature, key);
 }
 
 }  // namespace bukira::shell

@@ -24,6 +24,16 @@ enum class MessageButtons { ok, yes_no, ok_cancel };
 inline constexpr std::array<std::string_view, 3> kMessageKindNames{"info", "warning", "error"};
 inline constexpr std::array<std::string_view, 3> kMessageButtonsNames{"Ok", "YesNo", "OkCancel"};
 
+// The buttons as the user reads them, in the user's language whatever the
+// machine's locale (GTK's stock labels would follow the locale, in English on
+// most machines), in the order of the enum; a box of one button declines
+// nothing.
+struct ButtonLabels {
+  std::string_view decline;
+  std::string_view accept;
+};
+inline constexpr std::array<ButtonLabels, 3> kMessageButtonLabels{{{"", "Tutup"}, {"Tidak", "Ya"}, {"Batal", "OK"}}};
+
 // "plugin:dialog|message" {message, title?, kind?, buttons?}
 struct MessageRequest {
   std::string message;
@@ -66,7 +76,7 @@ Result<std::string> read_shell_open_args(const command::Json& args, std::string_
 bool is_openable_target(std::string_view target);
 
 // "plugin:http|fetch" {url, method?, headers?, body?}; headers as an object or
-// as a list of [name, value] pairs.
+// as a list of [name, value] pairs. The request keeps the cloud calls' limits.
 Result<net::HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation);
 // {status, headers: {name: value}, body}: names in lower case, repeated ones
 // joined with ", "; the body as text (invalid UTF-8 replaced).

@@ -85,15 +85,18 @@ void handle_updater(const std::shared_ptr<NativeServices>& native, const Updater
     auto update = check_for_update(settings);
     if (!update) return reply.reject(update.error().message);
     if (!*update) return reply.reject("Tidak ada versi baru untuk dipasang.");
-    auto package = download_verified_package(**update, settings);
-    if (!package) return reply.reject(package.error().message);
     std::filesystem::path target = settings.install_target;
     if (target.empty()) {
       auto running = running_executable();
       if (!running) return reply.reject(running.error().message);
       target = *running;
     }
-    if (auto installed = install_package(*package, target); !installed) return reply.reject(installed.error().message);
+    // The package goes straight to a file beside the executable it replaces.
+    auto package = PackageFile::beside(target);
+    if (!package) return reply.reject(package.error().message);
+    if (auto verified = download_verified_package(**update, settings, *package); !verified)
+      return reply.reject(verified.error().message);
+    if (auto installed = package->install(); !installed) return reply.reject(installed.error().message);
     resolve_json(reply, nullptr);
     native->quit_application(0);
   });

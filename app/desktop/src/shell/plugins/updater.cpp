@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "shell/plugins/minisign.h"
 #include "shell/plugins/semver.h"
@@ -17,7 +18,6 @@ namespace bukira::shell {
 namespace {
 
 constexpr size_t kMaxFeedBytes = 1 << 20;
-constexpr size_t kMaxPackageBytes = size_t{1} << 30;
 
 #if defined(__x86_64__)
 constexpr std::string_view kArch = "x86_64";
@@ -51,55 +51,6 @@ Result<std::optional<std::string>> optional_text(const command::Json& object, co
 
 std::string errno_text(int error) {
   return std::strerror(error);
-}
-
-// Closes and removes the temporary file unless it was renamed into place.
-struct TempFile {
-  std::filesystem::path path;
-  int fd = -1;
-  bool keep = false;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!keep && !path.empty()) ::unlink(path.c_str());
-  }
-};
-
-// True when the signed trusted comment names `offered` as the package's
-// version. Signers write the package's file name there ("file:bukira-0.3.0",
-// "file:bukira_0.3.0_amd64.AppImage"); a token of the comment, or what
-// follows a '-' in it, read with trailing extensions dropped, must be the
-// very version the feed offers.
-bool trusted_comment_names(std::string_view comment, const SemVer& offered) {
-  auto is_token_char = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
-  };
-  auto names = [&](std::string_view candidate) {
-    for (int cuts = 0; cuts < 4 && !candidate.empty(); ++cuts) {
-      if (auto version = parse_semver(candidate); version && compare(*version, offered) == 0 &&
-                                                  version->build == offered.build)
-        return true;
-      const auto dot = candidate.rfind('.');
-      if (dot == std::string_view::npos) break;
-      candidate = candidate.substr(0, dot);
-    }
-    return false;
-  };
-  size_t at = 0;
-  while (at < comment.size()) {
-    if (!is_token_char(comment[at])) {
-      ++at;
-      continue;
-    }
-    size_t end = at;
-    while (end < comment.size() && is_token_char(comment[end])) ++end;
-    const std::string_view token = comment.substr(at, end - at);
-    if (names(token)) return true;
-    for (size_t dash = token.find('-'); dash != std::string_view::npos; dash = token.find('-', dash + 1)) {
-      if (names(token.substr(dash + 1))) return true;
-    }
-    at = end;
-  }
-  return false;
 }
 
 }  // namespace
@@ -183,7 +134,7 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settin
   request.url = url;
   request.headers = {{"Accept", "application/json"}};
   request.redirects = net::Redirects::follow_https;
-  request.max_body_bytes = kMaxFeedBytes;
+  request.limits.max_body_bytes = kMaxFeedBytes;
   auto response = net::http_send(request);
   if (!response) return Error{"Umpan pembaruan tidak dapat dihubungi: " + response.error().message};
   if (response->status == 204) return std::optional<UpdateInfo>{};
@@ -192,64 +143,118 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settin
   return read_feed_answer(response->body, settings);
 }
 
-Result<std::string> download_verified_package(const UpdateInfo& update, const UpdaterSettings& settings) {
-  // A missing or malformed key refuses every package, before anything is fetched.
+std::string package_file_name(std::string_view version, std::string_view target) {
+  return "bukira-" + std::string(version) + "-" + std::string(target);
+}
+
+bool signed_for(std::string_view trusted_comment, std::string_view version, std::string_view target) {
+  constexpr std::string_view kFile = "file:";
+  std::optional<std::string_view> file;
+  for (size_t start = 0; start <= trusted_comment.size();) {
+    const size_t tab = std::min(trusted_comment.find('\t', start), trusted_comment.size());
+    const std::string_view field = trusted_comment.substr(start, tab - start);
+    if (field.starts_with(kFile)) {
+      // Two names leave open which one the signer meant.
+      if (file) return false;
+      file = field.substr(kFile.size());
+    }
+    start = tab + 1;
+  }
+  return file && *file == package_file_name(version, target);
+}
+
+Result<void> download_verified_package(const UpdateInfo& update, const UpdaterSettings& settings, PackageFile& file) {
+  // A missing or malformed key, a signature that cannot be accepted, or one
+  // made for another build refuses the package before anything is fetched.
   auto key = parse_minisign_public_key(settings.pubkey);
   if (!key) return Error{"Pembaruan ditolak: " + key.error().message};
+  auto signature = parse_minisign_signature(update.signature);
+  if (!signature) return Error{"Paket pembaruan ditolak: " + signature.error().message};
+  if (!signed_for(signature->trusted_comment, update.version, settings.target))
+    return Error{"Paket pembaruan ditolak: tanda tangan tidak menyebut versi " + update.version + " untuk " +
+                 settings.target};
   BUKIRA_TRY(check_transport(update.url, "Alamat paket pembaruan"));
+
+  MinisignHash hash;
+  std::optional<Error> write_failure;
   net::HttpRequest request;
   request.url = update.url;
   request.headers = {{"Accept", "application/octet-stream"}};
   request.redirects = net::Redirects::follow_https;
-  request.max_body_bytes = kMaxPackageBytes;
+  // A large update on a slow line runs to its end: no deadline, the stall limit still holds.
+  request.limits = net::HttpLimits{settings.package_limit, std::nullopt};
+  request.body_sink = [&](std::string_view chunk) -> Result<void> {
+    if (auto written = file.write(chunk); !written) {
+      write_failure = written.error();
+      return written;
+    }
+    hash.update(chunk);
+    return {};
+  };
   auto response = net::http_send(request);
+  if (write_failure) return std::move(*write_failure);
   if (!response) return Error{"Paket pembaruan tidak dapat diunduh: " + response.error().message};
   if (response->status < 200 || response->status > 299)
     return Error{"Unduhan paket pembaruan menjawab dengan status " + std::to_string(response->status)};
-  auto trusted_comment = verify_minisign(response->body, update.signature, *key);
-  if (!trusted_comment) return Error{"Paket pembaruan ditolak: " + trusted_comment.error().message};
-  // A genuine signature of an older build must not pass for the newer version
-  // the feed announces: the signed comment has to name that version.
-  auto offered = parse_semver(update.version);
-  if (!offered || !trusted_comment_names(*trusted_comment, *offered))
-    return Error{"Paket pembaruan ditolak: tanda tangan tidak menyebut versi " + update.version};
-  return std::move(response->body);
+  if (auto verified = verify_minisign_hash(hash.finish(), *signature, *key); !verified)
+    return Error{"Paket pembaruan ditolak: " + verified.error().message};
+  return {};
 }
 
-Result<void> install_package(std::string_view package, const std::filesystem::path& target) {
-  if (package.size() < 4 || package.substr(0, 4) != std::string_view("\x7f"
-                                                                     "ELF",
-                                                                     4))
-    return Error{"Paket pembaruan bukan berkas program (ELF)"};
+PackageFile::PackageFile(std::filesystem::path target, std::filesystem::path path, int fd)
+    : target_(std::move(target)), path_(std::move(path)), fd_(fd) {}
+
+PackageFile::PackageFile(PackageFile&& other) noexcept
+    : target_(std::move(other.target_)), path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {
+  other.path_.clear();
+}
+
+PackageFile::~PackageFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+Result<PackageFile> PackageFile::beside(const std::filesystem::path& target) {
   const std::filesystem::path folder = target.parent_path();
-  TempFile temp;
   std::string pattern = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
-  temp.fd = ::mkstemp(pattern.data());
-  if (temp.fd < 0)
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0)
     return Error{"Pembaruan tidak dapat dipasang: folder " + folder.string() + " tidak dapat ditulis (" +
                  errno_text(errno) + ")"};
-  temp.path = pattern;
-  for (size_t written = 0; written < package.size();) {
-    ssize_t n = ::write(temp.fd, package.data() + written, package.size() - written);
+  return PackageFile(target, pattern, fd);
+}
+
+Result<void> PackageFile::write(std::string_view bytes) {
+  if (fd_ < 0) return Error{"Pembaruan tidak dapat dipasang: berkas paket sudah ditutup"};
+  for (size_t written = 0; written < bytes.size();) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Error{"Pembaruan tidak dapat dipasang: penulisan gagal (" + errno_text(errno) + ")"};
     }
     written += static_cast<size_t>(n);
   }
-  if (::fchmod(temp.fd, 0755) != 0 || ::fsync(temp.fd) != 0)
+  return {};
+}
+
+Result<void> PackageFile::install() {
+  if (fd_ < 0) return Error{"Pembaruan tidak dapat dipasang: berkas paket sudah ditutup"};
+  char magic[4] = {};
+  if (::pread(fd_, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic) ||
+      std::string_view(magic, sizeof magic) != std::string_view("\x7f"
+                                                                "ELF",
+                                                                4))
+    return Error{"Paket pembaruan bukan berkas program (ELF)"};
+  if (::fchmod(fd_, 0755) != 0 || ::fsync(fd_) != 0)
     return Error{"Pembaruan tidak dapat dipasang: " + errno_text(errno)};
-  if (::close(temp.fd) != 0) {
-    temp.fd = -1;
-    return Error{"Pembaruan tidak dapat dipasang: " + errno_text(errno)};
-  }
-  temp.fd = -1;
-  if (::rename(temp.path.c_str(), target.c_str()) != 0)
-    return Error{"Pembaruan tidak dapat dipasang: penggantian " + target.string() + " gagal (" + errno_text(errno) +
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return Error{"Pembaruan tidak dapat dipasang: " + errno_text(errno)};
+  if (::rename(path_.c_str(), target_.c_str()) != 0)
+    return Error{"Pembaruan tidak dapat dipasang: penggantian " + target_.string() + " gagal (" + errno_text(errno) +
                  ")"};
-  temp.keep = true;
+  path_.clear();
   // The rename itself must reach the disk before the application ends.
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+  if (int dir = ::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }

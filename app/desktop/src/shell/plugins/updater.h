@@ -3,6 +3,7 @@
 // verifies the minisign signature and replaces the running executable.
 // Window-free; the network steps block, so they run on a worker thread.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct UpdaterSettings {
   std::string bundle_type;  // how this build is delivered: the bare executable
   // The file that an installation replaces; empty: the running executable.
   std::filesystem::path install_target;
+  // A larger package is refused as it arrives, before it is all on disk.
+  size_t package_limit = size_t{1} << 30;
 };
 
 // The settings of this build for `endpoint` and `pubkey`.
@@ -52,14 +55,46 @@ Result<std::optional<UpdateInfo>> read_feed_answer(std::string_view body, const 
 // without asking when no feed or no usable public key is configured.
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settings);
 
-// Downloads the package and returns it once its signature verifies against
-// the configured key.
-Result<std::string> download_verified_package(const UpdateInfo& update, const UpdaterSettings& settings);
+// A package being written beside the file it is to replace: put in that
+// file's place by install(), removed otherwise.
+class PackageFile {
+ public:
+  // A new, empty temporary file in `target`'s folder.
+  static Result<PackageFile> beside(const std::filesystem::path& target);
 
-// Replaces `target` with the package atomically: a temporary file in the same
-// folder, flushed to disk, mode 0755, renamed over the target. The package must
-// be an executable (ELF) file. Leaves `target` untouched on every failure.
-Result<void> install_package(std::string_view package, const std::filesystem::path& target);
+  PackageFile(PackageFile&& other) noexcept;
+  PackageFile& operator=(PackageFile&&) = delete;
+  ~PackageFile();
+
+  Result<void> write(std::string_view bytes);
+
+  // Replaces the target with the file atomically: it must be an executable
+  // (ELF) file; mode 0755, flushed to disk, renamed over the target, the
+  // folder flushed. Leaves the target untouched on every failure.
+  Result<void> install();
+
+ private:
+  PackageFile(std::filesystem::path target, std::filesystem::path path, int fd);
+
+  std::filesystem::path target_;
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// The name under which a package is signed, and which minisign writes into
+// the signature's trusted comment as its "file:" field: "bukira-0.3.0-linux-x86_64".
+std::string package_file_name(std::string_view version, std::string_view target);
+
+// True when the trusted comment's tab-separated fields hold exactly one
+// "file:" field and it names the package of `version` for `target`.
+bool signed_for(std::string_view trusted_comment, std::string_view version, std::string_view target);
+
+// Downloads the package into `file`, counting it against the package cap as
+// it arrives and hashing it on the way, and succeeds once its signature (the
+// prehashed algorithm only) verifies against the configured key and its
+// trusted comment names this platform's target and the offered version. The
+// signature is read and its comment checked before anything is fetched.
+Result<void> download_verified_package(const UpdateInfo& update, const UpdaterSettings& settings, PackageFile& file);
 
 // The running executable's file.
 Result<std::filesystem::path> running_executable();

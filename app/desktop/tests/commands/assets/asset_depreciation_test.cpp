@@ -159,20 +159,21 @@ TEST(RunDepreciation, SkipsAssetsWithoutAnAmountOrAccounts) {
     const char* what;
     double cost;
     int life;
+    double salvage;  // as stored
     Json extra;
     int made;
   };
   const std::vector<Case> cases = {
-      {"a cent a month is no amount", 12, 1200, Json::object(), 0},
-      {"two cents a month are posted", 24, 1200, Json::object(), 2},
-      {"a life of 0, as an older row may hold", 1000, 0, Json::object(), 0},
-      {"a negative base", 1000, 10, {{"salvage_value", 5000}}, 0},
-      {"a capital P is a fixed asset", 1000, 10, {{"asset_type", "Prepaid"}}, 2},
+      {"a cent a month is no amount", 12, 1200, 0, Json::object(), 0},
+      {"two cents a month are posted", 24, 1200, 0, Json::object(), 2},
+      {"a life of 0, as an older row may hold", 1000, 0, 0, Json::object(), 0},
+      {"a negative base, as an older row may hold", 1000, 10, 5000, Json::object(), 0},
+      {"a capital P is a fixed asset", 1000, 10, 0, {{"asset_type", "Prepaid"}}, 2},
   };
   for (const auto& c : cases) {
     Books b;
     const auto id = b.asset("2025-01-10", c.cost, std::max(c.life, 1), c.extra);
-    b.sql("UPDATE fixed_assets SET useful_life_months = ?1 WHERE id = ?2", c.life, id);
+    b.sql("UPDATE fixed_assets SET useful_life_months = ?1, salvage_value = ?2 WHERE id = ?3", c.life, c.salvage, id);
     b.run_ok("2025-03-01", c.made);
     if (c.made > 0) {
       EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'depreciation'"), c.made)

@@ -182,6 +182,66 @@ TEST(CreateFixedAsset, RefusalsStoreNothing) {
   EXPECT_EQ(b.audit_rows("create"), 0);
 }
 
+// A salvage value above the cost would depreciate the asset by a negative
+// monthly amount, whichever command sets it.
+TEST(FixedAssetSalvage, AboveTheCostIsRefusedAtCreationAndUpdate) {
+  Books b;
+  struct Case {
+    const char* what;
+    Json extra;
+    const char* refusal;  // nullptr: stored
+  };
+  const std::vector<Case> creations = {
+      {"equal to the cost", {{"salvage_value", 12000000}}, nullptr},
+      {"a rupiah above the cost",
+       {{"salvage_value", 12000001}},
+       "Nilai residu tidak valid: 12000001 melebihi nilai perolehan 12000000"},
+      {"a sen above the cost",
+       {{"salvage_value", 12000000.01}},
+       "Nilai residu tidak valid: 12000000 melebihi nilai perolehan 12000000"},
+      {"a capital P is a fixed asset",
+       {{"asset_type", "Prepaid"}, {"salvage_value", 20000000}},
+       "Nilai residu tidak valid: 20000000 melebihi nilai perolehan 12000000"},
+      {"negative, refused as any amount", {{"salvage_value", -1}}, "Jumlah tidak valid: -1"},
+      {"prepaid rent stores none, whatever was given", {{"asset_type", "prepaid"}, {"salvage_value", 20000000}},
+       nullptr},
+  };
+  for (const auto& c : creations) {
+    SCOPED_TRACE(c.what);
+    const int64_t before = b.count("SELECT COUNT(*) FROM fixed_assets");
+    Json input = {{"name", "Mesin"},
+                  {"category", "equipment"},
+                  {"acquisition_date", "2025-01-15"},
+                  {"acquisition_cost", 12000000},
+                  {"useful_life_months", 48}};
+    input.update(c.extra);
+    auto out = b.create(input);
+    EXPECT_EQ(out.ok, c.refusal == nullptr) << out.text;
+    if (c.refusal) {
+      EXPECT_EQ(out.text, c.refusal);
+      EXPECT_EQ(b.count("SELECT COUNT(*) FROM fixed_assets"), before);
+    }
+  }
+  EXPECT_EQ(b.audit_rows("create"), 2);
+  for (const auto& s : b.list()) EXPECT_GE(s["monthly_depreciation"].get<double>(), 0) << s.dump();
+
+  const auto asset = b.create_ok("Mobil", 12000000, 48, {{"salvage_value", 2000000}});
+  auto update = [&](Json salvage) {
+    return b.app.call("update_fixed_asset", {{"input",
+                                              {{"id", asset["id"]},
+                                               {"name", "Mobil Box"},
+                                               {"category", "vehicle"},
+                                               {"useful_life_months", 60},
+                                               {"salvage_value", salvage}}}});
+  };
+  auto refused = update(12000001);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, "Nilai residu tidak valid: 12000001 melebihi nilai perolehan 12000000");
+  EXPECT_EQ(b.find(asset["id"])["asset"], asset) << "a refused update changes nothing";
+  EXPECT_TRUE(update(12000000).ok);
+  EXPECT_EQ(b.find(asset["id"])["monthly_depreciation"].get<double>(), 0);
+}
+
 TEST(UpdateFixedAsset, ReplacesTheEditableFieldsOnly) {
   Books b;
   const auto fixed = b.create_ok("Mesin", 12000000, 48, {{"salvage_value", 1000000}, {"notes", "lama"}});

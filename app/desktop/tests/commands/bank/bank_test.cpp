@@ -37,7 +37,7 @@ struct Bank {
     return {};
   }
   std::string file(const std::string& name, const std::string& bytes) {
-    const auto path = app.dir() / name;
+    const auto path = app.user_dir() / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
   }
@@ -125,17 +125,17 @@ TEST(ImportBankStatement, AppendsTheFileInOneBatch) {
 
 TEST(ImportBankStatement, BadFilesImportNothing) {
   Bank b;
-  mkfifo((b.app.dir() / "pipe.csv").c_str(), 0600);
+  mkfifo((b.app.user_dir() / "pipe.csv").c_str(), 0600);
   struct Case {
     const char* name;
     std::string path;
     std::string error;  // empty: succeeds with nothing imported
   };
   const std::vector<Case> cases = {
-      {"missing file", (b.app.dir() / "none.csv").string(), "Gagal membuka file: file tidak ditemukan"},
-      {"a folder", b.app.dir().string(), "Gagal membuka file: bukan file biasa"},
+      {"missing file", (b.app.user_dir() / "none.csv").string(), "Gagal membuka file: file tidak ditemukan"},
+      {"a folder", b.app.user_dir().string(), "Gagal membuka file: bukan file biasa"},
       {"a device", "/dev/zero", "Gagal membuka file: bukan file biasa"},
-      {"a pipe nobody writes", (b.app.dir() / "pipe.csv").string(), "Gagal membuka file: bukan file biasa"},
+      {"a pipe nobody writes", (b.app.user_dir() / "pipe.csv").string(), "Gagal membuka file: bukan file biasa"},
       {"empty file", b.file("empty.csv", ""), "File kosong"},
       {"binary file, no valid line", b.file("bin.csv", std::string("\x89PNG\r\n\xff\xfe\x00\x01", 10)), "File kosong"},
       {"binary file, some valid lines", b.file("bin2.csv", std::string("\x89PNG\r\n\x1a\n\x00\x01\x02", 11)), ""},

@@ -36,11 +36,12 @@ TEST(ReadFile, ReturnsTheBytesAndTheTextUnchanged) {
   EXPECT_EQ(app.call("read_file_bytes", {{"path", empty}}).text, "[]");
   EXPECT_EQ(app.call("read_file_text", {{"path", empty}}).text, R"("")");
   const auto bom = f.write("bom.csv", "\xEF\xBB\xBFnama\r\nGula");
-  EXPECT_EQ(read_file_text(bom).value(), "\xEF\xBB\xBFnama\r\nGula");
+  EXPECT_EQ(read_file_text(app.db(), bom).value(), "\xEF\xBB\xBFnama\r\nGula");
 }
 
 TEST(ReadFile, RefusesWhatCannotBeReadAsAWholeFile) {
   Folder f;
+  TestApp app;
   const auto latin1 = f.write("latin1.csv", "caf\xE9");
   ASSERT_EQ(::mkfifo((f.dir / "pipa").c_str(), 0600), 0);
   struct Case {
@@ -59,16 +60,16 @@ TEST(ReadFile, RefusesWhatCannotBeReadAsAWholeFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto text = read_file_text(c.path);
+    auto text = read_file_text(app.db(), c.path);
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().message, c.error);
     if (!c.text) {
-      auto bytes = read_file_bytes(c.path);
+      auto bytes = read_file_bytes(app.db(), c.path);
       ASSERT_FALSE(bytes.ok());
       EXPECT_EQ(bytes.error().message, c.error);
     }
   }
-  auto raw = read_file_bytes(latin1);
+  auto raw = read_file_bytes(app.db(), latin1);
   ASSERT_TRUE(raw.ok());
   EXPECT_EQ(raw->data.size(), 4u);
 }

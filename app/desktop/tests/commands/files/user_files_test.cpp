@@ -50,7 +50,7 @@ TEST(UserFile, ReadsUpToTheLimitAndNoFurther) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto read = read_user_file(write(dir / "f", c.bytes), &errno_text, 4);
+    auto read = read_user_file(write(dir / "f", c.bytes), {}, &errno_text, 4);
     ASSERT_EQ(read.ok(), c.read);
     if (c.read) {
       EXPECT_EQ(*read, c.bytes);
@@ -58,8 +58,8 @@ TEST(UserFile, ReadsUpToTheLimitAndNoFurther) {
       EXPECT_EQ(read.error().message, kUserFileTooLarge);
     }
   }
-  EXPECT_EQ(read_user_file((dir / "none").string(), &errno_text).error().message, errno_text(ENOENT));
-  EXPECT_EQ(read_user_file(dir.string(), &errno_text).error().message, errno_text(EISDIR));
+  EXPECT_EQ(read_user_file((dir / "none").string(), {}, &errno_text).error().message, errno_text(ENOENT));
+  EXPECT_EQ(read_user_file(dir.string(), {}, &errno_text).error().message, errno_text(EISDIR));
   fs::remove_all(dir);
 }
 
@@ -152,18 +152,20 @@ TEST(PathTakingCommands, RefuseAFileOverTheLimitBeforeReadingIt) {
   EXPECT_TRUE(b.app.call("import_bank_statement", path_args("import_bank_statement", b, small)).ok);
 }
 
-TEST(PathTakingCommands, NeverWriteIntoTheDataFolder) {
-  PathBooks b;
+struct Target {
+  std::string name;
+  std::string path;
+};
+
+// Every way a path can reach the data folder: its files, a new name in it,
+// the folder itself, and through "..", a linked folder or a linked file.
+std::vector<Target> data_folder_targets(const PathBooks& b) {
   const fs::path data = b.app.dir();
   const fs::path outside = b.app.user_dir();
   fs::create_directory(data / "sub");
   fs::create_directory_symlink(data, outside / "tautan-folder");
   fs::create_symlink(data / "project_kestro.db", outside / "buku.csv");
-  struct Target {
-    const char* name;
-    std::string path;
-  };
-  const std::vector<Target> targets = {
+  return {
       {"the database", (data / "project_kestro.db").string()},
       {"its log", (data / "project_kestro.db-wal").string()},
       {"its shared memory", (data / "project_kestro.db-shm").string()},
@@ -172,8 +174,14 @@ TEST(PathTakingCommands, NeverWriteIntoTheDataFolder) {
       {"through ..", (data / "sub" / ".." / "project_kestro.db").string()},
       {"from outside through ..", (outside / ".." / data.filename() / "laporan.csv").string()},
       {"through a linked folder", (outside / "tautan-folder" / "laporan.csv").string()},
+      {"the database through a linked folder", (outside / "tautan-folder" / "project_kestro.db").string()},
       {"through a linked file", (outside / "buku.csv").string()},
   };
+}
+
+TEST(PathTakingCommands, NeverWriteIntoTheDataFolder) {
+  PathBooks b;
+  const auto targets = data_folder_targets(b);
   const std::string rows = b.fingerprint();
   const auto files = b.data_folder();
   for (const auto& command : kWriters) {
@@ -189,11 +197,45 @@ TEST(PathTakingCommands, NeverWriteIntoTheDataFolder) {
   EXPECT_EQ(b.app.ok("get_organization")["id"], b.org);
 
   // A folder whose name merely begins like the data folder's is the user's.
-  const fs::path sibling = data.string() + "-salinan";
+  const fs::path sibling = b.app.dir().string() + "-salinan";
   fs::create_directory(sibling);
   for (const auto& command : kWriters) {
     SCOPED_TRACE(command);
     auto out = b.app.call(command, path_args(command, b, (sibling / (command + ".out")).string()));
+    EXPECT_TRUE(out.ok) << out.text;
+  }
+  fs::remove_all(sibling);
+}
+
+// The live book is never handed out (read_file_bytes of the database would
+// answer its every row) nor taken in as a statement or a document.
+TEST(PathTakingCommands, NeverReadFromTheDataFolder) {
+  PathBooks b;
+  const auto targets = data_folder_targets(b);
+  const std::string rows = b.fingerprint();
+  const std::map<std::string, std::string> expected = {
+      {"read_file_bytes", "Gagal baca file: folder data Bukira tidak boleh dibaca"},
+      {"read_file_text", "Gagal baca file: folder data Bukira tidak boleh dibaca"},
+      {"import_bank_statement", "Gagal membuka file: folder data Bukira tidak boleh dibaca"},
+      {"process_document_ocr", "Gagal baca file: folder data Bukira tidak boleh dibaca"},
+  };
+  for (const auto& command : kReaders) {
+    for (const auto& target : targets) {
+      SCOPED_TRACE(command + " from " + target.name);
+      auto out = b.app.call(command, path_args(command, b, target.path));
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.text, expected.at(command));
+    }
+  }
+  EXPECT_EQ(b.fingerprint(), rows);
+
+  // A file in a folder whose name merely begins like the data folder's is the user's.
+  const fs::path sibling = b.app.dir().string() + "-salinan";
+  fs::create_directory(sibling);
+  const std::string statement = write(sibling / "mutasi.csv", "15/03/2025,Setoran tunai,1.500.000\n");
+  for (const auto& command : kReaders) {
+    SCOPED_TRACE(command);
+    auto out = b.app.call(command, path_args(command, b, statement));
     EXPECT_TRUE(out.ok) << out.text;
   }
   fs::remove_all(sibling);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,11 @@ struct Books {
     double credit;
   };
 
-  std::string post(const std::string& date, std::vector<Line> lines, const char* source = "manual") {
+  std::string post(const std::string& date, std::vector<Line> lines,
+                   std::optional<std::string> source = std::string("manual")) {
     auto db = app.db().lock();
     auto tx = db::Transaction::begin(db->conn());
-    ledger::NewEntry e{org, date, "Entri " + date, std::string(source), std::nullopt, {}};
+    ledger::NewEntry e{org, date, "Entri " + date, std::move(source), std::nullopt, {}};
     for (const auto& l : lines) e.lines.push_back({account.at(l.code), l.debit, l.credit, std::nullopt});
     auto posted = ledger::post_entry(*db, e);
     EXPECT_TRUE(posted) << posted.error().message;
@@ -155,6 +157,23 @@ TEST(Dashboard, RecentEntriesNewestFirstWithoutVoidedOnes) {
   EXPECT_EQ(recent[2]["amount"], 75000.0);  // same date: the higher entry number first
   EXPECT_EQ(recent[3]["amount"], 150000.0);
   EXPECT_EQ(recent[0].dump().find("\"id\""), 1u);  // field order starts with the id
+}
+
+// An imported book's entries carry no source type: they are listed like any
+// other, and only the voided one is left out.
+TEST(Dashboard, RecentEntriesWithoutSourceTypeAreListed) {
+  Books b("2026-06-20T08:00:00");
+  b.post("2026-06-01", {{"1-1000", 150000, 0}, {"4-1000", 0, 150000}}, std::nullopt);
+  b.post("2026-06-02", {{"5-1000", 75000, 0}, {"1-1000", 0, 75000}}, std::nullopt);
+  const std::string voided = b.post("2026-06-03", {{"1-1000", 999, 0}, {"4-1000", 0, 999}}, std::nullopt);
+  b.app.ok("delete_journal_entry", {{"journalEntryId", voided}});
+
+  const auto recent = b.extra()["recent_transactions"];
+  std::vector<std::pair<std::string, double>> seen;
+  for (const auto& r : recent) seen.emplace_back(r["date"].get<std::string>(), r["amount"].get<double>());
+  const std::vector<std::pair<std::string, double>> expected = {
+      {"2026-06-20", 999.0}, {"2026-06-02", 75000.0}, {"2026-06-01", 150000.0}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(Dashboard, AtMostFiveRecentEntries) {

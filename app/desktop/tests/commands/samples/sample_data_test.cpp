@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -328,7 +330,8 @@ TEST(ImportSampleJson, ARefusedTextOrRowChangesNothing) {
   std::string unknown_contact = kScenario;
   unknown_contact.replace(unknown_contact.find(R"("contact_id": "S001")"), 20, R"("contact_id": "S999")");
   std::string bad_line = kScenario;
-  bad_line.replace(bad_line.find(R"("debit": 1, "credit": 0)"), 23, R"("debit": 1, "credit": 1)");
+  // Both sides above zero on a balanced entry: the journal table's own check refuses it.
+  bad_line.replace(bad_line.find(R"("debit": 1, "credit": 0)"), 23, R"("debit": 2, "credit": 1)");
   std::string bad_contact = kScenario;
   bad_contact.replace(bad_contact.find(R"("type": "supplier")"), 18, R"("type": "vendor")");
   const std::vector<Case> cases{
@@ -351,6 +354,87 @@ TEST(ImportSampleJson, ARefusedTextOrRowChangesNothing) {
   TestApp empty{parse_utc("2026-03-05T08:00:00")};
   auto none = empty.call("import_sample_json", {{"jsonContent", kScenario}});
   EXPECT_EQ(none.text, "Belum ada organisasi.");
+}
+
+// The file with the first `from` replaced by `to`; the fixture must hold `from`.
+std::string scenario_with(const std::string& from, const std::string& to) {
+  std::string text = kScenario;
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Every value the import keeps is read as a command would read it, and a
+// file holding one the reader refuses is refused whole, naming the line of
+// its record, before anything is written.
+TEST(ImportSampleJson, AValueItsReaderRefusesRefusesTheWholeFile) {
+  Books b;
+  ASSERT_EQ(b.app.ok("seed_sample_data"), kSeeded);
+  const std::string before = b.app.fingerprint();
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {"unbalanced journal", scenario_with(R"("debit": 0, "credit": 200000)", R"("debit": 0, "credit": 199000)"),
+       "Baris 17: Debit dan kredit tidak seimbang"},
+      {"journal line beyond a double's sums",
+       scenario_with(R"("debit": 1000000, "credit": 0)", R"("debit": 1e308, "credit": 0)"),
+       "Baris 15: Jumlah tidak valid: 1e+308"},
+      {"negative journal line", scenario_with(R"("debit": 0, "credit": 1})", R"("debit": -1, "credit": 0})"),
+       "Baris 20: Jumlah tidak valid: -1"},
+      {"month 13", scenario_with(R"("date": "2025-08-01", "description": "Modal awal")",
+                                 R"("date": "2025-13-45", "description": "Modal awal")"),
+       "Baris 14: Tanggal tidak valid: 2025-13-45"},
+      {"negative stock", scenario_with(R"("stock": 100)", R"("stock": -500)"), "Baris 10: Kuantitas tidak valid: -500"},
+      {"invoice total beyond the ceiling", scenario_with(R"(}], "total": 36000})", R"(}], "total": 1e308})"),
+       "Baris 24: Jumlah tidak valid: 1e+308"},
+      {"negative quantity", scenario_with(R"("qty": 3,)", R"("qty": -10,)"), "Baris 25: Kuantitas tidak valid: -10"},
+      {"invoice dated abc", scenario_with(R"("date": "2025-08-02")", R"("date": "abc")"),
+       "Baris 24: Tanggal tidak valid: abc"},
+      {"bill due on a day the month lacks", scenario_with(R"("due_date": "2025-09-02")", R"("due_date": "2025-09-31")"),
+       "Baris 30: Tanggal tidak valid: 2025-09-31"},
+      {"quantity times price beyond the ceiling", scenario_with(R"("qty": 2, "price": 50000)", R"("qty": 2, "price": 1e15)"),
+       "Baris 27: Jumlah tidak valid: 2e+15"},
+      {"lines that add up beyond the ceiling", scenario_with(R"({"qty": 1}]})", R"({"qty": 1, "price": 1e15}]})"),
+       "Baris 26: Jumlah tidak valid: 1000000000100000"},
+      {"bank line on 30 February", scenario_with(R"("date": "2025-08-05", "description": "Sewa", "amount")",
+                                                 R"("date": "2025-02-30", "description": "Sewa", "amount")"),
+       "Baris 36: Tanggal tidak valid: 2025-02-30"},
+      {"negative bank line", scenario_with(R"("amount": 5,)", R"("amount": -5,)"), "Baris 35: Jumlah tidak valid: -5"},
+      {"5 MB contact name", scenario_with("Pelanggan Dua", std::string(5 << 20, 'x')),
+       "Baris 7: Teks name terlalu panjang (paling banyak 1.000 karakter)"},
+      {"overlong account name", scenario_with("Nama Lain", std::string(1001, 'x')),
+       "Baris 21: Teks account_name terlalu panjang (paling banyak 1.000 karakter)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outcome = b.app.call("import_sample_json", {{"jsonContent", c.text}});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.text, c.error);
+    EXPECT_EQ(b.app.fingerprint(), before);
+  }
+}
+
+// One run, one time: every row the demo business or an import writes carries
+// the time the run began, however long the run takes.
+TEST(SampleData, EveryRowOfARunCarriesTheTimeItBegan) {
+  auto tick = std::make_shared<TimePoint>(parse_utc("2026-03-05T08:00:00"));
+  TestApp app(Clock([tick] { return *tick += std::chrono::milliseconds(1); }));
+  app.create_org();
+  const char* kStamped[] = {"contacts", "products", "journal_entries", "invoices", "bills", "bank_accounts",
+                            "bank_transactions", "notifications"};
+  auto stamps = [&] {
+    std::string rows = "SELECT created_at FROM journal_entries UNION SELECT updated_at FROM journal_entries";
+    for (const char* table : kStamped) rows += std::string(" UNION SELECT created_at FROM ") + table;
+    return app.count("SELECT COUNT(*) FROM (" + rows + ")");
+  };
+  ASSERT_EQ(app.ok("seed_sample_data"), kSeeded);
+  EXPECT_EQ(stamps(), 1);
+  ASSERT_TRUE(app.call("import_sample_json", {{"jsonContent", kScenario}}).ok);
+  EXPECT_EQ(stamps(), 1);
 }
 
 std::string read_scenario(const std::string& id) {

@@ -143,6 +143,31 @@ TEST(SampleFormat, ReadsTheVariantsOfTheFormat) {
   EXPECT_EQ(ok->bank_transactions[0].type, "deposit");
 }
 
+// The check of the values names a refused value by the line its record
+// begins on: escaped line feeds inside texts do not count, carriage returns
+// before them do not either, and records of one line share it.
+TEST(SampleFormat, EachRecordKnowsTheLineItBeginsOn) {
+  const std::string text = R"({"meta":)" + kMeta + ",\r\n" +
+                           R"("contacts":[)" "\n\n"
+                           R"(["C1","A\nB","customer","1","x"], {"id":"C2","name":"B","type":"customer","phone":"2","address":"y"})"
+                           "\n"
+                           R"(],"products":[],"journals":[{"id":"J1","date":"d","description":"x","lines":[)"
+                           "\r\n"
+                           R"({"account":"1","debit":1,"credit":0},)"
+                           "\n"
+                           R"(  {"account":"2","debit":0,"credit":1}]}],"invoices":[],"bills":[],"bank_transactions":[]})";
+  auto read = read_sample_data(text);
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_EQ(read->contacts.size(), 2u);
+  EXPECT_EQ(read->contacts[0].line, 4u);
+  EXPECT_EQ(read->contacts[1].line, 4u);
+  ASSERT_EQ(read->journals.size(), 1u);
+  EXPECT_EQ(read->journals[0].line, 5u);
+  ASSERT_EQ(read->journals[0].lines.size(), 2u);
+  EXPECT_EQ(read->journals[0].lines[0].line, 6u);
+  EXPECT_EQ(read->journals[0].lines[1].line, 7u);
+}
+
 TEST(SampleFormat, EscapesAreResolvedInKeysAndValues) {
   auto read = read_sample_data(R"({"m\u0065ta":{"name":"Caf\u00e9 \ud83d\ude00","industry":"a\/b","period_start":"",)"
                                R"("period_end":"","description":"x\ny"})" +

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "core/cloud_config.h"
 #include "shell/http_stub.h"
+#include "support/gzip.h"
 #include "support/test_app.h"
 
 namespace bukira::commands {
@@ -110,6 +115,53 @@ TEST_F(FetchCloudOrgs, BodyCutShortIsParseError) {
   auto result = fetch_cloud_orgs_from(cloud.base_url(), "t");
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().message.starts_with("Parse error: ")) << result.error().message;
+}
+
+// A reply that would fill memory or hold the call for ever is refused at the
+// call's limits, in the user's words after the failure's usual prefix.
+TEST_F(FetchCloudOrgs, RepliesPastTheCapOrTheDeadlineAreRefused) {
+  using namespace std::chrono_literals;
+  std::string many = "[";
+  for (int i = 0; i < 2000; ++i) many += R"({"id":"o","name":"Toko","business_type":"dagang"},)";
+  many.back() = ']';
+  struct Case {
+    std::string name;
+    std::function<StubResponse()> reply;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"a list larger than the cap", [&] { return answer(200, "OK", many); },
+       "Parse error: jawaban server melebihi batas 64 KB"},
+      {"a small gzip reply that expands past the cap",
+       [&] {
+         StubResponse r = answer(200, "OK", testing::gzip("[" + std::string(8 << 20, ' ') + "]"));
+         r.headers = {{"Content-Encoding", "gzip"}};
+         return r;
+       },
+       "Parse error: jawaban server melebihi batas 64 KB"},
+      {"a reply trickled past the deadline",
+       [] {
+         StubResponse r = answer(200, "OK", "[" + std::string(60, ' ') + "]");
+         r.trickle = 100ms;
+         return r;
+       },
+       "Parse error: jawaban server tidak selesai dalam 2 detik"},
+      {"no answer before the deadline",
+       [] {
+         std::this_thread::sleep_for(3s);
+         return answer(200, "OK", "[]");
+       },
+       "Network error: jawaban server tidak selesai dalam 2 detik"},
+  };
+  net::HttpLimits limits = net::kCloudLimits;
+  limits.max_body_bytes = 64 << 10;
+  limits.deadline = 2s;
+  for (const auto& c : cases) {
+    HttpStub cloud([&](const StubRequest&) { return c.reply(); });
+    auto result = fetch_cloud_orgs_from(cloud.base_url(), "t", limits);
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error().message, c.expected) << c.name;
+  }
 }
 
 TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {

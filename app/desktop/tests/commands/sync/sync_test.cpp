@@ -12,7 +12,6 @@
 #include "command/encode.h"
 #include "command/json.h"
 #include "core/clock.h"
-#include "db/checkpoints.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
 #include "support/test_app.h"
@@ -385,13 +384,14 @@ TEST(ApplyRemoteChanges, ExportAppliedToAFreshInstallationGivesTheSameBooks) {
   EXPECT_EQ(target.count("SELECT SUM(debit_amount) - SUM(credit_amount) FROM journal_lines"), 0);
 }
 
-// A large pull's commit leaves the copy of its pages from the write-ahead log
-// into the database file to the connection's checkpoint worker. Until it is
-// done the log holds them: a copy of the folder taken meanwhile, as a crash
+// A large pull fills the journal's indexes whole, and leaves a log file no
+// larger than its limit once it has answered, though the whole pull went
+// through the log. A copy of the folder taken at that moment, as a crash
 // would leave it, opens with every record.
-TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheWorkerCopiesIt) {
+TEST(ApplyRemoteChanges, ALargePullLeavesItsIndexesWholeAndTheLogCutBack) {
   const auto dir = testing::make_temp_dir();
   const auto crashed = testing::make_temp_dir();
+  const auto log = dir / (std::string(db::kDatabaseFileName) + "-wal");
   {
     TestApp app(TestApp::ExistingFolder{dir}, parse_utc("2025-03-05T08:00:00"));
     const std::string org = app.create_org();
@@ -400,13 +400,15 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheWorkerCopiesIt) {
       account[a["code"].get<std::string>()] = a["id"].get<std::string>();
     }
     Json records = Json::array();
+    // Lines long enough for the pull to go past the log's limit.
+    const std::string note(2000, 'x');
     for (int i = 1; i <= 6000; ++i) {
       const std::string id = "pulled-" + std::to_string(i);
       Json lines = Json::array({{{"id", id + "-d"},
                                  {"account_id", account.at("1-1000")},
                                  {"debit_amount", i},
                                  {"credit_amount", 0},
-                                 {"description", nullptr}},
+                                 {"description", note}},
                                 {{"id", id + "-c"},
                                  {"account_id", account.at("4-1000")},
                                  {"debit_amount", 0},
@@ -421,23 +423,16 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheWorkerCopiesIt) {
                                 {"is_posted", 1},
                                 {"lines", lines}}));
     }
-    const auto file_before = std::filesystem::file_size(app.db_file());
-    // The engine settings the pull changes for its run and for building its
-    // indexes.
-    const std::vector<std::string> settings{"PRAGMA cache_size", "PRAGMA cache_spill", "PRAGMA threads",
-                                            "PRAGMA temp_store"};
-    std::vector<int64_t> settings_before;
-    for (const auto& setting : settings) settings_before.push_back(app.count(setting));
     auto result = app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
     EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[]})");
-    for (size_t i = 0; i < settings.size(); ++i) EXPECT_EQ(app.count(settings[i]), settings_before[i]) << settings[i];
     EXPECT_EQ(app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
     EXPECT_EQ(app.texts("SELECT group_concat(journal_entry_id, ' ') FROM (SELECT journal_entry_id FROM journal_lines "
                         "INDEXED BY idx_journal_lines_account_entry WHERE account_id = '" + account.at("4-1000") +
                         "' AND debit_amount = 0 AND credit_amount BETWEEN 2999 AND 3001)"),
               std::vector<std::string>{"pulled-2999 pulled-3000 pulled-3001"});
-    EXPECT_GT(std::filesystem::file_size(dir / (std::string(db::kDatabaseFileName) + "-wal")), 1000u * 4096)
-        << "the pages went to the log";
+    EXPECT_GT(std::filesystem::file_size(app.db_file()), static_cast<uintmax_t>(db::kLogSizeLimit))
+        << "the pull was larger than the log's limit";
+    EXPECT_LE(std::filesystem::file_size(log), static_cast<uintmax_t>(db::kLogSizeLimit));
 
     for (const auto& name : {std::string(db::kDatabaseFileName), std::string(db::kDatabaseFileName) + "-wal"}) {
       std::filesystem::copy_file(dir / name, crashed / name);
@@ -448,9 +443,6 @@ TEST(ApplyRemoteChanges, ALargePullIsKeptByTheLogUntilTheWorkerCopiesIt) {
       EXPECT_EQ(after_crash.count("SELECT COUNT(*) FROM journal_lines"), 12000);
       EXPECT_EQ(after_crash.count("SELECT SUM(debit_total) FROM account_month_totals"), 6000 * 6001 / 2);
     }
-
-    app.db().lock()->conn().background_checkpoints()->wait_until_idle();
-    EXPECT_GT(std::filesystem::file_size(app.db_file()), file_before) << "the worker copied the log back";
     app.ok("create_contact", {{"input", {{"organization_id", org}, {"name", "Ani"}, {"contact_type", "customer"}}}});
   }
   TestApp reopened(TestApp::ExistingFolder{dir});

@@ -9,10 +9,10 @@ namespace {
 
 const CallerInfo kMainPage{true, true, "main"};
 
-TEST(PermissionTable, GrantsExactly105OperationsEachOnceToTheMainWindowsOwnPages) {
+TEST(PermissionTable, GrantsExactly104OperationsEachOnceToTheMainWindowsOwnPages) {
   const PermissionTable table = main_window_permissions("https://api.bukira.id");
 
-  EXPECT_EQ(table.granted.size(), 105u);
+  EXPECT_EQ(table.granted.size(), 104u);
   std::map<std::string, int> per_plugin;
   for (const auto& [name, grants] : table.granted) {
     ASSERT_TRUE(name.starts_with("plugin:") && name.find('|') != std::string::npos) << name;
@@ -24,7 +24,7 @@ TEST(PermissionTable, GrantsExactly105OperationsEachOnceToTheMainWindowsOwnPages
     EXPECT_EQ(grants[0].scope_id.has_value(), name.starts_with("plugin:http|")) << name;
   }
   const std::map<std::string, int> expected{
-      {"app", 8},     {"event", 4},   {"image", 5},  {"menu", 22}, {"path", 8},  {"resources", 1}, {"tray", 12},
+      {"app", 7},     {"event", 4},   {"image", 5},  {"menu", 22}, {"path", 8},  {"resources", 1}, {"tray", 12},
       {"webview", 4}, {"window", 28}, {"dialog", 3}, {"http", 5},  {"shell", 1}, {"updater", 4}};
   EXPECT_EQ(per_plugin, expected);
   EXPECT_TRUE(table.denied.empty());
@@ -72,6 +72,8 @@ TEST(PermissionTable, DecidesByNameOriginFrameAndWindowLabel) {
       {"plugin:window|internal_toggle_maximize", kMainPage, true},
       {"plugin:webview|internal_toggle_devtools", kMainPage, true},
       {"plugin:resources|close", kMainPage, true},
+      {"plugin:app|version", kMainPage, true},
+      {"plugin:app|tauri_version", kMainPage, false},  // nothing provides or calls it
       {"plugin:shell|execute", kMainPage, false},
       {"plugin:shell|spawn", kMainPage, false},
       {"plugin:window|set_title", kMainPage, false},

@@ -120,5 +120,21 @@ TEST(DialogScript, RefusesAnswersOfTheWrongShapeAndKeepsTheEarlierOnes) {
   EXPECT_EQ(script.answer(MessageRequest{"Hapus?", std::nullopt, MessageKind::info, MessageButtons::ok}), false);
 }
 
+// The page's alerts are kept apart from the answered dialogs, whatever the
+// answers, and each is handed over once.
+TEST(DialogScript, KeepsThePagesAlertsWithTheirButtonsUntilTaken) {
+  DialogScript script;
+  ASSERT_TRUE(script.set_answers(Json{{"message", true}}));
+  script.record_alert(MessageRequest{"Gagal: Jumlah tidak valid: -5", "Bukira", MessageKind::info, MessageButtons::ok});
+  script.record_alert(MessageRequest{"Lanjut?", "Bukira", MessageKind::info, MessageButtons::ok_cancel});
+  EXPECT_EQ(script.calls(), Json::array());
+  ASSERT_TRUE(script.set_answers(Json::object()));
+  EXPECT_EQ(script.take_alerts(), Json::parse(R"([
+              {"message":"Gagal: Jumlah tidak valid: -5","title":"Bukira","kind":"info","buttons":"Ok","labels":["Tutup"]},
+              {"message":"Lanjut?","title":"Bukira","kind":"info","buttons":"OkCancel","labels":["Batal","OK"]}
+            ])"));
+  EXPECT_EQ(script.take_alerts(), Json::array());
+}
+
 }  // namespace
 }  // namespace bukira::shell

@@ -38,7 +38,7 @@ inline std::string public_key_setting(const SigningKey& key) {
 
 struct SignOptions {
   std::string algorithm = "ED";  // "ED" prehashed with BLAKE2b-512, "Ed" legacy
-  std::string trusted_comment = "timestamp:1700000000\tfile:bukira-0.3.0";
+  std::string trusted_comment = "timestamp:1700000000\tfile:bukira-0.3.0-linux-x86_64";
   const SigningKey* claimed_key = nullptr;  // whose key id the signature names (default: the signer's)
   std::string shown_comment;                // when set, replaces the signed trusted comment in the text
 };

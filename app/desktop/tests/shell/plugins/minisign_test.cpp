@@ -19,14 +19,32 @@ class Minisign : public ::testing::Test {
   MinisignPublicKey key_ = *parse_minisign_public_key(public_key_setting(signer_));
 };
 
-TEST_F(Minisign, AcceptsPrehashedAndLegacySignaturesAndReturnsTheTrustedComment) {
-  for (const char* algorithm : {"ED", "Ed"}) {
-    SignOptions options;
-    options.algorithm = algorithm;
-    auto verified = verify_minisign(package_, sign_package(signer_, package_, options), key_);
-    ASSERT_TRUE(verified) << algorithm << ": " << verified.error().message;
-    EXPECT_EQ(*verified, options.trusted_comment);
+TEST_F(Minisign, AcceptsThePrehashedAlgorithmOnlyAndReturnsTheTrustedComment) {
+  const SignOptions prehashed;
+  auto verified = verify_minisign(package_, sign_package(signer_, package_, prehashed), key_);
+  ASSERT_TRUE(verified) << verified.error().message;
+  EXPECT_EQ(*verified, prehashed.trusted_comment);
+
+  // A genuine signature by the legacy algorithm, over the package itself.
+  auto legacy = verify_minisign(package_, sign_package(signer_, package_, SignOptions{"Ed"}), key_);
+  ASSERT_FALSE(legacy);
+  EXPECT_EQ(legacy.error().message, "tanda tangan memakai algoritma lama (Ed) yang tidak diterima");
+}
+
+// A package hashed as it arrives, in pieces of any size, verifies as the whole.
+TEST_F(Minisign, APackageHashedInPiecesVerifiesAsAWhole) {
+  const std::string package = testing::fake_executable(std::string(100000, 'z') + "end");
+  auto signature = parse_minisign_signature(sign_package(signer_, package));
+  ASSERT_TRUE(signature) << signature.error().message;
+  for (size_t piece : {size_t{1}, size_t{7}, size_t{16384}, package.size()}) {
+    MinisignHash hash;
+    for (size_t at = 0; at < package.size(); at += piece) hash.update(std::string_view(package).substr(at, piece));
+    auto verified = verify_minisign_hash(hash.finish(), *signature, key_);
+    EXPECT_TRUE(verified) << piece << ": " << verified.error().message;
   }
+  MinisignHash short_by_one;
+  short_by_one.update(std::string_view(package).substr(0, package.size() - 1));
+  EXPECT_FALSE(verify_minisign_hash(short_by_one.finish(), *signature, key_));
 }
 
 TEST_F(Minisign, RefusesWhatTheKeyDidNotSign) {

@@ -148,6 +148,9 @@ TEST(FetchArgs, ReadsRequestAndRefusesFramingChanges) {
   EXPECT_EQ(request->method, "POST");
   EXPECT_EQ(request->headers, (net::HttpHeaders{{"X-A", "1"}}));
   EXPECT_EQ(request->body, "{}");
+  // The page's requests are held to the cloud calls' cap and deadline.
+  EXPECT_EQ(request->limits.max_body_bytes, net::kCloudLimits.max_body_bytes);
+  EXPECT_EQ(request->limits.deadline, net::kCloudLimits.deadline);
 
   auto pairs =
       read_fetch_args(Json{{"url", "u"}, {"headers", Json::array({Json::array({"A", "b"})})}}, "plugin:http|fetch");

@@ -285,9 +285,12 @@ class RouterUpdater : public Router {
   HttpStub cloud_{[this](const StubRequest& request) {
     if (request.target == "/package") return StubResponse{200, "OK", served_};
     if (no_content_) return StubResponse{204, "No Content", ""};
+    // Signed for this build's platform, whichever it is.
+    testing::SignOptions options;
+    options.trusted_comment = "file:" + package_file_name("0.3.0", updater_settings("", "").target);
     Json feed{{"version", version_},
               {"url", cloud_.base_url() + "/package"},
-              {"signature", testing::sign_package(signer_, new_)}};
+              {"signature", testing::sign_package(signer_, new_, options)}};
     return StubResponse{200, "OK", feed.dump()};
   }};
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "minisign_signer.h"
@@ -113,7 +115,8 @@ TEST(UpdaterFeed, UnreadableAnswersFailTheCheck) {
   for (const auto& [name, body] : cases) EXPECT_FALSE(read_feed_answer(body, settings)) << name;
 }
 
-// A stand-in update service: the feed at /update/<target>/<version>, the package at /bukira.
+// A stand-in update service: the feed at /update/<target>/<version>, the
+// package at /bukira; a download goes into a file beside `target_`.
 class UpdaterService : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,10 +126,28 @@ class UpdaterService : public ::testing::Test {
                 {"platforms", {{"linux-x86_64", {{"url", cloud_.base_url() + "/bukira"}, {"signature", signature_}}}}}};
       return StubResponse{200, "OK", body.dump()};
     };
+    write_file(target_, old_);
   }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   UpdaterSettings settings() const {
     return settings_for(cloud_.base_url() + "/update/{{target}}/{{current_version}}", public_key_setting(signer_));
+  }
+
+  // Downloads the offered package beside the target and installs it when it verifies.
+  Result<void> download_and_install(const UpdateInfo& update, const UpdaterSettings& with) {
+    BUKIRA_TRY_ASSIGN(auto file, PackageFile::beside(target_));
+    BUKIRA_TRY(download_verified_package(update, with, file));
+    return file.install();
+  }
+  size_t downloads() const {
+    auto requests = cloud_.requests();
+    return std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.target == "/bukira"; });
+  }
+  // The target as it was, and nothing left beside it.
+  void expect_untouched() const {
+    EXPECT_EQ(read_file(target_), old_);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   }
 
   std::function<StubResponse(const StubRequest&)> feed_;
@@ -134,6 +155,9 @@ class UpdaterService : public ::testing::Test {
   std::string package_ = testing::fake_executable("version 0.3.0");
   std::string served_package_ = package_;
   std::string signature_ = testing::sign_package(signer_, package_);
+  std::filesystem::path dir_ = make_temp_dir();
+  std::filesystem::path target_ = dir_ / "bukira";
+  std::string old_ = testing::fake_executable("version 0.2.9");
   HttpStub cloud_{[this](const StubRequest& request) {
     if (request.target == "/bukira") return StubResponse{200, "OK", served_package_};
     return feed_(request);
@@ -190,12 +214,12 @@ TEST_F(UpdaterService, WithoutAUsablePublicKeyNoUpdateIsAnnouncedAndTheFeedIsNot
   EXPECT_TRUE(cloud_.requests().empty());
 }
 
-TEST_F(UpdaterService, DownloadsWithOctetStreamAcceptAndVerifies) {
+TEST_F(UpdaterService, DownloadsWithOctetStreamAcceptVerifiesAndInstalls) {
   auto update = check_for_update(settings());
   ASSERT_TRUE(update && *update);
-  auto package = download_verified_package(**update, settings());
-  ASSERT_TRUE(package) << package.error().message;
-  EXPECT_EQ(*package, package_);
+  auto installed = download_and_install(**update, settings());
+  ASSERT_TRUE(installed) << installed.error().message;
+  EXPECT_EQ(read_file(target_), package_);
   auto requests = cloud_.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].target, "/bukira");
@@ -207,50 +231,125 @@ TEST_F(UpdaterService, RefusesTamperedPackageWrongKeyAndMissingKey) {
   ASSERT_TRUE(update && *update);
 
   served_package_ = testing::fake_executable("version 0.3.0 with something added");
-  EXPECT_FALSE(download_verified_package(**update, settings()));
+  auto tampered = download_and_install(**update, settings());
+  ASSERT_FALSE(tampered);
+  EXPECT_EQ(tampered.error().message, "Paket pembaruan ditolak: tanda tangan tidak cocok dengan paket");
+  expect_untouched();
   served_package_ = package_;
 
   auto stranger = testing::make_signing_key();
   auto other_key = settings();
   other_key.pubkey = public_key_setting(stranger);
-  EXPECT_FALSE(download_verified_package(**update, other_key));
+  EXPECT_FALSE(download_and_install(**update, other_key));
+  expect_untouched();
 
   for (const std::string& pubkey : {std::string(), std::string("garbage")}) {
     auto no_key = settings();
     no_key.pubkey = pubkey;
-    const size_t before = cloud_.requests().size();
-    EXPECT_FALSE(download_verified_package(**update, no_key));
-    EXPECT_EQ(cloud_.requests().size(), before) << "nothing is downloaded without a usable key";
+    const size_t before = downloads();
+    EXPECT_FALSE(download_and_install(**update, no_key));
+    EXPECT_EQ(downloads(), before) << "nothing is downloaded without a usable key";
+  }
+  expect_untouched();
+}
+
+// A genuine signature made for another build: the signed comment must name
+// the package of exactly the offered version for this platform's target, or
+// the package is refused before it is fetched.
+TEST_F(UpdaterService, RefusesAPackageWhoseSignedCommentNamesAnotherVersionOrPlatform) {
+  auto update = check_for_update(settings());
+  ASSERT_TRUE(update && *update);
+  const std::string refusal = "Paket pembaruan ditolak: tanda tangan tidak menyebut versi 0.3.0 untuk linux-x86_64";
+  for (const std::string comment : {
+           "timestamp:1690000000\tfile:bukira-0.2.5-linux-x86_64",
+           "timestamp:1690000000\tfile:bukira-0.3.0-beta.1-linux-x86_64",
+           "timestamp:1690000000\tfile:bukira-0.3.01-linux-x86_64",
+           "timestamp:1690000000\tfile:bukira-0.3.0-linux-aarch64",
+           "timestamp:1690000000\tfile:bukira-0.3.0-windows-x86_64",
+           "timestamp:1690000000\tfile:bukira-0.3.0",
+           "timestamp:1690000000\tfile:bukira-9.9.9-0.3.0-linux-x86_64",
+           "timestamp:1690000000\tfile:bukira-0.3.0-linux-x86_64.tar.gz",
+           "timestamp:1690000000\tfile:bukira_0.3.0_amd64.AppImage",
+           "timestamp:1690000000\tfile:bukira-0.3.0-linux-x86_64\tfile:bukira-0.3.0-linux-aarch64",
+           "bukira-0.3.0-linux-x86_64",
+           "timestamp:1690000000\tfile:",
+       }) {
+    testing::SignOptions options;
+    options.trusted_comment = comment;
+    (*update)->signature = testing::sign_package(signer_, package_, options);
+    auto refused = download_and_install(**update, settings());
+    ASSERT_FALSE(refused) << comment;
+    EXPECT_EQ(refused.error().message, refusal) << comment;
+  }
+  EXPECT_EQ(downloads(), 0u);
+  expect_untouched();
+
+  for (const std::string comment :
+       {"file:bukira-0.3.0-linux-x86_64", "timestamp:1690000000\tfile:bukira-0.3.0-linux-x86_64\thashed"}) {
+    testing::SignOptions options;
+    options.trusted_comment = comment;
+    (*update)->signature = testing::sign_package(signer_, package_, options);
+    auto installed = download_and_install(**update, settings());
+    EXPECT_TRUE(installed) << comment << ": " << installed.error().message;
   }
 }
 
-// A genuine signature of an older build, offered as the newer version: the
-// signed comment names another version (or none), so the package is refused.
-TEST_F(UpdaterService, RefusesAPackageWhoseSignedCommentNamesAnotherVersion) {
+// The signed comment of a version whose text contains another version.
+TEST(SignedFor, NamesOneVersionAndOneTargetOnly) {
+  EXPECT_FALSE(signed_for("timestamp:1\tfile:bukira-1.0.0-9.9.9-linux-x86_64", "9.9.9", "linux-x86_64"));
+  EXPECT_TRUE(signed_for("timestamp:1\tfile:bukira-1.0.0-9.9.9-linux-x86_64", "1.0.0-9.9.9", "linux-x86_64"));
+  EXPECT_EQ(package_file_name("0.3.0+build.7", "linux-aarch64"), "bukira-0.3.0+build.7-linux-aarch64");
+}
+
+// A signature by the legacy algorithm, however genuine, is refused without a download.
+TEST_F(UpdaterService, RefusesTheLegacySignatureAlgorithmBeforeFetching) {
   auto update = check_for_update(settings());
   ASSERT_TRUE(update && *update);
-  for (const std::string comment :
-       {"timestamp:1690000000\tfile:bukira-0.2.5", "timestamp:1690000000\tfile:bukira-0.3.0-beta.1",
-        "timestamp:1690000000\tfile:bukira-0.3.01", "timestamp:1690000000\tfile:bukira", "30.3.0"}) {
-    testing::SignOptions options;
-    options.trusted_comment = comment;
-    (*update)->signature = testing::sign_package(signer_, package_, options);
-    auto package = download_verified_package(**update, settings());
-    ASSERT_FALSE(package) << comment;
-    EXPECT_EQ(package.error().message, "Paket pembaruan ditolak: tanda tangan tidak menyebut versi 0.3.0") << comment;
+  testing::SignOptions legacy;
+  legacy.algorithm = "Ed";
+  (*update)->signature = testing::sign_package(signer_, package_, legacy);
+  auto refused = download_and_install(**update, settings());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "Paket pembaruan ditolak: tanda tangan memakai algoritma lama (Ed) yang tidak diterima");
+  EXPECT_EQ(downloads(), 0u);
+  expect_untouched();
+}
+
+// A package past the cap is refused as it arrives, genuine or not, and leaves
+// nothing on disk; one of exactly the cap installs.
+TEST_F(UpdaterService, APackagePastItsCapIsRefusedAsItArrives) {
+  auto update = check_for_update(settings());
+  ASSERT_TRUE(update && *update);
+  auto capped = settings();
+  capped.package_limit = 64 << 10;
+  for (const size_t size : {size_t{64 << 10} + 1, size_t{4} << 20}) {
+    package_ = testing::fake_executable(std::string(size - 4, 'x'));
+    served_package_ = package_;
+    (*update)->signature = testing::sign_package(signer_, package_);
+    auto refused = download_and_install(**update, capped);
+    ASSERT_FALSE(refused) << size;
+    EXPECT_EQ(refused.error().message, "Paket pembaruan tidak dapat diunduh: jawaban server melebihi batas 64 KB");
+    expect_untouched();
   }
-  for (const std::string comment : {"timestamp:1690000000\tfile:bukira_0.3.0_amd64.AppImage",
-                                    "file:bukira-0.3.0.tar.gz", "version:v0.3.0"}) {
-    testing::SignOptions options;
-    options.trusted_comment = comment;
-    (*update)->signature = testing::sign_package(signer_, package_, options);
-    EXPECT_TRUE(download_verified_package(**update, settings())) << comment;
-  }
+  package_ = testing::fake_executable(std::string((64 << 10) - 4, 'x'));
+  served_package_ = package_;
+  (*update)->signature = testing::sign_package(signer_, package_);
+  auto installed = download_and_install(**update, capped);
+  ASSERT_TRUE(installed) << installed.error().message;
+  EXPECT_EQ(read_file(target_), package_);
 }
 
 class InstallPackage : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  Result<void> install(const std::string& package, const std::filesystem::path& target) {
+    BUKIRA_TRY_ASSIGN(auto file, PackageFile::beside(target));
+    BUKIRA_TRY(file.write(package));
+    return file.install();
+  }
+
   std::filesystem::path dir_ = make_temp_dir();
   std::filesystem::path target_ = dir_ / "bukira";
 };
@@ -259,7 +358,7 @@ TEST_F(InstallPackage, ReplacesTheExecutableWithAnExecutableFileAndLeavesNoTempo
   write_file(target_, testing::fake_executable("old"));
   ::chmod(target_.c_str(), 0700);
   const std::string package = testing::fake_executable("new");
-  ASSERT_TRUE(install_package(package, target_));
+  ASSERT_TRUE(install(package, target_));
   EXPECT_EQ(read_file(target_), package);
   EXPECT_EQ(std::filesystem::status(target_).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
@@ -267,18 +366,23 @@ TEST_F(InstallPackage, ReplacesTheExecutableWithAnExecutableFileAndLeavesNoTempo
 
 TEST_F(InstallPackage, FailsClearlyAndChangesNothingWhenItCannot) {
   write_file(target_, testing::fake_executable("old"));
-  auto not_executable = install_package("PK\x03\x04 a zip", target_);
-  ASSERT_FALSE(not_executable);
-  EXPECT_EQ(read_file(target_), testing::fake_executable("old"));
+  for (const std::string& not_executable : {std::string("PK\x03\x04 a zip"), std::string("\x7f"
+                                                                                         "EL")}) {
+    auto refused = install(not_executable, target_);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "Paket pembaruan bukan berkas program (ELF)");
+    EXPECT_EQ(read_file(target_), testing::fake_executable("old"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "temporary file removed";
+  }
 
-  auto missing_folder = install_package(testing::fake_executable("new"), dir_ / "gone" / "bukira");
+  auto missing_folder = install(testing::fake_executable("new"), dir_ / "gone" / "bukira");
   ASSERT_FALSE(missing_folder);
   EXPECT_NE(missing_folder.error().message.find("tidak dapat ditulis"), std::string::npos)
       << missing_folder.error().message;
 
   // A folder where the rename cannot land: the target is a non-empty directory.
   std::filesystem::create_directories(dir_ / "busy" / "bukira" / "x");
-  ASSERT_FALSE(install_package(testing::fake_executable("new"), dir_ / "busy" / "bukira"));
+  ASSERT_FALSE(install(testing::fake_executable("new"), dir_ / "busy" / "bukira"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "busy"), {}), 1) << "temporary file removed";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);
 }

@@ -51,7 +51,7 @@ export function useAssets(organization: Organization | null) {
     const yes = await askYesNo(deleteQuestion(summary.asset.name), { title: 'Hapus Aset', kind: 'warning' });
     if (!yes) return;
     try {
-      await deleteFixedAsset(summary.asset.id);
+      await deleteFixedAsset(summary.asset.id, summary.asset.organization_id);
     } catch (error) {
       window.alert(`Gagal menghapus: ${error}`);
       return;

@@ -101,11 +101,15 @@ describe('journal list', () => {
 });
 
 describe('voiding', () => {
-  it('asks first, voids, queues a delete and reloads', async () => {
+  it('asks first, voids, queues the voided entry and its reversal, and reloads', async () => {
     bridge = baseBridge();
     const questions: Record<string, unknown>[] = [];
     bridge.on('plugin:dialog|message', dialogAnswering(true, questions));
-    bridge.on('delete_journal_entry', () => null);
+    bridge.on('delete_journal_entry', () => {
+      const reversal = entry(3, { source_type: 'reversal', source_id: 'je-2' });
+      bridge.on('list_journal_entries', () => [reversal, entry(2, { source_type: 'voided', is_voided: true }), entry(1)]);
+      return null;
+    });
     render(<JournalScreen />);
     const row = (await screen.findByText('Entri 2')).closest('tr')!;
     fireEvent.click(within(row).getByRole('button', { name: 'Batalkan' }));
@@ -116,8 +120,11 @@ describe('voiding', () => {
       message:
         'Batalkan jurnal #2 "Entri 2"?\n\nJurnal akan ditandai BATAL dan dibuat jurnal koreksi otomatis (reversal).\n\nAudit trail tetap tersimpan.',
     });
-    await waitFor(() => expect(bridge.argsOf('list_journal_entries')).toHaveLength(2));
-    expect(getSyncQueue()).toEqual([expect.objectContaining({ entity_type: 'journal_entry', entity_id: 'je-2', action: 'delete', data: {} })]);
+    await waitFor(() => expect(bridge.argsOf('list_journal_entries')).toHaveLength(3));
+    expect(getSyncQueue().map(({ entity_type, entity_id, action }) => [entity_type, entity_id, action])).toEqual([
+      ['journal_entry', 'je-2', 'create'],
+      ['journal_entry', 'je-3', 'create'],
+    ]);
   });
 
   it('changes nothing when the answer is No', async () => {

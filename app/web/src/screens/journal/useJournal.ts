@@ -2,7 +2,6 @@ import { useCallback, useEffect, useState } from 'react';
 import { useAppStore } from '../../store/appStore';
 import type { Organization } from '../../services/organization';
 import { deleteJournalEntry, listJournalEntries, type JournalEntry } from '../../services/journal';
-import { queueSync } from '../../services/sync';
 import { askYesNo } from '../../services/dialog';
 import { PAGE_SIZE, voidQuestion } from './journalRules';
 
@@ -39,8 +38,7 @@ export function useJournal(organization: Organization | null) {
     try {
       const yes = await askYesNo(voidQuestion(entry.entry_number, entry.description), { title: 'Batalkan Jurnal', kind: 'warning' });
       if (!yes) return;
-      await deleteJournalEntry(entry.id);
-      queueSync('journal_entry', entry.id, 'delete', {});
+      await deleteJournalEntry(entry.id, entry.organization_id);
     } catch (error) {
       window.alert(`Gagal: ${error}`);
       return;

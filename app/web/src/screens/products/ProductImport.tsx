@@ -13,10 +13,12 @@ import { NO_DATA_ROWS, downloadTemplate, hasDataRows, spreadsheetToCsv } from '.
 export function useProductImport(organization: Organization | null, reload: () => Promise<void>) {
   const [notice, setNotice] = useState('');
 
+  // Says the template was downloaded only once it was saved: a cancelled
+  // save dialog says nothing, and the window tells a failed save itself.
   const template = async () => {
+    setNotice('');
     try {
-      await downloadTemplate();
-      setNotice('Template berhasil diunduh. Isi data lalu import kembali.');
+      if ((await downloadTemplate()) === 'saved') setNotice('Template berhasil diunduh. Isi data lalu import kembali.');
     } catch (error) {
       setNotice(failureText(error));
     }

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import * as XLSX from '@e965/xlsx';
 import ProductsScreen from './ProductsScreen';
 import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
@@ -325,17 +325,35 @@ describe('import', () => {
 });
 
 describe('template', () => {
-  it('hands the workbook to the web view as a download and says what to do next', async () => {
-    const createObjectURL = vi.fn(() => 'blob:template');
-    Object.assign(URL, { createObjectURL, revokeObjectURL: vi.fn() });
+  // The window's save dialog ends each download of the page with `outcome`.
+  function downloadsEnding(outcome: string): string[] {
+    Object.assign(URL, { createObjectURL: vi.fn(() => 'blob:template'), revokeObjectURL: vi.fn() });
     const downloads: string[] = [];
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
       downloads.push(this.download);
+      setTimeout(() => window.dispatchEvent(new CustomEvent('bukira-download', { detail: outcome })));
     });
+    return downloads;
+  }
+
+  it('hands the workbook to the web view as a download and says what to do next once it is saved', async () => {
+    const downloads = downloadsEnding('saved');
     shop([]);
     fireEvent.click(await screen.findByRole('button', { name: /Template/ }));
     expect(await screen.findByText('Template berhasil diunduh. Isi data lalu import kembali.')).toBeInTheDocument();
     expect(downloads).toEqual(['template_produk.xlsx']);
-    expect(createObjectURL).toHaveBeenCalledTimes(1);
+  });
+
+  it.each(['cancelled', 'failed'])('says nothing when the save ends %s, and drops the notice of an earlier one', async (outcome) => {
+    downloadsEnding('saved');
+    shop([]);
+    fireEvent.click(await screen.findByRole('button', { name: /Template/ }));
+    await screen.findByText('Template berhasil diunduh. Isi data lalu import kembali.');
+    const downloads = downloadsEnding(outcome);
+    fireEvent.click(screen.getByRole('button', { name: /Template/ }));
+    await waitFor(() => expect(downloads).toEqual(['template_produk.xlsx']));
+    // The outcome arrives after the download has started.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 10)));
+    expect(screen.queryByRole('status')).toBeNull();
   });
 });

@@ -2,6 +2,7 @@
 // reading of a chosen file into the comma-separated text the back end takes.
 // SheetJS is loaded only when one of these runs, not with the page.
 import type { WorkBook } from '@e965/xlsx';
+import { nextDownloadOutcome, type DownloadOutcome } from '../../services/dialog';
 
 export const TEMPLATE_FILE = 'template_produk.xlsx';
 export const TEMPLATE_SHEET = 'Produk';
@@ -28,10 +29,14 @@ export async function buildTemplateWorkbook(): Promise<WorkBook> {
   return book;
 }
 
-// Hands the template to the web view as a file download.
-export async function downloadTemplate(): Promise<void> {
+// Hands the template to the web view as a file download; resolves with how
+// the window's save of it ended.
+export async function downloadTemplate(): Promise<DownloadOutcome> {
   const XLSX = await loadSheetJs();
-  XLSX.writeFile(await buildTemplateWorkbook(), TEMPLATE_FILE, { bookType: 'xlsx' });
+  const book = await buildTemplateWorkbook();
+  const ended = nextDownloadOutcome();
+  XLSX.writeFile(book, TEMPLATE_FILE, { bookType: 'xlsx' });
+  return ended;
 }
 
 type FileKind = 'xlsx' | 'xls' | 'text' | 'other';

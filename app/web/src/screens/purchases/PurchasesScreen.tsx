@@ -81,14 +81,14 @@ export default function PurchasesScreen() {
       .catch((error) => console.error('get_last_purchase_price failed', error));
   };
 
-  const save = () =>
-    book.save(
-      ({ lines, ...head }) => createBill({ ...head, category, is_paid: paid, lines }),
-      () => {
-        setCategory('expense');
-        setPaid(false);
-      },
-    );
+  const save = () => book.save(({ lines, ...head }) => createBill({ ...head, category, is_paid: paid, lines }));
+
+  // A new bill starts from the default category, not yet paid.
+  const openCreate = () => {
+    setCategory('expense');
+    setPaid(false);
+    book.openCreate();
+  };
 
   if (book.view === 'detail' && book.detail) {
     const { bill } = book.detail;
@@ -149,7 +149,7 @@ export default function PurchasesScreen() {
       numberOf={(bill) => bill.bill_number}
       page={book.page}
       onPage={book.setPage}
-      onNew={() => book.setView('create')}
+      onNew={openCreate}
       onOpen={(bill, forPayment) => void book.openDetail(bill, forPayment)}
     />
   );

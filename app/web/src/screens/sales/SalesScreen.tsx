@@ -100,7 +100,7 @@ export default function SalesScreen() {
       numberOf={(invoice) => invoice.invoice_number}
       page={book.page}
       onPage={book.setPage}
-      onNew={() => book.setView('create')}
+      onNew={book.openCreate}
       onOpen={(invoice, forPayment) => void book.openDetail(invoice, forPayment)}
     />
   );

@@ -1,8 +1,8 @@
-#include "command/text_limits.h"
+#include "core/text_limits.h"
 
 #include <array>
 
-namespace bukira::command {
+namespace bukira {
 
 namespace {
 
@@ -20,7 +20,7 @@ bool listed(const std::array<std::string_view, N>& keys, std::string_view key) {
   return false;
 }
 
-// Characters of valid UTF-8 text (the JSON reader lets no other through):
+// Characters of valid UTF-8 text (the JSON readers let no other through):
 // every byte that does not continue a sequence starts one.
 size_t characters(std::string_view text) {
   size_t count = 0;
@@ -42,4 +42,4 @@ std::optional<Error> overlong(std::string_view key, std::string_view text) {
   return Error{"Teks " + std::string(key) + " terlalu panjang (paling banyak " + limit->written + " karakter)"};
 }
 
-}  // namespace bukira::command
+}  // namespace bukira
