@@ -105,12 +105,14 @@ async function waitForDriver(port, child) {
   throw new Error('WebKitWebDriver did not start');
 }
 
-// Waits until the page document has loaded and the bridge handler exists.
+// Waits until the page document has loaded, the bridge handler exists and
+// the page is up: it has dropped the start-up calls' answers. Until then the
+// sign-in card's buttons do nothing.
 export async function waitForPage(driver, timeout = 20000) {
   await driver.wait(
     () =>
       driver.executeScript(
-        'return document.readyState === "complete" && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bukira);',
+        'return document.readyState === "complete" && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bukira) && !("__BUKIRA_STARTUP_CALLS__" in window);',
       ),
     timeout,
     'the application page did not load',

@@ -40,6 +40,12 @@ function takeStartupAnswer(cmd: string, argsText: string): Promise<string> | nul
   return index === -1 ? null : calls.splice(index, 1)[0].answer;
 }
 
+// Once the page is up: a start-up call's answer nobody took would be stale by
+// the time an identical call came.
+export function dropStartupAnswers(): void {
+  delete window.__BUKIRA_STARTUP_CALLS__;
+}
+
 export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   const handler = window.webkit?.messageHandlers?.bukira;
   if (!handler) {
