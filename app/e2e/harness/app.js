@@ -71,14 +71,15 @@ function withoutLoopbackProxy(env) {
 // An executor whose commands fail with the driver's and application's output
 // instead of waiting forever when the other side stops answering.
 class BoundedExecutor extends Executor {
-  constructor(client, logs) {
+  constructor(client, logs, commandLimitMs = COMMAND_LIMIT_MS) {
     super(client);
     this.logs = logs;
+    this.commandLimitMs = commandLimitMs;
   }
 
   execute(command) {
     const name = command.getName();
-    const limit = name === 'newSession' ? SESSION_LIMIT_MS : COMMAND_LIMIT_MS;
+    const limit = name === 'newSession' ? SESSION_LIMIT_MS : this.commandLimitMs;
     let timer;
     const expired = new Promise((resolve, reject) => {
       timer = setTimeout(() => {
@@ -147,8 +148,18 @@ export function invoke(driver, cmd, args = {}) {
  * options.wait     false to skip waiting for the page (default true).
  * options.binary   another build of the executable (default bukiraBin), for
  *                  a benchmark comparing two builds.
+ * options.commandLimitMs  the bound of every WebDriver command (default 60 s),
+ *                  for a benchmark of a build whose window stops answering
+ *                  for longer.
  */
-export async function startApp({ cloud, env = {}, prepare, wait = true, binary = bukiraBin } = {}) {
+export async function startApp({
+  cloud,
+  env = {},
+  prepare,
+  wait = true,
+  binary = bukiraBin,
+  commandLimitMs = COMMAND_LIMIT_MS,
+} = {}) {
   const root = await mkdtemp(path.join(tmpdir(), 'bukira-e2e-'));
   const dirs = {
     root,
@@ -197,7 +208,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true, binary =
     driver = {
       process: child,
       exited: new Promise((resolve) => child.once('exit', resolve)),
-      executor: new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log),
+      executor: new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log, commandLimitMs),
     };
     await waitForDriver(port, child);
   }

@@ -13,6 +13,15 @@ namespace bukira::shell {
 
 namespace {
 
+// The page's string of a text, read with its length from where it lies: no
+// search for its end and no copy of a whole book's text on the window's thread.
+JSCValue* string_value(JSCContext* context, std::string_view text) {
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  return value;
+}
+
 // Owns a reference to WebKit's reply object and to the script context the
 // message came in, and gives both back on the main thread, whichever thread
 // drops the last copy.
@@ -35,7 +44,7 @@ class PendingReply {
   // here and copying it into the page would cost the window's thread seconds
   // for a whole book.
   void resolve(const std::string& json_text) {
-    JSCValue* value = jsc_value_new_string(context_, json_text.c_str());
+    JSCValue* value = string_value(context_, json_text);
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -56,9 +65,11 @@ std::optional<std::string> text_member(JSCValue* message, const char* name,
   JSCValue* member = jsc_value_object_get_property(message, name);
   std::optional<std::string> text;
   if (jsc_value_is_string(member)) {
-    char* chars = jsc_value_to_string(member);
-    text = chars ? chars : "";
-    g_free(chars);
+    GBytes* bytes = jsc_value_to_string_as_bytes(member);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    text = std::string(data ? data : "", data ? size : 0);
+    g_bytes_unref(bytes);
   } else if (jsc_value_is_undefined(member)) {
     text = std::move(absent);
   }
