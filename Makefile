@@ -54,17 +54,25 @@ test-fuzz: deps
 	bash scripts/run-fuzz.sh 5 $(abspath $(FUZZ_BUILD)) $(JOBS)
 
 # The engine's benchmarks, then the first screen against its floor (a bare
-# GTK and WebKit window), each started on displays of their own.
+# GTK and WebKit window), each started on displays of their own, then the
+# window under the whole-book export and pull and a three-year report.
 # The flat-cost benchmarks also run on a book of a million entries (about
 # two minutes to build). The whole-book export and pull run first, in a
 # process of their own, as the application holds one book: beside the other
 # benchmarks' books, a million-entry one among them, the pull's memory comes
-# fresh from the system and it reads about a second slower.
+# fresh from the system and it reads about a second slower. They leave their
+# figures and their book in $(WINDOW_BENCH) for the window's benchmark, which
+# sets the window's times beside them.
 SYNC_BENCHES = ExportAllForSync|ApplyRemoteChanges
+WINDOW_BENCH := $(BUILD_DIR)/bench
 bench: build
-	$(BIN)/bukira_bench --benchmark_filter='$(SYNC_BENCHES)'
+	mkdir -p $(WINDOW_BENCH)
+	BUKIRA_BENCH_BOOK_OUT=$(abspath $(WINDOW_BENCH)/book) $(BIN)/bukira_bench --benchmark_filter='$(SYNC_BENCHES)' \
+	  --benchmark_out=$(abspath $(WINDOW_BENCH)/sync.json) --benchmark_out_format=json
 	BUKIRA_BENCH_MILLION=1 $(BIN)/bukira_bench --benchmark_filter='-$(SYNC_BENCHES)'
 	BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e run --silent bench:startup
+	BUKIRA_BIN=$(abspath $(BIN)/bukira) WINDOW_BOOK=$(abspath $(WINDOW_BENCH)/book) \
+	  WINDOW_RUNNER=$(abspath $(WINDOW_BENCH)/sync.json) npm --prefix app/e2e run --silent bench:window
 
 clean:
 	rm -rf $(BUILD_DIR) app/dist

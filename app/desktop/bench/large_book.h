@@ -77,9 +77,16 @@ class LargeBook {
 
   // A book of `entries` entries that no other benchmark writes to: for the
   // figures of a whole book, which the shared one's additions would inflate.
+  // With BUKIRA_BENCH_BOOK_OUT naming a folder, the one of the shared size is
+  // also written there once, as an application's data folder holds it
+  // (com.bukira.app/project_kestro.db, replacing what was there): the window's
+  // benchmark starts the real window on it.
   static LargeBook& untouched(int entries) {
     static Books books;
-    return made(books, entries);
+    auto& book = made(books, entries);
+    if (const char* out = std::getenv("BUKIRA_BENCH_BOOK_OUT"); out && entries == shared_entries())
+      book.write_once_into(std::filesystem::path(out) / app::kAppIdentifier);
+    return book;
   }
 
   // The book of `entries` entries (the shared one for its size).
@@ -214,7 +221,20 @@ class LargeBook {
     if (auto done = tx->commit(); !done) throw std::runtime_error(done.error().message);
   }
 
+  void write_once_into(const std::filesystem::path& folder) {
+    if (written_out_) return;
+    written_out_ = true;
+    std::filesystem::create_directories(folder);
+    const auto file = folder / db::kDatabaseFileName;
+    for (const char* companion : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + companion);
+    auto db = state_.db->lock();
+    if (!db) throw std::runtime_error(db.error().message);
+    if (auto done = db->conn().execute("VACUUM INTO ?1", file.string()); !done)
+      throw std::runtime_error(done.error().message);
+  }
+
   int entries_;
+  bool written_out_ = false;
   std::filesystem::path dir_;
   command::AppState state_;
   std::string org_;

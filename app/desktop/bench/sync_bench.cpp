@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -36,23 +37,30 @@ struct Folder {
     if (!db) throw std::runtime_error(db.error().message);
     state.db = std::move(db).value();
     state.ai = std::make_unique<ai::AiState>(ai::AiState{std::make_unique<ai::StubProvider>()});
-    // Tasks run off the caller's thread, as in the application.
+    // The book's calls run on a thread of their own and tasks off the
+    // caller's thread, as in the application.
     state.spawn = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
+    state.book_thread = std::make_unique<command::BookThread>();
   }
   ~Folder() {
+    state.book_thread.reset();
     state.db.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
 
-  // The arguments move into the call, as the window's bridge hands them over.
+  // The arguments move into the call, as the window's bridge hands them
+  // over, and the answer is waited for: as in the window, the book's thread
+  // frees them after it.
   std::string call(const std::string& name, command::Json args) {
-    std::string out, error;
-    command::Reply reply([&](std::string json) { out = std::move(json); },
-                         [&](std::string text) { error = std::move(text); });
+    auto answer = std::make_shared<std::promise<std::pair<bool, std::string>>>();
+    auto answered = answer->get_future();
+    command::Reply reply([answer](std::string json) { answer->set_value({true, std::move(json)}); },
+                         [answer](std::string text) { answer->set_value({false, std::move(text)}); });
     command::dispatch_command(state, command::CommandCall{name, std::move(args), false}, reply);
-    if (!error.empty()) throw std::runtime_error(name + ": " + error);
-    return out;
+    auto [ok, text] = answered.get();
+    if (!ok) throw std::runtime_error(name + ": " + text);
+    return text;
   }
 };
 

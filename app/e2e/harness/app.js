@@ -71,14 +71,15 @@ function withoutLoopbackProxy(env) {
 // An executor whose commands fail with the driver's and application's output
 // instead of waiting forever when the other side stops answering.
 class BoundedExecutor extends Executor {
-  constructor(client, logs) {
+  constructor(client, logs, commandLimitMs = COMMAND_LIMIT_MS) {
     super(client);
     this.logs = logs;
+    this.commandLimitMs = commandLimitMs;
   }
 
   execute(command) {
     const name = command.getName();
-    const limit = name === 'newSession' ? SESSION_LIMIT_MS : COMMAND_LIMIT_MS;
+    const limit = name === 'newSession' ? SESSION_LIMIT_MS : this.commandLimitMs;
     let timer;
     const expired = new Promise((resolve, reject) => {
       timer = setTimeout(() => {
@@ -105,25 +106,29 @@ async function waitForDriver(port, child) {
   throw new Error('WebKitWebDriver did not start');
 }
 
-// Waits until the page document has loaded and the bridge handler exists.
+// Waits until the page document has loaded, the bridge handler exists and
+// the page is up: it has dropped the start-up calls' answers. Until then the
+// sign-in card's buttons do nothing.
 export async function waitForPage(driver, timeout = 20000) {
   await driver.wait(
     () =>
       driver.executeScript(
-        'return document.readyState === "complete" && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bukira);',
+        'return document.readyState === "complete" && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bukira) && !("__BUKIRA_STARTUP_CALLS__" in window);',
       ),
     timeout,
     'the application page did not load',
   );
 }
 
-// Calls a command through the page's bridge exactly as the front-end does.
-// Resolves with { ok: true, value } or { ok: false, error } (the error text).
+// Calls a command through the page's bridge exactly as the front-end does:
+// the arguments go as JSON text, the reply comes as JSON text and is parsed
+// in the page. Resolves with { ok: true, value } or { ok: false, error } (the
+// error text).
 export function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const [cmd, args, done] = arguments;
-     window.webkit.messageHandlers.bukira.postMessage({ cmd, args }).then(
-       (value) => done({ ok: true, value }),
+     window.webkit.messageHandlers.bukira.postMessage({ cmd, args: JSON.stringify(args) }).then(
+       (reply) => done({ ok: true, value: JSON.parse(reply) }),
        (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));`,
     cmd,
     args,
@@ -141,8 +146,20 @@ export function invoke(driver, cmd, args = {}) {
  * options.prepare  async (dirs) => {}: runs before the first start, to place
  *                  files in dirs.dataHome, dirs.configHome, dirs.cacheHome, dirs.home.
  * options.wait     false to skip waiting for the page (default true).
+ * options.binary   another build of the executable (default bukiraBin), for
+ *                  a benchmark comparing two builds.
+ * options.commandLimitMs  the bound of every WebDriver command (default 60 s),
+ *                  for a benchmark of a build whose window stops answering
+ *                  for longer.
  */
-export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
+export async function startApp({
+  cloud,
+  env = {},
+  prepare,
+  wait = true,
+  binary = bukiraBin,
+  commandLimitMs = COMMAND_LIMIT_MS,
+} = {}) {
   const root = await mkdtemp(path.join(tmpdir(), 'bukira-e2e-'));
   const dirs = {
     root,
@@ -168,7 +185,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
   });
 
   const capabilities = new Map([
-    ['webkitgtk:browserOptions', { binary: bukiraBin, args: ['--automation'] }],
+    ['webkitgtk:browserOptions', { binary, args: ['--automation'] }],
   ]);
   // The last 64 KiB of what the drivers printed, and how much they printed in all.
   let log = '';
@@ -191,7 +208,7 @@ export async function startApp({ cloud, env = {}, prepare, wait = true } = {}) {
     driver = {
       process: child,
       exited: new Promise((resolve) => child.once('exit', resolve)),
-      executor: new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log),
+      executor: new BoundedExecutor(new HttpClient(`http://127.0.0.1:${port}`), () => log, commandLimitMs),
     };
     await waitForDriver(port, child);
   }

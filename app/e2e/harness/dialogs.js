@@ -24,7 +24,7 @@ async function automation(driver, message) {
   const answer = await driver.executeAsyncScript(
     `const [message, done] = arguments;
      window.webkit.messageHandlers.bukiraAutomation.postMessage(message).then(
-       (value) => done({ value }),
+       (reply) => done({ value: JSON.parse(reply) }),
        (error) => done({ error: error instanceof Error ? error.message : String(error) }));`,
     message,
   );

@@ -1,5 +1,6 @@
 // The command bridge: own commands reach the dispatcher, plug-in operations
-// the permission table, and every answer reaches the page unchanged.
+// the permission table, and every answer reaches the page unchanged. Arguments
+// and answers cross as JSON text.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -24,6 +25,47 @@ describe('the command bridge', { timeout: 120000 }, () => {
     const accounts = await app.invoke('list_accounts', { organizationId: created.value.id });
     assert.equal(accounts.ok, true);
     assert.equal(accounts.value.length, 20);
+  });
+
+  test('texts cross both ways unchanged: quotes, line breaks, accents and signs outside the basic plane', async () => {
+    const organization = await app.invoke('get_organization', {});
+    assert.equal(organization.ok, true, organization.error);
+    const name = 'Warung "Bu Sri" \\ cabang\nPasar Baru — Ñandú 🍜';
+    const created = await app.invoke('create_contact', {
+      input: { organization_id: organization.value.id, name, contact_type: 'customer', address: 'Jl. Melati\t12' },
+    });
+    assert.equal(created.ok, true, created.error);
+    assert.equal(created.value.name, name);
+    assert.equal(created.value.address, 'Jl. Melati\t12');
+    const listed = await app.invoke('list_contacts', { organizationId: organization.value.id, search: 'Ñandú' });
+    assert.deepEqual(
+      listed.value.map((contact) => contact.name),
+      [name],
+    );
+  });
+
+  test('the own commands are answered in the order the page sent them', async () => {
+    const organizationId = (await app.invoke('get_organization', {})).value.id;
+    const answers = await app.driver.executeAsyncScript(
+      `const [organizationId, done] = arguments;
+       const order = [];
+       const post = (label, cmd, args) => window.webkit.messageHandlers.bukira
+         .postMessage({ cmd, args: JSON.stringify(args) })
+         .then((reply) => order.push([label, JSON.parse(reply)]), (error) => order.push([label, error.message]));
+       const calls = [];
+       for (let i = 0; i < 8; i++) {
+         calls.push(post('create', 'create_contact',
+           { input: { organization_id: organizationId, name: 'Pelanggan Urut ' + i, contact_type: 'customer' } }));
+         calls.push(post('count', 'list_contacts', { organizationId, search: 'Pelanggan Urut' }));
+       }
+       Promise.all(calls).then(() => done(order));`,
+      organizationId,
+    );
+    // Each list was read after the writes sent before it, and before those sent after it.
+    assert.deepEqual(
+      answers.map(([label, value]) => (label === 'create' ? value.name : value.length)),
+      [0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8].map((n, i) => (i % 2 ? n : 'Pelanggan Urut ' + n)),
+    );
   });
 
   test('failures reach the page as the error text, unchanged', async () => {
@@ -56,18 +98,22 @@ describe('the command bridge', { timeout: 120000 }, () => {
       `const done = arguments[0];
        const post = (message) => window.webkit.messageHandlers.bukira.postMessage(message)
          .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: error.message ?? String(error) }));
-       Promise.all([post('get_organization'), post({ args: {} }), post({ cmd: 42 }), post(null)]).then(done);`,
+       Promise.all([
+         post('get_organization'), post({ args: '{}' }), post({ cmd: 42 }), post(null),
+         post({ cmd: 'get_organization', args: {} }), post({ cmd: 'list_accounts', args: '{"organizationId":' }),
+         post({ cmd: 'plugin:app|version', args: 'teks' }),
+       ]).then(done);`,
     );
-    for (const answer of answers) {
-      assert.deepEqual(answer, { ok: false, error: 'invalid command message: expected an object with a text `cmd`' });
-    }
+    const notACall = { ok: false, error: 'invalid command message: expected an object with a text `cmd`' };
+    const notJson = { ok: false, error: 'invalid command message: expected the arguments as JSON text' };
+    assert.deepEqual(answers, [notACall, notACall, notACall, notACall, notJson, notJson, notJson]);
   });
 
   test('calls made at the same time each get their own answer', async () => {
     const answers = await app.driver.executeAsyncScript(
       `const done = arguments[0];
-       const post = (cmd, args) => window.webkit.messageHandlers.bukira.postMessage({ cmd, args })
-         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: error.message }));
+       const post = (cmd, args) => window.webkit.messageHandlers.bukira.postMessage({ cmd, args: JSON.stringify(args) })
+         .then((reply) => ({ ok: true, value: JSON.parse(reply) }), (error) => ({ ok: false, error: error.message }));
        Promise.all(Array.from({ length: 20 }, (_, i) => post(i % 2 ? 'get_organization' : 'nosuch' + i, {}))).then(done);`,
     );
     answers.forEach((answer, i) => {
@@ -109,8 +155,8 @@ describe('the asynchronous command', { timeout: 120000 }, () => {
     const answers = await app.driver.executeAsyncScript(
       `const [token, cloudUrl, done] = arguments;
        const order = [];
-       const post = (cmd, args) => window.webkit.messageHandlers.bukira.postMessage({ cmd, args })
-         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: error.message }));
+       const post = (cmd, args) => window.webkit.messageHandlers.bukira.postMessage({ cmd, args: JSON.stringify(args) })
+         .then((reply) => ({ ok: true, value: JSON.parse(reply) }), (error) => ({ ok: false, error: error.message }));
        const orgs = post('fetch_cloud_orgs', { token }).then((answer) => { order.push('fetch_cloud_orgs'); return answer; });
        const own = post('get_organization', {}).then((answer) => { order.push('get_organization'); return answer; });
        own.then(() => fetch(cloudUrl + '/release'));

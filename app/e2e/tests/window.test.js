@@ -116,7 +116,7 @@ describe('the main window', { timeout: 120000 }, () => {
          'const report = (result) => parent.postMessage({ probe: "bridge", result }, "*");' +
          'const bridge = window.webkit?.messageHandlers?.bukira;' +
          'if (!bridge) report("no bridge");' +
-         'else bridge.postMessage({ cmd: "create_organization", args: { input: { name: "Asing", business_type: "dagang" } } })' +
+         'else bridge.postMessage({ cmd: "create_organization", args: JSON.stringify({ input: { name: "Asing", business_type: "dagang" } }) })' +
          '  .then((value) => report("answered"), (error) => report("refused: " + (error.message ?? error)));' +
          '</' + 'script>';
        document.body.appendChild(frame);`,

@@ -9,17 +9,20 @@
   var bridge = handlers && handlers.bukira;
   if (!bridge) return;
   var calls = [];
+  // Arguments and answers cross as JSON text, as services/bridge.ts sends them.
   function send(cmd, args) {
-    var answer = bridge.postMessage({ cmd: cmd, args: args });
+    var text = JSON.stringify(args);
+    var answer = bridge.postMessage({ cmd: cmd, args: text });
     // A refusal is the taker's to handle; until taken it is no page error.
     answer.catch(function () {});
-    calls.push({ cmd: cmd, args: JSON.stringify(args), answer: answer });
+    calls.push({ cmd: cmd, args: text, answer: answer });
     return answer;
   }
   window.__BUKIRA_STARTUP_CALLS__ = calls;
   send('plugin:secrets|get', { key: 'bukira-token' });
   send('get_organization', {}).then(
-    function (organization) {
+    function (reply) {
+      var organization = JSON.parse(reply);
       if (organization && typeof organization.id === 'string') send('list_accounts', { organizationId: organization.id });
     },
     function () {},

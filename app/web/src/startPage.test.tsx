@@ -9,7 +9,8 @@ import { apiLogout, readStoredUser } from './services/cloudAccount';
 import { stopBackgroundSync } from './services/sync';
 import { startPage } from './startPage';
 import { initialAppState, useAppStore } from './store/appStore';
-import { installFakeBridge, testOrganization } from './test/bridgeFake';
+import { invoke, type StartupCall } from './services/bridge';
+import { installFakeBridge, sendStartupCalls, testOrganization } from './test/bridgeFake';
 import { TEST_CLOUD } from './test/cloudSignIn';
 
 let root: Root | null = null;
@@ -32,10 +33,11 @@ const typeBefore = (id: string, text: string) => {
   field(id).dispatchEvent(new Event('input', { bubbles: true }));
 };
 
-// The page's script loads (the store reads browser storage) and starts.
-async function start(organization: typeof testOrganization | null = null) {
+// The window sends the start-up calls, then the page's script loads (the
+// store reads browser storage) and starts.
+async function start(organization: typeof testOrganization | null = null, moreStartupCalls: StartupCall[] = []) {
   useAppStore.setState(initialAppState());
-  installFakeBridge({
+  const bridge = installFakeBridge({
     'plugin:secrets|get': () => null,
     'plugin:secrets|set': () => null,
     'plugin:updater|check': () => null,
@@ -43,9 +45,12 @@ async function start(organization: typeof testOrganization | null = null) {
     list_accounts: () => [],
     run_scheduled_transactions: () => '',
   });
+  sendStartupCalls();
+  window.__BUKIRA_STARTUP_CALLS__!.push(...moreStartupCalls);
   root = await act(() => startPage(document.getElementById('root')!));
-  // Up once the kept input has been carried out.
-  await waitFor(() => expect(window.__BUKIRA_EARLY_INPUT__).toBeUndefined());
+  // Up once the start-up calls' answers are dropped.
+  await waitFor(() => expect(window.__BUKIRA_STARTUP_CALLS__).toBeUndefined());
+  return bridge;
 }
 
 // The cloud's sign-in, answering every request as a signed-in Sari.
@@ -67,7 +72,7 @@ afterEach(() => {
   root = null;
   stopBackgroundSync();
   document.body.innerHTML = '';
-  delete window.__BUKIRA_EARLY_INPUT__;
+  delete window.__BUKIRA_STARTUP_CALLS__;
   delete window.webkit;
   delete window.__BUKIRA_CONFIG__;
   apiLogout();
@@ -91,8 +96,6 @@ describe('the first screen chosen before the page script runs', () => {
       loadDocument(shown);
       const card = document.documentElement.dataset.firstScreen === 'signin';
       expect(card).toBe(readStoredUser() === null);
-      // Clicks are kept exactly while the card waits for the page's script.
-      expect(window.__BUKIRA_EARLY_INPUT__ !== undefined).toBe(card);
     },
   );
 
@@ -147,46 +150,43 @@ describe('the document sign-in card', () => {
   it.each([
     ['the main button clicked', () => fireEvent.click(document.querySelector('.btn-primary')!)],
     ['Enter in the password', () => fireEvent.keyDown(field('signin-password'), { key: 'Enter' })],
-  ])('signs in once with what was typed before the script ran, %s', async (_, send) => {
+  ])('keeps what was typed before the script ran, and signs in once, %s after it took the card over only', async (_, send) => {
     loadDocument();
     typeBefore('signin-email', 'sari@toko.id');
     typeBefore('signin-password', 'rahasia1');
     send();
     await start();
+    const signIns = () => cloud.mock.calls.filter(([url]) => String(url).endsWith('/auth/login'));
+    expect(signIns()).toEqual([]);
+    expect(useAppStore.getState().user).toBeNull();
+
+    send();
     await waitFor(() => expect(useAppStore.getState().user).toEqual({ name: 'Sari' }));
-    const signIns = cloud.mock.calls.filter(([url]) => String(url).endsWith('/auth/login'));
-    expect(signIns.map(([, init]) => JSON.parse((init as RequestInit).body as string))).toEqual([
+    expect(signIns().map(([, init]) => JSON.parse((init as RequestInit).body as string))).toEqual([
       { email: 'sari@toko.id', password: 'rahasia1' },
     ]);
     expect(pageErrors).toEqual([]);
   });
 
-  it('keeps a tab chosen and a shortcut pressed before the script ran', async () => {
+  it('does nothing for a tab chosen or a shortcut pressed before the script ran', async () => {
     loadDocument();
-    typeBefore('signin-email', 'sari@toko.id');
     fireEvent.click(screen.getByRole('tab', { name: 'Daftar' }));
     fireEvent.keyDown(document.body, { key: '5', ctrlKey: true });
     await start(testOrganization);
-    expect(screen.getByRole('tab', { name: 'Daftar' })).toHaveAttribute('aria-selected', 'true');
-    typeBefore('signin-name', 'Sari');
-    expect(field('signin-email').value).toBe('sari@toko.id');
-    expect(useAppStore.getState().activePage).toBe('reports');
+    expect(screen.getByRole('tab', { name: 'Masuk' })).toHaveAttribute('aria-selected', 'true');
+    expect(useAppStore.getState().activePage).toBe(initialAppState().activePage);
   });
 
-  it('once taken over, still keeps the window-wide shortcuts until the page is up, and nothing after', () => {
+  it('starts a sign-in card drawn later empty, not with what was typed into the first', async () => {
     loadDocument();
-    const early = window.__BUKIRA_EARLY_INPUT__!;
-    const kept = () => early.actions.map((action) => ('key' in action ? `${action.key} on ${action.target.tagName}` : 'click'));
-    early.closed = true; // the page's script has taken the card over
+    typeBefore('signin-email', 'sari@toko.id');
+    typeBefore('signin-password', 'rahasia1');
+    await start();
     fireEvent.click(document.querySelector('.btn-primary')!);
-    fireEvent.keyDown(field('signin-password'), { key: 'Enter' });
-    fireEvent.keyDown(field('signin-email'), { key: 'n', ctrlKey: true });
-    fireEvent.keyDown(document.body, { key: '5', ctrlKey: true });
-    fireEvent.keyDown(document.body, { key: 'x' });
-    expect(kept()).toEqual(['5 on BODY']);
-    early.ended = true; // the page is up and answers its shortcuts itself
-    fireEvent.keyDown(document.body, { key: '6', metaKey: true });
-    expect(kept()).toEqual(['5 on BODY']);
+    await waitFor(() => expect(useAppStore.getState().user).toEqual({ name: 'Sari' }));
+    act(() => useAppStore.getState().logout());
+    expect(await screen.findByLabelText('Email')).toHaveValue('');
+    expect(screen.getByLabelText('Password')).toHaveValue('');
   });
 
   it('is not shown to a stored user, who sees the start-up screen until the first screen', async () => {
@@ -196,5 +196,17 @@ describe('the document sign-in card', () => {
     await start(testOrganization);
     expect(document.getElementById('signin-email')).toBeNull();
     expect(document.getElementById('startup-splash')).toBeNull();
+  });
+});
+
+describe('the start-up calls', () => {
+  it('hand no answer to a call made once the page is up', async () => {
+    loadDocument();
+    // One the page's start does not make, its answer already in.
+    const bridge = await start(null, [
+      { cmd: 'list_accounts', args: '{"organizationId":"o"}', answer: Promise.resolve('["early"]') },
+    ]);
+    bridge.on('list_accounts', () => ['fresh']);
+    await expect(invoke('list_accounts', { organizationId: 'o' })).resolves.toEqual(['fresh']);
   });
 });

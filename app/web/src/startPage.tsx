@@ -4,18 +4,24 @@
 // document already shows (screens/signin/carriedCard.ts) instead of drawing
 // it again; any other start draws over the start-up screen, with its effects
 // run at once, so the first screen takes its place before the next paint.
+// Once the first drawing is in, the page is up: answers of start-up calls
+// nobody took are dropped, so that no later call receives them.
 import { StrictMode, useEffect } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, hydrateRoot, type Root } from 'react-dom/client';
 import App from './App';
-import { adoptCarriedCard, carriedSignInCard, replayEarlyInput } from './screens/signin/carriedCard';
+import { adoptCarriedCard, carriedSignInCard, releaseCarriedCard } from './screens/signin/carriedCard';
+import { dropStartupAnswers } from './services/bridge';
 import { loadStoredToken } from './services/cloudAccount';
 import { captureStartupConfig } from './services/config';
 import { useAppStore } from './store/appStore';
 
-// After the first drawing's effects (the page's key listener among them).
-function EarlyInput() {
-  useEffect(() => replayEarlyInput(), []);
+// After the first drawing's effects.
+function PageUp() {
+  useEffect(() => {
+    releaseCarriedCard();
+    dropStartupAnswers();
+  }, []);
   return null;
 }
 
@@ -29,7 +35,7 @@ function draw(container: HTMLElement): Root {
       container,
       <StrictMode>
         <App />
-        <EarlyInput />
+        <PageUp />
       </StrictMode>,
     );
   }
@@ -38,6 +44,7 @@ function draw(container: HTMLElement): Root {
     root.render(
       <StrictMode>
         <App />
+        <PageUp />
       </StrictMode>,
     ),
   );

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ai/provider.h"
+#include "command/book_thread.h"
 #include "core/cloud_config.h"
 #include "db/db_state.h"
 
@@ -17,6 +18,11 @@ struct AppState {
   // Runs a task off the calling thread (the asynchronous command). The default
   // starts a detached thread.
   std::function<void(std::function<void()>)> spawn;
+  // Where the calls that need the book run, one after another, when the
+  // application has opened it; without it they run on the caller's thread.
+  // Declared last, so that it ends, its call under way finished, before the
+  // connection closes.
+  std::unique_ptr<BookThread> book_thread;
 };
 
 }  // namespace bukira::command

@@ -41,7 +41,30 @@ struct CommandRow {
   // The file a call names, decoded exactly as the body's argument is; null for
   // a command that takes no path.
   std::optional<FileArgument> (*file)(const CommandCall& call) = nullptr;
+  // Whether the body takes the book (DbState): such a call runs on the book's
+  // thread when the application has one.
+  bool needs_book = false;
 };
+
+// A call as the window receives it: the arguments are still the page's JSON
+// text, read where the command runs (a whole-book pull's on the book's thread).
+struct CallText {
+  std::string name;
+  std::string args;
+};
+
+// Decides whether a call's body may run, once its arguments are read: nothing,
+// or the refusal the call gets instead (the window's check of a file's path).
+// What it throws refuses the call with the exception's text.
+using Admission = std::function<std::optional<std::string>(const CommandCall& call)>;
+
+// The refusal of arguments that are not JSON text.
+inline constexpr std::string_view kArgumentsNotJson = "invalid command message: expected the arguments as JSON text";
+
+// The arguments of a call read from the page's JSON text, or the refusal the
+// call gets: kArgumentsNotJson, or JsonTooDeep's text for arguments nested
+// deeper than kMaxArgumentDepth.
+Result<Json> read_arguments_text(std::string_view text);
 
 // The fixed table of every command the back-end answers.
 std::span<const CommandRow> command_table();
@@ -52,11 +75,20 @@ std::span<const CommandRow> command_table();
 std::optional<FileArgument> file_argument(const CommandCall& call);
 std::optional<FileArgument> file_argument(std::span<const CommandRow> table, const CommandCall& call);
 
-// Dispatches one call. Returns false, without replying, when the name matches
-// no command; the bridge then answers with command_not_found().
+// Dispatches one call. A command that needs the book runs on the state's book
+// thread, after every call handed to it before, when the state has one; any
+// other command, and every command of a state without that thread, runs at
+// once on the calling thread. Returns false, without replying, when the name
+// matches no command; the bridge then answers with command_not_found().
 bool dispatch_command(AppState& state, CommandCall call, Reply reply);
+// The same for a call whose arguments are JSON text: they are read, and
+// `admit` asked, where the command runs. Arguments that are not JSON text are
+// refused with kArgumentsNotJson, nested too deeply with JsonTooDeep's text.
+bool dispatch_command(AppState& state, CallText call, Reply reply, Admission admit = {});
 // The same against another table (tests).
 bool dispatch_command(std::span<const CommandRow> table, AppState& state, CommandCall call, Reply reply);
+bool dispatch_command(std::span<const CommandRow> table, AppState& state, CallText call, Reply reply,
+                      Admission admit = {});
 
 // Reads one argument of a call: the decoded value, or the argument error text.
 template <class T>
@@ -135,6 +167,9 @@ struct Invoker {
   using Params = typename Sig::params;
   static constexpr size_t kStates = SharedStateCount<Params>::value;
   static constexpr size_t kArgs = std::tuple_size_v<Params> - kStates;
+  static constexpr bool kNeedsBook = []<size_t... S>(std::index_sequence<S...>) {
+    return (std::is_same_v<std::decay_t<std::tuple_element_t<S, Params>>, db::DbState> || ...);
+  }(std::make_index_sequence<kStates>{});
   static_assert(kArgs == sizeof...(Keys), "one key per decoded argument");
   static constexpr std::array<std::string_view, sizeof...(Keys)> kKeys{Keys.view()...};
 
@@ -236,7 +271,7 @@ struct Invoker {
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow command() {
   using Invoker = detail::Invoker<Body, Name, Keys...>;
-  return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments};
+  return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments, nullptr, Invoker::kNeedsBook};
 }
 
 // Rows for the commands that read or write the file named by their last
@@ -246,19 +281,20 @@ template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow reads_file() {
   using Invoker = detail::Invoker<Body, Name, Keys...>;
   return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments,
-                    &Invoker::template file_argument<FileUse::read>};
+                    &Invoker::template file_argument<FileUse::read>, Invoker::kNeedsBook};
 }
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow writes_file() {
   using Invoker = detail::Invoker<Body, Name, Keys...>;
   return CommandRow{Name.view(), &Invoker::run, &Invoker::read_arguments,
-                    &Invoker::template file_argument<FileUse::write>};
+                    &Invoker::template file_argument<FileUse::write>, Invoker::kNeedsBook};
 }
 
 // A row for the asynchronous command: the call is answered from a task.
 template <auto Body, FixedString Name, FixedString... Keys>
 constexpr CommandRow async_command() {
   using Invoker = detail::Invoker<Body, Name, Keys...>;
+  static_assert(!Invoker::kNeedsBook, "the asynchronous command's task never touches the book");
   return CommandRow{Name.view(), &Invoker::spawn, &Invoker::read_arguments};
 }
 

@@ -58,6 +58,8 @@ Result<void> setup_state(command::AppState& state, const std::filesystem::path& 
   auto db = db::init_database(data_dir);
   if (!db) return Error{"failed to initialize database: " + db::error_to_string(std::move(db).error())};
   state.db = std::move(db).value();
+  // From here every call that needs the book runs on its own thread, in order.
+  state.book_thread = std::make_unique<command::BookThread>();
   std::optional<std::string> url;
   if (const char* value = std::getenv("KESTRO_API_URL")) url = value;
   state.ai = std::make_unique<ai::AiState>(ai::AiState{choose_ai_provider(url)});

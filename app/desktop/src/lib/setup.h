@@ -32,8 +32,9 @@ std::string redact_url(std::string_view url);
 // Called by setup_state.
 void keep_freed_memory();
 
-// Opens the database in `data_dir` and picks the provider from the environment,
-// storing both in `state`. Fails with the fatal start-up message.
+// Opens the database in `data_dir`, starts the thread its calls run on and
+// picks the provider from the environment, storing them in `state`. Fails
+// with the fatal start-up message.
 Result<void> setup_state(command::AppState& state, const std::filesystem::path& data_dir);
 
 }  // namespace bukira::app

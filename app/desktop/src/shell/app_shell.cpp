@@ -470,6 +470,10 @@ void AppShell::wait_for_setup() {
   if (setup_thread_.joinable()) setup_thread_.join();
 }
 
+void AppShell::close_book() {
+  if (state_.book_thread) state_.book_thread->close();
+}
+
 void AppShell::stop(int code) {
   exit_code_ = code;
   if (gtk_main_level() > 0) gtk_main_quit();

@@ -48,6 +48,10 @@ class AppShell final : public PluginHost {
   void start_setup();
   // Waits for the setup hook to end (after the main loop has ended).
   void wait_for_setup();
+  // After the main loop has ended, when the window is gone and the bridge
+  // takes no more calls: lets the call under way on the book finish and
+  // commit, drops those not begun, and ends the book's thread.
+  void close_book();
 
   // The process's exit status once the main loop has ended.
   int exit_code() const { return exit_code_; }

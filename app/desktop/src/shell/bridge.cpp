@@ -1,15 +1,26 @@
 #include "shell/bridge.h"
 
 #include <memory>
+#include <optional>
 
 #include "command/describe.h"
 #include "command/dispatch.h"
+#include "core/utf8.h"
 #include "shell/main_thread.h"
 #include "shell/origin.h"
 
 namespace bukira::shell {
 
 namespace {
+
+// The page's string of a text, read with its length from where it lies: no
+// search for its end and no copy of a whole book's text on the window's thread.
+JSCValue* string_value(JSCContext* context, std::string_view text) {
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  return value;
+}
 
 // Owns a reference to WebKit's reply object and to the script context the
 // message came in, and gives both back on the main thread, whichever thread
@@ -29,16 +40,13 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  // Main thread only.
+  // Main thread only. The page parses the text itself: building the value
+  // here and copying it into the page would cost the window's thread seconds
+  // for a whole book.
   void resolve(const std::string& json_text) {
-    JSCValue* value = jsc_value_new_from_json(context_, json_text.c_str());
-    if (value && !jsc_context_get_exception(context_)) {
-      webkit_script_message_reply_return_value(reply_, value);
-    } else {
-      jsc_context_clear_exception(context_);
-      webkit_script_message_reply_return_error_message(reply_, "the reply is not valid JSON");
-    }
-    if (value) g_object_unref(value);
+    JSCValue* value = string_value(context_, json_text);
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
   }
   void reject(const std::string& error_text) {
     webkit_script_message_reply_return_error_message(reply_, error_text.c_str());
@@ -48,6 +56,26 @@ class PendingReply {
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
 };
+
+// The text of a message's member: `absent` when the message has no such
+// member, nullopt when the message is no object or the member no text.
+std::optional<std::string> text_member(JSCValue* message, const char* name,
+                                       std::optional<std::string> absent = std::nullopt) {
+  if (!jsc_value_is_object(message)) return std::nullopt;
+  JSCValue* member = jsc_value_object_get_property(message, name);
+  std::optional<std::string> text;
+  if (jsc_value_is_string(member)) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(member);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    text = std::string(data ? data : "", data ? size : 0);
+    g_bytes_unref(bytes);
+  } else if (jsc_value_is_undefined(member)) {
+    text = std::move(absent);
+  }
+  g_object_unref(member);
+  return text;
+}
 
 }  // namespace
 
@@ -63,6 +91,12 @@ command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* contex
   auto pending = std::make_shared<PendingReply>(reply, context);
   return command::Reply(
       [pending](std::string json_text) {
+        // Checked on the answering thread, off the window's for a book's call:
+        // the page would read text that is not UTF-8 as no text at all.
+        if (!is_valid_utf8(json_text)) {
+          run_on_main_thread([pending] { pending->reject("the reply is not valid JSON"); });
+          return;
+        }
         run_on_main_thread([pending, text = std::move(json_text)] { pending->resolve(text); });
       },
       [pending](std::string error_text) {
@@ -92,23 +126,17 @@ gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message,
 
 void CommandBridge::receive(JSCValue* message, WebKitScriptMessageReply* webkit_reply) {
   command::Reply reply = reply_channel(webkit_reply, jsc_value_get_context(message));
-  command::Json body;
-  try {
-    // The message object itself is one level above the arguments.
-    body = command::parse_json(to_json_text(message), command::kMaxArgumentDepth + 1);
-  } catch (const command::JsonTooDeep&) {
-    reply.reject(command::JsonTooDeep(command::kMaxArgumentDepth).what());
-    return;
-  } catch (const std::exception&) {
-    body = nullptr;
-  }
-  if (!body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
+  auto name = text_member(message, "cmd");
+  if (!name) {
     reply.reject("invalid command message: expected an object with a text `cmd`");
     return;
   }
-  // The arguments move into the call; nothing copies them.
-  command::Json args = body.contains("args") ? std::move(body["args"]) : command::Json::object();
-  Call call{body["cmd"].get<std::string>(), std::move(args), CallerInfo{}, std::move(reply)};
+  auto args = text_member(message, "args", "{}");
+  if (!args) {
+    reply.reject(std::string(command::kArgumentsNotJson));
+    return;
+  }
+  Call call{std::move(*name), std::move(*args), CallerInfo{}, std::move(reply)};
   // The navigation policy lets no document of another origin into any frame
   // of the window, so a message comes from the application's own document
   // exactly when the window shows its own origin.
@@ -134,22 +162,29 @@ void CommandBridge::start_serving() {
 
 void CommandBridge::serve(Call call) {
   if (is_plugin_operation(call.name)) {
-    handle_plugin_call(host_, call.caller, call.name, call.args, call.reply);
+    auto args = command::read_arguments_text(call.args);
+    if (!args) {
+      call.reply.reject(std::move(args).error().message);
+      return;
+    }
+    handle_plugin_call(host_, call.caller, call.name, *args, call.reply);
     return;
   }
   if (!call.caller.local_origin) {
     call.reply.reject("Command " + call.name + " not allowed by ACL");
     return;
   }
-  command::CommandCall command_call{call.name, std::move(call.args)};
   // The page names files by path, but only the user chooses them: a command
   // reads or writes a file only after a dialog of the window returned it for
   // that use. Nothing of the command runs otherwise.
-  if (auto file = command::file_argument(command_call); file && !host_.chosen_files().admits(file->path, file->use)) {
-    call.reply.reject(std::string(kFileAccessRefused));
-    return;
-  }
-  if (!command::dispatch_command(state_, std::move(command_call), call.reply)) {
+  command::Admission admit = [&files = host_.chosen_files()](const command::CommandCall& decoded) {
+    std::optional<std::string> refusal;
+    if (auto file = command::file_argument(decoded); file && !files.admits(file->path, file->use))
+      refusal = std::string(kFileAccessRefused);
+    return refusal;
+  };
+  if (!command::dispatch_command(state_, command::CallText{call.name, std::move(call.args)}, call.reply,
+                                 std::move(admit))) {
     call.reply.reject(command::command_not_found(call.name));
   }
 }

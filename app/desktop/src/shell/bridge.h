@@ -1,8 +1,11 @@
 #pragma once
 // The command bridge: the page posts {cmd, args} to the script message
-// handler "bukira" and gets the parsed JSON reply or the error text.
+// handler "bukira", the arguments as JSON text, and gets the reply's JSON
+// text or the error text. Both cross as one string each: the page parses the
+// reply itself, and a command's arguments are read where it runs.
 //
-// Own commands go to the dispatcher, plug-in operations to the plug-in router.
+// Own commands go to the dispatcher, which runs those that need the book on
+// the book's thread; plug-in operations go to the plug-in router at once.
 // A command that reads or writes a file gets only a path one of the window's
 // file dialogs returned for that use (ChosenFiles).
 // Nothing is served before the setup hook has finished: earlier calls wait in
@@ -36,7 +39,7 @@ class CommandBridge {
  private:
   struct Call {
     std::string name;
-    command::Json args;
+    std::string args;  // JSON text
     CallerInfo caller;
     command::Reply reply;
   };
@@ -58,7 +61,8 @@ class CommandBridge {
 std::string to_json_text(JSCValue* value);
 
 // A reply channel that answers a WebKit script message on the main thread,
-// whichever thread answers the command; `context` is the message's own.
+// whichever thread answers the command, with the reply's JSON text as one
+// string; `context` is the message's own.
 command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context);
 
 }  // namespace bukira::shell

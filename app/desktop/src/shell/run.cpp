@@ -169,6 +169,9 @@ int run(int argc, char** argv) {
   // Gives the folder's name back at once, so a start that follows this one
   // becomes the folder's instance rather than asking this ending one.
   if (*instance) g_object_unref(*instance);
+  // The window is gone; a command under way on the book still ends with its
+  // commit before the process does.
+  shell->close_book();
   return shell->exit_code();
 }
 

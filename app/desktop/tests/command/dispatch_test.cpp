@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "db/database.h"
@@ -70,6 +75,17 @@ Reply counting(Answers& a) {
         ++a.rejects;
         a.text = std::move(error);
       });
+}
+
+// The ids of the organisations committed to the file, in order.
+std::vector<std::string> organization_ids_in_file(const TestApp& app) {
+  auto conn = db::Connection::open(app.db_file());
+  EXPECT_TRUE(conn);
+  auto stmt = conn->prepare("SELECT id FROM organizations ORDER BY id");
+  EXPECT_TRUE(stmt);
+  auto ids = db::collect_rows<std::string>(*stmt, [](const db::Statement& row) { return row.text(0); });
+  EXPECT_TRUE(ids);
+  return ids ? *ids : std::vector<std::string>{};
 }
 
 int64_t organizations_in_file(const TestApp& app) {
@@ -210,35 +226,231 @@ TEST(DispatchCommand, SuccessfulCommandsAnswerOnceWithCompactJson) {
   EXPECT_EQ(c.text, "[]");
 }
 
-// Large arguments are freed on a task of their own once the call is
-// answered, after a refusal or an abnormal end as much as after a reply;
-// ordinary ones are freed at once.
-TEST(DispatchCommand, LargeArgumentsAreFreedOnATaskAfterTheAnswer) {
+// What the book's test bodies did: which ran, in order, on which thread; and
+// the gate a body holding the book waits at.
+struct BookLog {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> runs;
+  std::set<std::thread::id> threads;
+  bool holding = false;
+  bool gate_open = false;
+  bool held_call_done = false;
+
+  void ran(const std::string& id) {
+    std::lock_guard<std::mutex> guard(mutex);
+    runs.push_back(id);
+    threads.insert(std::this_thread::get_id());
+  }
+  // Waits, within a bound that only a fault reaches, for `ready`.
+  template <class Ready>
+  bool wait(Ready ready) {
+    std::unique_lock<std::mutex> guard(mutex);
+    return changed.wait_for(guard, std::chrono::seconds(60), ready);
+  }
+  void open_gate() {
+    std::lock_guard<std::mutex> guard(mutex);
+    gate_open = true;
+    changed.notify_all();
+  }
+};
+
+BookLog* g_book = nullptr;
+
+Result<Nothing> insert_organization(db::Db& db, const std::string& id) {
+  BUKIRA_TRY(
+      db.conn().execute("INSERT INTO organizations (id, name, business_type, created_at, "
+                        "updated_at) VALUES (?1, 'X', 'jasa', 't', 't')",
+                        id));
+  return Nothing{};
+}
+
+// Writes two organisations in one transaction and waits at the gate between
+// the two writes, holding the book.
+Result<Nothing> write_while_held(db::DbState& state, std::string id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
+  g_book->ran(id);
+  BUKIRA_TRY(insert_organization(db, id));
+  {
+    std::unique_lock<std::mutex> guard(g_book->mutex);
+    g_book->holding = true;
+    g_book->changed.notify_all();
+    g_book->changed.wait(guard, [] { return g_book->gate_open; });
+  }
+  BUKIRA_TRY(insert_organization(db, id + "-2"));
+  BUKIRA_TRY(tx.commit());
+  std::lock_guard<std::mutex> guard(g_book->mutex);
+  g_book->held_call_done = true;
+  return Nothing{};
+}
+
+Result<Nothing> write_organization(db::DbState& state, std::string id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  g_book->ran(id);
+  return insert_organization(db, id);
+}
+
+// Needs no book.
+Result<std::string> echo(std::string text) {
+  g_book->ran("echo " + text);
+  return text;
+}
+
+constexpr std::array kBookTable{
+    command<&write_while_held, "write_while_held", "id">(),
+    command<&write_organization, "write_organization", "id">(),
+    command<&echo, "echo", "text">(),
+};
+
+// Answers that arrive on any thread, each labelled with its call, in the
+// order they arrive.
+class Arrivals {
+ public:
+  Reply channel(std::string label) {
+    return Reply([this, label](std::string json) { add(label + " " + json); },
+                 [this, label](std::string error) { add(label + " ! " + error); });
+  }
+  std::vector<std::string> now() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return list_;
+  }
+  // The answers once there are `count`, within a bound that only a fault reaches.
+  std::vector<std::string> wait_for(size_t count) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    changed_.wait_for(guard, std::chrono::seconds(60), [&] { return list_.size() >= count; });
+    return list_;
+  }
+
+ private:
+  void add(std::string answer) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    list_.push_back(std::move(answer));
+    changed_.notify_all();
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> list_;
+};
+
+// A fresh book with the book's thread the window runs its calls on.
+struct WindowBook {
+  BookLog log;  // outlives the app, whose book thread ends first
   TestApp app;
-  std::vector<std::function<void()>> tasks;
-  app.state().spawn = [&tasks](std::function<void()> task) { tasks.push_back(std::move(task)); };
-  Json rows = Json::array();
-  for (int i = 0; i < 20000; ++i) rows.push_back({{"n", i}});
+  WindowBook() {
+    g_book = &log;
+    app.state().book_thread = std::make_unique<BookThread>();
+  }
+  template <class Call>
+  bool dispatch(Call call, Reply reply, Admission admit = {}) {
+    if constexpr (std::is_same_v<Call, CallText>) {
+      return dispatch_command(kBookTable, app.state(), std::move(call), std::move(reply), std::move(admit));
+    } else {
+      return dispatch_command(kBookTable, app.state(), std::move(call), std::move(reply));
+    }
+  }
+};
+
+TEST(BookThread, BookCallsRunInArrivalOrderWhileOtherCallsAnswerAtOnce) {
+  WindowBook book;
+  Arrivals arrivals;
+  ASSERT_TRUE(book.dispatch(CommandCall{"write_while_held", {{"id", "a"}}, false}, arrivals.channel("a")));
+  ASSERT_TRUE(book.dispatch(CallText{"write_organization", R"({"id":"b"})"}, arrivals.channel("b")));
+  ASSERT_TRUE(book.dispatch(CommandCall{"write_organization", {{"id", "c"}}, false}, arrivals.channel("c")));
+  ASSERT_TRUE(book.log.wait([&] { return book.log.holding; }));
+
+  // The book is held: a call that needs none is answered here and now.
+  ASSERT_TRUE(book.dispatch(CallText{"echo", R"({"text":"halo"})"}, arrivals.channel("echo")));
+  EXPECT_EQ(arrivals.now(), std::vector<std::string>{"echo \"halo\""});
+
+  book.log.open_gate();
+  EXPECT_EQ(arrivals.wait_for(4), (std::vector<std::string>{"echo \"halo\"", "a null", "b null", "c null"}));
+  EXPECT_EQ(book.log.runs, (std::vector<std::string>{"a", "echo halo", "b", "c"}));
+  // The three book calls ran on one thread, not the caller's.
+  std::set<std::thread::id> book_threads = book.log.threads;
+  book_threads.erase(std::this_thread::get_id());
+  EXPECT_EQ(book_threads.size(), 1u);
+  EXPECT_EQ(book.log.threads.size(), 2u);
+  EXPECT_EQ(organization_ids_in_file(book.app), (std::vector<std::string>{"a", "a-2", "b", "c"}));
+}
+
+TEST(BookThread, ClosingLetsTheCallUnderWayCommitAndBeginsNoOther) {
+  WindowBook book;
+  Arrivals arrivals;
+  BookThread& thread = *book.app.state().book_thread;
+  ASSERT_TRUE(book.dispatch(CommandCall{"write_while_held", {{"id", "under-way"}}, false},
+                            arrivals.channel("under-way")));
+  ASSERT_TRUE(book.dispatch(CommandCall{"write_organization", {{"id", "queued"}}, false}, arrivals.channel("queued")));
+  ASSERT_TRUE(book.log.wait([&] { return book.log.holding; }));
+
+  // The gate opens only once closing has begun, so close() meets the call
+  // still holding the book, half written.
+  std::thread opener([&] {
+    while (thread.post([] {})) std::this_thread::yield();
+    book.log.open_gate();
+  });
+  thread.close();
+  opener.join();
+
+  {
+    std::lock_guard<std::mutex> guard(book.log.mutex);
+    EXPECT_TRUE(book.log.held_call_done) << "close() returned before the call under way ended";
+    EXPECT_EQ(book.log.runs, std::vector<std::string>{"under-way"});
+  }
+  EXPECT_EQ(arrivals.now(), std::vector<std::string>{"under-way null"});
+  // Both writes of the call under way are committed; the queued call wrote nothing.
+  EXPECT_EQ(organization_ids_in_file(book.app), (std::vector<std::string>{"under-way", "under-way-2"}));
+
+  // A call handed over once closed is neither run nor answered.
+  EXPECT_TRUE(book.dispatch(CallText{"write_organization", R"({"id":"late"})"}, arrivals.channel("late")));
+  thread.close();
+  EXPECT_EQ(arrivals.now(), std::vector<std::string>{"under-way null"});
+  EXPECT_EQ(organization_ids_in_file(book.app), (std::vector<std::string>{"under-way", "under-way-2"}));
+}
+
+// Arguments sent as text are read, and admitted, where the command runs: a
+// book call's on the book's thread. A refusal at either step runs nothing.
+TEST(BookThread, ArgumentsAsTextAreReadAndAdmittedWhereTheCommandRuns) {
+  std::string deep;
+  for (int i = 0; i < kMaxArgumentDepth + 1; ++i) deep += "[";
+  for (int i = 0; i < kMaxArgumentDepth + 1; ++i) deep += "]";
   struct Case {
     const char* name;
     const char* command;
-    Json args;
-    size_t tasks;
+    std::string args;
+    std::string answer;
+    std::vector<std::string> written;
   };
   const std::vector<Case> cases{
-      {"ordinary", "count_runs", {{"id", "x"}, {"rows", Json::array({1, 2, 3})}}, 0},
-      {"large, answered", "count_runs", {{"id", "x"}, {"rows", rows}}, 1},
-      {"large, refused", "count_runs", {{"id", 7}, {"rows", rows}}, 1},
-      {"large, ended abnormally", "throw_inside_transaction", {{"id", "o-1"}, {"rows", rows}}, 1},
+      {"admitted", "write_organization", R"({"id":"ok","extra":[1,2]})", "null", {"ok"}},
+      {"empty arguments", "echo", R"({"text":""})", R"("")", {}},
+      {"not JSON", "write_organization", R"({"id":)", "! " + std::string(kArgumentsNotJson), {}},
+      {"not JSON, needing no book", "echo", "teks", "! " + std::string(kArgumentsNotJson), {}},
+      {"nested too deeply", "write_organization", R"({"id":"x","d":)" + deep + "}",
+       "! Argumen bersarang terlalu dalam: lebih dari 256 tingkat.", {}},
+      {"an argument of the wrong type", "write_organization", R"({"id":7})",
+       "! invalid args `id` for command `write_organization`: invalid type: integer `7`, expected a string", {}},
+      {"refused by the admission", "write_organization", R"({"id":"refused"})", "! Ditolak.", {}},
+      {"the admission failing", "write_organization", R"({"id":"fault"})", "! Pemeriksaan gagal.", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tasks.clear();
-    Answers a;
-    EXPECT_TRUE(dispatch_command(kTestTable, app.state(), CommandCall{c.command, c.args, false}, counting(a)));
-    EXPECT_EQ(a.resolves + a.rejects, 1);
-    ASSERT_EQ(tasks.size(), c.tasks);
-    for (auto& task : tasks) task();
+    WindowBook book;
+    Arrivals arrivals;
+    std::optional<std::thread::id> admitted_on;
+    const bool needs_book = std::string_view(c.command) != "echo";
+    ASSERT_TRUE(book.dispatch(CallText{c.command, c.args}, arrivals.channel("call"),
+                              [&](const CommandCall& call) -> std::optional<std::string> {
+                                admitted_on = std::this_thread::get_id();
+                                const Json id = call.args.contains("id") ? call.args["id"] : Json();
+                                if (id == "refused") return "Ditolak.";
+                                if (id == "fault") throw std::runtime_error("Pemeriksaan gagal.");
+                                return std::nullopt;
+                              }));
+    EXPECT_EQ(arrivals.wait_for(1), std::vector<std::string>{"call " + c.answer});
+    book.app.state().book_thread->close();
+    EXPECT_EQ(organization_ids_in_file(book.app), c.written);
+    if (admitted_on) EXPECT_EQ(*admitted_on != std::this_thread::get_id(), needs_book);
   }
 }
 

@@ -188,6 +188,7 @@ TEST(SetupState, OpensTheDatabaseAndChoosesTheProvider) {
     EXPECT_EQ(static_cast<ai::CloudProvider&>(*state.ai->provider).base_url(),
               "https://api.bukira.id");
     EXPECT_TRUE(state.spawn);
+    EXPECT_TRUE(state.book_thread) << "without it the book's calls run on the window's thread";
     EXPECT_TRUE(std::filesystem::is_regular_file(data_dir / "project_kestro.db"));
   }
   {

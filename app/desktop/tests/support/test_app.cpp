@@ -45,6 +45,8 @@ void TestApp::open(Clock clock) {
 }
 
 TestApp::~TestApp() {
+  // A test that gave the state a book thread has it end before the connection closes.
+  state_.book_thread.reset();
   state_.db.reset();
   std::error_code ec;
   std::filesystem::remove_all(user_dir_, ec);

@@ -1,6 +1,7 @@
 // A stand-in for the desktop shell's command bridge in component tests: each
 // command answers from a handler; a handler that throws rejects the call with
-// that text, as the real bridge does.
+// that text, as the real bridge does. Arguments and answers cross as JSON
+// text, as they do in the window.
 import { act } from '@testing-library/react';
 import startupCallsScript from '../../public/startup-calls.js?raw';
 import { initialAppState, useAppStore, type AppFields } from '../store/appStore';
@@ -21,15 +22,19 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
   window.webkit = {
     messageHandlers: {
       bukira: {
-        postMessage: async ({ cmd, args }) => {
+        postMessage: async ({ cmd, args: argsText }) => {
+          const args = JSON.parse(argsText) as Args;
           calls.push({ cmd, args });
           const handler = table.get(cmd);
           if (!handler) throw new Error(`Command ${cmd} not found`);
+          let reply: unknown;
           try {
-            return await handler(args);
+            reply = await handler(args);
           } catch (error) {
             throw new Error(typeof error === 'string' ? error : String(error));
           }
+          // A handler that returns nothing answers as a command that replies null.
+          return JSON.stringify(reply ?? null);
         },
       },
     },
