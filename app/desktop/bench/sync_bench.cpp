@@ -77,6 +77,7 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   const command::Json records = command::parse_json(book.call("export_all_for_sync", {{"organizationId", book.org()}}));
   const command::Json args = {{"input", {{"entities", records}, {"organization_id", book.org()}}}};
   uintmax_t log_bytes = 0;
+  int64_t book_bytes = 0;
   for (auto _ : st) {
     st.PauseTiming();
     {
@@ -88,14 +89,21 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
       const auto reply = command::parse_json(fresh.call("apply_remote_changes", std::move(received)));
       st.PauseTiming();
       if (!reply["errors"].empty()) throw std::runtime_error(reply["errors"][0].get<std::string>());
-      // The log file the book keeps while it is idle after the pull.
+      // The log file the book keeps while it is idle after the pull, and the
+      // book's own size, pages still in the log included.
       std::error_code ec;
       log_bytes = std::filesystem::file_size(fresh.dir / (std::string(db::kDatabaseFileName) + "-wal"), ec);
+      auto db = fresh.state.db->lock();
+      if (!db) throw std::runtime_error(db.error().message);
+      auto pages = db->conn().query_int("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+      if (!pages) throw std::runtime_error(pages.error().message);
+      book_bytes = *pages;
     }
     st.ResumeTiming();
   }
   st.counters["records"] = static_cast<double>(records.size());
   st.counters["idle_log_MiB"] = static_cast<double>(log_bytes) / (1024.0 * 1024.0);
+  st.counters["book_MB"] = static_cast<double>(book_bytes) / 1e6;
 }
 BENCHMARK(BM_ApplyRemoteChangesIntoFreshFolder)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2));
 

@@ -386,54 +386,14 @@ std::string cash_flow_triggers() {
   return sql;
 }
 
-// --- account_line_counts ------------------------------------------------------
-//
-// The number of journal lines on each account, whatever their entry's state:
-// a report weighs it against the entries of its period to choose how to read
-// the lines, and counting a busy account's lines costs as much as reading
-// them. Only text account ids are counted (the column's type), as a lookup
-// by an id finds nothing else. Rows that fall to zero are removed.
+// --- retired ---------------------------------------------------------------------
 
-const char* const kLineCountsTable = R"SQL(
-CREATE TABLE IF NOT EXISTS account_line_counts (
-    account_id TEXT NOT NULL PRIMARY KEY,
-    lines INTEGER NOT NULL DEFAULT 0
-) WITHOUT ROWID;
-)SQL";
-
-const char* const kLineCountsFill = R"SQL(
-INSERT INTO account_line_counts (account_id, lines)
-SELECT account_id, COUNT(*) FROM journal_lines WHERE typeof(account_id) = 'text' GROUP BY account_id;
-)SQL";
-
-const char* const kLineCountsTriggers = R"SQL(
-CREATE TRIGGER IF NOT EXISTS account_line_counts_line_replace BEFORE INSERT ON journal_lines
-WHEN EXISTS (SELECT 1 FROM journal_lines WHERE id = NEW.id)
-BEGIN
-  UPDATE account_line_counts SET lines = lines - 1
-  WHERE account_id = (SELECT account_id FROM journal_lines WHERE id = NEW.id);
-  DELETE FROM account_line_counts WHERE account_id = (SELECT account_id FROM journal_lines WHERE id = NEW.id)
-    AND lines <= 0;
-END;
-CREATE TRIGGER IF NOT EXISTS account_line_counts_line_insert AFTER INSERT ON journal_lines
-WHEN typeof(NEW.account_id) = 'text'
-BEGIN
-  INSERT INTO account_line_counts (account_id, lines) VALUES (NEW.account_id, 1)
-  ON CONFLICT (account_id) DO UPDATE SET lines = lines + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS account_line_counts_line_delete AFTER DELETE ON journal_lines
-BEGIN
-  UPDATE account_line_counts SET lines = lines - 1 WHERE account_id = OLD.account_id;
-  DELETE FROM account_line_counts WHERE account_id = OLD.account_id AND lines <= 0;
-END;
-CREATE TRIGGER IF NOT EXISTS account_line_counts_line_update AFTER UPDATE OF account_id ON journal_lines
-WHEN OLD.account_id IS NOT NEW.account_id
-BEGIN
-  UPDATE account_line_counts SET lines = lines - 1 WHERE account_id = OLD.account_id;
-  DELETE FROM account_line_counts WHERE account_id = OLD.account_id AND lines <= 0;
-  INSERT INTO account_line_counts (account_id, lines) SELECT NEW.account_id, 1 WHERE typeof(NEW.account_id) = 'text'
-  ON CONFLICT (account_id) DO UPDATE SET lines = lines + 1;
-END;
+const char* const kRetiredLineCounts = R"SQL(
+DROP TRIGGER IF EXISTS account_line_counts_line_replace;
+DROP TRIGGER IF EXISTS account_line_counts_line_insert;
+DROP TRIGGER IF EXISTS account_line_counts_line_delete;
+DROP TRIGGER IF EXISTS account_line_counts_line_update;
+DROP TABLE IF EXISTS account_line_counts;
 )SQL";
 
 // --- all of them ----------------------------------------------------------------
@@ -450,7 +410,7 @@ constexpr const char* kTriggerEnd = "\nEND;\n";
 std::vector<std::string> trigger_statements() {
   std::vector<std::string> out;
   for (const std::string& script : {std::string(kMonthTotalsTriggers), std::string(kEntryCountsTriggers),
-                                    cash_flow_triggers(), std::string(kLineCountsTriggers)}) {
+                                    cash_flow_triggers()}) {
     for (size_t from = script.find(kCreate); from != std::string::npos; from = script.find(kCreate, from)) {
       const size_t end = script.find(kTriggerEnd, from);
       out.push_back(script.substr(from, end - from + 4));  // up to and with "END"
@@ -465,7 +425,7 @@ Result<std::set<std::string>> stored_triggers(Connection& conn) {
   std::set<std::string> stored;
   BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND (name GLOB "
                                             "'account_month_totals_*' OR name GLOB 'entry_day_counts_*' OR name "
-                                            "GLOB 'cash_flow_days_*' OR name GLOB 'account_line_counts_*')"));
+                                            "GLOB 'cash_flow_days_*')"));
   BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
     stored.insert(row.text_or_empty(0));
     return {};
@@ -498,18 +458,18 @@ std::string cash_flow_lines_sql(const std::string& entries, const std::string& c
 }
 
 Result<void> init_derived_tables(Connection& conn) {
+  // Earlier files also counted each account's lines; the count is now taken
+  // from the account's index of lines where a report needs it.
+  BUKIRA_TRY(conn.execute_batch(kRetiredLineCounts));
   const bool month_totals = has_table(conn, "account_month_totals");
   const bool entry_counts = has_table(conn, "entry_day_counts");
   const bool cash_flows = has_table(conn, "cash_flow_days");
-  const bool line_counts = has_table(conn, "account_line_counts");
   BUKIRA_TRY(conn.execute_batch(kMonthTotalsTable));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsTable));
   BUKIRA_TRY(conn.execute_batch(kCashFlowTable));
-  BUKIRA_TRY(conn.execute_batch(kLineCountsTable));
   if (!month_totals) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   if (!entry_counts) BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   if (!cash_flows) BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
-  if (!line_counts) BUKIRA_TRY(conn.execute_batch(kLineCountsFill));
   return renew_triggers(conn);
 }
 
@@ -518,7 +478,7 @@ Result<void> pause_derived_tables(Connection& conn) {
   {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name GLOB "
                                               "'account_month_totals_*' OR name GLOB 'entry_day_counts_*' OR name "
-                                              "GLOB 'cash_flow_days_*' OR name GLOB 'account_line_counts_*')"));
+                                              "GLOB 'cash_flow_days_*')"));
     BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
       triggers.push_back(row.text_or_empty(0));
       return {};
@@ -530,11 +490,10 @@ Result<void> pause_derived_tables(Connection& conn) {
 
 Result<void> rebuild_derived_tables(Connection& conn) {
   BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals; DELETE FROM entry_day_counts; "
-                                "DELETE FROM cash_flow_days; DELETE FROM account_line_counts;"));
+                                "DELETE FROM cash_flow_days;"));
   BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
-  BUKIRA_TRY(conn.execute_batch(kLineCountsFill));
   return create_triggers(conn);
 }
 

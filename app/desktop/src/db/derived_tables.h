@@ -15,8 +15,6 @@
 //   line is labelled by the code of the first other line of its entry (by
 //   amounts, then storage order) whose account exists: see
 //   cash_flow_lines_sql for the rule.
-// - account_line_counts: the number of journal lines on each account, of
-//   every entry, posted or not.
 //
 // INSERT OR REPLACE (as synchronisation writes) removes the row it replaces
 // without a delete trigger, so BEFORE INSERT triggers take out what the

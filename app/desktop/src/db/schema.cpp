@@ -262,12 +262,14 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
 // indexes of the few unposted and closing entries cost a load little and
 // stay.)
 //
-// An account's lines carry their entry in the account's index, so that the
-// general ledger can match them to a period's entries without looking up
-// either. (It replaced idx_journal_lines_account, which lacked the entry.)
+// The account's index of lines carries their amounts, so that an account's
+// balance is summed from the index alone (the bank reconciliation), but not
+// their entry: a general ledger that goes through the account is chosen only
+// for an account with fewer lines than the period's entries, and reads each
+// line's entry from its row. It takes the place of the index with the entry
+// that files of the previous version have (kEarlierAccountIndex).
 constexpr std::array<const char*, 4> kReadIndexes{
-    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account_entry ON journal_lines(account_id, debit_amount, "
-    "credit_amount, journal_entry_id)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines(account_id, debit_amount, credit_amount)",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_org_date ON journal_entries(organization_id, date, is_posted, id)",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_source ON journal_entries(organization_id, source_type, date, "
     "entry_number)",
@@ -286,6 +288,7 @@ constexpr const char* kEntryLinesIndex =
     "CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_account ON journal_lines(journal_entry_id, debit_amount, "
     "credit_amount, account_id)";
 constexpr const char* kEarlierEntryLinesIndex = "idx_journal_lines_entry";
+constexpr const char* kEarlierAccountIndex = "idx_journal_lines_account_entry";
 
 // Indexes for the ledger's lookups: an index changes no result, and a file
 // that has them stays readable by every version. Every column that refers to
@@ -393,7 +396,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
   BUKIRA_TRY(conn.execute_batch(kEntryLinesIndex));
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex));
-  BUKIRA_TRY(conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_account"));
+  BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierAccountIndex));
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
   return tx.commit();

@@ -459,8 +459,7 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
         "SELECT 'm|' || account_id || '|' || month || '|' || quote(debit_total) || '|' || quote(credit_total) FROM "
         "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || section || '|' || label "
         "|| '|' || quote(amount) || '|' || lines FROM cash_flow_days UNION ALL SELECT 'd|' || organization_id || '|' "
-        "|| date || '|' || entries || '|' || other_numbers FROM entry_day_counts UNION ALL SELECT 'l|' || account_id "
-        "|| '|' || lines FROM account_line_counts ORDER BY 1");
+        "|| date || '|' || entries || '|' || other_numbers FROM entry_day_counts ORDER BY 1");
   };
   struct Case {
     const char* name;
@@ -575,8 +574,7 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
     auto db = app.db().lock();
     ASSERT_TRUE(db::pause_derived_tables(db->conn()));
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days; "
-        "DROP TABLE account_line_counts;"));
+        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days;"));
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM account_month_totals"), 6);
@@ -585,8 +583,48 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
             (std::vector<std::string>{"2025-01-10 Penerimaan dari pelanggan 100.25",
                                       "2025-02-10 Penerimaan dari pelanggan 100.25",
                                       "2025-03-10 Penerimaan dari pelanggan 100.25"}));
-  EXPECT_EQ(reopened.texts("SELECT lines FROM account_line_counts ORDER BY account_id"),
-            (std::vector<std::string>{"3", "3"}));
+  expect_derived_tables_match(reopened);
+  std::filesystem::remove_all(dir);
+}
+
+// Earlier files kept a count of each account's lines with triggers on the
+// lines: at the next start both are gone, and postings and voids go on.
+TEST(DerivedTables, TheLineCountsOfAnEarlierVersionAreDroppedAtStartUp) {
+  auto dir = testing::make_temp_dir();
+  {
+    TestApp app(TestApp::ExistingFolder{dir});
+    auto db = app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch(R"SQL(
+CREATE TABLE account_line_counts (account_id TEXT NOT NULL PRIMARY KEY, lines INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+CREATE TRIGGER account_line_counts_line_insert AFTER INSERT ON journal_lines
+BEGIN
+  INSERT INTO account_line_counts (account_id, lines) VALUES (NEW.account_id, 1)
+  ON CONFLICT (account_id) DO UPDATE SET lines = lines + 1;
+END;
+CREATE TRIGGER account_line_counts_line_delete AFTER DELETE ON journal_lines
+BEGIN
+  UPDATE account_line_counts SET lines = lines - 1 WHERE account_id = OLD.account_id;
+END;
+)SQL"));
+  }
+  TestApp reopened(TestApp::ExistingFolder{dir});
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name GLOB 'account_line_counts*'"), 0);
+  const std::string org = reopened.create_org();
+  std::map<std::string, std::string> account;
+  for (const auto& a : reopened.ok("list_accounts", {{"organizationId", org}})) {
+    account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+  }
+  const auto entry = reopened.ok(
+      "create_journal_entry",
+      {{"input",
+        {{"organization_id", org},
+         {"date", "2025-01-10"},
+         {"description", "Penjualan"},
+         {"lines",
+          {{{"account_id", account["1-1000"]}, {"debit_amount", 100.25}, {"credit_amount", 0}},
+           {{"account_id", account["4-1000"]}, {"debit_amount", 0}, {"credit_amount", 100.25}}}}}}});
+  reopened.ok("delete_journal_entry", {{"journalEntryId", entry["id"]}});
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM journal_lines"), 4);
   expect_derived_tables_match(reopened);
   std::filesystem::remove_all(dir);
 }

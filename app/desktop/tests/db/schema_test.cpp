@@ -243,9 +243,6 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "cash_flow_days"),
             (std::vector<std::string>{"account_id TEXT 1 -", "date TEXT 1 -", "section INTEGER 1 -",
                                       "label TEXT 1 -", "amount REAL 1 0", "lines INTEGER 1 0"}));
-  expected_tables.push_back("account_line_counts");
-  EXPECT_EQ(columns_of(conn, "account_line_counts"),
-            (std::vector<std::string>{"account_id TEXT 1 -", "lines INTEGER 1 0"}));
   EXPECT_EQ(texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
             expected_tables);
   EXPECT_EQ(column_names(conn, "fixed_assets").size(), 16u);
@@ -466,9 +463,10 @@ INSERT INTO fixed_assets (id, organization_id, name, asset_code, category, acqui
     ('fa1', 'org-a', 'Laptop', 'AST-001', 'equipment', '2023-01-15', 15000000, 48, 't', 't');
 )SQL";
 
-// A file whose account index of the lines lacks their entry (as earlier
-// versions made it) gets the one with the entry at the next start.
-TEST(InitSchema, TheAccountIndexOfTheLinesGainsTheEntry) {
+// A file whose account index of the lines carries their entry (as the
+// previous version made it) gets the one with the amounts alone at the next
+// start.
+TEST(InitSchema, TheAccountIndexOfTheLinesLosesTheEntry) {
   Folder folder;
   {
     auto state = start(folder.dir, stepping_clock(sys_days{2025y / January / 1}));
@@ -476,18 +474,18 @@ TEST(InitSchema, TheAccountIndexOfTheLinesGainsTheEntry) {
     auto db = state->lock();
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP INDEX idx_journal_lines_account_entry; CREATE INDEX idx_journal_lines_account ON "
-        "journal_lines(account_id, debit_amount, credit_amount);"));
+        "DROP INDEX idx_journal_lines_account; CREATE INDEX idx_journal_lines_account_entry ON "
+        "journal_lines(account_id, debit_amount, credit_amount, journal_entry_id);"));
   }
   auto state = start(folder.dir, stepping_clock(sys_days{2025y / January / 2}));
   ASSERT_TRUE(state);
   auto db = state->lock();
   ASSERT_TRUE(db);
-  EXPECT_EQ(texts(db->conn(), "SELECT name FROM pragma_index_list('journal_lines') WHERE name GLOB "
-                              "'idx_journal_lines_account*'"),
-            std::vector<std::string>{"idx_journal_lines_account_entry"});
-  EXPECT_EQ(texts(db->conn(), "SELECT name FROM pragma_index_info('idx_journal_lines_account_entry') ORDER BY seqno"),
-            (std::vector<std::string>{"account_id", "debit_amount", "credit_amount", "journal_entry_id"}));
+  EXPECT_EQ(texts(db->conn(), "SELECT il.name FROM pragma_index_list('journal_lines') il WHERE (SELECT ii.name "
+                              "FROM pragma_index_info(il.name) ii WHERE ii.seqno = 0) = 'account_id'"),
+            std::vector<std::string>{"idx_journal_lines_account"});
+  EXPECT_EQ(texts(db->conn(), "SELECT name FROM pragma_index_info('idx_journal_lines_account') ORDER BY seqno"),
+            (std::vector<std::string>{"account_id", "debit_amount", "credit_amount"}));
 }
 
 TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {

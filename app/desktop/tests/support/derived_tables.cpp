@@ -62,11 +62,6 @@ void expect_counts_match(TestApp& app) {
                       "ORDER BY 1"));
 }
 
-void expect_line_counts_match(TestApp& app) {
-  EXPECT_EQ(app.texts("SELECT account_id || '|' || lines FROM account_line_counts ORDER BY 1"),
-            app.texts("SELECT account_id || '|' || COUNT(*) FROM journal_lines GROUP BY account_id ORDER BY 1"));
-}
-
 void expect_cash_flows_match(TestApp& app) {
   using Flows = std::map<std::string, std::pair<double, int64_t>>;
   auto read = [&](const std::string& sql) {
@@ -102,7 +97,6 @@ void expect_derived_tables_match(TestApp& app) {
   expect_totals_match(app);
   expect_counts_match(app);
   expect_cash_flows_match(app);
-  expect_line_counts_match(app);
 }
 
 }  // namespace bukira::testing

@@ -13,13 +13,10 @@ void expect_totals_match(TestApp& app);
 // Every (organisation, date) of the entries has its count in entry_day_counts,
 // and no other row is kept.
 void expect_counts_match(TestApp& app);
-// Every account with lines has their number in account_line_counts, and no
-// other row is kept.
-void expect_line_counts_match(TestApp& app);
 // Every (cash account, date, section, label) of the posted cash lines has its
 // sum and its number of lines in cash_flow_days, and no other row is kept.
 void expect_cash_flows_match(TestApp& app);
-// All four.
+// All three.
 void expect_derived_tables_match(TestApp& app);
 
 }  // namespace bukira::testing

@@ -281,12 +281,9 @@ LineRoute line_route(db::Connection& conn, const std::string& account_id, const 
 }
 
 Result<int64_t> account_lines(db::Connection& conn, const std::string& account_id, int64_t limit) {
-  // The kept count where the file has it; counting a busy account's lines
-  // costs as much as reading them.
-  if (has_table(conn, "account_line_counts")) {
-    return conn.query_int("SELECT MIN(COALESCE((SELECT lines FROM account_line_counts WHERE account_id = ?1), 0), ?2)",
-                          account_id, limit);
-  }
+  // Counted in the account's index of lines and only as far as the caller's
+  // choice needs: never more than a fraction of what reading the period's
+  // entries would cost.
   return conn.query_int("SELECT COUNT(*) FROM (SELECT 1 FROM journal_lines WHERE account_id = ?1 LIMIT ?2)", account_id,
                         limit);
 }

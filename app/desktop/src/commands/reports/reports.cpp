@@ -104,92 +104,6 @@ Result<TrialBalanceReport> generate_trial_balance(db::DbState& state, std::strin
   return report;
 }
 
-namespace {
-
-// An entry of the period as the ledger shows it; a value that does not read
-// as the ledger's (an entry number that is not an integer, a description
-// that is not text) is left empty.
-struct PeriodEntry {
-  std::string date;
-  std::optional<int64_t> number;
-  std::optional<std::string> description;
-};
-
-// The ledger's items of the period read through its entries, as the engine
-// gives them when it looks up each entry's lines (kDatedLines), without
-// those look-ups: the entries dated in the period are read in the order it
-// walks them, the account's lines with their entry from the account's
-// index, and the two are matched here. The items are then put in the order of
-// the engine's sort by date and entry number, which keeps rows that compare
-// equal in the order they were met: the entries' walk (organisation, date,
-// id), then each entry's lines by amounts and storage order. Nothing is
-// returned when a value does not read as the ledger expects; the plain
-// reading then gives its result or its failure.
-std::optional<std::vector<LedgerEntry>> ledger_items_by_entry(db::Connection& conn, const std::string& account_id,
-                                                              const std::string& start, const std::string& end) {
-  std::vector<PeriodEntry> entries;
-  std::unordered_map<std::string, size_t> place;  // entry id -> its place in the walk
-  struct Match {
-    size_t entry;
-    double debit;
-    double credit;
-    int64_t row;
-  };
-  std::vector<Match> matches;
-  auto read = [&]() -> Result<void> {
-    BUKIRA_TRY_ASSIGN(
-        auto period,
-        conn.query("SELECT je.id, je.date, je.entry_number, je.description FROM organizations o CROSS JOIN "
-                   "journal_entries je ON je.organization_id = o.id WHERE je.is_posted = 1 AND je.date >= ?1 AND "
-                   "je.date <= ?2 ORDER BY o.id, je.date, je.id",
-                   start, end));
-    BUKIRA_TRY(db::for_each_row(period, [&](const db::Statement& row) -> Result<void> {
-      BUKIRA_TRY_ASSIGN(auto id, row.text(0));
-      BUKIRA_TRY_ASSIGN(auto date, row.text(1));
-      auto number = row.integer(2);
-      auto description = row.text(3);
-      entries.push_back({std::move(date), number ? std::optional<int64_t>(*number) : std::nullopt,
-                         description ? std::optional<std::string>(std::move(*description)) : std::nullopt});
-      place.emplace(std::move(id), entries.size() - 1);
-      return {};
-    }));
-    BUKIRA_TRY_ASSIGN(auto lines, conn.query("SELECT journal_entry_id, debit_amount, credit_amount, rowid FROM "
-                                             "journal_lines WHERE account_id = ?1",
-                                             account_id));
-    return db::for_each_row(lines, [&](const db::Statement& row) -> Result<void> {
-      BUKIRA_TRY_ASSIGN(auto entry, row.text(0));
-      auto found = place.find(entry);
-      if (found == place.end()) return {};
-      const PeriodEntry& e = entries[found->second];
-      if (!e.number || !e.description) return Error{"not a ledger item"};
-      BUKIRA_TRY_ASSIGN(const double debit, row.real(1));
-      BUKIRA_TRY_ASSIGN(const double credit, row.real(2));
-      matches.push_back({found->second, debit, credit, row.integer_or_zero(3)});
-      return {};
-    });
-  };
-  if (!read()) return std::nullopt;
-  std::sort(matches.begin(), matches.end(), [&](const Match& a, const Match& b) {
-    const PeriodEntry& x = entries[a.entry];
-    const PeriodEntry& y = entries[b.entry];
-    if (const int c = x.date.compare(y.date); c != 0) return c < 0;
-    if (*x.number != *y.number) return *x.number < *y.number;
-    if (a.entry != b.entry) return a.entry < b.entry;
-    if (a.debit != b.debit) return a.debit < b.debit;
-    if (a.credit != b.credit) return a.credit < b.credit;
-    return a.row < b.row;
-  });
-  std::vector<LedgerEntry> items;
-  items.reserve(matches.size());
-  for (const auto& m : matches) {
-    const PeriodEntry& e = entries[m.entry];
-    items.push_back({e.date, *e.number, *e.description, m.debit, m.credit, 0});
-  }
-  return items;
-}
-
-}  // namespace
-
 Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::string organization_id,
                                                     std::string account_id, std::string start_date,
                                                     std::string end_date) {
@@ -214,40 +128,28 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
   // The entries of the range are read in date order, each with its few
   // lines in a row; an account line's entry is a look-up in another part of
   // the file. So the entries are taken while fewer than the account's lines.
+  // Either way the items come in one order: lines that tie on date and
+  // number (an entry's own, or entries of two organisations) follow their
+  // organisation and entry, then the entry's order of lines by amounts and
+  // storage order.
   const auto route = lr::line_route(conn, account_id, lr::DateRange::period(start_date, end_date), 1);
-  // Matching the account's lines to the period's entries reads all of the
-  // account's lines, a fraction of the cost of looking up an entry's lines:
-  // it pays while they are not many times the period's entries.
-  std::optional<std::vector<LedgerEntry>> items;
-  if (route.through_entries) {
-    auto lines = lr::account_lines(conn, account_id, 4 * route.dated_entries + 1);
-    if (lines && *lines <= 4 * route.dated_entries) {
-      items = ledger_items_by_entry(conn, account_id, start_date, end_date);
-    }
-  }
-  if (!items) {
-    // Through the account, lines that tie on date and number (an entry's own,
-    // or entries of two organisations) keep the order of the account's lines
-    // by amounts and storage order, whatever else the account's index holds.
-    BUKIRA_TRY_ASSIGN(auto stmt,
-                      conn.query(std::string("SELECT je.date, je.entry_number, je.description, jl.debit_amount, "
-                                             "jl.credit_amount ") +
-                                     route.from + " WHERE " + route.account +
-                                     " = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
-                                     "ORDER BY je.date, je.entry_number" +
-                                     (route.through_entries ? "" : ", jl.debit_amount, jl.credit_amount, jl.rowid"),
-                                 account_id, start_date, end_date));
-    BUKIRA_TRY_ASSIGN(items, db::collect_rows<LedgerEntry>(stmt, [](const db::Statement& row) -> Result<LedgerEntry> {
-                        LedgerEntry item;
-                        BUKIRA_TRY_ASSIGN(item.date, row.text(0));
-                        BUKIRA_TRY_ASSIGN(item.entry_number, row.integer(1));
-                        BUKIRA_TRY_ASSIGN(item.description, row.text(2));
-                        BUKIRA_TRY_ASSIGN(item.debit_amount, row.real(3));
-                        BUKIRA_TRY_ASSIGN(item.credit_amount, row.real(4));
-                        return item;
-                      }));
-  }
-  report.entries = std::move(*items);
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    conn.query(std::string("SELECT je.date, je.entry_number, je.description, jl.debit_amount, "
+                                           "jl.credit_amount ") +
+                                   route.from + " WHERE " + route.account +
+                                   " = ?1 AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 ORDER BY je.date, "
+                                   "je.entry_number, je.organization_id, je.id, jl.debit_amount, jl.credit_amount, "
+                                   "jl.rowid",
+                               account_id, start_date, end_date));
+  BUKIRA_TRY_ASSIGN(report.entries, db::collect_rows<LedgerEntry>(stmt, [](const db::Statement& row) -> Result<LedgerEntry> {
+                      LedgerEntry item;
+                      BUKIRA_TRY_ASSIGN(item.date, row.text(0));
+                      BUKIRA_TRY_ASSIGN(item.entry_number, row.integer(1));
+                      BUKIRA_TRY_ASSIGN(item.description, row.text(2));
+                      BUKIRA_TRY_ASSIGN(item.debit_amount, row.real(3));
+                      BUKIRA_TRY_ASSIGN(item.credit_amount, row.real(4));
+                      return item;
+                    }));
   double running = report.opening_balance;
   for (auto& item : report.entries) {
     running += item.debit_amount - item.credit_amount;

@@ -530,8 +530,7 @@ std::string general_ledger_read_plainly(ReportBook& b, const std::string& accoun
 }
 
 // Busy accounts over months, part months, a day and an inverted range, read
-// through the entries (each entry's lines looked up, or the account's lines
-// matched to the entries) or through the account: the plain reading's reply.
+// through the entries or through the account: the plain reading's reply.
 TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
   ReportBook b;
   fill_busy_book(b);
@@ -539,16 +538,14 @@ TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
                                                          {"2025-02-03", "2025-05-04"}, {"2025-01-01", "2025-06-30"},
                                                          {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"},
                                                          {"2025-01-01", "2025-01-04"}};
-  std::set<std::pair<bool, bool>> ways;  // (through the entries, the account's lines matched to them)
+  std::set<bool> ways;  // through the entries
   for (const char* code : {"1-1000", "4-1000", "1-3000"}) {
     for (const auto& [start, end] : periods) {
       const std::string& account = b.accounts.at(code);
       {
         namespace lr = commands::ledger_read;
         auto db = b.app.db().lock();
-        const auto route = lr::line_route(db->conn(), account, lr::DateRange::period(start, end), 1);
-        const auto lines = lr::account_lines(db->conn(), account, 1000000);
-        ways.insert({route.through_entries, route.through_entries && *lines <= 4 * route.dated_entries});
+        ways.insert(lr::line_route(db->conn(), account, lr::DateRange::period(start, end), 1).through_entries);
       }
       EXPECT_EQ(b.app
                     .call("generate_general_ledger",
@@ -558,7 +555,7 @@ TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
           << code << " " << start << " " << end;
     }
   }
-  EXPECT_EQ(ways.size(), 3u) << "every way of reading the lines is exercised";
+  EXPECT_EQ(ways.size(), 2u) << "both ways of reading the lines are exercised";
 }
 
 // Two organisations' entries of one day with the same numbers, each with
@@ -597,7 +594,6 @@ TEST(GeneralLedger, RowsThatTieOnDateAndNumberKeepTheEnginesOrder) {
     auto db = b.app.db().lock();
     const auto route = lr::line_route(db->conn(), cash, lr::DateRange::period("2025-02-05", "2025-02-05"), 1);
     ASSERT_TRUE(route.through_entries);
-    ASSERT_LE(*lr::account_lines(db->conn(), cash, 1000), 4 * route.dated_entries);
     auto rows = db->conn().query(
         "SELECT je.date || ' ' || je.entry_number || ' ' || je.description || ' ' || jl.debit_amount || ' ' || "
         "jl.credit_amount FROM organizations o CROSS JOIN journal_entries je ON je.organization_id = o.id CROSS JOIN "
@@ -608,16 +604,29 @@ TEST(GeneralLedger, RowsThatTieOnDateAndNumberKeepTheEnginesOrder) {
     while (*rows->step()) expected.push_back(rows->text_or_empty(0));
   }
   ASSERT_EQ(expected.size(), 18u);
-  std::vector<std::string> got;
-  const Json ledger = b.report("generate_general_ledger",
-                               {{"accountId", cash}, {"startDate", "2025-02-05"}, {"endDate", "2025-02-05"}});
-  for (const auto& e : ledger["entries"]) {
-    got.push_back(e["date"].get<std::string>() + " " + std::to_string(e["entry_number"].get<int64_t>()) + " " +
-                  e["description"].get<std::string>() + " " +
-                  command::format_reply_double(e["debit_amount"].get<double>()) + " " +
-                  command::format_reply_double(e["credit_amount"].get<double>()));
+  const auto listed = [&](const char* end) {
+    std::vector<std::string> got;
+    const Json ledger =
+        b.report("generate_general_ledger", {{"accountId", cash}, {"startDate", "2025-02-05"}, {"endDate", end}});
+    for (const auto& e : ledger["entries"]) {
+      got.push_back(e["date"].get<std::string>() + " " + std::to_string(e["entry_number"].get<int64_t>()) + " " +
+                    e["description"].get<std::string>() + " " +
+                    command::format_reply_double(e["debit_amount"].get<double>()) + " " +
+                    command::format_reply_double(e["credit_amount"].get<double>()));
+    }
+    return got;
+  };
+  EXPECT_EQ(listed("2025-02-05"), expected);
+
+  // A busy next day without cash sends the ledger of both days through the
+  // account's lines: the same rows in the same order.
+  for (int i = 0; i < 40; ++i) b.post("2025-02-06", {{"5-1001", 100, 0}, {"1-3000", 0, 100}});
+  {
+    namespace lr = commands::ledger_read;
+    auto db = b.app.db().lock();
+    ASSERT_FALSE(lr::line_route(db->conn(), cash, lr::DateRange::period("2025-02-05", "2025-02-06"), 1).through_entries);
   }
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(listed("2025-02-06"), expected);
 }
 
 // An entry number that is not an integer fails the ledger only where one of

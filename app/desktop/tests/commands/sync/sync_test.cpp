@@ -427,7 +427,7 @@ TEST(ApplyRemoteChanges, ALargePullLeavesItsIndexesWholeAndTheLogCutBack) {
     EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[]})");
     EXPECT_EQ(app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
     EXPECT_EQ(app.texts("SELECT group_concat(journal_entry_id, ' ') FROM (SELECT journal_entry_id FROM journal_lines "
-                        "INDEXED BY idx_journal_lines_account_entry WHERE account_id = '" + account.at("4-1000") +
+                        "INDEXED BY idx_journal_lines_account WHERE account_id = '" + account.at("4-1000") +
                         "' AND debit_amount = 0 AND credit_amount BETWEEN 2999 AND 3001)"),
               std::vector<std::string>{"pulled-2999 pulled-3000 pulled-3001"});
     EXPECT_GT(std::filesystem::file_size(app.db_file()), static_cast<uintmax_t>(db::kLogSizeLimit))
@@ -559,7 +559,6 @@ TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
         "SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
         "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
         "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
-        "UNION ALL SELECT 'l ' || account_id || lines FROM account_line_counts "
         "ORDER BY 1");
   };
   const auto before = derived();
