@@ -457,8 +457,9 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
   const auto derived = [](TestApp& app) {
     return app.texts(
         "SELECT 'm|' || account_id || '|' || month || '|' || quote(debit_total) || '|' || quote(credit_total) FROM "
-        "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || section || '|' || label "
-        "|| '|' || quote(amount) || '|' || lines FROM cash_flow_days UNION ALL SELECT 'd|' || organization_id || '|' "
+        "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || outflow || '|' || "
+        "counterpart_id || '|' || label_entry || '|' || quote(amount) || '|' || lines || '|' || first_row FROM "
+        "cash_flow_sums UNION ALL SELECT 'd|' || organization_id || '|' "
         "|| date || '|' || entries || '|' || other_numbers FROM entry_day_counts UNION ALL SELECT 'l|' || account_id "
         "|| '|' || lines FROM account_line_counts ORDER BY 1");
   };
@@ -575,16 +576,16 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
     auto db = app.db().lock();
     ASSERT_TRUE(db::pause_derived_tables(db->conn()));
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days; "
+        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_lines; DROP TABLE cash_flow_sums; "
         "DROP TABLE account_line_counts;"));
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM account_month_totals"), 6);
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM entry_day_counts"), 3);
-  EXPECT_EQ(reopened.texts("SELECT date || ' ' || label || ' ' || amount FROM cash_flow_days ORDER BY date"),
-            (std::vector<std::string>{"2025-01-10 Penerimaan dari pelanggan 100.25",
-                                      "2025-02-10 Penerimaan dari pelanggan 100.25",
-                                      "2025-03-10 Penerimaan dari pelanggan 100.25"}));
+  EXPECT_EQ(reopened.texts("SELECT s.date || ' ' || s.outflow || ' ' || a.code || ' ' || s.amount FROM cash_flow_sums "
+                           "s JOIN accounts a ON a.id = s.counterpart_id ORDER BY s.date"),
+            (std::vector<std::string>{"2025-01-10 0 4-1000 100.25", "2025-02-10 0 4-1000 100.25",
+                                      "2025-03-10 0 4-1000 100.25"}));
   EXPECT_EQ(reopened.texts("SELECT lines FROM account_line_counts ORDER BY account_id"),
             (std::vector<std::string>{"3", "3"}));
   expect_derived_tables_match(reopened);
@@ -601,7 +602,7 @@ TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
     current = app.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'").at(0);
     auto db = app.db().lock();
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TRIGGER account_month_totals_line_replace; DROP TRIGGER cash_flow_days_line_after_insert; "
+        "DROP TRIGGER account_month_totals_line_replace; DROP TRIGGER cash_flow_line_insert; "
         "CREATE TRIGGER account_month_totals_line_replace BEFORE INSERT ON journal_lines BEGIN SELECT 1; END;"));
   }
   int64_t schema = 0;
@@ -609,7 +610,7 @@ TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
     TestApp reopened(TestApp::ExistingFolder{dir});
     EXPECT_EQ(reopened.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'"),
               std::vector<std::string>{current});
-    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_flow_days_line_after_insert'"), 1);
+    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_flow_line_insert'"), 1);
     schema = reopened.count("PRAGMA schema_version");
   }
   TestApp again(TestApp::ExistingFolder{dir});
