@@ -201,18 +201,17 @@ END;
 // "1-1000") by another line of its entry: the first other line, by amounts,
 // then storage order, whose account exists. Which line that is is decided
 // once for the entry, when it is posted, and kept in cash_flow_lines: the
-// counterpart's account, or '' with the entry named in label_entry when the
-// entry's description labels the line (an outflow whose counterpart is
-// missing or has a code no rule names). The report reads the codes and
-// descriptions at its own time, so a void's new description or an account's
-// name needs nothing here.
+// counterpart's account, or '' with the entry's description when that
+// labels the line (an outflow whose counterpart is missing or has a code no
+// rule names). The report reads the counterparts' codes and makes the labels
+// at its own time.
 //
 // cash_flow_sums adds the kept lines up per account, day and decision, with
 // the storage order of the first line of each (first_row): the statement
 // puts the labels that begin on the same day in that order. Its two triggers
 // on cash_flow_lines are the only ones that write it.
 //
-// Any change to an entry's lines, its date or posting flag, or to an
+// Any change to an entry's lines, its date, description or posting flag, or to an
 // account's code or existence, decides the entries it touches again (the
 // kept lines of the entry taken out, the new ones put in); the rule itself is
 // written once, in cash_flow_decisions.
@@ -234,8 +233,9 @@ std::string cash_flow_decisions(const std::string& entries, const std::string& g
   // would run the counterpart's subquery once for every use of its value.
   return "SELECT x.entry_id, x.line_row, x.account_id, x.date, x.amount < 0, CASE WHEN " + described +
          " THEN '' ELSE COALESCE(x.counterpart_id, '') END, CASE WHEN " + described +
-         " THEN x.entry_id ELSE '' END, x.amount FROM (SELECT y.*, a.code AS code FROM ("
+         " THEN x.description ELSE '' END, x.amount FROM (SELECT y.*, a.code AS code FROM ("
          "SELECT je.id AS entry_id, cl.rowid AS line_row, cl.account_id AS account_id, je.date AS date, "
+         "je.description AS description, "
          "cl.debit_amount - cl.credit_amount AS amount, "
          "CASE WHEN typeof(cl.id) = 'text' THEN (SELECT l2.account_id FROM journal_lines l2 JOIN accounts a2 ON "
          "a2.id = l2.account_id WHERE l2.journal_entry_id = cl.journal_entry_id AND typeof(l2.id) = 'text' AND "
@@ -253,7 +253,7 @@ std::string cash_flow_decisions(const std::string& entries, const std::string& g
 }
 
 constexpr const char* kCashFlowColumns =
-    "cash_flow_lines (entry_id, line_row, account_id, date, outflow, counterpart_id, label_entry, amount)";
+    "cash_flow_lines (entry_id, line_row, account_id, date, outflow, counterpart_id, description, amount)";
 
 // Decides the entries whose ids `ids` (an expression or a subquery) gives
 // again: their kept lines out, their lines as they are now in.
@@ -270,7 +270,7 @@ CREATE TABLE IF NOT EXISTS cash_flow_lines (
     date TEXT NOT NULL,
     outflow INTEGER NOT NULL,
     counterpart_id TEXT NOT NULL,
-    label_entry TEXT NOT NULL,
+    description TEXT NOT NULL,
     amount REAL NOT NULL,
     PRIMARY KEY (entry_id, line_row)
 ) WITHOUT ROWID;
@@ -280,20 +280,20 @@ CREATE TABLE IF NOT EXISTS cash_flow_sums (
     date TEXT NOT NULL,
     outflow INTEGER NOT NULL,
     counterpart_id TEXT NOT NULL,
-    label_entry TEXT NOT NULL,
+    description TEXT NOT NULL,
     amount REAL NOT NULL,
     lines INTEGER NOT NULL,
     first_row INTEGER NOT NULL,
-    PRIMARY KEY (account_id, date, outflow, counterpart_id, label_entry)
+    PRIMARY KEY (account_id, date, outflow, counterpart_id, description)
 ) WITHOUT ROWID;
 )SQL";
 
 std::string cash_flow_fill() {
   return std::string("INSERT INTO ") + kCashFlowColumns + " " + cash_flow_decisions("1") +
          ";\nDELETE FROM cash_flow_sums;\nINSERT INTO cash_flow_sums (account_id, date, outflow, "
-         "counterpart_id, label_entry, amount, lines, first_row) SELECT account_id, date, outflow, counterpart_id, label_entry, SUM(amount), COUNT(*), "
+         "counterpart_id, description, amount, lines, first_row) SELECT account_id, date, outflow, counterpart_id, description, SUM(amount), COUNT(*), "
          "MIN(line_row) FROM (SELECT * FROM cash_flow_lines ORDER BY line_row) GROUP BY account_id, date, outflow, "
-         "counterpart_id, label_entry;";
+         "counterpart_id, description;";
 }
 
 // The entries with a line on the account `account`.
@@ -310,12 +310,12 @@ std::string trigger(const std::string& name, const std::string& when_what, const
 std::string cash_flow_triggers() {
   const std::string same_sums =
       "account_id = OLD.account_id AND date = OLD.date AND outflow = OLD.outflow AND counterpart_id = "
-      "OLD.counterpart_id AND label_entry = OLD.label_entry";
+      "OLD.counterpart_id AND description = OLD.description";
   std::string sql;
   sql += trigger("sums_add", "AFTER INSERT ON cash_flow_lines", "",
-                 "INSERT INTO cash_flow_sums (account_id, date, outflow, counterpart_id, label_entry, amount, lines, "
-                 "first_row) VALUES (NEW.account_id, NEW.date, NEW.outflow, NEW.counterpart_id, NEW.label_entry, "
-                 "NEW.amount, 1, NEW.line_row) ON CONFLICT (account_id, date, outflow, counterpart_id, label_entry) "
+                 "INSERT INTO cash_flow_sums (account_id, date, outflow, counterpart_id, description, amount, lines, "
+                 "first_row) VALUES (NEW.account_id, NEW.date, NEW.outflow, NEW.counterpart_id, NEW.description, "
+                 "NEW.amount, 1, NEW.line_row) ON CONFLICT (account_id, date, outflow, counterpart_id, description) "
                  "DO UPDATE SET amount = amount + excluded.amount, lines = lines + 1, "
                  "first_row = min(first_row, excluded.first_row);\n");
   sql += trigger("sums_take_out", "AFTER DELETE ON cash_flow_lines", "",
@@ -323,7 +323,7 @@ std::string cash_flow_triggers() {
                      " AND lines <= 1;\nUPDATE cash_flow_sums SET amount = amount - OLD.amount, lines = lines - 1, "
                      "first_row = CASE WHEN first_row = OLD.line_row THEN (SELECT min(c.line_row) FROM "
                      "cash_flow_lines c WHERE c.account_id = OLD.account_id AND c.date = OLD.date AND c.outflow = "
-                     "OLD.outflow AND c.counterpart_id = OLD.counterpart_id AND c.label_entry = OLD.label_entry) "
+                     "OLD.outflow AND c.counterpart_id = OLD.counterpart_id AND c.description = OLD.description) "
                      "ELSE first_row END WHERE " +
                      same_sums + ";\n");
 
@@ -348,7 +348,7 @@ std::string cash_flow_triggers() {
                  decide_again("NEW.id"));
   sql += trigger("entry_update", "AFTER UPDATE OF id, date, is_posted, description ON journal_entries",
                  "OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.is_posted IS NOT NEW.is_posted OR "
-                 "typeof(OLD.description) IS NOT typeof(NEW.description)",
+                 "OLD.description IS NOT NEW.description",
                  decide_again("OLD.id, NEW.id"));
   sql += trigger("entry_delete", "AFTER DELETE ON journal_entries", "",
                  "DELETE FROM cash_flow_lines WHERE entry_id = OLD.id;\n");

@@ -13,8 +13,8 @@
 //   (a cash line) with what the cash-flow statement needs of the rest of its
 //   entry, decided when the entry is posted: the account of its counterpart
 //   (the first other line, by amounts, then storage order, whose account
-//   exists), or that the entry's description labels it; with its date and
-//   signed amount (debit minus credit).
+//   exists), or the entry's description when that labels it; with its date
+//   and signed amount (debit minus credit).
 // - cash_flow_sums: those lines added up per account, date, direction and
 //   decision, with the storage order of the first line of each.
 // - account_line_counts: the number of journal lines on each account, of

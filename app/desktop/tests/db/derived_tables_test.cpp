@@ -458,7 +458,7 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
     return app.texts(
         "SELECT 'm|' || account_id || '|' || month || '|' || quote(debit_total) || '|' || quote(credit_total) FROM "
         "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || outflow || '|' || "
-        "counterpart_id || '|' || label_entry || '|' || quote(amount) || '|' || lines || '|' || first_row FROM "
+        "counterpart_id || '|' || description || '|' || quote(amount) || '|' || lines || '|' || first_row FROM "
         "cash_flow_sums UNION ALL SELECT 'd|' || organization_id || '|' "
         "|| date || '|' || entries || '|' || other_numbers FROM entry_day_counts UNION ALL SELECT 'l|' || account_id "
         "|| '|' || lines FROM account_line_counts ORDER BY 1");

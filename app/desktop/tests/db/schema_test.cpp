@@ -243,11 +243,11 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "cash_flow_lines"),
             (std::vector<std::string>{"entry_id TEXT 1 -", "line_row INTEGER 1 -", "account_id TEXT 1 -",
                                       "date TEXT 1 -", "outflow INTEGER 1 -", "counterpart_id TEXT 1 -",
-                                      "label_entry TEXT 1 -", "amount REAL 1 -"}));
+                                      "description TEXT 1 -", "amount REAL 1 -"}));
   expected_tables.push_back("cash_flow_sums");
   EXPECT_EQ(columns_of(conn, "cash_flow_sums"),
             (std::vector<std::string>{"account_id TEXT 1 -", "date TEXT 1 -", "outflow INTEGER 1 -",
-                                      "counterpart_id TEXT 1 -", "label_entry TEXT 1 -", "amount REAL 1 -",
+                                      "counterpart_id TEXT 1 -", "description TEXT 1 -", "amount REAL 1 -",
                                       "lines INTEGER 1 -", "first_row INTEGER 1 -"}));
   expected_tables.push_back("account_line_counts");
   EXPECT_EQ(columns_of(conn, "account_line_counts"),

@@ -123,9 +123,8 @@ void expect_cash_flows_match(TestApp& app) {
       "cl.credit_amount, 1, cl.rowid FROM journal_lines cl JOIN journal_entries je ON je.id = cl.journal_entry_id "
       "JOIN accounts ca ON ca.id = cl.account_id WHERE ca.code = '1-1000' AND je.is_posted = 1");
   const auto kept = read(
-      "SELECT s.account_id, s.date, s.outflow, a.code, je.description, s.amount, s.lines, s.first_row FROM "
-      "cash_flow_sums s LEFT JOIN accounts a ON a.id = s.counterpart_id LEFT JOIN journal_entries je ON je.id = "
-      "s.label_entry");
+      "SELECT s.account_id, s.date, s.outflow, a.code, s.description, s.amount, s.lines, s.first_row FROM "
+      "cash_flow_sums s LEFT JOIN accounts a ON a.id = s.counterpart_id");
   EXPECT_EQ(kept.size(), plain.size());
   for (const auto& [key, flow] : kept) {
     if (!plain.contains(key)) ADD_FAILURE() << "left over " << key << ": " << flow.amount << ", " << flow.lines << " lines";

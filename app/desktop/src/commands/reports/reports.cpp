@@ -307,17 +307,15 @@ std::pair<CashSection, std::string> cash_flow_label(bool outflow, const std::opt
 
 // The sections' lines from the cash account's kept sums of the period
 // (db/derived_tables.h), met by date and, within a day, by the storage order
-// of their first lines; codes and descriptions are read as they are now. A
+// of their first lines; the counterparts' codes are read as they are now. A
 // failure while stepping ends the statement with what was read.
 Result<std::array<std::vector<CashFlowItem>, kSections>> cash_flow_sections(db::Connection& conn,
                                                                            const std::string& cash_account,
                                                                            const std::string& start,
                                                                            const std::string& end) {
   BUKIRA_TRY_ASSIGN(auto stmt,
-                    conn.query("SELECT s.outflow, a.code, je.description, s.amount FROM cash_flow_sums s "
-                               "LEFT JOIN accounts a ON s.counterpart_id <> '' AND a.id = s.counterpart_id "
-                               "LEFT JOIN journal_entries je ON s.label_entry <> '' AND je.id = s.label_entry "
-                               "WHERE s.account_id = ?1 AND s.date >= ?2 AND s.date <= ?3 ORDER BY s.date, s.first_row",
+                    conn.query("SELECT s.outflow, a.code, s.description, s.amount FROM cash_flow_sums s "
+                               "LEFT JOIN accounts a ON s.counterpart_id <> '' AND a.id = s.counterpart_id WHERE s.account_id = ?1 AND s.date >= ?2 AND s.date <= ?3 ORDER BY s.date, s.first_row",
                                cash_account, start, end));
   std::array<std::vector<std::pair<std::string, double>>, kSections> pairs;
   while (true) {

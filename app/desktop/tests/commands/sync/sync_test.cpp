@@ -558,7 +558,7 @@ TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
     return l.app.texts(
         "SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
         "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
-        "UNION ALL SELECT 'c ' || account_id || date || outflow || counterpart_id || label_entry || amount || lines || "
+        "UNION ALL SELECT 'c ' || account_id || date || outflow || counterpart_id || description || amount || lines || "
         "first_row FROM cash_flow_sums "
         "UNION ALL SELECT 'l ' || account_id || lines FROM account_line_counts "
         "ORDER BY 1");
