@@ -554,7 +554,8 @@ TEST(DerivedTables, APausedBatchThatRollsBackKeepsTheTriggers) {
   EXPECT_EQ(triggers(), before);
 }
 
-// A file written before the derived tables existed gets them built at the next start.
+// A file written before the derived tables existed, or holding the cash flow's
+// earlier sums per label, gets them built at the next start.
 TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
   auto dir = testing::make_temp_dir();
   {
@@ -578,6 +579,12 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
     ASSERT_TRUE(db->conn().execute_batch(
         "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_lines; DROP TABLE cash_flow_sums; "
         "DROP TABLE account_line_counts;"));
+    // The cash flow's sums per label of the earlier layout, with a trigger reading them.
+    ASSERT_TRUE(db->conn().execute_batch(
+        "CREATE TABLE cash_flow_days (account_id TEXT NOT NULL, date TEXT NOT NULL, section INTEGER NOT NULL, "
+        "label TEXT NOT NULL, amount REAL NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+        "(account_id, date, section, label)) WITHOUT ROWID; CREATE TRIGGER cash_flow_days_entry_delete AFTER DELETE "
+        "ON journal_entries BEGIN DELETE FROM cash_flow_days WHERE lines = 0; END;"));
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM account_month_totals"), 6);
@@ -586,6 +593,7 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
                            "s JOIN accounts a ON a.id = s.counterpart_id ORDER BY s.date"),
             (std::vector<std::string>{"2025-01-10 0 4-1000 100.25", "2025-02-10 0 4-1000 100.25",
                                       "2025-03-10 0 4-1000 100.25"}));
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name GLOB 'cash_flow_days*'"), 0);
   EXPECT_EQ(reopened.texts("SELECT lines FROM account_line_counts ORDER BY account_id"),
             (std::vector<std::string>{"3", "3"}));
   expect_derived_tables_match(reopened);
