@@ -307,25 +307,47 @@ std::pair<CashSection, std::string> cash_flow_label(bool outflow, const std::opt
 
 // The sections' lines from the cash account's kept sums of the period
 // (db/derived_tables.h), met by date and, within a day, by the storage order
-// of their first lines; the counterparts' codes are read as they are now. A
-// failure while stepping ends the statement with what was read.
+// of their first lines; the counterparts' codes are read as they are now. The
+// sums come in the order of their key, so only each day's few are sorted
+// here, not the whole period by the engine. A failure while stepping ends the
+// statement with what was read.
 Result<std::array<std::vector<CashFlowItem>, kSections>> cash_flow_sections(db::Connection& conn,
                                                                            const std::string& cash_account,
                                                                            const std::string& start,
                                                                            const std::string& end) {
   BUKIRA_TRY_ASSIGN(auto stmt,
-                    conn.query("SELECT s.outflow, a.code, s.description, s.amount FROM cash_flow_sums s "
-                               "LEFT JOIN accounts a ON s.counterpart_id <> '' AND a.id = s.counterpart_id WHERE s.account_id = ?1 AND s.date >= ?2 AND s.date <= ?3 ORDER BY s.date, s.first_row",
+                    conn.query("SELECT s.date, s.first_row, s.outflow, a.code, s.description, s.amount FROM "
+                               "cash_flow_sums s LEFT JOIN accounts a ON s.counterpart_id <> '' AND a.id = "
+                               "s.counterpart_id WHERE s.account_id = ?1 AND s.date >= ?2 AND s.date <= ?3 "
+                               "ORDER BY s.date",
                                cash_account, start, end));
+  struct Sum {
+    int64_t first_row = 0;
+    CashSection section = CashSection::operating;
+    std::string label;
+    double amount = 0;
+  };
   std::array<std::vector<std::pair<std::string, double>>, kSections> pairs;
+  std::vector<Sum> day;
+  std::string date;
+  auto end_of_day = [&] {
+    std::sort(day.begin(), day.end(), [](const Sum& a, const Sum& b) { return a.first_row < b.first_row; });
+    for (auto& sum : day) pairs[static_cast<size_t>(sum.section)].emplace_back(std::move(sum.label), sum.amount);
+    day.clear();
+  };
   while (true) {
     auto more = stmt.step();
     if (!more || !*more) break;
-    auto code = stmt.optional_text(1);
+    if (auto row_date = stmt.text_or_empty(0); row_date != date) {
+      end_of_day();
+      date = std::move(row_date);
+    }
+    auto code = stmt.optional_text(3);
     auto [section, label] =
-        cash_flow_label(stmt.integer_or_zero(0) != 0, code ? *code : std::nullopt, stmt.text_or_empty(2));
-    pairs[static_cast<size_t>(section)].emplace_back(std::move(label), stmt.real_or_zero(3));
+        cash_flow_label(stmt.integer_or_zero(2) != 0, code ? *code : std::nullopt, stmt.text_or_empty(4));
+    day.push_back({stmt.integer_or_zero(1), section, std::move(label), stmt.real_or_zero(5)});
   }
+  end_of_day();
   std::array<std::vector<CashFlowItem>, kSections> sections;
   for (size_t s = 0; s < kSections; ++s) sections[s] = group_cash_flow_items(pairs[s]);
   return sections;
