@@ -70,6 +70,12 @@ inline std::string date_text(chr::sys_days day) {
   return buf;
 }
 
+// What the book's entries are: the shop's four kinds; the same with a small
+// fee on every expense, so that each expense's cash is labelled by its own
+// description; or with every purchase on credit replaced by a transfer of
+// cash to the bank under a description of its own.
+enum class BookKind { shop, expense_fees, own_transfers };
+
 class LargeBook {
  public:
   // The book every benchmark of a business area shares.
@@ -93,6 +99,12 @@ class LargeBook {
   static LargeBook& of(int entries) {
     static Books books;
     return made(books, entries);
+  }
+
+  // A book of `entries` entries of another kind, which no other benchmark writes to.
+  static LargeBook& of_kind(BookKind kind, int entries) {
+    static std::map<BookKind, Books> books;
+    return made(books[kind], entries, kind);
   }
 
   std::string call(const std::string& name, const command::Json& args) {
@@ -136,13 +148,13 @@ class LargeBook {
   using Books = std::map<int, std::unique_ptr<LargeBook>>;
 
   // The book of `entries` entries in `books`, made on first use.
-  static LargeBook& made(Books& books, int entries) {
+  static LargeBook& made(Books& books, int entries, BookKind kind = BookKind::shop) {
     auto& book = books[entries];
-    if (!book) book.reset(new LargeBook(entries));
+    if (!book) book.reset(new LargeBook(entries, kind));
     return *book;
   }
 
-  explicit LargeBook(int entries) : entries_(entries) {
+  LargeBook(int entries, BookKind kind) : entries_(entries), kind_(kind) {
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() / ("bukira-ledger-bench-" + std::to_string(rd()));
     auto db = db::init_database(dir_);
@@ -200,6 +212,10 @@ class LargeBook {
           entry.lines = {{a[expenses[static_cast<size_t>(i / 4) % expenses.size()]], amount * 0.8, 0, std::nullopt},
                          {a["5-1003"], amount * 0.2, 0, std::nullopt},
                          {a["1-1000"], 0, amount, std::nullopt}};
+          if (kind_ == BookKind::expense_fees) {
+            entry.lines[0].debit_amount -= 2500;
+            entry.lines.push_back({a["1-5000"], 2500, 0, std::nullopt});
+          }
           break;
         case 2:
           entry.source_type = "invoice";
@@ -209,6 +225,12 @@ class LargeBook {
                          {a["4-2000"], 0, amount * 0.05, std::nullopt}};
           break;
         default:
+          if (kind_ == BookKind::own_transfers) {
+            entry.source_type = "manual";
+            entry.description = "Setor ke bank " + std::to_string(i);
+            entry.lines = {{a["1-2000"], amount, 0, std::nullopt}, {a["1-1000"], 0, amount, std::nullopt}};
+            break;
+          }
           entry.source_type = "bill";
           entry.source_id = "bill-" + std::to_string(i);
           entry.lines = {{a["1-4000"], amount * 0.7, 0, std::nullopt},
@@ -235,6 +257,7 @@ class LargeBook {
 
   int entries_;
   bool written_out_ = false;
+  BookKind kind_;
   std::filesystem::path dir_;
   command::AppState state_;
   std::string org_;

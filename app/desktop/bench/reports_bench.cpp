@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "large_book.h"
@@ -53,6 +54,50 @@ void BM_CashFlowThreeYearsAtSize(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(b.call("generate_cash_flow", args));
 }
 BENCHMARK(BM_CashFlowThreeYearsAtSize)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
+
+// Three years of cash flow and of the trial balance on books whose cash
+// carries many labels: 40,000 entries whose expenses each carry a small fee
+// (each expense's cash labelled by its own description), and books whose
+// transfers of cash to the bank each carry a description of their own.
+void run_labelled(benchmark::State& s, bench::BookKind kind, const char* command) {
+  auto& b = Book::of_kind(kind, static_cast<int>(s.range(0)));
+  const command::Json args = {{"organizationId", b.org()}, {"startDate", "2022-01-01"}, {"endDate", "2024-12-31"}};
+  for (auto _ : s) benchmark::DoNotOptimize(b.call(command, args));
+}
+void fee_book(benchmark::internal::Benchmark* b) { b->Arg(bench::scaled(40000))->ArgName("entries"); }
+void BM_CashFlowExpenseFees(benchmark::State& s) { run_labelled(s, bench::BookKind::expense_fees, "generate_cash_flow"); }
+void BM_TrialBalanceExpenseFees(benchmark::State& s) {
+  run_labelled(s, bench::BookKind::expense_fees, "generate_trial_balance");
+}
+void BM_CashFlowOwnTransfers(benchmark::State& s) { run_labelled(s, bench::BookKind::own_transfers, "generate_cash_flow"); }
+void BM_TrialBalanceOwnTransfers(benchmark::State& s) {
+  run_labelled(s, bench::BookKind::own_transfers, "generate_trial_balance");
+}
+BENCHMARK(BM_CashFlowExpenseFees)->Apply(fee_book)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialBalanceExpenseFees)->Apply(fee_book)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashFlowOwnTransfers)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialBalanceOwnTransfers)->Apply(bench::book_sizes)->Unit(benchmark::kMillisecond);
+
+// The first opening of a book written before the cash lines were decided at
+// posting: the step of the schema that decides every cash line of the book
+// and adds them up, rolled back after each run.
+void BM_DecideCashLinesOfAnEarlierBook(benchmark::State& s) {
+  auto& b = Book::of(static_cast<int>(s.range(0)));
+  for (auto _ : s) {
+    auto db = b.state().db->lock();
+    if (!db) throw std::runtime_error(db.error().message);
+    auto tx = db::Transaction::begin(db->conn());
+    if (!tx) throw std::runtime_error(tx.error().message);
+    if (auto gone = db->conn().execute_batch("DROP TABLE cash_flow_lines; DROP TABLE cash_flow_sums;"); !gone) {
+      throw std::runtime_error(gone.error().message);
+    }
+    if (auto made = db::init_derived_tables(db->conn()); !made) throw std::runtime_error(made.error().message);
+  }
+}
+BENCHMARK(BM_DecideCashLinesOfAnEarlierBook)
+    ->Apply(bench::book_sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(2));
 
 // A balance sheet is as of the span's end; the span decides how much history it reads.
 void BM_BalanceSheet(benchmark::State& s) {

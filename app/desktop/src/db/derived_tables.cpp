@@ -195,194 +195,172 @@ BEGIN
 END;
 )SQL";
 
-// --- cash_flow_days -----------------------------------------------------------
+// --- cash flow ------------------------------------------------------------------
 //
-// Every change that can move a cash line's section, label or amount takes
-// the contribution of each entry it touches out before the change (a BEFORE
-// trigger, reading the rows as they were) and puts it back after it (an
-// AFTER trigger, reading them as they are): a line added, removed or
-// changed, an entry's date, description or posting flag, an account's code.
-// A row whose lines fall to zero is removed, so only movements present are
-// listed.
+// The statement labels a cash line (a posted line on an account coded
+// "1-1000") by another line of its entry: the first other line, by amounts,
+// then storage order, whose account exists. Which line that is is decided
+// once for the entry, when it is posted, and kept in cash_flow_lines: the
+// counterpart's account, or '' with the entry's description when that
+// labels the line (an outflow whose counterpart is missing or has a code no
+// rule names). The report reads the counterparts' codes and makes the labels
+// at its own time.
+//
+// cash_flow_sums adds the kept lines up per account, day and decision, with
+// the storage order of the first line of each (first_row): the statement
+// puts the labels that begin on the same day in that order. Its two triggers
+// on cash_flow_lines are the only ones that write it.
+//
+// Any change to an entry's lines, its date, description or posting flag, or to an
+// account's code or existence, decides the entries it touches again (the
+// kept lines of the entry taken out, the new ones put in); the rule itself is
+// written once, in cash_flow_decisions.
 
-// What a trigger's change looks like before it is made, for the one trigger
-// that must compute an entry's contribution as it will be after a change it
-// cannot see afterwards.
-struct Pending {
-  std::string line_gone;     // the id of a line no longer in the entry ("" for none)
-  std::string account_id;    // the account whose code changes ("" for none)
-  std::string account_code;  // its new code
-};
+// Outflows whose counterpart's code one of these rules names; the others
+// carry their entry's description.
+const char* const kNamedOutflow =
+    "(substr(COALESCE(x.code, ''), 1, 3) IN ('1-6', '1-7', '2-2', '2-1', '1-4', '5-2', '2-3') OR "
+    "substr(COALESCE(x.code, ''), 1, 2) IN ('3-', '5-', '6-'))";
 
-std::string code_of(const char* alias, const Pending& pending) {
-  const std::string a(alias);
-  if (pending.account_id.empty()) return a + ".code";
-  return "CASE WHEN " + a + ".id = " + pending.account_id + " THEN " + pending.account_code + " ELSE " + a +
-         ".code END";
-}
-
-// The label rule of the statement, in order: the counterpart code's
-// beginning decides the section, then an inflow (amount 0 or more) or an
-// outflow its label; an outflow that no rule names carries the entry's
-// description ("Pembayaran operasional lain" when empty).
-const char* const kSection =
-    "CASE WHEN substr(x.cp, 1, 3) IN ('1-6', '1-7') THEN 1 WHEN substr(x.cp, 1, 2) = '3-' THEN 2 "
-    "WHEN substr(x.cp, 1, 3) = '2-2' THEN 2 ELSE 0 END";
-// The labels the counterpart code and the direction name, null for an
-// outflow no rule names; such an outflow carries its description.
-const char* const kNamedLabel =
-    "CASE WHEN substr(x.cp, 1, 3) IN ('1-6', '1-7') THEN "
-    "CASE WHEN x.amount >= 0 THEN 'Penjualan aset tetap' ELSE 'Pembelian aset tetap' END "
-    "WHEN substr(x.cp, 1, 2) = '3-' THEN "
-    "CASE WHEN x.amount >= 0 THEN 'Setoran modal' ELSE 'Penarikan modal / dividen' END "
-    "WHEN substr(x.cp, 1, 3) = '2-2' THEN "
-    "CASE WHEN x.amount >= 0 THEN 'Penerimaan pinjaman' ELSE 'Pembayaran pinjaman' END "
-    "WHEN x.amount >= 0 THEN CASE WHEN substr(x.cp, 1, 3) = '1-3' OR substr(x.cp, 1, 2) = '4-' "
-    "THEN 'Penerimaan dari pelanggan' ELSE 'Penerimaan operasional lain' END "
-    "WHEN substr(x.cp, 1, 3) IN ('2-1', '1-4', '5-2') THEN 'Pembayaran kepada pemasok' "
-    "WHEN substr(x.cp, 1, 2) IN ('5-', '6-') THEN 'Pembayaran beban operasional' "
-    "WHEN substr(x.cp, 1, 3) = '2-3' THEN 'Pembayaran pajak' END";
-const char* const kDescriptionLabel =
-    "CASE WHEN x.description = '' THEN 'Pembayaran operasional lain' ELSE x.description END";
-const std::string kLabel = std::string("COALESCE(") + kNamedLabel + ", " + kDescriptionLabel + ")";
-
-std::string lines_sql(const std::string& entries, const std::string& cash_lines, const Pending& pending) {
-  const std::string gone = pending.line_gone.empty() ? "" : " AND l2.id IS NOT " + pending.line_gone;
-  const std::string cash_gone = pending.line_gone.empty() ? "" : " AND cl.id IS NOT " + pending.line_gone;
+// The kept cash lines of the posted entries `entries` (a condition on `je`),
+// as the columns of cash_flow_lines. `gone` names a line to decide without
+// (one about to leave its entry), or is empty.
+std::string cash_flow_decisions(const std::string& entries, const std::string& gone = "") {
+  const std::string without = gone.empty() ? "" : " AND l2.id IS NOT " + gone;
+  const std::string cash_without = gone.empty() ? "" : " AND cl.id IS NOT " + gone;
+  const std::string described = std::string("(x.amount < 0 AND NOT ") + kNamedOutflow + ")";
   // OFFSET keeps the inner query from being merged into the outer one, which
   // would run the counterpart's subquery once for every use of its value.
-  return std::string("SELECT x.account_id AS account_id, x.date AS date, ") + kSection + " AS section, " + kLabel +
-         " AS label, x.amount AS amount, x.organization_id AS organization_id, x.entry_id AS entry_id, "
-         "x.debit AS debit, x.credit AS credit, x.line_row AS line_row FROM ("
-         "SELECT cl.account_id AS account_id, je.date AS date, je.description AS description, "
-         "cl.debit_amount - cl.credit_amount AS amount, je.organization_id AS organization_id, je.id AS entry_id, "
-         "cl.debit_amount AS debit, cl.credit_amount AS credit, cl.rowid AS line_row, "
-         "CASE WHEN typeof(cl.id) = 'text' THEN (SELECT " +
-         code_of("a2", pending) +
-         " FROM journal_lines l2 JOIN accounts a2 ON a2.id = l2.account_id "
-         "WHERE l2.journal_entry_id = cl.journal_entry_id AND typeof(l2.id) = 'text' AND l2.id <> cl.id" +
-         gone +
-         " ORDER BY l2.debit_amount, l2.credit_amount, l2.rowid LIMIT 1) END AS cp "
+  return "SELECT x.entry_id, x.line_row, x.account_id, x.date, x.amount < 0, CASE WHEN " + described +
+         " THEN '' ELSE COALESCE(x.counterpart_id, '') END, CASE WHEN " + described +
+         " THEN x.description ELSE '' END, x.amount FROM (SELECT y.*, a.code AS code FROM ("
+         "SELECT je.id AS entry_id, cl.rowid AS line_row, cl.account_id AS account_id, je.date AS date, "
+         "je.description AS description, "
+         "cl.debit_amount - cl.credit_amount AS amount, "
+         "CASE WHEN typeof(cl.id) = 'text' THEN (SELECT l2.account_id FROM journal_lines l2 JOIN accounts a2 ON "
+         "a2.id = l2.account_id WHERE l2.journal_entry_id = cl.journal_entry_id AND typeof(l2.id) = 'text' AND "
+         "l2.id <> cl.id" +
+         without +
+         " ORDER BY l2.debit_amount, l2.credit_amount, l2.rowid LIMIT 1) END AS counterpart_id "
          "FROM journal_entries je CROSS JOIN journal_lines cl ON cl.journal_entry_id = je.id "
          "CROSS JOIN accounts ca ON ca.id = cl.account_id "
          "WHERE (" +
-         entries + ") AND (" + cash_lines + ") AND je.is_posted = 1 AND " + code_of("ca", pending) +
-         " = '1-1000'" + cash_gone +
+         entries + ") AND je.is_posted = 1 AND ca.code = '1-1000'" + cash_without +
          " AND typeof(je.date) = 'text' AND typeof(je.description) = 'text' "
          "AND typeof(cl.debit_amount) IN ('integer', 'real') AND typeof(cl.credit_amount) IN ('integer', 'real') "
-         "LIMIT -1 OFFSET 0) x WHERE typeof(x.cp) IN ('null', 'text')";
+         "LIMIT -1 OFFSET 0) y LEFT JOIN accounts a ON a.id = y.counterpart_id) x "
+         "WHERE typeof(x.code) IN ('null', 'text')";
 }
 
-// Adds (`sign` 1) or takes out (-1) the cash lines of the entries `entries`.
-std::string apply_sql(const std::string& entries, int sign, const Pending& pending = {}) {
-  const std::string s = sign > 0 ? "" : "-";
-  return "INSERT INTO cash_flow_days (account_id, date, section, label, amount, lines) SELECT account_id, date, "
-         "section, label, " +
-         s + "amount, " + s + "1 FROM (" + lines_sql(entries, "1", pending) +
-         ") WHERE 1 ON CONFLICT (account_id, date, section, label) DO UPDATE SET amount = amount + excluded.amount, "
-         "lines = lines + excluded.lines;\n";
+constexpr const char* kCashFlowColumns =
+    "cash_flow_lines (entry_id, line_row, account_id, date, outflow, counterpart_id, description, amount)";
+
+// Decides the entries whose ids `ids` (an expression or a subquery) gives
+// again: their kept lines out, their lines as they are now in.
+std::string decide_again(const std::string& ids, const std::string& gone = "") {
+  return "DELETE FROM cash_flow_lines WHERE entry_id IN (" + ids + ");\nINSERT INTO " + kCashFlowColumns + " " +
+         cash_flow_decisions("je.id IN (" + ids + ")", gone) + ";\n";
 }
 
-constexpr const char* kDropEmpty = "DELETE FROM cash_flow_days WHERE lines = 0;\n";
-
-std::string trigger(const std::string& name, const std::string& when_what, const std::string& condition,
-                    const std::string& body) {
-  return "CREATE TRIGGER IF NOT EXISTS cash_flow_days_" + name + " " + when_what +
-         (condition.empty() ? "" : "\nWHEN " + condition) + "\nBEGIN\n" + body + "END;\n";
-}
-
-const char* const kCashFlowTable = R"SQL(
-CREATE TABLE IF NOT EXISTS cash_flow_days (
+const char* const kCashFlowTables = R"SQL(
+CREATE TABLE IF NOT EXISTS cash_flow_lines (
+    entry_id TEXT NOT NULL,
+    line_row INTEGER NOT NULL,
     account_id TEXT NOT NULL,
     date TEXT NOT NULL,
-    section INTEGER NOT NULL,
-    label TEXT NOT NULL,
-    amount REAL NOT NULL DEFAULT 0,
-    lines INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (account_id, date, section, label)
+    outflow INTEGER NOT NULL,
+    counterpart_id TEXT NOT NULL,
+    description TEXT NOT NULL,
+    amount REAL NOT NULL,
+    PRIMARY KEY (entry_id, line_row)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS idx_cash_flow_days_empty ON cash_flow_days(account_id) WHERE lines = 0;
+CREATE INDEX IF NOT EXISTS idx_cash_flow_lines_day ON cash_flow_lines(account_id, date);
+CREATE TABLE IF NOT EXISTS cash_flow_sums (
+    account_id TEXT NOT NULL,
+    date TEXT NOT NULL,
+    outflow INTEGER NOT NULL,
+    counterpart_id TEXT NOT NULL,
+    description TEXT NOT NULL,
+    amount REAL NOT NULL,
+    lines INTEGER NOT NULL,
+    first_row INTEGER NOT NULL,
+    PRIMARY KEY (account_id, date, outflow, counterpart_id, description)
+) WITHOUT ROWID;
 )SQL";
 
 std::string cash_flow_fill() {
-  return "INSERT INTO cash_flow_days (account_id, date, section, label, amount, lines) SELECT account_id, date, "
-         "section, label, SUM(amount), COUNT(*) FROM (" +
-         lines_sql("1", "1", {}) + ") GROUP BY account_id, date, section, label;";
+  return std::string("INSERT INTO ") + kCashFlowColumns + " " + cash_flow_decisions("1") +
+         ";\nDELETE FROM cash_flow_sums;\nINSERT INTO cash_flow_sums (account_id, date, outflow, "
+         "counterpart_id, description, amount, lines, first_row) SELECT account_id, date, outflow, counterpart_id, description, SUM(amount), COUNT(*), "
+         "MIN(line_row) FROM (SELECT * FROM cash_flow_lines ORDER BY line_row) GROUP BY account_id, date, outflow, "
+         "counterpart_id, description;";
 }
 
 // The entries with a line on the account `account`.
 std::string entries_on(const std::string& account) {
-  return "je.id IN (SELECT journal_entry_id FROM journal_lines WHERE account_id = " + account + ")";
+  return "SELECT journal_entry_id FROM journal_lines WHERE account_id = " + account;
+}
+
+std::string trigger(const std::string& name, const std::string& when_what, const std::string& condition,
+                    const std::string& body) {
+  return "CREATE TRIGGER IF NOT EXISTS cash_flow_" + name + " " + when_what +
+         (condition.empty() ? "" : "\nWHEN " + condition) + "\nBEGIN\n" + body + "END;\n";
 }
 
 std::string cash_flow_triggers() {
-  const std::string line_entry_new = "je.id = NEW.journal_entry_id";
-  const std::string line_entry_old = "je.id = OLD.journal_entry_id";
-  // Lines of an unposted entry count for nothing (the posting routine writes
-  // an entry's lines before it posts it), so only a posted entry is counted
-  // again when one of its lines comes or goes.
-  const std::string new_entry_posted = "(SELECT is_posted FROM journal_entries WHERE id = NEW.journal_entry_id) = 1";
-  const std::string old_entry_posted = "(SELECT is_posted FROM journal_entries WHERE id = OLD.journal_entry_id) = 1";
-  // A line replaced under its id may have belonged to another entry, which
-  // loses it: that entry is counted again here, as it will be without it.
-  const std::string elsewhere =
-      "je.id = (SELECT l.journal_entry_id FROM journal_lines l WHERE l.id = NEW.id AND l.journal_entry_id IS NOT "
-      "NEW.journal_entry_id)";
+  const std::string same_sums =
+      "account_id = OLD.account_id AND date = OLD.date AND outflow = OLD.outflow AND counterpart_id = "
+      "OLD.counterpart_id AND description = OLD.description";
   std::string sql;
-  sql += trigger("line_before_insert", "BEFORE INSERT ON journal_lines", new_entry_posted,
-                 apply_sql(line_entry_new, -1));
-  sql += trigger("line_moved_before_insert", "BEFORE INSERT ON journal_lines",
-                 "EXISTS (SELECT 1 FROM journal_lines l WHERE l.id = NEW.id AND l.journal_entry_id IS NOT "
-                 "NEW.journal_entry_id)",
-                 apply_sql(elsewhere, -1) + apply_sql(elsewhere, 1, Pending{"NEW.id", "", ""}) + kDropEmpty);
-  sql += trigger("line_after_insert", "AFTER INSERT ON journal_lines", new_entry_posted,
-                 apply_sql(line_entry_new, 1) + kDropEmpty);
-  sql += trigger("line_before_delete", "BEFORE DELETE ON journal_lines", old_entry_posted,
-                 apply_sql(line_entry_old, -1));
-  sql += trigger("line_after_delete", "AFTER DELETE ON journal_lines", old_entry_posted,
-                 apply_sql(line_entry_old, 1) + kDropEmpty);
-  const std::string line_changes = "UPDATE OF id, journal_entry_id, account_id, debit_amount, credit_amount ON journal_lines";
-  const std::string other_entry = " AND OLD.journal_entry_id IS NOT NEW.journal_entry_id";
-  sql += trigger("line_before_update", "BEFORE " + line_changes, "",
-                 apply_sql(line_entry_old, -1) + apply_sql(line_entry_new + other_entry, -1));
-  sql += trigger("line_after_update", "AFTER " + line_changes, "",
-                 apply_sql(line_entry_old, 1) + apply_sql(line_entry_new + other_entry, 1) + kDropEmpty);
-  // An entry written again under its id keeps its lines; the one it replaces
-  // is taken out first. Rows that a trigger before a change empties are
-  // removed by the one after it, whatever the entry's state afterwards.
-  sql += trigger("entry_before_insert", "BEFORE INSERT ON journal_entries",
-                 "EXISTS (SELECT 1 FROM journal_entries WHERE id = NEW.id AND is_posted = 1)",
-                 apply_sql("je.id = NEW.id", -1));
-  sql += trigger("entry_after_insert", "AFTER INSERT ON journal_entries", "",
-                 apply_sql("je.id = NEW.id", 1) + kDropEmpty);
-  const std::string entry_changes = "UPDATE OF id, date, description, is_posted ON journal_entries";
-  const std::string entry_changed =
-      "OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.description IS NOT NEW.description OR "
-      "OLD.is_posted IS NOT NEW.is_posted";
-  sql += trigger("entry_before_update", "BEFORE " + entry_changes, "OLD.is_posted = 1 AND (" + entry_changed + ")",
-                 apply_sql("je.id = OLD.id", -1));
-  sql += trigger("entry_after_update", "AFTER " + entry_changes,
-                 "(OLD.is_posted = 1 OR NEW.is_posted = 1) AND (" + entry_changed + ")",
-                 apply_sql("je.id = NEW.id", 1) + kDropEmpty);
-  sql += trigger("entry_before_delete", "BEFORE DELETE ON journal_entries", "OLD.is_posted = 1",
-                 apply_sql("je.id = OLD.id", -1));
-  sql += trigger("entry_after_delete", "AFTER DELETE ON journal_entries", "OLD.is_posted = 1", kDropEmpty);
-  // An account's code decides which lines are cash and how their
-  // counterparts read. A row written again under its id is counted with its
-  // new code before it is written, since afterwards the old code is gone.
-  const std::string code_changes = "(SELECT code FROM accounts WHERE id = NEW.id) IS NOT NEW.code";
-  sql += trigger("account_before_insert", "BEFORE INSERT ON accounts", code_changes,
-                 apply_sql(entries_on("NEW.id"), -1) +
-                     apply_sql(entries_on("NEW.id"), 1, Pending{"", "NEW.id", "NEW.code"}) + kDropEmpty);
-  sql += trigger("account_before_update", "BEFORE UPDATE OF id, code ON accounts",
+  sql += trigger("sums_add", "AFTER INSERT ON cash_flow_lines", "",
+                 "INSERT INTO cash_flow_sums (account_id, date, outflow, counterpart_id, description, amount, lines, "
+                 "first_row) VALUES (NEW.account_id, NEW.date, NEW.outflow, NEW.counterpart_id, NEW.description, "
+                 "NEW.amount, 1, NEW.line_row) ON CONFLICT (account_id, date, outflow, counterpart_id, description) "
+                 "DO UPDATE SET amount = amount + excluded.amount, lines = lines + 1, "
+                 "first_row = min(first_row, excluded.first_row);\n");
+  sql += trigger("sums_take_out", "AFTER DELETE ON cash_flow_lines", "",
+                 "DELETE FROM cash_flow_sums WHERE " + same_sums +
+                     " AND lines <= 1;\nUPDATE cash_flow_sums SET amount = amount - OLD.amount, lines = lines - 1, "
+                     "first_row = CASE WHEN first_row = OLD.line_row THEN (SELECT min(c.line_row) FROM "
+                     "cash_flow_lines c WHERE c.account_id = OLD.account_id AND c.date = OLD.date AND c.outflow = "
+                     "OLD.outflow AND c.counterpart_id = OLD.counterpart_id AND c.description = OLD.description) "
+                     "ELSE first_row END WHERE " +
+                     same_sums + ";\n");
+
+  const std::string posted = "(SELECT is_posted FROM journal_entries WHERE id = NEW.journal_entry_id) = 1";
+  const std::string kept_old = "EXISTS (SELECT 1 FROM cash_flow_lines WHERE entry_id = OLD.journal_entry_id)";
+  // A line written again under its id may leave another entry, which is
+  // decided as it will be without it.
+  const std::string elsewhere =
+      "SELECT l.journal_entry_id FROM journal_lines l WHERE l.id = NEW.id AND l.journal_entry_id IS NOT "
+      "NEW.journal_entry_id";
+  sql += trigger("line_moved", "BEFORE INSERT ON journal_lines", "EXISTS (" + elsewhere + ")",
+                 decide_again(elsewhere, "NEW.id"));
+  // The posting routine writes an entry's lines before it posts it: the
+  // posting decides them.
+  sql += trigger("line_insert", "AFTER INSERT ON journal_lines", posted, decide_again("NEW.journal_entry_id"));
+  sql += trigger("line_delete", "AFTER DELETE ON journal_lines", kept_old, decide_again("OLD.journal_entry_id"));
+  sql += trigger("line_update",
+                 "AFTER UPDATE OF id, journal_entry_id, account_id, debit_amount, credit_amount ON journal_lines", "",
+                 decide_again("OLD.journal_entry_id, NEW.journal_entry_id"));
+  sql += trigger("entry_insert", "AFTER INSERT ON journal_entries",
+                 "NEW.is_posted = 1 OR EXISTS (SELECT 1 FROM cash_flow_lines WHERE entry_id = NEW.id)",
+                 decide_again("NEW.id"));
+  sql += trigger("entry_update", "AFTER UPDATE OF id, date, is_posted, description ON journal_entries",
+                 "OLD.id IS NOT NEW.id OR OLD.date IS NOT NEW.date OR OLD.is_posted IS NOT NEW.is_posted OR "
+                 "OLD.description IS NOT NEW.description",
+                 decide_again("OLD.id, NEW.id"));
+  sql += trigger("entry_delete", "AFTER DELETE ON journal_entries", "",
+                 "DELETE FROM cash_flow_lines WHERE entry_id = OLD.id;\n");
+  // An account's code decides which lines are cash and which rule names an
+  // outflow; a line whose account is missing is no counterpart.
+  sql += trigger("account_insert", "AFTER INSERT ON accounts",
+                 "EXISTS (SELECT 1 FROM journal_lines WHERE account_id = NEW.id)", decide_again(entries_on("NEW.id")));
+  sql += trigger("account_update", "AFTER UPDATE OF id, code ON accounts",
                  "OLD.id IS NOT NEW.id OR OLD.code IS NOT NEW.code",
-                 apply_sql(entries_on("OLD.id"), -1) + apply_sql(entries_on("NEW.id") + " AND OLD.id IS NOT NEW.id", -1));
-  sql += trigger("account_after_update", "AFTER UPDATE OF id, code ON accounts",
-                 "OLD.id IS NOT NEW.id OR OLD.code IS NOT NEW.code",
-                 apply_sql(entries_on("OLD.id"), 1) + apply_sql(entries_on("NEW.id") + " AND OLD.id IS NOT NEW.id", 1) +
-                     kDropEmpty);
-  sql += trigger("account_before_delete", "BEFORE DELETE ON accounts", "", apply_sql(entries_on("OLD.id"), -1));
-  sql += trigger("account_after_delete", "AFTER DELETE ON accounts", "", apply_sql(entries_on("OLD.id"), 1) + kDropEmpty);
+                 decide_again(entries_on("OLD.id") + " UNION " + entries_on("NEW.id")));
+  sql += trigger("account_delete", "AFTER DELETE ON accounts",
+                 "EXISTS (SELECT 1 FROM journal_lines WHERE account_id = OLD.id)", decide_again(entries_on("OLD.id")));
   return sql;
 }
 
@@ -425,7 +403,7 @@ Result<std::set<std::string>> stored_triggers(Connection& conn) {
   std::set<std::string> stored;
   BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND (name GLOB "
                                             "'account_month_totals_*' OR name GLOB 'entry_day_counts_*' OR name "
-                                            "GLOB 'cash_flow_days_*')"));
+                                            "GLOB 'cash_flow_*')"));
   BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
     stored.insert(row.text_or_empty(0));
     return {};
@@ -453,20 +431,19 @@ Result<void> renew_triggers(Connection& conn) {
 
 }  // namespace
 
-std::string cash_flow_lines_sql(const std::string& entries, const std::string& cash_lines) {
-  return lines_sql(entries, cash_lines, {});
-}
-
 Result<void> init_derived_tables(Connection& conn) {
   // Earlier files also counted each account's lines; the count is now taken
   // from the account's index of lines where a report needs it.
   BUKIRA_TRY(conn.execute_batch(kRetiredLineCounts));
   const bool month_totals = has_table(conn, "account_month_totals");
   const bool entry_counts = has_table(conn, "entry_day_counts");
-  const bool cash_flows = has_table(conn, "cash_flow_days");
+  const bool cash_flows = has_table(conn, "cash_flow_lines");
   BUKIRA_TRY(conn.execute_batch(kMonthTotalsTable));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsTable));
-  BUKIRA_TRY(conn.execute_batch(kCashFlowTable));
+  // A file of the earlier layout kept the statement's sums per label; its
+  // lines are decided once here, on the first opening.
+  if (!cash_flows) BUKIRA_TRY(conn.execute_batch("DROP TABLE IF EXISTS cash_flow_days"));
+  BUKIRA_TRY(conn.execute_batch(kCashFlowTables));
   if (!month_totals) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   if (!entry_counts) BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   if (!cash_flows) BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
@@ -478,7 +455,7 @@ Result<void> pause_derived_tables(Connection& conn) {
   {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name GLOB "
                                               "'account_month_totals_*' OR name GLOB 'entry_day_counts_*' OR name "
-                                              "GLOB 'cash_flow_days_*')"));
+                                              "GLOB 'cash_flow_*')"));
     BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
       triggers.push_back(row.text_or_empty(0));
       return {};
@@ -490,7 +467,7 @@ Result<void> pause_derived_tables(Connection& conn) {
 
 Result<void> rebuild_derived_tables(Connection& conn) {
   BUKIRA_TRY(conn.execute_batch("DELETE FROM account_month_totals; DELETE FROM entry_day_counts; "
-                                "DELETE FROM cash_flow_days;"));
+                                "DELETE FROM cash_flow_lines; DELETE FROM cash_flow_sums;"));
   BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));

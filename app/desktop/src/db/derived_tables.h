@@ -9,12 +9,14 @@
 // - entry_day_counts: the number of journal entries per organisation and
 //   entry date, posted or not, and how many of them carry an entry number
 //   that is not an integer.
-// - cash_flow_days: the posted movements of every account whose code is
-//   "1-1000", per entry date and cash-flow section and label, each with its
-//   signed amount (debit minus credit) summed and its lines counted. A cash
-//   line is labelled by the code of the first other line of its entry (by
-//   amounts, then storage order) whose account exists: see
-//   cash_flow_lines_sql for the rule.
+// - cash_flow_lines: every posted line on an account whose code is "1-1000"
+//   (a cash line) with what the cash-flow statement needs of the rest of its
+//   entry, decided when the entry is posted: the account of its counterpart
+//   (the first other line, by amounts, then storage order, whose account
+//   exists), or the entry's description when that labels it; with its date
+//   and signed amount (debit minus credit).
+// - cash_flow_sums: those lines added up per account, date, direction and
+//   decision, with the storage order of the first line of each.
 //
 // INSERT OR REPLACE (as synchronisation writes) removes the row it replaces
 // without a delete trigger, so BEFORE INSERT triggers take out what the
@@ -41,16 +43,5 @@ Result<void> init_derived_tables(Connection& conn);
 // must both run before its commit; a rollback restores the triggers too.
 Result<void> pause_derived_tables(Connection& conn);
 Result<void> rebuild_derived_tables(Connection& conn);
-
-// The cash lines of the posted entries `je` that `entries` (a condition on
-// `je`) chooses, and among them those that `cash_lines` (a condition on the
-// line `cl`) keeps, each labelled for the cash-flow statement. Columns:
-// account_id, date, section (0 operating, 1 investing, 2 financing), label,
-// amount (debit minus credit), then the order keys organization_id (the
-// entry's), entry_id, debit, credit and line_row (the line's rowid). A line
-// whose date, description or amounts cannot be read, or whose counterpart
-// code is not text, is left out. The entries are walked first and each one's
-// lines found by the entry.
-std::string cash_flow_lines_sql(const std::string& entries, const std::string& cash_lines = "1");
 
 }  // namespace bukira::db

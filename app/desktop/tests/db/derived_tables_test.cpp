@@ -457,8 +457,9 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
   const auto derived = [](TestApp& app) {
     return app.texts(
         "SELECT 'm|' || account_id || '|' || month || '|' || quote(debit_total) || '|' || quote(credit_total) FROM "
-        "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || section || '|' || label "
-        "|| '|' || quote(amount) || '|' || lines FROM cash_flow_days UNION ALL SELECT 'd|' || organization_id || '|' "
+        "account_month_totals UNION ALL SELECT 'c|' || account_id || '|' || date || '|' || outflow || '|' || "
+        "counterpart_id || '|' || description || '|' || quote(amount) || '|' || lines || '|' || first_row FROM "
+        "cash_flow_sums UNION ALL SELECT 'd|' || organization_id || '|' "
         "|| date || '|' || entries || '|' || other_numbers FROM entry_day_counts ORDER BY 1");
   };
   struct Case {
@@ -552,7 +553,8 @@ TEST(DerivedTables, APausedBatchThatRollsBackKeepsTheTriggers) {
   EXPECT_EQ(triggers(), before);
 }
 
-// A file written before the derived tables existed gets them built at the next start.
+// A file written before the derived tables existed, or holding the cash flow's
+// earlier sums per label, gets them built at the next start.
 TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
   auto dir = testing::make_temp_dir();
   {
@@ -574,15 +576,22 @@ TEST(DerivedTables, AreBuiltForAnExistingFileAtStartUp) {
     auto db = app.db().lock();
     ASSERT_TRUE(db::pause_derived_tables(db->conn()));
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_days;"));
+        "DROP TABLE account_month_totals; DROP TABLE entry_day_counts; DROP TABLE cash_flow_lines; DROP TABLE cash_flow_sums;"));
+    // The cash flow's sums per label of the earlier layout, with a trigger reading them.
+    ASSERT_TRUE(db->conn().execute_batch(
+        "CREATE TABLE cash_flow_days (account_id TEXT NOT NULL, date TEXT NOT NULL, section INTEGER NOT NULL, "
+        "label TEXT NOT NULL, amount REAL NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+        "(account_id, date, section, label)) WITHOUT ROWID; CREATE TRIGGER cash_flow_days_entry_delete AFTER DELETE "
+        "ON journal_entries BEGIN DELETE FROM cash_flow_days WHERE lines = 0; END;"));
   }
   TestApp reopened(TestApp::ExistingFolder{dir});
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM account_month_totals"), 6);
   EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM entry_day_counts"), 3);
-  EXPECT_EQ(reopened.texts("SELECT date || ' ' || label || ' ' || amount FROM cash_flow_days ORDER BY date"),
-            (std::vector<std::string>{"2025-01-10 Penerimaan dari pelanggan 100.25",
-                                      "2025-02-10 Penerimaan dari pelanggan 100.25",
-                                      "2025-03-10 Penerimaan dari pelanggan 100.25"}));
+  EXPECT_EQ(reopened.texts("SELECT s.date || ' ' || s.outflow || ' ' || a.code || ' ' || s.amount FROM cash_flow_sums "
+                           "s JOIN accounts a ON a.id = s.counterpart_id ORDER BY s.date"),
+            (std::vector<std::string>{"2025-01-10 0 4-1000 100.25", "2025-02-10 0 4-1000 100.25",
+                                      "2025-03-10 0 4-1000 100.25"}));
+  EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name GLOB 'cash_flow_days*'"), 0);
   expect_derived_tables_match(reopened);
   std::filesystem::remove_all(dir);
 }
@@ -639,7 +648,7 @@ TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
     current = app.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'").at(0);
     auto db = app.db().lock();
     ASSERT_TRUE(db->conn().execute_batch(
-        "DROP TRIGGER account_month_totals_line_replace; DROP TRIGGER cash_flow_days_line_after_insert; "
+        "DROP TRIGGER account_month_totals_line_replace; DROP TRIGGER cash_flow_line_insert; "
         "CREATE TRIGGER account_month_totals_line_replace BEFORE INSERT ON journal_lines BEGIN SELECT 1; END;"));
   }
   int64_t schema = 0;
@@ -647,7 +656,7 @@ TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
     TestApp reopened(TestApp::ExistingFolder{dir});
     EXPECT_EQ(reopened.texts("SELECT sql FROM sqlite_master WHERE name = 'account_month_totals_line_replace'"),
               std::vector<std::string>{current});
-    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_flow_days_line_after_insert'"), 1);
+    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_flow_line_insert'"), 1);
     schema = reopened.count("PRAGMA schema_version");
   }
   TestApp again(TestApp::ExistingFolder{dir});

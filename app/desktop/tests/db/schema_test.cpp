@@ -239,10 +239,16 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "entry_day_counts"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "date TEXT 1 -", "entries INTEGER 1 0",
                                       "other_numbers INTEGER 1 0"}));
-  expected_tables.push_back("cash_flow_days");
-  EXPECT_EQ(columns_of(conn, "cash_flow_days"),
-            (std::vector<std::string>{"account_id TEXT 1 -", "date TEXT 1 -", "section INTEGER 1 -",
-                                      "label TEXT 1 -", "amount REAL 1 0", "lines INTEGER 1 0"}));
+  expected_tables.push_back("cash_flow_lines");
+  EXPECT_EQ(columns_of(conn, "cash_flow_lines"),
+            (std::vector<std::string>{"entry_id TEXT 1 -", "line_row INTEGER 1 -", "account_id TEXT 1 -",
+                                      "date TEXT 1 -", "outflow INTEGER 1 -", "counterpart_id TEXT 1 -",
+                                      "description TEXT 1 -", "amount REAL 1 -"}));
+  expected_tables.push_back("cash_flow_sums");
+  EXPECT_EQ(columns_of(conn, "cash_flow_sums"),
+            (std::vector<std::string>{"account_id TEXT 1 -", "date TEXT 1 -", "outflow INTEGER 1 -",
+                                      "counterpart_id TEXT 1 -", "description TEXT 1 -", "amount REAL 1 -",
+                                      "lines INTEGER 1 -", "first_row INTEGER 1 -"}));
   EXPECT_EQ(texts(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
             expected_tables);
   EXPECT_EQ(column_names(conn, "fixed_assets").size(), 16u);

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
-#include "db/derived_tables.h"
 
 namespace bukira::commands {
 
@@ -176,165 +174,84 @@ namespace {
 
 constexpr int kSections = 3;
 
-// A cash line of the statement with its label and the keys of its place.
-struct CashMovement {
-  std::string date;
-  int section = 0;
-  std::string label;
-  double amount = 0;
-  std::string organization_id;  // the entry's
-  std::string entry_id;
-  double debit = 0;
-  double credit = 0;
-  int64_t row = 0;
-};
-
-// Lines of one date follow each other in the order the cash lines are met:
-// through the account, by the account's line order (amounts, then row);
-// through the entries, by organisation, entry and the entry's line order.
-// Which way applies follows the period's length against the cash account's
-// lines (line_route), as the statement has always been read.
-bool before_on_route(const CashMovement& a, const CashMovement& b, bool through_entries) {
-  if (a.date != b.date) return a.date < b.date;
-  if (through_entries) {
-    if (a.organization_id != b.organization_id) return a.organization_id < b.organization_id;
-    if (a.entry_id != b.entry_id) return a.entry_id < b.entry_id;
+bool begins_with_any(const std::optional<std::string>& code, std::initializer_list<std::string_view> prefixes) {
+  if (!code) return false;
+  for (auto prefix : prefixes) {
+    if (code->starts_with(prefix)) return true;
   }
-  if (a.debit != b.debit) return a.debit < b.debit;
-  if (a.credit != b.credit) return a.credit < b.credit;
-  return a.row < b.row;
+  return false;
 }
 
-// The labelled cash lines of the account dated from `start` to `end`, read
-// through the entries of those dates. A failure while stepping ends the list
-// with what was read.
-Result<std::vector<CashMovement>> read_cash_movements(db::Connection& conn, const std::string& cash_account,
-                                                       const std::string& start, const std::string& end) {
-  BUKIRA_TRY_ASSIGN(
-      auto stmt,
-      conn.query("SELECT date, section, label, amount, organization_id, entry_id, debit, credit, line_row FROM (" +
-                     db::cash_flow_lines_sql("je.organization_id IN (SELECT id FROM organizations) AND je.date >= ?2 "
-                                             "AND je.date <= ?3",
-                                             "+cl.account_id = ?1") +
-                     ")",
-                 cash_account, start, end));
-  std::vector<CashMovement> movements;
-  while (true) {
-    auto more = stmt.step();
-    if (!more || !*more) break;
-    movements.push_back({stmt.text_or_empty(0), static_cast<int>(stmt.integer_or_zero(1)), stmt.text_or_empty(2),
-                         stmt.real_or_zero(3), stmt.text_or_empty(4), stmt.text_or_empty(5), stmt.real_or_zero(6),
-                         stmt.real_or_zero(7), stmt.integer_or_zero(8)});
+// The section and label of a cash line by the code its counterpart has now
+// (none when its entry has no other line): the code's beginning decides the
+// section, then the direction of the cash the label. An outflow no rule
+// names carries its entry's description.
+std::pair<CashSection, std::string> cash_flow_label(bool outflow, const std::optional<std::string>& code,
+                                                    const std::string& description) {
+  if (begins_with_any(code, {"1-6", "1-7"})) {
+    return {CashSection::investing, outflow ? "Pembelian aset tetap" : "Penjualan aset tetap"};
   }
-  return movements;
+  if (begins_with_any(code, {"3-"})) {
+    return {CashSection::financing, outflow ? "Penarikan modal / dividen" : "Setoran modal"};
+  }
+  if (begins_with_any(code, {"2-2"})) {
+    return {CashSection::financing, outflow ? "Pembayaran pinjaman" : "Penerimaan pinjaman"};
+  }
+  if (!outflow) {
+    return {CashSection::operating,
+            begins_with_any(code, {"1-3", "4-"}) ? "Penerimaan dari pelanggan" : "Penerimaan operasional lain"};
+  }
+  if (begins_with_any(code, {"2-1", "1-4", "5-2"})) return {CashSection::operating, "Pembayaran kepada pemasok"};
+  if (begins_with_any(code, {"5-", "6-"})) return {CashSection::operating, "Pembayaran beban operasional"};
+  if (begins_with_any(code, {"2-3"})) return {CashSection::operating, "Pembayaran pajak"};
+  return {CashSection::operating, description.empty() ? "Pembayaran operasional lain" : description};
 }
 
-bool has_cash_flow_days(db::Connection& conn) {
-  auto found = conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'cash_flow_days'");
-  return found && *found > 0;
-}
-
-// One label of a section as the kept days give it: its first date and its sum.
-struct LabelTotal {
-  std::string label;
-  std::string first_date;
-  double amount = 0;
-};
-
-// The sections' lines from the plain reading of every cash line of the period.
-Result<std::array<std::vector<CashFlowItem>, kSections>> sections_from_lines(db::Connection& conn,
-                                                                            const std::string& cash_account,
-                                                                            const std::string& start,
-                                                                            const std::string& end) {
-  BUKIRA_TRY_ASSIGN(auto movements, read_cash_movements(conn, cash_account, start, end));
-  const bool through_entries = lr::line_route(conn, cash_account, lr::DateRange::period(start, end)).through_entries;
-  std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
-    return before_on_route(a, b, through_entries);
-  });
-  std::array<std::vector<std::pair<std::string, double>>, kSections> pairs;
-  for (auto& m : movements) pairs[static_cast<size_t>(m.section)].emplace_back(std::move(m.label), m.amount);
-  std::array<std::vector<CashFlowItem>, kSections> sections;
-  for (int s = 0; s < kSections; ++s) sections[s] = group_cash_flow_items(pairs[s]);
-  return sections;
-}
-
-// The sections' lines from the kept sums per day and label (cash_flow_days):
-// each label's days added in date order, the labels in the order of their
-// first day. Labels whose first day is the same are put in the order their
-// first lines have on that day, read from that day's lines.
-Result<std::array<std::vector<CashFlowItem>, kSections>> sections_from_days(db::Connection& conn,
+// The sections' lines from the cash account's kept sums of the period
+// (db/derived_tables.h), met by date and, within a day, by the storage order
+// of their first lines; the counterparts' codes are read as they are now. The
+// sums come in the order of their key, so only each day's few are sorted
+// here, not the whole period by the engine. A failure while stepping ends the
+// statement with what was read.
+Result<std::array<std::vector<CashFlowItem>, kSections>> cash_flow_sections(db::Connection& conn,
                                                                            const std::string& cash_account,
                                                                            const std::string& start,
                                                                            const std::string& end) {
-  std::array<std::vector<LabelTotal>, kSections> labels;
-  {
-    std::array<std::unordered_map<std::string, size_t>, kSections> index_of;
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT date, section, label, amount FROM cash_flow_days WHERE "
-                                            "account_id = ?1 AND date >= ?2 AND date <= ?3 ORDER BY date",
-                                            cash_account, start, end));
-    BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-      const auto section = static_cast<size_t>(row.integer_or_zero(1));
-      if (section >= kSections) return {};
-      std::string label = row.text_or_empty(2);
-      auto [it, added] = index_of[section].try_emplace(label, labels[section].size());
-      if (added) labels[section].push_back({std::move(label), row.text_or_empty(0), 0.0});
-      labels[section][it->second].amount += row.real_or_zero(3);
-      return {};
-    }));
-  }
-
-  // The days on which two labels of one section begin.
-  std::set<std::string> shared_days;
-  for (const auto& section : labels) {
-    for (size_t i = 1; i < section.size(); ++i) {
-      if (section[i].first_date == section[i - 1].first_date) shared_days.insert(section[i].first_date);
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    conn.query("SELECT s.date, s.first_row, s.outflow, a.code, s.description, s.amount FROM "
+                               "cash_flow_sums s LEFT JOIN accounts a ON s.counterpart_id <> '' AND a.id = "
+                               "s.counterpart_id WHERE s.account_id = ?1 AND s.date >= ?2 AND s.date <= ?3 "
+                               "ORDER BY s.date",
+                               cash_account, start, end));
+  struct Sum {
+    int64_t first_row = 0;
+    CashSection section = CashSection::operating;
+    std::string label;
+    double amount = 0;
+  };
+  std::array<std::vector<std::pair<std::string, double>>, kSections> pairs;
+  std::vector<Sum> day;
+  std::string date;
+  auto end_of_day = [&] {
+    std::sort(day.begin(), day.end(), [](const Sum& a, const Sum& b) { return a.first_row < b.first_row; });
+    for (auto& sum : day) pairs[static_cast<size_t>(sum.section)].emplace_back(std::move(sum.label), sum.amount);
+    day.clear();
+  };
+  while (true) {
+    auto more = stmt.step();
+    if (!more || !*more) break;
+    if (auto row_date = stmt.text_or_empty(0); row_date != date) {
+      end_of_day();
+      date = std::move(row_date);
     }
+    auto code = stmt.optional_text(3);
+    auto [section, label] =
+        cash_flow_label(stmt.integer_or_zero(2) != 0, code ? *code : std::nullopt, stmt.text_or_empty(4));
+    day.push_back({stmt.integer_or_zero(1), section, std::move(label), stmt.real_or_zero(5)});
   }
-  if (!shared_days.empty()) {
-    std::optional<bool> through_entries;
-    for (const auto& day : shared_days) {
-      BUKIRA_TRY_ASSIGN(auto movements, read_cash_movements(conn, cash_account, day, day));
-      // The two ways of meeting the lines often agree on a day; the period's
-      // way is found only when they do not.
-      auto first_places = [&](bool entries_first) {
-        std::sort(movements.begin(), movements.end(), [&](const CashMovement& a, const CashMovement& b) {
-          return before_on_route(a, b, entries_first);
-        });
-        std::map<std::pair<int, std::string>, size_t> place;
-        for (size_t i = 0; i < movements.size(); ++i) place.try_emplace({movements[i].section, movements[i].label}, i);
-        return place;
-      };
-      auto place = first_places(false);
-      if (auto other = first_places(true); other != place) {
-        if (!through_entries) {
-          through_entries = lr::line_route(conn, cash_account, lr::DateRange::period(start, end)).through_entries;
-        }
-        if (*through_entries) place = std::move(other);
-      }
-      for (int s = 0; s < kSections; ++s) {
-        auto& section = labels[static_cast<size_t>(s)];
-        auto rank = [&](const LabelTotal& t) {
-          auto it = place.find({s, t.label});
-          return it == place.end() ? movements.size() : it->second;
-        };
-        // Each run of labels beginning on this day, in the order of their first lines.
-        for (size_t i = 0; i < section.size();) {
-          size_t j = i;
-          while (j < section.size() && section[j].first_date == section[i].first_date) ++j;
-          if (section[i].first_date == day && j - i > 1) {
-            std::stable_sort(section.begin() + static_cast<std::ptrdiff_t>(i),
-                             section.begin() + static_cast<std::ptrdiff_t>(j),
-                             [&](const LabelTotal& a, const LabelTotal& b) { return rank(a) < rank(b); });
-          }
-          i = j;
-        }
-      }
-    }
-  }
+  end_of_day();
   std::array<std::vector<CashFlowItem>, kSections> sections;
-  for (int s = 0; s < kSections; ++s) {
-    for (auto& t : labels[static_cast<size_t>(s)]) sections[s].push_back({std::move(t.label), t.amount});
-  }
+  for (size_t s = 0; s < kSections; ++s) sections[s] = group_cash_flow_items(pairs[s]);
   return sections;
 }
 
@@ -356,10 +273,7 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
   // The organisation's cash account; none gives an empty statement.
   BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, chart::kCash));
   if (cash) {
-    const std::string cash_account = std::move(cash->id);
-    BUKIRA_TRY_ASSIGN(auto sections, has_cash_flow_days(conn)
-                                         ? sections_from_days(conn, cash_account, start_date, end_date)
-                                         : sections_from_lines(conn, cash_account, start_date, end_date));
+    BUKIRA_TRY_ASSIGN(auto sections, cash_flow_sections(conn, cash->id, start_date, end_date));
     report.operating_lines = std::move(sections[static_cast<int>(CashSection::operating)]);
     report.investing_lines = std::move(sections[static_cast<int>(CashSection::investing)]);
     report.financing_lines = std::move(sections[static_cast<int>(CashSection::financing)]);

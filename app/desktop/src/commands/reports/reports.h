@@ -210,8 +210,7 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& db, std::string organizat
 // the labels first appear; amounts of one label are added.
 std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std::string, double>>& movements);
 
-// The sections of the statement, numbered as the kept cash-flow days store
-// them (db/derived_tables.h, which holds the labelling rule).
+// The sections of the statement, in the order of the reply.
 enum class CashSection { operating, investing, financing };
 
 }  // namespace bukira::commands

@@ -10,6 +10,7 @@
 #include "commands/reports/report_ledger.h"
 #include "reply/encode.h"
 
+#include "support/derived_tables.h"
 #include "support/report_book.h"
 
 namespace bukira {
@@ -307,50 +308,25 @@ TEST(CashFlow, GroupingKeepsFirstAppearanceAndMissingLabelsAreZero) {
   EXPECT_EQ(items[2].description, "b");
 }
 
-// The statement's labels: the counterpart code's beginning decides the
-// section, then the direction of the cash its label.
-std::pair<int, std::string> label_by_rule(double amount, const std::optional<std::string>& code,
-                                          const std::string& description) {
-  auto begins = [&](std::initializer_list<const char*> prefixes) {
-    for (const char* p : prefixes)
-      if (code && code->starts_with(p)) return true;
-    return false;
-  };
-  const bool in = amount >= 0;
-  if (begins({"1-6", "1-7"})) return {1, in ? "Penjualan aset tetap" : "Pembelian aset tetap"};
-  if (begins({"3-"})) return {2, in ? "Setoran modal" : "Penarikan modal / dividen"};
-  if (begins({"2-2"})) return {2, in ? "Penerimaan pinjaman" : "Pembayaran pinjaman"};
-  if (in) return {0, begins({"1-3", "4-"}) ? "Penerimaan dari pelanggan" : "Penerimaan operasional lain"};
-  if (begins({"2-1", "1-4", "5-2"})) return {0, "Pembayaran kepada pemasok"};
-  if (begins({"5-", "6-"})) return {0, "Pembayaran beban operasional"};
-  if (begins({"2-3"})) return {0, "Pembayaran pajak"};
-  return {0, description.empty() ? "Pembayaran operasional lain" : description};
-}
-
 // The statement read the plain way: every cash line with the code of the
-// first other line of its entry (by amounts, then as written: the order the
-// entry index without accounts gave), ordered by date, then labelled and
-// grouped in that order.
+// first other line of its entry (by amounts, then as written), ordered by
+// date, then as written, then labelled and grouped in that order.
 std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, const std::string& end) {
-  namespace lr = commands::ledger_read;
   auto db = b.app.db().lock();
   auto& conn = db->conn();
-  const auto route = lr::line_route(conn, b.accounts.at("1-1000"), lr::DateRange::period(start, end));
-  auto stmt = conn.query(std::string("SELECT je.description, jl.debit_amount - jl.credit_amount, "
-                                     "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = "
-                                     "jl2.account_id WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> "
-                                     "jl.id ORDER BY jl2.debit_amount, jl2.credit_amount, jl2.rowid LIMIT 1) ") +
-                             route.from +
-                             " WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
-                             "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
-                             "ORDER BY je.date" +
-                             // through the account, its lines by amounts and storage order
-                             (route.through_entries ? "" : ", jl.debit_amount, jl.credit_amount, jl.rowid"),
+  auto stmt = conn.query("SELECT je.description, jl.debit_amount - jl.credit_amount, "
+                         "(SELECT a2.code FROM journal_lines jl2 JOIN accounts a2 ON a2.id = "
+                         "jl2.account_id WHERE jl2.journal_entry_id = jl.journal_entry_id AND jl2.id <> "
+                         "jl.id ORDER BY jl2.debit_amount, jl2.credit_amount, jl2.rowid LIMIT 1) "
+                         "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id "
+                         "WHERE jl.account_id IN (SELECT id FROM accounts WHERE organization_id = ?1 AND "
+                         "code = '1-1000') AND je.is_posted = 1 AND je.date >= ?2 AND je.date <= ?3 "
+                         "ORDER BY je.date, jl.rowid",
                          b.org, start, end);
   EXPECT_TRUE(stmt) << stmt.error().message;
   std::vector<std::pair<std::string, double>> sections[3];
   while (*stmt->step()) {
-    auto [section, label] = label_by_rule(*stmt->real(1), *stmt->optional_text(2), *stmt->text(0));
+    auto [section, label] = testing::cash_flow_label_by_rule(*stmt->real(1), *stmt->optional_text(2), *stmt->text(0));
     sections[section].emplace_back(std::move(label), *stmt->real(1));
   }
   commands::CashFlowReport r;
@@ -371,6 +347,18 @@ std::string cash_flow_read_plainly(ReportBook& b, const std::string& start, cons
   r.net_change = r.total_operating + r.total_investing + r.total_financing;
   r.closing_cash = r.net_change + r.opening_cash;
   return command::to_reply_text(r);
+}
+
+using Period = std::pair<const char*, const char*>;
+
+// The statement of each period is the plain reading's, byte for byte.
+template <size_t N>
+void expect_plain_statements(ReportBook& b, const Period (&periods)[N]) {
+  for (const auto& [start, end] : periods) {
+    EXPECT_EQ(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text,
+              cash_flow_read_plainly(b, start, end))
+        << start << " " << end;
+  }
 }
 
 // A busy book: many entries a day, entries of two to four lines with equal
@@ -426,35 +414,57 @@ void fill_busy_book(ReportBook& b) {
   }
 }
 
-// Each period is read either through its entries or through the cash
-// account's lines, and the reply must be the plain reading's, byte for byte.
+// The reply must be the plain reading's, byte for byte, whatever the period.
 TEST(CashFlow, SameStatementAsThePlainReadingOnABusyBook) {
   ReportBook b;
   fill_busy_book(b);
-  const std::pair<const char*, const char*> periods[] = {
+  const Period periods[] = {
       {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
       {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
       {"2025-07-01", "2025-07-31"}};
-  std::set<std::pair<bool, bool>> ways;  // (through the entries, entries read one by one)
-  for (const auto& [start, end] : periods) {
-    {
-      auto db = b.app.db().lock();
-      const auto route = commands::ledger_read::line_route(db->conn(), b.accounts.at("1-1000"),
-                                                           commands::ledger_read::DateRange::period(start, end));
-      ways.insert({route.through_entries, route.dated_entries <= 3 * route.account_lines});
-    }
-    EXPECT_EQ(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text,
-              cash_flow_read_plainly(b, start, end))
-        << start << " " << end;
-  }
-  EXPECT_EQ(ways.size(), 3u) << "each way of reading the period is exercised";
+  expect_plain_statements(b, periods);
 }
 
-// The statement from the kept sums per day and label is the one read from
-// the lines (as on a file without them), byte for byte, through voids,
-// entries taken out of the books, synchronised accounts under new codes and
-// new descriptions, for days, months, parts of months and half a year.
-TEST(CashFlow, KeptDaysGiveTheStatementOfTheLines) {
+// A book whose labels are many: every expense carries a small fee on an
+// account no rule names, which labels its cash by the expense's description
+// (some descriptions repeat, some are empty), beside sales, supplier
+// payments and transfers to the bank on the same days. The labels that
+// begin on one day keep the order of their first lines.
+TEST(CashFlow, SameStatementAsThePlainReadingWhenEachExpenseIsItsOwnLabel) {
+  ReportBook b;
+  std::mt19937 rng(5);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int i = 0; i < 400; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + i / 80, 1 + static_cast<int>(pick(6)));
+    const double amount = 1000.0 * static_cast<double>(2 + pick(9));
+    switch (i % 4) {
+      case 0:
+      case 1: {
+        const std::string description =
+            pick(8) == 0 ? "" : "Belanja " + std::to_string(pick(3) == 0 ? i % 7 : i);
+        b.post(date, {{"5-100" + std::to_string(pick(6)), amount - 500, 0}, {"1-5000", 500, 0}, {"1-1000", 0, amount}},
+               description);
+        break;
+      }
+      case 2: b.post(date, {{"1-1000", amount, 0}, {"4-1000", 0, amount}}, "Penjualan"); break;
+      default:
+        b.post(date, {{pick(2) ? "1-2000" : "2-1000", amount, 0}, {"1-1000", 0, amount}},
+               "Setor " + std::to_string(i));
+    }
+  }
+  const Period periods[] = {
+      {"2025-01-01", "2025-05-31"}, {"2025-02-03", "2025-02-03"}, {"2025-03-02", "2025-04-05"}};
+  expect_plain_statements(b, periods);
+  const Json year = cash(b, "2025-01-01", "2025-12-31");
+  EXPECT_GT(year["operating_lines"].size(), 150u) << "the expenses' own descriptions are labels";
+}
+
+// The statement from the kept decisions and sums is the one read from the
+// lines, byte for byte, through voids, entries taken out of the books, lines
+// changed in place, synchronised accounts under new codes and new
+// descriptions, for days, months, parts of months and half a year.
+TEST(CashFlow, KeptSumsGiveTheStatementOfTheLines) {
   ReportBook b;
   fill_busy_book(b);
   std::mt19937 rng(3);
@@ -474,22 +484,12 @@ TEST(CashFlow, KeptDaysGiveTheStatementOfTheLines) {
   b.sql("UPDATE accounts SET code = '5-1999' WHERE id = ?1", b.accounts.at("2-2000"));
   b.sql("UPDATE accounts SET code = '2-2999' WHERE id = ?1", b.accounts.at("1-7000"));
 
-  const std::pair<const char*, const char*> periods[] = {
+  const Period periods[] = {
       {"2025-01-01", "2025-01-02"}, {"2025-03-01", "2025-03-31"}, {"2025-01-01", "2025-02-28"},
       {"2025-01-01", "2025-06-30"}, {"2025-02-03", "2025-05-04"}, {"2025-04-04", "2025-04-04"},
       {"2025-03-02", "2025-03-02"}, {"2025-06-30", "2025-01-01"}, {"2024-01-01", "2025-12-31"}};
-  std::vector<std::string> kept;
-  for (const auto& [start, end] : periods) {
-    kept.push_back(b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text);
-    EXPECT_EQ(kept.back(), cash_flow_read_plainly(b, start, end)) << start << " " << end;
-  }
-  b.exec("DROP TABLE cash_flow_days");
-  for (size_t i = 0; i < std::size(periods); ++i) {
-    const auto& [start, end] = periods[i];
-    EXPECT_EQ(kept[i],
-              b.app.call("generate_cash_flow", {{"organizationId", b.org}, {"startDate", start}, {"endDate", end}}).text)
-        << start << " " << end;
-  }
+  expect_plain_statements(b, periods);
+  testing::expect_cash_flows_match(b.app);
 }
 
 // The ledger read the plain way: the opening sum and the items of the
@@ -534,7 +534,7 @@ std::string general_ledger_read_plainly(ReportBook& b, const std::string& accoun
 TEST(GeneralLedger, SameLedgerAsThePlainReadingOnABusyBook) {
   ReportBook b;
   fill_busy_book(b);
-  const std::pair<const char*, const char*> periods[] = {{"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"},
+  const Period periods[] = {{"2025-03-01", "2025-03-31"}, {"2025-03-02", "2025-03-31"},
                                                          {"2025-02-03", "2025-05-04"}, {"2025-01-01", "2025-06-30"},
                                                          {"2025-04-04", "2025-04-04"}, {"2025-05-02", "2025-04-01"},
                                                          {"2025-01-01", "2025-01-04"}};

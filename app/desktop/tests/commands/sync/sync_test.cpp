@@ -558,7 +558,8 @@ TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
     return l.app.texts(
         "SELECT 'm ' || account_id || month || debit_total || credit_total FROM account_month_totals "
         "UNION ALL SELECT 'd ' || organization_id || date || entries FROM entry_day_counts "
-        "UNION ALL SELECT 'c ' || account_id || date || label || amount || lines FROM cash_flow_days "
+        "UNION ALL SELECT 'c ' || account_id || date || outflow || counterpart_id || description || amount || lines || "
+        "first_row FROM cash_flow_sums "
         "ORDER BY 1");
   };
   const auto before = derived();
