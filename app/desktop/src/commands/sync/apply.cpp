@@ -1,13 +1,11 @@
 // The application of pulled change records.
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <unordered_map>
 
 #include "commands/sync/bulk_load.h"
 #include "commands/sync/sync.h"
-#include "core/money.h"
-#include "ledger/line_check.h"
+#include "commands/sync/pulled_values.h"
 
 namespace bukira::commands {
 
@@ -37,50 +35,13 @@ const char* table_of(const std::string& entity_type) {
 }
 
 constexpr const char* kOtherOrganization = "Data milik organisasi lain";
-constexpr const char* kUnbalancedEntry = "Debit dan kredit tidak seimbang";
 
-const Json* member_of(const Json& data, const char* key) {
-  if (!data.is_object()) return nullptr;
-  auto it = data.find(key);
-  return it == data.end() ? nullptr : &*it;
-}
-
-std::string text_of(const Json& data, const char* key) {
-  const Json* m = member_of(data, key);
-  return m && m->is_string() ? m->get<std::string>() : std::string();
-}
-
-std::optional<std::string> optional_text_of(const Json& data, const char* key) {
-  const Json* m = member_of(data, key);
-  if (m && m->is_string()) return m->get<std::string>();
-  return std::nullopt;
-}
-
-double number_of(const Json& data, const char* key) {
-  const Json* m = member_of(data, key);
-  return m && m->is_number() ? m->get<double>() : 0.0;
-}
-
-int64_t integer_of(const Json& data, const char* key, int64_t fallback) {
-  const Json* m = member_of(data, key);
-  if (!m) return fallback;
-  if (m->is_number_integer() && !m->is_number_unsigned()) return m->get<int64_t>();
-  if (m->is_number_unsigned()) {
-    const uint64_t u = m->get<uint64_t>();
-    if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return static_cast<int64_t>(u);
-  }
-  return fallback;
-}
-
-std::string remote_timestamp(const Json& data, const char* column, const db::Db& db) {
-  auto given = [&](const char* key) {
-    const Json* m = member_of(data, key);
-    return m && m->is_string() && !m->get_ref<const std::string&>().empty() ? &m->get_ref<const std::string&>()
-                                                                             : nullptr;
-  };
-  if (const std::string* own = given(column)) return *own;
-  if (const std::string* created = given("created_at")) return *created;
-  return db.timestamp();
+// The organisation a record names, read before its values: a record of
+// another organisation is refused as such, whatever it holds.
+std::string organization_of(const Json& data) {
+  if (!data.is_object()) return {};
+  auto it = data.find("organization_id");
+  return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // Applies records one by one on statements the connection keeps prepared (a
@@ -208,34 +169,71 @@ class Applier {
     return Outcome{};
   }
 
+  // A "create" or an "update": the row under the record's id is written
+  // again, or written new. Only that row is ever replaced: a record whose
+  // code or number another row holds is refused by the table's unique key,
+  // in the engine's words, as a typed one is.
   Result<Outcome> upsert(const RemoteRecord& record, const char* table) {
     const Json& d = *record.data;
-    const std::string org = text_of(d, "organization_id");
-    if (org_ && org != *org_) return refused(kOtherOrganization);
-    const std::string created = remote_timestamp(d, "created_at", db_);
-    const std::string updated = remote_timestamp(d, "updated_at", db_);
+    if (org_ && organization_of(d) != *org_) return refused(kOtherOrganization);
     const std::string& id = record.entity_id;
     const std::string& type = record.entity_type;
-    if (type == "journal_entry") return upsert_entry(record, org, created, updated);
+    if (type == "journal_entry") return upsert_entry(id, d);
 
-    if (auto other = other_organization(table, id); !other || *other) return refusal_of(std::move(other));
+    auto owner = owner_of(table, id);
+    if (!owner) return refused(std::move(owner).error().message);
+    if (org_ && *owner && **owner != *org_) return refused(kOtherOrganization);
+    const bool stored = owner->has_value();
     if (type == "account") {
-      if (auto other = other_organization("accounts", optional_text_of(d, "parent_id")); !other || *other) {
+      auto a = pulled::read_account(d);
+      if (!a) return refused(std::move(a).error().message);
+      if (auto other = other_organization("accounts", a->parent_id); !other || *other) {
         return refusal_of(std::move(other));
       }
+      // Written in place rather than replaced: the cash-flow figures follow
+      // an account's code through its update, and would count a replacement
+      // twice if it turned into an update.
+      const char* write = stored ? "UPDATE accounts SET organization_id = ?2, code = ?3, name = ?4, account_type = "
+                                   "?5, parent_id = ?6, is_active = ?7, created_at = ?8, updated_at = ?9 WHERE id = ?1"
+                                 : "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, "
+                                   "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+      const std::string created = created_of(a->stamps);
+      const std::string updated = updated_of(a->stamps);
+      auto written = run(write, id, a->organization_id, a->code, a->name, a->account_type, a->parent_id,
+                         a->is_active, created, updated);
+      if (written) return Outcome{};
+      // An organisation without a journal entry holds only the chart it was
+      // created with: taking over an organisation from the cloud exchanges
+      // those accounts for the peer's under the same codes (the peer's
+      // entries name its own). In a book with entries a code held by another
+      // account refuses the record.
+      if (stored) return refused(std::move(written).error().message);
+      BUKIRA_TRY_ASSIGN(auto exchange, conn_.query_int_cached(
+                                           "SELECT EXISTS (SELECT 1 FROM accounts WHERE organization_id = ?1 AND "
+                                           "code = ?2) AND NOT EXISTS (SELECT 1 FROM journal_entries WHERE "
+                                           "organization_id = ?1)",
+                                           a->organization_id, a->code));
+      if (!exchange) return refused(std::move(written).error().message);
       return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
                        "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                       id, org, text_of(d, "code"), text_of(d, "name"), text_of(d, "account_type"),
-                       optional_text_of(d, "parent_id"), integer_of(d, "is_active", 1), created, updated);
+                       id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
+                       updated);
     }
     if (type == "contact") {
-      return write_one("INSERT OR REPLACE INTO contacts (id, organization_id, name, contact_type, email, phone, "
-                       "address, tax_id, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                       id, org, text_of(d, "name"), text_of(d, "contact_type"), optional_text_of(d, "email"),
-                       optional_text_of(d, "phone"), optional_text_of(d, "address"), optional_text_of(d, "tax_id"),
-                       created, updated);
+      auto c = pulled::read_contact(d);
+      if (!c) return refused(std::move(c).error().message);
+      return write_one(
+          "INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, tax_id, created_at, "
+          "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
+          "organization_id = excluded.organization_id, name = excluded.name, contact_type = excluded.contact_type, "
+          "email = excluded.email, phone = excluded.phone, address = excluded.address, tax_id = excluded.tax_id, "
+          "created_at = excluded.created_at, updated_at = excluded.updated_at",
+          id, c->organization_id, c->name, c->contact_type, c->email, c->phone, c->address, c->tax_id,
+          created_of(c->stamps), updated_of(c->stamps));
     }
     if (type == "product") {
+      auto p = pulled::read_product(d);
+      if (!p) return refused(std::move(p).error().message);
       // An update keeps the columns the record does not carry (selling price, category).
       return write_one(
           "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
@@ -243,216 +241,129 @@ class Applier {
           "organization_id = excluded.organization_id, name = excluded.name, sku = excluded.sku, unit = "
           "excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = excluded.quantity_on_hand, "
           "is_active = excluded.is_active, created_at = excluded.created_at, updated_at = excluded.updated_at",
-          id, org, text_of(d, "name"), optional_text_of(d, "sku"), text_of(d, "unit"), number_of(d, "average_cost"),
-          number_of(d, "quantity_on_hand"), integer_of(d, "is_active", 1), created, updated);
+          id, p->organization_id, p->name, p->sku, p->unit, p->average_cost, p->quantity_on_hand, p->is_active,
+          created_of(p->stamps), updated_of(p->stamps));
     }
     // An invoice or a bill.
-    if (auto other = other_organization("contacts", optional_text_of(d, "contact_id")); !other || *other) {
+    const bool bill = type == "bill";
+    auto doc = pulled::read_document(d, bill ? "bill_number" : "invoice_number");
+    if (!doc) return refused(std::move(doc).error().message);
+    if (auto other = other_organization("contacts", doc->contact_id); !other || *other) {
       return refusal_of(std::move(other));
     }
-    if (auto other = other_organization("journal_entries", optional_text_of(d, "journal_entry_id")); !other || *other) {
+    if (auto other = other_organization("journal_entries", doc->journal_entry_id); !other || *other) {
       return refusal_of(std::move(other));
     }
-    if (type == "bill") {
-      // An update keeps the bill's category, which the record does not carry.
-      return write_one(
-          "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, total_amount, "
-          "journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-          "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, bill_number = "
-          "excluded.bill_number, contact_id = excluded.contact_id, date = excluded.date, due_date = "
-          "excluded.due_date, status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
-          "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, updated_at = "
-          "excluded.updated_at",
-          id, org, text_of(d, "bill_number"), text_of(d, "contact_id"), text_of(d, "date"), text_of(d, "due_date"),
-          text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
-          optional_text_of(d, "notes"), created, updated);
-    }
-    return write_one(
-        "INSERT OR REPLACE INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, "
-        "total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-        "?10, ?11, ?12)",
-        id, org, text_of(d, "invoice_number"), text_of(d, "contact_id"), text_of(d, "date"), text_of(d, "due_date"),
-        text_of(d, "status"), number_of(d, "total_amount"), optional_text_of(d, "journal_entry_id"),
-        optional_text_of(d, "notes"), created, updated);
+    // An update keeps the columns the record does not carry (a bill's category).
+    const std::string number_column = bill ? "bill_number" : "invoice_number";
+    return write_one(std::string("INSERT INTO ") + table + " (id, organization_id, " + number_column +
+                         ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, "
+                         "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO "
+                         "UPDATE SET organization_id = excluded.organization_id, " +
+                         number_column + " = excluded." + number_column +
+                         ", contact_id = excluded.contact_id, date = excluded.date, due_date = excluded.due_date, "
+                         "status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
+                         "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, "
+                         "updated_at = excluded.updated_at",
+                     id, doc->organization_id, doc->number, doc->contact_id, doc->date, doc->due_date, doc->status,
+                     doc->total_amount, doc->journal_entry_id, doc->notes, created_of(doc->stamps),
+                     updated_of(doc->stamps));
   }
 
-  // A line of the record that is written: one with an id.
-  struct LineToWrite {
-    std::string id;
-    std::string account_id;
-    double debit = 0;
-    double credit = 0;
-    std::optional<std::string> description;
-  };
-
-  // Whether two of the lines share an id (the later then replaces the earlier).
-  static bool repeats_an_id(const std::vector<LineToWrite>& lines) {
-    for (size_t i = 1; i < lines.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (lines[i].id == lines[j].id) return true;
-      }
-    }
-    return false;
+  // A row's creation time as given, else now; its update time as given, else
+  // its creation time as given, else now.
+  std::string created_of(const pulled::Stamps& s) const {
+    return s.created_at.empty() ? db_.timestamp() : s.created_at;
+  }
+  std::string updated_of(const pulled::Stamps& s) const {
+    if (!s.updated_at.empty()) return s.updated_at;
+    return s.created_at.empty() ? db_.timestamp() : s.created_at;
   }
 
-  // Whether the lines the entry keeps balance to the sen: of two lines under
-  // one id, only the later is kept.
-  static bool balanced(const std::vector<LineToWrite>& lines, bool repeated) {
-    double debit = 0;
-    double credit = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      bool replaced = false;
-      for (size_t j = i + 1; repeated && j < lines.size() && !replaced; ++j) replaced = lines[j].id == lines[i].id;
-      if (replaced) continue;
-      debit += lines[i].debit;
-      credit += lines[i].credit;
-    }
-    return amounts_agree(debit, credit, ledger::kChecklistTolerance);
+  // The organisation of the id, if an entry holds it.
+  Result<std::optional<std::string>> entry_owner(const std::string& id) {
+    return first_text("SELECT organization_id FROM journal_entries WHERE id = ?1", id);
   }
 
-  // Who holds the entry's id (its organisation), and whether its number is
-  // taken in the organisation.
-  Result<std::pair<std::optional<std::string>, bool>> holders(const std::string& id, const std::string& org,
-                                                               int64_t number) {
-    BUKIRA_TRY_ASSIGN(db::Statement * stmt,
-                      conn_.cached("SELECT (SELECT organization_id FROM journal_entries WHERE id = ?1), EXISTS "
-                                   "(SELECT 1 FROM journal_entries WHERE organization_id = ?2 AND entry_number = ?3)"));
-    stmt->bind_all(id, org, number);
-    auto row = stmt->first_row();
-    std::optional<std::string> owner;
-    bool number_taken = false;
-    if (row) {
-      if (!stmt->is_null(0)) owner = stmt->text_or_empty(0);
-      number_taken = stmt->integer_or_zero(1) != 0;
-    }
-    stmt->reset();
-    BUKIRA_TRY(std::move(row));
-    return std::pair{std::move(owner), number_taken};
+  // Whether an entry stored under another organisation holds the id: the
+  // first reason given for refusing an entry, whatever else is wrong with it.
+  bool held_elsewhere(const std::string& id) {
+    if (!org_) return false;
+    auto owner = entry_owner(id);
+    return owner && *owner && **owner != *org_;
   }
 
   // The entry row, then its lines in place of the stored ones. Every check
-  // runs before the first write: the id's and the lines' accounts'
-  // organisation, and the lines' balance. The entry goes in as a new row
-  // first; only when that meets a stored row under its id or number is the
-  // stored one looked at, and replaced. A line id that another entry owns is
-  // found when its insert meets it, and refuses the record.
-  Result<Outcome> upsert_entry(const RemoteRecord& record, const std::string& org, const std::string& created,
-                               const std::string& updated) {
-    const Json& d = *record.data;
-    const std::string& id = record.entity_id;
-    const int64_t number = integer_of(d, "entry_number", 0);
-
-    const Json* lines = member_of(d, "lines");
-    if (lines && !lines->is_array()) lines = nullptr;
-    std::vector<LineToWrite> to_write;
-    bool repeated = false;
-    std::optional<std::string> line_refusal;
-    if (lines) {
-      to_write.reserve(lines->size());
-      for (const Json& line : *lines) {
-        std::string line_id = text_of(line, "id");
-        if (line_id.empty()) continue;
-        std::string account_id = text_of(line, "account_id");
-        auto found = owner_of("accounts", account_id);
-        if (!found) return refused(std::move(found).error().message);
-        const auto& account_owner = *found;
-        if (!account_owner) {
-          line_refusal = "Akun " + account_id + " tidak ditemukan";
-          break;
-        }
-        if (org_ && *account_owner != *org_) {
-          line_refusal = kOtherOrganization;
-          break;
-        }
-        to_write.push_back({std::move(line_id), std::move(account_id), number_of(line, "debit_amount"),
-                            number_of(line, "credit_amount"), optional_text_of(line, "description")});
+  // runs before the first write: the values through their readers and the
+  // lines' balance, the id's and the lines' accounts' organisation. A new
+  // entry goes in as a new row; only when that meets a stored row under its
+  // id is the stored one written again, in place, under a savepoint. An
+  // entry number or a line id that another entry holds refuses the record.
+  Result<Outcome> upsert_entry(const std::string& id, const Json& d) {
+    auto read = pulled::read_entry(d);
+    if (!read) {
+      if (held_elsewhere(id)) return refused(kOtherOrganization);
+      return refused(std::move(read).error().message);
+    }
+    const pulled::Entry& e = *read;
+    for (const auto& line : e.lines) {
+      auto found = owner_of("accounts", line.account_id);
+      if (!found) return refused(std::move(found).error().message);
+      const auto& account_owner = *found;
+      if (!account_owner || (org_ && *account_owner != *org_)) {
+        if (held_elsewhere(id)) return refused(kOtherOrganization);
+        return refused(account_owner ? kOtherOrganization : "Akun " + line.account_id + " tidak ditemukan");
       }
-      repeated = repeats_an_id(to_write);
-      if (!line_refusal && !balanced(to_write, repeated)) line_refusal = kUnbalancedEntry;
-    }
-    if (line_refusal) {
-      // An id stored under another organisation is the first reason given.
-      auto held = holders(id, org, number);
-      if (held && org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
-      return refused(std::move(*line_refusal));
     }
 
-    EntryRow row{id,
-                 org,
-                 number,
-                 text_of(d, "date"),
-                 text_of(d, "description"),
-                 optional_text_of(d, "source_type"),
-                 optional_text_of(d, "source_id"),
-                 integer_of(d, "is_posted", 1),
-                 created,
-                 updated};
-    auto inserted = write_entry(row, false);
+    const std::string created = created_of(e.stamps);
+    const std::string updated = updated_of(e.stamps);
+    auto inserted = run_kept(insert_entry_,
+                             "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                             "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+                             "?6, ?7, ?8, ?9, ?10)",
+                             id, e.organization_id, e.entry_number, e.date, e.description, e.source_type, e.source_id,
+                             e.is_posted, created, updated);
     if (inserted) {
       // A new entry: when one of its lines is refused, it is taken out again.
-      if (!lines) return Outcome{};
-      BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, to_write));
+      if (!e.carries_lines) return Outcome{};
+      BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, e.lines));
       if (!refusal) return Outcome{};
       BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
       BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
       return refused(std::move(*refusal));
     }
-    auto held = holders(id, org, number);
-    if (!held) return refused(std::move(held).error().message);
-    if (org_ && held->first && *held->first != *org_) return refused(kOtherOrganization);
-    if (!held->first && !held->second) return refused(std::move(inserted).error().message);
-    // A stored entry under the id or the number: written again under a
-    // savepoint, since REPLACE removes the stored rows that hold either (and
-    // checks what refers to them through the index of entries' lines).
+    auto owner = entry_owner(id);
+    if (!owner) return refused(std::move(owner).error().message);
+    // No entry under the id: the insert met another's number, or a missing organisation.
+    if (!*owner) return refused(std::move(inserted).error().message);
+    if (org_ && **owner != *org_) return refused(kOtherOrganization);
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
-    if (auto replaced = write_entry(row, true); !replaced) return refused(std::move(replaced).error().message);
-    if (!lines) {
+    if (auto updated_row = run("UPDATE journal_entries SET organization_id = ?2, entry_number = ?3, date = ?4, "
+                               "description = ?5, source_type = ?6, source_id = ?7, is_posted = ?8, created_at = ?9, "
+                               "updated_at = ?10 WHERE id = ?1",
+                               id, e.organization_id, e.entry_number, e.date, e.description, e.source_type,
+                               e.source_id, e.is_posted, created, updated);
+        !updated_row) {
+      return refused(std::move(updated_row).error().message);
+    }
+    if (!e.carries_lines) {
       BUKIRA_TRY(savepoint.release());
       return Outcome{};
     }
-    if (held->first) {
-      if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
-        return refused(std::move(cleared).error().message);
-      }
+    if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
+      return refused(std::move(cleared).error().message);
     }
-    auto refusal = write_lines(id, to_write);
+    auto refusal = write_lines(id, e.lines);
     if (!refusal) return refused(std::move(refusal).error().message);
     if (*refusal) return refused(std::move(**refusal));
     BUKIRA_TRY(savepoint.release());
     return Outcome{};
   }
 
-  struct EntryRow {
-    const std::string& id;
-    const std::string& organization_id;
-    int64_t number;
-    std::string date;
-    std::string description;
-    std::optional<std::string> source_type;
-    std::optional<std::string> source_id;
-    int64_t posted;
-    const std::string& created;
-    const std::string& updated;
-  };
-
-  Result<void> write_entry(const EntryRow& e, bool replace) {
-    if (replace) {
-      return run("INSERT OR REPLACE INTO journal_entries (id, organization_id, entry_number, date, description, "
-                 "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                 "?9, ?10)",
-                 e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
-                 e.created, e.updated);
-    }
-    return run_kept(insert_entry_,
-                    "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, "
-                    "source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                    e.id, e.organization_id, e.number, e.date, e.description, e.source_type, e.source_id, e.posted,
-                    e.created, e.updated);
-  }
-
   // Writes the entry's lines: the refusal's text when one of them cannot be
   // written (the lines before it stay written), or the database's failure.
-  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<LineToWrite>& lines) {
+  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines) {
     for (const auto& l : lines) {
       auto written = run_kept(insert_line_,
                               "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
