@@ -172,7 +172,8 @@ class Applier {
   // A "create" or an "update": the row under the record's id is written
   // again, or written new. Only that row is ever replaced: a record whose
   // code or number another row holds is refused by the table's unique key,
-  // in the engine's words, as a typed one is.
+  // in the engine's words, as a typed one is (but for the accounts of a
+  // chart no entry has used yet, below).
   Result<Outcome> upsert(const RemoteRecord& record, const char* table) {
     const Json& d = *record.data;
     if (org_ && organization_of(d) != *org_) return refused(kOtherOrganization);
