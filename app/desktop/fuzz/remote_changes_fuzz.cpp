@@ -50,26 +50,29 @@ const T* read_or_refused(const Result<T>& read) {
   }
   return &*read;
 }
+// The read must outlive the pointer.
+template <class T>
+const T* read_or_refused(const Result<T>&& read) = delete;
 
 void check(const RemoteRecord& record) {
   const command::Json& data = *record.data;
   const std::string& type = record.entity_type;
   if (type == "account") {
-    if (auto* a = read_or_refused(pulled::read_account(data))) {
+    if (auto read = pulled::read_account(data); auto* a = read_or_refused(read)) {
       text("code", a->code), text("name", a->name), text("parent_id", a->parent_id), flag(a->is_active);
       stamps(a->stamps);
     }
   } else if (type == "contact") {
-    if (auto* c = read_or_refused(pulled::read_contact(data))) {
+    if (auto read = pulled::read_contact(data); auto* c = read_or_refused(read)) {
       text("name", c->name), text("address", c->address), text("email", c->email), stamps(c->stamps);
     }
   } else if (type == "product") {
-    if (auto* p = read_or_refused(pulled::read_product(data))) {
+    if (auto read = pulled::read_product(data); auto* p = read_or_refused(read)) {
       amount(p->average_cost), flag(p->is_active), text("name", p->name), stamps(p->stamps);
       require(static_cast<bool>(check_quantity_on_hand(p->quantity_on_hand)));
     }
   } else if (type == "journal_entry") {
-    if (auto* e = read_or_refused(pulled::read_entry(data))) {
+    if (auto read = pulled::read_entry(data); auto* e = read_or_refused(read)) {
       date(e->date), flag(e->is_posted), text("description", e->description), stamps(e->stamps);
       require(e->entry_number >= 1);
       require(e->carries_lines || e->lines.empty());
@@ -87,7 +90,8 @@ void check(const RemoteRecord& record) {
       require(amounts_agree(debit, credit, ledger::kDocumentTolerance));
     }
   } else if (type == "invoice" || type == "bill") {
-    if (auto* d = read_or_refused(pulled::read_document(data, type == "bill" ? "bill_number" : "invoice_number"))) {
+    const char* number = type == "bill" ? "bill_number" : "invoice_number";
+    if (auto read = pulled::read_document(data, number); auto* d = read_or_refused(read)) {
       date(d->date), date(d->due_date), amount(d->total_amount), text("notes", d->notes), stamps(d->stamps);
     }
   }
