@@ -44,6 +44,11 @@ Result<double> check_amount(double value) { return within(value, kMaxAmount, "Ju
 
 Result<double> check_quantity(double value) { return within(value, kMaxQuantity, "Kuantitas tidak valid: "); }
 
+Result<double> check_quantity_on_hand(double value) {
+  if (!(std::fabs(value) <= kMaxQuantity)) return Error{"Kuantitas tidak valid: " + shortest_number(value)};
+  return value + 0.0;
+}
+
 Result<double> check_salvage_value(double value, double acquisition_cost) {
   BUKIRA_TRY_ASSIGN(const double salvage, check_amount(value));
   if (salvage > acquisition_cost) {

@@ -27,6 +27,11 @@ Result<double> check_amount(double value);
 // "Kuantitas tidak valid: {value}"; a negative zero reads as 0.
 Result<double> check_quantity(double value);
 
+// A product's stock on hand as stored: a quantity either side of zero, since
+// sales may run the stock below it. Finite, -kMaxQuantity to kMaxQuantity;
+// refused like check_quantity.
+Result<double> check_quantity_on_hand(double value);
+
 // A fixed asset's salvage value: an amount (check_amount's refusal) no higher
 // than the asset's cost, or it would depreciate upwards, by a negative monthly
 // amount. Refused with "Nilai residu tidak valid: {value} melebihi nilai

@@ -44,6 +44,11 @@ TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
       {"quantity above the ceiling", check_quantity, 1e9 + 1, "Kuantitas tidak valid: 1000000001"},
       {"negative quantity", check_quantity, -3, "Kuantitas tidak valid: -3"},
       {"infinite quantity", check_quantity, -kInf, "Kuantitas tidak valid: -inf"},
+      {"stock run below zero by sales", check_quantity_on_hand, -3.5, nullptr},
+      {"stock at the ceiling below zero", check_quantity_on_hand, -1e9, nullptr},
+      {"stock beyond the ceiling below zero", check_quantity_on_hand, -1e9 - 1, "Kuantitas tidak valid: -1000000001"},
+      {"stock beyond the ceiling", check_quantity_on_hand, 1e308, "Kuantitas tidak valid: 1e+308"},
+      {"stock that is not a number", check_quantity_on_hand, kNaN, "Kuantitas tidak valid: nan"},
       {"no salvage value", salvage_of_cost(12000000), 0, nullptr},
       {"salvage value equal to the cost", salvage_of_cost(12000000), 12000000, nullptr},
       {"salvage value with sen below the cost", salvage_of_cost(12000000), 11999999.99, nullptr},
@@ -70,7 +75,7 @@ TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
 }
 
 TEST(ValueReaders, NegativeZeroReadsAsPlainZero) {
-  for (auto reader : {check_amount, check_quantity}) {
+  for (auto reader : {check_amount, check_quantity, check_quantity_on_hand}) {
     auto read = reader(-0.0);
     ASSERT_TRUE(read.ok());
     EXPECT_FALSE(std::signbit(*read));

@@ -466,11 +466,12 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
     const char* name;
     void (*change)(Json& records);  // of the 1,200 records, before the pull
     int applied;
+    const char* also_refused = nullptr;
   };
   const std::vector<Case> cases{
       {"taken as written", [](Json&) {}, 1198},
       {"a date that is not plain ASCII", [](Json& records) { records[900]["data"]["date"] = "2024-0\u0663-05"; },
-       1198},
+       1197, "journal_entry/pulled-900: Tanggal tidak valid: 2024-0\u0663-05"},
       {"a line id given twice",
        [](Json& records) {
          Json& lines = records[900]["data"]["lines"];
@@ -524,8 +525,10 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
     c.change(records);
     auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
     EXPECT_EQ(result["applied"], c.applied);
-    EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-300: Akun no-such-account tidak ditemukan",
-                                             "journal_entry/pulled-600: Baris jurnal pulled-10-c milik entri lain"}));
+    Json refused = Json::array({"journal_entry/pulled-300: Akun no-such-account tidak ditemukan",
+                                "journal_entry/pulled-600: Baris jurnal pulled-10-c milik entri lain"});
+    if (c.also_refused) refused.push_back(c.also_refused);
+    EXPECT_EQ(result["errors"], refused);
     EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id IN ('pulled-300', "
                              "'pulled-600')"),
               0);

@@ -161,8 +161,11 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 
 // Writes pulled change records, accounts first and bills last. Each record is
 // applied whole or not at all; a refused record is counted in `errors` and the
-// others still go in. A journal entry whose lines do not balance (to the sen)
-// is refused.
+// others still go in. Every value passes the reader its kind passes when typed
+// (commands/sync/pulled_values.h), and a journal entry whose lines do not
+// balance (to the sen) is refused. A record writes only the row under its own
+// id: one whose code or number another row holds is refused, never that row
+// removed.
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input);
 
 // The "create" record of one journal entry with its lines, stamped now; none

@@ -400,8 +400,8 @@ TEST(ApplyRemoteChanges, ALargePullLeavesItsIndexesWholeAndTheLogCutBack) {
       account[a["code"].get<std::string>()] = a["id"].get<std::string>();
     }
     Json records = Json::array();
-    // Lines long enough for the pull to go past the log's limit.
-    const std::string note(2000, 'x');
+    // Texts as long as a text may be, for the pull to go past the log's limit.
+    const std::string note(1000, 'x');
     for (int i = 1; i <= 6000; ++i) {
       const std::string id = "pulled-" + std::to_string(i);
       Json lines = Json::array({{{"id", id + "-d"},
@@ -413,13 +413,13 @@ TEST(ApplyRemoteChanges, ALargePullLeavesItsIndexesWholeAndTheLogCutBack) {
                                  {"account_id", account.at("4-1000")},
                                  {"debit_amount", 0},
                                  {"credit_amount", i},
-                                 {"description", "Jual"}}});
+                                 {"description", note}}});
       records.push_back(record("journal_entry", id, "create",
                                {{"id", id},
                                 {"organization_id", org},
                                 {"entry_number", i},
                                 {"date", "2025-03-01"},
-                                {"description", "Penjualan"},
+                                {"description", note},
                                 {"is_posted", 1},
                                 {"lines", lines}}));
     }
@@ -512,7 +512,7 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
   EXPECT_EQ(errors[3], "journal_entry/" + entry +
                            ": CHECK constraint failed: NOT (debit_amount > 0 AND credit_amount > 0)");
   EXPECT_EQ(errors[4], "journal_entry/" + entry + ": Baris jurnal taken milik entri lain");
-  EXPECT_EQ(errors[5], "invoice/i-1: CHECK constraint failed: status IN ('unpaid','partial','paid')");
+  EXPECT_EQ(errors[5], "invoice/i-1: Tanggal tidak valid: ");
   EXPECT_EQ(result["applied"], 0);
   auto after = snapshot();
   after.erase("other");
@@ -526,7 +526,7 @@ TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
   const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
   auto payload = l.payload(entry).json()["data"];
 
-  // Another entry under the stored entry's number would push it out with its lines.
+  // Another entry under the stored entry's number is refused by the number's unique key.
   Json same_number = payload;
   same_number["id"] = "e-2";
   same_number["lines"][0]["id"] = "n-1";
@@ -540,7 +540,8 @@ TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
                                       record("journal_entry", entry, "update", twice)}),
                       l.org);
   EXPECT_EQ(command::to_json_text(result),
-            R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: FOREIGN KEY constraint failed"]})");
+            R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: UNIQUE constraint failed: )"
+            R"(journal_entries.organization_id, journal_entries.entry_number"]})");
   EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{entry});
   EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines ORDER BY rowid"),
             (std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|0.0",
@@ -701,6 +702,205 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceIsRefused) {
   EXPECT_EQ(command::to_json_text(l.payload(entry).json()["data"]), stored);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
+}
+
+// A pulled entry of two lines: `amount` from the debit account to the credit one.
+Json pulled_entry(Ledger& l, const std::string& id, int64_t number, const std::string& date, const char* debit,
+                  const char* credit, double amount) {
+  Json lines = Json::array({{{"id", id + "-d"}, {"account_id", l.account.at(debit)}, {"debit_amount", amount},
+                             {"credit_amount", 0}, {"description", nullptr}},
+                            {{"id", id + "-c"}, {"account_id", l.account.at(credit)}, {"debit_amount", 0},
+                             {"credit_amount", amount}, {"description", nullptr}}});
+  return {{"id", id},          {"organization_id", l.org}, {"entry_number", number}, {"date", date},
+          {"description", "Tarik"}, {"is_posted", 1},        {"source_id", nullptr},   {"source_type", nullptr},
+          {"lines", lines}};
+}
+
+Json with(Json data, const std::string& key, Json value) {
+  data[key] = std::move(value);
+  return data;
+}
+
+// Every synchronised row of the organisation, by id.
+std::map<std::string, std::string> snapshot(Ledger& l) {
+  std::map<std::string, std::string> out;
+  for (const auto& r : l.app.ok("export_all_for_sync", {{"organizationId", l.org}}))
+    out[r["entity_id"].get<std::string>()] = command::to_json_text(r["data"]);
+  return out;
+}
+
+// A pulled value passes the reader the commands use for its kind, and a code
+// or number that another row holds refuses the record instead of removing
+// that row: each refused in the reader's (or the table's) own words, nothing
+// of it stored and nothing else removed, while the good records of the same
+// pull go in.
+TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  add_documents(l);
+  // An entry without lines, pulled earlier: no row refers to it.
+  Json bare = with(pulled_entry(l, "bare", 7, "2025-03-02", "1-1000", "4-1000", 0), "lines", Json::array());
+  ASSERT_EQ(apply(l, Json::array({record("journal_entry", "bare", "create", bare)}), l.org)["applied"], 1);
+  const auto before = snapshot(l);
+
+  const Json contact = {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}};
+  const Json product = {{"organization_id", l.org}, {"name", "Teh"}, {"unit", "pcs"}, {"average_cost", 1000},
+                        {"quantity_on_hand", 5}};
+  const Json account = {{"organization_id", l.org}, {"code", "1-2100"}, {"name", "Kas Kecil"},
+                        {"account_type", "asset"}};
+  Json invoice;
+  for (const auto& r : l.app.ok("export_all_for_sync", {{"organizationId", l.org}}))
+    if (r["entity_type"] == "invoice") invoice = r["data"];
+  auto entry_of = [&](const std::string& id, int64_t number, double amount = 2500) {
+    return pulled_entry(l, id, number, "2025-03-04", "5-1003", "1-1000", amount);
+  };
+  const std::string number_taken =
+      "UNIQUE constraint failed: journal_entries.organization_id, journal_entries.entry_number";
+  struct Case {
+    const char* name;
+    Json record;
+    std::string refusal;
+  };
+  // In the order the pull applies them: accounts, contacts, products, entries, invoices.
+  const std::vector<Case> cases{
+      {"the code of an unused account", record("account", "a-2", "create", with(account, "code", "1-2000")),
+       "UNIQUE constraint failed: accounts.organization_id, accounts.code"},
+      {"an active flag other than 0 or 1", record("account", "a-3", "create", with(account, "is_active", 2)),
+       "Nilai is_active tidak valid: 2"},
+      {"a name of 5 MB", record("contact", "c-2", "create", with(contact, "name", std::string(5 << 20, 'a'))),
+       "Teks name terlalu panjang (paling banyak 1.000 karakter)"},
+      {"a cost no sum can hold", record("product", "p-2", "create", with(product, "average_cost", 1e308)),
+       "Jumlah tidak valid: 1e+308"},
+      {"a stock no sum can hold", record("product", "p-3", "create", with(product, "quantity_on_hand", 1e308)),
+       "Kuantitas tidak valid: 1e+308"},
+      {"balanced amounts no sum can hold", record("journal_entry", "e-1", "create", entry_of("e-1", 101, 1e308)),
+       "Jumlah tidak valid: 1e+308"},
+      {"a second such entry", record("journal_entry", "e-2", "create", entry_of("e-2", 102, 1e308)),
+       "Jumlah tidak valid: 1e+308"},
+      {"a month that does not exist",
+       record("journal_entry", "e-3", "create", with(entry_of("e-3", 103), "date", "2025-13-45")),
+       "Tanggal tidak valid: 2025-13-45"},
+      {"a date that is no date", record("journal_entry", "e-4", "create", with(entry_of("e-4", 104), "date", "abc")),
+       "Tanggal tidak valid: abc"},
+      {"a posting flag other than 0 or 1",
+       record("journal_entry", "e-5", "create", with(entry_of("e-5", 105), "is_posted", 7)),
+       "Nilai is_posted tidak valid: 7"},
+      {"a negative entry number", record("journal_entry", "e-6", "create", entry_of("e-6", -5)),
+       "Nomor jurnal tidak valid: -5"},
+      {"the number of an entry without lines", record("journal_entry", "e-7", "create", entry_of("e-7", 7)),
+       number_taken},
+      {"a stored entry moved onto another's number",
+       record("journal_entry", entry, "update", with(l.payload(entry).json()["data"], "entry_number", 7)),
+       number_taken},
+      {"the number of another invoice",
+       record("invoice", "i-2", "create", with(with(invoice, "id", "i-2"), "total_amount", 500)),
+       "UNIQUE constraint failed: invoices.organization_id, invoices.invoice_number"},
+      {"a due date written another way",
+       record("invoice", "i-3", "create",
+              with(with(invoice, "invoice_number", "INV-0003"), "due_date", "31/03/2025")),
+       "Tanggal tidak valid: 31/03/2025"},
+  };
+  Json entities = Json::array();
+  Json expected = Json::array();
+  for (const auto& c : cases) {
+    entities.push_back(c.record);
+    expected.push_back(c.record["entity_type"].get<std::string>() + "/" + c.record["entity_id"].get<std::string>() +
+                       ": " + c.refusal);
+  }
+  entities.push_back(record("contact", "c-9", "create", contact));
+  entities.push_back(record("journal_entry", "e-9", "create", entry_of("e-9", 109)));
+  auto result = apply(l, entities, l.org);
+  const Json errors = result["errors"];
+  ASSERT_EQ(errors.size(), cases.size()) << result.dump().substr(0, 2000);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(errors[i], expected[i]);
+  }
+  EXPECT_EQ(result["applied"], 2);
+
+  auto after = snapshot(l);
+  EXPECT_EQ(after.erase("c-9") + after.erase("e-9"), 2u);
+  EXPECT_EQ(after, before);
+  // The books still add up, and the account whose code was pulled again still answers.
+  const Json trial = l.app.ok("generate_trial_balance",
+                              {{"organizationId", l.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
+  EXPECT_EQ(trial["total_debit"], 152500);
+  EXPECT_EQ(trial["total_credit"], 152500);
+  EXPECT_TRUE(l.app.call("generate_general_ledger", {{"organizationId", l.org},
+                                                     {"accountId", l.account.at("1-2000")},
+                                                     {"startDate", "2025-01-01"},
+                                                     {"endDate", "2025-12-31"}})
+                  .ok);
+}
+
+// What a peer legitimately sends goes in, whatever its order: an entry of a
+// month closed here since, a document paid before its payment's entry
+// arrives, a stock that sales ran below zero.
+TEST(ApplyRemoteChanges, APeersOwnRecordsStillApply) {
+  Ledger l;
+  add_documents(l);
+  l.app.ok("finalize_closing", {{"organizationId", l.org},
+                                {"periodStart", "2025-01-01"},
+                                {"periodEnd", "2025-01-31"},
+                                {"periodType", "monthly"}});
+  Json invoice;
+  Json product;
+  for (const auto& r : l.app.ok("export_all_for_sync", {{"organizationId", l.org}})) {
+    if (r["entity_type"] == "invoice") invoice = r["data"];
+    if (r["entity_type"] == "product") product = r["data"];
+  }
+  auto first = apply(l,
+                     Json::array({
+                         record("journal_entry", "jan", "create",
+                                pulled_entry(l, "jan", 501, "2025-01-20", "1-1000", "4-1000", 40000)),
+                         record("invoice", "i-1", "update", with(invoice, "status", "paid")),
+                         record("product", "p-1", "update", with(product, "quantity_on_hand", -3)),
+                     }),
+                     l.org);
+  EXPECT_EQ(command::to_json_text(first), R"({"applied":3,"skipped":0,"errors":[]})");
+  Json payment = pulled_entry(l, "pay", 502, "2025-03-10", "1-1000", "1-3000", 7000);
+  payment["source_type"] = "invoice_payment";
+  payment["source_id"] = "i-1";
+  auto later = apply(l, Json::array({record("journal_entry", "pay", "create", payment)}), l.org);
+  EXPECT_EQ(command::to_json_text(later), R"({"applied":1,"skipped":0,"errors":[]})");
+  EXPECT_EQ(l.app.texts("SELECT id || ' ' || date FROM journal_entries WHERE entry_number > 500 ORDER BY id"),
+            (std::vector<std::string>{"jan 2025-01-20", "pay 2025-03-10"}));
+  EXPECT_EQ(l.app.texts("SELECT status FROM invoices"), std::vector<std::string>{"paid"});
+  EXPECT_EQ(l.app.texts("SELECT quantity_on_hand FROM products"), std::vector<std::string>{"-3.0"});
+}
+
+// A first pull into a book without entries is loaded in bulk; its records
+// pass the same readers and keys, and the derived figures hold only the
+// entries that went in.
+TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
+  Ledger l;
+  Json records = Json::array();
+  for (int i = 1; i <= 1200; ++i) {
+    const std::string id = "pulled-" + std::to_string(i);
+    records.push_back(record("journal_entry", id, "create", pulled_entry(l, id, i, "2025-03-01", "1-1000", "4-1000", i)));
+  }
+  const std::vector<std::pair<Json, std::string>> bad{
+      {pulled_entry(l, "huge", 2001, "2025-03-01", "1-1000", "4-1000", 1e308), "Jumlah tidak valid: 1e+308"},
+      {pulled_entry(l, "undated", 2002, "2025-02-30", "1-1000", "4-1000", 5), "Tanggal tidak valid: 2025-02-30"},
+      {with(pulled_entry(l, "flagged", 2003, "2025-03-01", "1-1000", "4-1000", 5), "is_posted", 7),
+       "Nilai is_posted tidak valid: 7"},
+      {pulled_entry(l, "twin", 600, "2025-03-01", "1-1000", "4-1000", 5),
+       "UNIQUE constraint failed: journal_entries.organization_id, journal_entries.entry_number"},
+  };
+  Json expected = Json::array();
+  for (const auto& [data, refusal] : bad) {
+    const std::string id = data["id"].get<std::string>();
+    records.push_back(record("journal_entry", id, "create", data));
+    expected.push_back("journal_entry/" + id + ": " + refusal);
+  }
+  auto result = apply(l, records, l.org);
+  EXPECT_EQ(result["errors"], expected);
+  EXPECT_EQ(result["applied"], 1200);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries"), 1200);
+  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number = 600"),
+            std::vector<std::string>{"pulled-600"});
+  EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2);
+  EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1200);
 }
 
 TEST(ApplyRemoteChanges, InputReadsBothFormsAndRefusesADefectBeforeAnyWrite) {

@@ -1,0 +1,424 @@
+// The application of pulled change records.
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "commands/sync/bulk_load.h"
+#include "commands/sync/sync.h"
+#include "commands/sync/pulled_values.h"
+
+namespace bukira::commands {
+
+namespace {
+
+using command::Json;
+
+int apply_order(const std::string& entity_type) {
+  static const std::array<std::pair<std::string_view, int>, 6> kOrder{
+      {{"account", 0}, {"contact", 1}, {"product", 2}, {"journal_entry", 3}, {"invoice", 4}, {"bill", 5}}};
+  for (const auto& [type, key] : kOrder)
+    if (entity_type == type) return key;
+  return 9;
+}
+
+// The table of each entity type, from this fixed map only.
+const char* table_of(const std::string& entity_type) {
+  static const std::array<std::pair<std::string_view, const char*>, 6> kTables{{{"account", "accounts"},
+                                                                                {"contact", "contacts"},
+                                                                                {"product", "products"},
+                                                                                {"journal_entry", "journal_entries"},
+                                                                                {"invoice", "invoices"},
+                                                                                {"bill", "bills"}}};
+  for (const auto& [type, table] : kTables)
+    if (entity_type == type) return table;
+  return nullptr;
+}
+
+constexpr const char* kOtherOrganization = "Data milik organisasi lain";
+
+// The organisation a record names, read before its values: a record of
+// another organisation is refused as such, whatever it holds.
+std::string organization_of(const Json& data) {
+  if (!data.is_object()) return {};
+  auto it = data.find("organization_id");
+  return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Applies records one by one on statements the connection keeps prepared (a
+// large pull runs the same few statements hundreds of thousands of times).
+// A refused record leaves nothing of itself behind, and the records after it
+// still go in. Most records are refused, if at all, before they write or by
+// their one statement, which the engine undoes by itself; a new journal
+// entry refused part-way is taken out again row by row; only a record that
+// changes stored journal rows (a stored entry written again, an entry
+// deleted) runs under a savepoint. (A savepoint over many records would make
+// every later statement that keeps its own undo record pay for all of them.)
+class Applier {
+ public:
+  Applier(db::Db& db, std::optional<std::string> organization_id)
+      : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
+
+  // Applies the record and adds its outcome to `result`; fails only when the
+  // database fails in a way that leaves the record half written.
+  Result<void> apply(const RemoteRecord& record, ApplyRemoteResult& result) {
+    const bool upsert = record.action == "create" || record.action == "update";
+    const char* table = table_of(record.entity_type);
+    if ((!upsert && record.action != "delete") || !table) {
+      ++result.skipped;
+      return {};
+    }
+    auto outcome = upsert ? this->upsert(record, table) : remove(record, table);
+    if (record.entity_type == "account") account_owners_.clear();
+    BUKIRA_TRY(outcome);
+    if (outcome->refusal) {
+      result.errors.push_back(record.entity_type + "/" + record.entity_id + ": " + std::move(*outcome->refusal));
+    } else {
+      ++result.applied;
+    }
+    return {};
+  }
+
+ private:
+  // Applied, or refused with its text and nothing of it written.
+  struct Outcome {
+    std::optional<std::string> refusal;
+  };
+
+  static Outcome refused(std::string text) { return {std::move(text)}; }
+
+  // Runs a kept statement; the engine's message when it fails.
+  template <class... Args>
+  Result<void> run(const std::string& sql, const Args&... args) {
+    return conn_.execute_cached(sql, args...);
+  }
+
+  // Runs one of the statements every new entry runs, kept at hand in `kept`
+  // after its first use: looking it up by its text each time costs more than
+  // a large pull can spare. Its texts are read in place, not copied; the
+  // reset after the run lets go of them.
+  template <class... Args>
+  Result<void> run_kept(db::Statement*& kept, const char* sql, const Args&... args) {
+    if (!kept) {
+      BUKIRA_TRY_ASSIGN(kept, conn_.cached(sql));
+    }
+    kept->bind_all_in_place(args...);
+    auto done = kept->run();
+    kept->reset();
+    return done;
+  }
+
+  // The first column of the first row as text, if there is a row and it is not null.
+  template <class... Args>
+  Result<std::optional<std::string>> first_text(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(sql));
+    stmt->bind_all(args...);
+    auto row = stmt->step();
+    std::optional<std::string> value;
+    if (row && *row && !stmt->is_null(0)) value = stmt->text_or_empty(0);
+    stmt->reset();
+    if (!row) return std::move(row).error();
+    return value;
+  }
+
+  // The organisation of the stored row with this id, if there is one.
+  Result<std::optional<std::string>> owner_of(const char* table, const std::string& id) {
+    const bool accounts = std::string_view(table) == "accounts";
+    if (accounts) {
+      if (auto known = account_owners_.find(id); known != account_owners_.end()) return known->second;
+    }
+    BUKIRA_TRY_ASSIGN(auto owner, first_text(std::string("SELECT organization_id FROM ") + table + " WHERE id = ?1", id));
+    if (accounts) account_owners_.emplace(id, owner);
+    return owner;
+  }
+
+  // A row, or a reference, stored under another organisation: the refusal's text.
+  Result<std::optional<std::string>> other_organization(const char* table, const std::optional<std::string>& id) {
+    if (!org_ || !id) return std::optional<std::string>{};
+    BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
+    if (owner && *owner != *org_) return std::optional<std::string>{kOtherOrganization};
+    return std::optional<std::string>{};
+  }
+
+  // The refusal of a check made before writing: its text, or the database's
+  // message when it could not be made.
+  static Outcome refusal_of(Result<std::optional<std::string>> check) {
+    if (!check) return refused(std::move(check).error().message);
+    return refused(std::move(**check));
+  }
+
+  // A record that writes one statement: refused, nothing written, when it fails.
+  template <class... Args>
+  Result<Outcome> write_one(const std::string& sql, const Args&... args) {
+    if (auto done = run(sql, args...); !done) return refused(std::move(done).error().message);
+    return Outcome{};
+  }
+
+  Result<Outcome> remove(const RemoteRecord& record, const char* table) {
+    auto other = other_organization(table, record.entity_id);
+    if (!other) return refused(std::move(other).error().message);
+    if (*other) return refused(std::move(**other));
+    const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
+    if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
+    // The lines go first; a refused entry keeps them.
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
+      return refused(std::move(done).error().message);
+    }
+    if (auto done = run(remove_row, record.entity_id); !done) return refused(std::move(done).error().message);
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
+  }
+
+  // A "create" or an "update": the row under the record's id is written
+  // again, or written new. Only that row is ever replaced: a record whose
+  // code or number another row holds is refused by the table's unique key,
+  // in the engine's words, as a typed one is (but for the accounts of a
+  // chart no entry has used yet, below).
+  Result<Outcome> upsert(const RemoteRecord& record, const char* table) {
+    const Json& d = *record.data;
+    if (org_ && organization_of(d) != *org_) return refused(kOtherOrganization);
+    const std::string& id = record.entity_id;
+    const std::string& type = record.entity_type;
+    if (type == "journal_entry") return upsert_entry(id, d);
+
+    auto owner = owner_of(table, id);
+    if (!owner) return refused(std::move(owner).error().message);
+    if (org_ && *owner && **owner != *org_) return refused(kOtherOrganization);
+    const bool stored = owner->has_value();
+    if (type == "account") {
+      auto a = pulled::read_account(d);
+      if (!a) return refused(std::move(a).error().message);
+      if (auto other = other_organization("accounts", a->parent_id); !other || *other) {
+        return refusal_of(std::move(other));
+      }
+      // Written in place rather than replaced: the cash-flow figures follow
+      // an account's code through its update, and would count a replacement
+      // twice if it turned into an update.
+      const char* write = stored ? "UPDATE accounts SET organization_id = ?2, code = ?3, name = ?4, account_type = "
+                                   "?5, parent_id = ?6, is_active = ?7, created_at = ?8, updated_at = ?9 WHERE id = ?1"
+                                 : "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, "
+                                   "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+      const std::string created = created_of(a->stamps);
+      const std::string updated = updated_of(a->stamps);
+      auto written = run(write, id, a->organization_id, a->code, a->name, a->account_type, a->parent_id,
+                         a->is_active, created, updated);
+      if (written) return Outcome{};
+      // An organisation without a journal entry holds only the chart it was
+      // created with: taking over an organisation from the cloud exchanges
+      // those accounts for the peer's under the same codes (the peer's
+      // entries name its own). In a book with entries a code held by another
+      // account refuses the record.
+      if (stored) return refused(std::move(written).error().message);
+      BUKIRA_TRY_ASSIGN(auto exchange, conn_.query_int_cached(
+                                           "SELECT EXISTS (SELECT 1 FROM accounts WHERE organization_id = ?1 AND "
+                                           "code = ?2) AND NOT EXISTS (SELECT 1 FROM journal_entries WHERE "
+                                           "organization_id = ?1)",
+                                           a->organization_id, a->code));
+      if (!exchange) return refused(std::move(written).error().message);
+      return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
+                       "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                       id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
+                       updated);
+    }
+    if (type == "contact") {
+      auto c = pulled::read_contact(d);
+      if (!c) return refused(std::move(c).error().message);
+      return write_one(
+          "INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, tax_id, created_at, "
+          "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
+          "organization_id = excluded.organization_id, name = excluded.name, contact_type = excluded.contact_type, "
+          "email = excluded.email, phone = excluded.phone, address = excluded.address, tax_id = excluded.tax_id, "
+          "created_at = excluded.created_at, updated_at = excluded.updated_at",
+          id, c->organization_id, c->name, c->contact_type, c->email, c->phone, c->address, c->tax_id,
+          created_of(c->stamps), updated_of(c->stamps));
+    }
+    if (type == "product") {
+      auto p = pulled::read_product(d);
+      if (!p) return refused(std::move(p).error().message);
+      // An update keeps the columns the record does not carry (selling price, category).
+      return write_one(
+          "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
+          "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
+          "organization_id = excluded.organization_id, name = excluded.name, sku = excluded.sku, unit = "
+          "excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = excluded.quantity_on_hand, "
+          "is_active = excluded.is_active, created_at = excluded.created_at, updated_at = excluded.updated_at",
+          id, p->organization_id, p->name, p->sku, p->unit, p->average_cost, p->quantity_on_hand, p->is_active,
+          created_of(p->stamps), updated_of(p->stamps));
+    }
+    // An invoice or a bill.
+    const bool bill = type == "bill";
+    auto doc = pulled::read_document(d, bill ? "bill_number" : "invoice_number");
+    if (!doc) return refused(std::move(doc).error().message);
+    if (auto other = other_organization("contacts", doc->contact_id); !other || *other) {
+      return refusal_of(std::move(other));
+    }
+    if (auto other = other_organization("journal_entries", doc->journal_entry_id); !other || *other) {
+      return refusal_of(std::move(other));
+    }
+    // An update keeps the columns the record does not carry (a bill's category).
+    const std::string number_column = bill ? "bill_number" : "invoice_number";
+    return write_one(std::string("INSERT INTO ") + table + " (id, organization_id, " + number_column +
+                         ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, "
+                         "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO "
+                         "UPDATE SET organization_id = excluded.organization_id, " +
+                         number_column + " = excluded." + number_column +
+                         ", contact_id = excluded.contact_id, date = excluded.date, due_date = excluded.due_date, "
+                         "status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
+                         "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, "
+                         "updated_at = excluded.updated_at",
+                     id, doc->organization_id, doc->number, doc->contact_id, doc->date, doc->due_date, doc->status,
+                     doc->total_amount, doc->journal_entry_id, doc->notes, created_of(doc->stamps),
+                     updated_of(doc->stamps));
+  }
+
+  // A row's creation time as given, else now; its update time as given, else
+  // its creation time as given, else now.
+  std::string created_of(const pulled::Stamps& s) const {
+    return s.created_at.empty() ? db_.timestamp() : s.created_at;
+  }
+  std::string updated_of(const pulled::Stamps& s) const {
+    if (!s.updated_at.empty()) return s.updated_at;
+    return s.created_at.empty() ? db_.timestamp() : s.created_at;
+  }
+
+  // The organisation of the id, if an entry holds it.
+  Result<std::optional<std::string>> entry_owner(const std::string& id) {
+    return first_text("SELECT organization_id FROM journal_entries WHERE id = ?1", id);
+  }
+
+  // Whether an entry stored under another organisation holds the id: the
+  // first reason given for refusing an entry, whatever else is wrong with it.
+  bool held_elsewhere(const std::string& id) {
+    if (!org_) return false;
+    auto owner = entry_owner(id);
+    return owner && *owner && **owner != *org_;
+  }
+
+  // The entry row, then its lines in place of the stored ones. Every check
+  // runs before the first write: the values through their readers and the
+  // lines' balance, the id's and the lines' accounts' organisation. A new
+  // entry goes in as a new row; only when that meets a stored row under its
+  // id is the stored one written again, in place, under a savepoint. An
+  // entry number or a line id that another entry holds refuses the record.
+  Result<Outcome> upsert_entry(const std::string& id, const Json& d) {
+    auto read = pulled::read_entry(d);
+    if (!read) {
+      if (held_elsewhere(id)) return refused(kOtherOrganization);
+      return refused(std::move(read).error().message);
+    }
+    const pulled::Entry& e = *read;
+    for (const auto& line : e.lines) {
+      auto found = owner_of("accounts", line.account_id);
+      if (!found) return refused(std::move(found).error().message);
+      const auto& account_owner = *found;
+      if (!account_owner || (org_ && *account_owner != *org_)) {
+        if (held_elsewhere(id)) return refused(kOtherOrganization);
+        return refused(account_owner ? kOtherOrganization : "Akun " + line.account_id + " tidak ditemukan");
+      }
+    }
+
+    const std::string created = created_of(e.stamps);
+    const std::string updated = updated_of(e.stamps);
+    auto inserted = run_kept(insert_entry_,
+                             "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                             "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+                             "?6, ?7, ?8, ?9, ?10)",
+                             id, e.organization_id, e.entry_number, e.date, e.description, e.source_type, e.source_id,
+                             e.is_posted, created, updated);
+    if (inserted) {
+      // A new entry: when one of its lines is refused, it is taken out again.
+      if (!e.carries_lines) return Outcome{};
+      BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, e.lines));
+      if (!refusal) return Outcome{};
+      BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
+      BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
+      return refused(std::move(*refusal));
+    }
+    auto owner = entry_owner(id);
+    if (!owner) return refused(std::move(owner).error().message);
+    // No entry under the id: the insert met another's number, or a missing organisation.
+    if (!*owner) return refused(std::move(inserted).error().message);
+    if (org_ && **owner != *org_) return refused(kOtherOrganization);
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto updated_row = run("UPDATE journal_entries SET organization_id = ?2, entry_number = ?3, date = ?4, "
+                               "description = ?5, source_type = ?6, source_id = ?7, is_posted = ?8, created_at = ?9, "
+                               "updated_at = ?10 WHERE id = ?1",
+                               id, e.organization_id, e.entry_number, e.date, e.description, e.source_type,
+                               e.source_id, e.is_posted, created, updated);
+        !updated_row) {
+      return refused(std::move(updated_row).error().message);
+    }
+    if (!e.carries_lines) {
+      BUKIRA_TRY(savepoint.release());
+      return Outcome{};
+    }
+    if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
+      return refused(std::move(cleared).error().message);
+    }
+    auto refusal = write_lines(id, e.lines);
+    if (!refusal) return refused(std::move(refusal).error().message);
+    if (*refusal) return refused(std::move(**refusal));
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
+  }
+
+  // Writes the entry's lines: the refusal's text when one of them cannot be
+  // written (the lines before it stay written), or the database's failure.
+  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines) {
+    for (const auto& l : lines) {
+      auto written = run_kept(insert_line_,
+                              "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                              "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+      if (written) continue;
+      // The id is taken: by this record's own earlier line, which the later
+      // one replaces, or by another entry's, which refuses the record.
+      BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
+      if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
+      if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
+      if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
+                              "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                              l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
+          !replaced) {
+        return std::optional<std::string>{std::move(replaced).error().message};
+      }
+    }
+    return std::optional<std::string>{};
+  }
+
+  db::Db& db_;
+  db::Connection& conn_;
+  std::optional<std::string> org_;
+  db::Statement* insert_entry_ = nullptr;
+  db::Statement* insert_line_ = nullptr;
+  // Owners of accounts looked up by lines; forgotten whenever accounts change.
+  std::unordered_map<std::string, std::optional<std::string>> account_owners_;
+};
+
+}  // namespace
+
+Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteInput input) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  ApplyRemoteResult result;
+  if (input.entities.empty()) return result;
+
+  std::vector<const RemoteRecord*> order;
+  order.reserve(input.entities.size());
+  for (const auto& record : input.entities) order.push_back(&record);
+  std::stable_sort(order.begin(), order.end(), [](const RemoteRecord* a, const RemoteRecord* b) {
+    return apply_order(a->entity_type) < apply_order(b->entity_type);
+  });
+
+  // One transaction for the call keeps a large pull fast.
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto bulk, BulkLoad::begin(conn, input.entities));
+  Applier applier(db, std::move(input.organization_id));
+  for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
+  BUKIRA_TRY(bulk.finish());
+  BUKIRA_TRY(tx.commit());
+  bulk.after_commit();
+  return result;
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,47 @@
+#include "commands/sync/bulk_load.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "db/derived_tables.h"
+#include "db/schema.h"
+
+namespace bukira::commands {
+
+namespace {
+
+// Pulls of fewer entries keep the derived tables and indexes row by row.
+constexpr int64_t kBulkLoadEntries = 1000;
+
+Result<bool> is_bulk_load(db::Connection& conn, const std::vector<RemoteRecord>& records) {
+  const auto entries = static_cast<int64_t>(std::count_if(
+      records.begin(), records.end(), [](const RemoteRecord& r) { return r.entity_type == "journal_entry"; }));
+  if (entries < kBulkLoadEntries) return false;
+  BUKIRA_TRY_ASSIGN(int64_t stored, conn.query_int("SELECT COUNT(*) FROM journal_entries"));
+  return entries * 4 >= stored;
+}
+
+}  // namespace
+
+Result<BulkLoad> BulkLoad::begin(db::Connection& conn, const std::vector<RemoteRecord>& records) {
+  BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_load(conn, records));
+  if (bulk) {
+    BUKIRA_TRY(db::pause_derived_tables(conn));
+    BUKIRA_TRY(db::pause_read_indexes(conn));
+  }
+  return BulkLoad(conn, bulk);
+}
+
+Result<void> BulkLoad::finish() {
+  if (!active_) return {};
+  BUKIRA_TRY(db::rebuild_read_indexes(*conn_));
+  return db::rebuild_derived_tables(*conn_);
+}
+
+void BulkLoad::after_commit() {
+  // The commit's own checkpoint has copied the pull into the file. When
+  // another process's reader keeps the log, the size limit cuts it back later.
+  if (active_) (void)conn_->truncate_log();
+}
+
+}  // namespace bukira::commands

@@ -1,0 +1,192 @@
+#include "commands/sync/pulled_values.h"
+
+#include <utility>
+
+#include "core/date.h"
+#include "core/text_limits.h"
+#include "core/values.h"
+#include "ledger/posting.h"
+
+namespace bukira::commands::pulled {
+
+namespace {
+
+using command::Json;
+
+// Reads the members of one object, each through the reader of its kind, and
+// keeps the first refusal; what follows a refusal is still read, and dropped.
+class Members {
+ public:
+  explicit Members(const Json& data) : data_(data) {}
+
+  std::string text(const char* key) {
+    const Json* m = member(key);
+    if (!m || !m->is_string()) return {};
+    measure(key, m->get_ref<const std::string&>());
+    return m->get<std::string>();
+  }
+
+  std::optional<std::string> optional_text(const char* key) {
+    const Json* m = member(key);
+    if (!m || !m->is_string()) return std::nullopt;
+    return text(key);
+  }
+
+  std::string date(const char* key) {
+    std::string value = text(key);
+    keep(check_date(value));
+    return value;
+  }
+
+  double amount(const char* key) { return read(number(key), check_amount); }
+  double quantity_on_hand(const char* key) { return read(number(key), check_quantity_on_hand); }
+
+  int64_t flag(const char* key) {
+    const Json* m = member(key);
+    if (!m || !m->is_number()) return 1;
+    if (m->is_number_integer() && (*m == 0 || *m == 1)) return m->get<int64_t>();
+    refuse(Error{"Nilai " + std::string(key) + " tidak valid: " + m->dump()});
+    return 1;
+  }
+
+  // A whole number from 1: entries are numbered from 1 in each organisation.
+  int64_t entry_number() {
+    const Json* m = member("entry_number");
+    if (m && m->is_number_integer() && *m >= 1 && (!m->is_number_unsigned() || m->get<uint64_t>() <= INT64_MAX)) {
+      return m->get<int64_t>();
+    }
+    refuse(Error{"Nomor jurnal tidak valid: " + (m ? m->dump() : std::string("0"))});
+    return 0;
+  }
+
+  Stamps stamps() { return {text("created_at"), text("updated_at")}; }
+
+  const Json* member(const char* key) const {
+    if (!data_.is_object()) return nullptr;
+    auto it = data_.find(key);
+    return it == data_.end() ? nullptr : &*it;
+  }
+
+  void refuse(Error error) {
+    if (!refusal_) refusal_ = std::move(error);
+  }
+
+  void keep(Result<void> checked) {
+    if (!checked) refuse(std::move(checked).error());
+  }
+
+  template <class T>
+  Result<T> finish(T value) {
+    if (refusal_) return std::move(*refusal_);
+    return value;
+  }
+
+ private:
+  double number(const char* key) const {
+    const Json* m = member(key);
+    return m && m->is_number() ? m->get<double>() : 0.0;
+  }
+
+  double read(double value, Result<double> (*reader)(double)) {
+    auto checked = reader(value);
+    if (!checked) {
+      refuse(std::move(checked).error());
+      return value;
+    }
+    return *checked;
+  }
+
+  void measure(const char* key, const std::string& value) {
+    if (auto refused = overlong(key, value)) refuse(std::move(*refused));
+  }
+
+  const Json& data_;
+  std::optional<Error> refusal_;
+};
+
+// The totals of the lines the entry keeps: of two lines under one id, the later.
+std::pair<double, double> kept_totals(const std::vector<Line>& lines) {
+  double debit = 0;
+  double credit = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    bool replaced = false;
+    for (size_t j = i + 1; j < lines.size() && !replaced; ++j) replaced = lines[j].id == lines[i].id;
+    if (replaced) continue;
+    debit += lines[i].debit;
+    credit += lines[i].credit;
+  }
+  return {debit, credit};
+}
+
+}  // namespace
+
+Result<Account> read_account(const Json& data) {
+  Members m(data);
+  Account a{m.text("organization_id"), m.text("code"),     m.text("name"),   m.text("account_type"),
+            m.optional_text("parent_id"), m.flag("is_active"), m.stamps()};
+  return m.finish(std::move(a));
+}
+
+Result<Contact> read_contact(const Json& data) {
+  Members m(data);
+  Contact c{m.text("organization_id"),  m.text("name"),           m.text("contact_type"),
+            m.optional_text("email"),   m.optional_text("phone"), m.optional_text("address"),
+            m.optional_text("tax_id"),  m.stamps()};
+  return m.finish(std::move(c));
+}
+
+Result<Product> read_product(const Json& data) {
+  Members m(data);
+  Product p{m.text("organization_id"), m.text("name"),
+            m.optional_text("sku"),    m.text("unit"),
+            m.amount("average_cost"),  m.quantity_on_hand("quantity_on_hand"),
+            m.flag("is_active"),       m.stamps()};
+  return m.finish(std::move(p));
+}
+
+Result<Entry> read_entry(const Json& data) {
+  Members m(data);
+  Entry e;
+  e.organization_id = m.text("organization_id");
+  e.entry_number = m.entry_number();
+  e.date = m.date("date");
+  e.description = m.text("description");
+  e.source_type = m.optional_text("source_type");
+  e.source_id = m.optional_text("source_id");
+  e.is_posted = m.flag("is_posted");
+  e.stamps = m.stamps();
+  const Json* lines = m.member("lines");
+  e.carries_lines = lines && lines->is_array();
+  if (e.carries_lines) {
+    e.lines.reserve(lines->size());
+    for (const Json& line : *lines) {
+      Members l(line);
+      std::string id = l.text("id");
+      if (id.empty()) continue;
+      e.lines.push_back({std::move(id), l.text("account_id"), l.amount("debit_amount"), l.amount("credit_amount"),
+                         l.optional_text("description")});
+      if (auto read = l.finish(0); !read) m.refuse(std::move(read).error());
+    }
+    const auto [debit, credit] = kept_totals(e.lines);
+    m.keep(ledger::refuse_unbalanced(debit, credit));
+  }
+  return m.finish(std::move(e));
+}
+
+Result<Document> read_document(const Json& data, const char* number_key) {
+  Members m(data);
+  Document d;
+  d.organization_id = m.text("organization_id");
+  d.number = m.text(number_key);
+  d.contact_id = m.text("contact_id");
+  d.date = m.date("date");
+  d.due_date = m.date("due_date");
+  d.status = m.text("status");
+  d.total_amount = m.amount("total_amount");
+  d.journal_entry_id = m.optional_text("journal_entry_id");
+  d.notes = m.optional_text("notes");
+  d.stamps = m.stamps();
+  return m.finish(std::move(d));
+}
+
+}  // namespace bukira::commands::pulled

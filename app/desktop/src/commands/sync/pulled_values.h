@@ -1,0 +1,111 @@
+#pragma once
+// The values of a pulled change record, read through the readers of the
+// commands that write the same rows from what a user types: amounts and
+// quantities (core/values.h), dates (check_date), texts by their keys
+// (core/text_limits.h), an entry's balance (ledger::refuse_unbalanced). A
+// peer's record is stored for good and read by every report, so it passes
+// the same bounds as an entry typed here; the first value refused gives the
+// record's refusal, in the reader's own words. Nothing here asks the
+// database: who owns an id and what else holds a number is the apply's.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "reply/json.h"
+
+namespace bukira::commands::pulled {
+
+// The time stamps as given (empty when not a text); the apply fills in the
+// missing ones.
+struct Stamps {
+  std::string created_at;
+  std::string updated_at;
+};
+
+struct Account {
+  std::string organization_id;
+  std::string code;
+  std::string name;
+  std::string account_type;
+  std::optional<std::string> parent_id;
+  int64_t is_active = 1;
+  Stamps stamps;
+};
+
+struct Contact {
+  std::string organization_id;
+  std::string name;
+  std::string contact_type;
+  std::optional<std::string> email;
+  std::optional<std::string> phone;
+  std::optional<std::string> address;
+  std::optional<std::string> tax_id;
+  Stamps stamps;
+};
+
+struct Product {
+  std::string organization_id;
+  std::string name;
+  std::optional<std::string> sku;
+  std::string unit;
+  double average_cost = 0;
+  double quantity_on_hand = 0;
+  int64_t is_active = 1;
+  Stamps stamps;
+};
+
+// A line of an entry that is written: one with an id.
+struct Line {
+  std::string id;
+  std::string account_id;
+  double debit = 0;
+  double credit = 0;
+  std::optional<std::string> description;
+};
+
+struct Entry {
+  std::string organization_id;
+  int64_t entry_number = 0;
+  std::string date;
+  std::string description;
+  std::optional<std::string> source_type;
+  std::optional<std::string> source_id;
+  int64_t is_posted = 1;
+  // Without `lines` (or with something other than a list) the stored lines stay.
+  bool carries_lines = false;
+  std::vector<Line> lines;
+  Stamps stamps;
+};
+
+// An invoice or a bill; `number` is read under the kind's own key.
+struct Document {
+  std::string organization_id;
+  std::string number;
+  std::string contact_id;
+  std::string date;
+  std::string due_date;
+  std::string status;
+  double total_amount = 0;
+  std::optional<std::string> journal_entry_id;
+  std::optional<std::string> notes;
+  Stamps stamps;
+};
+
+// Each reads the members named like the row's columns from `data`: a text
+// that is missing or not a text reads as empty (or none, where the column
+// takes NULL), a number that is missing or not a number as 0. Flags
+// (`is_active`, `is_posted`) are 1 unless given as the number 0; any other
+// number is refused with "Nilai {key} tidak valid: {value}". An entry's
+// number is a whole number from 1, else "Nomor jurnal tidak valid: {value}".
+Result<Account> read_account(const command::Json& data);
+Result<Contact> read_contact(const command::Json& data);
+Result<Product> read_product(const command::Json& data);
+// A line whose `id` is not a non-empty text is left out, unread. The lines
+// kept (of two under one id, the later) must balance.
+Result<Entry> read_entry(const command::Json& data);
+Result<Document> read_document(const command::Json& data, const char* number_key);
+
+}  // namespace bukira::commands::pulled
