@@ -267,6 +267,12 @@ TEST(Processes, SellingAndBuyingOneProductAtOnceLosesNoStockChange) {
             std::vector<std::string>{"900.0@2500.0"});
 }
 
+// A pause after every call of a process that writes over and over, as
+// between a user's clicks: the engine's lock is not fair, and three processes
+// writing without a break can keep a fourth waiting past its busy time-out
+// when every write is slow.
+void pause_as_between_clicks() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
 // Four processes load and remove the demo business over and over: a load
 // finds the one in place or writes it whole, and never trips over another's.
 TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
@@ -276,15 +282,11 @@ TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
     wait_for_the_others(books.dir(), child, 4);
     std::string out;
-    // A pause after every call, as between a user's clicks: the engine's
-    // lock is not fair, and three processes writing without a break can keep
-    // a fourth waiting past its busy time-out when every write is slow.
-    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
     for (int i = 0; i < 20; ++i) {
       out += expect(app, "seed_sample_data", Json::object());
-      pause();
+      pause_as_between_clicks();
       out += expect(app, "remove_sample_data", Json::object());
-      pause();
+      pause_as_between_clicks();
     }
     return out;
   });
@@ -316,6 +318,7 @@ TEST(Processes, DepreciationRunsBesideAssetDeletionsSeeEachAssetAsItIs) {
     wait_for_the_others(books.dir(), child, 4);
     std::string out;
     for (int i = 0; i < kAssets; ++i) {
+      if (i > 0) pause_as_between_clicks();
       if (child == 0) {
         out += expect(app, "delete_fixed_asset", {{"assetId", assets[i]}});
       } else {
