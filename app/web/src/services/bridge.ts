@@ -75,9 +75,9 @@ function partsHandler(): PartsHandler {
   return parts;
 }
 
-// The call's message: the arguments' text in it, or sent ahead in parts.
-async function callMessage(cmd: string, argsText: string): Promise<CallMessage> {
-  if (argsText.length <= PART_LENGTH) return { cmd, args: argsText };
+// Sends a call whose arguments' text is too long for one message: the text
+// goes ahead in parts, and the call names them.
+async function postInParts(handler: BridgeHandler, cmd: string, argsText: string): Promise<string | HeldReply> {
   const parts = partsHandler();
   let id = 0;
   for (let start = 0; start < argsText.length; ) {
@@ -88,7 +88,7 @@ async function callMessage(cmd: string, argsText: string): Promise<CallMessage> 
     id = (await parts.postMessage({ args: id, text: argsText.slice(start, end) })) as number;
     start = end;
   }
-  return { cmd, argsParts: id };
+  return handler.postMessage({ cmd, argsParts: id });
 }
 
 // The reply's whole text: as it came, or fetched part by part.
@@ -109,7 +109,9 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
   }
   try {
     const argsText = JSON.stringify(args);
-    const answer = await (takeStartupAnswer(cmd, argsText) ?? handler.postMessage(await callMessage(cmd, argsText)));
+    // A call that fits in one message is posted at once, before this function returns.
+    const answer = await (takeStartupAnswer(cmd, argsText) ??
+      (argsText.length <= PART_LENGTH ? handler.postMessage({ cmd, args: argsText }) : postInParts(handler, cmd, argsText)));
     return JSON.parse(await replyText(answer)) as T;
   } catch (error) {
     // WebKit rejects with an Error carrying the text; callers expect the text itself.
