@@ -120,6 +120,34 @@ export async function waitForPage(driver, timeout = 20000) {
   );
 }
 
+// The source of a page function (cmd, argsText) => reply text that crosses the
+// bridge as services/bridge.ts does: arguments over a megabyte go ahead in
+// parts, a reply the window holds is fetched part by part and joined. A build
+// without the parts handler gets every text whole.
+export const PAGE_CALL = `async (cmd, argsText) => {
+  const handlers = window.webkit.messageHandlers;
+  const partLength = ${1 << 20};
+  let message = { cmd, args: argsText };
+  if (argsText.length > partLength && handlers.bukiraParts) {
+    let id = 0;
+    for (let start = 0; start < argsText.length; ) {
+      let end = Math.min(start + partLength, argsText.length);
+      const last = argsText.charCodeAt(end - 1);
+      if (end < argsText.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+      id = await handlers.bukiraParts.postMessage({ args: id, text: argsText.slice(start, end) });
+      start = end;
+    }
+    message = { cmd, argsParts: id };
+  }
+  const answer = await handlers.bukira.postMessage(message);
+  if (typeof answer === 'string') return answer;
+  const texts = [];
+  for (let part = 0; part < answer.parts; part++) {
+    texts.push(await handlers.bukiraParts.postMessage({ reply: answer.reply, part }));
+  }
+  return texts.join('');
+}`;
+
 // Calls a command through the page's bridge exactly as the front-end does:
 // the arguments go as JSON text, the reply comes as JSON text and is parsed
 // in the page. Resolves with { ok: true, value } or { ok: false, error } (the
@@ -127,7 +155,7 @@ export async function waitForPage(driver, timeout = 20000) {
 export function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const [cmd, args, done] = arguments;
-     window.webkit.messageHandlers.bukira.postMessage({ cmd, args: JSON.stringify(args) }).then(
+     (${PAGE_CALL})(cmd, JSON.stringify(args)).then(
        (reply) => done({ ok: true, value: JSON.parse(reply) }),
        (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));`,
     cmd,

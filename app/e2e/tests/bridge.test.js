@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { startApp, startCloud } from '../harness/index.js';
+import { PAGE_CALL, startApp, startCloud } from '../harness/index.js';
 
 describe('the command bridge', { timeout: 120000 }, () => {
   let app;
@@ -120,6 +120,84 @@ describe('the command bridge', { timeout: 120000 }, () => {
       if (i % 2) assert.equal(answer.ok, true);
       else assert.deepEqual(answer, { ok: false, error: `Command nosuch${i} not found` });
     });
+  });
+});
+
+describe('texts of more than a megabyte', { timeout: 300000 }, () => {
+  let from;
+  let to;
+
+  before(async () => {
+    [from, to] = await Promise.all([startApp(), startApp()]);
+  });
+  after(() => Promise.all([from?.stop(), to?.stop()]));
+
+  test('a large reply and large arguments cross whole: a book exported, pulled into another and read back', async () => {
+    const organization = (await from.invoke('create_organization', { input: { name: 'Toko Besar', business_type: 'dagang' } }))
+      .value;
+    // Characters of one to four bytes, so that part borders fall inside every kind.
+    const names = Array.from({ length: 1500 }, (_, i) => `Pelanggan ${i} ${'Kafé 🍜 €5 — '.repeat(60 + (i % 7))}`);
+    const created = await from.driver.executeAsyncScript(
+      `const [organizationId, names, done] = arguments;
+       const call = ${PAGE_CALL};
+       (async () => {
+         for (const name of names) {
+           await call('create_contact', JSON.stringify({ input: { organization_id: organizationId, name, contact_type: 'customer' } }));
+         }
+       })().then(() => done('ok'), (error) => done(String(error?.message ?? error)));`,
+      organization.id,
+      names,
+    );
+    assert.equal(created, 'ok');
+
+    const listed = await from.invoke('list_contacts', { organizationId: organization.id });
+    assert.equal(listed.ok, true, listed.error);
+    assert.deepEqual(listed.value.map((contact) => contact.name).sort(), [...names].sort());
+    // Well over the megabyte above which the window hands a text over in parts.
+    assert.ok(Buffer.byteLength(JSON.stringify(listed.value)) > 1.5 * 1024 * 1024);
+
+    const exported = await from.invoke('export_all_for_sync', { organizationId: organization.id });
+    assert.equal(exported.ok, true, exported.error);
+
+    const { id, name, business_type } = organization;
+    assert.equal((await to.invoke('create_organization', { input: { id, name, business_type } })).ok, true);
+    const pulled = await to.invoke('apply_remote_changes', { input: { entities: exported.value } });
+    assert.equal(pulled.ok, true, pulled.error);
+    assert.deepEqual(pulled.value.errors, []);
+    assert.deepEqual(await to.invoke('list_contacts', { organizationId: organization.id }), listed);
+
+    // The window held the list and gave it in parts; once all are taken it holds nothing more.
+    const held = await from.driver.executeAsyncScript(
+      `const [organizationId, done] = arguments;
+       const handlers = window.webkit.messageHandlers;
+       (async () => {
+         const answer = await handlers.bukira.postMessage({ cmd: 'list_contacts', args: JSON.stringify({ organizationId }) });
+         for (let part = 0; part < answer.parts; part++) await handlers.bukiraParts.postMessage({ reply: answer.reply, part });
+         const again = await handlers.bukiraParts.postMessage({ reply: answer.reply, part: 0 }).then(() => 'answered', (error) => error.message);
+         return { parts: answer.parts, again };
+       })().then(done, (error) => done(String(error)));`,
+      organization.id,
+    );
+    assert.ok(held.parts >= 2, JSON.stringify(held));
+    assert.equal(held.again, 'Bagian jawaban tidak dikenal atau sudah diambil.');
+  });
+
+  test('parts of no held reply or arguments are refused', async () => {
+    const answers = await from.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const parts = window.webkit.messageHandlers.bukiraParts;
+       const post = (handler, message) => handler.postMessage(message).then(() => 'answered', (error) => error.message);
+       Promise.all([
+         post(parts, { reply: 987654, part: 0 }),
+         post(window.webkit.messageHandlers.bukira, { cmd: 'get_organization', argsParts: 987654 }),
+         post(parts, { args: 987654, text: '{}' }),
+       ]).then(done);`,
+    );
+    assert.deepEqual(answers, [
+      'Bagian jawaban tidak dikenal atau sudah diambil.',
+      'Bagian argumen tidak dikenal atau sudah dipakai.',
+      'Bagian argumen tidak dikenal atau sudah dipakai.',
+    ]);
   });
 });
 

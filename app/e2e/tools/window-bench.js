@@ -27,7 +27,7 @@ import { cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { bukiraBin, startApp, startCloud } from '../harness/index.js';
+import { bukiraBin, PAGE_CALL, startApp, startCloud } from '../harness/index.js';
 
 const runs = Math.max(1, Number(process.env.WINDOW_RUNS || 1));
 const binDir = path.dirname(bukiraBin);
@@ -96,19 +96,20 @@ async function organizationAndExport(book) {
 
 // Installed in the page: `window.__benchMeasure(cmd, args)` makes one call
 // through the bridge as services/bridge.ts does, timed from the call to the
-// parsed answer, and meanwhile, until the answer has come, asks for the
-// version over and over. Parsing the answer is the page's own work, also
-// timed apart. A build from before arguments and answers crossed as JSON
-// text took and gave values; the first answer tells which kind of build
-// this is.
+// parsed answer (a large one's parts fetched and joined), and meanwhile,
+// until the answer has come, asks for the version over and over. Parsing the
+// answer is the page's own work, also timed apart. A build from before
+// arguments and answers crossed as JSON text took and gave values; the first
+// answer tells which kind of build this is.
 const PAGE_SCRIPT = `
   const bridge = window.webkit.messageHandlers.bukira;
+  const pageCall = ${PAGE_CALL};
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   let asText = null;
   // The answer's text, or its value from a build before.
   async function call(cmd, args) {
     if (asText === null) asText = typeof (await bridge.postMessage({ cmd: 'get_organization', args: '{}' })) === 'string';
-    return bridge.postMessage({ cmd, args: asText ? JSON.stringify(args) : args });
+    return asText ? pageCall(cmd, JSON.stringify(args)) : bridge.postMessage({ cmd, args });
   }
   const read = (answer) => (asText ? JSON.parse(answer) : answer);
   window.__benchCall = async (cmd, args) => read(await call(cmd, args));

@@ -8,6 +8,7 @@
 #include "core/utf8.h"
 #include "shell/main_thread.h"
 #include "shell/origin.h"
+#include "shell/text_parts.h"
 
 namespace bukira::shell {
 
@@ -25,6 +26,12 @@ JSCValue* string_value(JSCContext* context, std::string_view text) {
 // Owns a reference to WebKit's reply object and to the script context the
 // message came in, and gives both back on the main thread, whichever thread
 // drops the last copy.
+void set_number(JSCValue* object, const char* name, double number) {
+  JSCValue* value = jsc_value_new_number(jsc_value_get_context(object), number);
+  jsc_value_object_set_property(object, name, value);
+  g_object_unref(value);
+}
+
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -45,6 +52,16 @@ class PendingReply {
   // for a whole book.
   void resolve(const std::string& json_text) {
     JSCValue* value = string_value(context_, json_text);
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+  // Main thread only. A reply too large to cross at once waits in `held`; the
+  // page gets its number and count of parts and fetches them.
+  void resolve_in_parts(HeldReplies& held, std::string json_text, std::vector<std::size_t> starts) {
+    const auto parts = held.hold(std::move(json_text), std::move(starts));
+    JSCValue* value = jsc_value_new_object(context_, nullptr, nullptr);
+    set_number(value, "reply", static_cast<double>(parts.id));
+    set_number(value, "parts", static_cast<double>(parts.parts));
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -77,6 +94,20 @@ std::optional<std::string> text_member(JSCValue* message, const char* name,
   return text;
 }
 
+// The whole number a message's member holds, nullopt for anything else.
+std::optional<std::uint64_t> number_member(JSCValue* message, const char* name) {
+  if (!jsc_value_is_object(message)) return std::nullopt;
+  JSCValue* member = jsc_value_object_get_property(message, name);
+  std::optional<std::uint64_t> number;
+  if (jsc_value_is_number(member)) {
+    const double value = jsc_value_to_double(member);
+    if (value >= 0 && value <= 9007199254740991.0 && value == static_cast<double>(static_cast<std::uint64_t>(value)))
+      number = static_cast<std::uint64_t>(value);
+  }
+  g_object_unref(member);
+  return number;
+}
+
 }  // namespace
 
 std::string to_json_text(JSCValue* value) {
@@ -87,14 +118,21 @@ std::string to_json_text(JSCValue* value) {
   return out;
 }
 
-command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context) {
+command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<HeldReplies> held) {
   auto pending = std::make_shared<PendingReply>(reply, context);
   return command::Reply(
-      [pending](std::string json_text) {
+      [pending, held](std::string json_text) {
         // Checked on the answering thread, off the window's for a book's call:
         // the page would read text that is not UTF-8 as no text at all.
         if (!is_valid_utf8(json_text)) {
           run_on_main_thread([pending] { pending->reject("the reply is not valid JSON"); });
+          return;
+        }
+        if (held && json_text.size() > kPartBytes) {
+          auto starts = part_starts(json_text);
+          run_on_main_thread([pending, held, text = std::move(json_text), starts = std::move(starts)]() mutable {
+            pending->resolve_in_parts(*held, std::move(text), std::move(starts));
+          });
           return;
         }
         run_on_main_thread([pending, text = std::move(json_text)] { pending->resolve(text); });
@@ -105,10 +143,15 @@ command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* contex
 }
 
 CommandBridge::CommandBridge(command::AppState& state, PluginHost& host, std::string window_label)
-    : state_(state), host_(host), window_label_(std::move(window_label)) {}
+    : state_(state),
+      host_(host),
+      window_label_(std::move(window_label)),
+      held_replies_(std::make_shared<HeldReplies>()) {}
 
 CommandBridge::~CommandBridge() {
-  if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
 }
 
 void CommandBridge::attach(WebKitUserContentManager* manager, WebKitWebView* view) {
@@ -116,6 +159,54 @@ void CommandBridge::attach(WebKitUserContentManager* manager, WebKitWebView* vie
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bukira", nullptr);
   g_signal_connect(manager, "script-message-with-reply-received::bukira", G_CALLBACK(&CommandBridge::on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bukiraParts", nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::bukiraParts", G_CALLBACK(&CommandBridge::on_part),
+                   this);
+  // A new page will never ask for the parts the one before left.
+  g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     if (event != WEBKIT_LOAD_COMMITTED) return;
+                     static_cast<CommandBridge*>(self)->held_replies_->clear();
+                     static_cast<CommandBridge*>(self)->argument_parts_.clear();
+                   }),
+                   this);
+}
+
+gboolean CommandBridge::on_part(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                gpointer self) {
+  static_cast<CommandBridge*>(self)->receive_part(message, reply);
+  return TRUE;
+}
+
+// {reply, part}: answers with that part of a held reply. {args, text}: appends
+// the text to the arguments `args` (0 begins new ones) and answers with their
+// number, for the call that names them as `argsParts`.
+void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* reply) {
+  if (auto id = number_member(message, "reply")) {
+    auto index = number_member(message, "part");
+    JSCContext* context = jsc_value_get_context(message);
+    const bool given = index && held_replies_->use_part(*id, *index, [&](std::string_view part) {
+      JSCValue* value = string_value(context, part);
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+    });
+    if (!given) webkit_script_message_reply_return_error_message(reply, std::string(kUnknownReplyPart).c_str());
+    return;
+  }
+  auto id = number_member(message, "args");
+  auto text = text_member(message, "text");
+  if (!id || !text) {
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "invalid part message: expected {reply, part} or {args, text}");
+    return;
+  }
+  auto joined = argument_parts_.add(*id, *text);
+  if (!joined) {
+    webkit_script_message_reply_return_error_message(reply, std::string(kUnknownArgumentParts).c_str());
+    return;
+  }
+  JSCValue* value = jsc_value_new_number(jsc_value_get_context(message), static_cast<double>(*joined));
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
 }
 
 gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -125,13 +216,22 @@ gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* message,
 }
 
 void CommandBridge::receive(JSCValue* message, WebKitScriptMessageReply* webkit_reply) {
-  command::Reply reply = reply_channel(webkit_reply, jsc_value_get_context(message));
+  command::Reply reply = reply_channel(webkit_reply, jsc_value_get_context(message), held_replies_);
   auto name = text_member(message, "cmd");
   if (!name) {
     reply.reject("invalid command message: expected an object with a text `cmd`");
     return;
   }
-  auto args = text_member(message, "args", "{}");
+  std::optional<std::string> args;
+  if (auto parts = number_member(message, "argsParts")) {
+    args = argument_parts_.take(*parts);
+    if (!args) {
+      reply.reject(std::string(kUnknownArgumentParts));
+      return;
+    }
+  } else {
+    args = text_member(message, "args", "{}");
+  }
   if (!args) {
     reply.reject(std::string(command::kArgumentsNotJson));
     return;

@@ -1,8 +1,11 @@
 #pragma once
 // The command bridge: the page posts {cmd, args} to the script message
 // handler "bukira", the arguments as JSON text, and gets the reply's JSON
-// text or the error text. Both cross as one string each: the page parses the
-// reply itself, and a command's arguments are read where it runs.
+// text or the error text. Both cross as one JSON text each: the page parses
+// the reply itself, and a command's arguments are read where it runs. A text
+// over about a megabyte crosses in parts through the handler "bukiraParts"
+// (shell/text_parts.h): a reply as {reply, parts}, which the page fetches
+// part by part, arguments ahead of the call, which names them as `argsParts`.
 //
 // Own commands go to the dispatcher, which runs those that need the book on
 // the book's thread; plug-in operations go to the plug-in router at once.
@@ -14,11 +17,13 @@
 #include <webkit2/webkit2.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "command/app_state.h"
 #include "command/call.h"
 #include "shell/plugins/plugins.h"
+#include "shell/text_parts.h"
 
 namespace bukira::shell {
 
@@ -47,6 +52,8 @@ class CommandBridge {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
+  static gboolean on_part(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
+  void receive_part(JSCValue* message, WebKitScriptMessageReply* reply);
   void serve(Call call);
 
   command::AppState& state_;
@@ -55,6 +62,9 @@ class CommandBridge {
   WebKitWebView* view_ = nullptr;
   bool serving_ = false;
   std::deque<Call> waiting_;
+  // Shared with the replies still being answered, which may outlive the bridge.
+  std::shared_ptr<HeldReplies> held_replies_;
+  ArgumentParts argument_parts_;
 };
 
 // The JSON text of a script message's value; empty when it has none.
@@ -62,7 +72,9 @@ std::string to_json_text(JSCValue* value);
 
 // A reply channel that answers a WebKit script message on the main thread,
 // whichever thread answers the command, with the reply's JSON text as one
-// string; `context` is the message's own.
-command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context);
+// string; `context` is the message's own. Given `held`, a reply over
+// kPartBytes waits there and the page gets {reply, parts} to fetch it.
+command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context,
+                             std::shared_ptr<HeldReplies> held = nullptr);
 
 }  // namespace bukira::shell

@@ -1,7 +1,7 @@
 import { waitFor } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, sendStartupCalls } from '../test/bridgeFake';
-import { invoke } from './bridge';
+import { invoke, PART_LENGTH, type CallMessage } from './bridge';
 
 afterEach(() => {
   delete window.webkit;
@@ -11,7 +11,7 @@ describe('invoke', () => {
   // A window whose bridge answers every call with `reply` (a JSON text) or
   // rejects it with an Error carrying `refusal`, as WebKit does.
   function windowAnswering(answer: { reply?: string; refusal?: string }) {
-    const posted: { cmd: string; args: string }[] = [];
+    const posted: CallMessage[] = [];
     window.webkit = {
       messageHandlers: {
         bukira: {
@@ -63,13 +63,104 @@ describe('invoke', () => {
   });
 });
 
+describe('texts that cross in parts', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+
+  // A window that holds every reply longer than `partLength` and hands it out
+  // part by part, and joins arguments sent ahead in parts, as the shell does;
+  // `refusePart` makes a part request fail with that text.
+  function windowWithParts(reply: string, partLength: number, refusePart?: string) {
+    const held = new Map<number, string[]>();
+    const argsTexts = new Map<number, string>();
+    const sentArgs: string[] = [];
+    const partMessages: unknown[] = [];
+    window.webkit = {
+      messageHandlers: {
+        bukira: {
+          postMessage: async (message) => {
+            let args: string | undefined;
+            if ('argsParts' in message) {
+              args = argsTexts.get(message.argsParts);
+              argsTexts.delete(message.argsParts);
+              if (args === undefined) throw new Error('Bagian argumen tidak dikenal atau sudah dipakai.');
+            } else {
+              args = message.args;
+            }
+            sentArgs.push(args);
+            if (reply.length <= partLength) return reply;
+            const parts: string[] = [];
+            for (let i = 0; i < reply.length; i += partLength) parts.push(reply.slice(i, i + partLength));
+            held.set(7, parts);
+            return { reply: 7, parts: parts.length };
+          },
+        },
+        bukiraParts: {
+          postMessage: async (message) => {
+            partMessages.push(message);
+            if ('reply' in message) {
+              if (refusePart !== undefined) throw new Error(refusePart);
+              return held.get(message.reply)![message.part];
+            }
+            const id = message.args === 0 ? argsTexts.size + 1 : message.args;
+            argsTexts.set(id, (argsTexts.get(id) ?? '') + message.text);
+            return id;
+          },
+        },
+      },
+    };
+    return { sentArgs, partMessages };
+  }
+
+  it('joins a held reply from its parts and parses the whole text once', async () => {
+    const rows = Array.from({ length: 50 }, (_, i) => ({ id: `t-${i}`, memo: 'Kafé 🍜 "lunas"' }));
+    const reply = JSON.stringify(rows);
+    const { partMessages } = windowWithParts(reply, 97);
+    const parse = vi.spyOn(JSON, 'parse');
+    await expect(invoke('export_all_for_sync', { organizationId: 'o' })).resolves.toEqual(rows);
+    expect(parse.mock.calls).toEqual([[reply]]);
+    expect(partMessages).toEqual(
+      Array.from({ length: Math.ceil(reply.length / 97) }, (_, part) => ({ reply: 7, part })),
+    );
+  });
+
+  it('rejects with the refusal text of a part, as the window wrote it', async () => {
+    windowWithParts('"x"'.padEnd(200, ' '), 50, 'Bagian jawaban tidak dikenal atau sudah diambil.');
+    await expect(invoke('export_all_for_sync')).rejects.toBe('Bagian jawaban tidak dikenal atau sudah diambil.');
+  });
+
+  it('sends large arguments ahead in parts, never splitting a character outside the basic plane', async () => {
+    // The emoji's two halves straddle the first border unless the part ends before it.
+    const memo = 'a'.repeat(PART_LENGTH - '{"memo":"'.length - 1) + '🍜' + 'b'.repeat(PART_LENGTH);
+    const { sentArgs, partMessages } = windowWithParts('null', 1000);
+    await expect(invoke('apply_remote_changes', { memo })).resolves.toBeNull();
+    expect(sentArgs).toEqual([JSON.stringify({ memo })]);
+    const texts = partMessages.map((message) => (message as { text: string }).text);
+    expect(texts.length).toBe(3);
+    for (const text of texts) {
+      expect(text.length).toBeLessThanOrEqual(PART_LENGTH);
+      expect(text).not.toMatch(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/);
+    }
+    expect(partMessages.map((message) => (message as { args: number }).args)).toEqual([0, 1, 1]);
+  });
+
+  it('sends arguments up to the part length in the call itself', async () => {
+    const memo = 'c'.repeat(PART_LENGTH - '{"memo":""}'.length);
+    const { sentArgs, partMessages } = windowWithParts('null', 1000);
+    await invoke('apply_remote_changes', { memo });
+    expect(sentArgs).toEqual([JSON.stringify({ memo })]);
+    expect(partMessages).toEqual([]);
+  });
+});
+
 describe('start-up calls', () => {
   afterEach(() => {
     delete window.__BUKIRA_STARTUP_CALLS__;
   });
 
   it('hands each early answer to the first identical call only, a refusal as its plain text', async () => {
-    const posted: { cmd: string; args: string }[] = [];
+    const posted: CallMessage[] = [];
     window.webkit = {
       messageHandlers: {
         bukira: {

@@ -1,11 +1,26 @@
 // The page's one road to the back end: a named command with one object of
 // arguments, answered with the parsed JSON reply or rejected with the error
 // text exactly as the back end wrote it. Arguments and reply cross the
-// bridge as JSON text, one string each way, and are parsed once, at the far
-// side: a whole book crosses as fast as a string is copied.
+// bridge as JSON text and are parsed once, at the far side: a whole book
+// crosses as fast as a string is copied. A text over about a megabyte crosses
+// in parts, each its own small message, so that the window answers other
+// calls between them: a large reply comes as its number and count of parts,
+// fetched here and joined; large arguments go ahead of their call.
+
+// A reply the window holds for the page to fetch part by part.
+export interface HeldReply {
+  reply: number;
+  parts: number;
+}
+
+export type CallMessage = { cmd: string; args: string } | { cmd: string; argsParts: number };
 
 interface BridgeHandler {
-  postMessage(message: { cmd: string; args: string }): Promise<string>;
+  postMessage(message: CallMessage): Promise<string | HeldReply>;
+}
+
+interface PartsHandler {
+  postMessage(message: { reply: number; part: number } | { args: number; text: string }): Promise<string | number>;
 }
 
 interface WindowHandler {
@@ -17,13 +32,18 @@ interface WindowHandler {
 export interface StartupCall {
   cmd: string;
   args: string;
-  answer: Promise<string>;
+  answer: Promise<string | HeldReply>;
 }
 
 declare global {
   interface Window {
     webkit?: {
-      messageHandlers?: { bukira?: BridgeHandler; bukiraTheme?: WindowHandler; bukiraFirstScreen?: WindowHandler };
+      messageHandlers?: {
+        bukira?: BridgeHandler;
+        bukiraParts?: PartsHandler;
+        bukiraTheme?: WindowHandler;
+        bukiraFirstScreen?: WindowHandler;
+      };
     };
     __BUKIRA_STARTUP_CALLS__?: StartupCall[];
   }
@@ -33,7 +53,7 @@ export type InvokeArgs = Record<string, unknown>;
 
 // The answer of the start-up call with this command and these arguments, taken
 // so that no later call gets it again; null when there is none.
-function takeStartupAnswer(cmd: string, argsText: string): Promise<string> | null {
+function takeStartupAnswer(cmd: string, argsText: string): Promise<string | HeldReply> | null {
   const calls = window.__BUKIRA_STARTUP_CALLS__;
   if (!calls) return null;
   const index = calls.findIndex((call) => call.cmd === cmd && call.args === argsText);
@@ -46,6 +66,42 @@ export function dropStartupAnswers(): void {
   delete window.__BUKIRA_STARTUP_CALLS__;
 }
 
+// Arguments above this many UTF-16 units go ahead of their call in parts of this size.
+export const PART_LENGTH = 1 << 20;
+
+function partsHandler(): PartsHandler {
+  const parts = window.webkit?.messageHandlers?.bukiraParts;
+  if (!parts) throw new Error('Aplikasi desktop tidak tersedia');
+  return parts;
+}
+
+// Sends a call whose arguments' text is too long for one message: the text
+// goes ahead in parts, and the call names them.
+async function postInParts(handler: BridgeHandler, cmd: string, argsText: string): Promise<string | HeldReply> {
+  const parts = partsHandler();
+  let id = 0;
+  for (let start = 0; start < argsText.length; ) {
+    let end = Math.min(start + PART_LENGTH, argsText.length);
+    // A character outside the basic plane stays whole: its two halves alone are no text.
+    const last = argsText.charCodeAt(end - 1);
+    if (end < argsText.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+    id = (await parts.postMessage({ args: id, text: argsText.slice(start, end) })) as number;
+    start = end;
+  }
+  return handler.postMessage({ cmd, argsParts: id });
+}
+
+// The reply's whole text: as it came, or fetched part by part.
+async function replyText(answer: string | HeldReply): Promise<string> {
+  if (typeof answer === 'string') return answer;
+  const parts = partsHandler();
+  const texts: string[] = [];
+  for (let part = 0; part < answer.parts; part++) {
+    texts.push((await parts.postMessage({ reply: answer.reply, part })) as string);
+  }
+  return texts.join('');
+}
+
 export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   const handler = window.webkit?.messageHandlers?.bukira;
   if (!handler) {
@@ -53,8 +109,10 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
   }
   try {
     const argsText = JSON.stringify(args);
-    const reply = await (takeStartupAnswer(cmd, argsText) ?? handler.postMessage({ cmd, args: argsText }));
-    return JSON.parse(reply) as T;
+    // A call that fits in one message is posted at once, before this function returns.
+    const answer = await (takeStartupAnswer(cmd, argsText) ??
+      (argsText.length <= PART_LENGTH ? handler.postMessage({ cmd, args: argsText }) : postInParts(handler, cmd, argsText)));
+    return JSON.parse(await replyText(answer)) as T;
   } catch (error) {
     // WebKit rejects with an Error carrying the text; callers expect the text itself.
     throw error instanceof Error ? error.message : String(error);

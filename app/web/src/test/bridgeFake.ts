@@ -22,8 +22,10 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
   window.webkit = {
     messageHandlers: {
       bukira: {
-        postMessage: async ({ cmd, args: argsText }) => {
-          const args = JSON.parse(argsText) as Args;
+        postMessage: async (message) => {
+          if (!('args' in message)) throw new Error('arguments sent in parts are not faked here');
+          const { cmd } = message;
+          const args = JSON.parse(message.args) as Args;
           calls.push({ cmd, args });
           const handler = table.get(cmd);
           if (!handler) throw new Error(`Command ${cmd} not found`);
