@@ -120,10 +120,12 @@ export async function waitForPage(driver, timeout = 20000) {
   );
 }
 
-// The source of a page function (cmd, argsText) => reply text that crosses the
-// bridge as services/bridge.ts does: arguments over a megabyte go ahead in
-// parts, a reply the window holds is fetched part by part and joined. A build
-// without the parts handler gets every text whole.
+// The source of a page function (cmd, argsText) => reply value that crosses
+// the bridge as services/bridge.ts does: arguments over a megabyte go ahead
+// in parts, the first telling the whole length; a reply the window holds is
+// fetched part by part, an array's items read part by part, any other text
+// joined and read once. A build without the parts handler gets every text
+// whole.
 export const PAGE_CALL = `async (cmd, argsText) => {
   const handlers = window.webkit.messageHandlers;
   const partLength = ${1 << 20};
@@ -134,18 +136,25 @@ export const PAGE_CALL = `async (cmd, argsText) => {
       let end = Math.min(start + partLength, argsText.length);
       const last = argsText.charCodeAt(end - 1);
       if (end < argsText.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
-      id = await handlers.bukiraParts.postMessage({ args: id, text: argsText.slice(start, end) });
+      const text = argsText.slice(start, end);
+      id = await handlers.bukiraParts.postMessage(id === 0 ? { args: 0, text, length: argsText.length } : { args: id, text });
       start = end;
     }
     message = { cmd, argsParts: id };
   }
   const answer = await handlers.bukira.postMessage(message);
-  if (typeof answer === 'string') return answer;
-  const texts = [];
-  for (let part = 0; part < answer.parts; part++) {
-    texts.push(await handlers.bukiraParts.postMessage({ reply: answer.reply, part }));
+  if (typeof answer === 'string') return JSON.parse(answer);
+  const part = (index) => handlers.bukiraParts.postMessage({ reply: answer.reply, part: index });
+  if (answer.items) {
+    const items = [];
+    for (let index = 0; index < answer.parts; index++) {
+      for (const item of JSON.parse('[' + (await part(index)) + ']')) items.push(item);
+    }
+    return items;
   }
-  return texts.join('');
+  const texts = [];
+  for (let index = 0; index < answer.parts; index++) texts.push(await part(index));
+  return JSON.parse(texts.join(''));
 }`;
 
 // Calls a command through the page's bridge exactly as the front-end does:
@@ -156,7 +165,7 @@ export function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const [cmd, args, done] = arguments;
      (${PAGE_CALL})(cmd, JSON.stringify(args)).then(
-       (reply) => done({ ok: true, value: JSON.parse(reply) }),
+       (value) => done({ ok: true, value }),
        (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));`,
     cmd,
     args,

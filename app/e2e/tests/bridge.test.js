@@ -174,11 +174,12 @@ describe('texts of more than a megabyte', { timeout: 300000 }, () => {
          const answer = await handlers.bukira.postMessage({ cmd: 'list_contacts', args: JSON.stringify({ organizationId }) });
          for (let part = 0; part < answer.parts; part++) await handlers.bukiraParts.postMessage({ reply: answer.reply, part });
          const again = await handlers.bukiraParts.postMessage({ reply: answer.reply, part: 0 }).then(() => 'answered', (error) => error.message);
-         return { parts: answer.parts, again };
+         return { parts: answer.parts, items: answer.items, again };
        })().then(done, (error) => done(String(error)));`,
       organization.id,
     );
-    assert.ok(held.parts >= 2, JSON.stringify(held));
+    // A list is an array: the page reads its items part by part.
+    assert.ok(held.parts >= 2 && held.items === true, JSON.stringify(held));
     assert.equal(held.again, 'Bagian jawaban tidak dikenal atau sudah diambil.');
   });
 

@@ -95,28 +95,30 @@ async function organizationAndExport(book) {
 }
 
 // Installed in the page: `window.__benchMeasure(cmd, args)` makes one call
-// through the bridge as services/bridge.ts does, timed from the call to the
-// parsed answer (a large one's parts fetched and joined), and meanwhile,
-// until the answer has come, asks for the version over and over. Parsing the
-// answer is the page's own work, also timed apart. A build from before
-// arguments and answers crossed as JSON text took and gave values; the first
-// answer tells which kind of build this is.
+// through the bridge as services/bridge.ts does, timed from the call to its
+// value (a large answer's parts fetched and read, an array's items as they
+// come), and meanwhile, until the value is there, asks for the version over
+// and over. Writing the arguments' text, which stops the page before the call
+// leaves, is timed apart. A build from before arguments and answers crossed
+// as JSON text took and gave values; the first answer tells which kind of
+// build this is.
 const PAGE_SCRIPT = `
   const bridge = window.webkit.messageHandlers.bukira;
   const pageCall = ${PAGE_CALL};
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   let asText = null;
-  // The answer's text, or its value from a build before.
-  async function call(cmd, args) {
+  // The answer's value; arguments as their text, or as a value to a build before.
+  async function call(cmd, args, argsText) {
     if (asText === null) asText = typeof (await bridge.postMessage({ cmd: 'get_organization', args: '{}' })) === 'string';
-    return asText ? pageCall(cmd, JSON.stringify(args)) : bridge.postMessage({ cmd, args });
+    return asText ? pageCall(cmd, argsText ?? JSON.stringify(args)) : bridge.postMessage({ cmd, args });
   }
-  const read = (answer) => (asText ? JSON.parse(answer) : answer);
-  window.__benchCall = async (cmd, args) => read(await call(cmd, args));
+  window.__benchCall = (cmd, args) => call(cmd, args);
   window.__benchMeasure = async (cmd, args) => {
     await call('plugin:app|version', {});
     const start = performance.now();
-    const answer = call(cmd, args);
+    const argsText = asText ? JSON.stringify(args) : undefined;
+    const written = performance.now();
+    const answer = call(cmd, args, argsText);
     let arrived = null;
     answer.then(() => (arrived = performance.now()), () => (arrived = performance.now()));
     const probes = [];
@@ -126,13 +128,10 @@ const PAGE_SCRIPT = `
       probes.push(performance.now() - asked);
       await sleep(5);
     }
-    const text = await answer;
-    const parsing = performance.now();
-    const value = read(text);
-    const parsed = performance.now();
+    const value = await answer;
     return {
-      ms: arrived - start + (parsed - parsing),
-      parseMs: parsed - parsing,
+      ms: arrived - start,
+      writeMs: written - start,
       worstProbeMs: Math.max(0, ...probes),
       probes: probes.length,
       records: Array.isArray(value) ? value.length : value?.applied ?? null,
@@ -229,9 +228,9 @@ function line(label, measured, runnerMs) {
   const ms = median(measured.map((m) => m.ms));
   const worst = Math.max(...measured.map((m) => m.worstProbeMs));
   const runsText = measured.map((m) => Math.round(m.ms)).join(', ');
-  const parsing = Math.round(median(measured.map((m) => m.parseMs)));
+  const writing = Math.round(median(measured.map((m) => m.writeMs)));
   const parts = [
-    `${label.padEnd(30)} ${String(Math.round(ms)).padStart(6)} ms (runs: ${runsText}; parsing in the page ${parsing} ms)`,
+    `${label.padEnd(30)} ${String(Math.round(ms)).padStart(6)} ms (runs: ${runsText}; the arguments' text written in the page ${writing} ms)`,
     `version answered within ${Math.round(worst)} ms at worst (${measured.reduce((n, m) => n + m.probes, 0)} asked)`,
   ];
   if (runnerMs) {

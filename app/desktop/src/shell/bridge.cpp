@@ -56,12 +56,18 @@ class PendingReply {
     g_object_unref(value);
   }
   // Main thread only. A reply too large to cross at once waits in `held`; the
-  // page gets its number and count of parts and fetches them.
-  void resolve_in_parts(HeldReplies& held, std::string json_text, std::vector<std::size_t> starts) {
-    const auto parts = held.hold(std::move(json_text), std::move(starts));
+  // page gets its number and count of parts, and whether they are an array's
+  // items, and fetches them.
+  void resolve_in_parts(HeldReplies& held, std::string json_text, std::vector<TextPart> parts, bool items) {
+    const auto reply = held.hold(std::move(json_text), std::move(parts), items);
     JSCValue* value = jsc_value_new_object(context_, nullptr, nullptr);
-    set_number(value, "reply", static_cast<double>(parts.id));
-    set_number(value, "parts", static_cast<double>(parts.parts));
+    set_number(value, "reply", static_cast<double>(reply.id));
+    set_number(value, "parts", static_cast<double>(reply.parts));
+    if (reply.items) {
+      JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
+      jsc_value_object_set_property(value, "items", yes);
+      g_object_unref(yes);
+    }
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -129,9 +135,11 @@ command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* contex
           return;
         }
         if (held && json_text.size() > kPartBytes) {
-          auto starts = part_starts(json_text);
-          run_on_main_thread([pending, held, text = std::move(json_text), starts = std::move(starts)]() mutable {
-            pending->resolve_in_parts(*held, std::move(text), std::move(starts));
+          auto items = item_parts(json_text);
+          const bool as_items = items.has_value();
+          auto parts = as_items ? std::move(*items) : character_parts(json_text);
+          run_on_main_thread([pending, held, text = std::move(json_text), parts = std::move(parts), as_items]() mutable {
+            pending->resolve_in_parts(*held, std::move(text), std::move(parts), as_items);
           });
           return;
         }
@@ -178,8 +186,9 @@ gboolean CommandBridge::on_part(WebKitUserContentManager*, JSCValue* message, We
 }
 
 // {reply, part}: answers with that part of a held reply. {args, text}: appends
-// the text to the arguments `args` (0 begins new ones) and answers with their
-// number, for the call that names them as `argsParts`.
+// the text to the arguments `args` (0 begins new ones, `length` telling the
+// whole text's length when the page knows it) and answers with their number,
+// for the call that names them as `argsParts`.
 void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (auto id = number_member(message, "reply")) {
     auto index = number_member(message, "part");
@@ -199,7 +208,8 @@ void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* re
                                                      "invalid part message: expected {reply, part} or {args, text}");
     return;
   }
-  auto joined = argument_parts_.add(*id, *text);
+  const auto length = number_member(message, "length");
+  auto joined = argument_parts_.add(*id, *text, length ? static_cast<std::size_t>(*length) : 0);
   if (!joined) {
     webkit_script_message_reply_return_error_message(reply, std::string(kUnknownArgumentParts).c_str());
     return;

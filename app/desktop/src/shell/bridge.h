@@ -4,8 +4,9 @@
 // text or the error text. Both cross as one JSON text each: the page parses
 // the reply itself, and a command's arguments are read where it runs. A text
 // over about a megabyte crosses in parts through the handler "bukiraParts"
-// (shell/text_parts.h): a reply as {reply, parts}, which the page fetches
-// part by part, arguments ahead of the call, which names them as `argsParts`.
+// (shell/text_parts.h): a reply as {reply, parts, items}, which the page
+// fetches part by part (reading each as it comes when the parts are an
+// array's items), arguments ahead of the call, which names them as `argsParts`.
 //
 // Own commands go to the dispatcher, which runs those that need the book on
 // the book's thread; plug-in operations go to the plug-in router at once.
@@ -73,7 +74,7 @@ std::string to_json_text(JSCValue* value);
 // A reply channel that answers a WebKit script message on the main thread,
 // whichever thread answers the command, with the reply's JSON text as one
 // string; `context` is the message's own. Given `held`, a reply over
-// kPartBytes waits there and the page gets {reply, parts} to fetch it.
+// kPartBytes waits there and the page gets {reply, parts, items} to fetch it.
 command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context,
                              std::shared_ptr<HeldReplies> held = nullptr);
 

@@ -23,39 +23,97 @@ void make_room(std::deque<Held>& held) {
 
 }  // namespace
 
-std::vector<std::size_t> part_starts(std::string_view text, std::size_t part_bytes) {
+std::vector<TextPart> character_parts(std::string_view text, std::size_t part_bytes) {
   part_bytes = std::max<std::size_t>(part_bytes, 4);
-  std::vector<std::size_t> starts{0};
+  std::vector<TextPart> parts;
   std::size_t start = 0;
   while (text.size() - start > part_bytes) {
     std::size_t next = start + part_bytes;
     while (next > start + 1 && continues_character(text[next])) --next;
-    starts.push_back(next);
+    parts.push_back({start, next});
     start = next;
   }
-  return starts;
+  parts.push_back({start, text.size()});
+  return parts;
 }
 
-HeldReplies::Held HeldReplies::hold(std::string text, std::vector<std::size_t> starts) {
+std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size_t part_bytes) {
+  std::size_t i = 0;
+  const auto skip_space = [&] {
+    while (i < json.size() && (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t')) ++i;
+  };
+  skip_space();
+  if (i == json.size() || json[i] != '[') return std::nullopt;
+  ++i;
+  std::vector<TextPart> parts;
+  std::size_t begin = i;
+  int depth = 1;
+  bool in_string = false;
+  for (; i < json.size() && depth > 0; ++i) {
+    const char c = json[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        in_string = true;
+        break;
+      case '[':
+      case '{':
+        ++depth;
+        break;
+      case ']':
+      case '}':
+        if (--depth == 0 && i > begin) parts.push_back({begin, i});
+        break;
+      case ',':
+        if (depth == 1 && i - begin >= part_bytes) {
+          parts.push_back({begin, i});
+          begin = i + 1;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (depth != 0 || in_string) return std::nullopt;
+  skip_space();
+  if (i != json.size()) return std::nullopt;
+  // An empty array, or one whose last part is only space, has no such part.
+  std::erase_if(parts, [&](const TextPart& part) {
+    return json.substr(part.begin, part.end - part.begin).find_first_not_of(" \n\r\t") == std::string_view::npos;
+  });
+  return parts;
+}
+
+HeldReplies::Held HeldReplies::hold(std::string text, std::vector<TextPart> parts, bool items) {
   make_room(replies_);
-  const Held held{++last_id_, starts.size()};
-  replies_.push_back({held.id, std::move(text), std::move(starts)});
+  const Held held{++last_id_, parts.size(), items};
+  replies_.push_back({held.id, std::move(text), std::move(parts)});
   return held;
 }
 
 bool HeldReplies::use_part(std::uint64_t id, std::size_t index, const std::function<void(std::string_view)>& use) {
   Reply* reply = find(replies_, id);
-  if (!reply || index >= reply->starts.size()) return false;
-  const std::size_t end = index + 1 < reply->starts.size() ? reply->starts[index + 1] : reply->text.size();
-  use(std::string_view(reply->text).substr(reply->starts[index], end - reply->starts[index]));
-  if (index + 1 == reply->starts.size()) std::erase_if(replies_, [id](const Reply& r) { return r.id == id; });
+  if (!reply || index >= reply->parts.size()) return false;
+  const TextPart part = reply->parts[index];
+  use(std::string_view(reply->text).substr(part.begin, part.end - part.begin));
+  if (index + 1 == reply->parts.size()) std::erase_if(replies_, [id](const Reply& r) { return r.id == id; });
   return true;
 }
 
-std::optional<std::uint64_t> ArgumentParts::add(std::uint64_t id, std::string_view part) {
+std::optional<std::uint64_t> ArgumentParts::add(std::uint64_t id, std::string_view part, std::size_t length) {
   if (id == 0) {
     make_room(texts_);
-    texts_.push_back({++last_id_, std::string(part)});
+    std::string text;
+    text.reserve(std::min(std::max(length, part.size()), kMostArgumentBytesAhead));
+    text.append(part);
+    texts_.push_back({++last_id_, std::move(text)});
     return last_id_;
   }
   Text* text = find(texts_, id);

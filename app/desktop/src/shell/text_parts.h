@@ -3,8 +3,13 @@
 // converts and copies a whole book's text in one piece while the page waits
 // for its other answers. A reply above kPartBytes is held here and the page
 // fetches it part by part; arguments above about as many arrive part by part
-// ahead of their call and are joined here. Either way the far side still
-// parses one JSON text once.
+// ahead of their call and are joined here.
+//
+// A reply that is a JSON array (a whole book's records) is cut between its
+// items, so that the page reads each part as it comes: it never builds the
+// whole text, which for a hundred megabytes stops the page for longer than a
+// part takes. Any other reply is cut between characters and the page joins
+// the parts and reads the text once.
 //
 // Main thread only. Each store keeps at most kHeldTexts texts: a new one drops
 // the oldest, so a page that never comes back for a text holds no memory long.
@@ -26,9 +31,27 @@ inline constexpr std::size_t kHeldTexts = 4;
 inline constexpr std::string_view kUnknownReplyPart = "Bagian jawaban tidak dikenal atau sudah diambil.";
 inline constexpr std::string_view kUnknownArgumentParts = "Bagian argumen tidak dikenal atau sudah dipakai.";
 
-// Where each part of `text` (valid UTF-8) begins: every part at most
-// `part_bytes` long (at least 4) and none cutting a character in two.
-std::vector<std::size_t> part_starts(std::string_view text, std::size_t part_bytes = kPartBytes);
+// The page's own check of the length of the first of a text's argument parts
+// is not trusted: room is made for at most this many bytes ahead.
+inline constexpr std::size_t kMostArgumentBytesAhead = std::size_t{1} << 29;
+
+// Where a part lies in its text: [begin, end).
+struct TextPart {
+  std::size_t begin;
+  std::size_t end;
+  bool operator==(const TextPart&) const = default;
+};
+
+// `text` (valid UTF-8) in parts of at most `part_bytes` (at least 4), none
+// cutting a character in two; joined they give the text.
+std::vector<TextPart> character_parts(std::string_view text, std::size_t part_bytes = kPartBytes);
+
+// The items of the JSON array `json` in parts: each part the text of whole
+// items with the commas between them, without the array's brackets, closed at
+// the first item that brings it to `part_bytes` or more (an item longer than
+// that is a part of its own). nullopt when `json` is not an array. The text
+// is the engine's own JSON: only its strings, brackets and braces are read.
+std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size_t part_bytes = kPartBytes);
 
 // Replies held for the page to fetch.
 class HeldReplies {
@@ -36,9 +59,10 @@ class HeldReplies {
   struct Held {
     std::uint64_t id;
     std::size_t parts;
+    bool items;
   };
-  // `starts` as part_starts gave them for `text`.
-  Held hold(std::string text, std::vector<std::size_t> starts);
+  // `parts` as character_parts gave them for `text`, or item_parts (`items`).
+  Held hold(std::string text, std::vector<TextPart> parts, bool items = false);
   // Hands part `index` of reply `id` to `use`; the reply is let go with its
   // last part. False, and `use` not called, when there is no such part.
   bool use_part(std::uint64_t id, std::size_t index, const std::function<void(std::string_view)>& use);
@@ -48,7 +72,7 @@ class HeldReplies {
   struct Reply {
     std::uint64_t id;
     std::string text;
-    std::vector<std::size_t> starts;
+    std::vector<TextPart> parts;
   };
   std::deque<Reply> replies_;
   std::uint64_t last_id_ = 0;
@@ -57,9 +81,11 @@ class HeldReplies {
 // Arguments arriving part by part ahead of their call.
 class ArgumentParts {
  public:
-  // Appends `part` to the text `id`, or begins a new text when `id` is 0.
+  // Appends `part` to the text `id`, or begins a new text when `id` is 0,
+  // with room for `length` bytes in all when the page gave it (the text then
+  // grows without being copied again as its parts come).
   // The text's id; nullopt when there is no text `id`.
-  std::optional<std::uint64_t> add(std::uint64_t id, std::string_view part);
+  std::optional<std::uint64_t> add(std::uint64_t id, std::string_view part, std::size_t length = 0);
   // The whole text `id`, let go; nullopt when there is none.
   std::optional<std::string> take(std::uint64_t id);
   void clear() { texts_.clear(); }

@@ -10,7 +10,7 @@ namespace {
 
 // The parts of `text` as the page receives them.
 std::vector<std::string> parts_of(HeldReplies& held, const std::string& text, std::size_t part_bytes) {
-  const auto reply = held.hold(text, part_starts(text, part_bytes));
+  const auto reply = held.hold(text, character_parts(text, part_bytes));
   std::vector<std::string> parts;
   for (std::size_t i = 0; i < reply.parts; ++i)
     EXPECT_TRUE(held.use_part(reply.id, i, [&](std::string_view part) { parts.emplace_back(part); }));
@@ -38,14 +38,39 @@ TEST(ReplyParts, JoinToTheSameBytesWithNoCharacterCutInTwo) {
 
 TEST(ReplyParts, ATextWithinOnePartIsOnePart) {
   for (const std::string& text : {std::string(), std::string("null"), std::string(64, 'x')}) {
-    EXPECT_EQ(part_starts(text, 64), std::vector<std::size_t>{0});
+    EXPECT_EQ(character_parts(text, 64), (std::vector<TextPart>{{0, text.size()}}));
   }
-  EXPECT_EQ(part_starts(std::string(65, 'x'), 64), (std::vector<std::size_t>{0, 64}));
+  EXPECT_EQ(character_parts(std::string(65, 'x'), 64), (std::vector<TextPart>{{0, 64}, {64, 65}}));
+}
+
+// The parts' texts of an array cut between its items.
+std::vector<std::string> item_texts(std::string_view json, std::size_t part_bytes) {
+  const auto parts = item_parts(json, part_bytes);
+  std::vector<std::string> texts;
+  for (const auto& part : parts.value()) texts.emplace_back(json.substr(part.begin, part.end - part.begin));
+  return texts;
+}
+
+TEST(ReplyParts, AnArrayIsCutBetweenItemsOnly) {
+  // Commas, brackets and quotes inside strings, nested arrays and objects and
+  // escaped quotes never end an item.
+  const std::string json = R"([{"a":"x,]}\"y","b":[1,[2,3]]},"k\\",7,{"c":{"d":"é,🍜"}},[],null])";
+  EXPECT_EQ(item_texts(json, 1), (std::vector<std::string>{R"({"a":"x,]}\"y","b":[1,[2,3]]})", R"("k\\")", "7",
+                                                            R"({"c":{"d":"é,🍜"}})", "[]", "null"}));
+  // Items are gathered until a part reaches the size.
+  EXPECT_EQ(item_texts("[1,22,333,4444,5]", 4), (std::vector<std::string>{"1,22", "333,4444", "5"}));
+  EXPECT_EQ(item_texts("[1,22,333,4444,5]", 100), (std::vector<std::string>{"1,22,333,4444,5"}));
+  EXPECT_EQ(item_texts(" [ 1 , 2 ] ", 1), (std::vector<std::string>{" 1 ", " 2 "}));
+  for (const char* empty : {"[]", "[ ]", " [] "}) EXPECT_TRUE(item_texts(empty, 1).empty()) << empty;
+  // Anything else is no array of items: the page reads it whole.
+  for (const char* other : {R"({"a":[1,2]})", R"("[1,2]")", "null", "", "[1,2", "[1,2]x", R"(["a])"}) {
+    EXPECT_EQ(item_parts(other, 1), std::nullopt) << other;
+  }
 }
 
 TEST(ReplyParts, AreRefusedWhenUnknownFinishedOrDropped) {
   HeldReplies held;
-  const auto first = held.hold("abcdef", part_starts("abcdef", 4));
+  const auto first = held.hold("abcdef", character_parts("abcdef", 4));
   int used = 0;
   const auto use = [&](std::string_view) { ++used; };
   EXPECT_FALSE(held.use_part(first.id + 1, 0, use));
@@ -58,7 +83,7 @@ TEST(ReplyParts, AreRefusedWhenUnknownFinishedOrDropped) {
 
   // Unfetched replies are kept only up to the bound: the oldest goes first.
   std::vector<HeldReplies::Held> kept;
-  for (std::size_t i = 0; i <= kHeldTexts; ++i) kept.push_back(held.hold("abcdef", part_starts("abcdef", 4)));
+  for (std::size_t i = 0; i <= kHeldTexts; ++i) kept.push_back(held.hold("abcdef", character_parts("abcdef", 4)));
   EXPECT_FALSE(held.use_part(kept.front().id, 0, use));
   for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_TRUE(held.use_part(kept[i].id, 0, use)) << i;
   held.clear();
@@ -78,6 +103,14 @@ TEST(ArgumentParts, JoinInOrderOncePerText) {
   EXPECT_EQ(arguments.take(*one), std::nullopt);
   EXPECT_EQ(arguments.add(*one, "x"), std::nullopt);
   EXPECT_EQ(arguments.take(12345), std::nullopt);
+
+  // The length the page announces makes room ahead, within a bound.
+  const auto ahead = arguments.add(0, "[1,", 5);
+  EXPECT_EQ(arguments.add(*ahead, "2]"), ahead);
+  EXPECT_EQ(arguments.take(*ahead), "[1,2]");
+  const auto huge = arguments.add(0, "{", std::size_t{1} << 62);
+  EXPECT_EQ(arguments.add(*huge, "}"), huge);
+  EXPECT_EQ(arguments.take(*huge), "{}");
 
   std::vector<std::uint64_t> begun;
   for (std::size_t i = 0; i <= kHeldTexts; ++i) begun.push_back(*arguments.add(0, "{}"));

@@ -69,13 +69,25 @@ describe('texts that cross in parts', () => {
   });
 
   // A window that holds every reply longer than `partLength` and hands it out
-  // part by part, and joins arguments sent ahead in parts, as the shell does;
-  // `refusePart` makes a part request fail with that text.
-  function windowWithParts(reply: string, partLength: number, refusePart?: string) {
+  // part by part (an array's cut between its items, as runs of items without
+  // the brackets, when `items`), and joins arguments sent ahead in parts, as
+  // the shell does; `refusePart` makes a part request fail with that text.
+  function windowWithParts(reply: string, partLength: number, refusePart?: string, items = false) {
     const held = new Map<number, string[]>();
     const argsTexts = new Map<number, string>();
     const sentArgs: string[] = [];
     const partMessages: unknown[] = [];
+    const parts: string[] = [];
+    if (items) {
+      const run: string[] = [];
+      for (const item of JSON.parse(reply) as unknown[]) {
+        run.push(JSON.stringify(item));
+        if (run.join(',').length >= partLength) parts.push(run.splice(0).join(','));
+      }
+      if (run.length) parts.push(run.join(','));
+    } else {
+      for (let i = 0; i < reply.length; i += partLength) parts.push(reply.slice(i, i + partLength));
+    }
     window.webkit = {
       messageHandlers: {
         bukira: {
@@ -90,10 +102,8 @@ describe('texts that cross in parts', () => {
             }
             sentArgs.push(args);
             if (reply.length <= partLength) return reply;
-            const parts: string[] = [];
-            for (let i = 0; i < reply.length; i += partLength) parts.push(reply.slice(i, i + partLength));
             held.set(7, parts);
-            return { reply: 7, parts: parts.length };
+            return items ? { reply: 7, parts: parts.length, items: true } : { reply: 7, parts: parts.length };
           },
         },
         bukiraParts: {
@@ -125,6 +135,17 @@ describe('texts that cross in parts', () => {
     );
   });
 
+  it('reads an array held as its items part by part, never the whole text', async () => {
+    const rows = Array.from({ length: 50 }, (_, i) => ({ id: `t-${i}`, memo: 'Kafé 🍜 "lunas", [x]', lines: [i, { n: i }] }));
+    const reply = JSON.stringify(rows);
+    const { partMessages } = windowWithParts(reply, 200, undefined, true);
+    const parse = vi.spyOn(JSON, 'parse');
+    await expect(invoke('export_all_for_sync', { organizationId: 'o' })).resolves.toEqual(rows);
+    expect(partMessages.length).toBeGreaterThan(1);
+    expect(parse.mock.calls.length).toBe(partMessages.length);
+    for (const [text] of parse.mock.calls) expect(text).not.toBe(reply);
+  });
+
   it('rejects with the refusal text of a part, as the window wrote it', async () => {
     windowWithParts('"x"'.padEnd(200, ' '), 50, 'Bagian jawaban tidak dikenal atau sudah diambil.');
     await expect(invoke('export_all_for_sync')).rejects.toBe('Bagian jawaban tidak dikenal atau sudah diambil.');
@@ -143,6 +164,12 @@ describe('texts that cross in parts', () => {
       expect(text).not.toMatch(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/);
     }
     expect(partMessages.map((message) => (message as { args: number }).args)).toEqual([0, 1, 1]);
+    // The first part tells the whole length, for the window to make room once.
+    expect(partMessages.map((message) => (message as { length?: number }).length)).toEqual([
+      JSON.stringify({ memo }).length,
+      undefined,
+      undefined,
+    ]);
   });
 
   it('sends arguments up to the part length in the call itself', async () => {

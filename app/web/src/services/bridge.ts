@@ -1,16 +1,21 @@
 // The page's one road to the back end: a named command with one object of
 // arguments, answered with the parsed JSON reply or rejected with the error
 // text exactly as the back end wrote it. Arguments and reply cross the
-// bridge as JSON text and are parsed once, at the far side: a whole book
+// bridge as JSON text and are read at the far side: a whole book
 // crosses as fast as a string is copied. A text over about a megabyte crosses
 // in parts, each its own small message, so that the window answers other
 // calls between them: a large reply comes as its number and count of parts,
-// fetched here and joined; large arguments go ahead of their call.
+// fetched here; large arguments go ahead of their call. A large array (a
+// whole book's records) comes cut between its items and each part is read as
+// it arrives, so the page never builds and reads the whole text at once;
+// any other large reply is joined and read once.
 
-// A reply the window holds for the page to fetch part by part.
+// A reply the window holds for the page to fetch part by part; `items` when
+// its parts are an array's items, each a run of whole items without brackets.
 export interface HeldReply {
   reply: number;
   parts: number;
+  items?: boolean;
 }
 
 export type CallMessage = { cmd: string; args: string } | { cmd: string; argsParts: number };
@@ -20,7 +25,9 @@ interface BridgeHandler {
 }
 
 interface PartsHandler {
-  postMessage(message: { reply: number; part: number } | { args: number; text: string }): Promise<string | number>;
+  postMessage(
+    message: { reply: number; part: number } | { args: number; text: string; length?: number },
+  ): Promise<string | number>;
 }
 
 interface WindowHandler {
@@ -76,7 +83,8 @@ function partsHandler(): PartsHandler {
 }
 
 // Sends a call whose arguments' text is too long for one message: the text
-// goes ahead in parts, and the call names them.
+// goes ahead in parts, the first telling the whole length so that the window
+// makes room once, and the call names them.
 async function postInParts(handler: BridgeHandler, cmd: string, argsText: string): Promise<string | HeldReply> {
   const parts = partsHandler();
   let id = 0;
@@ -85,21 +93,29 @@ async function postInParts(handler: BridgeHandler, cmd: string, argsText: string
     // A character outside the basic plane stays whole: its two halves alone are no text.
     const last = argsText.charCodeAt(end - 1);
     if (end < argsText.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
-    id = (await parts.postMessage({ args: id, text: argsText.slice(start, end) })) as number;
+    const text = argsText.slice(start, end);
+    id = (await parts.postMessage(id === 0 ? { args: 0, text, length: argsText.length } : { args: id, text })) as number;
     start = end;
   }
   return handler.postMessage({ cmd, argsParts: id });
 }
 
-// The reply's whole text: as it came, or fetched part by part.
-async function replyText(answer: string | HeldReply): Promise<string> {
-  if (typeof answer === 'string') return answer;
+// The reply's value: read from its text as it came, from its items part by
+// part, or from its parts joined.
+async function replyValue(answer: string | HeldReply): Promise<unknown> {
+  if (typeof answer === 'string') return JSON.parse(answer);
   const parts = partsHandler();
-  const texts: string[] = [];
-  for (let part = 0; part < answer.parts; part++) {
-    texts.push((await parts.postMessage({ reply: answer.reply, part })) as string);
+  const fetchPart = async (part: number) => (await parts.postMessage({ reply: answer.reply, part })) as string;
+  if (answer.items) {
+    const items: unknown[] = [];
+    for (let part = 0; part < answer.parts; part++) {
+      for (const item of JSON.parse(`[${await fetchPart(part)}]`) as unknown[]) items.push(item);
+    }
+    return items;
   }
-  return texts.join('');
+  const texts: string[] = [];
+  for (let part = 0; part < answer.parts; part++) texts.push(await fetchPart(part));
+  return JSON.parse(texts.join(''));
 }
 
 export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
@@ -112,7 +128,7 @@ export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> 
     // A call that fits in one message is posted at once, before this function returns.
     const answer = await (takeStartupAnswer(cmd, argsText) ??
       (argsText.length <= PART_LENGTH ? handler.postMessage({ cmd, args: argsText }) : postInParts(handler, cmd, argsText)));
-    return JSON.parse(await replyText(answer)) as T;
+    return (await replyValue(answer)) as T;
   } catch (error) {
     // WebKit rejects with an Error carrying the text; callers expect the text itself.
     throw error instanceof Error ? error.message : String(error);
