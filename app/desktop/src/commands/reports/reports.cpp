@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <functional>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
@@ -168,44 +169,29 @@ constexpr int kSections = 3;
 // amount to its line, a new one opens a line at the end. A statement can
 // have a line for nearly every cash line of a year (an entry's own
 // description labels it), so each label's text is kept once, moved into its
-// line, and hashed once; the table holds line numbers and compares texts only
-// on equal hashes.
+// line, and the table looks lines up by views of those texts (a deque never
+// moves its lines, so the views stay valid).
 class CashFlowLines {
  public:
   void add(std::string&& label, double amount) {
-    const size_t hash = std::hash<std::string_view>{}(label);
-    if (2 * (lines_.size() + 1) > slots_.size()) grow();
-    size_t at = hash & (slots_.size() - 1);
-    for (; slots_[at] != 0; at = (at + 1) & (slots_.size() - 1)) {
-      const size_t line = slots_[at] - 1;
-      if (hashes_[line] == hash && lines_[line].description == label) {
-        lines_[line].amount += amount;
-        return;
-      }
+    if (auto found = line_of_.find(label); found != line_of_.end()) {
+      lines_[found->second].amount += amount;
+      return;
     }
-    slots_[at] = static_cast<uint32_t>(lines_.size() + 1);
-    hashes_.push_back(hash);
     // Added to 0.0 as every later amount is added, so that a line of a
     // negative zero reads 0.0.
     lines_.push_back({std::move(label), 0.0});
     lines_.back().amount += amount;
+    line_of_.emplace(lines_.back().description, lines_.size() - 1);
   }
 
-  std::vector<CashFlowItem> take() && { return std::move(lines_); }
+  std::vector<CashFlowItem> take() && {
+    return {std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end())};
+  }
 
  private:
-  void grow() {
-    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
-    for (size_t line = 0; line < lines_.size(); ++line) {
-      size_t at = hashes_[line] & (slots_.size() - 1);
-      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = static_cast<uint32_t>(line + 1);
-    }
-  }
-
-  std::vector<uint32_t> slots_;  // a line's number plus one; 0 is free
-  std::vector<size_t> hashes_;   // of each line's label
-  std::vector<CashFlowItem> lines_;
+  std::deque<CashFlowItem> lines_;
+  std::unordered_map<std::string_view, size_t> line_of_;
 };
 
 bool begins_with_any(const std::optional<std::string>& code, std::initializer_list<std::string_view> prefixes) {
