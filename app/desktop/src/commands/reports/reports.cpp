@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -159,20 +161,38 @@ Result<GeneralLedgerReport> generate_general_ledger(db::DbState& state, std::str
   return report;
 }
 
-std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std::string, double>>& movements) {
-  std::vector<CashFlowItem> items;
-  std::unordered_map<std::string, size_t> index_of;
-  for (const auto& [label, amount] : movements) {
-    auto [it, added] = index_of.try_emplace(label, items.size());
-    if (added) items.push_back({label, 0.0});
-    items[it->second].amount += amount;
-  }
-  return items;
-}
-
 namespace {
 
 constexpr int kSections = 3;
+
+// One section's lines, made as its labels come: a label met before adds its
+// amount to its line, a new one opens a line at the end. A statement can
+// have a line for nearly every cash line of a year (an entry's own
+// description labels it), so each label's text is kept once, moved into its
+// line, and the table looks lines up by views of those texts (a deque never
+// moves its lines, so the views stay valid).
+class CashFlowLines {
+ public:
+  void add(std::string&& label, double amount) {
+    if (auto found = line_of_.find(label); found != line_of_.end()) {
+      lines_[found->second].amount += amount;
+      return;
+    }
+    // Added to 0.0 as every later amount is added, so that a line of a
+    // negative zero reads 0.0.
+    lines_.push_back({std::move(label), 0.0});
+    lines_.back().amount += amount;
+    line_of_.emplace(lines_.back().description, lines_.size() - 1);
+  }
+
+  std::vector<CashFlowItem> take() && {
+    return {std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end())};
+  }
+
+ private:
+  std::deque<CashFlowItem> lines_;
+  std::unordered_map<std::string_view, size_t> line_of_;
+};
 
 bool begins_with_any(const std::optional<std::string>& code, std::initializer_list<std::string_view> prefixes) {
   if (!code) return false;
@@ -187,7 +207,7 @@ bool begins_with_any(const std::optional<std::string>& code, std::initializer_li
 // section, then the direction of the cash the label. An outflow no rule
 // names carries its entry's description.
 std::pair<CashSection, std::string> cash_flow_label(bool outflow, const std::optional<std::string>& code,
-                                                    const std::string& description) {
+                                                    std::string description) {
   if (begins_with_any(code, {"1-6", "1-7"})) {
     return {CashSection::investing, outflow ? "Pembelian aset tetap" : "Penjualan aset tetap"};
   }
@@ -204,7 +224,8 @@ std::pair<CashSection, std::string> cash_flow_label(bool outflow, const std::opt
   if (begins_with_any(code, {"2-1", "1-4", "5-2"})) return {CashSection::operating, "Pembayaran kepada pemasok"};
   if (begins_with_any(code, {"5-", "6-"})) return {CashSection::operating, "Pembayaran beban operasional"};
   if (begins_with_any(code, {"2-3"})) return {CashSection::operating, "Pembayaran pajak"};
-  return {CashSection::operating, description.empty() ? "Pembayaran operasional lain" : description};
+  if (description.empty()) return {CashSection::operating, "Pembayaran operasional lain"};
+  return {CashSection::operating, std::move(description)};
 }
 
 // The sections' lines from the cash account's kept sums of the period
@@ -229,12 +250,12 @@ Result<std::array<std::vector<CashFlowItem>, kSections>> cash_flow_sections(db::
     std::string label;
     double amount = 0;
   };
-  std::array<std::vector<std::pair<std::string, double>>, kSections> pairs;
+  std::array<CashFlowLines, kSections> lines;
   std::vector<Sum> day;
   std::string date;
   auto end_of_day = [&] {
     std::sort(day.begin(), day.end(), [](const Sum& a, const Sum& b) { return a.first_row < b.first_row; });
-    for (auto& sum : day) pairs[static_cast<size_t>(sum.section)].emplace_back(std::move(sum.label), sum.amount);
+    for (auto& sum : day) lines[static_cast<size_t>(sum.section)].add(std::move(sum.label), sum.amount);
     day.clear();
   };
   while (true) {
@@ -251,7 +272,7 @@ Result<std::array<std::vector<CashFlowItem>, kSections>> cash_flow_sections(db::
   }
   end_of_day();
   std::array<std::vector<CashFlowItem>, kSections> sections;
-  for (size_t s = 0; s < kSections; ++s) sections[s] = group_cash_flow_items(pairs[s]);
+  for (size_t s = 0; s < kSections; ++s) sections[s] = std::move(lines[s]).take();
   return sections;
 }
 
@@ -262,6 +283,12 @@ double sum_of(const std::vector<CashFlowItem>& items) {
 }
 
 }  // namespace
+
+std::vector<CashFlowItem> group_cash_flow_items(std::vector<std::pair<std::string, double>> movements) {
+  CashFlowLines lines;
+  for (auto& [label, amount] : movements) lines.add(std::move(label), amount);
+  return std::move(lines).take();
+}
 
 Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organization_id, std::string start_date,
                                           std::string end_date) {

@@ -208,7 +208,7 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& db, std::string organizat
 
 // One section's lines from its (label, signed amount) pairs, in the order
 // the labels first appear; amounts of one label are added.
-std::vector<CashFlowItem> group_cash_flow_items(const std::vector<std::pair<std::string, double>>& movements);
+std::vector<CashFlowItem> group_cash_flow_items(std::vector<std::pair<std::string, double>> movements);
 
 // The sections of the statement, in the order of the reply.
 enum class CashSection { operating, investing, financing };

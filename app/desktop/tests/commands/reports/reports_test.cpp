@@ -308,6 +308,37 @@ TEST(CashFlow, GroupingKeepsFirstAppearanceAndMissingLabelsAreZero) {
   EXPECT_EQ(items[2].description, "b");
 }
 
+// Thousands of labels, each met several times in a shuffled order, some
+// differing only in their last character or their length, keep one line
+// each, in the order they first appear, with their amounts added in the
+// order they come; a negative zero adds up to zero.
+TEST(CashFlow, GroupingManyLabelsKeepsOneLinePerLabel) {
+  std::vector<std::pair<std::string, double>> movements;
+  std::mt19937 rng(9);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 5000; ++i) {
+      const int label = static_cast<int>(rng() % 5000);
+      movements.emplace_back("Setor ke bank " + std::to_string(label) + (label % 3 == 0 ? "" : "a"),
+                             0.1 * static_cast<double>(rng() % 1000));
+    }
+  }
+  movements.emplace_back("Nol", -0.0);
+  std::vector<std::string> order;
+  std::map<std::string, double> sums;
+  for (const auto& [label, amount] : movements) {
+    auto [it, added] = sums.try_emplace(label, 0.0);
+    if (added) order.push_back(label);
+    it->second += amount;
+  }
+  const auto items = commands::group_cash_flow_items(movements);
+  ASSERT_EQ(items.size(), order.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    ASSERT_EQ(items[i].description, order[i]) << i;
+    EXPECT_EQ(items[i].amount, sums.at(order[i])) << order[i];
+  }
+  EXPECT_EQ(command::to_reply_text(items.back()), R"({"description":"Nol","amount":0.0})");
+}
+
 // The statement read the plain way: every cash line with the code of the
 // first other line of its entry (by amounts, then as written), ordered by
 // date, then as written, then labelled and grouped in that order.
