@@ -224,17 +224,8 @@ const char* const kNamedOutflow =
 
 // The kept cash lines of the posted entries `entries` (a condition on `je`),
 // as the columns of cash_flow_lines. `gone` names a line to decide without
-// (one about to leave its entry), or is empty. With no condition, every
-// entry of the book: the decisions then start from the cash account's lines
-// (through the account's index of lines, a fraction of the journal) and come
-// in the order of cash_flow_lines' key, so that the table is written packed.
+// (one about to leave its entry), or is empty.
 std::string cash_flow_decisions(const std::string& entries, const std::string& gone = "") {
-  const bool whole_book = entries.empty();
-  const std::string lines = whole_book ? "FROM accounts ca CROSS JOIN journal_lines cl ON cl.account_id = ca.id "
-                                         "CROSS JOIN journal_entries je ON je.id = cl.journal_entry_id WHERE "
-                                       : "FROM journal_entries je CROSS JOIN journal_lines cl ON cl.journal_entry_id = "
-                                         "je.id CROSS JOIN accounts ca ON ca.id = cl.account_id WHERE (" +
-                                             entries + ") AND ";
   const std::string without = gone.empty() ? "" : " AND l2.id IS NOT " + gone;
   const std::string cash_without = gone.empty() ? "" : " AND cl.id IS NOT " + gone;
   const std::string described = std::string("(x.amount < 0 AND NOT ") + kNamedOutflow + ")";
@@ -249,13 +240,16 @@ std::string cash_flow_decisions(const std::string& entries, const std::string& g
          "CASE WHEN typeof(cl.id) = 'text' THEN (SELECT l2.account_id FROM journal_lines l2 JOIN accounts a2 ON "
          "a2.id = l2.account_id WHERE l2.journal_entry_id = cl.journal_entry_id AND typeof(l2.id) = 'text' AND "
          "l2.id <> cl.id" +
-         without + " ORDER BY l2.debit_amount, l2.credit_amount, l2.rowid LIMIT 1) END AS counterpart_id " + lines +
-         "je.is_posted = 1 AND ca.code = '1-1000'" + cash_without +
+         without +
+         " ORDER BY l2.debit_amount, l2.credit_amount, l2.rowid LIMIT 1) END AS counterpart_id "
+         "FROM journal_entries je CROSS JOIN journal_lines cl ON cl.journal_entry_id = je.id "
+         "CROSS JOIN accounts ca ON ca.id = cl.account_id "
+         "WHERE (" +
+         entries + ") AND je.is_posted = 1 AND ca.code = '1-1000'" + cash_without +
          " AND typeof(je.date) = 'text' AND typeof(je.description) = 'text' "
          "AND typeof(cl.debit_amount) IN ('integer', 'real') AND typeof(cl.credit_amount) IN ('integer', 'real') "
          "LIMIT -1 OFFSET 0) y LEFT JOIN accounts a ON a.id = y.counterpart_id) x "
-         "WHERE typeof(x.code) IN ('null', 'text')" +
-         (whole_book ? " ORDER BY x.entry_id, x.line_row" : "");
+         "WHERE typeof(x.code) IN ('null', 'text')";
 }
 
 constexpr const char* kCashFlowColumns =
@@ -296,11 +290,13 @@ CREATE TABLE IF NOT EXISTS cash_flow_sums (
 const char* const kCashFlowDayIndex =
     "CREATE INDEX IF NOT EXISTS idx_cash_flow_lines_day ON cash_flow_lines(account_id, date);";
 
-// Fills the emptied cash_flow_lines and cash_flow_sums; the day index is
-// built once after the lines rather than row by row.
+// Fills the emptied cash_flow_lines and cash_flow_sums. The lines go in in
+// the table's key order (its first two columns), which leaves its pages
+// fuller than the entries' order would, and the day index is built once
+// after them rather than row by row.
 std::string cash_flow_fill() {
   return std::string("DROP INDEX IF EXISTS idx_cash_flow_lines_day;\nINSERT INTO ") + kCashFlowColumns + " " +
-         cash_flow_decisions("") + ";\n" + kCashFlowDayIndex +
+         cash_flow_decisions("1") + " ORDER BY 1, 2;\n" + kCashFlowDayIndex +
          "\nDELETE FROM cash_flow_sums;\nINSERT INTO cash_flow_sums (account_id, date, outflow, "
          "counterpart_id, description, amount, lines, first_row) SELECT account_id, date, outflow, counterpart_id, "
          "description, SUM(amount), COUNT(*), "
