@@ -721,6 +721,12 @@ Json with(Json data, const std::string& key, Json value) {
   return data;
 }
 
+// The book's indexes as they are declared.
+std::vector<std::string> indexes(Ledger& l) {
+  return l.app.texts("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                     "ORDER BY name");
+}
+
 // Every synchronised row of the organisation, by id.
 std::map<std::string, std::string> snapshot(Ledger& l) {
   std::map<std::string, std::string> out;
@@ -893,9 +899,11 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
     records.push_back(record("journal_entry", id, "create", data));
     expected.push_back("journal_entry/" + id + ": " + refusal);
   }
+  const auto indexes_before = indexes(l);
   auto result = apply(l, records, l.org);
   EXPECT_EQ(result["errors"], expected);
   EXPECT_EQ(result["applied"], 1200);
+  EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries"), 1200);
   EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number = 600"),
             std::vector<std::string>{"pulled-600"});
@@ -922,11 +930,12 @@ TEST(ApplyRemoteChanges, ABulkLoadRewritesAndRemovesEntriesWhole) {
   records.push_back(record("journal_entry", "pulled-7", "delete", Json::object()));
   records.push_back(record("journal_entry", "partway", "create", partway));
 
+  const auto indexes_before = indexes(l);
   auto result = apply(l, records, l.org);
   EXPECT_EQ(result["errors"], Json::array({"journal_entry/partway: Baris jurnal pulled-9-c milik entri lain"}));
   EXPECT_EQ(result["applied"], 1202);
+  EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
   EXPECT_EQ(l.app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
-  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_journal_lines_entry_account'"), 1);
   EXPECT_EQ(
       l.app.texts("SELECT group_concat(id || ':' || debit_amount || '/' || credit_amount, ' ') FROM (SELECT * "
                   "FROM journal_lines WHERE journal_entry_id IN ('pulled-5', 'pulled-7', 'partway') ORDER BY id)"),
