@@ -274,7 +274,6 @@ CREATE TABLE IF NOT EXISTS cash_flow_lines (
     amount REAL NOT NULL,
     PRIMARY KEY (entry_id, line_row)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS idx_cash_flow_lines_day ON cash_flow_lines(account_id, date);
 CREATE TABLE IF NOT EXISTS cash_flow_sums (
     account_id TEXT NOT NULL,
     date TEXT NOT NULL,
@@ -288,10 +287,19 @@ CREATE TABLE IF NOT EXISTS cash_flow_sums (
 ) WITHOUT ROWID;
 )SQL";
 
+const char* const kCashFlowDayIndex =
+    "CREATE INDEX IF NOT EXISTS idx_cash_flow_lines_day ON cash_flow_lines(account_id, date);";
+
+// Fills the emptied cash_flow_lines and cash_flow_sums. The lines go in in
+// the table's key order (its first two columns), which leaves its pages
+// fuller than the entries' order would, and the day index is built once
+// after them rather than row by row.
 std::string cash_flow_fill() {
-  return std::string("INSERT INTO ") + kCashFlowColumns + " " + cash_flow_decisions("1") +
-         ";\nDELETE FROM cash_flow_sums;\nINSERT INTO cash_flow_sums (account_id, date, outflow, "
-         "counterpart_id, description, amount, lines, first_row) SELECT account_id, date, outflow, counterpart_id, description, SUM(amount), COUNT(*), "
+  return std::string("DROP INDEX IF EXISTS idx_cash_flow_lines_day;\nINSERT INTO ") + kCashFlowColumns + " " +
+         cash_flow_decisions("1") + " ORDER BY 1, 2;\n" + kCashFlowDayIndex +
+         "\nDELETE FROM cash_flow_sums;\nINSERT INTO cash_flow_sums (account_id, date, outflow, "
+         "counterpart_id, description, amount, lines, first_row) SELECT account_id, date, outflow, counterpart_id, "
+         "description, SUM(amount), COUNT(*), "
          "MIN(line_row) FROM (SELECT * FROM cash_flow_lines ORDER BY line_row) GROUP BY account_id, date, outflow, "
          "counterpart_id, description;";
 }
@@ -444,6 +452,7 @@ Result<void> init_derived_tables(Connection& conn) {
   // lines are decided once here, on the first opening.
   if (!cash_flows) BUKIRA_TRY(conn.execute_batch("DROP TABLE IF EXISTS cash_flow_days"));
   BUKIRA_TRY(conn.execute_batch(kCashFlowTables));
+  BUKIRA_TRY(conn.execute_batch(kCashFlowDayIndex));
   if (!month_totals) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   if (!entry_counts) BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   if (!cash_flows) BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));

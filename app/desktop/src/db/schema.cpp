@@ -382,6 +382,14 @@ Result<void> rebuild_read_indexes(Connection& conn) {
   return {};
 }
 
+Result<void> drop_entry_lines_index(Connection& conn) {
+  return conn.execute_batch("DROP INDEX IF EXISTS idx_journal_lines_entry_account");
+}
+
+Result<void> build_entry_lines_index(Connection& conn) {
+  return conn.execute_batch(kEntryLinesIndex);
+}
+
 Result<void> init_schema(Connection& conn, const Clock& clock) {
   // One write transaction for the whole step: a second process opening the
   // same new folder waits here and then finds every table and column made.
@@ -394,7 +402,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
-  BUKIRA_TRY(conn.execute_batch(kEntryLinesIndex));
+  BUKIRA_TRY(build_entry_lines_index(conn));
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex));
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierAccountIndex));
   BUKIRA_TRY(rebuild_read_indexes(conn));

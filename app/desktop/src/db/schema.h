@@ -20,4 +20,12 @@ Result<void> init_schema(Connection& conn, const Clock& clock = Clock());
 Result<void> pause_read_indexes(Connection& conn);
 Result<void> rebuild_read_indexes(Connection& conn);
 
+// The index of each entry's lines serves writes as well: every statement that
+// finds an entry's lines and every check of the references to an entry that
+// is removed or replaced reads through it. A load of new entries, which runs
+// none of those, drops it too and builds it again before the first that
+// does, or at its end; the derived tables' fills read through it.
+Result<void> drop_entry_lines_index(Connection& conn);
+Result<void> build_entry_lines_index(Connection& conn);
+
 }  // namespace bukira::db

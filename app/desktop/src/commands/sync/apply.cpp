@@ -55,8 +55,8 @@ std::string organization_of(const Json& data) {
 // every later statement that keeps its own undo record pay for all of them.)
 class Applier {
  public:
-  Applier(db::Db& db, std::optional<std::string> organization_id)
-      : db_(db), conn_(db.conn()), org_(std::move(organization_id)) {}
+  Applier(db::Db& db, BulkLoad& bulk, std::optional<std::string> organization_id)
+      : db_(db), conn_(db.conn()), bulk_(bulk), org_(std::move(organization_id)) {}
 
   // Applies the record and adds its outcome to `result`; fails only when the
   // database fails in a way that leaves the record half written.
@@ -160,6 +160,7 @@ class Applier {
     const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
     if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
     // The lines go first; a refused entry keeps them.
+    BUKIRA_TRY(bulk_.reading_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
       return refused(std::move(done).error().message);
@@ -330,6 +331,7 @@ class Applier {
       if (!e.carries_lines) return Outcome{};
       BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, e.lines));
       if (!refusal) return Outcome{};
+      BUKIRA_TRY(bulk_.reading_entry_lines());
       BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
       BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
       return refused(std::move(*refusal));
@@ -339,6 +341,7 @@ class Applier {
     // No entry under the id: the insert met another's number, or a missing organisation.
     if (!*owner) return refused(std::move(inserted).error().message);
     if (org_ && **owner != *org_) return refused(kOtherOrganization);
+    BUKIRA_TRY(bulk_.reading_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     if (auto updated_row = run("UPDATE journal_entries SET organization_id = ?2, entry_number = ?3, date = ?4, "
                                "description = ?5, source_type = ?6, source_id = ?7, is_posted = ?8, created_at = ?9, "
@@ -388,6 +391,7 @@ class Applier {
 
   db::Db& db_;
   db::Connection& conn_;
+  BulkLoad& bulk_;
   std::optional<std::string> org_;
   db::Statement* insert_entry_ = nullptr;
   db::Statement* insert_line_ = nullptr;
@@ -413,7 +417,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   // One transaction for the call keeps a large pull fast.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY_ASSIGN(auto bulk, BulkLoad::begin(conn, input.entities));
-  Applier applier(db, std::move(input.organization_id));
+  Applier applier(db, bulk, std::move(input.organization_id));
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
   BUKIRA_TRY(bulk.finish());
   BUKIRA_TRY(tx.commit());

@@ -28,12 +28,21 @@ Result<BulkLoad> BulkLoad::begin(db::Connection& conn, const std::vector<RemoteR
   if (bulk) {
     BUKIRA_TRY(db::pause_derived_tables(conn));
     BUKIRA_TRY(db::pause_read_indexes(conn));
+    BUKIRA_TRY(db::drop_entry_lines_index(conn));
   }
   return BulkLoad(conn, bulk);
 }
 
+Result<void> BulkLoad::reading_entry_lines() {
+  if (!entry_lines_aside_) return {};
+  BUKIRA_TRY(db::build_entry_lines_index(*conn_));
+  entry_lines_aside_ = false;
+  return {};
+}
+
 Result<void> BulkLoad::finish() {
   if (!active_) return {};
+  BUKIRA_TRY(reading_entry_lines());
   BUKIRA_TRY(db::rebuild_read_indexes(*conn_));
   return db::rebuild_derived_tables(*conn_);
 }

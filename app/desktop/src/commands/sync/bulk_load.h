@@ -1,7 +1,8 @@
 #pragma once
 // A pull large enough to be loaded in bulk: the derived tables' triggers and
-// the journal's read indexes set aside while its records go in, and both
-// built once at its end, inside the pull's transaction.
+// the journal's read indexes (the index of entries' lines among them) set
+// aside while its records go in, and all of them built once at its end,
+// inside the pull's transaction.
 
 #include <vector>
 
@@ -20,6 +21,11 @@ class BulkLoad {
 
   bool active() const { return active_; }
 
+  // Before a statement that finds a stored entry's lines or removes an
+  // entry: the index of entries' lines is built again if the load set it
+  // aside (once; it is then kept row by row).
+  Result<void> reading_entry_lines();
+
   // Builds what begin set aside; before the transaction's commit.
   Result<void> finish();
 
@@ -28,10 +34,11 @@ class BulkLoad {
   void after_commit();
 
  private:
-  BulkLoad(db::Connection& conn, bool active) : conn_(&conn), active_(active) {}
+  BulkLoad(db::Connection& conn, bool active) : conn_(&conn), active_(active), entry_lines_aside_(active) {}
 
   db::Connection* conn_;
   bool active_;
+  bool entry_lines_aside_;
 };
 
 }  // namespace bukira::commands

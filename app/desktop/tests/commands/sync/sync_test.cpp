@@ -721,6 +721,12 @@ Json with(Json data, const std::string& key, Json value) {
   return data;
 }
 
+// The book's indexes as they are declared.
+std::vector<std::string> indexes(Ledger& l) {
+  return l.app.texts("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                     "ORDER BY name");
+}
+
 // Every synchronised row of the organisation, by id.
 std::map<std::string, std::string> snapshot(Ledger& l) {
   std::map<std::string, std::string> out;
@@ -893,14 +899,54 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
     records.push_back(record("journal_entry", id, "create", data));
     expected.push_back("journal_entry/" + id + ": " + refusal);
   }
+  const auto indexes_before = indexes(l);
   auto result = apply(l, records, l.org);
   EXPECT_EQ(result["errors"], expected);
   EXPECT_EQ(result["applied"], 1200);
+  EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries"), 1200);
   EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number = 600"),
             std::vector<std::string>{"pulled-600"});
   EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2);
   EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1200);
+}
+
+// In a bulk load, records that find an entry's lines (an entry given again,
+// an entry removed, a new entry refused part-way) find all of them, and the
+// book ends with every index whole and figures that match its lines.
+TEST(ApplyRemoteChanges, ABulkLoadRewritesAndRemovesEntriesWhole) {
+  Ledger l;
+  Json records = Json::array();
+  for (int i = 1; i <= 1200; ++i) {
+    const std::string id = "pulled-" + std::to_string(i);
+    records.push_back(
+        record("journal_entry", id, "create", pulled_entry(l, id, i, "2025-03-01", "1-1000", "4-1000", i)));
+  }
+  Json rewritten = pulled_entry(l, "pulled-5", 5, "2025-03-02", "1-1000", "4-1000", 77);
+  rewritten["lines"][0]["id"] = "pulled-5-d2";  // the stored entry's first line goes, another comes
+  Json partway = pulled_entry(l, "partway", 5000, "2025-03-01", "1-1000", "4-1000", 3);
+  partway["lines"][1]["id"] = "pulled-9-c";
+  records.push_back(record("journal_entry", "pulled-5", "update", rewritten));
+  records.push_back(record("journal_entry", "pulled-7", "delete", Json::object()));
+  records.push_back(record("journal_entry", "partway", "create", partway));
+
+  const auto indexes_before = indexes(l);
+  auto result = apply(l, records, l.org);
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/partway: Baris jurnal pulled-9-c milik entri lain"}));
+  EXPECT_EQ(result["applied"], 1202);
+  EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
+  EXPECT_EQ(l.app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
+  EXPECT_EQ(
+      l.app.texts("SELECT group_concat(id || ':' || debit_amount || '/' || credit_amount, ' ') FROM (SELECT * "
+                  "FROM journal_lines WHERE journal_entry_id IN ('pulled-5', 'pulled-7', 'partway') ORDER BY id)"),
+      std::vector<std::string>{"pulled-5-c:0.0/77.0 pulled-5-d2:77.0/0.0"});
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE id = 'pulled-9-c' AND journal_entry_id = 'pulled-9'"),
+            1);
+  const int64_t total = 1200 * 1201 / 2 - 5 - 7 + 77;
+  EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), total);
+  EXPECT_EQ(l.app.count("SELECT SUM(amount) FROM cash_flow_lines"), total);
+  EXPECT_EQ(l.app.count("SELECT SUM(amount) FROM cash_flow_sums WHERE date = '2025-03-02'"), 77);
+  EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1199);
 }
 
 TEST(ApplyRemoteChanges, InputReadsBothFormsAndRefusesADefectBeforeAnyWrite) {
