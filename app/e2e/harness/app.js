@@ -123,8 +123,8 @@ export async function waitForPage(driver, timeout = 20000) {
 // The source of a page function (cmd, argsText) => reply value that crosses
 // the bridge as services/bridge.ts does: arguments over a megabyte go ahead
 // in parts, the first telling the whole length; a reply the window holds is
-// fetched part by part, an array's items read part by part, any other text
-// joined and read once. A build without the parts handler gets every text
+// fetched part by part (the next asked for before the one in hand is read),
+// an array's items read part by part, any other text joined and read once. A build without the parts handler gets every text
 // whole.
 export const PAGE_CALL = `async (cmd, argsText) => {
   const handlers = window.webkit.messageHandlers;
@@ -145,16 +145,16 @@ export const PAGE_CALL = `async (cmd, argsText) => {
   const answer = await handlers.bukira.postMessage(message);
   if (typeof answer === 'string') return JSON.parse(answer);
   const part = (index) => handlers.bukiraParts.postMessage({ reply: answer.reply, part: index });
-  if (answer.items) {
-    const items = [];
-    for (let index = 0; index < answer.parts; index++) {
-      for (const item of JSON.parse('[' + (await part(index)) + ']')) items.push(item);
-    }
-    return items;
-  }
   const texts = [];
-  for (let index = 0; index < answer.parts; index++) texts.push(await part(index));
-  return JSON.parse(texts.join(''));
+  const items = [];
+  let next = part(0);
+  for (let index = 0; index < answer.parts; index++) {
+    const text = await next;
+    if (index + 1 < answer.parts) next = part(index + 1);
+    if (!answer.items) texts.push(text);
+    else for (const item of JSON.parse('[' + text + ']')) items.push(item);
+  }
+  return answer.items ? items : JSON.parse(texts.join(''));
 }`;
 
 // Calls a command through the page's bridge exactly as the front-end does:

@@ -1,6 +1,7 @@
 #include "core/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace bukira {
 
@@ -35,6 +36,12 @@ size_t utf8_sequence_length(std::string_view text, size_t i) {
 
 bool is_valid_utf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    // Plain ASCII, most of any reply, eight bytes at a time.
+    for (uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    if (i == text.size()) break;
     const size_t length = utf8_sequence_length(text, i);
     if (length == 0) return false;
     i += length;

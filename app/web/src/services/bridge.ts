@@ -101,21 +101,22 @@ async function postInParts(handler: BridgeHandler, cmd: string, argsText: string
 }
 
 // The reply's value: read from its text as it came, from its items part by
-// part, or from its parts joined.
+// part, or from its parts joined. The next part is asked for before the one
+// in hand is read, so the window prepares it meanwhile.
 async function replyValue(answer: string | HeldReply): Promise<unknown> {
   if (typeof answer === 'string') return JSON.parse(answer);
   const parts = partsHandler();
-  const fetchPart = async (part: number) => (await parts.postMessage({ reply: answer.reply, part })) as string;
-  if (answer.items) {
-    const items: unknown[] = [];
-    for (let part = 0; part < answer.parts; part++) {
-      for (const item of JSON.parse(`[${await fetchPart(part)}]`) as unknown[]) items.push(item);
-    }
-    return items;
-  }
+  const fetchPart = (part: number) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>;
   const texts: string[] = [];
-  for (let part = 0; part < answer.parts; part++) texts.push(await fetchPart(part));
-  return JSON.parse(texts.join(''));
+  const items: unknown[] = [];
+  let next = fetchPart(0);
+  for (let part = 0; part < answer.parts; part++) {
+    const text = await next;
+    if (part + 1 < answer.parts) next = fetchPart(part + 1);
+    if (!answer.items) texts.push(text);
+    else for (const item of JSON.parse(`[${text}]`) as unknown[]) items.push(item);
+  }
+  return answer.items ? items : JSON.parse(texts.join(''));
 }
 
 export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {

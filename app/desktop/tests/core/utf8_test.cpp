@@ -1,0 +1,38 @@
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace bukira {
+namespace {
+
+TEST(Utf8Valid, AFaultyByteIsFoundWhereverItLies) {
+  // Plain text is read eight bytes at a time: a faulty or multi-byte
+  // sequence at every place in and across those runs, and at the end.
+  const std::string plain = "Kas masuk dari penjualan tunai";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"two-byte", "\xc3\xa9", true},           {"three-byte", "\xe2\x82\xac", true},
+      {"four-byte", "\xf0\x9f\x8d\x9c", true},  {"lone continuation", "\x80", false},
+      {"cut two-byte", "\xc3", false},          {"overlong", "\xc0\xaf", false},
+      {"surrogate", "\xed\xa0\x80", false},     {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+      {"never a byte", "\xff", false},
+  };
+  for (const auto& c : cases) {
+    for (size_t at = 0; at <= plain.size(); ++at) {
+      const std::string text = plain.substr(0, at) + c.bytes + plain.substr(at);
+      EXPECT_EQ(is_valid_utf8(text), c.valid) << c.name << " at " << at;
+      // Cut short just after the sequence's first byte: never valid.
+      if (c.bytes.size() > 1) EXPECT_FALSE(is_valid_utf8(plain.substr(0, at) + c.bytes.substr(0, 1))) << c.name;
+    }
+  }
+  for (size_t length = 0; length <= plain.size(); ++length) EXPECT_TRUE(is_valid_utf8(plain.substr(0, length)));
+}
+
+}  // namespace
+}  // namespace bukira
