@@ -48,21 +48,20 @@ std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size
   std::vector<TextPart> parts;
   std::size_t begin = i;
   int depth = 1;
-  bool in_string = false;
   for (; i < json.size() && depth > 0; ++i) {
-    const char c = json[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        in_string = true;
+    switch (json[i]) {
+      case '"': {
+        // On to the string's closing quote: the next one not escaped by an
+        // odd run of backslashes before it.
+        std::size_t backslashes = 0;
+        do {
+          i = json.find('"', i + 1);
+          if (i == std::string_view::npos) return std::nullopt;
+          backslashes = 0;
+          while (json[i - 1 - backslashes] == '\\') ++backslashes;
+        } while (backslashes % 2 == 1);
         break;
+      }
       case '[':
       case '{':
         ++depth;
@@ -81,7 +80,7 @@ std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size
         break;
     }
   }
-  if (depth != 0 || in_string) return std::nullopt;
+  if (depth != 0) return std::nullopt;
   skip_space();
   if (i != json.size()) return std::nullopt;
   // An empty array, or one whose last part is only space, has no such part.
