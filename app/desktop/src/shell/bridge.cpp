@@ -23,15 +23,15 @@ JSCValue* string_value(JSCContext* context, std::string_view text) {
   return value;
 }
 
-// Owns a reference to WebKit's reply object and to the script context the
-// message came in, and gives both back on the main thread, whichever thread
-// drops the last copy.
-void set_number(JSCValue* object, const char* name, double number) {
-  JSCValue* value = jsc_value_new_number(jsc_value_get_context(object), number);
+// Sets the member `name` of `object` to `value`, which it takes.
+void set_member(JSCValue* object, const char* name, JSCValue* value) {
   jsc_value_object_set_property(object, name, value);
   g_object_unref(value);
 }
 
+// Owns a reference to WebKit's reply object and to the script context the
+// message came in, and gives both back on the main thread, whichever thread
+// drops the last copy.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -59,15 +59,11 @@ class PendingReply {
   // page gets its number and count of parts, and whether they are an array's
   // items, and fetches them.
   void resolve_in_parts(HeldReplies& held, std::string json_text, std::vector<TextPart> parts, bool items) {
-    const auto reply = held.hold(std::move(json_text), std::move(parts), items);
+    const auto reply = held.hold(std::move(json_text), std::move(parts));
     JSCValue* value = jsc_value_new_object(context_, nullptr, nullptr);
-    set_number(value, "reply", static_cast<double>(reply.id));
-    set_number(value, "parts", static_cast<double>(reply.parts));
-    if (reply.items) {
-      JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
-      jsc_value_object_set_property(value, "items", yes);
-      g_object_unref(yes);
-    }
+    set_member(value, "reply", jsc_value_new_number(context_, static_cast<double>(reply.id)));
+    set_member(value, "parts", jsc_value_new_number(context_, static_cast<double>(reply.parts)));
+    if (items) set_member(value, "items", jsc_value_new_boolean(context_, TRUE));
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }

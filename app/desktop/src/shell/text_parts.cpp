@@ -90,9 +90,9 @@ std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size
   return parts;
 }
 
-HeldReplies::Held HeldReplies::hold(std::string text, std::vector<TextPart> parts, bool items) {
+HeldReplies::Held HeldReplies::hold(std::string text, std::vector<TextPart> parts) {
   make_room(replies_);
-  const Held held{++last_id_, parts.size(), items};
+  const Held held{++last_id_, parts.size()};
   replies_.push_back({held.id, std::move(text), std::move(parts)});
   return held;
 }

@@ -59,10 +59,9 @@ class HeldReplies {
   struct Held {
     std::uint64_t id;
     std::size_t parts;
-    bool items;
   };
-  // `parts` as character_parts gave them for `text`, or item_parts (`items`).
-  Held hold(std::string text, std::vector<TextPart> parts, bool items = false);
+  // `parts` as character_parts or item_parts gave them for `text`.
+  Held hold(std::string text, std::vector<TextPart> parts);
   // Hands part `index` of reply `id` to `use`; the reply is let go with its
   // last part. False, and `use` not called, when there is no such part.
   bool use_part(std::uint64_t id, std::size_t index, const std::function<void(std::string_view)>& use);

@@ -450,7 +450,9 @@ TEST(BookThread, ArgumentsAsTextAreReadAndAdmittedWhereTheCommandRuns) {
     EXPECT_EQ(arrivals.wait_for(1), std::vector<std::string>{"call " + c.answer});
     book.app.state().book_thread->close();
     EXPECT_EQ(organization_ids_in_file(book.app), c.written);
-    if (admitted_on) EXPECT_EQ(*admitted_on != std::this_thread::get_id(), needs_book);
+    if (admitted_on) {
+      EXPECT_EQ(*admitted_on != std::this_thread::get_id(), needs_book);
+    }
   }
 }
 
@@ -500,27 +502,22 @@ TEST(FileArgument, NamesThePathEveryPathTakingCommandWouldUse) {
 TEST(EncodeReply, ResolvesValueOrRejectsWithTheTextUnchanged) {
   int answers = 0;
   std::string resolved, rejected;
-  Reply reply(
-      [&](std::string json) {
-        ++answers;
-        resolved = std::move(json);
-      },
-      [&](std::string error) {
-        ++answers;
-        rejected = std::move(error);
-      });
+  const auto recording = [&] {
+    return Reply(
+        [&](std::string json) {
+          ++answers;
+          resolved = std::move(json);
+        },
+        [&](std::string error) {
+          ++answers;
+          rejected = std::move(error);
+        });
+  };
+  Reply reply = recording();
   encode_reply(Result<double>{3.0}, reply);
   EXPECT_EQ(resolved, "3.0");
 
-  Reply failing(
-      [&](std::string json) {
-        ++answers;
-        resolved = std::move(json);
-      },
-      [&](std::string error) {
-        ++answers;
-        rejected = std::move(error);
-      });
+  Reply failing = recording();
   encode_reply(
       Result<double>{Error{"UNIQUE constraint failed: accounts.organization_id, accounts.code"}},
       failing);
