@@ -1,7 +1,8 @@
 // The JSON argument reader and every command's argument decoding, through
 // the command table itself, over arbitrary argument texts. A text is read or
 // refused; what is read nests no deeper than the limit and writes back to a
-// text that reads the same. Each command reads the arguments or refuses them
+// text that reads the same, and the same when its largest array is read in
+// runs. A text refused whole is refused when read in runs too. Each command reads the arguments or refuses them
 // with its argument error text or a text's length; arguments it read, written
 // back, read again to the same values.
 #include <algorithm>
@@ -39,9 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   } catch (const Json::exception&) {
     // Not JSON, or a number beyond a double ("1e400"): refused, as the bridge refuses it.
-    return 0;
+    try {
+      parse_json(text, kMaxArgumentDepth, 1);
+    } catch (const Json::exception&) {
+      return 0;
+    }
+    __builtin_trap();
   }
   if (depth_of(args) > kMaxArgumentDepth) __builtin_trap();
+  // Read with its largest array cut into the smallest runs, the text gives the same value.
+  try {
+    if (parse_json(text, kMaxArgumentDepth, 1) != args) __builtin_trap();
+  } catch (const Json::exception&) {
+    __builtin_trap();
+  }
   const std::string written = to_json_text(args);
   if (to_json_text(parse_json(written)) != written) __builtin_trap();
 

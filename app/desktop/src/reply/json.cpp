@@ -1,9 +1,13 @@
 #include "reply/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace bukira::command {
 
@@ -130,33 +134,183 @@ std::string to_json_text(const Json& value) {
 JsonTooDeep::JsonTooDeep(int limit)
     : std::runtime_error("Argumen bersarang terlalu dalam: lebih dari " + std::to_string(limit) + " tingkat.") {}
 
-namespace {
+std::size_t json_string_end(std::string_view text, std::size_t open) {
+  std::size_t close = open;
+  std::size_t backslashes = 0;
+  do {
+    close = text.find('"', close + 1);
+    if (close == std::string_view::npos) return close;
+    backslashes = 0;
+    while (text[close - 1 - backslashes] == '\\') ++backslashes;
+  } while (backslashes % 2 == 1);
+  return close;
+}
 
-// True when arrays and objects nest deeper than `limit`, found without
-// building anything; brackets inside strings do not count.
-bool nests_deeper_than(std::string_view text, int limit) {
+std::optional<std::vector<std::string_view>> json_item_runs(std::string_view items, std::size_t run_bytes) {
+  std::vector<std::string_view> runs;
+  std::size_t begin = 0;
   int depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    switch (items[i]) {
+      case '"':
+        i = json_string_end(items, i);
+        if (i == std::string_view::npos) return std::nullopt;
+        break;
+      case '[':
+      case '{':
+        ++depth;
+        break;
+      case ']':
+      case '}':
+        if (--depth < 0) return std::nullopt;
+        break;
+      case ',':
+        if (depth == 0 && i - begin >= run_bytes) {
+          runs.push_back(items.substr(begin, i - begin));
+          begin = i + 1;
+        }
+        break;
+      default:
+        break;
     }
   }
-  return false;
+  if (depth != 0) return std::nullopt;
+  runs.push_back(items.substr(begin));
+  return runs;
+}
+
+bool is_json_space(std::string_view text) { return text.find_first_not_of(" \n\r\t") == std::string_view::npos; }
+
+namespace {
+
+// What one pass over a text finds out before anything is built: whether it
+// nests too deeply, and its largest array, if its brackets pair up. Brackets
+// inside strings do not count.
+struct Shape {
+  bool too_deep = false;
+  bool paired = true;
+  std::size_t begin = 0;  // the largest array's '[' ...
+  std::size_t end = 0;    // ... and its ']'; equal when there is none
+  std::size_t ordinal = 0;  // how many arrays open before it
+};
+
+Shape shape_of(std::string_view text, int limit) {
+  struct Open {
+    std::size_t at;
+    std::size_t ordinal;  // npos for an object
+  };
+  Shape shape;
+  std::vector<Open> open;
+  std::size_t arrays = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        i = json_string_end(text, i);
+        if (i == std::string_view::npos) return shape;  // the parser refuses it
+        break;
+      case '[':
+      case '{':
+        if (++depth > limit) {
+          shape.too_deep = true;
+          return shape;
+        }
+        open.push_back({i, text[i] == '[' ? arrays++ : std::string_view::npos});
+        break;
+      case ']':
+      case '}':
+        --depth;
+        if (open.empty()) {
+          shape.paired = false;
+          break;
+        }
+        if (open.back().ordinal != std::string_view::npos && i - open.back().at > shape.end - shape.begin) {
+          shape.begin = open.back().at;
+          shape.end = i;
+          shape.ordinal = open.back().ordinal;
+        }
+        open.pop_back();
+        break;
+      default:
+        break;
+    }
+  }
+  shape.paired = shape.paired && open.empty();
+  return shape;
+}
+
+// The array's items read run by run, each run on a thread of its own; nullopt
+// when a run is not JSON, for the parser to refuse the whole text.
+std::optional<Json> read_runs(const std::vector<std::string_view>& runs) {
+  std::vector<std::optional<Json>> values(runs.size());
+  {
+    std::vector<std::jthread> readers;
+    readers.reserve(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      readers.emplace_back([&values, &runs, r] {
+        std::string run;
+        run.reserve(runs[r].size() + 2);
+        run += '[';
+        run += runs[r];
+        run += ']';
+        try {
+          values[r] = Json::parse(run);
+        } catch (const std::exception&) {
+        }
+      });
+    }
+  }
+  std::size_t count = 0;
+  for (const auto& value : values) {
+    if (!value) return std::nullopt;
+    count += value->size();
+  }
+  Json items = Json::array();
+  auto& all = items.get_ref<Json::array_t&>();
+  all.reserve(count);
+  for (auto& value : values) {
+    for (auto& item : value->get_ref<Json::array_t&>()) all.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The text read with its largest array's items read apart: the text around
+// the array, with the array left empty, is read and the items put in its
+// place (the array is the `ordinal`th to open, there as in the whole text).
+std::optional<Json> read_in_runs(std::string_view text, const Shape& shape, std::size_t run_bytes) {
+  const std::string_view inside = text.substr(shape.begin + 1, shape.end - shape.begin - 1);
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const auto runs = json_item_runs(inside, std::max(run_bytes, inside.size() / processors + 1));
+  // A run of nothing (an item missing, as a trailing comma leaves one) is
+  // left for the parser to refuse with the whole text.
+  if (!runs || runs->size() < 2 || std::any_of(runs->begin(), runs->end(), is_json_space)) return std::nullopt;
+  auto items = read_runs(*runs);
+  if (!items) return std::nullopt;
+  std::string around;
+  around.reserve(text.size() - (shape.end - shape.begin) + 1);
+  around.append(text.substr(0, shape.begin + 1));
+  around.append(text.substr(shape.end));
+  std::size_t arrays = 0;
+  std::vector<bool> is_it;
+  return Json::parse(around, [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::array_start) {
+      is_it.push_back(arrays++ == shape.ordinal);
+    } else if (event == Json::parse_event_t::array_end) {
+      if (is_it.back()) parsed = std::move(*items);
+      is_it.pop_back();
+    }
+    return true;
+  });
 }
 
 }  // namespace
 
-Json parse_json(std::string_view text, int max_depth) {
-  if (nests_deeper_than(text, max_depth)) throw JsonTooDeep(max_depth);
+Json parse_json(std::string_view text, int max_depth, std::size_t run_bytes) {
+  const Shape shape = shape_of(text, max_depth);
+  if (shape.too_deep) throw JsonTooDeep(max_depth);
+  if (shape.paired && shape.end - shape.begin >= run_bytes) {
+    if (auto value = read_in_runs(text, shape, run_bytes)) return std::move(*value);
+  }
   return Json::parse(text.begin(), text.end());
 }
 

@@ -3,11 +3,14 @@
 // written, so replies list fields in declared order and argument objects are
 // read in the order the page sent them.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reply/record.h"
 
@@ -51,8 +54,28 @@ class JsonTooDeep : public std::runtime_error {
   explicit JsonTooDeep(int limit);
 };
 
+// A text whose largest array spans at least this many bytes (a whole book's
+// records) has that array's items read on several threads at once, in runs
+// of about this many bytes, at most one run per processor.
+inline constexpr std::size_t kJsonRunBytes = std::size_t{4} << 20;
+
 // Parses the JSON text of a call's arguments; throws JsonTooDeep when arrays
-// and objects nest deeper than `max_depth`, else nlohmann's parse_error.
-Json parse_json(std::string_view text, int max_depth = kMaxArgumentDepth);
+// and objects nest deeper than `max_depth`, else nlohmann's parse_error. The
+// value is the same however the text was read; `run_bytes` is the size above.
+Json parse_json(std::string_view text, int max_depth = kMaxArgumentDepth, std::size_t run_bytes = kJsonRunBytes);
+
+// The index of the quote closing the JSON string whose opening quote is at
+// `open` (the next quote not escaped by an odd run of backslashes before
+// it); npos when the string is not closed.
+std::size_t json_string_end(std::string_view text, std::size_t open);
+
+// The text between a JSON array's brackets, `items`, in runs of whole items
+// with the commas between them: a run closes at the first comma between
+// items once it is `run_bytes` long or more. nullopt when its brackets and
+// braces do not pair up or a string is left open; nothing else is checked.
+std::optional<std::vector<std::string_view>> json_item_runs(std::string_view items, std::size_t run_bytes);
+
+// Whether the text is only JSON's white space (or empty).
+bool is_json_space(std::string_view text);
 
 }  // namespace bukira::command

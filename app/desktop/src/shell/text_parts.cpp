@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "reply/json.h"
+
 namespace bukira::shell {
 
 namespace {
@@ -38,55 +40,17 @@ std::vector<TextPart> character_parts(std::string_view text, std::size_t part_by
 }
 
 std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size_t part_bytes) {
-  std::size_t i = 0;
-  const auto skip_space = [&] {
-    while (i < json.size() && (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t')) ++i;
-  };
-  skip_space();
-  if (i == json.size() || json[i] != '[') return std::nullopt;
-  ++i;
+  const std::size_t open = json.find_first_not_of(" \n\r\t");
+  const std::size_t close = json.find_last_not_of(" \n\r\t");
+  if (open == std::string_view::npos || json[open] != '[' || close == open || json[close] != ']') return std::nullopt;
+  auto runs = command::json_item_runs(json.substr(open + 1, close - open - 1), part_bytes);
+  if (!runs) return std::nullopt;
+  // An empty array has no part.
   std::vector<TextPart> parts;
-  std::size_t begin = i;
-  int depth = 1;
-  for (; i < json.size() && depth > 0; ++i) {
-    switch (json[i]) {
-      case '"': {
-        // On to the string's closing quote: the next one not escaped by an
-        // odd run of backslashes before it.
-        std::size_t backslashes = 0;
-        do {
-          i = json.find('"', i + 1);
-          if (i == std::string_view::npos) return std::nullopt;
-          backslashes = 0;
-          while (json[i - 1 - backslashes] == '\\') ++backslashes;
-        } while (backslashes % 2 == 1);
-        break;
-      }
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ']':
-      case '}':
-        if (--depth == 0 && i > begin) parts.push_back({begin, i});
-        break;
-      case ',':
-        if (depth == 1 && i - begin >= part_bytes) {
-          parts.push_back({begin, i});
-          begin = i + 1;
-        }
-        break;
-      default:
-        break;
-    }
+  for (std::string_view run : *runs) {
+    const auto begin = static_cast<std::size_t>(run.data() - json.data());
+    if (!command::is_json_space(run)) parts.push_back({begin, begin + run.size()});
   }
-  if (depth != 0) return std::nullopt;
-  skip_space();
-  if (i != json.size()) return std::nullopt;
-  // An empty array, or one whose last part is only space, has no such part.
-  std::erase_if(parts, [&](const TextPart& part) {
-    return json.substr(part.begin, part.end - part.begin).find_first_not_of(" \n\r\t") == std::string_view::npos;
-  });
   return parts;
 }
 
