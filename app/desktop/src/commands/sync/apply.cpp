@@ -414,14 +414,15 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     return apply_order(a->entity_type) < apply_order(b->entity_type);
   });
 
-  // One transaction for the call keeps a large pull fast.
+  // One transaction for the call keeps a large pull fast. The bulk load is
+  // made ready before it and ends after it.
+  BUKIRA_TRY_ASSIGN(auto bulk, BulkLoad::prepare(conn, input.entities));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  BUKIRA_TRY_ASSIGN(auto bulk, BulkLoad::begin(conn, input.entities));
+  BUKIRA_TRY(bulk.begin());
   Applier applier(db, bulk, std::move(input.organization_id));
   for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
   BUKIRA_TRY(bulk.finish());
   BUKIRA_TRY(tx.commit());
-  bulk.after_commit();
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "db/derived_tables.h"
 #include "db/schema.h"
@@ -21,16 +22,49 @@ Result<bool> is_bulk_load(db::Connection& conn, const std::vector<RemoteRecord>&
   return entries * 4 >= stored;
 }
 
+// Sets the book's journal mode; whether it is now in effect. SQLite keeps the
+// mode it had when it cannot change it (another connection holds the book).
+bool set_journal_mode(db::Connection& conn, const std::string& mode) {
+  auto stmt = conn.query("PRAGMA journal_mode=" + mode);
+  if (!stmt) return false;
+  auto row = stmt->step();
+  return row && *row && stmt->text_or_empty(0) == mode;
+}
+
 }  // namespace
 
-Result<BulkLoad> BulkLoad::begin(db::Connection& conn, const std::vector<RemoteRecord>& records) {
+Result<BulkLoad> BulkLoad::prepare(db::Connection& conn, const std::vector<RemoteRecord>& records) {
   BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_load(conn, records));
-  if (bulk) {
-    BUKIRA_TRY(db::pause_derived_tables(conn));
-    BUKIRA_TRY(db::pause_read_indexes(conn));
-    BUKIRA_TRY(db::drop_entry_lines_index(conn));
+  return BulkLoad(conn, bulk, bulk && set_journal_mode(conn, "delete"));
+}
+
+BulkLoad::BulkLoad(BulkLoad&& other) noexcept
+    : conn_(other.conn_),
+      active_(other.active_),
+      entry_lines_aside_(other.entry_lines_aside_),
+      rollback_journal_(other.rollback_journal_) {
+  other.active_ = false;
+  other.rollback_journal_ = false;
+}
+
+BulkLoad::~BulkLoad() {
+  // Failing, the book stays with its rollback journal until it is next
+  // opened, which sets the log again; nothing of the pull depends on it.
+  if (rollback_journal_) {
+    (void)conn_->enable_wal();
+  } else if (active_) {
+    // When another process's reader keeps the log, the size limit cuts it back later.
+    (void)conn_->truncate_log();
   }
-  return BulkLoad(conn, bulk);
+}
+
+Result<void> BulkLoad::begin() {
+  if (!active_) return {};
+  BUKIRA_TRY(db::pause_derived_tables(*conn_));
+  BUKIRA_TRY(db::pause_read_indexes(*conn_));
+  BUKIRA_TRY(db::drop_entry_lines_index(*conn_));
+  entry_lines_aside_ = true;
+  return {};
 }
 
 Result<void> BulkLoad::reading_entry_lines() {
@@ -45,12 +79,6 @@ Result<void> BulkLoad::finish() {
   BUKIRA_TRY(reading_entry_lines());
   BUKIRA_TRY(db::rebuild_read_indexes(*conn_));
   return db::rebuild_derived_tables(*conn_);
-}
-
-void BulkLoad::after_commit() {
-  // The commit's own checkpoint has copied the pull into the file. When
-  // another process's reader keeps the log, the size limit cuts it back later.
-  if (active_) (void)conn_->truncate_log();
 }
 
 }  // namespace bukira::commands

@@ -2,7 +2,10 @@
 // A pull large enough to be loaded in bulk: the derived tables' triggers and
 // the journal's read indexes (the index of entries' lines among them) set
 // aside while its records go in, and all of them built once at its end,
-// inside the pull's transaction.
+// inside the pull's transaction. The book is written through a rollback
+// journal for it rather than the write-ahead log: a whole book's pages then
+// go into the file once, instead of into the log and again into the file at
+// the checkpoint.
 
 #include <vector>
 
@@ -14,12 +17,24 @@ namespace bukira::commands {
 
 class BulkLoad {
  public:
-  // Sets the triggers and indexes aside when the records hold so many journal
+  // Before the pull's transaction: whether the records hold so many journal
   // entries, against those already stored, that filling the derived tables
   // and building the indexes once costs less than keeping them row by row.
-  static Result<BulkLoad> begin(db::Connection& conn, const std::vector<RemoteRecord>& records);
+  // A bulk load leaves the log for a rollback journal, unless another
+  // connection holds the book open (the load then goes through the log).
+  static Result<BulkLoad> prepare(db::Connection& conn, const std::vector<RemoteRecord>& records);
+
+  // The book back in the write-ahead log, the pull's transaction over
+  // (committed or not); after a bulk load that went through the log, the
+  // log is emptied now rather than at the next write.
+  ~BulkLoad();
+  BulkLoad(BulkLoad&& other) noexcept;
+  BulkLoad& operator=(BulkLoad&&) = delete;
 
   bool active() const { return active_; }
+
+  // Inside the transaction: sets the triggers and indexes aside.
+  Result<void> begin();
 
   // Before a statement that finds a stored entry's lines or removes an
   // entry: the index of entries' lines is built again if the load set it
@@ -29,16 +44,14 @@ class BulkLoad {
   // Builds what begin set aside; before the transaction's commit.
   Result<void> finish();
 
-  // After the commit: the log the pull went through is emptied now rather
-  // than at the next write.
-  void after_commit();
-
  private:
-  BulkLoad(db::Connection& conn, bool active) : conn_(&conn), active_(active), entry_lines_aside_(active) {}
+  BulkLoad(db::Connection& conn, bool active, bool journal)
+      : conn_(&conn), active_(active), entry_lines_aside_(false), rollback_journal_(journal) {}
 
   db::Connection* conn_;
   bool active_;
   bool entry_lines_aside_;
+  bool rollback_journal_;
 };
 
 }  // namespace bukira::commands

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -947,6 +948,36 @@ TEST(ApplyRemoteChanges, ABulkLoadRewritesAndRemovesEntriesWhole) {
   EXPECT_EQ(l.app.count("SELECT SUM(amount) FROM cash_flow_lines"), total);
   EXPECT_EQ(l.app.count("SELECT SUM(amount) FROM cash_flow_sums WHERE date = '2025-03-02'"), 77);
   EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1199);
+}
+
+// A bulk load writes the book through a rollback journal, or through the
+// log when another connection holds the book open; either way the book ends
+// whole, in the log's mode, with no journal left beside it.
+TEST(ApplyRemoteChanges, ABulkLoadLeavesTheBookInTheLogWhateverElseHoldsItOpen) {
+  for (const bool held_open : {false, true}) {
+    SCOPED_TRACE(held_open ? "another connection holds the book open" : "the book to itself");
+    Ledger l;
+    std::optional<TestApp> other;
+    if (held_open) {
+      other.emplace(TestApp::ExistingFolder{l.app.dir()});
+      EXPECT_GT(other->count("SELECT COUNT(*) FROM accounts"), 0);
+    }
+    Json records = Json::array();
+    for (int i = 1; i <= 1200; ++i) {
+      const std::string id = "pulled-" + std::to_string(i);
+      records.push_back(
+          record("journal_entry", id, "create", pulled_entry(l, id, i, "2025-03-01", "1-1000", "4-1000", i)));
+    }
+    EXPECT_EQ(apply(l, records, l.org)["applied"], 1200);
+    EXPECT_EQ(l.app.texts("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    EXPECT_FALSE(std::filesystem::exists(l.app.db_file().string() + "-journal"));
+    EXPECT_EQ(l.app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2);
+    if (other) EXPECT_EQ(other->count("SELECT COUNT(*) FROM journal_entries"), 1200);
+    // The next save goes through the log again.
+    l.create("Kertas", 10);
+    EXPECT_GT(std::filesystem::file_size(l.app.db_file().string() + "-wal"), 0u);
+  }
 }
 
 TEST(ApplyRemoteChanges, InputReadsBothFormsAndRefusesADefectBeforeAnyWrite) {
