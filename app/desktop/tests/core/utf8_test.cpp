@@ -28,7 +28,9 @@ TEST(Utf8Valid, AFaultyByteIsFoundWhereverItLies) {
       const std::string text = plain.substr(0, at) + c.bytes + plain.substr(at);
       EXPECT_EQ(is_valid_utf8(text), c.valid) << c.name << " at " << at;
       // Cut short just after the sequence's first byte: never valid.
-      if (c.bytes.size() > 1) EXPECT_FALSE(is_valid_utf8(plain.substr(0, at) + c.bytes.substr(0, 1))) << c.name;
+      if (c.bytes.size() > 1) {
+        EXPECT_FALSE(is_valid_utf8(plain.substr(0, at) + c.bytes.substr(0, 1))) << c.name;
+      }
     }
   }
   for (size_t length = 0; length <= plain.size(); ++length) EXPECT_TRUE(is_valid_utf8(plain.substr(0, length)));

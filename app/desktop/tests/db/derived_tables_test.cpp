@@ -63,7 +63,7 @@ struct RandomBook {
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   std::string date() {
-    char text[32];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", 2023 + pick(3), 1 + pick(12), 1 + pick(28));
     return text;
   }

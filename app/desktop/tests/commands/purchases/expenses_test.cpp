@@ -216,7 +216,9 @@ TEST(ListExpenses, SameListAsReadLineByLine) {
       e.lines.push_back({accounts[i], std::get<1>(lines[i]), std::get<2>(lines[i]), std::nullopt});
     auto posted_entry = ledger::post_entry(*db, e);
     ASSERT_TRUE(posted_entry);
-    if (!posted) ASSERT_TRUE(db->conn().execute("UPDATE journal_entries SET is_posted = 0 WHERE id = ?1", posted_entry->id));
+    if (!posted) {
+      ASSERT_TRUE(db->conn().execute("UPDATE journal_entries SET is_posted = 0 WHERE id = ?1", posted_entry->id));
+    }
     ASSERT_TRUE(tx->commit());
   };
   post("2025-03-11", {{"5-1000", 300, 0}, {"5-1003", 200, 0}, {"1-1000", 0, 250}, {"1-1000", 0, 250}}, "exp-a");
