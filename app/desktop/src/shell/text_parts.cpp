@@ -26,18 +26,22 @@ void make_room(std::deque<Held>& held) {
   while (held.size() >= kHeldTexts) held.pop_front();
 }
 
-// Asks for the whole pages of the room after `text`'s end to be mapped in
-// large pages when first written: a whole book's arguments are written once
-// into fresh memory, and mapping that in pages of 4 KiB, one fault each, costs
-// the window's thread many times what copying the text does.
+// Asks for the room after `text`'s end to be mapped in large pages when first
+// written: a whole book's arguments are written once into fresh memory, and
+// mapping that in pages of 4 KiB, one fault each, costs the window's thread
+// many times what copying the text does. Only for room of tens of megabytes,
+// which the allocator maps apart and gives back whole: smaller room lies in
+// the heap, where the advice would outlive the text.
 void prefer_large_pages(std::string& text) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kLargeRoom = std::size_t{32} << 20;
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  if (text.capacity() - text.size() < kLargeRoom) return;
   const auto room = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
   const std::uintptr_t begin = (room + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(text.data() + text.capacity()) & ~(kLargePage - 1);
   // Only advice: where the system gives no large pages the text is the same.
-  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
   (void)text;
 #endif

@@ -111,7 +111,7 @@ TEST(ArgumentParts, JoinInOrderOncePerText) {
   // The page tells the length in UTF-16 units, fewer than the bytes of
   // text that is not ASCII: the text grows past its room and stays whole.
   std::string many;
-  while (many.size() < (std::size_t{5} << 20)) many += "Kafé 🍜 €5 — ";
+  while (many.size() < (std::size_t{70} << 20)) many += "Kafé 🍜 €5 — ";
   const std::size_t units = many.size() / 2;
   const auto grown = arguments.add(0, std::string_view(many).substr(0, 7), units);
   for (std::size_t at = 7; at < many.size(); at += kPartBytes) {
