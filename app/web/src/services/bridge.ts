@@ -89,10 +89,10 @@ function partsHandler(): PartsHandler {
 export const PARTS_AHEAD = 4;
 
 // Sends a call whose arguments' text is too long for one message: the text
-// goes ahead in parts, the first telling the whole length so that the window
-// makes room once and answering the text's number, which the others and then
-// the call name. Messages reach the window in the order they are posted, so
-// the parts after the first are not each waited for.
+// goes ahead in parts. The first tells the whole length, so that the window
+// makes room once, and is answered with the text's number, which the other
+// parts and then the call name. Messages reach the window in the order they
+// are posted, so the other parts are not each waited for.
 async function postInParts(handler: BridgeHandler, cmd: string, argsText: string): Promise<string | HeldReply> {
   const parts = partsHandler();
   // Where the part beginning at `start` ends. A character outside the basic
@@ -109,7 +109,7 @@ async function postInParts(handler: BridgeHandler, cmd: string, argsText: string
     if (ahead >= PARTS_AHEAD) await posted[ahead - PARTS_AHEAD];
     const end = partEnd(start);
     const answer = parts.postMessage({ args: id, text: argsText.slice(start, end) });
-    // Awaited below with the rest; a refusal meanwhile is not left unheard.
+    // Awaited in turn below; a refusal that comes before then is not left unhandled.
     answer.catch(() => undefined);
     posted.push(answer);
     start = end;
