@@ -122,24 +122,34 @@ export async function waitForPage(driver, timeout = 20000) {
 
 // The source of a page function (cmd, argsText) => reply value that crosses
 // the bridge as services/bridge.ts does: arguments over a megabyte go ahead
-// in parts, the first telling the whole length; a reply the window holds is
-// fetched part by part (the next asked for before the one in hand is read),
-// an array's items read part by part, any other text joined and read once. A build without the parts handler gets every text
-// whole.
+// in parts, the first telling the whole length and the rest posted up to four
+// ahead of their answers; a reply the window holds is fetched part by part
+// (the next asked for before the one in hand is read), an array's items read
+// part by part, any other text joined and read once. A build without the
+// parts handler gets every text whole.
 export const PAGE_CALL = `async (cmd, argsText) => {
   const handlers = window.webkit.messageHandlers;
   const partLength = ${1 << 20};
+  const partsAhead = 4;
   let message = { cmd, args: argsText };
   if (argsText.length > partLength && handlers.bukiraParts) {
-    let id = 0;
-    for (let start = 0; start < argsText.length; ) {
-      let end = Math.min(start + partLength, argsText.length);
+    const partEnd = (start) => {
+      const end = Math.min(start + partLength, argsText.length);
       const last = argsText.charCodeAt(end - 1);
-      if (end < argsText.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
-      const text = argsText.slice(start, end);
-      id = await handlers.bukiraParts.postMessage(id === 0 ? { args: 0, text, length: argsText.length } : { args: id, text });
+      return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
+    };
+    let start = partEnd(0);
+    const id = await handlers.bukiraParts.postMessage({ args: 0, text: argsText.slice(0, start), length: argsText.length });
+    const posted = [];
+    for (let ahead = 0; start < argsText.length; ahead++) {
+      if (ahead >= partsAhead) await posted[ahead - partsAhead];
+      const end = partEnd(start);
+      const answer = handlers.bukiraParts.postMessage({ args: id, text: argsText.slice(start, end) });
+      answer.catch(() => undefined);
+      posted.push(answer);
       start = end;
     }
+    await Promise.all(posted);
     message = { cmd, argsParts: id };
   }
   const answer = await handlers.bukira.postMessage(message);

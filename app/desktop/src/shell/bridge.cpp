@@ -76,24 +76,54 @@ class PendingReply {
   JSCContext* context_;
 };
 
+// A text a message member held, as UTF-8 bytes owned here.
+struct TextBytes {
+  GBytes* bytes = nullptr;
+  TextBytes() = default;
+  TextBytes(const TextBytes&) = delete;
+  TextBytes& operator=(const TextBytes&) = delete;
+  ~TextBytes() {
+    if (bytes) g_bytes_unref(bytes);
+  }
+  std::string_view view() const {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    return data ? std::string_view(data, size) : std::string_view();
+  }
+};
+
+enum class Member { kText, kAbsent, kOther };
+
+// What a message's member is: a text (its bytes then in `text`), absent, or
+// anything else (the message too when it is no object).
+Member read_text_member(JSCValue* message, const char* name, TextBytes& text) {
+  if (!jsc_value_is_object(message)) return Member::kOther;
+  JSCValue* member = jsc_value_object_get_property(message, name);
+  Member kind = Member::kOther;
+  if (jsc_value_is_string(member)) {
+    text.bytes = jsc_value_to_string_as_bytes(member);
+    kind = Member::kText;
+  } else if (jsc_value_is_undefined(member)) {
+    kind = Member::kAbsent;
+  }
+  g_object_unref(member);
+  return kind;
+}
+
 // The text of a message's member: `absent` when the message has no such
 // member, nullopt when the message is no object or the member no text.
 std::optional<std::string> text_member(JSCValue* message, const char* name,
                                        std::optional<std::string> absent = std::nullopt) {
-  if (!jsc_value_is_object(message)) return std::nullopt;
-  JSCValue* member = jsc_value_object_get_property(message, name);
-  std::optional<std::string> text;
-  if (jsc_value_is_string(member)) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(member);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    text = std::string(data ? data : "", data ? size : 0);
-    g_bytes_unref(bytes);
-  } else if (jsc_value_is_undefined(member)) {
-    text = std::move(absent);
+  TextBytes text;
+  switch (read_text_member(message, name, text)) {
+    case Member::kText:
+      return std::string(text.view());
+    case Member::kAbsent:
+      return absent;
+    case Member::kOther:
+      break;
   }
-  g_object_unref(member);
-  return text;
+  return std::nullopt;
 }
 
 // The whole number a message's member holds, nullopt for anything else.
@@ -198,14 +228,15 @@ void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* re
     return;
   }
   auto id = number_member(message, "args");
-  auto text = text_member(message, "text");
-  if (!id || !text) {
+  // A part is appended from the bytes the page's string gave: no copy of its own.
+  TextBytes text;
+  if (!id || read_text_member(message, "text", text) != Member::kText) {
     webkit_script_message_reply_return_error_message(reply,
                                                      "invalid part message: expected {reply, part} or {args, text}");
     return;
   }
   const auto length = number_member(message, "length");
-  auto joined = argument_parts_.add(*id, *text, length ? static_cast<std::size_t>(*length) : 0);
+  auto joined = argument_parts_.add(*id, text.view(), length ? static_cast<std::size_t>(*length) : 0);
   if (!joined) {
     webkit_script_message_reply_return_error_message(reply, std::string(kUnknownArgumentParts).c_str());
     return;

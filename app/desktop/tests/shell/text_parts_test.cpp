@@ -108,6 +108,16 @@ TEST(ArgumentParts, JoinInOrderOncePerText) {
   const auto ahead = arguments.add(0, "[1,", 5);
   EXPECT_EQ(arguments.add(*ahead, "2]"), ahead);
   EXPECT_EQ(arguments.take(*ahead), "[1,2]");
+  // The page tells the length in UTF-16 units, fewer than the bytes of
+  // text that is not ASCII: the text grows past its room and stays whole.
+  std::string many;
+  while (many.size() < (std::size_t{70} << 20)) many += "Kafé 🍜 €5 — ";
+  const std::size_t units = many.size() / 2;
+  const auto grown = arguments.add(0, std::string_view(many).substr(0, 7), units);
+  for (std::size_t at = 7; at < many.size(); at += kPartBytes) {
+    EXPECT_EQ(arguments.add(*grown, std::string_view(many).substr(at, kPartBytes)), grown);
+  }
+  EXPECT_EQ(arguments.take(*grown), many);
   const auto huge = arguments.add(0, "{", std::size_t{1} << 62);
   EXPECT_EQ(arguments.add(*huge, "}"), huge);
   EXPECT_EQ(arguments.take(*huge), "{}");

@@ -1,7 +1,7 @@
 import { waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, sendStartupCalls } from '../test/bridgeFake';
-import { invoke, PART_LENGTH, type CallMessage } from './bridge';
+import { invoke, PART_LENGTH, PARTS_AHEAD, type CallMessage } from './bridge';
 
 afterEach(() => {
   delete window.webkit;
@@ -170,6 +170,58 @@ describe('texts that cross in parts', () => {
       undefined,
       undefined,
     ]);
+  });
+
+  // A window that answers each argument part a moment after it came (or
+  // refuses the part `refused` with `refusal`), joins them as the shell does,
+  // and counts the parts the page has posted that it has not yet answered.
+  function slowWindow(refused?: number, refusal?: string) {
+    let text = '';
+    let unanswered = 0;
+    const seen = { parts: 0, mostUnanswered: 0, calls: [] as CallMessage[], args: [] as string[] };
+    window.webkit = {
+      messageHandlers: {
+        bukira: {
+          postMessage: async (message) => {
+            seen.calls.push(message);
+            if ('argsParts' in message) seen.args.push(text);
+            return 'null';
+          },
+        },
+        bukiraParts: {
+          postMessage: (message) => {
+            const part = seen.parts++;
+            seen.mostUnanswered = Math.max(seen.mostUnanswered, ++unanswered);
+            return new Promise((resolve, reject) =>
+              setTimeout(() => {
+                unanswered--;
+                if (part === refused) return reject(new Error(refusal));
+                if ('text' in message) text += message.text;
+                resolve(1);
+              }, 1),
+            );
+          },
+        },
+      },
+    };
+    return seen;
+  }
+
+  it('posts the parts after the first a few ahead of their answers, joined in order', async () => {
+    const memo = Array.from({ length: PARTS_AHEAD + 3 }, (_, i) => String.fromCharCode(97 + i).repeat(PART_LENGTH)).join('');
+    const seen = slowWindow();
+    await expect(invoke('apply_remote_changes', { memo })).resolves.toBeNull();
+    expect(seen.args).toEqual([JSON.stringify({ memo })]);
+    expect(seen.mostUnanswered).toBe(PARTS_AHEAD);
+  });
+
+  it('rejects with the refusal of a part as the window wrote it, and makes no call', async () => {
+    const memo = 'd'.repeat((PARTS_AHEAD + 4) * PART_LENGTH);
+    const seen = slowWindow(2, 'Bagian argumen tidak dikenal atau sudah dipakai.');
+    await expect(invoke('apply_remote_changes', { memo })).rejects.toBe('Bagian argumen tidak dikenal atau sudah dipakai.');
+    expect(seen.calls).toEqual([]);
+    // Once the refusal is known no further part leaves.
+    expect(seen.parts).toBeLessThanOrEqual(2 + PARTS_AHEAD + 1);
   });
 
   it('sends arguments up to the part length in the call itself', async () => {

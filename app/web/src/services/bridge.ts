@@ -5,7 +5,8 @@
 // crosses as fast as a string is copied. A text over about a megabyte crosses
 // in parts, each its own small message, so that the window answers other
 // calls between them: a large reply comes as its number and count of parts,
-// fetched here; large arguments go ahead of their call. A large array (a
+// fetched here; large arguments go ahead of their call, the page cutting the
+// next part while the window reads the one before. A large array (a
 // whole book's records) comes cut between its items and each part is read as
 // it arrives, so the page never builds and reads the whole text at once;
 // any other large reply is joined and read once.
@@ -82,21 +83,38 @@ function partsHandler(): PartsHandler {
   return parts;
 }
 
+// How many parts of arguments may be posted and not yet answered: the page
+// cuts and posts the next while the window reads one, yet any other call,
+// posted meanwhile, waits behind no more than these.
+export const PARTS_AHEAD = 4;
+
 // Sends a call whose arguments' text is too long for one message: the text
-// goes ahead in parts, the first telling the whole length so that the window
-// makes room once, and the call names them.
+// goes ahead in parts. The first tells the whole length, so that the window
+// makes room once, and is answered with the text's number, which the other
+// parts and then the call name. Messages reach the window in the order they
+// are posted, so the other parts are not each waited for.
 async function postInParts(handler: BridgeHandler, cmd: string, argsText: string): Promise<string | HeldReply> {
   const parts = partsHandler();
-  let id = 0;
-  for (let start = 0; start < argsText.length; ) {
-    let end = Math.min(start + PART_LENGTH, argsText.length);
-    // A character outside the basic plane stays whole: its two halves alone are no text.
+  // Where the part beginning at `start` ends. A character outside the basic
+  // plane stays whole: its two halves alone are no text.
+  const partEnd = (start: number) => {
+    const end = Math.min(start + PART_LENGTH, argsText.length);
     const last = argsText.charCodeAt(end - 1);
-    if (end < argsText.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
-    const text = argsText.slice(start, end);
-    id = (await parts.postMessage(id === 0 ? { args: 0, text, length: argsText.length } : { args: id, text })) as number;
+    return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
+  };
+  let start = partEnd(0);
+  const id = (await parts.postMessage({ args: 0, text: argsText.slice(0, start), length: argsText.length })) as number;
+  const posted: Promise<unknown>[] = [];
+  for (let ahead = 0; start < argsText.length; ahead++) {
+    if (ahead >= PARTS_AHEAD) await posted[ahead - PARTS_AHEAD];
+    const end = partEnd(start);
+    const answer = parts.postMessage({ args: id, text: argsText.slice(start, end) });
+    // Awaited in turn below; a refusal that comes before then is not left unhandled.
+    answer.catch(() => undefined);
+    posted.push(answer);
     start = end;
   }
+  await Promise.all(posted);
   return handler.postMessage({ cmd, argsParts: id });
 }
 
