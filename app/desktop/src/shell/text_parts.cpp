@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "reply/json.h"
 
 namespace bukira::shell {
@@ -26,27 +22,6 @@ Held* find(std::deque<Held>& held, std::uint64_t id) {
 template <typename Held>
 void make_room(std::deque<Held>& held) {
   while (held.size() >= kHeldTexts) held.pop_front();
-}
-
-// Asks for the room after `text`'s end to be mapped in large pages when first
-// written: a whole book's arguments are written once into fresh memory, and
-// mapping that in pages of 4 KiB, one fault each, costs the window's thread
-// many times what copying the text does. Only for room of tens of megabytes,
-// which the allocator maps apart and gives back whole: smaller room lies in
-// the heap, where the advice would outlive the text.
-void prefer_large_pages(std::string& text) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kLargeRoom = std::size_t{32} << 20;
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  if (text.capacity() - text.size() < kLargeRoom) return;
-  const auto room = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
-  const std::uintptr_t begin = (room + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(text.data() + text.capacity()) & ~(kLargePage - 1);
-  // Only advice: where the system gives no large pages the text is the same.
-  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)text;
-#endif
 }
 
 }  // namespace
@@ -101,7 +76,6 @@ std::optional<std::uint64_t> ArgumentParts::add(std::uint64_t id, std::string_vi
     make_room(texts_);
     std::string text;
     text.reserve(std::min(std::max(length, part.size()), kMostArgumentBytesAhead));
-    prefer_large_pages(text);
     text.append(part);
     texts_.push_back({++last_id_, std::move(text)});
     return last_id_;

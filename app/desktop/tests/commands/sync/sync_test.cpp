@@ -973,7 +973,9 @@ TEST(ApplyRemoteChanges, ABulkLoadLeavesTheBookInTheLogWhateverElseHoldsItOpen) 
     EXPECT_FALSE(std::filesystem::exists(l.app.db_file().string() + "-journal"));
     EXPECT_EQ(l.app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2);
-    if (other) EXPECT_EQ(other->count("SELECT COUNT(*) FROM journal_entries"), 1200);
+    if (other) {
+      EXPECT_EQ(other->count("SELECT COUNT(*) FROM journal_entries"), 1200);
+    }
     // The next save goes through the log again.
     l.create("Kertas", 10);
     EXPECT_GT(std::filesystem::file_size(l.app.db_file().string() + "-wal"), 0u);
