@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -239,25 +240,31 @@ Shape shape_of(std::string_view text, int limit) {
   return shape;
 }
 
-// The array's items read run by run, each run on a thread of its own; nullopt
-// when a run is not JSON, for the parser to refuse the whole text.
+// The array's items read run by run, each run on a thread of its own (here,
+// when the system gives no more threads); nullopt when a run is not JSON, for
+// the parser to refuse the whole text.
 std::optional<Json> read_runs(const std::vector<std::string_view>& runs) {
   std::vector<std::optional<Json>> values(runs.size());
+  const auto read = [&values, &runs](std::size_t r) {
+    std::string run;
+    run.reserve(runs[r].size() + 2);
+    run += '[';
+    run += runs[r];
+    run += ']';
+    try {
+      values[r] = Json::parse(run);
+    } catch (const std::exception&) {
+    }
+  };
   {
     std::vector<std::jthread> readers;
     readers.reserve(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) {
-      readers.emplace_back([&values, &runs, r] {
-        std::string run;
-        run.reserve(runs[r].size() + 2);
-        run += '[';
-        run += runs[r];
-        run += ']';
-        try {
-          values[r] = Json::parse(run);
-        } catch (const std::exception&) {
-        }
-      });
+      try {
+        readers.emplace_back(read, r);
+      } catch (const std::system_error&) {
+        read(r);
+      }
     }
   }
   std::size_t count = 0;
