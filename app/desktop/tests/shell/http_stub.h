@@ -97,16 +97,21 @@ class HttpStub {
   }
 
   // A loopback address on which nothing listens (the connection is refused).
+  // Its port stays bound, never listened on, for the rest of the test
+  // program: a port let go could be taken by another test's stub running
+  // beside this one, which would then answer.
   static std::string unreachable_url() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    static const std::string url = [] {
+      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      socklen_t len = sizeof addr;
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+      return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    }();
+    return url;
   }
 
  private:
