@@ -215,7 +215,12 @@ async function measureBuild(build, book, organization, url, cloud) {
       // Received and read as the first sign-in does, before the call.
       await inPage(fresh.driver, `window.__benchBook = await (await fetch(arguments[0])).json(); return window.__benchBook.length;`, url);
       figures.pull.push(
-        await inPage(fresh.driver, `return window.__benchMeasure('apply_remote_changes', { input: { entities: window.__benchBook } });`),
+        // The arguments as the page's sync sends them: the records, then the organisation.
+        await inPage(
+          fresh.driver,
+          `return window.__benchMeasure('apply_remote_changes', { input: { entities: window.__benchBook, organization_id: arguments[0] } });`,
+          id,
+        ),
       );
     } finally {
       await fresh.stop();

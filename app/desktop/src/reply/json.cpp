@@ -281,9 +281,23 @@ std::optional<Json> read_runs(const std::vector<std::string_view>& runs) {
   return items;
 }
 
+// The value `where` holds, or a value inside it, that is binary: a reading of
+// JSON text makes none, so it marks a place.
+Json* find_binary(Json& where) {
+  if (where.is_binary()) return &where;
+  if (!where.is_structured()) return nullptr;
+  for (auto& inner : where) {
+    if (Json* found = find_binary(inner)) return found;
+  }
+  return nullptr;
+}
+
 // The text read with its largest array's items read apart: the text around
-// the array, with the array left empty, is read and the items put in its
-// place (the array is the `ordinal`th to open, there as in the whole text).
+// the array, with the array left empty, is read with a mark in the array's
+// place (it is the `ordinal`th to open, there as in the whole text), and the
+// items are put where the mark is once all is read. Putting them in as the
+// array closes would let them be copied whole when the object holding them
+// grows by a member after it.
 std::optional<Json> read_in_runs(std::string_view text, const Shape& shape, std::size_t run_bytes) {
   const std::string_view inside = text.substr(shape.begin + 1, shape.end - shape.begin - 1);
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
@@ -299,15 +313,19 @@ std::optional<Json> read_in_runs(std::string_view text, const Shape& shape, std:
   around.append(text.substr(shape.end));
   std::size_t arrays = 0;
   std::vector<bool> is_it;
-  return Json::parse(around, [&](int, Json::parse_event_t event, Json& parsed) {
+  Json value = Json::parse(around, [&](int, Json::parse_event_t event, Json& parsed) {
     if (event == Json::parse_event_t::array_start) {
       is_it.push_back(arrays++ == shape.ordinal);
     } else if (event == Json::parse_event_t::array_end) {
-      if (is_it.back()) parsed = std::move(*items);
+      if (is_it.back()) parsed = Json::binary({});
       is_it.pop_back();
     }
     return true;
   });
+  // A later member of the same name may have taken the array's place, as it
+  // would in the whole text's reading; then the items are not in the value.
+  if (Json* place = find_binary(value)) *place = std::move(*items);
+  return value;
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ TEST(ParseJson, ALargeArrayReadInRunsGivesTheValueOfThePlainReading) {
       // Among other arrays before, after and around it, as a pull's arguments hold it.
       R"({"before":[[1],[2,[3]]],"input":{"entities":)" + book + R"(,"organization_id":"o","after":[4,[5]]}})",
       R"([[0],)" + book + R"(,[6]])",
+      // A later member of the same name takes the array's place, or the array takes an earlier one's.
+      R"({"entities":)" + book + R"(,"entities":[7],"n":1})",
+      R"({"entities":[7],"entities":)" + book + R"(,"n":1})",
       "[" + std::string(200, ' ') + R"("x", 1, 2.5, -0, 1e3, "]", "\"", {"k": [1, 2]}, [[[]]] ])",
   };
   for (const auto& text : texts) {
