@@ -124,7 +124,7 @@ export async function waitForPage(driver, timeout = 20000) {
 // the bridge as services/bridge.ts does: arguments over a megabyte go ahead
 // in parts, the first telling the whole length and the rest posted up to four
 // ahead of their answers; a reply the window holds is fetched part by part
-// (the next asked for before the one in hand is read), an array's items read
+// (up to four asked for ahead of the one in hand), an array's items read
 // part by part, any other text joined and read once. A build without the
 // parts handler gets every text whole.
 export const PAGE_CALL = `async (cmd, argsText) => {
@@ -154,13 +154,19 @@ export const PAGE_CALL = `async (cmd, argsText) => {
   }
   const answer = await handlers.bukira.postMessage(message);
   if (typeof answer === 'string') return JSON.parse(answer);
-  const part = (index) => handlers.bukiraParts.postMessage({ reply: answer.reply, part: index });
+  const asked = [];
+  const ask = (index) => {
+    if (index >= answer.parts) return;
+    const text = handlers.bukiraParts.postMessage({ reply: answer.reply, part: index });
+    text.catch(() => undefined);
+    asked.push(text);
+  };
+  for (let index = 0; index < partsAhead; index++) ask(index);
   const texts = [];
   const items = [];
-  let next = part(0);
   for (let index = 0; index < answer.parts; index++) {
-    const text = await next;
-    if (index + 1 < answer.parts) next = part(index + 1);
+    const text = await asked[index];
+    ask(index + partsAhead);
     if (!answer.items) texts.push(text);
     else for (const item of JSON.parse('[' + text + ']')) items.push(item);
   }

@@ -224,6 +224,36 @@ describe('texts that cross in parts', () => {
     expect(seen.parts).toBeLessThanOrEqual(2 + PARTS_AHEAD + 1);
   });
 
+  it('asks for a held reply\'s parts a few ahead of the one it reads, and reads them in order', async () => {
+    const parts = Array.from({ length: PARTS_AHEAD + 5 }, (_, p) => `{"n":${2 * p}},{"n":${2 * p + 1}}`);
+    let unanswered = 0;
+    let mostUnanswered = 0;
+    const asked: number[] = [];
+    window.webkit = {
+      messageHandlers: {
+        bukira: { postMessage: async () => ({ reply: 3, parts: parts.length, items: true }) },
+        bukiraParts: {
+          postMessage: (message) => {
+            const { part } = message as { reply: number; part: number };
+            asked.push(part);
+            mostUnanswered = Math.max(mostUnanswered, ++unanswered);
+            // Later parts answer sooner: the page still reads them in order.
+            return new Promise((resolve) =>
+              setTimeout(() => {
+                unanswered--;
+                resolve(parts[part]);
+              }, parts.length - part),
+            );
+          },
+        },
+      },
+    };
+    const value = await invoke<{ n: number }[]>('export_all_for_sync');
+    expect(value.map((item) => item.n)).toEqual(Array.from({ length: 2 * parts.length }, (_, i) => i));
+    expect(asked).toEqual(parts.map((_, p) => p));
+    expect(mostUnanswered).toBe(PARTS_AHEAD);
+  });
+
   it('sends arguments up to the part length in the call itself', async () => {
     const memo = 'c'.repeat(PART_LENGTH - '{"memo":""}'.length);
     const { sentArgs, partMessages } = windowWithParts('null', 1000);

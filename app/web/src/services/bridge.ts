@@ -83,9 +83,9 @@ function partsHandler(): PartsHandler {
   return parts;
 }
 
-// How many parts of arguments may be posted and not yet answered: the page
-// cuts and posts the next while the window reads one, yet any other call,
-// posted meanwhile, waits behind no more than these.
+// How many parts (of arguments, or asked for of a reply) may be posted and not
+// yet answered: the window works on the next while the page is busy with one,
+// yet any other call, posted meanwhile, waits behind no more than these.
 export const PARTS_AHEAD = 4;
 
 // Sends a call whose arguments' text is too long for one message: the text
@@ -119,18 +119,26 @@ async function postInParts(handler: BridgeHandler, cmd: string, argsText: string
 }
 
 // The reply's value: read from its text as it came, from its items part by
-// part, or from its parts joined. The next part is asked for before the one
-// in hand is read, so the window prepares it meanwhile.
+// part, or from its parts joined. The parts are asked for up to PARTS_AHEAD
+// ahead of the one in hand, so the window prepares and sends them while the
+// page reads.
 async function replyValue(answer: string | HeldReply): Promise<unknown> {
   if (typeof answer === 'string') return JSON.parse(answer);
   const parts = partsHandler();
-  const fetchPart = (part: number) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>;
+  const asked: Promise<string>[] = [];
+  const ask = (part: number) => {
+    if (part >= answer.parts) return;
+    const text = parts.postMessage({ reply: answer.reply, part }) as Promise<string>;
+    // Awaited in turn below; a refusal that comes before then is not left unhandled.
+    text.catch(() => undefined);
+    asked.push(text);
+  };
+  for (let part = 0; part < PARTS_AHEAD; part++) ask(part);
   const texts: string[] = [];
   const items: unknown[] = [];
-  let next = fetchPart(0);
   for (let part = 0; part < answer.parts; part++) {
-    const text = await next;
-    if (part + 1 < answer.parts) next = fetchPart(part + 1);
+    const text = await asked[part];
+    ask(part + PARTS_AHEAD);
     if (!answer.items) texts.push(text);
     else for (const item of JSON.parse(`[${text}]`) as unknown[]) items.push(item);
   }
