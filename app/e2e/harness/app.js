@@ -131,6 +131,20 @@ export const PAGE_CALL = `async (cmd, argsText) => {
   const handlers = window.webkit.messageHandlers;
   const partLength = ${1 << 20};
   const partsAhead = 4;
+  const postAhead = async (count, post, take = () => undefined) => {
+    const posted = [];
+    const postNext = () => {
+      if (posted.length >= count) return;
+      const answer = post(posted.length);
+      answer.catch(() => undefined);
+      posted.push(answer);
+    };
+    for (let part = 0; part < partsAhead; part++) postNext();
+    for (let part = 0; part < count; part++) {
+      take(await posted[part]);
+      postNext();
+    }
+  };
   let message = { cmd, args: argsText };
   if (argsText.length > partLength && handlers.bukiraParts) {
     const partEnd = (start) => {
@@ -138,38 +152,27 @@ export const PAGE_CALL = `async (cmd, argsText) => {
       const last = argsText.charCodeAt(end - 1);
       return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
     };
-    let start = partEnd(0);
-    const id = await handlers.bukiraParts.postMessage({ args: 0, text: argsText.slice(0, start), length: argsText.length });
-    const posted = [];
-    for (let ahead = 0; start < argsText.length; ahead++) {
-      if (ahead >= partsAhead) await posted[ahead - partsAhead];
-      const end = partEnd(start);
-      const answer = handlers.bukiraParts.postMessage({ args: id, text: argsText.slice(start, end) });
-      answer.catch(() => undefined);
-      posted.push(answer);
-      start = end;
-    }
-    await Promise.all(posted);
+    const first = partEnd(0);
+    const id = await handlers.bukiraParts.postMessage({ args: 0, text: argsText.slice(0, first), length: argsText.length });
+    const starts = [];
+    for (let start = first; start < argsText.length; start = partEnd(start)) starts.push(start);
+    await postAhead(starts.length, (part) =>
+      handlers.bukiraParts.postMessage({ args: id, text: argsText.slice(starts[part], partEnd(starts[part])) }),
+    );
     message = { cmd, argsParts: id };
   }
   const answer = await handlers.bukira.postMessage(message);
   if (typeof answer === 'string') return JSON.parse(answer);
-  const asked = [];
-  const ask = (index) => {
-    if (index >= answer.parts) return;
-    const text = handlers.bukiraParts.postMessage({ reply: answer.reply, part: index });
-    text.catch(() => undefined);
-    asked.push(text);
-  };
-  for (let index = 0; index < partsAhead; index++) ask(index);
   const texts = [];
   const items = [];
-  for (let index = 0; index < answer.parts; index++) {
-    const text = await asked[index];
-    ask(index + partsAhead);
-    if (!answer.items) texts.push(text);
-    else for (const item of JSON.parse('[' + text + ']')) items.push(item);
-  }
+  await postAhead(
+    answer.parts,
+    (part) => handlers.bukiraParts.postMessage({ reply: answer.reply, part }),
+    (text) => {
+      if (!answer.items) texts.push(text);
+      else for (const item of JSON.parse('[' + text + ']')) items.push(item);
+    },
+  );
   return answer.items ? items : JSON.parse(texts.join(''));
 }`;
 

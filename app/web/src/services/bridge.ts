@@ -88,6 +88,30 @@ function partsHandler(): PartsHandler {
 // yet any other call, posted meanwhile, waits behind no more than these.
 export const PARTS_AHEAD = 4;
 
+// Posts `count` messages in order, `post(part)` making the part-th, with no
+// more than PARTS_AHEAD posted and unanswered, and hands their answers to
+// `take` in order. The first refusal, in that order, rejects, and no message
+// is posted after it.
+async function postAhead<T>(
+  count: number,
+  post: (part: number) => Promise<T>,
+  take: (answer: T) => void = () => undefined,
+): Promise<void> {
+  const posted: Promise<T>[] = [];
+  const postNext = () => {
+    if (posted.length >= count) return;
+    const answer = post(posted.length);
+    // Awaited in turn below; a refusal that comes before then is not left unhandled.
+    answer.catch(() => undefined);
+    posted.push(answer);
+  };
+  for (let part = 0; part < PARTS_AHEAD; part++) postNext();
+  for (let part = 0; part < count; part++) {
+    take(await posted[part]);
+    postNext();
+  }
+}
+
 // Sends a call whose arguments' text is too long for one message: the text
 // goes ahead in parts. The first tells the whole length, so that the window
 // makes room once, and is answered with the text's number, which the other
@@ -102,46 +126,32 @@ async function postInParts(handler: BridgeHandler, cmd: string, argsText: string
     const last = argsText.charCodeAt(end - 1);
     return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
   };
-  let start = partEnd(0);
-  const id = (await parts.postMessage({ args: 0, text: argsText.slice(0, start), length: argsText.length })) as number;
-  const posted: Promise<unknown>[] = [];
-  for (let ahead = 0; start < argsText.length; ahead++) {
-    if (ahead >= PARTS_AHEAD) await posted[ahead - PARTS_AHEAD];
-    const end = partEnd(start);
-    const answer = parts.postMessage({ args: id, text: argsText.slice(start, end) });
-    // Awaited in turn below; a refusal that comes before then is not left unhandled.
-    answer.catch(() => undefined);
-    posted.push(answer);
-    start = end;
-  }
-  await Promise.all(posted);
+  const first = partEnd(0);
+  const id = (await parts.postMessage({ args: 0, text: argsText.slice(0, first), length: argsText.length })) as number;
+  const starts: number[] = [];
+  for (let start = first; start < argsText.length; start = partEnd(start)) starts.push(start);
+  await postAhead(starts.length, (part) =>
+    parts.postMessage({ args: id, text: argsText.slice(starts[part], partEnd(starts[part])) }),
+  );
   return handler.postMessage({ cmd, argsParts: id });
 }
 
 // The reply's value: read from its text as it came, from its items part by
-// part, or from its parts joined. The parts are asked for up to PARTS_AHEAD
-// ahead of the one in hand, so the window prepares and sends them while the
-// page reads.
+// part, or from its parts joined. The parts are asked for a few ahead of the
+// one in hand, so the window prepares and sends them while the page reads.
 async function replyValue(answer: string | HeldReply): Promise<unknown> {
   if (typeof answer === 'string') return JSON.parse(answer);
   const parts = partsHandler();
-  const asked: Promise<string>[] = [];
-  const ask = (part: number) => {
-    if (part >= answer.parts) return;
-    const text = parts.postMessage({ reply: answer.reply, part }) as Promise<string>;
-    // Awaited in turn below; a refusal that comes before then is not left unhandled.
-    text.catch(() => undefined);
-    asked.push(text);
-  };
-  for (let part = 0; part < PARTS_AHEAD; part++) ask(part);
   const texts: string[] = [];
   const items: unknown[] = [];
-  for (let part = 0; part < answer.parts; part++) {
-    const text = await asked[part];
-    ask(part + PARTS_AHEAD);
-    if (!answer.items) texts.push(text);
-    else for (const item of JSON.parse(`[${text}]`) as unknown[]) items.push(item);
-  }
+  await postAhead(
+    answer.parts,
+    (part) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>,
+    (text) => {
+      if (!answer.items) texts.push(text);
+      else for (const item of JSON.parse(`[${text}]`) as unknown[]) items.push(item);
+    },
+  );
   return answer.items ? items : JSON.parse(texts.join(''));
 }
 
