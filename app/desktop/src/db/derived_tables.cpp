@@ -1,8 +1,13 @@
 #include "db/derived_tables.h"
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "db/cash_flow_rules.h"
 
 namespace bukira::db {
 
@@ -213,14 +218,44 @@ END;
 //
 // Any change to an entry's lines, its date, description or posting flag, or to an
 // account's code or existence, decides the entries it touches again (the
-// kept lines of the entry taken out, the new ones put in); the rule itself is
-// written once, in cash_flow_decisions.
+// kept lines of the entry taken out, the new ones put in); the decision is
+// written once, in cash_flow_decisions, from the statement's own table of
+// codes (db/cash_flow_rules.h).
 
-// Outflows whose counterpart's code one of these rules names; the others
-// carry their entry's description.
-const char* const kNamedOutflow =
-    "(substr(COALESCE(x.code, ''), 1, 3) IN ('1-6', '1-7', '2-2', '2-1', '1-4', '5-2', '2-3') OR "
-    "substr(COALESCE(x.code, ''), 1, 2) IN ('3-', '5-', '6-'))";
+// The prefixes go into the statement as quoted text.
+constexpr bool plain_prefixes() {
+  for (const auto& rule : kCashFlowRules) {
+    for (auto prefix : rule.prefixes) {
+      for (char c : prefix) {
+        if (!(c == '-' || (c >= '0' && c <= '9'))) return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(plain_prefixes(), "a cash-flow prefix holds only digits and hyphens");
+
+// Outflows whose counterpart's code a rule of the statement names (x.code,
+// absent when the entry has no other line), as a condition: the prefixes of
+// each length in one list, the longest first. The others carry their
+// entry's description.
+std::string named_outflow() {
+  std::map<size_t, std::vector<std::string_view>, std::greater<>> by_length;
+  for (const auto& rule : kCashFlowRules) {
+    if (rule.outflow.empty()) continue;
+    for (auto prefix : rule.prefixes) {
+      if (!prefix.empty()) by_length[prefix.size()].push_back(prefix);
+    }
+  }
+  std::string sql;
+  for (const auto& [length, prefixes] : by_length) {
+    sql += sql.empty() ? "(" : " OR ";
+    sql += "substr(COALESCE(x.code, ''), 1, " + std::to_string(length) + ") IN (";
+    for (size_t i = 0; i < prefixes.size(); ++i) sql += (i == 0 ? "'" : ", '") + std::string(prefixes[i]) + "'";
+    sql += ")";
+  }
+  return sql + ")";
+}
 
 // The kept cash lines of the posted entries `entries` (a condition on `je`),
 // as the columns of cash_flow_lines. `gone` names a line to decide without
@@ -228,7 +263,7 @@ const char* const kNamedOutflow =
 std::string cash_flow_decisions(const std::string& entries, const std::string& gone = "") {
   const std::string without = gone.empty() ? "" : " AND l2.id IS NOT " + gone;
   const std::string cash_without = gone.empty() ? "" : " AND cl.id IS NOT " + gone;
-  const std::string described = std::string("(x.amount < 0 AND NOT ") + kNamedOutflow + ")";
+  const std::string described = "(x.amount < 0 AND NOT " + named_outflow() + ")";
   // OFFSET keeps the inner query from being merged into the outer one, which
   // would run the counterpart's subquery once for every use of its value.
   return "SELECT x.entry_id, x.line_row, x.account_id, x.date, x.amount < 0, CASE WHEN " + described +
@@ -424,16 +459,31 @@ Result<void> create_triggers(Connection& conn) {
   return {};
 }
 
+// The triggers of `triggers` that keep the cash-flow lines.
+std::set<std::string> cash_flow_part(const std::set<std::string>& triggers) {
+  std::set<std::string> part;
+  for (const auto& text : triggers) {
+    if (text.starts_with("CREATE TRIGGER cash_flow_")) part.insert(text);
+  }
+  return part;
+}
+
 // Puts the triggers of this version in place of whatever the file holds: the
 // engine keeps each trigger's text without IF NOT EXISTS, so a file whose
-// triggers read exactly as this version's is left untouched.
-Result<void> renew_triggers(Connection& conn) {
+// triggers read exactly as this version's is left untouched. The cash-flow
+// triggers carry the rule that decides a cash line, so kept decisions
+// (`decided`) made under other triggers are made again.
+Result<void> renew_triggers(Connection& conn, bool decided) {
   std::set<std::string> wanted;
   const std::string create = kCreate;
   for (auto statement : trigger_statements()) wanted.insert("CREATE TRIGGER " + statement.substr(create.size()));
   BUKIRA_TRY_ASSIGN(auto stored, stored_triggers(conn));
   if (stored == wanted) return {};
   BUKIRA_TRY(pause_derived_tables(conn));
+  if (decided && cash_flow_part(stored) != cash_flow_part(wanted)) {
+    BUKIRA_TRY(conn.execute_batch("DELETE FROM cash_flow_lines;"));
+    BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
+  }
   return create_triggers(conn);
 }
 
@@ -456,7 +506,7 @@ Result<void> init_derived_tables(Connection& conn) {
   if (!month_totals) BUKIRA_TRY(conn.execute_batch(kMonthTotalsFill));
   if (!entry_counts) BUKIRA_TRY(conn.execute_batch(kEntryCountsFill));
   if (!cash_flows) BUKIRA_TRY(conn.execute_batch(cash_flow_fill()));
-  return renew_triggers(conn);
+  return renew_triggers(conn, cash_flows);
 }
 
 Result<void> pause_derived_tables(Connection& conn) {

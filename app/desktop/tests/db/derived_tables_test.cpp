@@ -667,5 +667,50 @@ TEST(DerivedTables, TriggersOfAnEarlierVersionAreReplacedAtStartUp) {
   std::filesystem::remove_all(dir);
 }
 
+// The cash-flow triggers carry the rule that decides a cash line: a file
+// whose lines were decided under other triggers (an earlier table of codes)
+// has them decided again at the next start, and a file decided under this
+// version's triggers keeps its decisions.
+TEST(DerivedTables, CashLinesDecidedUnderEarlierTriggersAreDecidedAgainAtStartUp) {
+  auto dir = testing::make_temp_dir();
+  {
+    TestApp app(TestApp::ExistingFolder{dir});
+    const std::string org = app.create_org();
+    std::map<std::string, std::string> account;
+    for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
+      account[a["code"].get<std::string>()] = a["id"].get<std::string>();
+    }
+    for (const char* code : {"5-1001", "2-1000", "1-2000"}) {
+      app.ok("create_journal_entry",
+             {{"input",
+               {{"organization_id", org},
+                {"date", "2025-01-10"},
+                {"description", std::string("Bayar ") + code},
+                {"lines",
+                 {{{"account_id", account[code]}, {"debit_amount", 100}, {"credit_amount", 0}},
+                  {{"account_id", account["1-1000"]}, {"debit_amount", 0}, {"credit_amount", 100}}}}}}});
+    }
+    expect_cash_flows_match(app);
+    // As a table that named no outflow would have kept them: every one by its description.
+    auto db = app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch(
+        "UPDATE cash_flow_lines SET counterpart_id = '', description = (SELECT description FROM journal_entries WHERE "
+        "id = entry_id); DELETE FROM cash_flow_sums; INSERT INTO cash_flow_sums SELECT account_id, date, outflow, "
+        "counterpart_id, description, SUM(amount), COUNT(*), MIN(line_row) FROM cash_flow_lines GROUP BY 1, 2, 3, 4, "
+        "5; DROP TRIGGER cash_flow_line_insert; CREATE TRIGGER cash_flow_line_insert AFTER INSERT ON journal_lines "
+        "BEGIN SELECT 1; END;"));
+  }
+  {
+    TestApp reopened(TestApp::ExistingFolder{dir});
+    EXPECT_EQ(reopened.count("SELECT COUNT(*) FROM cash_flow_lines WHERE description = ''"), 2);
+    expect_cash_flows_match(reopened);
+    auto db = reopened.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch("UPDATE cash_flow_lines SET description = 'Dibiarkan'"));
+  }
+  TestApp again(TestApp::ExistingFolder{dir});
+  EXPECT_EQ(again.count("SELECT COUNT(*) FROM cash_flow_lines WHERE description = 'Dibiarkan'"), 3);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace bukira

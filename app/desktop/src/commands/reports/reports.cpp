@@ -12,6 +12,7 @@
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "db/account_codes.h"
+#include "db/cash_flow_rules.h"
 #include "db/chart.h"
 
 namespace bukira::commands {
@@ -194,38 +195,16 @@ class CashFlowLines {
   std::unordered_map<std::string_view, size_t> line_of_;
 };
 
-bool begins_with_any(const std::optional<std::string>& code, std::initializer_list<std::string_view> prefixes) {
-  if (!code) return false;
-  for (auto prefix : prefixes) {
-    if (code->starts_with(prefix)) return true;
-  }
-  return false;
-}
-
 // The section and label of a cash line by the code its counterpart has now
-// (none when its entry has no other line): the code's beginning decides the
-// section, then the direction of the cash the label. An outflow no rule
-// names carries its entry's description.
-std::pair<CashSection, std::string> cash_flow_label(bool outflow, const std::optional<std::string>& code,
-                                                    std::string description) {
-  if (begins_with_any(code, {"1-6", "1-7"})) {
-    return {CashSection::investing, outflow ? "Pembelian aset tetap" : "Penjualan aset tetap"};
+// (none when its entry has no other line) and the direction of the cash.
+std::pair<db::CashSection, std::string> cash_flow_label(bool outflow, const std::optional<std::string>& code,
+                                                        std::string description) {
+  if (const auto* rule = db::cash_flow_rule(outflow, code ? std::string_view(*code) : std::string_view())) {
+    return {rule->section, std::string(outflow ? rule->outflow : rule->inflow)};
   }
-  if (begins_with_any(code, {"3-"})) {
-    return {CashSection::financing, outflow ? "Penarikan modal / dividen" : "Setoran modal"};
-  }
-  if (begins_with_any(code, {"2-2"})) {
-    return {CashSection::financing, outflow ? "Pembayaran pinjaman" : "Penerimaan pinjaman"};
-  }
-  if (!outflow) {
-    return {CashSection::operating,
-            begins_with_any(code, {"1-3", "4-"}) ? "Penerimaan dari pelanggan" : "Penerimaan operasional lain"};
-  }
-  if (begins_with_any(code, {"2-1", "1-4", "5-2"})) return {CashSection::operating, "Pembayaran kepada pemasok"};
-  if (begins_with_any(code, {"5-", "6-"})) return {CashSection::operating, "Pembayaran beban operasional"};
-  if (begins_with_any(code, {"2-3"})) return {CashSection::operating, "Pembayaran pajak"};
-  if (description.empty()) return {CashSection::operating, "Pembayaran operasional lain"};
-  return {CashSection::operating, std::move(description)};
+  if (!outflow) return {db::CashSection::operating, std::string(db::kOtherReceipts)};
+  if (description.empty()) return {db::CashSection::operating, std::string(db::kOtherPayments)};
+  return {db::CashSection::operating, std::move(description)};
 }
 
 // The sections' lines from the cash account's kept sums of the period
@@ -246,7 +225,7 @@ Result<std::array<std::vector<CashFlowItem>, kSections>> cash_flow_sections(db::
                                cash_account, start, end));
   struct Sum {
     int64_t first_row = 0;
-    CashSection section = CashSection::operating;
+    db::CashSection section = db::CashSection::operating;
     std::string label;
     double amount = 0;
   };
@@ -301,9 +280,9 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& state, std::string organi
   BUKIRA_TRY_ASSIGN(auto cash, db::find_account(conn, organization_id, chart::kCash));
   if (cash) {
     BUKIRA_TRY_ASSIGN(auto sections, cash_flow_sections(conn, cash->id, start_date, end_date));
-    report.operating_lines = std::move(sections[static_cast<int>(CashSection::operating)]);
-    report.investing_lines = std::move(sections[static_cast<int>(CashSection::investing)]);
-    report.financing_lines = std::move(sections[static_cast<int>(CashSection::financing)]);
+    report.operating_lines = std::move(sections[static_cast<int>(db::CashSection::operating)]);
+    report.investing_lines = std::move(sections[static_cast<int>(db::CashSection::investing)]);
+    report.financing_lines = std::move(sections[static_cast<int>(db::CashSection::financing)]);
   }
   report.total_operating = sum_of(report.operating_lines);
   report.total_investing = sum_of(report.investing_lines);

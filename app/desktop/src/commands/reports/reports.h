@@ -210,7 +210,4 @@ Result<CashFlowReport> generate_cash_flow(db::DbState& db, std::string organizat
 // the labels first appear; amounts of one label are added.
 std::vector<CashFlowItem> group_cash_flow_items(std::vector<std::pair<std::string, double>> movements);
 
-// The sections of the statement, in the order of the reply.
-enum class CashSection { operating, investing, financing };
-
 }  // namespace bukira::commands

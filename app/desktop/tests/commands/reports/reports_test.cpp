@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <set>
 
 #include "commands/reports/report_ledger.h"
+#include "db/cash_flow_rules.h"
 #include "reply/encode.h"
 
 #include "support/derived_tables.h"
@@ -297,6 +299,60 @@ TEST(CashFlow, OpeningAndClosingCashFollowTheCashAccount) {
   EXPECT_EQ(empty["net_change"], 0.0);
   EXPECT_EQ(empty["closing_cash"], empty["opening_cash"]);
   EXPECT_EQ(empty["opening_cash"], 950007.0);
+}
+
+// One table of codes decides a cash line twice: when the line is kept
+// (whether its entry's description labels it) and when the statement names
+// it. Each prefix of the table, as a code of its own and at the head of a
+// longer one, codes beside them and a line without a counterpart get, in
+// each direction, the table's label, or their entry's description where no
+// rule names cash paid out.
+TEST(CashFlow, EveryCodeOfTheRulesGetsItsLabelInBothDirections) {
+  ReportBook b;
+  std::set<std::string> codes = {"", "1-1999", "1-2000", "1-5000", "2-4000", "4", "7-1000"};
+  for (const auto& rule : db::kCashFlowRules) {
+    for (auto prefix : rule.prefixes) {
+      if (prefix.empty()) continue;
+      codes.emplace(prefix);
+      codes.insert(std::string(prefix) + std::string(6 - prefix.size(), '9'));
+    }
+  }
+  const char* sections[] = {"operating_lines", "investing_lines", "financing_lines"};
+  int day = 0;
+  for (const auto& code : codes) {
+    if (!code.empty() && !b.accounts.contains(code)) b.add_account(code, "Akun " + code, "asset");
+    for (const bool outflow : {false, true}) {
+      SCOPED_TRACE((outflow ? "paid to '" : "received from '") + code + "'");
+      char date[16];
+      std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + day / 28, 1 + day % 28);
+      ++day;
+      const std::string description = (outflow ? "Keluar " : "Masuk ") + code;
+      const double amount = outflow ? -1500 : 2500;
+      if (code.empty()) {
+        b.post(date, {{"1-1000", std::max(amount, 0.0), std::max(-amount, 0.0)}}, description);
+      } else if (outflow) {
+        b.pair(date, code, "1-1000", -amount, description);
+      } else {
+        b.pair(date, "1-1000", code, amount, description);
+      }
+      db::CashSection section = db::CashSection::operating;
+      std::string label = outflow ? description : std::string(db::kOtherReceipts);
+      if (const auto* rule = db::cash_flow_rule(outflow, code)) {
+        section = rule->section;
+        label = outflow ? rule->outflow : rule->inflow;
+      }
+      const Json r = cash(b, date, date);
+      for (int s = 0; s < 3; ++s) {
+        if (s != static_cast<int>(section)) {
+          EXPECT_TRUE(r[sections[s]].empty()) << r.dump();
+          continue;
+        }
+        ASSERT_EQ(r[sections[s]].size(), 1u) << r.dump();
+        EXPECT_EQ(r[sections[s]][0]["description"], label);
+        EXPECT_EQ(r[sections[s]][0]["amount"], amount);
+      }
+    }
+  }
 }
 
 TEST(CashFlow, GroupingKeepsFirstAppearanceAndMissingLabelsAreZero) {
