@@ -36,6 +36,57 @@ async function product(organization, name) {
   return products.find((p) => p.name === name);
 }
 
+// The two kinds of document, as their screens name them.
+const DOCUMENT_KINDS = [
+  {
+    section: 'Penjualan',
+    prefix: 'invoice',
+    contactField: '#invoice-customer',
+    contactType: 'customer',
+    contact: 'Bu Sari',
+    list: 'list_invoices',
+    empty: 'Belum ada faktur penjualan',
+    emptyButton: '+ Buat Faktur',
+    newButton: '+ Faktur Baru',
+    formTitle: 'Faktur Penjualan Baru',
+    save: 'Simpan Faktur',
+    number: (n) => `INV-000${n}`,
+    paymentCard: 'Terima Pembayaran',
+    pay: 'Terima',
+  },
+  {
+    section: 'Pembelian',
+    prefix: 'bill',
+    contactField: '#bill-supplier',
+    contactType: 'supplier',
+    contact: 'CV Kopi Nusantara',
+    list: 'list_bills',
+    empty: 'Belum ada faktur pembelian',
+    emptyButton: '+ Buat Tagihan',
+    newButton: '+ Tagihan Baru',
+    formTitle: 'Faktur Pembelian Baru',
+    save: 'Simpan Tagihan',
+    number: (n) => `BILL-000${n}`,
+    paymentCard: 'Tambah Pembayaran',
+    pay: 'Bayar',
+    // The category and the paid flag: set, kept through "Batal", reset by a save.
+    own: {
+      fill: async () => {
+        await choose('#bill-category', 'Aset Tetap (Bangunan, Peralatan)');
+        await (await find('input[type="checkbox"]')).click();
+      },
+      // Left unpaid after all, so that it can be paid below.
+      beforeSave: async () => (await find('input[type="checkbox"]')).click(),
+      read: async () => [
+        await (await find('#bill-category')).getAttribute('value'),
+        await (await find('input[type="checkbox"]')).isSelected(),
+      ],
+      filled: ['fixed_asset', true],
+      defaults: ['expense', false],
+    },
+  },
+];
+
 // --- tests -----------------------------------------------------------------
 
 describe('sales, purchases and contacts', { timeout: 240000 }, () => {
@@ -133,36 +184,111 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
   });
 
-  test('a new invoice starts from today\'s dates after Batal, and the sidebar\'s own item leaves a form or a detail for the list', async () => {
-    const organization = await page.openMainLayout();
-    await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
-    const [today, due] = await page.driver.executeScript(
-      'return [0, 30].map((days) => new Date(Date.now() + days * 86400000).toISOString().slice(0, 10));',
-    );
+  // A shop owner enters the day's documents one after another: the form keeps
+  // what it holds until it is saved, the next document starts with the
+  // dates of the last one, and only the screen's own buttons and rows change
+  // what it shows; leaving the page starts it afresh.
+  for (const kind of DOCUMENT_KINDS) {
+    test(`the ${kind.section} screen keeps its form, its dates and its view until the page is left`, async () => {
+      const organization = await page.openMainLayout();
+      const contact = await call('create_contact', {
+        input: { organization_id: organization.id, name: kind.contact, contact_type: kind.contactType },
+      });
+      const [today, due] = await page.driver.executeScript(
+        'return [0, 30].map((days) => new Date(Date.now() + days * 86400000).toISOString().slice(0, 10));',
+      );
+      const field = (name) => `#${kind.prefix}-${name}`;
+      const listed = async () => (await call(kind.list, { organizationId: organization.id })).length;
+      // The open page's own menu item; a page started afresh would show its list by the end of the pause.
+      const ownItem = async () => {
+        await goTo(kind.section);
+        await page.driver.sleep(300);
+      };
 
-    await goTo('Penjualan');
-    await click('+ Buat Faktur');
-    await waitForValue('#invoice-due', due);
-    await page.setValue('#invoice-date', '2025-01-02');
-    await page.setValue('#invoice-due', '2025-01-05');
-    await click('Batal');
-    await click('+ Buat Faktur');
-    await waitForValue('#invoice-date', today);
-    await waitForValue('#invoice-due', due);
+      await goTo(kind.section);
+      await click(kind.emptyButton);
+      await waitForValue(field('date'), today);
+      await waitForValue(field('due'), due);
 
-    await goTo('Penjualan');
-    await findText('Belum ada faktur penjualan', 'h3');
-    await click('+ Buat Faktur');
-    await choose('#invoice-customer', 'Bu Sari');
-    await typeInto('input[placeholder="Deskripsi"]', 'Jasa servis');
-    await typeInto('input[aria-label="Harga (Rp)"]', '6.000');
-    await click('Simpan Faktur');
-    await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
-    await findText('Terima Pembayaran', 'h3');
-    await goTo('Penjualan');
-    await page.waitForNone(By.xpath("//h3[normalize-space(.)='Terima Pembayaran']"), 'the detail stays open');
-    assert.equal((await rowCells('INV-0001'))[0], 'INV-0001');
-  });
+      // Typed, then left with "Batal" and the page's own menu item: all of it is there again.
+      await choose(kind.contactField, kind.contact);
+      await page.setValue(field('date'), '2025-05-02');
+      await page.setValue(field('due'), '2025-05-09');
+      await typeInto('input[placeholder="Deskripsi"]', 'Jasa servis');
+      await typeInto('input[aria-label="Harga (Rp)"]', '1.500.000');
+      await kind.own?.fill();
+      await click('Batal');
+      await findText(kind.empty, 'h3');
+      await ownItem();
+      await findText(kind.empty, 'h3');
+      assert.equal(await listed(), 0);
+      await click(kind.newButton);
+      await ownItem();
+      await page.waitForHeading(kind.formTitle);
+      await waitForValue(field('date'), '2025-05-02');
+      await waitForValue(field('due'), '2025-05-09');
+      await waitForValue('input[placeholder="Deskripsi"]', 'Jasa servis');
+      await waitForValue('input[aria-label="Harga (Rp)"]', '1.500.000');
+      await waitForValue(kind.contactField, contact.id);
+      if (kind.own) assert.deepEqual(await kind.own.read(), kind.own.filled);
+
+      // Saved: the next one starts with the same dates, no contact, one empty row and the kind's defaults.
+      await kind.own?.beforeSave();
+      await click(kind.save);
+      await page.waitForCells(kind.number(1), [kind.number(1), kind.contact, '2025-05-02', '2025-05-09', 'Rp 1.500.000', 'Belum Dibayar', 'Bayar']);
+      await click(kind.newButton);
+      await waitForValue(field('date'), '2025-05-02');
+      await waitForValue(field('due'), '2025-05-09');
+      await waitForValue(kind.contactField, '');
+      await waitForValue('input[placeholder="Deskripsi"]', '');
+      assert.equal((await page.driver.findElements(By.css('input[placeholder="Deskripsi"]'))).length, 1);
+      if (kind.own) assert.deepEqual(await kind.own.read(), kind.own.defaults);
+      await choose(kind.contactField, kind.contact);
+      await typeInto('input[placeholder="Deskripsi"]', 'Ongkos kirim');
+      await typeInto('input[aria-label="Harga (Rp)"]', '12.500,50');
+      await click(kind.save);
+      await page.waitForCells(kind.number(2), [kind.number(2), kind.contact, '2025-05-02', '2025-05-09', 'Rp 12.500,5', 'Belum Dibayar', 'Bayar']);
+
+      // A row opens its detail with the payment form as it was left; the menu item leaves the detail open.
+      await page.clickInRow(kind.number(1), 'td');
+      await findText(kind.paymentCard, 'h3');
+      await typeInto('#payment-amount', '100.000');
+      await page.setValue('#payment-date', '2025-05-03');
+      await ownItem();
+      await findText(kind.paymentCard, 'h3');
+      await waitForValue('#payment-amount', '100.000');
+      await click('← Kembali ke Daftar');
+      await page.clickInRow(kind.number(2), 'td');
+      await page.waitForHeading(kind.number(2));
+      await waitForValue('#payment-amount', '100.000');
+      await waitForValue('#payment-date', '2025-05-03');
+      await click('← Kembali ke Daftar');
+
+      // The row's own pay button starts an empty payment dated today; once paid the detail stays, the date kept.
+      await page.clickInRow(kind.number(1), buttonLabelled('Bayar'));
+      await page.waitForHeading(kind.number(1));
+      await waitForValue('#payment-amount', '');
+      await waitForValue('#payment-date', today);
+      await typeInto('#payment-amount', '500.000');
+      await page.setValue('#payment-date', '2025-05-04');
+      await click(kind.pay);
+      await findText('Sebagian', 'span');
+      await waitForValue('#payment-amount', '');
+      await waitForValue('#payment-date', '2025-05-04');
+      await page.waitForHeading(kind.number(1));
+
+      // Another page and back: the list, and a form with today's defaults.
+      await goTo('Kontak');
+      await page.waitForHeading('Kontak');
+      await goTo(kind.section);
+      await page.waitForHeading(kind.section);
+      assert.equal((await rowCells(kind.number(1)))[5], 'Sebagian');
+      await click(kind.newButton);
+      await waitForValue(field('date'), today);
+      await waitForValue(field('due'), due);
+      await waitForValue(kind.contactField, '');
+    });
+  }
 
   test('a paid inventory bill raises stock at average cost and sets the next suggested price', async () => {
     const organization = await signUpAndSetUp();

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
+import { utcDate } from './components/documentForm';
 // Loaded once up front: the page fetches screens on demand, and the first
 // fetch of a module in a test run includes its compilation.
 import './screens/dashboard/DashboardScreen';
@@ -201,13 +202,20 @@ describe('main layout', () => {
   it.each([
     { item: 'Penjualan', open: '+ Faktur Baru', opened: 'Faktur Penjualan Baru' },
     { item: 'Pembelian', open: '+ Tagihan Baru', opened: 'Faktur Pembelian Baru' },
-  ])('the open page\'s own item $item leaves $opened for the list', async ({ item, open, opened }) => {
+  ])('the open page\'s own item $item leaves $opened as it stands; another item and back starts afresh', async ({ item, open, opened }) => {
     fireEvent.click(screen.getByText(item));
     fireEvent.click(await screen.findByRole('button', { name: open }));
     expect(await screen.findByRole('heading', { level: 1, name: opened })).toBeInTheDocument();
+    fireEvent.change(screen.getByLabelText('Tanggal'), { target: { value: '2025-02-01' } });
     fireEvent.click(screen.getByText(item));
-    expect(await screen.findByRole('heading', { level: 1, name: item })).toBeInTheDocument();
-    expect(screen.queryByRole('heading', { name: opened })).toBeNull();
+    expect(screen.getByRole('heading', { level: 1, name: opened })).toBeInTheDocument();
+    expect(screen.getByLabelText('Tanggal')).toHaveValue('2025-02-01');
+
+    fireEvent.click(screen.getByText('Kontak'));
+    await screen.findByRole('heading', { level: 1, name: 'Kontak' });
+    fireEvent.click(screen.getByText(item));
+    fireEvent.click(await screen.findByRole('button', { name: open }));
+    expect(screen.getByLabelText('Tanggal')).toHaveValue(utcDate());
   });
 
   it('the dashboard loads anew when the way back leaves a screen that was still loading', async () => {

@@ -112,7 +112,6 @@ export default function App() {
   const loading = useAppStore((s) => s.loading);
   const initialized = useAppStore((s) => s.initialized);
   const activePage = useAppStore((s) => s.activePage);
-  const pageVisit = useAppStore((s) => s.pageVisit);
   const theme = useAppStore((s) => s.theme);
   const user = useAppStore((s) => s.user);
   const initialize = useAppStore((s) => s.initialize);
@@ -195,11 +194,11 @@ export default function App() {
       <main className="content-area">
         <OfflineBanner />
         <ErrorBoundary onReset={goToDashboard}>
-          {/* A boundary of its own per visit of a page: a screen left while its
-              code still loads must not keep the previous screen hidden for the
-              way back, where it would show again with the data of its first
-              visit; and a screen gone to again starts afresh, on its list. */}
-          <Suspense key={`${activePage}:${pageVisit}`} fallback={null}>
+          {/* A boundary of its own per page: a screen left while its code still
+              loads must not keep the previous screen hidden for the way back,
+              where it would show again with the data of its first visit. The
+              open page's own menu item leaves it as it stands. */}
+          <Suspense key={activePage} fallback={null}>
             <ActivePage page={activePage} completeSetup={completeSetup} />
           </Suspense>
         </ErrorBoundary>

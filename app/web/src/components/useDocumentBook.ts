@@ -102,15 +102,12 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
     }
   };
 
-  // A new document's form starts from its defaults every time it opens:
-  // after "Batal" and after a save alike, nothing of the last form stays.
-  const openCreate = () => {
-    setContact('');
-    setDate(utcDate());
-    setDueDate(utcDate(30));
-    setRows([blankRow(1)]);
-    setView('create');
-  };
+  // The form keeps what it holds between visits: "Batal" leaves it as typed,
+  // and a save clears only the contact and the rows, so the next document
+  // starts with the dates of the last one. The dates are taken once, when
+  // the page opens.
+  const openCreate = () => setView('create');
+  const cancelCreate = () => setView('list');
 
   const closeDetail = () => {
     setView('list');
@@ -125,8 +122,9 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const total = formTotal(rows);
 
   // Sends the form; after a refusal the form stays as typed, after a save
-  // the list shows again.
-  const save = async (send: (head: DocumentHead) => Promise<unknown>) => {
+  // the list shows again and the contact and rows start over (`reset` does
+  // the same for the kind's own fields); the dates stay.
+  const save = async (send: (head: DocumentHead) => Promise<unknown>, reset: () => void = () => undefined) => {
     if (!organization || !contact || total === 0) return;
     setSaving(true);
     try {
@@ -143,6 +141,9 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
         return;
       }
       setView('list');
+      setContact('');
+      reset();
+      setRows([blankRow(1)]);
       try {
         await load();
       } catch (error) {
@@ -186,8 +187,8 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
 
   return {
     view,
-    setView,
     openCreate,
+    cancelCreate,
     documents,
     page,
     setPage,

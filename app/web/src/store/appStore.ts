@@ -25,9 +25,6 @@ export interface AppFields {
   isOnline: boolean;
   toasts: Toast[];
   activePage: string;
-  // Counts the arrivals on a page: going to the page that is open starts it
-  // afresh, as going to it from another page does.
-  pageVisit: number;
   theme: string;
   aiChatOpen: boolean;
   user: User | null;
@@ -60,7 +57,6 @@ export function initialAppState(): AppFields {
     isOnline: navigator.onLine,
     toasts: [],
     activePage: 'dashboard',
-    pageVisit: 0,
     theme: localStorage.getItem(THEME_KEY) || 'light',
     aiChatOpen: false,
     user: readStoredUser(),
@@ -122,7 +118,7 @@ export const useAppStore = create<AppState>()((set, get) => {
 
     removeToast: (id) => set((state) => ({ toasts: state.toasts.filter((toast) => toast.id !== id) })),
 
-    navigate: (activePage) => set((state) => ({ activePage, pageVisit: state.pageVisit + 1 })),
+    navigate: (activePage) => set({ activePage }),
 
     toggleTheme: () => {
       const theme = get().theme === 'light' ? 'dark' : 'light';

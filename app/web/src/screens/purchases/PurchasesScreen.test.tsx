@@ -118,23 +118,6 @@ describe('purchases', { timeout: 20_000 }, () => {
     expect(getSyncQueue()[0]).toMatchObject({ entity_type: 'bill', action: 'update', data: { payment_amount: 150.5, payment_date: '2025-03-15' } });
   });
 
-  it('after "Batal" the next new bill starts from today, the default category and not paid', async () => {
-    bridge = installFakeBridge({ list_bills: () => [], list_contacts: () => [supplier], list_products: () => [] });
-    render(<PurchasesScreen />);
-    fireEvent.click(await screen.findByRole('button', { name: '+ Tagihan Baru' }));
-    fireEvent.change(screen.getByLabelText('Tanggal'), { target: { value: '2025-02-01' } });
-    fireEvent.change(screen.getByLabelText('Jatuh Tempo'), { target: { value: '2025-02-10' } });
-    fireEvent.change(screen.getByLabelText('Kategori Pembelian *'), { target: { value: 'fixed_asset' } });
-    fireEvent.click(screen.getByLabelText('Sudah dibayar lunas (kas keluar langsung)'));
-    fireEvent.click(screen.getByRole('button', { name: 'Batal' }));
-
-    fireEvent.click(await screen.findByRole('button', { name: '+ Tagihan Baru' }));
-    expect(screen.getByLabelText('Tanggal')).toHaveValue('2025-03-15');
-    expect(screen.getByLabelText('Jatuh Tempo')).toHaveValue('2025-04-14');
-    expect(screen.getByLabelText('Kategori Pembelian *')).toHaveValue('expense');
-    expect(screen.getByLabelText('Sudah dibayar lunas (kas keluar langsung)')).not.toBeChecked();
-  });
-
   it('reports a failed save and a failed price look-up differently', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     bridge = installFakeBridge({

@@ -81,14 +81,15 @@ export default function PurchasesScreen() {
       .catch((error) => console.error('get_last_purchase_price failed', error));
   };
 
-  const save = () => book.save(({ lines, ...head }) => createBill({ ...head, category, is_paid: paid, lines }));
-
-  // A new bill starts from the default category, not yet paid.
-  const openCreate = () => {
-    setCategory('expense');
-    setPaid(false);
-    book.openCreate();
-  };
+  // After a save the next bill starts from the default category, not yet paid.
+  const save = () =>
+    book.save(
+      ({ lines, ...head }) => createBill({ ...head, category, is_paid: paid, lines }),
+      () => {
+        setCategory('expense');
+        setPaid(false);
+      },
+    );
 
   if (book.view === 'detail' && book.detail) {
     const { bill } = book.detail;
@@ -136,7 +137,7 @@ export default function PurchasesScreen() {
           </div>
         }
         onChooseProduct={chooseProduct}
-        onCancel={() => book.setView('list')}
+        onCancel={book.cancelCreate}
         onSave={() => void save()}
       />
     );
@@ -149,7 +150,7 @@ export default function PurchasesScreen() {
       numberOf={(bill) => bill.bill_number}
       page={book.page}
       onPage={book.setPage}
-      onNew={openCreate}
+      onNew={book.openCreate}
       onOpen={(bill, forPayment) => void book.openDetail(bill, forPayment)}
     />
   );

@@ -140,31 +140,6 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
     expect(screen.getAllByLabelText('Produk')).toHaveLength(1);
   });
 
-  it.each(['Batal', 'Simpan Faktur'])('after "%s" the next new invoice starts from today, due in 30 days, with nothing of the last form', async (leave) => {
-    bridge = installFakeBridge({
-      list_invoices: () => [],
-      list_contacts: () => [customer],
-      list_products: () => products,
-      create_invoice: () => invoice(1),
-      list_journal_entries: () => [],
-    });
-    render(<SalesScreen />);
-    fireEvent.click(await screen.findByRole('button', { name: '+ Faktur Baru' }));
-    fireEvent.change(screen.getByLabelText('Pelanggan *'), { target: { value: 'c-1' } });
-    fireEvent.change(screen.getByLabelText('Tanggal'), { target: { value: '2025-02-01' } });
-    fireEvent.change(screen.getByLabelText('Jatuh Tempo'), { target: { value: '2025-02-10' } });
-    fireEvent.change(screen.getByPlaceholderText('Deskripsi'), { target: { value: 'Jasa' } });
-    fireEvent.change(screen.getByLabelText('Harga (Rp)'), { target: { value: '500' } });
-    fireEvent.click(screen.getByRole('button', { name: '+ Tambah Baris' }));
-    fireEvent.click(screen.getByRole('button', { name: leave }));
-
-    fireEvent.click(await screen.findByRole('button', { name: '+ Faktur Baru' }));
-    expect(screen.getByLabelText('Tanggal')).toHaveValue('2025-03-15');
-    expect(screen.getByLabelText('Jatuh Tempo')).toHaveValue('2025-04-14');
-    expect(screen.getByLabelText('Pelanggan *')).toHaveValue('');
-    expect(screen.getAllByPlaceholderText('Deskripsi').map((field) => (field as HTMLInputElement).value)).toEqual(['']);
-  });
-
   it('keeps the form after a refusal', async () => {
     bridge = installFakeBridge({
       list_invoices: () => [],

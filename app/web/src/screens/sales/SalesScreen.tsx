@@ -87,7 +87,7 @@ export default function SalesScreen() {
         contactId="invoice-customer"
         form={form}
         onChooseProduct={chooseProduct}
-        onCancel={() => book.setView('list')}
+        onCancel={book.cancelCreate}
         onSave={() => void book.save(createInvoice)}
       />
     );
