@@ -12,24 +12,55 @@ namespace {
 
 using std::chrono::milliseconds;
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
   HttpResponse response;
   const HttpRequest* request = nullptr;
-  std::chrono::steady_clock::time_point deadline;
+  std::optional<Clock::time_point> deadline;
   size_t body_bytes = 0;
+  // Bytes moved either way over every request of the call (a redirect's
+  // included), headers too; libcurl's counts of the request under way; where
+  // the running stall window began: its time and the bytes moved by then.
+  curl_off_t moved = 0;
+  curl_off_t received = 0;
+  curl_off_t sent = 0;
+  Clock::time_point window_start;
+  curl_off_t moved_at_window_start = 0;
   bool too_large = false;
   bool past_deadline = false;
+  bool stalled = false;
   std::optional<Error> sink_failure;
 };
 
-// Called often while a transfer runs, idle or not: ends it at its deadline.
-// (libcurl's own overall time-out ends it with the same code as the connect
-// and stall limits, which would leave the user's text to a guess.)
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Called often while a transfer runs, and about once a second while it is
+// idle: ends it at its deadline, and when less than one byte a second moved
+// over a whole stall limit. The client keeps these limits itself: libcurl's
+// own time-outs all end a transfer with the code of the connect limit, which
+// would leave the user's text to a guess.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (std::chrono::steady_clock::now() < transfer->deadline) return 0;
-  transfer->past_deadline = true;
-  return 1;  // aborts the transfer
+  const auto now = Clock::now();
+  if (transfer->deadline && now >= *transfer->deadline) {
+    transfer->past_deadline = true;
+    return 1;  // aborts the transfer
+  }
+  // The counts start again at each request a redirect makes.
+  auto grown = [](curl_off_t count, curl_off_t& last) {
+    const curl_off_t growth = count >= last ? count - last : count;
+    last = count;
+    return growth;
+  };
+  transfer->moved += grown(received, transfer->received) + grown(sent, transfer->sent);
+  const auto stall_limit = transfer->request->limits.stall_limit;
+  if (transfer->moved - transfer->moved_at_window_start >= stall_limit.count()) {
+    transfer->window_start = now;
+    transfer->moved_at_window_start = transfer->moved;
+  } else if (now - transfer->window_start >= stall_limit) {
+    transfer->stalled = true;
+    return 1;
+  }
+  return 0;
 }
 
 // libcurl hands the body over decoded, so the cap counts what a gzip body
@@ -70,19 +101,25 @@ std::string duration_text(milliseconds span) {
   return std::to_string(ms) + " milidetik";
 }
 
-// Why a transfer ended early: the user's words for the limits the client
-// keeps and for a sink's failure, libcurl's description for the rest.
+// Why a transfer ended early: the user's words for each limit the client
+// keeps and for a sink's failure, libcurl's description for the rest (a
+// refused connection, an unknown host, a certificate that fails). The only
+// time-out left to libcurl is the connect limit.
 std::string failure_text(Transfer& transfer, CURLcode code, const char* error_buffer) {
   const HttpLimits& limits = transfer.request->limits;
   if (transfer.too_large) return "jawaban server melebihi batas " + size_text(limits.max_body_bytes);
   if (transfer.sink_failure) return std::move(transfer.sink_failure->message);
   if (transfer.past_deadline) return "jawaban server tidak selesai dalam " + duration_text(*limits.deadline);
+  if (transfer.stalled) return "jawaban server terhenti selama " + duration_text(limits.stall_limit);
+  if (code == CURLE_OPERATION_TIMEDOUT)
+    return "sambungan ke server tidak terbentuk dalam " + duration_text(limits.connect_limit);
   return error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t n = size * count;
+  transfer->moved += static_cast<curl_off_t>(n);
   std::string_view line(data, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   // A new status line starts the headers of the next response (after a redirect or a 100 Continue).
@@ -159,15 +196,11 @@ Result<HttpResponse> http_exchange(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_limit.count()));
-  // Less than one byte a second over the whole stall limit: nothing moves.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_limit.count()));
-  if (limits.deadline) {
-    transfer.deadline = std::chrono::steady_clock::now() + *limits.deadline;
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &on_progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-  }
+  transfer.window_start = Clock::now();
+  if (limits.deadline) transfer.deadline = transfer.window_start + *limits.deadline;
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
   if (request.redirects == Redirects::follow_https) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);

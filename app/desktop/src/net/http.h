@@ -4,10 +4,10 @@
 // calling thread: run it on a worker, never on the GTK main thread.
 //
 // Every call ends and holds bounded memory: a connection that cannot be made
-// within the connect limit fails, and so does a transfer in which no byte
-// moves for the stall limit, one that outlasts its deadline, and one whose
-// body, as decoded, grows past its cap. A request carries the cloud's limits
-// unless its caller sets its own (the updater's package, streamed to a file).
+// within the connect limit fails, and so does a transfer in which less than
+// one byte a second moves over the stall limit, one that outlasts its
+// deadline, and one whose body, as decoded, grows past its cap. Each caller
+// sizes the cap and the deadline for the replies its call really carries.
 
 #include <chrono>
 #include <cstddef>
@@ -34,16 +34,20 @@ struct HttpLimits {
   // limit ends a transfer that is slow but moving.
   std::optional<std::chrono::milliseconds> deadline;
   std::chrono::milliseconds connect_limit{15000};
-  // No byte received or sent for this long ends the transfer (whole seconds).
+  // Less than one byte a second, received or sent (headers too), over this
+  // span ends the transfer: a server that has stopped. Whole seconds; it is
+  // looked at about once a second.
   std::chrono::seconds stall_limit{60};
 };
 
-// The limits of every request to the cloud service and of the page's requests
-// through the HTTP plug-in. The largest reply they meet is a whole-book pull
-// of a busy shop: the records of a book of 100,000 journal entries (300,000
-// lines) come to 99 MB of JSON. The cap leaves such a book room to grow to
-// two and a half times that; the deadline lets its pull arrive whole, as
-// sent, on a line of 1 Mbit/s (about 13 minutes) with time to spare.
+// The limits of a request that may carry a whole book: the page's requests
+// through the HTTP plug-in, whose scope admits every path of the cloud
+// service, its pull among them. A whole-book pull of a busy shop, the records
+// of a book of 100,000 journal entries (300,000 lines), comes to 99 MB of
+// JSON. The cap leaves such a book room to grow to two and a half times that;
+// the deadline lets its pull arrive whole, as sent, on a line of 1 Mbit/s
+// (about 13 minutes) with time to spare. A call whose replies are smaller
+// sets limits of its own.
 inline constexpr HttpLimits kCloudLimits{size_t{256} << 20, std::chrono::minutes(30)};
 
 struct HttpRequest {
@@ -53,6 +57,7 @@ struct HttpRequest {
   std::optional<std::string> body;
   // follow_https follows up to 10 redirects, to https addresses only.
   Redirects redirects = Redirects::refuse;
+  // Set by the caller for its call's replies; a whole book's when it sets none.
   HttpLimits limits = kCloudLimits;
   // When set, the body goes here as it arrives instead of into the response;
   // a failure ends the transfer and the call fails with its text.
@@ -74,9 +79,11 @@ struct HttpResponse {
 // method, a header name or a header value that could change the request's
 // framing (CR, LF and other control characters) is refused before anything is
 // sent. An answer whose body was cut short comes back with `cut_short` set.
-// A body past its cap and a call past its deadline are described in the
-// user's words: "jawaban server melebihi batas 256 MB", "jawaban server tidak
-// selesai dalam 30 menit".
+// Each limit the client keeps is described in the user's words, one text
+// for each: "jawaban server melebihi batas 256 MB" (the cap), "jawaban server
+// tidak selesai dalam 30 menit" (the deadline), "jawaban server terhenti
+// selama 60 detik" (the stall limit), "sambungan ke server tidak terbentuk
+// dalam 15 detik" (the connect limit).
 Result<HttpResponse> http_exchange(const HttpRequest& request);
 
 // As http_exchange, but an answer cut short fails with its description too.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,54 +41,163 @@ TEST(HttpSend, RefusesControlCharactersInHeaderValuesBeforeAnythingIsSent) {
   EXPECT_TRUE(http_send(tab));
 }
 
-// A server that accepts the connection and then says nothing: the call ends
-// at the stall limit instead of waiting for ever.
-TEST(HttpSend, EndsWhenNoByteArrivesForTheStallLimit) {
-  HttpStub stub([](const StubRequest&) {
-    std::this_thread::sleep_for(3s);
-    return StubResponse{};
-  });
-  HttpRequest request;
-  request.url = stub.base_url() + "/org/me";
-  request.limits.stall_limit = 1s;
-  const auto start = std::chrono::steady_clock::now();
-  auto response = http_exchange(request);
-  const auto took = std::chrono::steady_clock::now() - start;
-  ASSERT_FALSE(response);
-  EXPECT_NE(response.error().message.find("too slow"), std::string::npos) << response.error().message;
-  EXPECT_LT(took, 2900ms);
+// Holds a stand-in server's answer until the test lets it go, so that a test
+// of a limit never waits for the server after the client has given up.
+class Hold {
+ public:
+  // True once released; false when `span` passed first.
+  bool wait(std::chrono::milliseconds span = 10s) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return released_cv_.wait_for(lock, span, [this] { return released_; });
+  }
+  void release() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      released_ = true;
+    }
+    released_cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_cv_;
+  bool released_ = false;
+};
+
+// A server on 127.0.0.1 that takes one connection, reads the request and
+// hands the connection to `answer`, which writes what it likes.
+class OneShotServer {
+ public:
+  explicit OneShotServer(std::function<void(int fd)> answer) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener_, 1);
+    socklen_t length = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length);
+    url_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    thread_ = std::thread([this, answer = std::move(answer)] {
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      char buffer[4096];
+      (void)::recv(fd, buffer, sizeof buffer, 0);
+      answer(fd);
+      ::close(fd);
+    });
+  }
+  ~OneShotServer() {
+    thread_.join();
+    ::close(listener_);
+  }
+  const std::string& url() const { return url_; }
+
+  static void send_text(int fd, const std::string& text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+ private:
+  int listener_ = -1;
+  std::string url_;
+  std::thread thread_;
+};
+
+// A server that stops, before its status line or part-way through its body,
+// or that trickles its body at less than a byte a second, ends the call at
+// the stall limit, said in the user's words.
+TEST(HttpSend, AServerThatStopsEndsTheCallAtTheStallLimit) {
+  {
+    Hold hold;
+    HttpStub silent([&](const StubRequest&) {
+      hold.wait();
+      return StubResponse{};
+    });
+    HttpRequest request;
+    request.url = silent.base_url() + "/org/me";
+    request.limits.stall_limit = 1s;
+    const auto start = std::chrono::steady_clock::now();
+    auto response = http_exchange(request);
+    const auto took = std::chrono::steady_clock::now() - start;
+    hold.release();
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "jawaban server terhenti selama 1 detik");
+    EXPECT_LT(took, 5s);
+  }
+  {
+    Hold hold;
+    OneShotServer stopping([&](int fd) {
+      OneShotServer::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n[{\"id\"");
+      hold.wait();
+    });
+    HttpRequest request;
+    request.url = stopping.url() + "/org/me";
+    request.limits.stall_limit = 1s;
+    auto exchanged = http_exchange(request);
+    hold.release();
+    ASSERT_TRUE(exchanged) << exchanged.error().message;
+    EXPECT_EQ(exchanged->status, 200);
+    EXPECT_EQ(exchanged->cut_short, "jawaban server terhenti selama 1 detik");
+  }
+  {
+    // A byte every 1.2 s never leaves the line silent for 2 s, and still
+    // moves less than a byte a second.
+    Hold hold;
+    OneShotServer trickle([&](int fd) {
+      OneShotServer::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+      while (!hold.wait(1200ms)) OneShotServer::send_text(fd, ".");
+    });
+    HttpRequest request;
+    request.url = trickle.url() + "/package";
+    request.limits.stall_limit = 2s;
+    auto response = http_send(request);
+    hold.release();
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "jawaban server terhenti selama 2 detik");
+  }
 }
 
 // A download that keeps moving, if slowly, runs past the stall limit to its end.
 TEST(HttpSend, ASlowButSteadyAnswerRunsToItsEnd) {
+  OneShotServer steady([](int fd) {
+    OneShotServer::send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n");
+    for (char c : std::string("abcdef")) {
+      std::this_thread::sleep_for(400ms);
+      OneShotServer::send_text(fd, std::string(1, c));
+    }
+  });
+  HttpRequest request;
+  request.url = steady.url() + "/package";
+  request.limits.stall_limit = 1s;
+  auto response = http_send(request);
+  ASSERT_TRUE(response) << response.error().message;
+  EXPECT_EQ(response->body, "abcdef");
+}
+
+// A server whose queue of connections is full never completes the
+// connection: the call ends at the connect limit, in the user's words.
+TEST(HttpSend, AConnectionNotMadeEndsTheCallAtTheConnectLimit) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
   socklen_t length = sizeof addr;
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
-  std::thread server([listener] {
-    const int fd = ::accept(listener, nullptr, nullptr);
-    char buffer[4096];
-    (void)::recv(fd, buffer, sizeof buffer, 0);
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n";
-    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
-    for (char c : std::string("abcdef")) {
-      std::this_thread::sleep_for(400ms);
-      ::send(fd, &c, 1, MSG_NOSIGNAL);
-    }
-    ::close(fd);
-  });
+  // Never accepted: they fill the queue, and the system drops the next attempt.
+  std::vector<int> waiting;
+  for (int i = 0; i < 2; ++i) {
+    waiting.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    (void)::connect(waiting.back(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  }
+  std::this_thread::sleep_for(100ms);
+
   HttpRequest request;
-  request.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/package";
-  request.limits.stall_limit = 1s;
+  request.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/org/me";
+  request.limits.connect_limit = 1s;
   auto response = http_send(request);
-  server.join();
+  for (int fd : waiting) ::close(fd);
   ::close(listener);
-  ASSERT_TRUE(response) << response.error().message;
-  EXPECT_EQ(response->body, "abcdef");
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error().message, "sambungan ke server tidak terbentuk dalam 1 detik");
 }
 
 // The body goes by its length, so one holding a NUL byte arrives whole; the
