@@ -1,6 +1,8 @@
 #pragma once
 // The organisations that a signed-in user keeps at the cloud service.
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -26,6 +28,14 @@ struct CloudOrg {
   }
 };
 
+// The limits of the organisation list. An organisation takes about 150 bytes
+// of it, so the list of an accountant who keeps the books of a thousand
+// clients comes to about 150 KB; the cap holds seven thousand such entries,
+// or a hundred whose three texts are each as long as the books allow, and is
+// read in milliseconds. The deadline lets a list at the cap arrive on a line
+// of 100 kbit/s.
+inline constexpr net::HttpLimits kCloudOrgListLimits{size_t{1} << 20, std::chrono::minutes(2)};
+
 // Asks the application's cloud service (GET "/org/me" with the token as bearer)
 // for the user's organisations, in the service's order. Touches no local data.
 // Fails with "Network error: {}" (nothing sent or no answer, also when no cloud
@@ -34,11 +44,11 @@ struct CloudOrg {
 Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::string token);
 
 // The same request against `base_url` (scheme, host and optional path prefix),
-// within `limits`: a reply past its cap or its deadline fails with the
+// within `limits`: a reply that goes past one of them fails with the
 // client's description after "Parse error: " (or "Network error: " when no
 // status line came).
 Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token,
-                                                    const net::HttpLimits& limits = net::kCloudLimits);
+                                                    const net::HttpLimits& limits = kCloudOrgListLimits);
 
 // "401 Unauthorized": the status with its standard reason phrase, or
 // "<unknown status code>" for a code without one.

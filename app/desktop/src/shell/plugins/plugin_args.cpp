@@ -105,6 +105,7 @@ Result<std::string> read_shell_open_args(const command::Json& args, std::string_
 
 Result<net::HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation) {
   net::HttpRequest request;
+  request.limits = net::kCloudLimits;
   BUKIRA_TRY_ASSIGN(request.url, read_plugin_arg<std::string>(args, operation, "url"));
   BUKIRA_TRY_ASSIGN(auto method, read_plugin_arg<std::optional<std::string>>(args, operation, "method"));
   BUKIRA_TRY_ASSIGN(request.body, read_plugin_arg<std::optional<std::string>>(args, operation, "body"));

@@ -76,7 +76,9 @@ Result<std::string> read_shell_open_args(const command::Json& args, std::string_
 bool is_openable_target(std::string_view target);
 
 // "plugin:http|fetch" {url, method?, headers?, body?}; headers as an object or
-// as a list of [name, value] pairs. The request keeps the cloud calls' limits.
+// as a list of [name, value] pairs. The request carries the limits of a
+// whole-book pull (net::kCloudLimits): the scope admits every path of the
+// cloud service, the pull among them.
 Result<net::HttpRequest> read_fetch_args(const command::Json& args, std::string_view operation);
 // {status, headers: {name: value}, body}: names in lower case, repeated ones
 // joined with ", "; the body as text (invalid UTF-8 replaced).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/cloud_config.h"
+#include "reply/json.h"
 #include "shell/http_stub.h"
 #include "support/gzip.h"
 #include "support/test_app.h"
@@ -162,6 +163,37 @@ TEST_F(FetchCloudOrgs, RepliesPastTheCapOrTheDeadlineAreRefused) {
     ASSERT_FALSE(result) << c.name;
     EXPECT_EQ(result.error().message, c.expected) << c.name;
   }
+}
+
+// The list once shared the cap sized for a whole-book pull, so a list of
+// hundreds of megabytes was read whole. It has a cap of its own now: a list
+// far larger than any user keeps still arrives, one past a megabyte is
+// refused as it arrives.
+TEST_F(FetchCloudOrgs, AListIsCappedForWhatAListHoldsNotForAWholeBook) {
+  auto list_of = [](int count) {
+    std::string list = "[";
+    for (int i = 0; i < count; ++i)
+      list += R"({"id":"5f0c8a3e-6a1b-4c2d-9e7f-)" + std::to_string(100000000000 + i) +
+              R"(","name":"Toko Sumber Rejeki )" + std::to_string(i) + R"(","business_type":"perdagangan"},)";
+    list.back() = ']';
+    return list;
+  };
+  const std::string thousands = list_of(2000);
+  const std::string too_many = list_of(12000);
+  ASSERT_LT(thousands.size(), size_t{1} << 20);
+  ASSERT_GT(too_many.size(), size_t{1} << 20);
+  HttpStub cloud([&](const StubRequest& request) {
+    return answer(200, "OK", request.header("Authorization") == "Bearer many" ? too_many : thousands);
+  });
+  app_.state().cloud.base_url = cloud.base_url();
+
+  auto listed = app_.call("fetch_cloud_orgs", {{"token", "some"}});
+  ASSERT_TRUE(listed.ok) << listed.text;
+  EXPECT_EQ(command::parse_json(listed.text).size(), 2000u);
+
+  auto refused = app_.call("fetch_cloud_orgs", {{"token", "many"}});
+  ASSERT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, "Parse error: jawaban server melebihi batas 1 MB");
 }
 
 TEST_F(FetchCloudOrgs, UnreachableOrUnconfiguredServiceIsNetworkError) {
