@@ -17,7 +17,9 @@ namespace bukira::shell {
 
 namespace {
 
-constexpr size_t kMaxFeedBytes = 1 << 20;
+// The feed's answer names a version, a package and its signature, with the
+// release notes: a few kilobytes.
+constexpr net::HttpLimits kFeedLimits{size_t{1} << 20, std::chrono::minutes(2)};
 
 #if defined(__x86_64__)
 constexpr std::string_view kArch = "x86_64";
@@ -134,7 +136,7 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterSettings& settin
   request.url = url;
   request.headers = {{"Accept", "application/json"}};
   request.redirects = net::Redirects::follow_https;
-  request.limits.max_body_bytes = kMaxFeedBytes;
+  request.limits = kFeedLimits;
   auto response = net::http_send(request);
   if (!response) return Error{"Umpan pembaruan tidak dapat dihubungi: " + response.error().message};
   if (response->status == 204) return std::optional<UpdateInfo>{};
@@ -181,8 +183,7 @@ Result<void> download_verified_package(const UpdateInfo& update, const UpdaterSe
   request.url = update.url;
   request.headers = {{"Accept", "application/octet-stream"}};
   request.redirects = net::Redirects::follow_https;
-  // A large update on a slow line runs to its end: no deadline, the stall limit still holds.
-  request.limits = net::HttpLimits{settings.package_limit, std::nullopt};
+  request.limits = net::HttpLimits{settings.package_limit, settings.package_deadline};
   request.body_sink = [&](std::string_view chunk) -> Result<void> {
     if (auto written = file.write(chunk); !written) {
       write_failure = written.error();

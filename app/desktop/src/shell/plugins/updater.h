@@ -3,6 +3,7 @@
 // verifies the minisign signature and replaces the running executable.
 // Window-free; the network steps block, so they run on a worker thread.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,11 @@ struct UpdaterSettings {
   std::filesystem::path install_target;
   // A larger package is refused as it arrives, before it is all on disk.
   size_t package_limit = size_t{1} << 30;
+  // A package still arriving this long after its request is abandoned. The
+  // package is this executable, about 120 MB as built with its debugging
+  // information: it arrives in 17 minutes on a line of 1 Mbit/s, and within
+  // the hour on one of 300 kbit/s.
+  std::chrono::milliseconds package_deadline = std::chrono::hours(1);
 };
 
 // The settings of this build for `endpoint` and `pubkey`.

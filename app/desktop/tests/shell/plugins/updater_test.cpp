@@ -158,9 +158,13 @@ class UpdaterService : public ::testing::Test {
   std::filesystem::path dir_ = make_temp_dir();
   std::filesystem::path target_ = dir_ / "bukira";
   std::string old_ = testing::fake_executable("version 0.2.9");
+  // When set, the package goes out one byte at a time with this pause before each.
+  std::chrono::milliseconds package_trickle_{0};
   HttpStub cloud_{[this](const StubRequest& request) {
-    if (request.target == "/bukira") return StubResponse{200, "OK", served_package_};
-    return feed_(request);
+    if (request.target != "/bukira") return feed_(request);
+    StubResponse response{200, "OK", served_package_};
+    response.trickle = package_trickle_;
+    return response;
   }};
 };
 
@@ -338,6 +342,23 @@ TEST_F(UpdaterService, APackagePastItsCapIsRefusedAsItArrives) {
   auto installed = download_and_install(**update, capped);
   ASSERT_TRUE(installed) << installed.error().message;
   EXPECT_EQ(read_file(target_), package_);
+}
+
+// A package kept alive by a server that sends a byte now and then, never
+// stopping long enough for the stall limit, is abandoned at its deadline and
+// leaves nothing on disk.
+TEST_F(UpdaterService, APackageStillArrivingAtItsDeadlineIsAbandoned) {
+  using namespace std::chrono_literals;
+  auto update = check_for_update(settings());
+  ASSERT_TRUE(update && *update);
+  auto hurried = settings();
+  hurried.package_deadline = 1s;
+  package_trickle_ = 300ms;
+  auto abandoned = download_and_install(**update, hurried);
+  ASSERT_FALSE(abandoned);
+  EXPECT_EQ(abandoned.error().message,
+            "Paket pembaruan tidak dapat diunduh: jawaban server tidak selesai dalam 1 detik");
+  expect_untouched();
 }
 
 class InstallPackage : public ::testing::Test {
