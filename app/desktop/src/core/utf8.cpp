@@ -65,4 +65,55 @@ std::string to_valid_utf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+char32_t decode_at(std::string_view text, size_t i, size_t length) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  switch (length) {
+    case 1:
+      return byte(0);
+    case 2:
+      return (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3:
+      return (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    default:
+      return (char32_t(byte(0) & 0x07) << 18) | (char32_t(byte(1) & 0x3F) << 12) | (char32_t(byte(2) & 0x3F) << 6) |
+             (byte(3) & 0x3F);
+  }
+}
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The length of the white-space character that ends the text, or 0.
+size_t trailing_space_length(std::string_view text) {
+  const size_t limit = text.size() < 4 ? text.size() : 4;
+  for (size_t length = 1; length <= limit; ++length) {
+    const size_t start = text.size() - length;
+    if (utf8_sequence_length(text, start) == length && is_white_space(decode_at(text, start, length))) {
+      return length;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const size_t length = utf8_sequence_length(text, 0);
+    if (length == 0 || !is_white_space(decode_at(text, 0, length))) break;
+    text.remove_prefix(length);
+  }
+  while (!text.empty()) {
+    const size_t length = trailing_space_length(text);
+    if (length == 0) break;
+    text.remove_suffix(length);
+  }
+  return text;
+}
+
 }  // namespace bukira

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 checks for text that comes from outside (environment, plug-in arguments).
+// UTF-8 checks for text that comes from outside (environment, plug-in
+// arguments, imported files).
 
 #include <cstddef>
 #include <string>
@@ -19,5 +20,10 @@ std::string to_valid_utf8(std::string_view bytes);
 // The full Unicode lower-case mapping (final sigma included), whatever the
 // process locale. Bytes that are not valid UTF-8 are copied unchanged.
 std::string utf8_to_lower(std::string_view text);
+
+// The text without leading and trailing Unicode white space (the White_Space
+// property: the tab, the no-break space, the ideographic space, ...). Bytes
+// that are not valid UTF-8 are never white space.
+std::string_view trim_white_space(std::string_view text);
 
 }  // namespace bukira

@@ -36,5 +36,14 @@ TEST(Utf8Valid, AFaultyByteIsFoundWhereverItLies) {
   for (size_t length = 0; length <= plain.size(); ++length) EXPECT_TRUE(is_valid_utf8(plain.substr(0, length)));
 }
 
+TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceButNeverBrokenBytes) {
+  EXPECT_EQ(trim_white_space(" \t\xC2\x85x y\xE2\x80\x89\n"), "x y");
+  EXPECT_EQ(trim_white_space("\xC2\xA0\xE3\x80\x80" "A\xE2\x80\xA8"), "A");  // no-break, ideographic, line separator
+  EXPECT_EQ(trim_white_space("\xE2\x80"), "\xE2\x80");  // a cut sequence is not white space
+  EXPECT_EQ(trim_white_space("\x80 "), "\x80");
+  EXPECT_EQ(trim_white_space("\xE2\x80\x8B"), "\xE2\x80\x8B");  // zero-width space is not White_Space
+  EXPECT_EQ(trim_white_space("   "), "");
+}
+
 }  // namespace
 }  // namespace bukira

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/date.h"
+#include "core/text_limits.h"
 #include "core/utf8.h"
 #include "core/values.h"
 
@@ -13,42 +14,12 @@ namespace bukira::bank_statement {
 
 namespace {
 
-// Length of the Unicode white space character that `text` starts with, 0 when none.
-size_t space_at_start(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto b0 = static_cast<unsigned char>(text[0]);
-  if ((b0 >= 0x09 && b0 <= 0x0D) || b0 == 0x20) return 1;
-  if (text.size() >= 2 && b0 == 0xC2) {
-    const auto b1 = static_cast<unsigned char>(text[1]);
-    if (b1 == 0x85 || b1 == 0xA0) return 2;  // U+0085, U+00A0
-  }
-  if (text.size() >= 3) {
-    const auto b1 = static_cast<unsigned char>(text[1]);
-    const auto b2 = static_cast<unsigned char>(text[2]);
-    if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;  // U+1680
-    if (b0 == 0xE2 && b1 == 0x80 && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF) && b2 >= 0x80) {
-      return 3;  // U+2000..U+200A, U+2028, U+2029, U+202F
-    }
-    if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;  // U+205F
-    if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;  // U+3000
-  }
-  return 0;
-}
-
-size_t space_at_end(std::string_view text) {
-  for (size_t len = 1; len <= 3 && len <= text.size(); ++len) {
-    const auto tail = text.substr(text.size() - len);
-    if (space_at_start(tail) == len) return len;
-  }
-  return 0;
-}
-
 // The field cleaned: trimmed, stripped of surrounding double quotes, trimmed again.
 std::string_view clean_field(std::string_view field) {
-  field = trim_space(field);
+  field = trim_white_space(field);
   while (!field.empty() && field.front() == '"') field.remove_prefix(1);
   while (!field.empty() && field.back() == '"') field.remove_suffix(1);
-  return trim_space(field);
+  return trim_white_space(field);
 }
 
 std::vector<std::string_view> split_fields(std::string_view line, char delimiter) {
@@ -65,9 +36,17 @@ std::vector<std::string_view> split_fields(std::string_view line, char delimiter
   }
 }
 
+// What a field's number text says.
+struct Decimal {
+  enum class Kind { none, number, out_of_range } kind = Kind::none;
+  double value = 0;
+};
+
 // A standard decimal number: optional sign, digits with an optional fraction
-// (at least one digit in all), optional exponent. Nothing for anything else.
-std::optional<double> read_decimal(std::string_view text) {
+// (at least one digit in all), optional exponent. `none` for anything else,
+// `out_of_range` for a number a double cannot hold (too large, or too small
+// to tell from 0).
+Decimal read_decimal(std::string_view text) {
   size_t i = 0;
   const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -78,21 +57,21 @@ std::optional<double> read_decimal(std::string_view text) {
     ++i;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) return {};
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     size_t exponent_digits = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exponent_digits;
-    if (exponent_digits == 0) return std::nullopt;
+    if (exponent_digits == 0) return {};
   }
-  if (i != text.size()) return std::nullopt;
+  if (i != text.size()) return {};
   double value = 0;
   const auto body = text.substr(number_start);
   const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
-  // Beyond the range of a double (either way) the text gives no amount.
-  if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
-  return negative ? -value : value;
+  if (error == std::errc::result_out_of_range) return {Decimal::Kind::out_of_range};
+  if (error != std::errc() || end != body.data() + body.size()) return {};
+  return {Decimal::Kind::number, negative ? -value : value};
 }
 
 bool contains(std::string_view haystack, std::string_view needle) {
@@ -100,12 +79,6 @@ bool contains(std::string_view haystack, std::string_view needle) {
 }
 
 }  // namespace
-
-std::string_view trim_space(std::string_view text) {
-  while (size_t n = space_at_start(text)) text.remove_prefix(n);
-  while (size_t n = space_at_end(text)) text.remove_suffix(n);
-  return text;
-}
 
 std::vector<std::string_view> split_lines(std::string_view bytes) {
   std::vector<std::string_view> lines;
@@ -130,7 +103,7 @@ char choose_delimiter(const std::vector<std::string_view>& lines) {
   size_t commas = 0, semicolons = 0, tabs = 0, sampled = 0;
   for (const auto line : lines) {
     if (sampled == 5) break;
-    if (trim_space(line).empty()) continue;
+    if (trim_white_space(line).empty()) continue;
     ++sampled;
     for (const char c : line) {
       commas += c == ',';
@@ -173,25 +146,26 @@ std::optional<StatementRow> read_line(std::string_view trimmed_line, char delimi
   if (n < 3) return std::nullopt;
   auto date = parse_statement_date(clean_field(fields[0]));
   const auto description = clean_field(fields[1]);
+  if (!date || description.empty() || overlong("description", description)) return std::nullopt;
+  // Two figures within the bound can still differ by more than it.
+  auto row = [&](double amount) -> std::optional<StatementRow> {
+    if (!check_amount(std::fabs(amount))) return std::nullopt;
+    return StatementRow{std::move(*date), std::string(description), amount};
+  };
   if (n >= 4) {
     const size_t out_index = n <= 5 ? 2 : n == 6 ? 3 : 4;
-    const double money_out = parse_statement_amount(clean_field(fields[out_index]));
-    const double money_in = parse_statement_amount(clean_field(fields[out_index + 1]));
-    // Two amounts near the top of a double's range can differ by more than
-    // a double holds: such a line has no amount to store.
-    const double amount = money_in - money_out;
-    if (date && !description.empty() && !(money_out == 0 && money_in == 0)) {
-      if (!std::isfinite(amount)) return std::nullopt;
-      return StatementRow{std::move(*date), std::string(description), amount};
-    }
+    const auto money_out = parse_statement_amount(clean_field(fields[out_index]));
+    const auto money_in = parse_statement_amount(clean_field(fields[out_index + 1]));
+    if (!money_out || !money_in) return std::nullopt;
+    if (!(*money_out == 0 && *money_in == 0)) return row(*money_in - *money_out);
   }
-  const double amount = parse_statement_amount(clean_field(fields[2]));
-  if (!date || description.empty() || amount == 0) return std::nullopt;
-  return StatementRow{std::move(*date), std::string(description), amount};
+  const auto amount = parse_statement_amount(clean_field(fields[2]));
+  if (!amount || *amount == 0) return std::nullopt;
+  return row(*amount);
 }
 
-double parse_statement_amount(std::string_view text) {
-  text = trim_space(text);
+std::optional<double> parse_statement_amount(std::string_view text) {
+  text = trim_white_space(text);
   bool negative = false;
   if (!text.empty() && text.front() == '-') {
     text.remove_prefix(1);
@@ -206,9 +180,11 @@ double parse_statement_amount(std::string_view text) {
     if (c == '.' || c == ' ') continue;
     number.push_back(c == ',' ? '.' : c);
   }
-  const auto value = read_decimal(number);
-  if (!value || !std::isfinite(*value)) return 0;
-  return negative ? -*value : *value;
+  const auto read = read_decimal(number);
+  if (read.kind == Decimal::Kind::none) return 0.0;
+  const double value = negative ? -read.value : read.value;
+  if (read.kind == Decimal::Kind::out_of_range || !check_amount(std::fabs(value))) return std::nullopt;
+  return value;
 }
 
 std::optional<std::string> parse_statement_date(std::string_view text) {
@@ -233,7 +209,7 @@ std::optional<std::string> parse_statement_date(std::string_view text) {
   if (*day < 1 || *day > 31 || *month < 1 || *month > 12) return std::nullopt;
   std::string date = date_text(full_year, *month, *day);
   // "31/02/2024" names no day: a line with it is as unreadable as one without a date.
-  if (!parse_date(date)) return std::nullopt;
+  if (!check_date(date)) return std::nullopt;
   return date;
 }
 
@@ -245,7 +221,7 @@ StatementReading read_statement(std::string_view bytes) {
   const char delimiter = choose_delimiter(lines);
   bool met_line = false;
   for (const auto line : lines) {
-    const auto trimmed = trim_space(line);
+    const auto trimmed = trim_white_space(line);
     if (trimmed.empty()) continue;
     if (!met_line) {
       met_line = true;

@@ -2,8 +2,11 @@
 // Reading bank statements exported as delimited text by Indonesian banks,
 // without any configuration: the delimiter is guessed, a header line is
 // recognised and dropped, the columns follow from the number of fields in each
-// line, and amounts and dates are read in the banks' local forms. No database
-// here: the import command stores what this reader returns.
+// line, and amounts and dates are read in the banks' local forms. A line
+// gives a row only with values the commands would store: a business date
+// (check_date), amounts within check_amount's bound, a description within
+// the limit of its key. No database here: the import command stores what
+// this reader returns.
 
 #include <cstddef>
 #include <optional>
@@ -15,9 +18,9 @@ namespace bukira::bank_statement {
 
 // A statement line that gave a row: money in is positive, money out negative.
 struct StatementRow {
-  std::string date;  // "YYYY-MM-DD", a real calendar date
-  std::string description;
-  double amount = 0;
+  std::string date;         // "YYYY-MM-DD", a real calendar date
+  std::string description;  // no longer than its key allows
+  double amount = 0;        // at most kMaxAmount either way
 };
 
 struct StatementReading {
@@ -42,19 +45,20 @@ char choose_delimiter(const std::vector<std::string_view>& lines);
 // anywhere in it, in any letter case.
 bool is_header(std::string_view trimmed_line);
 
-// One trimmed data line by its field count; nothing when it gives no row.
+// One trimmed data line by its field count; nothing when it gives no row:
+// too few fields, no date, no description or one longer than its key
+// allows, no amount, or an amount the money reader refuses (a figure the
+// line's layout reads, or the row's amount, beyond kMaxAmount either way).
 std::optional<StatementRow> read_line(std::string_view trimmed_line, char delimiter);
 
 // "1.250.000,50" -> 1250000.5, "(75.000)" -> -75000; the point always groups
-// thousands. Unreadable text, and a value that is not finite, reads as 0.
-double parse_statement_amount(std::string_view text);
+// thousands. Text that is no number reads as 0; nothing for a number the
+// money reader refuses, beyond kMaxAmount either way ("1e308", "1e400").
+std::optional<double> parse_statement_amount(std::string_view text);
 
 // "15/01/2024", "15-1-24", "2024/01/15" -> "2024-01-15": day first unless the
 // first part has four characters; two-digit years are 20xx. Nothing when the
-// text does not read or names no calendar date ("31/02/2024", year 0).
+// text does not read or check_date refuses what it names ("31/02/2024", year 0).
 std::optional<std::string> parse_statement_date(std::string_view text);
-
-// Trims Unicode white space (the tab and the no-break space included).
-std::string_view trim_space(std::string_view text);
 
 }  // namespace bukira::bank_statement

@@ -12,7 +12,7 @@ namespace {
 TEST(ParseStatementAmount, ReadsIndonesianAmounts) {
   struct Case {
     const char* text;
-    double value;
+    std::optional<double> value;
   };
   const std::vector<Case> cases = {
       {"1.250.000", 1250000},
@@ -39,11 +39,18 @@ TEST(ParseStatementAmount, ReadsIndonesianAmounts) {
       {"inf", 0},
       {"NaN", 0},
       {"infinity", 0},
-      {"1e400", 0},  // beyond a double: no amount
       {"0x10", 0},
+      // Numbers the money reader refuses: past its bound, or past a double.
+      {"1.000.000.000.000.000", 1e15},
+      {"(1.000.000.000.000.000)", -1e15},
+      {"1.000.000.000.000.001", std::nullopt},
+      {"-1e16", std::nullopt},
+      {"1e308", std::nullopt},
+      {"1e400", std::nullopt},
+      {"1e-400", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(parse_statement_amount(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(parse_statement_amount(c.text), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -106,7 +113,12 @@ TEST(ReadLine, ChoosesTheColumnsByTheFieldCount) {
        row("2024-01-15", "Setoran", -500000)},
       {"four fields both zero", "15/01/2024,Setoran,0,0", ',', std::nullopt},
       {"equal pair: a row of no movement", "15/01/2024,Koreksi,125.000,125.000", ',', row("2024-01-15", "Koreksi", 0)},
-      {"pair apart by more than a double holds", "15/01/2024,Setoran,-1e308,1e308", ',', std::nullopt},
+      {"a pair within the bound, apart by more than it", "15/01/2024,Koreksi,-900.000.000.000.000,900.000.000.000.000",
+       ',', std::nullopt},
+      {"a figure of the pair past the bound", "15/01/2024,Transfer,1e308,5.000", ',', std::nullopt},
+      {"a single amount past the bound", "15/01/2024,Setoran,1e308", ',', std::nullopt},
+      {"a single amount at the bound", "15/01/2024,Setoran,-1.000.000.000.000.000", ',',
+       row("2024-01-15", "Setoran", -1e15)},
       {"six fields: pair in 4 and 5", "15/01/2024,Transfer,999,100,50,1.000", ',', row("2024-01-15", "Transfer", -50)},
       {"six fields, empty pair: single amount of field 3", "15/01/2024,Transfer,250.000,0,,1.000", ',',
        row("2024-01-15", "Transfer", 250000)},
@@ -124,6 +136,12 @@ TEST(ReadLine, ChoosesTheColumnsByTheFieldCount) {
       {"zero amount", "15/01/2024,Setoran,0", ',', std::nullopt},
       {"tab line", "15/01/2024\tSetoran\t1.500", '\t', row("2024-01-15", "Setoran", 1500)},
   };
+  // A description is kept to the limit of its key, as a typed one is.
+  const std::string at_limit(1000, 'x'), over = at_limit + "\xC3\xA9";
+  const std::string two_bytes = std::string(999, 'x') + "\xC3\xA9";
+  EXPECT_TRUE(read_line("15/01/2024," + at_limit + ",1.500", ','));
+  EXPECT_TRUE(read_line("15/01/2024," + two_bytes + ",1.500", ','));
+  EXPECT_FALSE(read_line("15/01/2024," + over + ",1.500", ','));
   for (const auto& c : cases) {
     const auto got = read_line(c.line, c.delimiter);
     ASSERT_EQ(got.has_value(), c.row.has_value()) << c.name;

@@ -154,6 +154,29 @@ TEST(ImportBankStatement, BadFilesImportNothing) {
   }
 }
 
+// A line of 1e308 was stored, and the summary's sums of it then answered
+// null; a description of 100,000 characters was stored where every other
+// text is capped at 1,000. Such lines are skipped, as lines that do not read.
+TEST(ImportBankStatement, AnAmountOrDescriptionNoCommandWouldStoreWasImported) {
+  Bank b;
+  const std::string file = "Tanggal,Keterangan,Jumlah\n"
+                           "15/01/2024,Setoran besar,1e308\n"
+                           "16/01/2024," + std::string(100000, 'x') + ",5.000\n"
+                           "17/01/2024,Setoran tunai,1.500.000\n"
+                           "18/01/2024,Transfer,1e308,5.000\n"
+                           "19/01/2024,Koreksi,-900.000.000.000.000,900.000.000.000.000\n"
+                           "20/01/2024," + std::string(1000, 'y') + ",1.000.000.000.000.000\n";
+  const Json result = b.import(b.file("mutasi.csv", file)).json();
+  EXPECT_EQ(result["imported_count"], 2);
+  EXPECT_EQ(result["skipped_count"], 4);
+  EXPECT_EQ(b.app.texts("SELECT date || '|' || length(description) || '|' || amount FROM bank_transactions "
+                        "ORDER BY date"),
+            (std::vector<std::string>{"2024-01-17|13|1500000.0", "2024-01-20|1000|1.0e+15"}));
+  EXPECT_EQ(b.summary(), (Json{{"statement_balance", 1000000001500000.0}, {"book_balance", 0.0},
+                               {"difference", -1000000001500000.0}, {"reconciled_count", 0},
+                               {"outstanding_count", 2}, {"outstanding_amount", 1000000001500000.0}}));
+}
+
 TEST(ImportBankStatement, AFailurePartWayLeavesNoLineSoARetryCannotDuplicate) {
   Bank b;
   const auto path = b.file("mutasi.csv", kSemicolonFile);
