@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto csv = bukira::commands::read_contact_csv(text);
   if (!csv.ok()) {
-    require(text.empty() || text.size() > bukira::kFileContentLimit);
+    // A quote left open is the only refusal of a text that has a line.
+    require(text.empty() || text.size() > bukira::kFileContentLimit || text.find('"') != std::string_view::npos);
     return 0;
   }
   size_t previous = 1;
@@ -40,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      std::pair{"address", &row.address}}) {
       if (*field) require(!(*field)->empty() && !bukira::overlong(key, **field));
     }
-    require(row.name.find('\n') == std::string::npos && row.name.find(',') == std::string::npos);
   }
   require(csv->rows.size() + csv->skipped <= static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   return 0;

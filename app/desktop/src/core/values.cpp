@@ -9,6 +9,9 @@ namespace bukira {
 
 namespace {
 
+constexpr const char* kAmountRefusal = "Jumlah tidak valid: ";
+constexpr const char* kQuantityRefusal = "Kuantitas tidak valid: ";
+
 // Within [0, ceiling] and finite (NaN fails every comparison); +0.0 for -0.0.
 Result<double> within(double value, double ceiling, const char* refusal) {
   if (!(value >= 0 && value <= ceiling)) return Error{refusal + shortest_number(value)};
@@ -40,12 +43,16 @@ std::optional<int32_t> read_int32(std::string_view text) {
   return value;
 }
 
-Result<double> check_amount(double value) { return within(value, kMaxAmount, "Jumlah tidak valid: "); }
+Result<double> check_amount(double value) { return within(value, kMaxAmount, kAmountRefusal); }
 
-Result<double> check_quantity(double value) { return within(value, kMaxQuantity, "Kuantitas tidak valid: "); }
+Result<double> check_quantity(double value) { return within(value, kMaxQuantity, kQuantityRefusal); }
+
+Error unreadable_amount(std::string_view written) { return Error{kAmountRefusal + std::string(written)}; }
+
+Error unreadable_quantity(std::string_view written) { return Error{kQuantityRefusal + std::string(written)}; }
 
 Result<double> check_quantity_on_hand(double value) {
-  if (!(std::fabs(value) <= kMaxQuantity)) return Error{"Kuantitas tidak valid: " + shortest_number(value)};
+  if (!(std::fabs(value) <= kMaxQuantity)) return Error{kQuantityRefusal + shortest_number(value)};
   return value + 0.0;
 }
 

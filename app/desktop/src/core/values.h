@@ -27,6 +27,12 @@ Result<double> check_amount(double value);
 // "Kuantitas tidak valid: {value}"; a negative zero reads as 0.
 Result<double> check_quantity(double value);
 
+// The refusals of check_amount and check_quantity for a value written as
+// text that does not read as a number at all, with the text as written:
+// "Jumlah tidak valid: Rp 150.000", "Kuantitas tidak valid: pcs".
+Error unreadable_amount(std::string_view written);
+Error unreadable_quantity(std::string_view written);
+
 // A product's stock on hand as stored: a quantity either side of zero, since
 // sales may run the stock below it. Finite, -kMaxQuantity to kMaxQuantity;
 // refused like check_quantity.

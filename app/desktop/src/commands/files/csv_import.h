@@ -1,9 +1,11 @@
 #pragma once
-// The reply of a file import of rows (contacts, products): what went in, what
-// was left out, and why; and the refusals its readers share.
+// The import of rows from CSV text (contacts, products): the one reader of the
+// text, the reply of an import (what went in, what was left out, and why) and
+// the refusals its readers share.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +46,35 @@ inline std::optional<Error> refuse_csv_text(std::string_view text) {
 inline std::string line_failure(size_t line, std::string_view reason) {
   return "Baris " + std::to_string(line) + ": " + std::string(reason);
 }
+
+enum class CsvDelimiters {
+  comma,               // every row is separated by commas
+  comma_or_semicolon,  // a row with a semicolon outside quotes is separated by semicolons
+};
+
+struct CsvRow {
+  // Counted from 1 over every row of the text, the header and blank rows
+  // included: the line of the text, unless a quoted field before it holds a
+  // line break (a spreadsheet's row number either way).
+  size_t number = 0;
+  std::vector<std::string> fields;  // one at least, and no more than the reader keeps
+};
+
+// Reads import text as spreadsheet programs (and the page's conversion of a
+// workbook) write CSV. A row ends at a line feed outside quotes, a carriage
+// return before it dropped. A field that starts with a double quote (after
+// white space) runs to the closing quote, doubled quotes standing for one,
+// and keeps everything inside as it is: delimiters, line breaks, spaces;
+// what follows the closing quote, up to the delimiter, is added less its
+// trailing white space. Any other field is taken whole, quotes inside it
+// included, trimmed of Unicode white space. The first row is the header and
+// is never read; a row of nothing but white space is passed over. `take`
+// gets every other row, with its first `fields_kept` fields.
+//
+// Fails as a whole with refuse_csv_text's refusal, or with "File CSV tidak
+// valid: tanda kutip di baris {row} tidak ditutup" when a quote opened in
+// that row never closes (everything after it would be one field).
+Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, size_t fields_kept,
+                           const std::function<void(CsvRow&)>& take);
 
 }  // namespace bukira::commands

@@ -4,52 +4,12 @@
 #include <utility>
 
 #include "core/text_limits.h"
-#include "core/utf8.h"
 
 namespace bukira::commands {
 
 namespace {
 
-char32_t decode_at(std::string_view text, size_t i, size_t length) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  switch (length) {
-    case 1:
-      return byte(0);
-    case 2:
-      return (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3:
-      return (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    default:
-      return (char32_t(byte(0) & 0x07) << 18) | (char32_t(byte(1) & 0x3F) << 12) | (char32_t(byte(2) & 0x3F) << 6) |
-             (byte(3) & 0x3F);
-  }
-}
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The length of the white-space character that ends the text, or 0.
-size_t trailing_space_length(std::string_view text) {
-  const size_t limit = text.size() < 4 ? text.size() : 4;
-  for (size_t length = 1; length <= limit; ++length) {
-    const size_t start = text.size() - length;
-    if (utf8_sequence_length(text, start) == length && is_white_space(decode_at(text, start, length))) {
-      return length;
-    }
-  }
-  return 0;
-}
-
-std::string_view trim_quotes(std::string_view text) {
-  const size_t first = text.find_first_not_of('"');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of('"') - first + 1);
-}
-
-std::optional<std::string> optional_field(const std::vector<std::string_view>& fields, size_t index) {
+std::optional<std::string> optional_field(const std::vector<std::string>& fields, size_t index) {
   if (index >= fields.size() || fields[index].empty()) return std::nullopt;
   return std::string(fields[index]);
 }
@@ -66,20 +26,6 @@ std::optional<Error> overlong_text(const ContactCsvRow& row) {
 }
 
 }  // namespace
-
-std::string_view trim_unicode_space(std::string_view text) {
-  while (!text.empty()) {
-    const size_t length = utf8_sequence_length(text, 0);
-    if (length == 0 || !is_white_space(decode_at(text, 0, length))) break;
-    text.remove_prefix(length);
-  }
-  while (!text.empty()) {
-    const size_t length = trailing_space_length(text);
-    if (length == 0) break;
-    text.remove_suffix(length);
-  }
-  return text;
-}
 
 std::string contact_type_from_word(std::string_view word) {
   // Lower-cased as Unicode does it. The only characters outside ASCII whose
@@ -106,46 +52,24 @@ std::string contact_type_from_word(std::string_view word) {
 }
 
 Result<ContactCsv> read_contact_csv(std::string_view text) {
-  if (auto refused = refuse_csv_text(text)) return *std::move(refused);
   ContactCsv csv;
-  size_t line_number = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = next;
-    if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (++line_number == 1) continue;
-
-    line = trim_unicode_space(line);
-    if (line.empty()) continue;
-
-    std::vector<std::string_view> fields;
-    for (size_t from = 0;;) {
-      const size_t comma = line.find(',', from);
-      const std::string_view raw = line.substr(from, comma == std::string_view::npos ? line.npos : comma - from);
-      fields.push_back(trim_quotes(trim_unicode_space(raw)));
-      if (comma == std::string_view::npos) break;
-      from = comma + 1;
-    }
-    if (fields[0].empty()) {
+  BUKIRA_TRY(read_csv_rows(text, CsvDelimiters::comma, 5, [&](CsvRow& read) {
+    if (read.fields[0].empty()) {
       ++csv.skipped;
-      continue;
+      return;
     }
     ContactCsvRow row;
-    row.line_number = line_number;
-    row.name = std::string(fields[0]);
-    row.contact_type = fields.size() > 1 ? contact_type_from_word(fields[1]) : "both";
-    row.email = optional_field(fields, 2);
-    row.phone = optional_field(fields, 3);
-    row.address = optional_field(fields, 4);
+    row.line_number = read.number;
+    row.name = std::move(read.fields[0]);
+    row.contact_type = read.fields.size() > 1 ? contact_type_from_word(read.fields[1]) : "both";
+    row.email = optional_field(read.fields, 2);
+    row.phone = optional_field(read.fields, 3);
+    row.address = optional_field(read.fields, 4);
     if (auto refused = overlong_text(row)) {
-      row = ContactCsvRow{.line_number = line_number, .refused = std::move(refused->message)};
+      row = ContactCsvRow{.line_number = read.number, .refused = std::move(refused->message)};
     }
     csv.rows.push_back(std::move(row));
-  }
+  }));
   return csv;
 }
 

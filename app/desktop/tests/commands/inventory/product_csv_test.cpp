@@ -17,21 +17,25 @@ namespace {
 TEST(ParseImportNumber, ReadsIndonesianNotation) {
   struct Case {
     const char* field;
-    double value;
+    std::optional<double> value;
   };
   const std::vector<Case> cases = {
-      {"1.500.000", 1500000}, {"12,5", 12.5},  {"1.234,56", 1234.56}, {"0.5", 5},     {"1,234.5", 1.2345},
-      {"Rp 5000", 0},         {"", 0},        {"-3", -3},            {"+7", 7},      {",5", 0.5},
-      {"5,", 5},              {"1e3", 1000},  {"2E-1", 0.2},         {"1e", 0},      {"12 000", 0},
-      {"0x10", 0},            {"abc", 0},     {"-", 0},              {",", 0},       {"1e999", INFINITY},
-      {"INF", INFINITY},      {"-Infinity", -INFINITY},
+      {"1.500.000", 1500000}, {"12,5", 12.5},     {"1.234,56", 1234.56}, {"0.5", 5},          {"1,234.5", 1.2345},
+      {"", 0},                {"-3", -3},         {"+7", 7},             {",5", 0.5},         {"5,", 5},
+      {"1e3", 1000},          {"2E-1", 0.2},      {"1e999", INFINITY},   {"INF", INFINITY},   {"-Infinity", -INFINITY},
+      // Nothing that is not a number whole reads as one.
+      {"Rp 5000", std::nullopt}, {"pcs", std::nullopt}, {"1e", std::nullopt}, {"12 000", std::nullopt},
+      {"0x10", std::nullopt},    {"-", std::nullopt},   {",", std::nullopt},  {"5 kg", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
     EXPECT_EQ(parse_import_number(c.field), c.value);
   }
-  EXPECT_TRUE(std::isnan(parse_import_number("nan")));
-  EXPECT_TRUE(std::isnan(parse_import_number("NaN")));
+  for (const char* nan : {"nan", "NaN"}) {
+    const auto value = parse_import_number(nan);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_TRUE(std::isnan(*value));
+  }
 }
 
 TEST(ParseProductCsv, AnEmptyTextIsRefused) {
@@ -52,7 +56,7 @@ TEST(ParseProductCsv, ReadsFieldsByPositionWithTheirDefaults) {
       "Empat,,,\n"
       " \"Kopi\" , \" A \" ,\xC2\xA0Minuman\xE3\x80\x80,box\n"
       ",tanpa nama\n"
-      "\"Gula, pasir\",G1,Bahan,kg,1,2,3\n");
+      "\"Gula, pasir\",G1,Bahan,kg,\"1,5\",2,\"2,5\"\n");
   ASSERT_TRUE(parsed.ok());
   const auto& rows = parsed->rows;
   EXPECT_EQ(parsed->skipped, 2u);
@@ -83,12 +87,15 @@ TEST(ParseProductCsv, ReadsFieldsByPositionWithTheirDefaults) {
   EXPECT_EQ(rows[4].sku, " A ");
   EXPECT_EQ(rows[4].category, "Minuman");
 
-  // Quotes do not protect a delimiter: the name is split and the rest shifts.
+  // A quoted comma is the value's, as a spreadsheet wrote it.
   EXPECT_EQ(rows[5].line, 11u);
-  EXPECT_EQ(rows[5].name, "Gula");
-  EXPECT_EQ(rows[5].sku, "pasir");
-  EXPECT_EQ(rows[5].category, "G1");
-  EXPECT_EQ(rows[5].unit, "Bahan");
+  EXPECT_EQ(rows[5].name, "Gula, pasir");
+  EXPECT_EQ(rows[5].sku, "G1");
+  EXPECT_EQ(rows[5].category, "Bahan");
+  EXPECT_EQ(rows[5].unit, "kg");
+  EXPECT_EQ(rows[5].purchase_price, 1.5);
+  EXPECT_EQ(rows[5].selling_price, 2);
+  EXPECT_EQ(rows[5].opening_stock, 2.5);
 }
 
 // Every value a product keeps is read as when a product is created; a line
@@ -115,6 +122,11 @@ TEST(ParseProductCsv, RefusesALineWithAValueItsReaderRefuses) {
       {"a selling price past the bound", "Mahal,M-1,,pcs,1.000,2.000.000.000.000.000,1", "Jumlah tidak valid: 2e+15"},
       {"not a number", "Rusak,R,,pcs,nan", "Jumlah tidak valid: nan"},
       {"an infinite price", "Rusak,R,,pcs,1,inf", "Jumlah tidak valid: inf"},
+      {"a unit in the price's place", "Kaos,SKU-K,Pakaian,pcs,pcs,350000,100", "Jumlah tidak valid: pcs"},
+      {"a currency prefix", "Kaos,SKU-K,Pakaian,pcs,Rp 150.000,350000,100", "Jumlah tidak valid: Rp 150.000"},
+      {"a hexadecimal selling price", "Kaos,SKU-K,Pakaian,pcs,150000,0x10,100", "Jumlah tidak valid: 0x10"},
+      {"a stock with its unit", "Gula,G,,kg,1,2,5 kg", "Kuantitas tidak valid: 5 kg"},
+      {"an empty number is 0", "Gula,G,,kg,,,", std::nullopt},
       {"a stock past the bound", "Gudang,G-1,,pcs,1.000,1.500,2.000.000.000", "Kuantitas tidak valid: 2e+09"},
       {"a negative stock", "Gudang,G-1,,pcs,1.000,1.500,-1", "Kuantitas tidak valid: -1"},
       {"the first refusal in field order", repeated("a", 1001) + ",S,,pcs,-1",
@@ -157,12 +169,16 @@ TEST(ParseProductCsv, RefusesATextLargerThanAFileMayBe) {
 }
 
 TEST(ParseProductCsv, TheFirstLineIsAlwaysTheHeader) {
-  auto parsed = parse_product_csv("\nnama,sku,kategori,satuan,harga_beli\nGula\n");
+  // Below a blank first line the template's header is a product, and its
+  // price column's title no price.
+  auto parsed = parse_product_csv("\nnama,sku,kategori,satuan\nGula\nnama,sku,kategori,satuan,harga_beli\n");
   ASSERT_TRUE(parsed.ok());
-  ASSERT_EQ(parsed->rows.size(), 2u);
+  ASSERT_EQ(parsed->rows.size(), 3u);
   EXPECT_EQ(parsed->rows[0].name, "nama");
+  EXPECT_EQ(parsed->rows[0].sku, "sku");
   EXPECT_EQ(parsed->rows[0].unit, "satuan");
   EXPECT_EQ(parsed->rows[0].purchase_price, 0);
+  EXPECT_EQ(parsed->rows[2].refused, "Jumlah tidak valid: harga_beli");
 
   auto header_only = parse_product_csv("nama,sku\n");
   ASSERT_TRUE(header_only.ok());

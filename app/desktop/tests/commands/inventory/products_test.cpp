@@ -565,6 +565,31 @@ TEST(ImportProductsCsv, InsertsUsableLinesWithOneTimeStampAndReportsTheRest) {
   EXPECT_EQ(s.app.count("SELECT COUNT(*) FROM audit_log WHERE entity_type = 'product'"), 1);
 }
 
+// The page quotes every cell of a sheet that holds a comma; split at that
+// comma, the row was stored one field off and reported as imported.
+TEST(ImportProductsCsv, AQuotedCommaWasSplitAndStoredShiftedAsASuccess) {
+  Shop s;
+  const auto out = s.app.call(
+      "import_products_csv",
+      {{"input",
+        {{"organization_id", s.org},
+         {"csv_content", "nama,sku,kategori,satuan,harga_beli,harga_jual,stok_awal\n"
+                         "\"Kaos, Merah\",SKU-K,Pakaian,pcs,150000,350000,100\n"
+                         "\"Sepatu \"\"Pantofel\"\", Hitam\",SKU-001,\"Sepatu, Kulit\",pasang,850000,1200000,25\n"
+                         "\"Gula Pasir\n1 kg\",GL-1,Bahan,kg,\"14000,5\",16500,\"2,5\"\n"
+                         "Kaos Polos,SKU-P,Pakaian,pcs,Rp 150.000,350000,10\n"
+                         "Kaos Hitam,SKU-H,Pakaian,pcs,0x10,350000,10"}}}});
+  ASSERT_TRUE(out.ok) << out.text;
+  // Rows are numbered as the sheet numbers them, a cell's line break not counted.
+  EXPECT_EQ(out.text,
+            R"({"imported":3,"skipped":0,"errors":["Baris 5: Jumlah tidak valid: Rp 150.000","Baris 6: Jumlah tidak valid: 0x10"]})");
+  EXPECT_EQ(s.app.texts("SELECT name || '|' || sku || '|' || category || '|' || unit || '|' || average_cost || '|' || "
+                        "selling_price || '|' || quantity_on_hand FROM products ORDER BY rowid"),
+            (std::vector<std::string>{"Kaos, Merah|SKU-K|Pakaian|pcs|150000.0|350000.0|100.0",
+                                      "Sepatu \"Pantofel\", Hitam|SKU-001|Sepatu, Kulit|pasang|850000.0|1200000.0|25.0",
+                                      "Gula Pasir\n1 kg|GL-1|Bahan|kg|14000.5|16500.0|2.5"}));
+}
+
 TEST(ImportProductsCsv, ALineWithAPriceOrStockOutOfBoundsIsReportedAndTheOthersGoIn) {
   Shop s;
   auto out = s.app.ok("import_products_csv",

@@ -37,8 +37,10 @@ TEST(ReadContactCsv, ReadsDataLinesAfterTheHeader) {
       {"an empty first field is skipped", "h\n,customer,x@y\n\"\",supplier\nC", {"4|C|both|-|-|-"}, 2},
       {"blank lines keep their numbers", "h\n\nA\n   \nB", {"3|A|both|-|-|-", "5|B|both|-|-|-"}, 0},
       {"a blank first line makes the header a contact", "\nNama,Tipe\nA", {"2|Nama|both|-|-|-", "3|A|both|-|-|-"}, 0},
-      {"a comma in quotes still separates", "h\nA,both,,0812,\"Jl. Mawar 1, Bandung\"",
-       {"2|A|both|-|0812|Jl. Mawar 1"}, 0},
+      {"a comma in quotes is the address's", "h\nA,both,,0812,\"Jl. Mawar 1, Bandung\"",
+       {"2|A|both|-|0812|Jl. Mawar 1, Bandung"}, 0},
+      {"a line break in quotes too, the next row numbered by rows", "h\nA,,,,\"Jl. Mawar 1\nBandung\"\nB",
+       {"2|A|both|-|-|Jl. Mawar 1\nBandung", "3|B|both|-|-|-"}, 0},
       {"quotes removed, spaces inside kept", "h\n\" Toko Baru \",\"CUSTOMER\"", {"2| Toko Baru |customer|-|-|-"}, 0},
       {"fields after the fifth are ignored", "h\nA,supplier,e,p,a,extra,more", {"2|A|supplier|e|p|a"}, 0},
       {"a trailing comma adds an empty field", "h\nA,", {"2|A|both|-|-|-"}, 0},
@@ -140,14 +142,6 @@ TEST(ContactTypeFromWord, MatchesTheFourWordsInAnyLetterCase) {
     SCOPED_TRACE(c.word);
     EXPECT_EQ(contact_type_from_word(c.word), c.type);
   }
-}
-
-TEST(TrimUnicodeSpace, TrimsWhiteSpaceButNeverBrokenBytes) {
-  EXPECT_EQ(trim_unicode_space(" \t\xC2\x85x y\xE2\x80\x89\n"), "x y");
-  EXPECT_EQ(trim_unicode_space("\xE2\x80"), "\xE2\x80");  // a cut sequence is not white space
-  EXPECT_EQ(trim_unicode_space("\x80 "), "\x80");
-  EXPECT_EQ(trim_unicode_space("\xE2\x80\x8B"), "\xE2\x80\x8B");  // zero-width space is not White_Space
-  EXPECT_EQ(trim_unicode_space("   "), "");
 }
 
 }  // namespace

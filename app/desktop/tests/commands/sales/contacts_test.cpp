@@ -209,6 +209,34 @@ TEST(ImportContactsCsv, CreatesOneContactPerDataLineAndReportsRefusedLines) {
   EXPECT_EQ(b.fingerprint(), before);
 }
 
+// A spreadsheet's CSV quotes a cell that holds a comma; split at that comma,
+// the contact was stored as "Budi" of type "both" (read from "S.E.") with
+// every later field one place off, and reported as imported.
+TEST(ImportContactsCsv, AQuotedCommaWasSplitAndStoredShiftedAsASuccess) {
+  TradeBooks b;
+  auto import = [&](const std::string& text) {
+    return b.app.call("import_contacts_csv", {{"input", {{"organization_id", b.org}, {"csv_content", text}}}});
+  };
+  // As the page converts a sheet with a semicolon in a cell: every cell quoted.
+  const auto out = import(
+      "\"Nama\",\"Tipe\",\"Email\",\"Telepon\",\"Alamat\"\n"
+      "\"Budi, S.E.\",\"pelanggan\",\"budi@contoh.id\",\"0812 1111 2222\",\"Jl. Merdeka 1, Jakarta\"\n"
+      "\"Toko \"\"Sinar\"\"; Cabang 2\",\"pemasok\",,\"812555\",\"Jl. Kenanga 3\nBandung\"");
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.text, R"({"imported":2,"skipped":0,"errors":[]})");
+  EXPECT_EQ(b.app.texts("SELECT name || '|' || contact_type || '|' || coalesce(email, 'NULL') || '|' || phone || '|' || "
+                        "address FROM contacts ORDER BY rowid"),
+            (std::vector<std::string>{"Budi, S.E.|customer|budi@contoh.id|0812 1111 2222|Jl. Merdeka 1, Jakarta",
+                                      "Toko \"Sinar\"; Cabang 2|supplier|NULL|812555|Jl. Kenanga 3\nBandung"}));
+
+  // A quote that never closes would make the rest of the text one address.
+  const auto before = b.fingerprint();
+  const auto open = import("Nama,Tipe\nAni,pelanggan\n\"Budi, S.E.,pelanggan\nCici\n");
+  EXPECT_FALSE(open.ok);
+  EXPECT_EQ(open.text, "File CSV tidak valid: tanda kutip di baris 3 tidak ditutup");
+  EXPECT_EQ(b.fingerprint(), before);
+}
+
 // A contact name of megabytes would be shown on every screen that lists
 // contacts: its line is refused like a line the table refuses, and the
 // others go in; a text larger than a file may be is refused whole.
