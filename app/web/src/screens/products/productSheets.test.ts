@@ -48,7 +48,67 @@ describe('reading a chosen file', () => {
     );
     XLSX.utils.book_append_sheet(book, XLSX.utils.aoa_to_sheet([['lain']]), 'Kedua');
     const bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
-    expect(await spreadsheetToCsv(bytes)).toBe('nama,sku\n"Kopi, bubuk","SKU ""A"""\n,\nTeh,12.5');
+    // 12.5 shown as "12.5" was read by the back end as 125: the point groups thousands there.
+    expect(await spreadsheetToCsv(bytes)).toBe('nama,sku\n"Kopi, bubuk","SKU ""A"""\n,\nTeh,"12,5"');
+  });
+
+  it('writes numbers by their value, whatever format shows them', async () => {
+    const sheet = XLSX.utils.aoa_to_sheet([['nama', 'harga_beli', 'stok_awal'], ['Gula', 1500000, 0.25]]);
+    sheet.B2.z = '"Rp "#,##0';
+    sheet.C2.z = '0%';
+    const book = XLSX.utils.book_new();
+    XLSX.utils.book_append_sheet(book, sheet, 'Produk');
+    const bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
+    expect(XLSX.read(bytes, { type: 'array' }).Sheets.Produk.B2.w).toBe('Rp 1,500,000');
+    expect(await spreadsheetToCsv(bytes)).toBe('nama,harga_beli,stok_awal\nGula,1500000,"0,25"');
+  });
+
+  // What a person typed in a sheet, read back from the conversion as CSV is
+  // read, cell by cell; the texts are those the back end's import tests read.
+  it.each([
+    {
+      name: 'the products template',
+      rows: [
+        ['Kaos, Merah', 'SKU-K', 'Pakaian', 'pcs', 150000, 350000, 100],
+        ['Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'pasang', 850000, 1200000, 25],
+        ['Gula Pasir\n1 kg', 'GL-1', 'Bahan', 'kg', 14000.5, 16500, 2.5],
+        ['Kaos Polos', 'SKU-P', 'Pakaian', 'pcs', 'Rp 150.000', 350000, 10],
+      ],
+      csv:
+        'nama,sku,kategori,satuan,harga_beli,harga_jual,stok_awal\n' +
+        '"Kaos, Merah",SKU-K,Pakaian,pcs,150000,350000,100\n' +
+        '"Sepatu ""Pantofel"", Hitam",SKU-001,"Sepatu, Kulit",pasang,850000,1200000,25\n' +
+        '"Gula Pasir\n1 kg",GL-1,Bahan,kg,"14000,5",16500,"2,5"\n' +
+        'Kaos Polos,SKU-P,Pakaian,pcs,Rp 150.000,350000,10',
+    },
+    {
+      name: 'a contacts sheet with a semicolon in a name',
+      rows: [
+        ['Nama', 'Tipe', 'Email', 'Telepon', 'Alamat'],
+        ['Budi, S.E.', 'pelanggan', 'budi@contoh.id', '0812 1111 2222', 'Jl. Merdeka 1, Jakarta'],
+        ['Toko "Sinar"; Cabang 2', 'pemasok', '', 812555, 'Jl. Kenanga 3\nBandung'],
+      ],
+      // A semicolon outside quotes would split the row there: every cell is quoted.
+      csv:
+        '"Nama","Tipe","Email","Telepon","Alamat"\n' +
+        '"Budi, S.E.","pelanggan","budi@contoh.id","0812 1111 2222","Jl. Merdeka 1, Jakarta"\n' +
+        '"Toko ""Sinar""; Cabang 2","pemasok",,"812555","Jl. Kenanga 3\nBandung"',
+    },
+  ])('converts $name so that every cell reads back in its column', async ({ name, rows, csv }) => {
+    let bytes: Uint8Array;
+    if (name === 'the products template') {
+      const book = await buildTemplateWorkbook();
+      XLSX.utils.sheet_add_aoa(book.Sheets.Produk, rows, { origin: 'A2' });
+      bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
+    } else {
+      bytes = xlsxBytes(rows, 'Kontak');
+    }
+    const converted = await spreadsheetToCsv(bytes);
+    expect(converted).toBe(csv);
+    const read = XLSX.read(converted, { type: 'string', raw: true });
+    const cells = XLSX.utils.sheet_to_json<string[]>(read.Sheets[read.SheetNames[0]], { header: 1, defval: '' });
+    const typed = rows.map((row) => row.map((cell) => (typeof cell === 'number' ? String(cell).replace('.', ',') : cell)));
+    expect(cells.slice(-rows.length)).toEqual(typed);
   });
 
   it('reads old Excel workbooks and CSV text as typed', async () => {

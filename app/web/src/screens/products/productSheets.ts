@@ -1,7 +1,7 @@
 // The product import's spreadsheet side: the template workbook and the
 // reading of a chosen file into the comma-separated text the back end takes.
 // SheetJS is loaded only when one of these runs, not with the page.
-import type { WorkBook } from '@e965/xlsx';
+import type { CellObject, WorkBook } from '@e965/xlsx';
 import { nextDownloadOutcome, type DownloadOutcome } from '../../services/dialog';
 
 export const TEMPLATE_FILE = 'template_produk.xlsx';
@@ -56,7 +56,12 @@ function fileKind(bytes: Uint8Array): FileKind {
 
 // The first sheet of the file as comma-separated lines: one per row of the
 // used range, cells as displayed, quoted when they hold a comma, a quote or a
-// line break. Throws a sentence for the notice when the file is unusable.
+// line break. Numbers are written as the back end reads them, with a decimal
+// comma and no grouping ("2,5", "1500000"): the text a spreadsheet shows for
+// them has a decimal point (read there as grouping: 2.5 would be 25) or
+// groups thousands with commas ("1,500,000"). A cell holding a semicolon
+// would make the back end split its row there, so then every cell is quoted.
+// Throws a sentence for the notice when the file is unusable.
 export async function spreadsheetToCsv(bytes: Uint8Array): Promise<string> {
   if (bytes.length === 0) throw new Error(EMPTY_FILE);
   const kind = fileKind(bytes);
@@ -65,13 +70,22 @@ export async function spreadsheetToCsv(bytes: Uint8Array): Promise<string> {
   let book: WorkBook;
   try {
     // Text is kept as typed: the back end reads the Indonesian number notation.
-    book = XLSX.read(bytes, { type: 'array', raw: kind === 'text' });
+    // Dates stay dates, shown as the sheet shows them.
+    book = XLSX.read(bytes, { type: 'array', raw: kind === 'text', cellDates: true });
   } catch {
     throw new Error(NOT_A_SPREADSHEET);
   }
   const first = book.SheetNames[0];
-  if (first === undefined || !book.Sheets[first]) throw new Error(NOT_A_SPREADSHEET);
-  return XLSX.utils.sheet_to_csv(book.Sheets[first], { FS: ',', RS: '\n' });
+  const sheet = first === undefined ? undefined : book.Sheets[first];
+  if (!sheet) throw new Error(NOT_A_SPREADSHEET);
+  let semicolon = false;
+  for (const [address, cell] of Object.entries(sheet)) {
+    if (address.startsWith('!')) continue;
+    const shown = cell as CellObject;
+    if (shown.t === 'n') shown.w = String(shown.v).replace('.', ',');
+    if (XLSX.utils.format_cell(shown).includes(';')) semicolon = true;
+  }
+  return XLSX.utils.sheet_to_csv(sheet, { FS: ',', RS: '\n', forceQuotes: semicolon });
 }
 
 // True when the text has a line after the header that is not blank.
