@@ -1,6 +1,7 @@
 // The products screen in the real window: the catalogue with its figures, the
 // stock count and its adjustment entry in the journal, the import of a
-// spreadsheet made from the downloaded template, and deactivation. Every test
+// spreadsheet made from the downloaded template (commas, quotes and line
+// breaks in its cells included), and deactivation. Every test
 // starts the application on fresh folders.
 //
 // The native dialogs are answered by the harness's `answerDialogs`; the
@@ -27,6 +28,24 @@ async function createProduct({ name, sku, cost, quantity, price }) {
   if (price) await typeInto('#product-selling-price', price);
   await click('Simpan');
   await rowWith(name);
+}
+
+// The template downloaded through the page and saved where the save dialog
+// was answered, read back once it is whole.
+async function downloadTemplate(saved) {
+  await answerDialogs(page.driver, { save: saved });
+  await click('Template');
+  await findText('Template berhasil diunduh. Isi data lalu import kembali.');
+  let template;
+  await page.waitFor(() => {
+    try {
+      template = XLSX.read(readFileSync(saved), { type: 'buffer' });
+      return template.SheetNames.length > 0;
+    } catch {
+      return false;
+    }
+  }, 'the template was not saved where the dialog said, or is not a workbook');
+  return template;
 }
 
 // --- tests -----------------------------------------------------------------
@@ -94,10 +113,7 @@ describe('products screen', { timeout: 240000 }, () => {
 
     // The page's download goes through the save dialog, with the template's name proposed.
     const saved = join(page.app.dirs.root, 'template saya.xlsx');
-    await answerDialogs(page.driver, { save: saved });
-    await click('Template');
-    await findText('Template berhasil diunduh. Isi data lalu import kembali.');
-    await page.waitFor(() => existsSync(saved), 'the template was not saved where the dialog said');
+    const template = await downloadTemplate(saved);
     const [dialog] = await dialogCalls(page.driver);
     assert.equal(dialog.kind, 'save');
     assert.equal(dialog.args.defaultPath, 'template_produk.xlsx');
@@ -106,15 +122,6 @@ describe('products screen', { timeout: 240000 }, () => {
     for (const folder of [page.app.dirs.home, join(page.app.dirs.home, 'Downloads')]) {
       assert.equal(existsSync(join(folder, 'template_produk.xlsx')), false, folder);
     }
-    let template;
-    await page.waitFor(() => {
-      try {
-        template = XLSX.read(readFileSync(saved), { type: 'buffer' });
-        return template.SheetNames.length > 0;
-      } catch {
-        return false;
-      }
-    }, 'the saved template is not a workbook');
     assert.deepEqual(template.SheetNames, ['Produk']);
     const sheet = template.Sheets.Produk;
     assert.deepEqual(XLSX.utils.sheet_to_json(sheet, { header: 1 })[0], ['nama', 'sku', 'kategori', 'satuan', 'harga_beli', 'harga_jual', 'stok_awal']);
@@ -159,5 +166,47 @@ describe('products screen', { timeout: 240000 }, () => {
     await page.waitFor(async () => (await page.driver.executeScript('return window.bukiraDownloads.length')) === 1, 'the window did not end the download');
     assert.deepEqual(await page.driver.executeScript('return window.bukiraDownloads'), ['cancelled']);
     await page.waitForNone(By.css('[role="status"]'), 'a notice is shown after a cancelled download');
+  });
+
+  test('the template filled with commas, quotes and line breaks stores every field where it was typed', async () => {
+    const organization = await signUpAndSetUp();
+    await goTo('Produk');
+    const template = await downloadTemplate(join(page.app.dirs.root, 'template_produk.xlsx'));
+
+    // The examples replaced as a person fills the sheet: commas in names, a
+    // quoted word, a line break, decimals, and a price typed with its currency.
+    XLSX.utils.sheet_add_aoa(
+      template.Sheets.Produk,
+      [
+        ['Kaos, Merah', 'SKU-K', 'Pakaian', 'pcs', 150000, 350000, 100],
+        ['Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'pasang', 850000, 1200000, 25],
+        ['Gula Pasir\n1 kg', 'GL-1', 'Bahan', 'kg', 14000.5, 16500, 2.5],
+        ['Kaos Polos', 'SKU-P', 'Pakaian', 'pcs', 'Rp 150.000', 350000, 10],
+      ],
+      { origin: 'A2' },
+    );
+    const file = join(page.app.dirs.root, 'produk terisi.xlsx');
+    writeFileSync(file, XLSX.write(template, { type: 'buffer', bookType: 'xlsx' }));
+    await answerDialogs(page.driver, { open: file });
+    await click('Import Excel');
+    // The row that cannot be read is named by its row in the sheet; the others go in.
+    await findText('Berhasil import 3 produk. Error: Baris 5: Jumlah tidak valid: Rp 150.000');
+
+    await waitForFigure('Total Produk', '3');
+    assert.deepEqual(await rowCells('Kaos, Merah'), ['Kaos, Merah', 'SKU-K', 'Pakaian', 'Rp 150.000', 'Rp 350.000', '100', 'Tersedia', '']);
+    assert.deepEqual((await rowCells('Sepatu "Pantofel", Hitam')).slice(0, 6), [
+      'Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'Rp 850.000', 'Rp 1.200.000', '25',
+    ]);
+    const stored = await call('list_products', { organizationId: organization.id });
+    assert.deepEqual(
+      stored
+        .map((p) => [p.name, p.sku, p.category, p.unit, p.average_cost, p.selling_price, p.quantity_on_hand])
+        .sort((a, b) => a[0].localeCompare(b[0])),
+      [
+        ['Gula Pasir\n1 kg', 'GL-1', 'Bahan', 'kg', 14000.5, 16500, 2.5],
+        ['Kaos, Merah', 'SKU-K', 'Pakaian', 'pcs', 150000, 350000, 100],
+        ['Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'pasang', 850000, 1200000, 25],
+      ],
+    );
   });
 });

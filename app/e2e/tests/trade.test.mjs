@@ -1,7 +1,7 @@
 // Sales, purchases and contacts in the real window: an invoice paid in two
-// steps, an inventory bill that moves stock and average cost, and a contact
-// that cannot be deleted while a document names it. Every test starts the
-// application on fresh folders.
+// steps, an inventory bill that moves stock and average cost, a contact that
+// cannot be deleted while a document names it, and contacts imported from a
+// spreadsheet's CSV. Every test starts the application on fresh folders.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -365,5 +365,35 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
       [customer.id],
     );
     assert.notEqual(spare.id, customer.id);
+  });
+
+  test('contacts imported from a converted spreadsheet keep the commas of their names and addresses', async () => {
+    const organization = await signUpAndSetUp();
+    // The text the page's conversion gives for this sheet (pinned in the
+    // page's productSheets.test.ts): a semicolon in a cell quotes every cell.
+    const csv =
+      '"Nama","Tipe","Email","Telepon","Alamat"\n' +
+      '"Budi, S.E.","pelanggan","budi@contoh.id","0812 1111 2222","Jl. Merdeka 1, Jakarta"\n' +
+      '"Toko ""Sinar""; Cabang 2","pemasok",,"812555","Jl. Kenanga 3\nBandung"';
+    assert.deepEqual(await call('import_contacts_csv', { input: { organization_id: organization.id, csv_content: csv } }), {
+      imported: 2,
+      skipped: 0,
+      errors: [],
+    });
+
+    await goTo('Kontak');
+    assert.deepEqual((await rowCells('Budi, S.E.')).slice(0, 3), ['Budi, S.E.', 'Pelanggan', '0812 1111 2222']);
+    assert.deepEqual((await rowCells('Toko "Sinar"; Cabang 2')).slice(0, 3), ['Toko "Sinar"; Cabang 2', 'Supplier', '812555']);
+    await page.clickInRow('Budi, S.E.', 'button[title="Edit"]');
+    await findText('Edit Kontak', 'h3');
+    await waitForValue('#contact-email', 'budi@contoh.id');
+    await waitForValue('#contact-address', 'Jl. Merdeka 1, Jakarta');
+
+    // A quote that never closes refuses the whole text and stores nothing.
+    const refused = await page.app.invoke('import_contacts_csv', {
+      input: { organization_id: organization.id, csv_content: 'Nama\nAni\n"Cici, S.H.\nDodi' },
+    });
+    assert.deepEqual(refused, { ok: false, error: 'File CSV tidak valid: tanda kutip di baris 3 tidak ditutup' });
+    assert.equal((await call('list_contacts', { organizationId: organization.id })).length, 2);
   });
 });
