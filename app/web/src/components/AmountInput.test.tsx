@@ -7,6 +7,9 @@ import userEvent from '@testing-library/user-event';
 import SalesScreen from '../screens/sales/SalesScreen';
 import PurchasesScreen from '../screens/purchases/PurchasesScreen';
 import ClosingScreen from '../screens/closing/ClosingScreen';
+import ExpensesScreen from '../screens/expenses/ExpensesScreen';
+import ProductsScreen from '../screens/products/ProductsScreen';
+import AssetsScreen from '../screens/assets/AssetsScreen';
 import { AMOUNT_WHOLE_MESSAGE } from './amount';
 import { defaultAccounts, installFakeBridge, type FakeBridge } from '../test/bridgeFake';
 import { frameScreenTests, testContact } from '../test/screenTest';
@@ -114,6 +117,73 @@ function adjustment(): AmountForm {
   };
 }
 
+function expenseAmount(): AmountForm {
+  return {
+    open: async () => {
+      const bridge = installFakeBridge({ list_expenses: () => [], create_expense: () => ({ id: 'exp-1' }) });
+      render(<ExpensesScreen />);
+      fireEvent.click(await screen.findByRole('button', { name: '+ Catat Biaya' }));
+      fireEvent.change(screen.getByLabelText('Keterangan *'), { target: { value: 'Bayar listrik' } });
+      return bridge;
+    },
+    field: () => screen.getByLabelText('Jumlah (Rp) *'),
+    saveButton: () => screen.getByRole('button', { name: 'Simpan Biaya' }),
+    sent: (bridge) => (bridge.argsOf('create_expense')[0].input as { amount: number }).amount,
+  };
+}
+
+const newProductFields = { 'Harga Jual (Rp)': 'selling_price', 'Harga Beli (Rp)': 'initial_cost', 'Stok Awal': 'initial_quantity' } as const;
+
+function newProduct(field: keyof typeof newProductFields): AmountForm {
+  return {
+    open: async () => {
+      const bridge = installFakeBridge({ list_products: () => [], get_product_summary: () => null, create_product: () => ({ id: 'p-1' }) });
+      render(<ProductsScreen />);
+      fireEvent.click((await screen.findAllByRole('button', { name: '+ Tambah Produk' }))[0]);
+      fireEvent.change(screen.getByLabelText('Nama Produk *'), { target: { value: 'Beras' } });
+      return bridge;
+    },
+    field: () => screen.getByLabelText(field),
+    saveButton: () => screen.getByRole('button', { name: 'Simpan' }),
+    sent: (bridge) => (bridge.argsOf('create_product')[0].input as Record<string, unknown>)[newProductFields[field]],
+  };
+}
+
+function stockCount(): AmountForm {
+  const product = { id: 'p-1', organization_id: 'org-1', name: 'Beras', sku: null, category: null, unit: 'kg', average_cost: 12000, selling_price: 0, quantity_on_hand: 10, is_active: true };
+  return {
+    open: async () => {
+      const bridge = installFakeBridge({
+        list_products: () => [product],
+        get_product_summary: () => null,
+        stock_opname: () => ({ adjusted: 1, unchanged: 0, journal_entry_id: 'je-1' }),
+      });
+      render(<ProductsScreen />);
+      await screen.findByText('Beras');
+      fireEvent.click(screen.getByRole('button', { name: /Stock Opname/ }));
+      return bridge;
+    },
+    field: () => screen.getByLabelText('Stok fisik Beras'),
+    saveButton: () => screen.getByRole('button', { name: 'Simpan Opname' }),
+    sent: (bridge) => (bridge.argsOf('stock_opname')[0].input as { items: { physical_count: number }[] }).items[0].physical_count,
+  };
+}
+
+function assetCost(): AmountForm {
+  return {
+    open: async () => {
+      const bridge = installFakeBridge({ list_fixed_assets: () => [], create_fixed_asset: () => ({ id: 'a-1' }) });
+      render(<AssetsScreen />);
+      fireEvent.click(await screen.findByRole('button', { name: /Tambah Aset Pertama/ }));
+      fireEvent.change(screen.getByLabelText('Nama'), { target: { value: 'Mobil Operasional' } });
+      return bridge;
+    },
+    field: () => screen.getByLabelText('Nilai Perolehan (Rp)'),
+    saveButton: () => screen.getByRole('button', { name: 'Simpan Aset' }),
+    sent: (bridge) => (bridge.argsOf('create_fixed_asset')[0].input as { acquisition_cost: number }).acquisition_cost,
+  };
+}
+
 async function typeKeys(field: HTMLElement, text: string) {
   const user = userEvent.setup();
   await user.clear(field);
@@ -134,6 +204,13 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'a bill payment', form: payment('bill'), typed: '690.000', shown: '690.000', value: 690000 },
     { name: 'an adjustment debit', form: adjustment(), typed: '1.500', shown: '1.500', value: 1500 },
     { name: 'an adjustment debit', form: adjustment(), typed: '1.500.000', shown: '1.500.000', value: 1500000 },
+    { name: 'an expense', form: expenseAmount(), typed: '1500000', shown: '1.500.000', value: 1500000 },
+    { name: 'an expense', form: expenseAmount(), typed: '750.000', shown: '750.000', value: 750000 },
+    { name: 'a selling price', form: newProduct('Harga Jual (Rp)'), typed: '12.500,50', shown: '12.500,50', value: 12500.5 },
+    { name: 'a purchase price', form: newProduct('Harga Beli (Rp)'), typed: '1.500.000', shown: '1.500.000', value: 1500000 },
+    { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2,75', shown: '2,75', value: 2.75 },
+    { name: 'a physical count', form: stockCount(), typed: '1.250,5', shown: '1.250,5', value: 1250.5 },
+    { name: 'an asset cost', form: assetCost(), typed: '12.000.000', shown: '12.000.000', value: 12000000 },
   ])('$name typed $typed shows $shown and sends $value', async ({ form, typed, shown, value }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), typed);
@@ -147,6 +224,8 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'an invoice payment', form: payment('invoice') },
     { name: 'a bill payment', form: payment('bill') },
     { name: 'an adjustment debit', form: adjustment() },
+    { name: 'an expense', form: expenseAmount() },
+    { name: 'an asset cost', form: assetCost() },
   ])('$name refuses 12.500,50 inline and sends nothing', async ({ form }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), '12.500,50');
@@ -155,6 +234,23 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     expect(form.saveButton()).toBeDisabled();
     fireEvent.click(form.saveButton());
     expect(bridge.calls.filter(({ cmd }) => /^(record_|create_)/.test(cmd))).toEqual([]);
+  });
+
+  // Prices and quantities of goods take a decimal comma but never a sign: the books refuse a negative one.
+  it.each([
+    { name: 'a selling price', form: newProduct('Harga Jual (Rp)'), typed: '-5.000' },
+    { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '1,2,5' },
+    { name: 'a physical count', form: stockCount(), typed: '-2' },
+  ])('$name refuses $typed inline, even after a readable amount, and sends nothing', async ({ form, typed }) => {
+    const bridge = await form.open();
+    await typeKeys(form.field(), '8');
+    expect(form.saveButton()).toBeEnabled();
+    await typeKeys(form.field(), typed);
+    expect(form.field()).toHaveValue(typed);
+    expect(screen.getByRole('alert')).toHaveTextContent('Angka tidak valid.');
+    expect(form.saveButton()).toBeDisabled();
+    fireEvent.click(form.saveButton());
+    expect(bridge.calls.filter(({ cmd }) => /^(create_|stock_opname)/.test(cmd))).toEqual([]);
   });
 
   it('lets a form save again once the row holding a refused amount is removed', async () => {

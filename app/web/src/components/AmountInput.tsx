@@ -33,6 +33,9 @@ interface AmountInputProps {
   onChange: (value: number) => void;
   // Prices and quantities take a decimal comma; amounts are whole rupiah otherwise.
   fractions?: boolean;
+  // A field holding 0 shows empty, unless its 0 is a figure the user reads
+  // (a counted stock of nothing) rather than an amount not yet typed.
+  showZero?: boolean;
   className?: string;
   style?: CSSProperties;
   placeholder?: string;
@@ -44,8 +47,9 @@ interface AmountInputProps {
 // grouped with "." as the user types ("12.500"), and a text the reader
 // refuses (a decimal comma in a whole-rupiah field) stays as typed with a
 // short message under it, never silently changed into another amount.
-export function AmountInput({ id, value, onChange, fractions = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
-  const [text, setText] = useState(() => amountText(value));
+export function AmountInput({ id, value, onChange, fractions = false, showZero = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
+  const shown = (amount: number) => (showZero ? formatAmountInput(amount) : amountText(amount));
+  const [text, setText] = useState(() => shown(value));
   const [message, setMessage] = useState<string | null>(null);
   const report = useContext(RefusalContext);
   const field = useId();
@@ -54,7 +58,7 @@ export function AmountInput({ id, value, onChange, fractions = false, className,
   useEffect(() => {
     const reading = readAmount(text, { fractions });
     if (!reading.ok || reading.value !== value) {
-      setText(amountText(value));
+      setText(shown(value));
       setMessage(null);
     }
     // Only an outside change of the value matters here.

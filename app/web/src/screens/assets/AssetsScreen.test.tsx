@@ -152,8 +152,18 @@ describe('asset form', () => {
     type('Nilai Perolehan (Rp)', '12000000');
     expect(saveButton()).toBeEnabled();
     type('Masa Manfaat (bulan)', '');
-    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue(null);
+    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue('');
     expect(screen.getByTestId('monthly-preview')).toHaveTextContent('Rp 0');
+    expect(saveButton()).toBeDisabled();
+    type('Masa Manfaat (bulan)', '48');
+    expect(saveButton()).toBeEnabled();
+
+    // A salvage text that does not read says only that, not how its last amount compares with the cost.
+    type('Nilai Residu (Rp)', '20.000.000');
+    expect(screen.getByText('Nilai residu melebihi nilai perolehan.')).toBeInTheDocument();
+    type('Nilai Residu (Rp)', '20.000.000,5');
+    expect(screen.getByRole('alert')).toHaveTextContent('Masukkan rupiah bulat tanpa koma.');
+    expect(screen.queryByText('Nilai residu melebihi nilai perolehan.')).toBeNull();
     expect(saveButton()).toBeDisabled();
   });
 
@@ -180,15 +190,32 @@ describe('asset form', () => {
     expect(bridge.argsOf('create_fixed_asset')[0].input).toMatchObject({ acquisition_cost: 12000000, salvage_value: 2000000 });
   });
 
-  it('shows a refused save and keeps the form', async () => {
+  it('sends a useful life typed with a fraction, and shows the refusal and keeps the form', async () => {
     await openForm();
     bridge.on('create_fixed_asset', refuse('invalid type: floating point `1.5`, expected i32'));
     type('Nama', 'Mobil');
     type('Nilai Perolehan (Rp)', '1000');
-    type('Masa Manfaat (bulan)', '1.5');
+    type('Masa Manfaat (bulan)', '1,5');
     fireEvent.click(saveButton());
     await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal menyimpan aset: invalid type: floating point `1.5`, expected i32'));
+    expect(bridge.argsOf('create_fixed_asset')[0].input).toMatchObject({ useful_life_months: 1.5 });
     expect(screen.getByText('Tambah Aset / Sewa')).toBeInTheDocument();
+    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue('1,5');
+  });
+
+  // An asset registered from a bill takes the bill's total as its cost, fraction and all.
+  it('edits an asset whose recorded cost and salvage value carry a fraction, sending the salvage value as recorded', async () => {
+    const fromBill = summary('4', { name: 'Etalase Kaca', acquisition_cost: 1234567.5, salvage_value: 100000.25 });
+    bridge = installFakeBridge({ list_fixed_assets: () => [fromBill], update_fixed_asset: () => null });
+    render(<AssetsScreen />);
+    fireEvent.click(within((await screen.findByText('Etalase Kaca')).closest('tr')!).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByLabelText('Nilai Perolehan (Rp) (tetap)')).toHaveValue('1.234.567,5');
+    expect(screen.getByLabelText('Nilai Residu (Rp)')).toHaveValue('100.000,25');
+    expect(screen.queryByRole('alert')).toBeNull();
+    type('Masa Manfaat (bulan)', '60');
+    fireEvent.click(screen.getByRole('button', { name: 'Perbarui Aset' }));
+    await waitFor(() => expect(bridge.argsOf('update_fixed_asset')).toHaveLength(1));
+    expect(bridge.argsOf('update_fixed_asset')[0].input).toMatchObject({ useful_life_months: 60, salvage_value: 100000.25 });
   });
 
   it('edits prepaid rent without kind, date, cost, category or salvage, and clears the notes', async () => {

@@ -42,13 +42,6 @@ export function canSaveAsset(name: string, cost: number, lifeMonths: number, sav
   return !saving && name.trim() !== '' && cost > 0 && lifeMonths >= 1;
 }
 
-// A number field's text: empty reads as 0.
-export function readNumberField(text: string): number {
-  if (text.trim() === '') return 0;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
-}
-
 export function statusLabel(status: string): string {
   if (status === 'active') return 'Aktif';
   if (status === 'fully_depreciated') return 'Selesai';

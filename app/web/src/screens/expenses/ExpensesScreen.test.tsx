@@ -106,6 +106,20 @@ describe('new expense', { timeout: 20000 }, () => {
     expect(screen.getByRole('button', { name: 'Simpan Biaya' })).toBeEnabled();
   });
 
+  it('keeps every field through Batal', async () => {
+    bridge = installFakeBridge({ list_expenses: () => [] });
+    render(<ExpensesScreen />);
+    fireEvent.click(screen.getByRole('button', { name: '+ Catat Biaya' }));
+    fireEvent.change(screen.getByLabelText('Keterangan *'), { target: { value: 'Sewa ruko' } });
+    fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '2500000' } });
+    expect(screen.getByLabelText('Jumlah (Rp) *')).toHaveValue('2.500.000');
+    fireEvent.click(screen.getByRole('button', { name: 'Batal' }));
+    fireEvent.click(await screen.findByRole('button', { name: '+ Catat Biaya' }));
+    expect(screen.getByLabelText('Keterangan *')).toHaveValue('Sewa ruko');
+    expect(screen.getByLabelText('Jumlah (Rp) *')).toHaveValue('2.500.000');
+    expect(screen.getByRole('button', { name: 'Simpan Biaya' })).toBeEnabled();
+  });
+
   it('keeps the form on a refusal and clears description and amount after a save', async () => {
     bridge = installFakeBridge({ list_expenses: () => [], create_expense: refuse('Akun beban (5-1000) tidak ditemukan') });
     render(<ExpensesScreen />);

@@ -3,13 +3,13 @@ import { useAppStore } from '../../store/appStore';
 import { createExpense, listExpenses } from '../../services/expenses';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
-import { readAmount } from '../../components/amount';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
 import { todayUtc } from '../../components/todayUtc';
-import { PAGE_SIZE, amountOf, canSave, pageOf, totalOf } from './expenseRules';
+import { PAGE_SIZE, canSave, pageOf, totalOf } from './expenseRules';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
 
@@ -23,14 +23,12 @@ export default function ExpensesScreen() {
   const [date, setDate] = useState(() => todayUtc());
   const [accountCode, setAccountCode] = useState('5-1002');
   const [description, setDescription] = useState('');
-  const [amountText, setAmountText] = useState('');
+  const [amount, setAmount] = useState(0);
   const [isPaid, setIsPaid] = useState(true);
-
-  const amount = amountOf(amountText);
-  const amountReading = readAmount(amountText);
+  const amounts = useAmountRefusals();
 
   const save = async () => {
-    if (!organization || !canSave(description, amount, false)) return;
+    if (!organization || !canSave(description, amount, false) || amounts.refused) return;
     await runSave(async () => {
       await createExpense({
         organization_id: organization.id,
@@ -42,7 +40,7 @@ export default function ExpensesScreen() {
       });
       setMode('list');
       setDescription('');
-      setAmountText('');
+      setAmount(0);
       setExpenses(await listExpenses(organization.id));
     });
   };
@@ -51,55 +49,44 @@ export default function ExpensesScreen() {
     return (
       <div>
         <PageHeader title="Catat Biaya Baru" subtitle="Catat pengeluaran operasional (listrik, gaji, sewa, dll)" />
-        <div className="card">
-          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-            <ExpenseCategorySelect id="expense-account" value={accountCode} onChange={setAccountCode} />
-            <TextField id="expense-date" label="Tanggal" type="date" value={date} onChange={setDate} />
-          </div>
-          <TextField
-            id="expense-description"
-            label="Keterangan *"
-            type="text"
-            placeholder="Contoh: Bayar listrik bulan Agustus"
-            value={description}
-            onChange={setDescription}
-            boxStyle={{ marginTop: 'var(--space-md)' }}
-          />
-          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
-            <div>
-              <label className="form-label" htmlFor="expense-amount">
-                Jumlah (Rp) *
-              </label>
-              <input
-                id="expense-amount"
-                className="form-input amount-input"
-                type="text"
-                inputMode="numeric"
-                placeholder="0"
-                value={amount === 0 && amountReading.ok ? '' : amountText}
-                onChange={(e) => setAmountText(e.target.value)}
-              />
-              {!amountReading.ok && (
-                <div role="alert" style={{ fontSize: 12, color: 'var(--color-danger)', marginTop: 4 }}>
-                  {amountReading.message}
-                </div>
-              )}
+        <AmountRefusals report={amounts.report}>
+          <div className="card">
+            <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+              <ExpenseCategorySelect id="expense-account" value={accountCode} onChange={setAccountCode} />
+              <TextField id="expense-date" label="Tanggal" type="date" value={date} onChange={setDate} />
             </div>
-            <div style={{ display: 'flex', alignItems: 'flex-end' }}>
-              <label style={{ display: 'flex', alignItems: 'center', gap: 8, fontSize: 14 }}>
-                <input type="checkbox" checked={isPaid} onChange={(e) => setIsPaid(e.target.checked)} />
-                Sudah dibayar (kas keluar langsung)
-              </label>
+            <TextField
+              id="expense-description"
+              label="Keterangan *"
+              type="text"
+              placeholder="Contoh: Bayar listrik bulan Agustus"
+              value={description}
+              onChange={setDescription}
+              boxStyle={{ marginTop: 'var(--space-md)' }}
+            />
+            <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
+              <div>
+                <label className="form-label" htmlFor="expense-amount">
+                  Jumlah (Rp) *
+                </label>
+                <AmountInput id="expense-amount" className="form-input amount-input" placeholder="0" value={amount} onChange={setAmount} />
+              </div>
+              <div style={{ display: 'flex', alignItems: 'flex-end' }}>
+                <label style={{ display: 'flex', alignItems: 'center', gap: 8, fontSize: 14 }}>
+                  <input type="checkbox" checked={isPaid} onChange={(e) => setIsPaid(e.target.checked)} />
+                  Sudah dibayar (kas keluar langsung)
+                </label>
+              </div>
             </div>
+            <FormActions
+              saveLabel="Simpan Biaya"
+              saving={saving}
+              disabled={!canSave(description, amount, saving) || amounts.refused}
+              onCancel={() => setMode('list')}
+              onSave={save}
+            />
           </div>
-          <FormActions
-            saveLabel="Simpan Biaya"
-            saving={saving}
-            disabled={!canSave(description, amount, saving)}
-            onCancel={() => setMode('list')}
-            onSave={save}
-          />
-        </div>
+        </AmountRefusals>
       </div>
     );
   }

@@ -2,24 +2,27 @@ import { useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { createProduct, updateProduct, type Product, type UpdateProductInput } from '../../services/products';
 import { queueSync } from '../../services/sync';
-import { amountText } from '../../components/amount';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { failureText } from '../../components/failureText';
 import { FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { SelectField } from '../../components/SelectField';
-import { UNITS, readNumberField } from './productRules';
+import { UNITS } from './productRules';
 
 interface Form {
   name: string;
   sku: string;
   category: string;
   unit: string;
-  sellingPrice: string;
-  purchasePrice: string;
-  openingStock: string;
+  sellingPrice: number;
+  purchasePrice: number;
+  openingStock: number;
 }
 
-const EMPTY_FORM: Form = { name: '', sku: '', category: '', unit: 'pcs', sellingPrice: '', purchasePrice: '', openingStock: '' };
+type TextKey = 'name' | 'sku' | 'category' | 'unit';
+type AmountKey = 'sellingPrice' | 'purchasePrice' | 'openingStock';
+
+const EMPTY_FORM: Form = { name: '', sku: '', category: '', unit: 'pcs', sellingPrice: 0, purchasePrice: 0, openingStock: 0 };
 
 // The form of a new product or of one being edited; `saved` runs after a
 // successful save, once the form is cleared.
@@ -27,8 +30,10 @@ export function useProductForm(organization: Organization | null, saved: () => P
   const [form, setForm] = useState<Form>(EMPTY_FORM);
   const [editing, setEditing] = useState<Product | null>(null);
   const [saving, setSaving] = useState(false);
+  const amounts = useAmountRefusals();
 
-  const set = (field: keyof Form) => (text: string) => setForm((current) => ({ ...current, [field]: text }));
+  const set = (field: TextKey) => (text: string) => setForm((current) => ({ ...current, [field]: text }));
+  const setAmount = (field: AmountKey) => (amount: number) => setForm((current) => ({ ...current, [field]: amount }));
 
   const clear = () => {
     setForm(EMPTY_FORM);
@@ -43,20 +48,15 @@ export function useProductForm(organization: Organization | null, saved: () => P
       sku: product.sku ?? '',
       category: product.category ?? '',
       unit: product.unit,
-      sellingPrice: amountText(product.selling_price),
+      sellingPrice: product.selling_price,
     });
   };
 
-  // The purchase price and opening stock belong to a new product only.
-  const sellingPrice = readNumberField(form.sellingPrice);
-  const purchasePrice = readNumberField(form.purchasePrice);
-  const openingStock = readNumberField(form.openingStock);
-  const amountsValid = sellingPrice !== null && (editing !== null || (purchasePrice !== null && openingStock !== null));
-  const canSave = form.name !== '' && !saving && amountsValid;
+  const canSave = form.name !== '' && !saving && !amounts.refused;
 
   const save = async () => {
     if (!organization || !canSave) return;
-    const price = sellingPrice ?? 0;
+    const price = form.sellingPrice;
     setSaving(true);
     try {
       if (editing) {
@@ -82,9 +82,9 @@ export function useProductForm(organization: Organization | null, saved: () => P
           sku: form.sku === '' ? null : form.sku,
           category: form.category === '' ? null : form.category,
           unit: form.unit,
-          initial_cost: purchasePrice ?? 0,
+          initial_cost: form.purchasePrice,
           selling_price: price === 0 ? null : price,
-          initial_quantity: openingStock ?? 0,
+          initial_quantity: form.openingStock,
         });
       }
     } catch (error) {
@@ -97,7 +97,7 @@ export function useProductForm(organization: Organization | null, saved: () => P
     await saved();
   };
 
-  return { form, editing, saving, canSave, set, clear, edit, save };
+  return { form, editing, saving, canSave, amounts, set, setAmount, clear, edit, save };
 }
 
 export type ProductFormState = ReturnType<typeof useProductForm>;
@@ -108,64 +108,55 @@ interface Props {
 }
 
 export default function ProductForm({ form: state, onCancel }: Props) {
-  const { form, set, saving } = state;
+  const { form, set, setAmount, saving } = state;
   const creating = state.editing === null;
   return (
-    <div>
-      <PageHeader title={creating ? 'Produk Baru' : 'Edit Produk'} subtitle={creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'} />
-      <div className="card">
-        <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-          <TextField
-            id="product-name"
-            label="Nama Produk *"
-            type="text"
-            placeholder="Nama produk"
-            value={form.name}
-            onChange={set('name')}
-            boxStyle={{ gridColumn: '1 / -1' }}
-          />
-          <TextField id="product-sku" label="SKU" type="text" placeholder="SKU-001" value={form.sku} onChange={set('sku')} />
-          <TextField id="product-category" label="Kategori" type="text" placeholder="Elektronik, Pakaian, dll" value={form.category} onChange={set('category')} />
-          <SelectField id="product-unit" label="Satuan" value={form.unit} onChange={set('unit')}>
-            {UNITS.map((unit) => (
-              <option key={unit} value={unit}>
-                {unit}
-              </option>
-            ))}
-          </SelectField>
-          <AmountField id="product-selling-price" label="Harga Jual (Rp)" value={form.sellingPrice} onChange={set('sellingPrice')} />
-          {creating && (
-            <>
-              <AmountField id="product-purchase-price" label="Harga Beli (Rp)" value={form.purchasePrice} onChange={set('purchasePrice')} />
-              <AmountField id="product-opening-stock" label="Stok Awal" value={form.openingStock} onChange={set('openingStock')} />
-            </>
-          )}
+    <AmountRefusals report={state.amounts.report}>
+      <div>
+        <PageHeader title={creating ? 'Produk Baru' : 'Edit Produk'} subtitle={creating ? 'Tambah produk ke inventaris' : 'Perbarui informasi produk'} />
+        <div className="card">
+          <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
+            <TextField
+              id="product-name"
+              label="Nama Produk *"
+              type="text"
+              placeholder="Nama produk"
+              value={form.name}
+              onChange={set('name')}
+              boxStyle={{ gridColumn: '1 / -1' }}
+            />
+            <TextField id="product-sku" label="SKU" type="text" placeholder="SKU-001" value={form.sku} onChange={set('sku')} />
+            <TextField id="product-category" label="Kategori" type="text" placeholder="Elektronik, Pakaian, dll" value={form.category} onChange={set('category')} />
+            <SelectField id="product-unit" label="Satuan" value={form.unit} onChange={set('unit')}>
+              {UNITS.map((unit) => (
+                <option key={unit} value={unit}>
+                  {unit}
+                </option>
+              ))}
+            </SelectField>
+            <AmountField id="product-selling-price" label="Harga Jual (Rp)" value={form.sellingPrice} onChange={setAmount('sellingPrice')} />
+            {creating && (
+              <>
+                <AmountField id="product-purchase-price" label="Harga Beli (Rp)" value={form.purchasePrice} onChange={setAmount('purchasePrice')} />
+                <AmountField id="product-opening-stock" label="Stok Awal" value={form.openingStock} onChange={setAmount('openingStock')} />
+              </>
+            )}
+          </div>
+          <FormActions saveLabel={creating ? 'Simpan' : 'Perbarui'} saving={saving} disabled={!state.canSave} onCancel={onCancel} onSave={state.save} />
         </div>
-        <FormActions saveLabel={creating ? 'Simpan' : 'Perbarui'} saving={saving} disabled={!state.canSave} onCancel={onCancel} onSave={state.save} />
       </div>
-    </div>
+    </AmountRefusals>
   );
 }
 
-function AmountField({
-  id,
-  label,
-  value,
-  onChange,
-}: {
-  id: string;
-  label: string;
-  value: string;
-  onChange: (text: string) => void;
-}) {
-  const invalid = readNumberField(value) === null;
+// Prices and quantities of goods take a decimal comma ("1,5" kg at "12.500,50").
+function AmountField({ id, label, value, onChange }: { id: string; label: string; value: number; onChange: (amount: number) => void }) {
   return (
     <div>
       <label className="form-label" htmlFor={id}>
         {label}
       </label>
-      <input id={id} className="form-input amount-input" type="text" inputMode="decimal" value={value} onChange={(e) => onChange(e.target.value)} />
-      {invalid && <div style={{ color: 'var(--color-danger)', fontSize: 12, marginTop: 4 }}>Angka tidak valid.</div>}
+      <AmountInput id={id} className="form-input amount-input" fractions value={value} onChange={onChange} />
     </div>
   );
 }

@@ -178,6 +178,16 @@ describe('create and edit', () => {
     ]);
   });
 
+  it('sends a price with a fraction back as it was listed when an edit leaves it alone', async () => {
+    shop([product('Beras', 10, { unit: 'kg', selling_price: 12500.5 })], { update_product: () => null });
+    fireEvent.click(within(await screen.findByRole('row', { name: /Beras/ })).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByLabelText('Harga Jual (Rp)')).toHaveValue('12.500,5');
+    fireEvent.change(screen.getByPlaceholderText('Nama produk'), { target: { value: 'Beras Pulen' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Perbarui' }));
+    await screen.findByText('Produk & Inventaris');
+    expect(bridge.argsOf('update_product')).toEqual([{ input: { id: 'p-Beras', name: 'Beras Pulen', unit: 'kg', selling_price: 12500.5 } }]);
+  });
+
   it('keeps the form and says why when the back end refuses', async () => {
     shop([], { create_product: refuse('FOREIGN KEY constraint failed') });
     fireEvent.click((await screen.findAllByRole('button', { name: '+ Tambah Produk' }))[0]);
@@ -242,6 +252,21 @@ describe('stock count', () => {
     expect(screen.getByText(/Tidak berubah: 0 produk/)).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Kembali ke Produk' }));
     expect(await screen.findByText('Produk & Inventaris')).toBeInTheDocument();
+  });
+
+  it("starts every count at the books' figure, a stock of nothing or below it included", async () => {
+    shop([product('Gula', 0), product('Kopi', -2), product('Teh', 1234.5)]);
+    await screen.findByText('Gula');
+    fireEvent.click(screen.getByRole('button', { name: /Stock Opname/ }));
+    expect(screen.getByLabelText('Stok fisik Gula')).toHaveValue('0');
+    expect(screen.getByLabelText('Stok fisik Kopi')).toHaveValue('-2');
+    expect(screen.getByLabelText('Stok fisik Teh')).toHaveValue('1.234,5');
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.change(screen.getByLabelText('Stok fisik Kopi'), { target: { value: '3' } });
+    expect(within(rowOf('Kopi')).getByText('+5')).toBeInTheDocument();
+    fireEvent.change(screen.getByLabelText('Stok fisik Gula'), { target: { value: '' } });
+    expect(screen.getByLabelText('Stok fisik Gula')).toHaveValue('');
+    expect(within(rowOf('Gula')).getByText('-')).toBeInTheDocument();
   });
 
   it('keeps the table when the count is refused', async () => {

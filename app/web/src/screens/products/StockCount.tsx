@@ -1,15 +1,14 @@
 import { useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { stockOpname, type Product, type StockOpnameResult } from '../../services/products';
-import { formatAmountInput } from '../../components/amount';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { failureText } from '../../components/failureText';
 import { FormActions, PageHeader } from '../../components/PageParts';
 import { TableCard } from '../../components/TableCard';
-import { countDifference, readNumberField } from './productRules';
 
 interface CountRow {
   product: Product;
-  physical: string;
+  physical: number;
 }
 
 // The stock count: one typed physical count per product, sent together; the
@@ -18,26 +17,25 @@ export function useStockCount(organization: Organization | null, reload: () => P
   const [counts, setCounts] = useState<CountRow[]>([]);
   const [result, setResult] = useState<StockOpnameResult | null>(null);
   const [saving, setSaving] = useState(false);
+  const amounts = useAmountRefusals();
 
   // Every product, its count starting at the stock the books hold.
   const start = (products: Product[]) => {
-    setCounts(products.map((product) => ({ product, physical: formatAmountInput(product.quantity_on_hand) })));
+    setCounts(products.map((product) => ({ product, physical: product.quantity_on_hand })));
     setResult(null);
   };
 
-  const setPhysical = (index: number, physical: string) =>
+  const setPhysical = (index: number, physical: number) =>
     setCounts((current) => current.map((row, i) => (i === index ? { ...row, physical } : row)));
 
-  const countsValid = counts.every((row) => readNumberField(row.physical) !== null);
-
   const save = async () => {
-    if (!organization || saving || !countsValid) return;
+    if (!organization || saving || amounts.refused) return;
     setSaving(true);
     try {
       setResult(
         await stockOpname({
           organization_id: organization.id,
-          items: counts.map((row) => ({ product_id: row.product.id, physical_count: readNumberField(row.physical) ?? 0 })),
+          items: counts.map((row) => ({ product_id: row.product.id, physical_count: row.physical })),
         }),
       );
     } catch (error) {
@@ -49,7 +47,7 @@ export function useStockCount(organization: Organization | null, reload: () => P
     await reload();
   };
 
-  return { counts, result, saving, countsValid, start, setPhysical, save };
+  return { counts, result, saving, amounts, start, setPhysical, save };
 }
 
 export type StockCountState = ReturnType<typeof useStockCount>;
@@ -76,39 +74,41 @@ export default function StockCount({ count, onBack }: Props) {
           </button>
         </div>
       ) : (
-        <TableCard
-          columns={['Produk', { label: 'Stok Sistem', right: true }, { label: 'Stok Fisik', right: true }, { label: 'Selisih', right: true }]}
-          footer={
-            <FormActions saveLabel="Simpan Opname" saving={saving} disabled={saving || !count.countsValid} onCancel={onBack} onSave={count.save} />
-          }
-        >
-          {count.counts.map((row, index) => (
-            <tr key={row.product.id}>
-              <td>{row.product.name}</td>
-              <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{row.product.quantity_on_hand}</td>
-              <td style={{ textAlign: 'right' }}>
-                <input
-                  className="form-input amount-input"
-                  type="text"
-                  inputMode="decimal"
-                  aria-label={`Stok fisik ${row.product.name}`}
-                  value={row.physical}
-                  style={{ width: 120, textAlign: 'right' }}
-                  onChange={(e) => count.setPhysical(index, e.target.value)}
-                />
-              </td>
-              <DifferenceCell difference={countDifference(row.physical, row.product.quantity_on_hand)} />
-            </tr>
-          ))}
-        </TableCard>
+        <AmountRefusals report={count.amounts.report}>
+          <TableCard
+            columns={['Produk', { label: 'Stok Sistem', right: true }, { label: 'Stok Fisik', right: true }, { label: 'Selisih', right: true }]}
+            footer={
+              <FormActions saveLabel="Simpan Opname" saving={saving} disabled={saving || count.amounts.refused} onCancel={onBack} onSave={count.save} />
+            }
+          >
+            {count.counts.map((row, index) => (
+              <tr key={row.product.id}>
+                <td>{row.product.name}</td>
+                <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{row.product.quantity_on_hand}</td>
+                <td style={{ textAlign: 'right' }}>
+                  {/* A count of nothing shows "0", as the books' own figure would. */}
+                  <AmountInput
+                    className="form-input amount-input"
+                    fractions
+                    showZero
+                    aria-label={`Stok fisik ${row.product.name}`}
+                    value={row.physical}
+                    style={{ width: 120, textAlign: 'right' }}
+                    onChange={(physical) => count.setPhysical(index, physical)}
+                  />
+                </td>
+                <DifferenceCell difference={row.physical - row.product.quantity_on_hand} />
+              </tr>
+            ))}
+          </TableCard>
+        </AmountRefusals>
       )}
     </div>
   );
 }
 
-function DifferenceCell({ difference }: { difference: number | null }) {
+function DifferenceCell({ difference }: { difference: number }) {
   const style = { textAlign: 'right', fontFamily: 'var(--font-mono)' } as const;
-  if (difference === null) return <td style={{ ...style, color: 'var(--color-danger)' }}>Angka tidak valid</td>;
   if (difference === 0) return <td style={{ ...style, color: 'var(--color-neutral-400)' }}>-</td>;
   // Typed decimals leave binary noise behind (4,5 - 4,4): a thousandth is the finest count.
   const shown = Math.round(difference * 1000) / 1000;

@@ -1,6 +1,5 @@
 // What the products screen computes itself: the stock status, the search
-// filter, the stock count's difference and the import notice.
-import { readAmount } from '../../components/amount';
+// filter, the import notice and the delete question.
 import type { CsvImportResult } from '../../services/contacts';
 import type { Product } from '../../services/products';
 
@@ -35,22 +34,6 @@ export function filterProducts(products: Product[], search: string): Product[] {
 
 export function pageOf<T>(items: T[], page: number): T[] {
   return items.slice((page - 1) * PAGE_SIZE, page * PAGE_SIZE);
-}
-
-// A typed quantity or price: Indonesian notation with a decimal comma and an
-// optional minus sign; an empty field is 0. Null when it cannot be read.
-export function readNumberField(text: string): number | null {
-  const trimmed = text.trim();
-  const negative = trimmed.startsWith('-');
-  const reading = readAmount(negative ? trimmed.slice(1) : trimmed, { fractions: true });
-  if (!reading.ok) return null;
-  return negative ? -reading.value : reading.value;
-}
-
-// The stock count's difference column: null while the count cannot be read.
-export function countDifference(physicalText: string, systemQuantity: number): number | null {
-  const counted = readNumberField(physicalText);
-  return counted === null ? null : counted - systemQuantity;
 }
 
 export function importNotice(result: CsvImportResult): string {
