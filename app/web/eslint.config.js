@@ -3,6 +3,33 @@ import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
+// Every money or quantity field is an AmountInput, read by readAmount: a
+// number field drops "1.500.000", and Number() reads "6.000" as 6 and
+// "12.500,50" as nothing. A field that holds a count (a year, months) says so
+// where it opts out.
+const typedNumbers = [
+  {
+    selector: "JSXAttribute[name.name='type'][value.value='number']",
+    message: 'Amounts are typed in AmountInput (components/AmountInput.tsx), not in a number field.',
+  },
+  {
+    selector: "MemberExpression[property.name='valueAsNumber']",
+    message: 'Amounts are read by readAmount (components/amount.ts).',
+  },
+  {
+    selector: "CallExpression[callee.name='parseFloat'], MemberExpression[object.name='Number'][property.name=/^parse/]",
+    message: 'Amounts are read by readAmount (components/amount.ts).',
+  },
+];
+
+// A text turned into a number anywhere but in the reader itself (a helper
+// handed the typed text is caught as well as an onChange), save the value of
+// a chosen option.
+const typedNumberCalls = {
+  selector: "CallExpression[callee.name=/^(Number|parseInt)$/]:not(JSXOpeningElement[name.name='select'] *)",
+  message: 'Typed numbers are read by readAmount (components/amount.ts), not by Number() or parseInt().',
+};
+
 export default tseslint.config(
   { ignores: ['dist'] },
   {
@@ -13,29 +40,13 @@ export default tseslint.config(
     rules: {
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'warn',
-      // Every money or quantity field is an AmountInput (or a text read by
-      // readAmount): a number field drops "1.500.000" and reads "6.000" as 6.
-      // A field that holds a count (a year, months) says so where it opts out.
-      'no-restricted-syntax': [
-        'error',
-        {
-          selector: "JSXAttribute[name.name='type'][value.value='number']",
-          message: 'Amounts are typed in AmountInput (components/AmountInput.tsx), not in a number field.',
-        },
-        {
-          selector: "MemberExpression[property.name='valueAsNumber']",
-          message: 'Amounts are read by readAmount (components/amount.ts).',
-        },
-        {
-          selector: "JSXOpeningElement[name.name='input'] CallExpression[callee.name='Number'] > MemberExpression.arguments[property.name='value'][object.property.name='target']",
-          message: 'Amounts are read by readAmount (components/amount.ts), not by Number().',
-        },
-        {
-          selector: "CallExpression[callee.name='parseFloat']",
-          message: 'Amounts are read by readAmount (components/amount.ts).',
-        },
-      ],
+      'no-restricted-syntax': ['error', ...typedNumbers, typedNumberCalls],
     },
+  },
+  {
+    // The reader itself, and tests reading figures back from the page.
+    files: ['src/components/amount.ts', 'src/**/*.test.{ts,tsx}', 'src/test/**/*.{ts,tsx}'],
+    rules: { 'no-restricted-syntax': ['error', ...typedNumbers] },
   },
   {
     // A screen never imports another screen, and screens reach the back end

@@ -47,6 +47,7 @@ export function depreciationUpTo(year: number, month: number): string {
 // months): its text turned into a whole number, an empty or unreadable text
 // giving 0. Not for amounts, which the amount reader reads.
 export function parseCount(text: string): number {
+  // eslint-disable-next-line no-restricted-syntax -- a count (a year, months), not an amount
   const value = Number(text);
   return Number.isFinite(value) ? Math.trunc(value) : 0;
 }
