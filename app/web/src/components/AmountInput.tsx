@@ -109,3 +109,25 @@ export function AmountInput({ id, value, onChange, fractions = false, showZero =
     </>
   );
 }
+
+interface AmountFieldProps extends Omit<AmountInputProps, 'id' | 'className'> {
+  id: string;
+  label: ReactNode;
+  // The style of the field's box (its place in the form's grid).
+  boxStyle?: CSSProperties;
+  // Under the field: why the form refuses the amount it reads as, if it does.
+  children?: ReactNode;
+}
+
+// A labelled amount field of a form, as TextField is for text.
+export function AmountField({ id, label, boxStyle, children, ...input }: AmountFieldProps) {
+  return (
+    <div style={boxStyle}>
+      <label className="form-label" htmlFor={id}>
+        {label}
+      </label>
+      <AmountInput id={id} className="form-input amount-input" {...input} />
+      {children}
+    </div>
+  );
+}

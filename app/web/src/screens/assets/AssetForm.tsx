@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { createFixedAsset, updateFixedAsset, type FixedAssetSummary } from '../../services/assets';
-import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { FormActions } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { SelectField } from '../../components/SelectField';
@@ -165,7 +165,7 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
             value={form.acquisitionDate}
             onChange={(acquisitionDate) => update({ acquisitionDate })}
           />
-          <NumberField
+          <AmountField
             id="asset-cost"
             label={editing ? 'Nilai Perolehan (Rp) (tetap)' : 'Nilai Perolehan (Rp)'}
             disabled={editing}
@@ -173,15 +173,11 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
             onChange={(cost) => update({ cost })}
           />
           {/* Months read like a quantity: a fraction passes here, and the engine, which keeps whole months, refuses it. */}
-          <NumberField id="asset-life" label="Masa Manfaat (bulan)" fractions value={form.lifeMonths} onChange={(lifeMonths) => update({ lifeMonths })} />
+          <AmountField id="asset-life" label="Masa Manfaat (bulan)" fractions value={form.lifeMonths} onChange={(lifeMonths) => update({ lifeMonths })} />
           {!prepaidForm && (
-            <NumberField
-              id="asset-salvage"
-              label="Nilai Residu (Rp)"
-              value={form.salvage}
-              refusal={state.salvageRefused}
-              onChange={(salvage) => update({ salvage })}
-            />
+            <AmountField id="asset-salvage" label="Nilai Residu (Rp)" value={form.salvage} onChange={(salvage) => update({ salvage })}>
+              {state.salvageRefused && <div style={fieldError}>{state.salvageRefused}</div>}
+            </AmountField>
           )}
         </div>
         <p style={{ marginTop: 'var(--space-md)', fontSize: 13 }} data-testid="monthly-preview">
@@ -197,30 +193,5 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
         />
       </div>
     </AmountRefusals>
-  );
-}
-
-interface NumberFieldProps {
-  id: string;
-  label: string;
-  disabled?: boolean;
-  fractions?: boolean;
-  value: number;
-  // Why the form refuses the amount the field reads as, if it does.
-  refusal?: string | null;
-  onChange: (value: number) => void;
-}
-
-// A labelled amount field (whole rupiah unless it takes fractions), with the
-// form's own refusal of the amount under it.
-function NumberField({ id, label, disabled, fractions, value, refusal, onChange }: NumberFieldProps) {
-  return (
-    <div>
-      <label className="form-label" htmlFor={id}>
-        {label}
-      </label>
-      <AmountInput id={id} className="form-input amount-input" disabled={disabled} fractions={fractions} value={value} onChange={onChange} />
-      {refusal && <div style={fieldError}>{refusal}</div>}
-    </div>
   );
 }

@@ -3,7 +3,7 @@ import { useAppStore } from '../../store/appStore';
 import { createExpense, listExpenses } from '../../services/expenses';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
-import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
 import { useOrganizationList } from '../../components/useOrganizationList';
@@ -65,12 +65,7 @@ export default function ExpensesScreen() {
               boxStyle={{ marginTop: 'var(--space-md)' }}
             />
             <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
-              <div>
-                <label className="form-label" htmlFor="expense-amount">
-                  Jumlah (Rp) *
-                </label>
-                <AmountInput id="expense-amount" className="form-input amount-input" placeholder="0" value={amount} onChange={setAmount} />
-              </div>
+              <AmountField id="expense-amount" label="Jumlah (Rp) *" placeholder="0" value={amount} onChange={setAmount} />
               <div style={{ display: 'flex', alignItems: 'flex-end' }}>
                 <label style={{ display: 'flex', alignItems: 'center', gap: 8, fontSize: 14 }}>
                   <input type="checkbox" checked={isPaid} onChange={(e) => setIsPaid(e.target.checked)} />

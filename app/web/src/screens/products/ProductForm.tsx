@@ -2,7 +2,7 @@ import { useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { createProduct, updateProduct, type Product, type UpdateProductInput } from '../../services/products';
 import { queueSync } from '../../services/sync';
-import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { failureText } from '../../components/failureText';
 import { FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
@@ -134,11 +134,12 @@ export default function ProductForm({ form: state, onCancel }: Props) {
                 </option>
               ))}
             </SelectField>
-            <AmountField id="product-selling-price" label="Harga Jual (Rp)" value={form.sellingPrice} onChange={setAmount('sellingPrice')} />
+            {/* Prices and quantities of goods take a decimal comma ("1,5" kg at "12.500,50"). */}
+            <AmountField id="product-selling-price" label="Harga Jual (Rp)" fractions value={form.sellingPrice} onChange={setAmount('sellingPrice')} />
             {creating && (
               <>
-                <AmountField id="product-purchase-price" label="Harga Beli (Rp)" value={form.purchasePrice} onChange={setAmount('purchasePrice')} />
-                <AmountField id="product-opening-stock" label="Stok Awal" value={form.openingStock} onChange={setAmount('openingStock')} />
+                <AmountField id="product-purchase-price" label="Harga Beli (Rp)" fractions value={form.purchasePrice} onChange={setAmount('purchasePrice')} />
+                <AmountField id="product-opening-stock" label="Stok Awal" fractions value={form.openingStock} onChange={setAmount('openingStock')} />
               </>
             )}
           </div>
@@ -146,17 +147,5 @@ export default function ProductForm({ form: state, onCancel }: Props) {
         </div>
       </div>
     </AmountRefusals>
-  );
-}
-
-// Prices and quantities of goods take a decimal comma ("1,5" kg at "12.500,50").
-function AmountField({ id, label, value, onChange }: { id: string; label: string; value: number; onChange: (amount: number) => void }) {
-  return (
-    <div>
-      <label className="form-label" htmlFor={id}>
-        {label}
-      </label>
-      <AmountInput id={id} className="form-input amount-input" fractions value={value} onChange={onChange} />
-    </div>
   );
 }

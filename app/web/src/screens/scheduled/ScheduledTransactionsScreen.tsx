@@ -10,7 +10,7 @@ import {
 } from '../../services/scheduled';
 import { askYesNo } from '../../services/dialog';
 import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
-import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
 import { EmptyState, FormActions, IconButton, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
@@ -82,12 +82,7 @@ export default function ScheduledTransactionsScreen() {
           <div className="card">
             <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
               <ExpenseCategorySelect id="scheduled-account" value={accountCode} onChange={setAccountCode} />
-              <div>
-                <label className="form-label" htmlFor="scheduled-amount">
-                  Jumlah (Rp) *
-                </label>
-                <AmountInput id="scheduled-amount" className="form-input amount-input" value={amount} onChange={setAmount} />
-              </div>
+              <AmountField id="scheduled-amount" label="Jumlah (Rp) *" value={amount} onChange={setAmount} />
               <TextField
                 id="scheduled-description"
                 label="Keterangan *"
