@@ -3,7 +3,7 @@
 // record's data then reads through the readers of its kind, or is refused
 // with a reason; what reads is what the apply may store: every amount,
 // quantity, date, flag, number and text within its reader, and an entry's
-// lines balanced.
+// lines balanced and of some value.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,7 +86,8 @@ void check(const RemoteRecord& record) {
         for (size_t j = i + 1; j < e->lines.size(); ++j) replaced = replaced || e->lines[j].id == line.id;
         if (!replaced) debit += line.debit, credit += line.credit;
       }
-      require(amounts_agree(debit, credit, ledger::kDocumentTolerance));
+      // Lines given must carry some value; without them the stored ones stay.
+      if (e->carries_lines) require(amounts_agree(debit, credit, ledger::kDocumentTolerance) && debit != 0);
     }
   } else if (type == "invoice" || type == "bill") {
     const char* number = type == "bill" ? "bill_number" : "invoice_number";

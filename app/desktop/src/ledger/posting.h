@@ -60,6 +60,8 @@ Result<EntryCount> count_entries(db::Connection& conn, const std::string& organi
 
 inline constexpr const char* kAccountNotFound = "Akun tidak ditemukan";
 inline constexpr const char* kEntryUnbalanced = "Debit dan kredit tidak seimbang";
+// An entry whose lines carry no amount: none at all, or only zeros.
+inline constexpr const char* kEntryNoValue = "Jurnal harus memiliki nilai";
 
 // The balance every entry keeps, whoever computed its lines: debit and credit
 // totals no more than kDocumentTolerance apart, else kEntryUnbalanced.

@@ -16,8 +16,6 @@ namespace bukira::commands {
 
 namespace {
 
-constexpr const char* kNoValue = "Jurnal harus memiliki nilai";
-constexpr const char* kUnbalanced = "Debit dan kredit tidak seimbang";
 constexpr const char* kNotFound = "Jurnal tidak ditemukan";
 constexpr const char* kReversalRefused = "Jurnal koreksi tidak dapat dibatalkan lagi.";
 constexpr const char* kAlreadyVoided = "Jurnal ini sudah dibatalkan sebelumnya.";
@@ -184,7 +182,7 @@ Result<std::vector<ledger::PostingLine>> reversal_lines(db::Connection& conn, co
 
 Result<JournalEntry> create_journal_entry(db::DbState& state, CreateJournalEntryInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kEntryTolerance, kNoValue, kUnbalanced));
+  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kEntryTolerance, ledger::kEntryNoValue, ledger::kEntryUnbalanced));
   BUKIRA_TRY(check_date(input.date));
 
   ledger::NewEntry entry{input.organization_id, input.date, input.description, "manual", std::nullopt, {}};

@@ -38,8 +38,10 @@ class Members {
     return value;
   }
 
-  double amount(const char* key) { return read(number(key), check_amount); }
-  double quantity_on_hand(const char* key) { return read(number(key), check_quantity_on_hand); }
+  double amount(const char* key) { return read(key, check_amount, "Jumlah tidak valid: "); }
+  double quantity_on_hand(const char* key) {
+    return read(key, check_quantity_on_hand, "Kuantitas tidak valid: ");
+  }
 
   int64_t flag(const char* key) {
     const Json* m = member(key);
@@ -82,12 +84,17 @@ class Members {
   }
 
  private:
-  double number(const char* key) const {
+  // A missing number reads as 0; one given as anything but a JSON number (a
+  // text of digits, null, true) is refused in the reader's words, as a value
+  // no form could have typed.
+  double read(const char* key, Result<double> (*reader)(double), const char* refusal) {
     const Json* m = member(key);
-    return m && m->is_number() ? m->get<double>() : 0.0;
-  }
-
-  double read(double value, Result<double> (*reader)(double)) {
+    if (!m) return 0.0;
+    if (!m->is_number()) {
+      refuse(Error{refusal + m->dump()});
+      return 0.0;
+    }
+    const double value = m->get<double>();
     auto checked = reader(value);
     if (!checked) {
       refuse(std::move(checked).error());
@@ -167,8 +174,10 @@ Result<Entry> read_entry(const Json& data) {
                          l.optional_text("description")});
       if (auto read = l.finish(0); !read) m.refuse(std::move(read).error());
     }
+    // As a typed entry is checked: the balance first, then some value.
     const auto [debit, credit] = kept_totals(e.lines);
     m.keep(ledger::refuse_unbalanced(debit, credit));
+    if (debit == 0) m.refuse(Error{ledger::kEntryNoValue});
   }
   return m.finish(std::move(e));
 }

@@ -96,7 +96,9 @@ struct Document {
 
 // Each reads the members named like the row's columns from `data`: a text
 // that is missing or not a text reads as empty (or none, where the column
-// takes NULL), a number that is missing or not a number as 0. Flags
+// takes NULL), a missing number as 0; an amount or quantity given as anything
+// but a JSON number is refused with its reader's text ("Jumlah tidak valid:
+// {value}", "Kuantitas tidak valid: {value}", the value as given). Flags
 // (`is_active`, `is_posted`) are 1 unless given as the number 0; any other
 // number is refused with "Nilai {key} tidak valid: {value}". An entry's
 // number is a whole number from 1, else "Nomor jurnal tidak valid: {value}".
@@ -104,7 +106,9 @@ Result<Account> read_account(const command::Json& data);
 Result<Contact> read_contact(const command::Json& data);
 Result<Product> read_product(const command::Json& data);
 // A line whose `id` is not a non-empty text is left out, unread. The lines
-// kept (of two under one id, the later) must balance.
+// kept (of two under one id, the later) must balance, and carry some value
+// (ledger::kEntryNoValue otherwise: no lines, or only zeros), as a typed
+// entry's must; an entry without `lines` keeps its stored ones, unchecked.
 Result<Entry> read_entry(const command::Json& data);
 Result<Document> read_document(const command::Json& data, const char* number_key);
 

@@ -640,71 +640,6 @@ TEST(ApplyRemoteChanges, RecordsOfAnotherOrganisationAreRefused) {
   EXPECT_EQ(l.app.texts("SELECT organization_id FROM contacts"), std::vector<std::string>{l.org});
 }
 
-// An entry is written only when the lines it keeps balance to the sen; a
-// refused one changes nothing and the other records still go in.
-TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceIsRefused) {
-  Ledger l;
-  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
-  const Json payload = l.payload(entry).json()["data"];
-  const std::string stored = command::to_json_text(payload);
-  auto changed = [&](const std::string& id, double debit, double credit) {
-    Json data = payload;
-    data["id"] = id;
-    data["entry_number"] = 100 + static_cast<int>(id.back());
-    data["lines"][0]["id"] = id + "-d";
-    data["lines"][1]["id"] = id + "-c";
-    data["lines"][0]["debit_amount"] = debit;
-    data["lines"][1]["credit_amount"] = credit;
-    return data;
-  };
-  Json without_id = changed("e-5", 150000, 150000);
-  without_id["lines"].push_back({{"account_id", l.account["1-1000"]}, {"debit_amount", 0}, {"credit_amount", 7}});
-  Json empty_lines = changed("e-4", 0, 0);
-  empty_lines["lines"] = Json::array();
-  Json no_lines = changed("e-6", 0, 0);
-  no_lines.erase("lines");
-  Json unbalanced_update = payload;
-  unbalanced_update["description"] = "Diubah";
-  unbalanced_update["lines"][0]["debit_amount"] = 150000.5;
-  struct Case {
-    const char* name;
-    Json record;
-    bool applied;
-  };
-  const std::vector<Case> cases{
-      {"apart by a rupiah", record("journal_entry", "e-1", "create", changed("e-1", 150001, 150000)), false},
-      {"apart by less than a sen", record("journal_entry", "e-2", "create", changed("e-2", 150000.004, 150000)), true},
-      {"a credit alone", record("journal_entry", "e-3", "create", changed("e-3", 0, 150000)), false},
-      {"no lines at all", record("journal_entry", "e-4", "create", empty_lines), true},
-      {"a line without an id does not count", record("journal_entry", "e-5", "create", without_id), true},
-      {"without lines, the stored ones stay", record("journal_entry", "e-6", "create", no_lines), true},
-      {"an update of a stored entry", record("journal_entry", entry, "update", unbalanced_update), false},
-  };
-  Json entities = Json::array();
-  for (const auto& c : cases) entities.push_back(c.record);
-  entities.push_back(record("contact", "c-5", "create",
-                            {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}}));
-  auto result = apply(l, entities, l.org);
-  Json errors = Json::array();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string id = c.record["entity_id"].get<std::string>();
-    if (c.applied) {
-      EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 1);
-    } else {
-      if (id != entry) {
-        EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
-      }
-      errors.push_back("journal_entry/" + id + ": Debit dan kredit tidak seimbang");
-    }
-  }
-  EXPECT_EQ(result["errors"], errors);
-  EXPECT_EQ(result["applied"], 5);
-  EXPECT_EQ(command::to_json_text(l.payload(entry).json()["data"]), stored);
-  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
-  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
-}
-
 // A pulled entry of two lines: `amount` from the debit account to the credit one.
 Json pulled_entry(Ledger& l, const std::string& id, int64_t number, const std::string& date, const char* debit,
                   const char* credit, double amount) {
@@ -736,6 +671,82 @@ std::map<std::string, std::string> snapshot(Ledger& l) {
   return out;
 }
 
+// An entry is written only when the lines it keeps balance to the sen and
+// carry some value, as a typed entry's must; a refused one changes nothing
+// and the other records still go in.
+TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
+  Ledger l;
+  const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+  const Json payload = l.payload(entry).json()["data"];
+  const std::string stored = command::to_json_text(payload);
+  auto changed = [&](const std::string& id, double debit, double credit) {
+    Json data = payload;
+    data["id"] = id;
+    data["entry_number"] = 100 + static_cast<int>(id.back());
+    data["lines"][0]["id"] = id + "-d";
+    data["lines"][1]["id"] = id + "-c";
+    data["lines"][0]["debit_amount"] = debit;
+    data["lines"][1]["credit_amount"] = credit;
+    return data;
+  };
+  Json without_id = changed("e-5", 150000, 150000);
+  without_id["lines"].push_back({{"account_id", l.account["1-1000"]}, {"debit_amount", 0}, {"credit_amount", 7}});
+  Json empty_lines = changed("e-4", 0, 0);
+  empty_lines["lines"] = Json::array();
+  Json no_lines = changed("e-6", 0, 0);
+  no_lines.erase("lines");
+  Json unbalanced_update = payload;
+  unbalanced_update["description"] = "Diubah";
+  unbalanced_update["lines"][0]["debit_amount"] = 150000.5;
+  Json only_unnamed = changed("e-7", 0, 0);
+  for (auto& line : only_unnamed["lines"]) line.erase("id");
+  only_unnamed["lines"][0]["debit_amount"] = 500;
+  only_unnamed["lines"][1]["credit_amount"] = 500;
+  const std::string unbalanced = "Debit dan kredit tidak seimbang";
+  const std::string no_value = "Jurnal harus memiliki nilai";
+  struct Case {
+    const char* name;
+    Json record;
+    std::string refusal;  // none: applied
+  };
+  const std::vector<Case> cases{
+      {"apart by a rupiah", record("journal_entry", "e-1", "create", changed("e-1", 150001, 150000)), unbalanced},
+      {"apart by less than a sen", record("journal_entry", "e-2", "create", changed("e-2", 150000.004, 150000)), ""},
+      {"a credit alone", record("journal_entry", "e-3", "create", changed("e-3", 0, 150000)), unbalanced},
+      {"no lines at all", record("journal_entry", "e-4", "create", empty_lines), no_value},
+      {"a line without an id does not count", record("journal_entry", "e-5", "create", without_id), ""},
+      {"without lines, the stored ones stay", record("journal_entry", "e-6", "create", no_lines), ""},
+      {"an update of a stored entry", record("journal_entry", entry, "update", unbalanced_update), unbalanced},
+      {"only zeros", record("journal_entry", "e-8", "create", changed("e-8", 0, 0)), no_value},
+      {"value only on lines left out", record("journal_entry", "e-7", "create", only_unnamed), no_value},
+      {"zeros over a stored entry", record("journal_entry", entry, "update", with(payload, "lines", Json::array())),
+       no_value},
+  };
+  Json entities = Json::array();
+  for (const auto& c : cases) entities.push_back(c.record);
+  entities.push_back(record("contact", "c-5", "create",
+                            {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}}));
+  auto result = apply(l, entities, l.org);
+  Json errors = Json::array();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = c.record["entity_id"].get<std::string>();
+    if (c.refusal.empty()) {
+      EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 1);
+    } else {
+      if (id != entry) {
+        EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
+      }
+      errors.push_back("journal_entry/" + id + ": " + c.refusal);
+    }
+  }
+  EXPECT_EQ(result["errors"], errors);
+  EXPECT_EQ(result["applied"], 4);
+  EXPECT_EQ(command::to_json_text(l.payload(entry).json()["data"]), stored);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
+}
+
 // A pulled value passes the reader the commands use for its kind, and a code
 // or number that another row holds refuses the record instead of removing
 // that row: each refused in the reader's (or the table's) own words, nothing
@@ -745,9 +756,9 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
   Ledger l;
   const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
   add_documents(l);
-  // An entry without lines, pulled earlier: no row refers to it.
-  Json bare = with(pulled_entry(l, "bare", 7, "2025-03-02", "1-1000", "4-1000", 0), "lines", Json::array());
-  ASSERT_EQ(apply(l, Json::array({record("journal_entry", "bare", "create", bare)}), l.org)["applied"], 1);
+  // An entry without lines, kept from earlier: no row refers to it.
+  l.sql("INSERT INTO journal_entries (id, organization_id, entry_number, date, description, is_posted, created_at, "
+        "updated_at) VALUES ('bare', '" + l.org + "', 7, '2025-03-02', 'Tarik', 1, 't', 't')");
   const auto before = snapshot(l);
 
   const Json contact = {{"organization_id", l.org}, {"name", "Ani"}, {"contact_type", "customer"}};
@@ -910,6 +921,77 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
             std::vector<std::string>{"pulled-600"});
   EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2);
   EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1200);
+}
+
+// A pulled line's amount is a JSON number, as a typed one is: a text of
+// digits, however it reads, is refused with the amount reader's text instead
+// of being stored as 0, and an entry left without value is refused as a typed
+// one is. A pull of a few records and a bulk load read them alike.
+TEST(ApplyRemoteChanges, PulledAmountsAreNumbersOnEitherPath) {
+  for (const bool bulk : {false, true}) {
+    SCOPED_TRACE(bulk ? "a bulk load" : "a pull of a few records");
+    Ledger l;
+    const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
+    const Json stored = l.payload(entry).json()["data"];
+    auto entry_with = [&](const std::string& id, int64_t number, Json debit, Json credit) {
+      Json data = pulled_entry(l, id, number, "2025-03-01", "1-1000", "4-1000", 0);
+      data["lines"][0]["debit_amount"] = std::move(debit);
+      data["lines"][1]["credit_amount"] = std::move(credit);
+      return data;
+    };
+    Json left_out = entry_with("t-8", 2008, 700, 700);
+    left_out["lines"][1].erase("debit_amount");
+    Json renamed = with(stored, "description", "Beli ATK kantor");
+    renamed.erase("lines");
+    const std::string no_value = "Jurnal harus memiliki nilai";
+    struct Case {
+      const char* name;
+      Json data;
+      std::string refusal;  // none: applied
+    };
+    const std::vector<Case> cases{
+        {"digits as text", entry_with("t-1", 2001, "500", 500), "Jumlah tidak valid: \"500\""},
+        {"an exponent as text", entry_with("t-2", 2002, 500, "5e2"), "Jumlah tidak valid: \"5e2\""},
+        {"hexadecimal as text", entry_with("t-3", 2003, "0x1F4", "0x1F4"), "Jumlah tidak valid: \"0x1F4\""},
+        {"null", entry_with("t-4", 2004, nullptr, 0), "Jumlah tidak valid: null"},
+        {"a flag", entry_with("t-5", 2005, true, 1), "Jumlah tidak valid: true"},
+        {"an empty list of lines", with(entry_with("t-6", 2006, 5, 5), "lines", Json::array()), no_value},
+        {"only zeros", entry_with("t-7", 2007, 0, 0), no_value},
+        {"an amount left out reads as 0", left_out, ""},
+        {"numbers in either JSON form", entry_with("t-9", 2009, 500, 5e2), ""},
+        {"without lines a stored entry keeps its own", renamed, ""},
+    };
+    Json records = Json::array();
+    if (bulk) {
+      for (int i = 1; i <= 1200; ++i) {
+        const std::string id = "pulled-" + std::to_string(i);
+        records.push_back(
+            record("journal_entry", id, "create", pulled_entry(l, id, 10 + i, "2025-03-01", "1-1000", "4-1000", i)));
+      }
+    }
+    Json expected = Json::array();
+    for (const auto& c : cases) {
+      const std::string id = c.data["id"].get<std::string>();
+      records.push_back(record("journal_entry", id, id == entry ? "update" : "create", c.data));
+      if (!c.refusal.empty()) expected.push_back("journal_entry/" + id + ": " + c.refusal);
+    }
+    auto result = apply(l, records, l.org);
+    EXPECT_EQ(result["errors"], expected);
+    EXPECT_EQ(result["applied"], (bulk ? 1200 : 0) + 3);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string id = c.data["id"].get<std::string>();
+      EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), c.refusal.empty() ? 1 : 0);
+    }
+    EXPECT_EQ(l.app.texts("SELECT group_concat(debit_amount || '/' || credit_amount, ' ') FROM (SELECT * FROM "
+                          "journal_lines WHERE journal_entry_id IN ('t-8', 't-9') ORDER BY journal_entry_id, id)"),
+              std::vector<std::string>{"0.0/700.0 700.0/0.0 0.0/500.0 500.0/0.0"});
+    Json kept = l.payload(entry).json()["data"];
+    EXPECT_EQ(kept["description"], "Beli ATK kantor");
+    EXPECT_EQ(kept["lines"], stored["lines"]);
+    EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"),
+              150000 + 700 + 500 + (bulk ? 1200 * 1201 / 2 : 0));
+  }
 }
 
 // In a bulk load, records that find an entry's lines (an entry given again,
