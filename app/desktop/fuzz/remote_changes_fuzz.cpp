@@ -93,6 +93,10 @@ void check(const RemoteRecord& record) {
     const char* number = type == "bill" ? "bill_number" : "invoice_number";
     if (auto read = pulled::read_document(data, number); auto* d = read_or_refused(read)) {
       date(d->date), date(d->due_date), amount(d->total_amount), text("notes", d->notes), stamps(d->stamps);
+      for (const auto& payment : d->payments) {
+        require(!payment.id.empty());
+        amount(payment.amount), date(payment.date), text("created_at", payment.created_at);
+      }
     }
   }
 }

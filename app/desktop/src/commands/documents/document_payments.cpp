@@ -5,6 +5,7 @@
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/chart.h"
+#include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 
@@ -12,9 +13,8 @@ namespace bukira::commands {
 
 namespace {
 
-// A payment may exceed the remainder by this much, and a remainder this
-// small counts as settled.
-constexpr double kTolerance = 0.01;
+// A payment may exceed the remainder by this much.
+constexpr double kTolerance = ledger::kDocumentTolerance;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
     return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +
                  whole_rupiah(remaining) + ")."};
   }
-  const bool settled = !(paid + amount < total - kTolerance);
+  const bool settled = ledger::settles(total, paid + amount);
   const std::string new_status = settled ? "paid" : "partial";
 
   BUKIRA_TRY(require_organization(conn, request.organization_id));

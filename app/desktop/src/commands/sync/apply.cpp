@@ -4,8 +4,11 @@
 #include <unordered_map>
 
 #include "commands/sync/bulk_load.h"
-#include "commands/sync/sync.h"
 #include "commands/sync/pulled_values.h"
+#include "commands/sync/sync.h"
+#include "commands/sync/sync_internal.h"
+#include "ledger/line_check.h"
+#include "reply/encode.h"
 
 namespace bukira::commands {
 
@@ -37,12 +40,55 @@ const char* table_of(const std::string& entity_type) {
 constexpr const char* kOtherOrganization = "Data milik organisasi lain";
 
 // The organisation a record names, read before its values: a record of
-// another organisation is refused as such, whatever it holds.
-std::string organization_of(const Json& data) {
-  if (!data.is_object()) return {};
+// another organisation is refused as such, whatever it holds. None when the
+// record leaves it out (no member, null or an empty text): such a record
+// belongs to the organisation being pulled.
+std::optional<std::string> organization_named(const Json& data) {
+  if (!data.is_object()) return std::nullopt;
   auto it = data.find("organization_id");
-  return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
+  if (it == data.end() || it->is_null() || (it->is_string() && it->get_ref<const std::string&>().empty())) {
+    return std::nullopt;
+  }
+  return it->is_string() ? it->get<std::string>() : it->dump();
 }
+
+// Whether the record's data leaves out a column of its row (its id and time
+// stamps aside, which have rules of their own).
+template <class Row>
+bool leaves_out_columns(const Json& data) {
+  if (!data.is_object()) return true;
+  return std::apply(
+      [&](const auto&... fields) {
+        auto missing = [&](const auto& f) {
+          using M = std::remove_cvref_t<decltype(std::declval<Row&>().*(f.member))>;
+          if constexpr (command::is_vector_v<M>) {
+            return false;
+          } else {
+            return f.name != "id" && f.name != "created_at" && f.name != "updated_at" && !data.contains(f.name);
+          }
+        };
+        return (missing(fields) || ...);
+      },
+      Row::fields());
+}
+
+// A document's status as a rank: unpaid, partial, paid; -1 for any other text.
+int status_rank(const std::string& status) {
+  if (status == "unpaid") return 0;
+  if (status == "partial") return 1;
+  if (status == "paid") return 2;
+  return -1;
+}
+
+// The names that tell an invoice and its payments from a bill and its.
+struct DocumentTables {
+  const char* table;
+  const char* number_column;
+  const char* payment_table;
+  const char* document_column;
+};
+constexpr DocumentTables kInvoiceTables{"invoices", "invoice_number", "invoice_payments", "invoice_id"};
+constexpr DocumentTables kBillTables{"bills", "bill_number", "bill_payments", "bill_id"};
 
 // Applies records one by one on statements the connection keeps prepared (a
 // large pull runs the same few statements hundreds of thousands of times).
@@ -176,17 +222,28 @@ class Applier {
   // in the engine's words, as a typed one is (but for the accounts of a
   // chart no entry has used yet, below).
   Result<Outcome> upsert(const RemoteRecord& record, const char* table) {
-    const Json& d = *record.data;
-    if (org_ && organization_of(d) != *org_) return refused(kOtherOrganization);
+    const Json& given = *record.data;
+    const auto named = organization_named(given);
+    if (org_ && named && *named != *org_) return refused(kOtherOrganization);
+    const bool fill_organization = org_ && !named;
     const std::string& id = record.entity_id;
     const std::string& type = record.entity_type;
-    if (type == "journal_entry") return upsert_entry(id, d);
+    if (type == "journal_entry") {
+      if (!fill_organization) return upsert_entry(id, given);
+      Json owned = given.is_object() ? given : Json::object();
+      owned["organization_id"] = *org_;
+      return upsert_entry(id, owned);
+    }
 
     auto owner = owner_of(table, id);
     if (!owner) return refused(std::move(owner).error().message);
     if (org_ && *owner && **owner != *org_) return refused(kOtherOrganization);
     const bool stored = owner->has_value();
+    Json owned;  // the record's data, when it must be completed
     if (type == "account") {
+      auto data = completed<SyncAccount>(table, id, stored, given, fill_organization, owned);
+      if (!data) return refused(std::move(data).error().message);
+      const Json& d = **data;
       auto a = pulled::read_account(d);
       if (!a) return refused(std::move(a).error().message);
       if (auto other = other_organization("accounts", a->parent_id); !other || *other) {
@@ -222,7 +279,9 @@ class Applier {
                        updated);
     }
     if (type == "contact") {
-      auto c = pulled::read_contact(d);
+      auto data = completed<SyncContact>(table, id, stored, given, fill_organization, owned);
+      if (!data) return refused(std::move(data).error().message);
+      auto c = pulled::read_contact(**data);
       if (!c) return refused(std::move(c).error().message);
       return write_one(
           "INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, tax_id, created_at, "
@@ -234,7 +293,9 @@ class Applier {
           created_of(c->stamps), updated_of(c->stamps));
     }
     if (type == "product") {
-      auto p = pulled::read_product(d);
+      auto data = completed<SyncProduct>(table, id, stored, given, fill_organization, owned);
+      if (!data) return refused(std::move(data).error().message);
+      auto p = pulled::read_product(**data);
       if (!p) return refused(std::move(p).error().message);
       // An update keeps the columns the record does not carry (selling price, category).
       return write_one(
@@ -248,7 +309,11 @@ class Applier {
     }
     // An invoice or a bill.
     const bool bill = type == "bill";
-    auto doc = pulled::read_document(d, bill ? "bill_number" : "invoice_number");
+    const DocumentTables& t = bill ? kBillTables : kInvoiceTables;
+    auto data = bill ? completed<SyncDocument<"bill_number">>(table, id, stored, given, fill_organization, owned)
+                     : completed<SyncDocument<"invoice_number">>(table, id, stored, given, fill_organization, owned);
+    if (!data) return refused(std::move(data).error().message);
+    auto doc = pulled::read_document(**data, t.number_column);
     if (!doc) return refused(std::move(doc).error().message);
     if (auto other = other_organization("contacts", doc->contact_id); !other || *other) {
       return refusal_of(std::move(other));
@@ -256,20 +321,126 @@ class Applier {
     if (auto other = other_organization("journal_entries", doc->journal_entry_id); !other || *other) {
       return refusal_of(std::move(other));
     }
+    for (const auto& payment : doc->payments) {
+      if (auto other = other_organization("journal_entries", payment.journal_entry_id); !other || *other) {
+        return refusal_of(std::move(other));
+      }
+    }
+    return write_document(t, id, *doc, stored);
+  }
+
+  // The record's data, or a copy of it completed: with the organisation being
+  // pulled when it names none, and over a stored row, with the row's values
+  // of the columns it leaves out (an update from an older installation
+  // carried only what changed). Time stamps keep their own rule.
+  template <class Row>
+  Result<const Json*> completed(const char* table, const std::string& id, bool stored, const Json& given,
+                                bool fill_organization, Json& owned) {
+    const bool partial = stored && leaves_out_columns<Row>(given);
+    if (!fill_organization && !partial) return &given;
+    owned = given.is_object() ? given : Json::object();
+    if (fill_organization) owned["organization_id"] = *org_;
+    if (partial) {
+      BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(select_of<Row>(table) + " WHERE id = ?1"));
+      stmt->bind_all(id);
+      Row row;
+      auto found = stmt->first_row();
+      const bool read = found && command::read_row(*stmt, row);
+      stmt->reset();
+      if (read) {
+        Json columns = command::encode(row);
+        for (auto& [key, value] : columns.items()) {
+          if (key != "created_at" && key != "updated_at" && !owned.contains(key)) owned[key] = std::move(value);
+        }
+      }
+    }
+    return &owned;
+  }
+
+  // The document's row, and the payments its record carries that are not
+  // stored yet, once each. Its status is the highest of the record's, the
+  // stored row's and the one its payments (stored and new) give: a record
+  // made before a payment (a create that crossed the payment on its way)
+  // never takes the payment's effect back. Applying a document posts
+  // nothing: a payment's entry travels as a record of its own.
+  Result<Outcome> write_document(const DocumentTables& t, const std::string& id, const pulled::Document& doc,
+                                 bool stored) {
+    std::vector<const pulled::Payment*> fresh;
+    double paid = 0;
+    for (const auto& payment : doc.payments) {
+      if (std::any_of(fresh.begin(), fresh.end(), [&](const pulled::Payment* p) { return p->id == payment.id; })) {
+        continue;
+      }
+      auto holder = first_text(std::string("SELECT ") + t.document_column + " FROM " + t.payment_table +
+                                   " WHERE id = ?1",
+                               payment.id);
+      if (!holder) return refused(std::move(holder).error().message);
+      if (*holder) {
+        if (**holder != id) return refused("Pembayaran " + payment.id + " milik dokumen lain");
+        continue;
+      }
+      fresh.push_back(&payment);
+      paid += payment.amount;
+    }
+
+    std::string status = doc.status;
+    if (status_rank(status) >= 0) {
+      int64_t payments = static_cast<int64_t>(fresh.size());
+      int rank = status_rank(status);
+      if (stored) {
+        BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                          conn_.cached(std::string("SELECT d.status, (SELECT COUNT(*) FROM ") + t.payment_table +
+                                       " p WHERE p." + t.document_column + " = d.id), (SELECT COALESCE(SUM(amount), 0) "
+                                       "FROM " + t.payment_table + " p WHERE p." + t.document_column +
+                                       " = d.id) FROM " + t.table + " d WHERE d.id = ?1"));
+        stmt->bind_all(id);
+        auto row = stmt->first_row();
+        if (row) {
+          rank = std::max(rank, status_rank(stmt->text_or_empty(0)));
+          payments += stmt->integer_or_zero(1);
+          paid += stmt->real_or_zero(2);
+        }
+        stmt->reset();
+        if (!row) return refused(std::move(row).error().message);
+      }
+      if (payments > 0) rank = std::max(rank, ledger::settles(doc.total_amount, paid) ? 2 : 1);
+      static const std::array<std::string, 3> kStatuses{"unpaid", "partial", "paid"};
+      status = kStatuses[static_cast<size_t>(rank)];
+    }
+
     // An update keeps the columns the record does not carry (a bill's category).
-    const std::string number_column = bill ? "bill_number" : "invoice_number";
-    return write_one(std::string("INSERT INTO ") + table + " (id, organization_id, " + number_column +
-                         ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, "
-                         "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO "
-                         "UPDATE SET organization_id = excluded.organization_id, " +
-                         number_column + " = excluded." + number_column +
-                         ", contact_id = excluded.contact_id, date = excluded.date, due_date = excluded.due_date, "
-                         "status = excluded.status, total_amount = excluded.total_amount, journal_entry_id = "
-                         "excluded.journal_entry_id, notes = excluded.notes, created_at = excluded.created_at, "
-                         "updated_at = excluded.updated_at",
-                     id, doc->organization_id, doc->number, doc->contact_id, doc->date, doc->due_date, doc->status,
-                     doc->total_amount, doc->journal_entry_id, doc->notes, created_of(doc->stamps),
-                     updated_of(doc->stamps));
+    const std::string number = t.number_column;
+    const std::string write_row =
+        std::string("INSERT INTO ") + t.table + " (id, organization_id, " + number +
+        ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES "
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO UPDATE SET organization_id = "
+        "excluded.organization_id, " + number + " = excluded." + number +
+        ", contact_id = excluded.contact_id, date = excluded.date, due_date = excluded.due_date, status = "
+        "excluded.status, total_amount = excluded.total_amount, journal_entry_id = excluded.journal_entry_id, notes = "
+        "excluded.notes, created_at = excluded.created_at, updated_at = excluded.updated_at";
+    auto write = [&] {
+      return run(write_row, id, doc.organization_id, doc.number, doc.contact_id, doc.date, doc.due_date, status,
+                 doc.total_amount, doc.journal_entry_id, doc.notes, created_of(doc.stamps), updated_of(doc.stamps));
+    };
+    if (fresh.empty()) {
+      if (auto done = write(); !done) return refused(std::move(done).error().message);
+      return Outcome{};
+    }
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto done = write(); !done) return refused(std::move(done).error().message);
+    const std::string add_payment = std::string("INSERT INTO ") + t.payment_table + " (id, " + t.document_column +
+                                    ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES "
+                                    "(?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)";
+    for (const pulled::Payment* p : fresh) {
+      const std::string created = p->created_at.empty() ? db_.timestamp() : p->created_at;
+      if (auto done = run(add_payment, p->id, id, doc.organization_id, p->amount, p->date, p->journal_entry_id,
+                          created);
+          !done) {
+        return refused(std::move(done).error().message);
+      }
+    }
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
   }
 
   // A row's creation time as given, else now; its update time as given, else

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "commands/sync/sync.h"
+#include "commands/sync/sync_internal.h"
 #include "reply/list_reply.h"
 
 namespace bukira::commands {
@@ -72,139 +73,50 @@ Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, st
   return ids;
 }
 
-
 namespace {
 
-
-// The rows of the other synchronised tables as they travel, each record's
-// fields the table's columns.
-struct SyncAccount {
-  std::string account_type;
-  std::string code;
-  std::string created_at;
-  std::string id;
-  int64_t is_active = 0;
-  std::string name;
-  std::string organization_id;
-  std::optional<std::string> parent_id;
-  std::string updated_at;
-
-  static constexpr auto fields() {
-    using R = SyncAccount;
-    return std::tuple{field("account_type", &R::account_type),       field("code", &R::code),
-                      field("created_at", &R::created_at),           field("id", &R::id),
-                      field("is_active", &R::is_active),             field("name", &R::name),
-                      field("organization_id", &R::organization_id), field("parent_id", &R::parent_id),
-                      field("updated_at", &R::updated_at)};
-  }
-};
-
-struct SyncContact {
-  std::optional<std::string> address;
-  std::string contact_type;
-  std::string created_at;
-  std::optional<std::string> email;
-  std::string id;
-  std::string name;
-  std::string organization_id;
-  std::optional<std::string> phone;
-  std::optional<std::string> tax_id;
-  std::string updated_at;
-
-  static constexpr auto fields() {
-    using R = SyncContact;
-    return std::tuple{field("address", &R::address),     field("contact_type", &R::contact_type),
-                      field("created_at", &R::created_at), field("email", &R::email),
-                      field("id", &R::id),                 field("name", &R::name),
-                      field("organization_id", &R::organization_id), field("phone", &R::phone),
-                      field("tax_id", &R::tax_id),         field("updated_at", &R::updated_at)};
-  }
-};
-
-struct SyncProduct {
-  double average_cost = 0;
-  std::string created_at;
-  std::string id;
-  int64_t is_active = 0;
-  std::string name;
-  std::string organization_id;
-  double quantity_on_hand = 0;
-  std::optional<std::string> sku;
-  std::string unit;
-  std::string updated_at;
-
-  static constexpr auto fields() {
-    using R = SyncProduct;
-    return std::tuple{field("average_cost", &R::average_cost),
-                      field("created_at", &R::created_at),
-                      field("id", &R::id),
-                      field("is_active", &R::is_active),
-                      field("name", &R::name),
-                      field("organization_id", &R::organization_id),
-                      field("quantity_on_hand", &R::quantity_on_hand),
-                      field("sku", &R::sku),
-                      field("unit", &R::unit),
-                      field("updated_at", &R::updated_at)};
-  }
-};
-
-// A bill or an invoice: the same columns but for the number's.
-template <command::FixedString NumberColumn>
-struct SyncDocument {
-  std::string number;
-  std::string contact_id;
-  std::string created_at;
-  std::string date;
-  std::string due_date;
-  std::string id;
-  std::optional<std::string> journal_entry_id;
-  std::optional<std::string> notes;
-  std::string organization_id;
-  std::string status;
-  double total_amount = 0;
-  std::string updated_at;
-
-  // "bill_number" sorts before "contact_id", "invoice_number" after "id".
-  static constexpr auto fields() {
-    using R = SyncDocument;
-    if constexpr (NumberColumn.view() < std::string_view("contact_id")) {
-      return std::tuple{field(NumberColumn.view(), &R::number),   field("contact_id", &R::contact_id),
-                        field("created_at", &R::created_at),        field("date", &R::date),
-                        field("due_date", &R::due_date),            field("id", &R::id),
-                        field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
-                        field("organization_id", &R::organization_id),   field("status", &R::status),
-                        field("total_amount", &R::total_amount),    field("updated_at", &R::updated_at)};
-    } else {
-      return std::tuple{field("contact_id", &R::contact_id),      field("created_at", &R::created_at),
-                        field("date", &R::date),                    field("due_date", &R::due_date),
-                        field("id", &R::id),                        field(NumberColumn.view(), &R::number),
-                        field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
-                        field("organization_id", &R::organization_id),   field("status", &R::status),
-                        field("total_amount", &R::total_amount),    field("updated_at", &R::updated_at)};
+// The record of one document with its payments; none when its row cannot be
+// read. A payment that cannot be read fails it: a record short of one would
+// leave the document owing elsewhere.
+template <class Data>
+Result<std::optional<ChangeRecord<Data>>> document_payload(db::DbState& state, const char* entity_type,
+                                                           const char* table, const char* payments_query,
+                                                           std::string id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  ChangeRecord<Data> record{entity_type, std::move(id), "create", {}, db.timestamp()};
+  {
+    auto stmt = conn.query(select_of<Data>(table) + " WHERE id = ?1", record.entity_id);
+    if (!stmt || !stmt->first_row() || !command::read_row(*stmt, record.data)) {
+      return std::optional<ChangeRecord<Data>>{};
     }
   }
-};
-
-// The selection of a record's columns (its fields but lists) from `table`.
-template <class Data>
-std::string select_of(const char* table) {
-  std::string sql = "SELECT ";
-  bool first = true;
-  std::apply(
-      [&](const auto&... fields) {
-        auto one = [&](const auto& f) {
-          using M = std::remove_cvref_t<decltype(std::declval<Data&>().*(f.member))>;
-          if constexpr (!command::is_vector_v<M>) {
-            if (!first) sql += ", ";
-            first = false;
-            sql += f.name;
-          }
-        };
-        (one(fields), ...);
-      },
-      Data::fields());
-  return sql + " FROM " + table + " WHERE organization_id = ?1";
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(payments_query, record.entity_id));
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY(command::read_row(row, record.data.payments.emplace_back()));
+    return {};
+  }));
+  return std::optional<ChangeRecord<Data>>{std::move(record)};
 }
+
+}  // namespace
+
+// Payments in the order the document's detail lists them.
+Result<std::optional<ChangeRecord<SyncInvoice>>> get_invoice_sync_payload(db::DbState& state, std::string invoice_id) {
+  return document_payload<SyncInvoice>(state, "invoice", "invoices",
+                                       "SELECT amount, created_at, date, id, journal_entry_id FROM invoice_payments "
+                                       "WHERE invoice_id = ?1 ORDER BY date ASC, created_at ASC",
+                                       std::move(invoice_id));
+}
+
+Result<std::optional<ChangeRecord<SyncBill>>> get_bill_sync_payload(db::DbState& state, std::string bill_id) {
+  return document_payload<SyncBill>(state, "bill", "bills",
+                                    "SELECT amount, created_at, date, id, journal_entry_id FROM bill_payments "
+                                    "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
+                                    std::move(bill_id));
+}
+
+namespace {
 
 // Adds a "create" record of every row of `table` in the organisation; a row
 // that cannot be read is left out, and a failure while stepping ends the
@@ -213,7 +125,7 @@ template <class Data>
 Result<void> export_rows(db::Connection& conn, command::RecordsText& reply, db::Statement& lines,
                          const char* entity_type, const char* table, const std::string& organization_id,
                          const std::string& timestamp) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of<Data>(table), organization_id));
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of<Data>(table) + " WHERE organization_id = ?1", organization_id));
   ChangeRecord<Data> record{entity_type, {}, "create", {}, timestamp};
   while (true) {
     auto row = stmt.step();

@@ -195,6 +195,17 @@ Result<Document> read_document(const Json& data, const char* number_key) {
   d.journal_entry_id = m.optional_text("journal_entry_id");
   d.notes = m.optional_text("notes");
   d.stamps = m.stamps();
+  if (const Json* payments = m.member("payments"); payments && payments->is_array()) {
+    d.payments.reserve(payments->size());
+    for (const Json& payment : *payments) {
+      Members p(payment);
+      std::string id = p.text("id");
+      if (id.empty()) continue;
+      d.payments.push_back({std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
+                            p.text("created_at")});
+      if (auto read = p.finish(0); !read) m.refuse(std::move(read).error());
+    }
+  }
   return m.finish(std::move(d));
 }
 

@@ -80,6 +80,15 @@ struct Entry {
   Stamps stamps;
 };
 
+// A payment of an invoice or a bill, carried by its document.
+struct Payment {
+  std::string id;
+  double amount = 0;
+  std::string date;
+  std::optional<std::string> journal_entry_id;
+  std::string created_at;  // empty when not given
+};
+
 // An invoice or a bill; `number` is read under the kind's own key.
 struct Document {
   std::string organization_id;
@@ -92,6 +101,8 @@ struct Document {
   std::optional<std::string> journal_entry_id;
   std::optional<std::string> notes;
   Stamps stamps;
+  // What its record carries of its payments (none, without `payments`).
+  std::vector<Payment> payments;
 };
 
 // Each reads the members named like the row's columns from `data`: a text
@@ -110,6 +121,9 @@ Result<Product> read_product(const command::Json& data);
 // (ledger::kEntryNoValue otherwise: no lines, or only zeros), as a typed
 // entry's must; an entry without `lines` keeps its stored ones, unchecked.
 Result<Entry> read_entry(const command::Json& data);
+// A document's payments are read like an entry's lines: one whose `id` is
+// not a non-empty text is left out; each amount passes check_amount, each
+// date check_date.
 Result<Document> read_document(const command::Json& data, const char* number_key);
 
 }  // namespace bukira::commands::pulled

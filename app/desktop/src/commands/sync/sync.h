@@ -80,6 +80,141 @@ struct SyncEntry {
   }
 };
 
+// The rows of the other synchronised tables as they travel, each record's
+// fields the table's columns.
+struct SyncAccount {
+  std::string account_type;
+  std::string code;
+  std::string created_at;
+  std::string id;
+  int64_t is_active = 0;
+  std::string name;
+  std::string organization_id;
+  std::optional<std::string> parent_id;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncAccount;
+    return std::tuple{field("account_type", &R::account_type),       field("code", &R::code),
+                      field("created_at", &R::created_at),           field("id", &R::id),
+                      field("is_active", &R::is_active),             field("name", &R::name),
+                      field("organization_id", &R::organization_id), field("parent_id", &R::parent_id),
+                      field("updated_at", &R::updated_at)};
+  }
+};
+
+struct SyncContact {
+  std::optional<std::string> address;
+  std::string contact_type;
+  std::string created_at;
+  std::optional<std::string> email;
+  std::string id;
+  std::string name;
+  std::string organization_id;
+  std::optional<std::string> phone;
+  std::optional<std::string> tax_id;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncContact;
+    return std::tuple{field("address", &R::address),     field("contact_type", &R::contact_type),
+                      field("created_at", &R::created_at), field("email", &R::email),
+                      field("id", &R::id),                 field("name", &R::name),
+                      field("organization_id", &R::organization_id), field("phone", &R::phone),
+                      field("tax_id", &R::tax_id),         field("updated_at", &R::updated_at)};
+  }
+};
+
+struct SyncProduct {
+  double average_cost = 0;
+  std::string created_at;
+  std::string id;
+  int64_t is_active = 0;
+  std::string name;
+  std::string organization_id;
+  double quantity_on_hand = 0;
+  std::optional<std::string> sku;
+  std::string unit;
+  std::string updated_at;
+
+  static constexpr auto fields() {
+    using R = SyncProduct;
+    return std::tuple{field("average_cost", &R::average_cost),
+                      field("created_at", &R::created_at),
+                      field("id", &R::id),
+                      field("is_active", &R::is_active),
+                      field("name", &R::name),
+                      field("organization_id", &R::organization_id),
+                      field("quantity_on_hand", &R::quantity_on_hand),
+                      field("sku", &R::sku),
+                      field("unit", &R::unit),
+                      field("updated_at", &R::updated_at)};
+  }
+};
+
+// One payment of an invoice or a bill as it travels with its document.
+struct SyncPayment {
+  double amount = 0;
+  std::string created_at;
+  std::string date;
+  std::string id;
+  std::optional<std::string> journal_entry_id;
+
+  static constexpr auto fields() {
+    using R = SyncPayment;
+    return std::tuple{field("amount", &R::amount), field("created_at", &R::created_at), field("date", &R::date),
+                      field("id", &R::id), field("journal_entry_id", &R::journal_entry_id)};
+  }
+};
+
+// A bill or an invoice: the same columns but for the number's. The record of
+// one document carries its payments too (`WithPayments`), oldest first; the
+// export of the whole book carries none.
+template <command::FixedString NumberColumn, bool WithPayments = false>
+struct SyncDocument {
+  std::string number;
+  std::string contact_id;
+  std::string created_at;
+  std::string date;
+  std::string due_date;
+  std::string id;
+  std::optional<std::string> journal_entry_id;
+  std::optional<std::string> notes;
+  std::string organization_id;
+  std::vector<SyncPayment> payments;
+  std::string status;
+  double total_amount = 0;
+  std::string updated_at;
+
+  // "bill_number" sorts before "contact_id", "invoice_number" after "id".
+  static constexpr auto fields() {
+    using R = SyncDocument;
+    constexpr auto head = [] {
+      if constexpr (NumberColumn.view() < std::string_view("contact_id")) {
+        return std::tuple{field(NumberColumn.view(), &R::number), field("contact_id", &R::contact_id),
+                          field("created_at", &R::created_at),      field("date", &R::date),
+                          field("due_date", &R::due_date),          field("id", &R::id)};
+      } else {
+        return std::tuple{field("contact_id", &R::contact_id), field("created_at", &R::created_at),
+                          field("date", &R::date),             field("due_date", &R::due_date),
+                          field("id", &R::id),                 field(NumberColumn.view(), &R::number)};
+      }
+    }();
+    constexpr auto middle = std::tuple{field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
+                                       field("organization_id", &R::organization_id)};
+    constexpr auto tail = std::tuple{field("status", &R::status), field("total_amount", &R::total_amount),
+                                     field("updated_at", &R::updated_at)};
+    if constexpr (WithPayments) {
+      return std::tuple_cat(head, middle, std::tuple{field("payments", &R::payments)}, tail);
+    } else {
+      return std::tuple_cat(head, middle, tail);
+    }
+  }
+};
+
+using SyncInvoice = SyncDocument<"invoice_number", true>;
+using SyncBill = SyncDocument<"bill_number", true>;
+
 // One row of the books and what happened to it, as received; `data` holds
 // the row's columns (any JSON value).
 struct RemoteEntity {
@@ -165,12 +300,24 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // (commands/sync/pulled_values.h), and a journal entry whose lines do not
 // balance (to the sen) is refused. A record writes only the row under its own
 // id: one whose code or number another row holds is refused, never that row
-// removed.
+// removed. A record that names no organisation belongs to the one pulled
+// for; over a stored row, the columns a record leaves out keep their stored
+// values. An invoice's or a bill's record may carry its payments (as
+// get_invoice_sync_payload writes them): each is stored once, and the
+// document's status is the highest of the record's, the stored row's and the
+// one its payments give. Applying a document posts nothing: a payment's entry
+// is a record of its own.
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input);
 
 // The "create" record of one journal entry with its lines, stamped now; none
 // when no entry with that id can be read. Any organisation, any state.
 Result<std::optional<ChangeRecord<SyncEntry>>> get_journal_sync_payload(db::DbState& db, std::string journal_entry_id);
+
+// The "create" record of one invoice or bill as it now stands: its row with
+// its status, and its payments (amount, date, journal entry), oldest first;
+// stamped now. None when no document with that id can be read.
+Result<std::optional<ChangeRecord<SyncInvoice>>> get_invoice_sync_payload(db::DbState& db, std::string invoice_id);
+Result<std::optional<ChangeRecord<SyncBill>>> get_bill_sync_payload(db::DbState& db, std::string bill_id);
 
 // The id of every journal entry of the organisation, in no stated order.
 Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& db, std::string organization_id);

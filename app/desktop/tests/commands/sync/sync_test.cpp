@@ -16,6 +16,7 @@
 #include "reply/encode.h"
 #include "reply/json.h"
 #include "support/test_app.h"
+#include "support/trade_books.h"
 
 namespace bukira {
 namespace {
@@ -501,19 +502,19 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
                              record("journal_entry", entry, "update", unknown_account),
                              record("journal_entry", entry, "update", both_sides),
                              record("journal_entry", entry, "update", taken_line),
-                             record("contact", "c-1", "update", {{"name", "Ani"}, {"contact_type", "customer"}}),
-                             record("invoice", "i-1", "update", {{"payment_amount", 10}, {"payment_date", "x"}}),
+                             record("contact", "c-2", "update", {{"name", "Ani"}, {"contact_type", "customer"}}),
+                             record("invoice", "i-2", "update", {{"payment_amount", 10}, {"payment_date", "x"}}),
                              record("contact", "c-1", "delete", Json::object()),
                          }));
   const auto errors = result["errors"];
   ASSERT_EQ(errors.size(), 6u) << result.dump();
-  EXPECT_EQ(errors[0], "contact/c-1: FOREIGN KEY constraint failed");
+  EXPECT_EQ(errors[0], "contact/c-2: FOREIGN KEY constraint failed");
   EXPECT_EQ(errors[1], "contact/c-1: FOREIGN KEY constraint failed");
   EXPECT_EQ(errors[2], "journal_entry/" + entry + ": Akun no-such-account tidak ditemukan");
   EXPECT_EQ(errors[3], "journal_entry/" + entry +
                            ": CHECK constraint failed: NOT (debit_amount > 0 AND credit_amount > 0)");
   EXPECT_EQ(errors[4], "journal_entry/" + entry + ": Baris jurnal taken milik entri lain");
-  EXPECT_EQ(errors[5], "invoice/i-1: Tanggal tidak valid: ");
+  EXPECT_EQ(errors[5], "invoice/i-2: Tanggal tidak valid: ");
   EXPECT_EQ(result["applied"], 0);
   auto after = snapshot();
   after.erase("other");
@@ -669,6 +670,230 @@ std::map<std::string, std::string> snapshot(Ledger& l) {
   for (const auto& r : l.app.ok("export_all_for_sync", {{"organizationId", l.org}}))
     out[r["entity_id"].get<std::string>()] = command::to_json_text(r["data"]);
   return out;
+}
+
+// A record that leaves out its organisation belongs to the organisation
+// being pulled, and over a stored row, what it leaves out keeps its stored
+// value: an older installation's contact edit or payment goes in without
+// taking anything away. A record that names another organisation is still
+// refused as such.
+TEST(ApplyRemoteChanges, WhatARecordLeavesOutBelongsToThePullOrStaysAsStored) {
+  Ledger l;
+  add_documents(l);
+  l.sql("UPDATE contacts SET email = 'ani@contoh.id', phone = '0812' WHERE id = 'c-1'");
+  const auto stored = snapshot(l);
+  const Json contact = {{"name", "Ani"}, {"contact_type", "customer"}};
+  Json entry = pulled_entry(l, "e-1", 1, "2025-03-04", "5-1003", "1-1000", 2500);
+  entry.erase("organization_id");
+  auto result = apply(l,
+                      Json::array({
+                          record("contact", "c-1", "update", {{"name", "Ani Wijaya"}, {"contact_type", "both"}}),
+                          record("invoice", "i-1", "update", {{"payment_amount", 7000}, {"payment_date", "2025-03-20"}}),
+                          record("contact", "c-2", "create", contact),
+                          record("contact", "c-3", "create", with(contact, "organization_id", nullptr)),
+                          record("journal_entry", "e-1", "create", entry),
+                          record("contact", "c-4", "create", with(contact, "organization_id", "org-lain")),
+                      }),
+                      l.org);
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":5,"skipped":0,"errors":["contact/c-4: Data milik organisasi lain"]})");
+  // Time stamps left out take the time of applying, as for any record.
+  auto after = snapshot(l);
+  auto restamped = [](const std::string& row, Json changes) {
+    Json data = Json::parse(row);
+    data.update(changes);
+    data["created_at"] = data["updated_at"] = "2025-03-05T08:00:00+00:00";
+    return data;
+  };
+  EXPECT_EQ(Json::parse(after.at("c-1")),
+            restamped(stored.at("c-1"), {{"name", "Ani Wijaya"}, {"contact_type", "both"}}))
+      << "the email and phone stay";
+  EXPECT_EQ(Json::parse(after.at("i-1")), restamped(stored.at("i-1"), Json::object()));
+  EXPECT_EQ(l.app.texts("SELECT id || ' ' || organization_id FROM contacts WHERE id IN ('c-2', 'c-3') UNION ALL "
+                        "SELECT id || ' ' || organization_id FROM journal_entries WHERE id = 'e-1' ORDER BY 1"),
+            (std::vector<std::string>{"c-2 " + l.org, "c-3 " + l.org, "e-1 " + l.org}));
+
+  // Given no organisation to pull for, a record without one names none.
+  auto unbound = apply(l, Json::array({record("contact", "c-5", "create", contact)}));
+  EXPECT_EQ(unbound["errors"], Json::array({"contact/c-5: FOREIGN KEY constraint failed"}));
+}
+
+// Two installations of one organisation, as the cloud joins them: `here`
+// keeps the books, and `there` starts from their export.
+struct TwoInstallations {
+  testing::TradeBooks here;
+  TestApp there{parse_utc("2025-03-16T08:00:00")};
+
+  TwoInstallations() {
+    there.ok("create_organization", {{"input", {{"id", here.org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
+  }
+
+  // Applies the records on the second installation (or the first, `back`).
+  Json pull(const Json& records, bool back = false) {
+    TestApp& app = back ? here.app : there;
+    return app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", here.org}}}});
+  }
+
+  Json everything() { return here.app.ok("export_all_for_sync", {{"organizationId", here.org}}); }
+
+  // What a payment of the document queues: the entry it posted, and the
+  // document as the payment left it, with the payment's own members.
+  Json payment_records(const std::string& kind, const std::string& id, double amount, const std::string& date) {
+    auto posted = here.app.texts("SELECT id FROM journal_entries WHERE source_type = 'payment' AND source_id = '" +
+                                 id + "' ORDER BY entry_number DESC LIMIT 1");
+    Json entry = here.app.ok("get_journal_sync_payload", {{"journalEntryId", posted.at(0)}});
+    Json document = here.app.ok("get_" + kind + "_sync_payload", {{kind + "Id", id}});
+    document["data"]["payment_amount"] = amount;
+    document["data"]["payment_date"] = date;
+    document["action"] = "update";
+    return Json::array({entry, document});
+  }
+
+  Json trial_balance(TestApp& app) {
+    return app.ok("generate_trial_balance",
+                  {{"organizationId", here.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
+  }
+};
+
+TEST(GetDocumentSyncPayload, CarriesTheRowAndItsPaymentsOldestFirst) {
+  testing::TradeBooks b;
+  const std::string customer = b.contact("Bu Sari");
+  const std::string invoice = b.invoice(customer, Json::array({testing::TradeBooks::line("Servis", 1, 12000)})).json()["id"].get<std::string>();
+  ASSERT_TRUE(b.pay_invoice(invoice, 5000, "2025-03-20").ok);
+  ASSERT_TRUE(b.pay_invoice(invoice, 7000, "2025-03-12").ok);
+  const Json record = b.app.ok("get_invoice_sync_payload", {{"invoiceId", invoice}});
+  EXPECT_EQ(record["entity_type"], "invoice");
+  EXPECT_EQ(record["entity_id"], invoice);
+  EXPECT_EQ(record["action"], "create");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : record["data"].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"contact_id", "created_at", "date", "due_date", "id", "invoice_number",
+                                            "journal_entry_id", "notes", "organization_id", "payments", "status",
+                                            "total_amount", "updated_at"}));
+  EXPECT_EQ(record["data"]["status"], "paid");
+  std::vector<std::string> payments;
+  for (const auto& p : record["data"]["payments"]) {
+    std::vector<std::string> payment_keys;
+    for (const auto& [key, value] : p.items()) payment_keys.push_back(key);
+    EXPECT_EQ(payment_keys, (std::vector<std::string>{"amount", "created_at", "date", "id", "journal_entry_id"}));
+    payments.push_back(p["date"].get<std::string>() + " " + command::to_json_text(p["amount"]) + " " +
+                       b.app.texts("SELECT description FROM journal_entries WHERE id = '" +
+                                   p["journal_entry_id"].get<std::string>() + "'")
+                           .at(0));
+  }
+  EXPECT_EQ(payments, (std::vector<std::string>{"2025-03-12 7000.0 Pelunasan INV-0001",
+                                                "2025-03-20 5000.0 Terima sebagian INV-0001 (Rp 5000)"}));
+
+  const std::string supplier = b.contact("CV Pemasok", "supplier");
+  const std::string bill = b.bill(supplier, Json::array({testing::TradeBooks::line("Kertas", 2, 3000)}), "expense").json()["id"].get<std::string>();
+  const Json bill_record = b.app.ok("get_bill_sync_payload", {{"billId", bill}});
+  EXPECT_EQ(bill_record["data"].begin().key(), "bill_number");
+  EXPECT_EQ(bill_record["data"]["payments"], Json::array());
+  EXPECT_EQ(bill_record["data"]["status"], "unpaid");
+  EXPECT_TRUE(b.app.ok("get_invoice_sync_payload", {{"invoiceId", "no-such-invoice"}}).is_null());
+}
+
+// A payment reaches the other installation as its entry and its document:
+// there it shows with its amount and date, the cash is in the books once,
+// the status follows the payments, and a record made before the payment
+// (the document's own create, coming back from the cloud) takes nothing
+// back, here or there. Applied twice, nothing doubles.
+TEST(ApplyRemoteChanges, APaymentReachesAPeerOnceWithItsDocument) {
+  for (const std::string kind : {"invoice", "bill"}) {
+    SCOPED_TRACE(kind);
+    TwoInstallations two;
+    const bool bill = kind == "bill";
+    const std::string contact = two.here.contact("Bu Sari", bill ? "supplier" : "customer");
+    const Json lines = Json::array({testing::TradeBooks::line("Servis", 1, 12000)});
+    const std::string id = (bill ? two.here.bill(contact, lines, "expense") : two.here.invoice(contact, lines)).json()["id"].get<std::string>();
+    const Json created = two.everything();
+    ASSERT_EQ(two.pull(created)["errors"], Json::array());
+    auto pay = [&](double amount, const std::string& date) {
+      auto paid = bill ? two.here.pay_bill(id, amount, date) : two.here.pay_invoice(id, amount, date);
+      ASSERT_TRUE(paid.ok) << paid.text;
+    };
+    auto detail = [&](TestApp& app) { return app.ok("get_" + kind + "_detail", {{kind + "Id", id}}); };
+    auto list = [&](TestApp& app) { return app.ok(bill ? "list_bills" : "list_invoices", {{"organizationId", two.here.org}}); };
+
+    pay(5000, "2025-03-20");
+    const Json first_payment = two.payment_records(kind, id, 5000, "2025-03-20");
+    EXPECT_EQ(command::to_json_text(two.pull(first_payment)), R"({"applied":2,"skipped":0,"errors":[]})");
+    EXPECT_EQ(detail(two.there), detail(two.here.app));
+    EXPECT_EQ(detail(two.there)["payments"].size(), 1u);
+    EXPECT_EQ(detail(two.there)[kind]["status"], "partial");
+
+    // The document's create record, made before the payment, here and there.
+    Json stale = Json::array();
+    for (const auto& r : created) if (r["entity_type"] == kind) stale.push_back(r);
+    EXPECT_EQ(two.pull(stale)["applied"], 1);
+    EXPECT_EQ(two.pull(stale, true)["applied"], 1);
+    EXPECT_EQ(two.pull(first_payment)["applied"], 2);
+    EXPECT_EQ(detail(two.there), detail(two.here.app));
+    EXPECT_EQ(detail(two.there)[kind]["status"], "partial");
+    EXPECT_EQ(list(two.there), list(two.here.app));
+
+    pay(7000, "2025-03-25");
+    EXPECT_EQ(two.pull(two.payment_records(kind, id, 7000, "2025-03-25"))["applied"], 2);
+    EXPECT_EQ(two.pull(stale)["applied"], 1);
+    const Json settled = detail(two.there);
+    EXPECT_EQ(settled, detail(two.here.app));
+    EXPECT_EQ(settled[kind]["status"], "paid");
+    EXPECT_EQ(settled["total_paid"], 12000);
+    EXPECT_EQ(settled["remaining"], 0);
+    EXPECT_EQ(two.trial_balance(two.there), two.trial_balance(two.here.app));
+    auto again = two.there.call(bill ? "record_bill_payment" : "record_invoice_payment",
+                                {{"input", {{kind + "_id", id}, {"amount", 1000}, {"date", "2025-03-26"},
+                                            {"organization_id", two.here.org}}}});
+    EXPECT_EQ(again.text, bill ? "Tagihan sudah lunas, tidak bisa dibayar ulang."
+                               : "Faktur sudah lunas, tidak bisa dibayar ulang.");
+  }
+}
+
+// A document's payments go in whole with it or not at all: a payment that
+// names an entry not stored, another document's payment, or a value its
+// reader refuses refuses the record, and nothing of it is stored.
+TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
+  TwoInstallations two;
+  const std::string contact = two.here.contact("Bu Sari");
+  const Json lines = Json::array({testing::TradeBooks::line("Servis", 1, 12000)});
+  const std::string id = two.here.invoice(contact, lines).json()["id"].get<std::string>();
+  const std::string other = two.here.invoice(contact, lines).json()["id"].get<std::string>();
+  ASSERT_TRUE(two.here.pay_invoice(id, 5000).ok);
+  ASSERT_TRUE(two.here.pay_invoice(other, 5000).ok);
+  ASSERT_EQ(two.pull(two.everything())["errors"], Json::array());
+  const Json records = two.payment_records("invoice", id, 5000, "2025-03-20");
+  const Json elsewhere = two.payment_records("invoice", other, 5000, "2025-03-20");
+  ASSERT_EQ(two.pull(Json::array({records[0], elsewhere[0], elsewhere[1]}))["errors"], Json::array());
+  auto stored = [&] {
+    return two.there.texts("SELECT id || ' ' || status || ' ' || updated_at FROM invoices UNION ALL SELECT id || ' ' "
+                           "|| invoice_id FROM invoice_payments ORDER BY 1");
+  };
+  const auto before = stored();
+
+  const Json document = records[1];
+  auto with_payment = [&](const std::string& key, Json value) {
+    Json changed = document;
+    changed["data"]["payments"][0][key] = std::move(value);
+    return changed;
+  };
+  const std::string other_payment = elsewhere[1]["data"]["payments"][0]["id"].get<std::string>();
+  const std::vector<std::pair<Json, std::string>> cases{
+      {with_payment("journal_entry_id", "no-such-entry"), "FOREIGN KEY constraint failed"},
+      {with_payment("id", other_payment), "Pembayaran " + other_payment + " milik dokumen lain"},
+      {with_payment("amount", "5000"), "Jumlah tidak valid: \"5000\""},
+      {with_payment("amount", -5000), "Jumlah tidak valid: -5000"},
+      {with_payment("date", "2025-02-30"), "Tanggal tidak valid: 2025-02-30"},
+  };
+  Json entities = Json::array();
+  Json expected = Json::array();
+  for (const auto& [record, refusal] : cases) {
+    entities.push_back(record);
+    expected.push_back("invoice/" + id + ": " + refusal);
+  }
+  auto result = two.pull(entities);
+  EXPECT_EQ(result["errors"], expected);
+  EXPECT_EQ(result["applied"], 0);
+  EXPECT_EQ(stored(), before);
 }
 
 // An entry is written only when the lines it keeps balance to the sen and
