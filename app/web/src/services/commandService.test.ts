@@ -82,11 +82,21 @@ describe('documents', () => {
     expect(log).toHaveBeenCalledWith('[Sync] Failed to find the posted journal entry:', expect.anything());
   });
 
+  // The document as the engine reads it after a payment.
+  const documentPayload = (type: string, id: string, status: string) => ({
+    entity_type: type,
+    entity_id: id,
+    action: 'create',
+    data: { id, organization_id: 'org-1', status, payments: [{ id: 'pay-1', amount: 250000, date: '2025-06-05', journal_entry_id: 'je-5' }] },
+    timestamp: '2025-06-05T00:00:00+00:00',
+  });
+
   it.each([
-    ['invoice', () => recordInvoicePayment('invoice-1', 250000, '2025-06-05', 'org-1'), 'record_invoice_payment', 'invoice_id'],
-    ['bill', () => recordBillPayment('bill-1', 250000, '2025-06-05', 'org-1'), 'record_bill_payment', 'bill_id'],
-  ])('an %s payment queues the amount and date as an update, and its newest payment entry', async (type, pay, command, idKey) => {
+    ['invoice', () => recordInvoicePayment('invoice-1', 250000, '2025-06-05', 'org-1'), 'record_invoice_payment', 'invoice_id', 'invoiceId'],
+    ['bill', () => recordBillPayment('bill-1', 250000, '2025-06-05', 'org-1'), 'record_bill_payment', 'bill_id', 'billId'],
+  ])('an %s payment queues the document as it left it, then its newest payment entry', async (type, pay, command, idKey, payloadKey) => {
     bridge.on(command, () => 'partial');
+    bridge.on(`get_${type}_sync_payload`, () => documentPayload(type, `${type}-1`, 'partial'));
     bridge.on('list_journal_entries', () =>
       listed(['je-5', 'payment', `${type}-1`], ['je-4', 'payment', `${type}-1`], ['je-3', type, `${type}-1`]),
     );
@@ -94,13 +104,24 @@ describe('documents', () => {
     expect(bridge.argsOf(command)).toEqual([
       { input: { [idKey]: `${type}-1`, amount: 250000, date: '2025-06-05', organization_id: 'org-1' } },
     ]);
-    expect(getSyncQueue()[0]).toMatchObject({
-      entity_type: type,
-      entity_id: `${type}-1`,
-      action: 'update',
-      data: { payment_amount: 250000, payment_date: '2025-06-05' },
+    expect(bridge.argsOf(`get_${type}_sync_payload`)).toEqual([{ [payloadKey]: `${type}-1` }]);
+    expect(getSyncQueue()[0]).toMatchObject({ entity_type: type, entity_id: `${type}-1`, action: 'update' });
+    expect(getSyncQueue()[0].data).toEqual({
+      ...documentPayload(type, `${type}-1`, 'partial').data,
+      payment_amount: 250000,
+      payment_date: '2025-06-05',
     });
     expect(queued()).toEqual([`${type}:${type}-1:update`, 'journal_entry:je-5:create']);
+  });
+
+  it('a payment whose document cannot be read is still stored and its entry queued', async () => {
+    bridge.on('record_invoice_payment', () => 'paid');
+    bridge.on('get_invoice_sync_payload', refuse('database is locked'));
+    bridge.on('list_journal_entries', () => listed(['je-5', 'payment', 'invoice-1']));
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await expect(recordInvoicePayment('invoice-1', 250000, '2025-06-05', 'org-1')).resolves.toBe('paid');
+    expect(queued()).toEqual(['journal_entry:je-5:create']);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to build the document sync payload:', expect.anything());
   });
 
   it('a refused write queues nothing and passes the text on', async () => {
@@ -110,13 +131,28 @@ describe('documents', () => {
     expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
-  it('a second save of the same invoice leaves one record of it', async () => {
-    bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001', status: 'unpaid' }));
+  // The invoice's create, still queued, takes the paid state in: a create
+  // that still said "unpaid" would come back from the cloud and be applied.
+  it('regression: a payment folded into its invoice\'s queued create keeps the invoice paid', async () => {
+    bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001', status: 'unpaid', contact_name: 'Bu Sari' }));
     bridge.on('record_invoice_payment', () => 'paid');
+    bridge.on('get_invoice_sync_payload', () => documentPayload('invoice', 'inv-1', 'paid'));
     await createInvoice(invoiceInput);
-    await recordInvoicePayment('inv-1', 5000, '2025-06-05', 'org-1');
+    await recordInvoicePayment('inv-1', 250000, '2025-06-05', 'org-1');
     expect(getSyncQueue()).toMatchObject([
-      { entity_type: 'invoice', entity_id: 'inv-1', action: 'create', data: { invoice_number: 'INV-0001', payment_amount: 5000, payment_date: '2025-06-05' } },
+      {
+        entity_type: 'invoice',
+        entity_id: 'inv-1',
+        action: 'create',
+        data: {
+          invoice_number: 'INV-0001',
+          contact_name: 'Bu Sari',
+          status: 'paid',
+          payments: [{ id: 'pay-1', amount: 250000 }],
+          payment_amount: 250000,
+          payment_date: '2025-06-05',
+        },
+      },
     ]);
   });
 });

@@ -65,11 +65,12 @@ export function listContacts(organizationId: string, search?: string | null, con
   });
 }
 
-// Replaces every field of the contact; the change queued for synchronisation
-// carries the name and type only.
-export async function updateContact(input: UpdateContactInput): Promise<null> {
+// Replaces every field of the contact, which is queued whole as it is now
+// stored: the edited contact with the fields sent in place of its own.
+export async function updateContact(contact: Contact, input: UpdateContactInput): Promise<null> {
   await invoke<null>('update_contact', { input });
-  queueSync('contact', input.id, 'update', { name: input.name, contact_type: input.contact_type });
+  const { name, contact_type, email = null, phone = null, address = null, tax_id = null } = input;
+  queueSync('contact', input.id, 'update', { ...contact, name, contact_type, email, phone, address, tax_id });
   return null;
 }
 

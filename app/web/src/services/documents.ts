@@ -4,7 +4,8 @@
 // write posted (the page is not told its id; it is found by its source).
 import { invoke } from './bridge';
 import { syncPostedEntry } from './journalSync';
-import { queueSync } from './sync';
+import type { RemoteEntity } from './organization';
+import { queueSync, syncQueueActive } from './sync';
 
 export type DocumentStatus = 'unpaid' | 'partial' | 'paid';
 
@@ -28,6 +29,27 @@ export async function createDocument<Doc extends { id: string }>(
   return document;
 }
 
+// The document's record as it now stands: its row with its status, and every
+// payment of it with its amount, date and journal entry. An installation that
+// applies it stores each payment once, whatever came before it. Null when the
+// document cannot be read.
+export async function documentRecord(kind: DocumentKind, documentId: string): Promise<RemoteEntity | null> {
+  return invoke<RemoteEntity | null>(`get_${kind}_sync_payload`, { [`${kind}Id`]: documentId });
+}
+
+// Queues the document as a payment left it, with the payment's amount and
+// date. Never throws: the payment is stored whatever becomes of its record.
+async function queuePaidDocument(kind: DocumentKind, documentId: string, amount: number, date: string): Promise<void> {
+  if (!syncQueueActive()) return;
+  try {
+    const record = await documentRecord(kind, documentId);
+    if (record === null) return;
+    queueSync(kind, documentId, 'update', { ...(record.data as Record<string, unknown>), payment_amount: amount, payment_date: date });
+  } catch (error) {
+    console.error('[Sync] Failed to build the document sync payload:', error);
+  }
+}
+
 // Resolves with the document's new status, "paid" or "partial".
 export async function recordDocumentPayment(
   kind: DocumentKind,
@@ -40,7 +62,7 @@ export async function recordDocumentPayment(
   const status = await invoke<string>(command, {
     input: { [`${kind}_id`]: documentId, amount, date, organization_id: organizationId },
   });
-  queueSync(kind, documentId, 'update', { payment_amount: amount, payment_date: date });
+  await queuePaidDocument(kind, documentId, amount, date);
   await syncPostedEntry(organizationId, 'payment', documentId);
   return status;
 }

@@ -40,7 +40,7 @@ export function useContactForm(organization: Organization | null, saved: () => v
     if (!fields.name) return;
     if (editing) {
       await runSave(async () => {
-        await updateContact(editedContactInput(editing, fields));
+        await updateContact(editing, editedContactInput(editing, fields));
         close();
         saved();
       });

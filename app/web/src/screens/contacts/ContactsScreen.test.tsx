@@ -90,11 +90,16 @@ describe('contacts', { timeout: 20_000 }, () => {
         },
       },
     ]);
-    expect(getSyncQueue()[1]).toMatchObject({
-      entity_type: 'contact',
-      entity_id: 'c-1',
-      action: 'update',
-      data: { name: 'Ibu Sari', contact_type: 'customer' },
+    // Queued whole, as now stored: another installation takes it as it is.
+    expect(getSyncQueue()[1]).toMatchObject({ entity_type: 'contact', entity_id: 'c-1', action: 'update' });
+    expect(getSyncQueue()[1].data).toEqual({
+      ...stored,
+      name: 'Ibu Sari',
+      contact_type: 'customer',
+      email: null,
+      phone: null,
+      address: null,
+      tax_id: '01.234.567.8-901.000',
     });
   });
 

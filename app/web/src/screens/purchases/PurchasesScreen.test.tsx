@@ -98,6 +98,13 @@ describe('purchases', { timeout: 20_000 }, () => {
         current = { ...current, status: 'paid' };
         return 'paid';
       },
+      get_bill_sync_payload: () => ({
+        entity_type: 'bill',
+        entity_id: 'bill-1',
+        action: 'create',
+        data: { id: 'bill-1', status: current.status, payments: [{ id: 'bp-1', amount: paid, date: '2025-03-15' }] },
+        timestamp: '2025-03-15T00:00:00+00:00',
+      }),
       list_journal_entries: () => [],
     });
     render(<PurchasesScreen />);
@@ -115,7 +122,11 @@ describe('purchases', { timeout: 20_000 }, () => {
     ]);
     const history = screen.getByText('Riwayat Pembayaran').closest<HTMLElement>('.card')!;
     expect(within(history).getByText('Rp 150,5')).toBeInTheDocument();
-    expect(getSyncQueue()[0]).toMatchObject({ entity_type: 'bill', action: 'update', data: { payment_amount: 150.5, payment_date: '2025-03-15' } });
+    expect(getSyncQueue()[0]).toMatchObject({
+      entity_type: 'bill',
+      action: 'update',
+      data: { status: 'paid', payments: [{ id: 'bp-1', amount: 150.5 }], payment_amount: 150.5, payment_date: '2025-03-15' },
+    });
   });
 
   it('reports a failed save and a failed price look-up differently', async () => {

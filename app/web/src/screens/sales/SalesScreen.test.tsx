@@ -174,6 +174,13 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
         current = { ...current, status: 'paid' };
         return 'paid';
       },
+      get_invoice_sync_payload: () => ({
+        entity_type: 'invoice',
+        entity_id: 'inv-1',
+        action: 'create',
+        data: { id: 'inv-1', status: current.status, payments },
+        timestamp: '2025-03-15T00:00:00+00:00',
+      }),
       list_journal_entries: () => [],
     });
     render(<SalesScreen />);
@@ -190,11 +197,14 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
     ]);
     expect(screen.getByText('Lunas')).toBeInTheDocument();
     expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 0');
-    expect(getSyncQueue()[0]).toMatchObject({
-      entity_type: 'invoice',
-      entity_id: 'inv-1',
-      action: 'update',
-      data: { payment_amount: 250000.5, payment_date: '2025-03-15' },
+    // The invoice as the payment left it, with the payment's own amount and date.
+    expect(getSyncQueue()[0]).toMatchObject({ entity_type: 'invoice', entity_id: 'inv-1', action: 'update' });
+    expect(getSyncQueue()[0].data).toEqual({
+      id: 'inv-1',
+      status: 'paid',
+      payments: [{ id: 'pay-1', amount: 250000.5, date: '2025-03-15' }],
+      payment_amount: 250000.5,
+      payment_date: '2025-03-15',
     });
   });
 
