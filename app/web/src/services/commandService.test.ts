@@ -11,6 +11,7 @@ import { createExpense } from './expenses';
 import { createInvoice, recordInvoicePayment } from './invoices';
 import { createJournalEntry, deleteJournalEntry } from './journal';
 import { stockOpname } from './products';
+import { importSampleJson, seedSampleData } from './sampleData';
 import { runScheduledTransactions } from './scheduled';
 import { syncJournal } from './journalSync';
 import { getSyncQueue } from './sync';
@@ -320,8 +321,12 @@ describe('without a signed-in cloud account', () => {
     bridge.on('create_expense', () => ({ id: 'exp-1', journal_entry_id: 'je-2' }));
     bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
     bridge.on('delete_fixed_asset', () => null);
+    bridge.on('import_sample_json', () => 'Berhasil import data sampel');
+    bridge.on('seed_sample_data', () => 'Data sampel berhasil dibuat!');
     await createInvoice({ organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30', lines: [] });
     await createJournalEntry({ organization_id: 'org-1', date: '2025-06-01', description: 'Modal', lines: [] });
+    await importSampleJson('{}', 'org-1');
+    await seedSampleData('org-1');
     await createContact({ organization_id: 'org-1', name: 'Budi', contact_type: 'customer' });
     await recordBillPayment('bill-1', 100, '2025-06-05', 'org-1');
     await createExpense({ organization_id: 'org-1', date: '2025-06-01', account_code: '5-1002', description: 'Listrik', amount: 1, is_paid: true });
@@ -331,12 +336,91 @@ describe('without a signed-in cloud account', () => {
     expect(bridge.calls.map(({ cmd }) => cmd).filter((cmd) => !cmd.startsWith('plugin:'))).toEqual([
       'create_invoice',
       'create_journal_entry',
+      'import_sample_json',
+      'seed_sample_data',
       'create_contact',
       'record_bill_payment',
       'create_expense',
       'run_depreciation',
       'delete_fixed_asset',
     ]);
+  });
+});
+
+describe('sample loads', () => {
+  // The books after a load: two accounts (one the load added), and a row of
+  // every kind from the load, or kept from before it ("own-").
+  const exported = (prefix: string) =>
+    [
+      ['account', 'acc-1-1000'],
+      ['account', 'acc-4-9000'],
+      ['contact', `${prefix}contact-01`],
+      ['contact', 'own-contact'],
+      ['product', `${prefix}product-01`],
+      ['journal_entry', `${prefix}je-01`],
+      ['journal_entry', 'own-je'],
+      ['bill', `${prefix}bill-01`],
+      ['invoice', `${prefix}inv-01`],
+    ].map(([entity_type, entity_id]) => ({ entity_type, entity_id, action: 'create', data: { id: entity_id }, timestamp: 'T' }));
+  const documentPayload = ({ invoiceId, billId }: Record<string, unknown>) => ({
+    entity_type: invoiceId ? 'invoice' : 'bill',
+    entity_id: invoiceId ?? billId,
+    action: 'create',
+    data: { id: invoiceId ?? billId, status: 'partial', payments: [] },
+    timestamp: 'T',
+  });
+
+  // The chart before the load, and after it.
+  const charts = (...after: string[]) => {
+    let calls = 0;
+    return () => (calls++ === 0 ? [chartAccount('1-1000')] : [chartAccount('1-1000'), ...after.map(chartAccount)]);
+  };
+
+  it.each([
+    {
+      load: 'a scenario',
+      command: 'import_sample_json',
+      run: () => importSampleJson('{"meta":1}', 'org-1'),
+      prefix: '',
+      added: ['4-9000'],
+      queued: ['account:acc-4-9000', 'contact:contact-01', 'contact:own-contact', 'product:product-01', 'journal_entry:je-01', 'journal_entry:own-je', 'bill:bill-01', 'invoice:inv-01'],
+    },
+    {
+      load: 'the demo business',
+      command: 'seed_sample_data',
+      run: () => seedSampleData('org-1'),
+      prefix: 'seed-',
+      added: [],
+      queued: ['contact:seed-contact-01', 'product:seed-product-01', 'journal_entry:seed-je-01', 'bill:seed-bill-01', 'invoice:seed-inv-01'],
+    },
+  ])('$load queues what it wrote in one write, its documents as they stand', async ({ command, run, prefix, added, queued: expected }) => {
+    bridge.on(command, () => 'Berhasil');
+    bridge.on('list_accounts', charts(...added));
+    bridge.on('export_all_for_sync', () => exported(prefix));
+    bridge.on('get_invoice_sync_payload', documentPayload);
+    bridge.on('get_bill_sync_payload', documentPayload);
+    const writes = vi.spyOn(Storage.prototype, 'setItem');
+    await expect(run()).resolves.toBe('Berhasil');
+    expect(getSyncQueue().map((r) => `${r.entity_type}:${r.entity_id}`)).toEqual(expected);
+    expect(getSyncQueue().every((r) => r.action === 'create' && r.organization_id === 'org-1')).toBe(true);
+    expect(getSyncQueue().find((r) => r.entity_type === 'invoice')?.data).toEqual({ id: `${prefix}inv-01`, status: 'partial', payments: [] });
+    expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
+  });
+
+  it('a refused load queues nothing and passes its text on', async () => {
+    bridge.on('import_sample_json', refuse('Gagal parse JSON: EOF while parsing'));
+    await expect(importSampleJson('{', 'org-1')).rejects.toBe('Gagal parse JSON: EOF while parsing');
+    expect(getSyncQueue()).toEqual([]);
+    expect(bridge.argsOf('export_all_for_sync')).toEqual([]);
+  });
+
+  it('a load whose rows cannot be read is still reported done', async () => {
+    bridge.on('seed_sample_data', () => 'Data sampel berhasil dibuat!');
+    bridge.on('export_all_for_sync', refuse('database is locked'));
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await expect(seedSampleData('org-1')).resolves.toBe('Data sampel berhasil dibuat!');
+    expect(getSyncQueue()).toEqual([]);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to queue the loaded data:', expect.anything());
   });
 });
 

@@ -1,6 +1,15 @@
 // Sample data: the embedded one-year scenarios, the built-in demo business and
 // the wipe of all transaction data.
+//
+// What a load writes reaches the cloud as the screens queue the same rows:
+// the accounts it adds, its contacts, products and journal entries, and its
+// documents as they stand (status and payments). What a load removes stays
+// on this installation.
+import { listAccounts } from './accounts';
 import { invoke } from './bridge';
+import { documentRecord } from './documents';
+import { exportAllForSync } from './organization';
+import { queueSyncAll, syncQueueActive, type Change, type EntityType } from './sync';
 
 export interface Scenario {
   id: string;
@@ -24,16 +33,59 @@ export async function loadScenarioText(id: string): Promise<string> {
   return response.text();
 }
 
-export function importSampleJson(jsonContent: string): Promise<string> {
-  return invoke<string>('import_sample_json', { jsonContent });
+// Runs a load and queues the rows it wrote: the accounts the chart did not
+// have before, and every other row whose id `written` accepts, in one write
+// of the queue. Resolves or rejects as the load does; never fails it for the
+// queueing.
+async function queueingWhatItWrote(
+  organizationId: string | null,
+  written: (id: string) => boolean,
+  load: () => Promise<string>,
+): Promise<string> {
+  if (organizationId === null || !syncQueueActive()) return load();
+  let accountsBefore: Set<string> | null = null;
+  try {
+    accountsBefore = new Set((await listAccounts(organizationId)).map((account) => account.id));
+  } catch (error) {
+    console.error('[Sync] Failed to find the loaded data:', error);
+  }
+  const reply = await load();
+  if (accountsBefore === null) return reply;
+  try {
+    const changes: Change[] = [];
+    for (const account of await listAccounts(organizationId)) {
+      if (!accountsBefore.has(account.id)) changes.push({ entityType: 'account', entityId: account.id, action: 'create', data: account });
+    }
+    for (const record of await exportAllForSync(organizationId)) {
+      const entityType = record.entity_type as EntityType;
+      if (entityType === 'account' || !written(record.entity_id)) continue;
+      let data = record.data;
+      if (entityType === 'invoice' || entityType === 'bill') {
+        const document = await documentRecord(entityType, record.entity_id);
+        if (document === null) continue;
+        data = document.data;
+      }
+      changes.push({ entityType, entityId: record.entity_id, action: 'create', data });
+    }
+    queueSyncAll(changes, organizationId);
+  } catch (error) {
+    console.error('[Sync] Failed to queue the loaded data:', error);
+  }
+  return reply;
+}
+
+// Every transaction row of the books is the scenario's once it is loaded.
+export function importSampleJson(jsonContent: string, organizationId: string | null = null): Promise<string> {
+  return queueingWhatItWrote(organizationId, () => true, () => invoke<string>('import_sample_json', { jsonContent }));
 }
 
 export function removeSampleData(): Promise<string> {
   return invoke<string>('remove_sample_data');
 }
 
-export function seedSampleData(): Promise<string> {
-  return invoke<string>('seed_sample_data');
+// Every row of the demo business has an id beginning "seed-".
+export function seedSampleData(organizationId: string | null = null): Promise<string> {
+  return queueingWhatItWrote(organizationId, (id) => id.startsWith('seed-'), () => invoke<string>('seed_sample_data'));
 }
 
 export function resetAllData(): Promise<string> {

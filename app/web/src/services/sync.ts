@@ -75,6 +75,14 @@ function storeQueue(queue: QueuedRecord[]): void {
   else localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
 }
 
+// One change to queue.
+export interface Change {
+  entityType: EntityType;
+  entityId: string;
+  action: SyncAction;
+  data: unknown;
+}
+
 // Queues one change record stamped with the page's clock, when there is a
 // cloud to push it to. Never throws: a queue that cannot be read or written
 // is reported on the console only.
@@ -85,11 +93,21 @@ export function queueSync(
   data: unknown,
   organizationId: string | null = activeOrganization,
 ): void {
-  if (!syncQueueActive()) return;
-  const record: QueuedRecord = { entity_type: entityType, entity_id: entityId, action, data, timestamp: new Date().toISOString() };
-  if (organizationId) record.organization_id = organizationId;
+  queueSyncAll([{ entityType, entityId, action, data }], organizationId);
+}
+
+// Queues many changes, in order, with one write of the queue.
+export function queueSyncAll(changes: Change[], organizationId: string | null = activeOrganization): void {
+  if (!syncQueueActive() || changes.length === 0) return;
+  const timestamp = new Date().toISOString();
   try {
-    storeQueue(withRecord(getSyncQueue(), record));
+    let queue = getSyncQueue();
+    for (const { entityType, entityId, action, data } of changes) {
+      const record: QueuedRecord = { entity_type: entityType, entity_id: entityId, action, data, timestamp };
+      if (organizationId) record.organization_id = organizationId;
+      queue = withRecord(queue, record);
+    }
+    storeQueue(queue);
   } catch (error) {
     console.error('[Sync] Failed to queue a change:', error);
   }

@@ -10,6 +10,7 @@ import {
   resetAllData,
   seedSampleData,
 } from '../../services/sampleData';
+import { useAppStore } from '../../store/appStore';
 import { OutcomeLine } from './SyncCards';
 
 const IMPORT_QUESTION =
@@ -22,8 +23,10 @@ const RESET_QUESTION =
 type Running = 'import' | 'remove' | 'seed' | 'reset' | null;
 
 // Loads a one-year scenario, removes or seeds the demo business, and resets
-// all transaction data. One action at a time; nothing else is reloaded.
+// all transaction data. One action at a time; nothing else is reloaded. What
+// a load writes is queued for the cloud; what it removes is not.
 export default function SampleDataSection() {
+  const organizationId = useAppStore((state) => state.organization?.id ?? null);
   const [scenario, setScenario] = useState('');
   const [running, setRunning] = useState<Running>(null);
   const [result, setResult] = useState<string | null>(null);
@@ -46,7 +49,7 @@ export default function SampleDataSection() {
     if (scenario === '') return;
     const chosen = scenario;
     return run('import', { text: IMPORT_QUESTION, title: 'Import Data Sampel' }, async () =>
-      importSampleJson(await loadScenarioText(chosen)),
+      importSampleJson(await loadScenarioText(chosen), organizationId),
     );
   };
 
@@ -91,7 +94,7 @@ export default function SampleDataSection() {
           <DangerButton disabled={busy} onClick={() => run('remove', { text: REMOVE_QUESTION, title: 'Hapus Data Sampel' }, removeSampleData)}>
             {running === 'remove' ? 'Menghapus...' : 'Hapus Data Sampel'}
           </DangerButton>
-          <button type="button" className="btn-secondary" disabled={busy} onClick={() => run('seed', null, seedSampleData)}>
+          <button type="button" className="btn-secondary" disabled={busy} onClick={() => run('seed', null, () => seedSampleData(organizationId))}>
             {running === 'seed' ? 'Membuat data demo...' : 'Buat Data Demo'}
           </button>
           <DangerButton disabled={busy} onClick={() => run('reset', { text: RESET_QUESTION, title: 'Reset Semua Data' }, resetAllData)}>
