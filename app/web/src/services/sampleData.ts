@@ -5,11 +5,11 @@
 // the accounts it adds, its contacts, products and journal entries, and its
 // documents as they stand (status and payments). What a load removes stays
 // on this installation.
-import { listAccounts } from './accounts';
+import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
 import { documentRecord } from './documents';
 import { exportAllForSync } from './organization';
-import { queueSyncAll, syncQueueActive, type Change, type EntityType } from './sync';
+import { queueSyncAll, syncQueueActive, type EntityType } from './sync';
 
 export interface Scenario {
   id: string;
@@ -43,19 +43,10 @@ async function queueingWhatItWrote(
   load: () => Promise<string>,
 ): Promise<string> {
   if (organizationId === null || !syncQueueActive()) return load();
-  let accountsBefore: Set<string> | null = null;
+  const { result, added } = await accountsAddedBy(organizationId, load);
+  if (added === null) return result;
   try {
-    accountsBefore = new Set((await listAccounts(organizationId)).map((account) => account.id));
-  } catch (error) {
-    console.error('[Sync] Failed to find the loaded data:', error);
-  }
-  const reply = await load();
-  if (accountsBefore === null) return reply;
-  try {
-    const changes: Change[] = [];
-    for (const account of await listAccounts(organizationId)) {
-      if (!accountsBefore.has(account.id)) changes.push({ entityType: 'account', entityId: account.id, action: 'create', data: account });
-    }
+    const changes = added.map(accountCreated);
     for (const record of await exportAllForSync(organizationId)) {
       const entityType = record.entity_type as EntityType;
       if (entityType === 'account' || !written(record.entity_id)) continue;
@@ -71,7 +62,7 @@ async function queueingWhatItWrote(
   } catch (error) {
     console.error('[Sync] Failed to queue the loaded data:', error);
   }
-  return reply;
+  return result;
 }
 
 // Every transaction row of the books is the scenario's once it is loaded.

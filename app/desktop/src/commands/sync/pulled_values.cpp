@@ -77,6 +77,24 @@ class Members {
     if (!checked) refuse(std::move(checked).error());
   }
 
+  // The objects of a list (an entry's lines, a document's payments), each
+  // read by `read` from its members and its id; one whose `id` is not a
+  // non-empty text is left out, unread. The first value refused among them
+  // refuses this object.
+  template <class T, class Read>
+  std::vector<T> items(const Json& list, Read&& read) {
+    std::vector<T> out;
+    out.reserve(list.size());
+    for (const Json& item : list) {
+      Members members(item);
+      std::string id = members.text("id");
+      if (id.empty()) continue;
+      out.push_back(read(members, std::move(id)));
+      if (members.refusal_) refuse(std::move(*members.refusal_));
+    }
+    return out;
+  }
+
   template <class T>
   Result<T> finish(T value) {
     if (refusal_) return std::move(*refusal_);
@@ -165,15 +183,10 @@ Result<Entry> read_entry(const Json& data) {
   const Json* lines = m.member("lines");
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
-    e.lines.reserve(lines->size());
-    for (const Json& line : *lines) {
-      Members l(line);
-      std::string id = l.text("id");
-      if (id.empty()) continue;
-      e.lines.push_back({std::move(id), l.text("account_id"), l.amount("debit_amount"), l.amount("credit_amount"),
-                         l.optional_text("description")});
-      if (auto read = l.finish(0); !read) m.refuse(std::move(read).error());
-    }
+    e.lines = m.items<Line>(*lines, [](Members& l, std::string id) {
+      return Line{std::move(id), l.text("account_id"), l.amount("debit_amount"), l.amount("credit_amount"),
+                  l.optional_text("description")};
+    });
     // As a typed entry is checked: the balance first, then some value.
     const auto [debit, credit] = kept_totals(e.lines);
     m.keep(ledger::refuse_unbalanced(debit, credit));
@@ -196,15 +209,10 @@ Result<Document> read_document(const Json& data, const char* number_key) {
   d.notes = m.optional_text("notes");
   d.stamps = m.stamps();
   if (const Json* payments = m.member("payments"); payments && payments->is_array()) {
-    d.payments.reserve(payments->size());
-    for (const Json& payment : *payments) {
-      Members p(payment);
-      std::string id = p.text("id");
-      if (id.empty()) continue;
-      d.payments.push_back({std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
-                            p.text("created_at")});
-      if (auto read = p.finish(0); !read) m.refuse(std::move(read).error());
-    }
+    d.payments = m.items<Payment>(*payments, [](Members& p, std::string id) {
+      return Payment{std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
+                     p.text("created_at")};
+    });
   }
   return m.finish(std::move(d));
 }

@@ -77,30 +77,19 @@ describe('contacts', { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByLabelText('Nama *'), { target: { value: 'Ibu Sari' } });
     fireEvent.click(screen.getByRole('button', { name: 'Perbarui' }));
     await waitFor(() => expect(screen.queryByText('Edit Kontak')).toBeNull());
-    expect(bridge.argsOf('update_contact')).toEqual([
-      {
-        input: {
-          id: 'c-1',
-          name: 'Ibu Sari',
-          contact_type: 'customer',
-          email: null,
-          phone: null,
-          address: null,
-          tax_id: '01.234.567.8-901.000',
-        },
-      },
-    ]);
-    // Queued whole, as now stored: another installation takes it as it is.
-    expect(getSyncQueue()[1]).toMatchObject({ entity_type: 'contact', entity_id: 'c-1', action: 'update' });
-    expect(getSyncQueue()[1].data).toEqual({
-      ...stored,
+    const sent = {
+      id: 'c-1',
       name: 'Ibu Sari',
       contact_type: 'customer',
       email: null,
       phone: null,
       address: null,
       tax_id: '01.234.567.8-901.000',
-    });
+    };
+    expect(bridge.argsOf('update_contact')).toEqual([{ input: sent }]);
+    // Queued whole, as now stored: another installation takes it as it is.
+    expect(getSyncQueue()[1]).toMatchObject({ entity_type: 'contact', entity_id: 'c-1', action: 'update' });
+    expect(getSyncQueue()[1].data).toEqual({ ...stored, ...sent });
   });
 
   it('asks before deleting and shows the refusal for a contact with documents', async () => {
