@@ -112,7 +112,9 @@ function defaultRoutes(cloud) {
 /**
  * Starts a stand-in cloud service. Returns:
  *   url                     "http://127.0.0.1:<port>"
- *   requests                every request: { method, path, query, headers, text, json }
+ *   requests                every request: { method, path, query, headers, text, json, timing }; timing holds
+ *                           the performance.now() of its arrival, of its body read whole and of its
+ *                           answer handed to the system whole ({ arrived, read, answered })
  *   state                   { users, tokens, orgs, records, invites, files }: the data behind the default routes
  *   on(method, pattern, handler)
  *                           adds a route that wins over earlier ones; pattern parts ":name" and a final "*"
@@ -155,10 +157,12 @@ export async function startCloud() {
   for (const [method, pattern, handler] of defaultRoutes(cloud).reverse()) cloud.on(method, pattern, handler);
 
   const server = createServer(async (req, res) => {
+    const timing = { arrived: performance.now(), read: null, answered: null };
     const url = new URL(req.url, 'http://127.0.0.1');
     const chunks = [];
     for await (const chunk of req) chunks.push(chunk);
     const text = Buffer.concat(chunks).toString('utf8');
+    timing.read = performance.now();
     let body;
     try {
       body = text ? JSON.parse(text) : undefined;
@@ -166,7 +170,7 @@ export async function startCloud() {
       body = undefined;
     }
     const request = {
-      method: req.method, path: url.pathname, query: Object.fromEntries(url.searchParams), headers: req.headers, text, json: body,
+      method: req.method, path: url.pathname, query: Object.fromEntries(url.searchParams), headers: req.headers, text, json: body, timing,
     };
     // The page's requests come from the application's own origin.
     const cors = {
@@ -198,7 +202,7 @@ export async function startCloud() {
       headers['Content-Type'] ??= 'application/json';
     }
     res.writeHead(answer.status ?? 200, headers);
-    res.end(payload);
+    res.end(payload, () => (timing.answered = performance.now()));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   cloud.url = `http://127.0.0.1:${server.address().port}`;

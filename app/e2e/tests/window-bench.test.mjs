@@ -9,7 +9,7 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { repoRoot } from '../harness/index.js';
 
-test('the window benchmark measures the export, the report and the pull beside the runner', { timeout: 280000 }, async () => {
+test('the window benchmark measures the export, the report, and the full push and pull beside the runner', { timeout: 280000 }, async () => {
   const { stdout } = await promisify(execFile)(process.execPath, [path.join(repoRoot, 'app/e2e/tools/window-bench.js')], {
     env: { ...process.env, WINDOW_RUNS: '1', BUKIRA_BENCH_QUICK: '1', WINDOW_BOOK: '', WINDOW_RUNNER: '' },
     timeout: 270000,
@@ -17,6 +17,8 @@ test('the window benchmark measures the export, the report and the pull beside t
   assert.match(stdout, /^the window on a \d+-record book, 1 runs each; load average /m);
   assert.match(stdout, /^ {2}whole-book export +\d+ ms .*version answered within \d+ ms at worst .*; runner \d+ ms, ratio/m);
   assert.match(stdout, /^ {2}cash ledger of three years +\d+ ms .*version answered within \d+ ms at worst/m);
-  assert.match(stdout, /^ {2}whole-book pull, fresh book +\d+ ms .*; runner \d+ ms, ratio/m);
-  assert.doesNotMatch(stdout, /records refused/);
+  for (const operation of ['full push \\(Sync Ulang Semua Data\\)', 'full pull \\(Tarik Data dari Cloud\\)']) {
+    assert.match(stdout, new RegExp(`^ {2}${operation} +\\d+ ms .*; the page stalled \\d+ ms at worst .*; transfer \\d+ ms .*; runner \\d+ ms, ratio`, 'm'));
+  }
+  assert.doesNotMatch(stdout, /entries missing/);
 });

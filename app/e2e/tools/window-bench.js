@@ -1,14 +1,28 @@
 // The window while the book works, run by `make bench`: the real window on a
 // copy of the engine benchmarks' 100,000-entry book, measured through its
-// page. The whole-book export (the full push and the first cloud sign-in),
-// the cash ledger of three years, and the whole-book pull into a fresh book
-// (as the first sign-in on a second device does), each timed from the page's
-// call to its parsed answer; while each runs, the page asks over and over
-// for something that needs no book (the application's version), and the
-// slowest of those answers is the window's latency under that command.
+// page, with the stand-in cloud service.
+//
+// Through the bridge: the whole-book export and the cash ledger of three
+// years, each timed from the page's call to its parsed answer; while each
+// runs, the page asks over and over for something that needs no book (the
+// application's version), and the slowest of those answers is the window's
+// latency under that command.
+//
+// As a person does it: the settings' full push ("Sync Ulang Semua Data") on
+// that book and full pull ("Tarik Data dari Cloud") into a fresh book, each
+// started by a click on its button and timed to its end (the time of the
+// push or pull the card stores). Meanwhile a heartbeat every 10 ms in the
+// page gives its longest stall, and every second a click on a section of the
+// sidebar (away from the settings, as a person leaves a long task) is timed
+// until that section's heading is drawn.
+//
 // Beside them the runner's times of the same export and pull (bukira_bench,
-// in process) and the window's ratio to them. A measurement, not a test:
-// nothing is asserted about the figures.
+// in process), the transfer alone (as many bytes sent up as the push sends,
+// the pull's reply received, each as the page sends or reads them), the
+// stand-in cloud's handling of the request once it has it, and the limit of
+// each operation: twice the runner's time plus the transfer and the
+// cloud's handling. A measurement, not a test: nothing is asserted about the
+// figures.
 //
 //   BUKIRA_BIN=... npm --prefix app/e2e run bench:window
 //   WINDOW_BOOK=DIR     a data folder holding com.bukira.app/project_kestro.db
@@ -27,7 +41,7 @@ import { cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { bukiraBin, PAGE_CALL, startApp, startCloud } from '../harness/index.js';
+import { answerDialogs, bukiraBin, PAGE_CALL, startApp, startCloud, waitForPage } from '../harness/index.js';
 
 const runs = Math.max(1, Number(process.env.WINDOW_RUNS || 1));
 const binDir = path.dirname(bukiraBin);
@@ -67,6 +81,8 @@ async function bookAndRunner() {
   };
 }
 
+const EPOCH = '1970-01-01T00:00:00Z';
+
 // What bukira-call answers on a copy of the book.
 async function runnerCall(copy, cmd, args, file) {
   const child = spawn(
@@ -80,15 +96,17 @@ async function runnerCall(copy, cmd, args, file) {
   return readFile(file);
 }
 
-// The book's organisation, and its whole-book export as the runner writes it,
-// for the pull to receive from the stand-in cloud service as a first sign-in does.
+// The book's organisation, the number of its entries, and its whole-book
+// export as the runner writes it, for the full pull to receive from the
+// stand-in cloud service.
 async function organizationAndExport(book) {
   const copy = await mkdtemp(path.join(tmpdir(), 'bukira-window-export-'));
   try {
     await cp(book, copy, { recursive: true });
     const organization = JSON.parse(await runnerCall(copy, 'get_organization', {}, path.join(copy, 'organization.json')));
+    const ids = JSON.parse(await runnerCall(copy, 'list_journal_ids_for_org', { organizationId: organization.id }, path.join(copy, 'ids.json')));
     const text = await runnerCall(copy, 'export_all_for_sync', { organizationId: organization.id }, path.join(copy, 'export.json'));
-    return { organization, text };
+    return { organization, entries: ids.length, text };
   } finally {
     await rm(copy, { recursive: true, force: true });
   }
@@ -140,6 +158,89 @@ const PAGE_SCRIPT = `
   };
 `;
 
+// Installed in the page: `window.__benchSections(labels)` opens each section
+// of the sidebar once and gives its heading; `window.__benchOperation(...)`
+// clicks the button reading `button`, and until the browser storage key
+// `doneKey` changes (the card stores its time at the end) keeps a heartbeat
+// every 10 ms and, every `clickEveryMs`, opens the next section, timed from
+// the click to the first frame drawn after its heading shows.
+const OPERATION_SCRIPT = `
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  const heading = () => document.querySelector('.content-area h1')?.textContent ?? null;
+  const navItem = (label) => {
+    const item = [...document.querySelectorAll('.nav-item')].find((element) => element.textContent.trim() === label);
+    if (!item) throw new Error('no section ' + label);
+    return item;
+  };
+  async function open(label, title) {
+    const start = performance.now();
+    navItem(label).click();
+    while (heading() !== title) await sleep(1);
+    await frame();
+    return performance.now() - start;
+  }
+  window.__benchSections = async (labels) => {
+    const titles = [];
+    for (const label of labels) {
+      const before = heading();
+      navItem(label).click();
+      const limit = performance.now() + 10000;
+      while ((heading() === before || heading() === null) && performance.now() < limit) await sleep(5);
+      titles.push([label, heading()]);
+    }
+    return titles;
+  };
+  window.__benchOperation = async ({ button, doneKey, sections, clickEveryMs }) => {
+    const limit = performance.now() + 15 * 60 * 1000;
+    const target = [...document.querySelectorAll('button')].find((element) => element.textContent === button);
+    if (!target) throw new Error('no button ' + button);
+    const before = localStorage.getItem(doneKey);
+    let last = performance.now();
+    let longest = 0;
+    let beats = 0;
+    let doneAt = null;
+    const beat = setInterval(() => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      beats++;
+      if (doneAt === null && localStorage.getItem(doneKey) !== before) doneAt = now;
+    }, 10);
+    const start = performance.now();
+    target.click();
+    const clicks = [];
+    try {
+      for (let next = 0; doneAt === null; next++) {
+        if (performance.now() > limit) throw new Error(button + ' did not end within 15 minutes');
+        await sleep(clickEveryMs);
+        if (doneAt !== null) break;
+        const [label, title] = sections[next % sections.length];
+        clicks.push(await open(label, title));
+      }
+    } finally {
+      clearInterval(beat);
+    }
+    return { ms: doneAt - start, longestStallMs: longest, beats, clicks };
+  };
+  // The transfer alone: the same number of bytes sent up as a push sends
+  // them (a Blob made a megabyte at a time), and a pull's reply received
+  // as the pull reads it (its bytes decoded as they come).
+  window.__benchTransfer = async ({ up, down, bytes }) => {
+    const megabyte = new Blob(['x'.repeat(1 << 20)]);
+    const pieces = [];
+    for (let left = bytes; left > 0; left -= 1 << 20) pieces.push(left >= 1 << 20 ? megabyte : new Blob(['x'.repeat(left)]));
+    let start = performance.now();
+    await (await fetch(up, { method: 'POST', body: new Blob(pieces) })).text();
+    const upMs = performance.now() - start;
+    start = performance.now();
+    const reader = (await fetch(down)).body.getReader();
+    const decoder = new TextDecoder();
+    for (let read = await reader.read(); !read.done; read = await reader.read()) decoder.decode(read.value, { stream: true });
+    return { upMs, downMs: performance.now() - start };
+  };
+`;
+
 // Runs `script` in the page as the body of an async function (its arguments
 // in `arguments`) and waits for its result in steps of POLL_MS.
 async function inPage(driver, script, ...args) {
@@ -183,9 +284,53 @@ async function startOn(binary, options) {
 
 const progress = (text) => process.stderr.write(`${text}\n`);
 
-async function measureBuild(build, book, organization, url, cloud) {
-  const figures = { export: [], report: [], pull: [] };
-  progress(`${build.name}: export and report`);
+// The sections a person opens while a long task runs, and how often.
+const SECTIONS = ['Laporan', 'Aktivitas'];
+const CLICK_EVERY_MS = 1000;
+
+// Signs the page in to the stand-in cloud as a returning user (the token and
+// the user as a sign-in stores them), with a last pull of now, so that the
+// synchronisation cycle of the start asks for nothing, and opens the settings.
+async function signedInOnSettings(app, token) {
+  await app.driver.executeScript(
+    `localStorage.setItem('bukira-user', JSON.stringify({ id: 'u-bench', name: 'Sari', email: 'sari@toko.id' }));
+     localStorage.setItem('bukira-token', arguments[0]);
+     localStorage.setItem('bukira-last-pull', new Date().toISOString());`,
+    token,
+  );
+  await app.driver.navigate().refresh();
+  await waitForPage(app.driver, 60000);
+  await app.driver.wait(() => app.driver.executeScript('return !!document.querySelector(".sidebar .nav-item");'), 60000);
+  await app.driver.executeScript(`{ ${PAGE_SCRIPT} } { ${OPERATION_SCRIPT} }`);
+  const sections = await inPage(app.driver, 'return window.__benchSections(arguments[0]);', [...SECTIONS, 'Pengaturan']);
+  await app.driver.wait(
+    () => app.driver.executeScript('return [...document.querySelectorAll("button")].some((b) => b.textContent === "Tarik Data dari Cloud");'),
+    60000,
+    'the settings show no cloud card',
+  );
+  return sections.slice(0, SECTIONS.length);
+}
+
+// One full push or pull as the settings card runs it, with the stand-in
+// cloud's time with its request.
+async function operation(app, cloud, path, { button, doneKey, sections }) {
+  const seen = cloud.requests.length;
+  const measured = await inPage(app.driver, 'return window.__benchOperation(arguments[0]);', {
+    button,
+    doneKey,
+    sections,
+    clickEveryMs: CLICK_EVERY_MS,
+  });
+  const request = cloud.requests.slice(seen).find((r) => r.path === path);
+  for (let i = 0; i < 100 && request && request.timing.answered === null; i++) await new Promise((r) => setTimeout(r, 50));
+  // What the stand-in cloud spends on the request once it has it whole.
+  return { ...measured, cloudMs: request?.timing.answered != null ? request.timing.answered - request.timing.read : null };
+}
+
+async function measureBuild(build, book, organization, cloud, token, bookEntries, wholeBookUrl, wholeBookBytes) {
+  const figures = { export: [], report: [], push: [], pull: [] };
+  let transfer = null;
+  progress(`${build.name}: export, report and push`);
   const app = await startOn(build.binary, { cloud, prepare: (dirs) => cp(book, dirs.dataHome, { recursive: true }) });
   try {
     const accounts = await inPage(app.driver, `return window.__benchCall('list_accounts', { organizationId: arguments[0] });`, organization.id);
@@ -203,6 +348,24 @@ async function measureBuild(build, book, organization, url, cloud) {
         }),
       );
     }
+    const sections = await signedInOnSettings(app, token);
+    transfer = await inPage(app.driver, 'return window.__benchTransfer(arguments[0]);', {
+      up: `${cloud.url}/bench/sink`,
+      down: wholeBookUrl,
+      bytes: wholeBookBytes,
+    });
+    for (let i = 0; i < runs; i++) {
+      progress(`${build.name}: push ${i + 1}`);
+      if (i > 0) await inPage(app.driver, 'return window.__benchSections(["Pengaturan"]);');
+      const before = cloud.state.records.length;
+      const pushed = await operation(app, cloud, '/sync/push', { button: 'Sync Ulang Semua Data', doneKey: 'bukira-last-sync', sections });
+      figures.push.push({
+        ...pushed,
+        transferMs: transfer.upMs,
+        counted: `${cloud.state.records.length - before} records received by the cloud`,
+      });
+      progress(`  ${operationLine('push', figures.push.slice(-1), null)}`);
+    }
   } finally {
     await app.stop();
   }
@@ -212,16 +375,18 @@ async function measureBuild(build, book, organization, url, cloud) {
     try {
       const { id, name, business_type } = organization;
       await inPage(fresh.driver, `return window.__benchCall('create_organization', { input: arguments[0] });`, { id, name, business_type });
-      // Received and read as the first sign-in does, before the call.
-      await inPage(fresh.driver, `window.__benchBook = await (await fetch(arguments[0])).json(); return window.__benchBook.length;`, url);
-      figures.pull.push(
-        // The arguments as the page's sync sends them: the records, then the organisation.
-        await inPage(
-          fresh.driver,
-          `return window.__benchMeasure('apply_remote_changes', { input: { entities: window.__benchBook, organization_id: arguments[0] } });`,
-          id,
-        ),
-      );
+      const sections = await signedInOnSettings(fresh, token);
+      await answerDialogs(fresh.driver, { message: true });
+      const pulled = await operation(fresh, cloud, '/sync/pull', { button: 'Tarik Data dari Cloud', doneKey: 'bukira-last-pull', sections });
+      // Every entry of the book is in the fresh one: none was refused.
+      const entries = await inPage(fresh.driver, `return (await window.__benchCall('list_journal_ids_for_org', { organizationId: arguments[0] })).length;`, id);
+      figures.pull.push({
+        ...pulled,
+        transferMs: transfer.downMs,
+        counted: `${entries} of ${bookEntries} entries in the fresh book`,
+        errors: bookEntries - entries,
+      });
+      progress(`  ${operationLine('pull', figures.pull.slice(-1), null)}`);
     } finally {
       await fresh.stop();
     }
@@ -235,14 +400,37 @@ function line(label, measured, runnerMs) {
   const runsText = measured.map((m) => Math.round(m.ms)).join(', ');
   const writing = Math.round(median(measured.map((m) => m.writeMs)));
   const parts = [
-    `${label.padEnd(30)} ${String(Math.round(ms)).padStart(6)} ms (runs: ${runsText}; the arguments' text written in the page ${writing} ms)`,
+    `${label.padEnd(34)} ${String(Math.round(ms)).padStart(6)} ms (runs: ${runsText}; the arguments' text written in the page ${writing} ms)`,
     `version answered within ${Math.round(worst)} ms at worst (${measured.reduce((n, m) => n + m.probes, 0)} asked)`,
   ];
   if (runnerMs) {
     parts.push(`runner ${Math.round(runnerMs)} ms, ratio ${(ms / runnerMs).toFixed(2)}, limit ${Math.round(2 * runnerMs + 500)} ms`);
   }
-  const errors = measured.reduce((n, m) => n + m.errors, 0);
-  if (errors) parts.push(`${errors} records refused`);
+  return parts.join('; ');
+}
+
+// A full push or pull: its time, the page's longest stall, the slowest
+// section opened meanwhile, and the limit: twice the runner's time plus the
+// cloud's.
+function operationLine(label, measured, runnerMs) {
+  const ms = median(measured.map((m) => m.ms));
+  const runsText = measured.map((m) => Math.round(m.ms)).join(', ');
+  const stall = Math.max(...measured.map((m) => m.longestStallMs));
+  const clicks = measured.flatMap((m) => m.clicks);
+  const cloudMs = median(measured.map((m) => m.cloudMs ?? 0));
+  const transferMs = median(measured.map((m) => m.transferMs));
+  const parts = [
+    `${label.padEnd(34)} ${String(Math.round(ms)).padStart(6)} ms (runs: ${runsText}; ${measured[0].counted})`,
+    `the page stalled ${Math.round(stall)} ms at worst (heartbeat every 10 ms)`,
+    clicks.length ? `a section shown within ${Math.round(Math.max(...clicks))} ms at worst (${clicks.length} opened)` : 'no section opened',
+    `transfer ${Math.round(transferMs)} ms (the same bytes alone), the cloud's handling ${Math.round(cloudMs)} ms`,
+  ];
+  if (runnerMs) {
+    const limit = 2 * runnerMs + transferMs + cloudMs;
+    parts.push(`runner ${Math.round(runnerMs)} ms, ratio ${(ms / runnerMs).toFixed(2)}, limit ${Math.round(limit)} ms`);
+  }
+  const errors = measured.reduce((n, m) => n + (m.errors ?? 0), 0);
+  if (errors) parts.push(`${errors} entries missing`);
   return parts.join('; ');
 }
 
@@ -252,16 +440,31 @@ const loadBefore = load();
 const { book, made, runner } = await bookAndRunner();
 const cloud = await startCloud();
 try {
-  const { organization, text } = await organizationAndExport(book);
-  const url = cloud.serveFile('/files/window-bench-book.json', text, 'application/json');
+  const { organization, entries, text } = await organizationAndExport(book);
+  const { token } = cloud.addUser({ name: 'Sari', email: 'sari@toko.id' });
+  cloud.addOrg(organization, ['sari@toko.id']);
+  // The full pull from the beginning receives the whole book, as the runner
+  // exported it; a pull since a later time is the default route's.
+  const pullSince = cloud.routes.find((r) => r.method === 'POST' && r.match('/sync/pull')).handler;
+  const wholeBook = Buffer.concat([Buffer.from('{"entities":'), text, Buffer.from(`,"server_time":"${new Date().toISOString()}"}`)]);
+  const wholeBookUrl = cloud.serveFile('/files/whole-book-pull.json', wholeBook, 'application/json');
+  cloud.on('POST', '/bench/sink', () => ({ status: 200, json: {} }));
+  cloud.on('POST', '/sync/pull', (req) =>
+    req.json?.since === EPOCH && req.json?.organization_id === organization.id
+      ? { status: 200, body: wholeBook, headers: { 'Content-Type': 'application/json' } }
+      : pullSince(req),
+  );
   const results = [];
-  for (const build of builds) results.push([build, await measureBuild(build, book, organization, url, cloud)]);
+  for (const build of builds) {
+    results.push([build, await measureBuild(build, book, organization, cloud, token, entries, wholeBookUrl, wholeBook.length)]);
+  }
   console.log(`the window on a ${results[0][1].export[0].records}-record book, ${runs} runs each; load average ${loadBefore}, after ${load()}`);
   for (const [build, figures] of results) {
     console.log(`${build.name} (${build.binary})`);
     console.log(`  ${line('whole-book export', figures.export, runner.export)}`);
     console.log(`  ${line('cash ledger of three years', figures.report)}`);
-    console.log(`  ${line('whole-book pull, fresh book', figures.pull, runner.pull)}`);
+    console.log(`  ${operationLine('full push (Sync Ulang Semua Data)', figures.push, runner.export)}`);
+    console.log(`  ${operationLine('full pull (Tarik Data dari Cloud)', figures.pull, runner.pull)}`);
   }
 } finally {
   await cloud.close();

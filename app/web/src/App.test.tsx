@@ -9,6 +9,7 @@ import { apiLogout, loadStoredToken } from './services/cloudAccount';
 import { captureStartupConfig } from './services/config';
 import { stopBackgroundSync } from './services/sync';
 import { initialAppState, useAppStore } from './store/appStore';
+import { sentJson } from './test/requestBody';
 import {
   defaultAccounts,
   installFakeBridge,
@@ -176,7 +177,8 @@ describe('start-up', () => {
     fetchMock.mockImplementationOnce(async () => new Response('{"token":"tok2","user":{"name":"Sari"}}', { status: 200 }));
     await act(() => state().login('sari@toko.id', 'rahasia1'));
     await waitFor(() => expect(requests('/sync/pull')).toHaveLength(2));
-    expect(requests('/sync/push').map(([, init]) => JSON.parse(init.body).entities)).toEqual([books]);
+    const pushed = await Promise.all(requests('/sync/push').map(([, init]) => sentJson(init) as Promise<{ entities: unknown }>));
+    expect(pushed.map((body) => body.entities)).toEqual([books]);
     expect(requests('/org/create')).toHaveLength(2);
     expect(state().activePage).toBe('dashboard');
   });

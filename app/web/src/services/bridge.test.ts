@@ -1,7 +1,8 @@
 import { waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, sendStartupCalls } from '../test/bridgeFake';
-import { invoke, PART_LENGTH, PARTS_AHEAD, type CallMessage } from './bridge';
+import { blobText } from '../test/requestBody';
+import { invoke, invokeForText, invokeWithText, PART_LENGTH, PARTS_AHEAD, type CallMessage } from './bridge';
 
 afterEach(() => {
   delete window.webkit;
@@ -252,6 +253,57 @@ describe('texts that cross in parts', () => {
     expect(value.map((item) => item.n)).toEqual(Array.from({ length: 2 * parts.length }, (_, i) => i));
     expect(asked).toEqual(parts.map((_, p) => p));
     expect(mostUnanswered).toBe(PARTS_AHEAD);
+  });
+
+  it('hands a reply on as its text, never read: a held one as the bytes of its parts, an array between brackets and commas', async () => {
+    const rows = Array.from({ length: 50 }, (_, i) => ({ id: `t-${i}`, memo: 'Kafé 🍜 "lunas", [x]' }));
+    const reply = JSON.stringify(rows);
+    const { partMessages } = windowWithParts(reply, 200, undefined, true);
+    const parse = vi.spyOn(JSON, 'parse');
+    const held = await invokeForText('export_all_for_sync', { organizationId: 'o' });
+    expect(partMessages.length).toBeGreaterThan(5);
+    expect(held).toBeInstanceOf(Blob);
+    expect(await blobText(held as Blob)).toBe(reply);
+    const text = 'Kafé 🍜 "lunas" '.repeat(30);
+    windowWithParts(JSON.stringify(text), 100);
+    expect(await blobText((await invokeForText('get_organization')) as Blob)).toBe(JSON.stringify(text));
+    windowWithParts('[{"id":"a"}]', 200);
+    await expect(invokeForText('export_all_for_sync', { organizationId: 'o' })).resolves.toBe('[{"id":"a"}]');
+    expect(parse).not.toHaveBeenCalled();
+  });
+
+  it('sends arguments given as pieces as their text joined, in parts cut across the pieces', async () => {
+    // A reply's text between the call's own members, its emoji straddling the second part's border.
+    const head = '{"organizationId":"o","input":';
+    const body = `{"memo":"${'a'.repeat(2 * PART_LENGTH - head.length - 10)}🍜${'b'.repeat(PART_LENGTH / 2)}"}`;
+    const { sentArgs, partMessages } = windowWithParts('null', 1000);
+    await expect(invokeWithText('apply_remote_changes', [head, body, '}'])).resolves.toBeNull();
+    expect(sentArgs).toEqual([`${head}${body}}`]);
+    const texts = partMessages.map((message) => (message as { text: string }).text);
+    expect(texts.length).toBe(3);
+    for (const text of texts) {
+      expect(text.length).toBeLessThanOrEqual(PART_LENGTH);
+      expect(text).not.toMatch(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/);
+    }
+    expect(texts.join('')).toBe(`${head}${body}}`);
+  });
+
+  it('makes the call only once it is told to: the text crosses before, and without the word no call is made', async () => {
+    const long = ['{"memo":"', 'e'.repeat(2 * PART_LENGTH), '"}'];
+    const { sentArgs, partMessages } = windowWithParts('{"applied":1}', PART_LENGTH * 4);
+    let go!: (yes: boolean) => void;
+    const answer = invokeWithText('apply_remote_changes', long, new Promise<boolean>((resolve) => (go = resolve)));
+    await vi.waitFor(() => expect(partMessages.length).toBe(3));
+    expect(sentArgs).toEqual([]);
+    go(true);
+    await expect(answer).resolves.toEqual({ applied: 1 });
+    expect(sentArgs).toEqual([long.join('')]);
+
+    await expect(invokeWithText('apply_remote_changes', long, Promise.resolve(false))).resolves.toBeNull();
+    await expect(invokeWithText('apply_remote_changes', ['{}'], Promise.resolve(false))).resolves.toBeNull();
+    const refused = Promise.reject(new Error('JSON Parse error: Unexpected identifier "html"'));
+    await expect(invokeWithText('apply_remote_changes', ['{}'], refused)).rejects.toBe('JSON Parse error: Unexpected identifier "html"');
+    expect(sentArgs).toHaveLength(1);
   });
 
   it('sends arguments up to the part length in the call itself', async () => {

@@ -9,7 +9,10 @@
 // next part while the window reads the one before. A large array (a
 // whole book's records) comes cut between its items and each part is read as
 // it arrives, so the page never builds and reads the whole text at once;
-// any other large reply is joined and read once.
+// any other large reply is joined and read once. A whole book's text that
+// the page only passes between the window and the cloud is never read here:
+// invokeForText gives a reply as its text, invokeWithText takes arguments as
+// theirs.
 
 // A reply the window holds for the page to fetch part by part; `items` when
 // its parts are an array's items, each a run of whole items without brackets.
@@ -112,64 +115,135 @@ async function postAhead<T>(
   }
 }
 
+// The parts of the text that `pieces` joined make, each at most PART_LENGTH
+// long, cut across pieces where they are short. A character outside the
+// basic plane stays whole: its two halves alone are no text.
+function* partsOf(pieces: readonly string[]): Generator<string> {
+  let part = '';
+  for (const piece of pieces) {
+    let start = 0;
+    while (start < piece.length) {
+      let end = Math.min(start + PART_LENGTH - part.length, piece.length);
+      const last = piece.charCodeAt(end - 1);
+      if (end < piece.length && last >= 0xd800 && last <= 0xdbff) end--;
+      part += piece.slice(start, end);
+      start = end;
+      // The piece goes on past a full part.
+      if (start < piece.length) {
+        yield part;
+        part = '';
+      }
+    }
+  }
+  if (part) yield part;
+}
+
 // Sends a call whose arguments' text is too long for one message: the text
 // goes ahead in parts. The first tells the whole length, so that the window
 // makes room once, and is answered with the text's number, which the other
 // parts and then the call name. Messages reach the window in the order they
-// are posted, so the other parts are not each waited for.
-async function postInParts(handler: BridgeHandler, cmd: string, argsText: string): Promise<string | HeldReply> {
+// are posted, so the other parts are not each waited for. The call goes once
+// `go` says so; null when it says not.
+async function postInParts(
+  handler: BridgeHandler,
+  cmd: string,
+  pieces: readonly string[],
+  length: number,
+  go: Promise<boolean>,
+): Promise<string | HeldReply | null> {
   const parts = partsHandler();
-  // Where the part beginning at `start` ends. A character outside the basic
-  // plane stays whole: its two halves alone are no text.
-  const partEnd = (start: number) => {
-    const end = Math.min(start + PART_LENGTH, argsText.length);
-    const last = argsText.charCodeAt(end - 1);
-    return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
-  };
-  const first = partEnd(0);
-  const id = (await parts.postMessage({ args: 0, text: argsText.slice(0, first), length: argsText.length })) as number;
-  const starts: number[] = [];
-  for (let start = first; start < argsText.length; start = partEnd(start)) starts.push(start);
-  await postAhead(starts.length, (part) =>
-    parts.postMessage({ args: id, text: argsText.slice(starts[part], partEnd(starts[part])) }),
-  );
-  return handler.postMessage({ cmd, argsParts: id });
+  const cut = partsOf(pieces);
+  const first = cut.next().value ?? '';
+  const id = (await parts.postMessage({ args: 0, text: first, length })) as number;
+  const rest = [...cut];
+  await postAhead(rest.length, (part) => parts.postMessage({ args: id, text: rest[part] }));
+  return (await go) ? handler.postMessage({ cmd, argsParts: id }) : null;
+}
+
+// Posts the call whose arguments' JSON text is `pieces` joined, once `go`
+// says so; null when it says not.
+function post(cmd: string, pieces: readonly string[]): Promise<string | HeldReply>;
+function post(cmd: string, pieces: readonly string[], go: Promise<boolean> | true): Promise<string | HeldReply | null>;
+async function post(
+  cmd: string,
+  pieces: readonly string[],
+  go: Promise<boolean> | true = true,
+): Promise<string | HeldReply | null> {
+  const handler = window.webkit?.messageHandlers?.bukira;
+  if (!handler) throw 'Aplikasi desktop tidak tersedia';
+  const length = pieces.reduce((sum, piece) => sum + piece.length, 0);
+  if (length > PART_LENGTH) return postInParts(handler, cmd, pieces, length, Promise.resolve(go));
+  const argsText = pieces.join('');
+  if (go !== true && !(await go)) return null;
+  // A call that fits in one message is posted at once, before this function returns.
+  return takeStartupAnswer(cmd, argsText) ?? handler.postMessage({ cmd, args: argsText });
+}
+
+// The held reply's parts in order, asked for a few ahead of the one in hand,
+// so that the window prepares and sends them while the page reads.
+async function takeParts(answer: HeldReply, take: (text: string) => void): Promise<void> {
+  const parts = partsHandler();
+  await postAhead(answer.parts, (part) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>, take);
 }
 
 // The reply's value: read from its text as it came, from its items part by
-// part, or from its parts joined. The parts are asked for a few ahead of the
-// one in hand, so the window prepares and sends them while the page reads.
+// part, or from its parts joined.
 async function replyValue(answer: string | HeldReply): Promise<unknown> {
   if (typeof answer === 'string') return JSON.parse(answer);
-  const parts = partsHandler();
   const texts: string[] = [];
   const items: unknown[] = [];
-  await postAhead(
-    answer.parts,
-    (part) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>,
-    (text) => {
-      if (!answer.items) texts.push(text);
-      else for (const item of JSON.parse(`[${text}]`) as unknown[]) items.push(item);
-    },
-  );
+  await takeParts(answer, (text) => {
+    if (!answer.items) texts.push(text);
+    else for (const item of JSON.parse(`[${text}]`) as unknown[]) items.push(item);
+  });
   return answer.items ? items : JSON.parse(texts.join(''));
 }
 
-export async function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
-  const handler = window.webkit?.messageHandlers?.bukira;
-  if (!handler) {
-    throw 'Aplikasi desktop tidak tersedia';
-  }
+// A reply's JSON text for the page to send on unread: as it came when it
+// came in one message (at most about a megabyte), else as a Blob made of its
+// parts as they arrive (an array's items between their brackets and
+// commas). The page neither holds a whole book's text as one string nor
+// makes its bytes at once, which would stop it for seconds.
+export type ReplyText = string | Blob;
+
+async function replyText(answer: string | HeldReply): Promise<ReplyText> {
+  if (typeof answer === 'string') return answer;
+  const parts: Blob[] = [];
+  await takeParts(answer, (text) => parts.push(new Blob([answer.items && parts.length > 0 ? `,${text}` : text])));
+  return new Blob(answer.items ? ['[', ...parts, ']'] : parts, { type: 'application/json' });
+}
+
+// WebKit rejects with an Error carrying the text; callers expect the text itself.
+async function withPlainRefusal<T>(call: () => Promise<T>): Promise<T> {
   try {
-    const argsText = JSON.stringify(args);
-    // A call that fits in one message is posted at once, before this function returns.
-    const answer = await (takeStartupAnswer(cmd, argsText) ??
-      (argsText.length <= PART_LENGTH ? handler.postMessage({ cmd, args: argsText }) : postInParts(handler, cmd, argsText)));
-    return (await replyValue(answer)) as T;
+    return await call();
   } catch (error) {
-    // WebKit rejects with an Error carrying the text; callers expect the text itself.
     throw error instanceof Error ? error.message : String(error);
   }
+}
+
+export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
+  return withPlainRefusal(async () => (await replyValue(await post(cmd, [JSON.stringify(args)]))) as T);
+}
+
+// Whole-book texts pass between the window and the cloud as they are: the
+// page neither builds nor reads a hundred thousand records on its own thread.
+
+// A call whose arguments are given as their JSON text, in pieces that joined
+// make it (a pulled reply's text among them), read as invoke's reply. The
+// text crosses at once; the call itself goes once `go` says so, and without
+// it nothing is called and the answer is null.
+export function invokeWithText<T>(cmd: string, argsText: readonly string[], go: Promise<boolean> | true = true): Promise<T | null> {
+  return withPlainRefusal(async () => {
+    const answer = await post(cmd, argsText, go);
+    return answer === null ? null : ((await replyValue(answer)) as T);
+  });
+}
+
+// A call whose reply comes back as its JSON text, for the page to send on
+// unread (see ReplyText).
+export function invokeForText(cmd: string, args: InvokeArgs = {}): Promise<ReplyText> {
+  return withPlainRefusal(async () => replyText(await post(cmd, [JSON.stringify(args)])));
 }
 
 // Tells the desktop window the page's theme, so that its next start opens in

@@ -1,6 +1,5 @@
-// Commands of the organisation, and the take-over of an organisation kept in the cloud.
-import { invoke } from './bridge';
-import { isSendableToken, UNSENDABLE_TOKEN } from './cloudAccount';
+// Commands of the organisation, and its records for the cloud.
+import { invoke, invokeForText, type ReplyText } from './bridge';
 
 export interface Organization {
   id: string;
@@ -58,31 +57,17 @@ export function fetchCloudOrgs(token: string): Promise<CloudOrg[]> {
   return invoke<CloudOrg[]>('fetch_cloud_orgs', { token });
 }
 
-// Applies pulled records to the organisation they were pulled for; records of
-// any other organisation are refused by the back end.
-export function applyRemoteChanges(entities: RemoteEntity[], organizationId: string): Promise<ApplyRemoteResult> {
-  return invoke<ApplyRemoteResult>('apply_remote_changes', { input: { entities, organization_id: organizationId } });
-}
-
-// Every synchronised record of the organisation, as "create" change records.
-export function exportAllForSync(organizationId: string): Promise<RemoteEntity[]> {
+// Every synchronised record of the organisation, read: for the few rows a
+// sample load writes, which the page queues itself.
+export function exportRecordsForSync(organizationId: string): Promise<RemoteEntity[]> {
   return invoke<RemoteEntity[]>('export_all_for_sync', { organizationId });
 }
 
-const EPOCH = '1970-01-01T00:00:00Z';
-
-// Every change record the cloud service holds for the organisation, from the
-// beginning of time. A reply outside 2xx, a request that cannot be made, a
-// token that is not a valid header value or a reply that is not JSON rejects.
-export async function pullAllChanges(baseUrl: string, token: string | null, organizationId: string): Promise<RemoteEntity[]> {
-  if (token !== null && !isSendableToken(token)) throw new Error(UNSENDABLE_TOKEN);
-  const response = await fetch(`${baseUrl}/sync/pull`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token ?? ''}` },
-    body: JSON.stringify({ organization_id: organizationId, since: EPOCH }),
-  });
-  if (!response.ok) throw new Error(`Server returned ${response.status}`);
-  const reply: unknown = await response.json();
-  const entities = typeof reply === 'object' && reply !== null ? (reply as { entities?: unknown }).entities : undefined;
-  return Array.isArray(entities) ? (entities as RemoteEntity[]) : [];
+// Every synchronised record of the organisation, as the JSON text of an
+// array of "create" change records, unread, for a push to send on; null when
+// there is none. Only a reply that came whole, at most a megabyte, is read,
+// to see whether it is empty.
+export async function exportAllForSync(organizationId: string): Promise<ReplyText | null> {
+  const text = await invokeForText('export_all_for_sync', { organizationId });
+  return typeof text === 'string' && (JSON.parse(text) as unknown[]).length === 0 ? null : text;
 }

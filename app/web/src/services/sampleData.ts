@@ -8,7 +8,7 @@
 import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
 import { documentRecord } from './documents';
-import { exportAllForSync } from './organization';
+import { exportRecordsForSync } from './organization';
 import { queueSyncAll, syncQueueActive, type EntityType } from './sync';
 
 export interface Scenario {
@@ -47,7 +47,7 @@ async function queueingWhatItWrote(
   if (added === null) return result;
   try {
     const changes = added.map(accountCreated);
-    for (const record of await exportAllForSync(organizationId)) {
+    for (const record of await exportRecordsForSync(organizationId)) {
       const entityType = record.entity_type as EntityType;
       if (entityType === 'account' || !written(record.entity_id)) continue;
       let data = record.data;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, testOrganization, type FakeBridge } from '../test/bridgeFake';
+import { sentJson } from '../test/requestBody';
 import { apiLogin, apiLogout } from './cloudAccount';
 import { captureStartupConfig } from './config';
 import {
@@ -24,6 +25,8 @@ let fetchMock: ReturnType<typeof vi.fn>;
 const json = (status: number, body: unknown) => new Response(JSON.stringify(body), { status });
 const requests = (path: string) => fetchMock.mock.calls.filter(([url]) => String(url).endsWith(path));
 const bodyOf = (call: unknown[]) => JSON.parse((call[1] as RequestInit).body as string);
+// A full push's body: the export's text as the engine wrote it, around it the request's own members.
+const pushedBody = (call: unknown[]) => sentJson(call[1] as RequestInit) as Promise<{ entities: unknown[] }>;
 
 async function signInWithToken(token: string) {
   fetchMock.mockResolvedValueOnce(json(200, { token, user: { name: 'Sari' } }));
@@ -215,7 +218,9 @@ describe('cycle', () => {
     await syncOnce('org-1');
 
     expect(bodyOf(requests('/sync/pull')[0])).toEqual({ organization_id: 'org-1', since: '1970-01-01T00:00:00Z' });
-    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities, organization_id: 'org-1' } }]);
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([
+      { organizationId: 'org-1', input: { entities, server_time: '2025-06-01T10:00:00Z' } },
+    ]);
     expect(warn).toHaveBeenCalledWith('[Sync] Pull errors:', ['contact/c9: FOREIGN KEY constraint failed']);
     expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-01T10:00:00Z');
     expect(localStorage.getItem('bukira-last-sync')).toMatch(/Z$/);
@@ -300,7 +305,7 @@ describe('the books carried up after a cloud sign-in', () => {
     await syncOnce('org-1');
     const paths = fetchMock.mock.calls.map(([url]) => String(url).replace(CLOUD, ''));
     expect(paths).toEqual(['/auth/login', '/sync/push', '/sync/push', '/sync/pull']);
-    expect(bodyOf(requests('/sync/push')[0])).toMatchObject({ organization_id: 'org-1', entities: records });
+    expect(await pushedBody(requests('/sync/push')[0])).toMatchObject({ organization_id: 'org-1', entities: records });
     expect(bodyOf(requests('/sync/push')[1]).entities.map((r: { entity_id: string }) => r.entity_id)).toEqual(['c1']);
 
     await syncOnce('org-1');
@@ -327,7 +332,7 @@ describe('the books carried up after a cloud sign-in', () => {
 
     fetchMock.mockResolvedValue(json(200, { accepted: 2, rejected: 0, errors: [], entities: [] }));
     await syncOnce('org-1');
-    expect(requests('/sync/push').map((call) => bodyOf(call).entities)).toEqual([records, records]);
+    expect(await Promise.all(requests('/sync/push').map(async (call) => (await pushedBody(call)).entities))).toEqual([records, records]);
     expect(requests('/sync/pull')).toHaveLength(1);
   });
 });

@@ -10,7 +10,9 @@
 // queued: the change is stored in the books, only its record is lost.
 import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cloudAccount';
 import { builtInCloudUrl, cloudBaseUrl } from './config';
-import { applyRemoteChanges, exportAllForSync, type Organization, type RemoteEntity } from './organization';
+import type { ReplyText } from './bridge';
+import { applyPullReply, type PullApplied } from './cloudPull';
+import { exportAllForSync, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
 
 const QUEUE_KEY = 'bukira-sync-queue';
 const LAST_SYNC_KEY = 'bukira-last-sync';
@@ -150,13 +152,20 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-async function postJson(url: string, body: unknown, token: string | null): Promise<Response> {
+async function postBody(url: string, body: BodyInit, token: string | null): Promise<Response> {
   const authorization = authorizationHeader(token);
-  return fetch(url, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: authorization },
-    body: JSON.stringify(body),
-  });
+  return fetch(url, { method: 'POST', headers: { 'Content-Type': 'application/json', Authorization: authorization }, body });
+}
+
+function postJson(url: string, body: unknown, token: string | null): Promise<Response> {
+  return postBody(url, JSON.stringify(body), token);
+}
+
+// A push's body around the records' JSON text as the engine wrote it: the
+// page never reads or writes a whole book's records itself.
+function pushBody(organizationId: string, deviceId: string, entities: ReplyText): Blob {
+  const head = `{"organization_id":${JSON.stringify(organizationId)},"device_id":${JSON.stringify(deviceId)},"entities":`;
+  return new Blob([head, entities, '}'], { type: 'application/json' });
 }
 
 // Removes from the queue as it is now each record of `sent` once. Records are
@@ -216,17 +225,12 @@ export async function pullSync(organizationId: string): Promise<void> {
     const since = localStorage.getItem(LAST_PULL_KEY) || EPOCH;
     const response = await postJson(`${base}/sync/pull`, { organization_id: organizationId, since }, token);
     if (!response.ok) return;
-    const reply: unknown = await response.json();
-    if (!isObject(reply)) return;
-    const entities = reply.entities;
-    if (Array.isArray(entities) && entities.length > 0) {
-      const result = await applyRemoteChanges(entities as RemoteEntity[], organizationId);
-      console.info(`[Sync] Pulled ${entities.length} → applied ${result.applied}, skipped ${result.skipped}`);
+    const { result, serverTime } = await applyPullReply(response, organizationId);
+    if (result) {
+      console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
     }
-    if (typeof reply.server_time === 'string' && reply.server_time !== '') {
-      localStorage.setItem(LAST_PULL_KEY, reply.server_time);
-    }
+    if (serverTime) localStorage.setItem(LAST_PULL_KEY, serverTime);
   } catch {
     // The next cycle asks for the same period again.
   }
@@ -248,8 +252,8 @@ async function pushEverything(organizationId: string): Promise<boolean> {
   if (!token || base === null) return false;
   try {
     const entities = await exportAllForSync(organizationId);
-    if (entities.length === 0) return true;
-    const response = await postJson(`${base}/sync/push`, { organization_id: organizationId, device_id: getDeviceId(), entities }, token);
+    if (entities === null) return true;
+    const response = await postBody(`${base}/sync/push`, pushBody(organizationId, getDeviceId(), entities), token);
     return response.ok;
   } catch (error) {
     console.error('[Sync] Failed to push the books:', error);
@@ -313,7 +317,8 @@ export function registerOrganization(organization: Organization): void {
 // The settings' full push and pull, and team invitations: always the service's
 // own address.
 
-export type CloudOutcome<T> = { ok: true; value: T } | { ok: false; text: string };
+// A reply outside 2xx gives its status and body text.
+export type CloudOutcome<T> = { ok: true; value: T } | { ok: false; status: number; text: string };
 
 function cloudAddress(): string {
   const base = builtInCloudUrl();
@@ -321,14 +326,15 @@ function cloudAddress(): string {
   return base;
 }
 
-// Sends the given records in one push; a reply outside 2xx gives its body text.
+// Sends the records of an export (its JSON text, as exportAllForSync gives
+// it) in one push; a reply outside 2xx gives its body text.
 export async function pushAllRecords(
   organizationId: string,
-  entities: RemoteEntity[],
+  entities: ReplyText,
 ): Promise<CloudOutcome<{ accepted: number; rejected: number }>> {
   const deviceId = localStorage.getItem(DEVICE_KEY) || crypto.randomUUID();
-  const response = await postJson(`${cloudAddress()}/sync/push`, { organization_id: organizationId, device_id: deviceId, entities }, getToken());
-  if (!response.ok) return { ok: false, text: await response.text() };
+  const response = await postBody(`${cloudAddress()}/sync/push`, pushBody(organizationId, deviceId, entities), getToken());
+  if (!response.ok) return { ok: false, status: response.status, text: await response.text() };
   const reply = (await response.json()) as { accepted?: unknown; rejected?: unknown };
   const accepted = typeof reply.accepted === 'number' ? reply.accepted : 0;
   const rejected = typeof reply.rejected === 'number' ? reply.rejected : 0;
@@ -336,16 +342,23 @@ export async function pushAllRecords(
   return { ok: true, value: { accepted, rejected } };
 }
 
-// Every record the cloud holds for the organisation; a reply outside 2xx gives its body text.
+// Pulls every record the cloud holds for the organisation, from the
+// beginning of time, and applies them (the settings' full pull and the
+// organisation gate's take-over); `receiving` hears how many arrived before
+// they are applied. A reply outside 2xx gives its body text.
 export async function pullAllRecords(
   organizationId: string,
-): Promise<CloudOutcome<{ entities: RemoteEntity[]; serverTime: string | null }>> {
+  receiving?: (records: number) => void,
+): Promise<CloudOutcome<PullApplied>> {
   const response = await postJson(`${cloudAddress()}/sync/pull`, { organization_id: organizationId, since: EPOCH }, getToken());
-  if (!response.ok) return { ok: false, text: await response.text() };
-  const reply: unknown = await response.json();
-  const entities = isObject(reply) && Array.isArray(reply.entities) ? (reply.entities as RemoteEntity[]) : [];
-  const serverTime = isObject(reply) && typeof reply.server_time === 'string' && reply.server_time !== '' ? reply.server_time : null;
-  return { ok: true, value: { entities, serverTime } };
+  if (!response.ok) return { ok: false, status: response.status, text: await response.text() };
+  return { ok: true, value: await applyPullReply(response, organizationId, receiving) };
+}
+
+// How many records a pull's reply held: the engine counts each once, as
+// applied, skipped or refused.
+export function receivedCount(result: ApplyRemoteResult): number {
+  return result.applied + result.skipped + result.errors.length;
 }
 
 export function storeLastPull(serverTime: string): void {

@@ -572,7 +572,9 @@ class Applier {
 
 }  // namespace
 
-Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteInput input) {
+Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteInput input,
+                                               std::optional<std::string> organization_id) {
+  if (organization_id) input.organization_id = std::move(organization_id);
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   ApplyRemoteResult result;

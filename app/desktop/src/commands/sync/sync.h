@@ -306,8 +306,11 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // get_invoice_sync_payload writes them): each is stored once, and the
 // document's status is the highest of the record's, the stored row's and the
 // one its payments give. Applying a document posts nothing: a payment's entry
-// is a record of its own.
-Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input);
+// is a record of its own. `organization_id`, the call's own argument beside
+// the input, names the organisation in place of the input's member: the page
+// hands a pull's reply on as the input, as the cloud wrote it.
+Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input,
+                                               std::optional<std::string> organization_id = std::nullopt);
 
 // The "create" record of one journal entry with its lines, stamped now; none
 // when no entry with that id can be read. Any organisation, any state.

@@ -641,6 +641,24 @@ TEST(ApplyRemoteChanges, RecordsOfAnotherOrganisationAreRefused) {
   EXPECT_EQ(l.app.texts("SELECT organization_id FROM contacts"), std::vector<std::string>{l.org});
 }
 
+// The page hands a pull's reply on as the cloud wrote it, members of its own
+// included, and names the organisation beside it; that one holds over any
+// the reply carries.
+TEST(ApplyRemoteChanges, APullsReplyAppliesToTheOrganisationNamedBesideIt) {
+  Ledger l;
+  const std::string other = l.app.create_org("Usaha Lain");
+  auto contact = [](const std::string& org, const std::string& name) {
+    return Json{{"organization_id", org}, {"name", name}, {"contact_type", "customer"}};
+  };
+  const Json reply = {{"entities", Json::array({record("contact", "c-1", "create", contact(l.org, "Ani")),
+                                                record("contact", "c-2", "create", contact(other, "Budi"))})},
+                      {"server_time", "2025-03-05T08:00:00Z"},
+                      {"organization_id", other}};
+  auto result = l.app.ok("apply_remote_changes", {{"organizationId", l.org}, {"input", reply}});
+  EXPECT_EQ(command::to_json_text(result), R"({"applied":1,"skipped":0,"errors":["contact/c-2: Data milik organisasi lain"]})");
+  EXPECT_EQ(l.app.texts("SELECT name || '|' || organization_id FROM contacts"), std::vector<std::string>{"Ani|" + l.org});
+}
+
 // A pulled entry of two lines: `amount` from the debit account to the credit one.
 Json pulled_entry(Ledger& l, const std::string& id, int64_t number, const std::string& date, const char* debit,
                   const char* credit, double amount) {

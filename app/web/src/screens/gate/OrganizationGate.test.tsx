@@ -100,7 +100,7 @@ describe('organisation gate', () => {
     expect(url).toBe('https://cloud.example/sync/pull');
     expect(request).toMatchObject({ method: 'POST', headers: { 'Content-Type': 'application/json', Authorization: 'Bearer tok-123' } });
     expect(JSON.parse(request.body)).toEqual({ organization_id: 'cloud-org-1', since: '1970-01-01T00:00:00Z' });
-    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities, organization_id: 'cloud-org-1' } }]);
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ organizationId: 'cloud-org-1', input: { entities, server_time: 'x' } }]);
     expect(screen.getByText('Selesai!')).toBeInTheDocument();
     expect(onComplete).not.toHaveBeenCalled();
   });
@@ -108,6 +108,7 @@ describe('organisation gate', () => {
   it.each([
     { name: 'an error status', reply: () => Promise.resolve(new Response('oops', { status: 500 })), reason: 'Server returned 500' },
     { name: 'a token with a line break', reply: () => Promise.resolve(new Response('{}')), reason: 'Token tidak valid', token: 'tok\r\nX-Evil: 1' },
+    { name: 'a reply that is no JSON', reply: () => Promise.resolve(new Response('<html>')), reason: 'Gagal: ' },
     { name: 'a download that fails', reply: () => Promise.reject(new TypeError('Load failed')), reason: 'Gagal: Load failed' },
   ])('removes the organisation it created and shows the wizard after $name', async ({ reply, reason, token }) => {
     if (token) cloud.token = token;

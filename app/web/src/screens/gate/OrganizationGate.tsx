@@ -3,14 +3,8 @@ import { failureText } from '../../components/failureText';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
 import { builtInCloudUrl } from '../../services/config';
-import {
-  applyRemoteChanges,
-  createOrganization,
-  deleteOrganization,
-  fetchCloudOrgs,
-  pullAllChanges,
-  type CloudOrg,
-} from '../../services/organization';
+import { createOrganization, deleteOrganization, fetchCloudOrgs, type CloudOrg } from '../../services/organization';
+import { pullAllRecords } from '../../services/sync';
 import OnboardingWizard from '../../components/OnboardingWizard';
 import './OrganizationGate.css';
 
@@ -65,13 +59,8 @@ export default function OrganizationGate({ onComplete }: { onComplete: () => voi
       await createOrganization({ name: organization.name, business_type: organization.business_type, id: organization.id });
       created = true;
       setStatus('Mengunduh data dari cloud...');
-      const base = builtInCloudUrl();
-      if (base === null) throw 'Layanan cloud tidak tersedia';
-      const entities = await pullAllChanges(base, getToken(), organization.id);
-      if (entities.length > 0) {
-        setStatus(`Menerapkan ${entities.length} data...`);
-        await applyRemoteChanges(entities, organization.id);
-      }
+      const pulled = await pullAllRecords(organization.id, (records) => setStatus(`Menerapkan ${records} data...`));
+      if (!pulled.ok) throw new Error(`Server returned ${pulled.status}`);
       setStatus('Selesai!');
       await initialize();
     } catch (error) {

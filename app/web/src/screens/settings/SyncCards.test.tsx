@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { CloudSyncCard, TeamInviteCard } from './SyncCards';
 import { dialogAnswering, installFakeBridge, resetStore, testOrganization } from '../../test/bridgeFake';
+import { sentJson } from '../../test/requestBody';
 
 const cloud = vi.hoisted(() => ({ token: 'tok' as string | null }));
 
@@ -56,7 +57,8 @@ describe('cloud synchronisation card', () => {
     expect(bridge.argsOf('export_all_for_sync')).toEqual([{ organizationId: 'org-1' }]);
     const [url, request] = fetchMock.mock.calls[0];
     expect(url).toBe('https://cloud.example/sync/push');
-    const body = JSON.parse(request.body);
+    // The export's text goes on as the engine wrote it.
+    const body = (await sentJson(request)) as { organization_id: string; entities: unknown[] };
     expect(body.organization_id).toBe('org-1');
     expect(body.entities).toEqual([record]);
     expect(localStorage.getItem('bukira-device-id')).toBeNull();
@@ -92,9 +94,28 @@ describe('cloud synchronisation card', () => {
     ).toHaveStyle({ color: 'var(--color-success)' });
     expect(questions[0]).toMatchObject({ title: 'Tarik Data dari Cloud', kind: 'info' });
     expect(JSON.parse(fetchMock.mock.calls[0][1].body)).toEqual({ organization_id: 'org-1', since: '1970-01-01T00:00:00Z' });
-    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ input: { entities: [record, record], organization_id: 'org-1' } }]);
+    // The reply goes to the engine as it came; the counts are the engine's.
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([
+      { organizationId: 'org-1', input: { entities: [record, record], server_time: '2026-01-01T00:00:00Z' } },
+    ]);
     expect(localStorage.getItem('bukira-last-pull')).toBe('2026-01-01T00:00:00Z');
     expect(error).toHaveBeenCalledWith('[Pull] apply errors:', ['account/a2: FOREIGN KEY constraint failed']);
+  });
+
+  it.each([
+    { name: 'an empty list', reply: () => json(200, { entities: [], server_time: 'later' }), text: 'Tidak ada data di cloud untuk organisasi ini.' },
+    { name: 'no list', reply: () => json(200, { server_time: 'later' }), text: 'Tidak ada data di cloud untuk organisasi ini.' },
+    { name: 'a reply that is no object', reply: () => json(200, [[record]]), text: 'Tidak ada data di cloud untuk organisasi ini.' },
+    { name: 'a reply that is no JSON', reply: () => new Response('<html>', { status: 200 }), text: /^Gagal: / },
+    { name: 'an error status', reply: () => new Response('Unauthorized', { status: 401 }), text: 'Gagal: Unauthorized' },
+  ])('a pull with $name applies nothing and keeps the last pull time', async ({ reply, text }) => {
+    const bridge = installFakeBridge({ 'plugin:dialog|message': dialogAnswering(true) });
+    fetchMock.mockResolvedValue(reply());
+    render(<CloudSyncCard />);
+    fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
+    expect(await screen.findByText(text)).toBeInTheDocument();
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([]);
+    expect(localStorage.getItem('bukira-last-pull')).toBeNull();
   });
 
   it('declining the pull changes nothing', async () => {

@@ -4,8 +4,16 @@ import { CloudUpload, Users } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
 import { askYesNo } from '../../services/dialog';
-import { applyRemoteChanges, exportAllForSync } from '../../services/organization';
-import { inviteMember, pullAllRecords, pushAllRecords, storeLastPull, syncStatus, type InviteRole } from '../../services/sync';
+import { exportAllForSync } from '../../services/organization';
+import {
+  inviteMember,
+  pullAllRecords,
+  pushAllRecords,
+  receivedCount,
+  storeLastPull,
+  syncStatus,
+  type InviteRole,
+} from '../../services/sync';
 
 const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
 const smallText = { fontSize: 12, color: 'var(--color-neutral-500)', margin: 0 } as const;
@@ -47,7 +55,7 @@ export function CloudSyncCard() {
     setPushMessage(null);
     try {
       const records = await exportAllForSync(organization.id);
-      if (records.length === 0) {
+      if (records === null) {
         setPushMessage('Tidak ada data untuk di-sync.');
         return;
       }
@@ -76,21 +84,21 @@ export function CloudSyncCard() {
         setPullMessage(`Gagal: ${outcome.text}`);
         return;
       }
-      const { entities, serverTime } = outcome.value;
-      if (entities.length === 0) {
+      const { result, serverTime } = outcome.value;
+      if (result === null) {
         setPullMessage('Tidak ada data di cloud untuk organisasi ini.');
         return;
       }
-      const result = await applyRemoteChanges(entities, organization.id);
       if (serverTime) storeLastPull(serverTime);
+      const received = receivedCount(result);
       if (result.errors.length > 0) {
         console.error('[Pull] apply errors:', result.errors);
         setPullMessage(
-          `Menarik ${entities.length} data: ${result.applied} berhasil, ${result.errors.length} GAGAL. Error pertama: ${result.errors[0]}`,
+          `Menarik ${received} data: ${result.applied} berhasil, ${result.errors.length} GAGAL. Error pertama: ${result.errors[0]}`,
         );
       } else {
         setPullMessage(
-          `Berhasil menarik ${entities.length} data (diterapkan ${result.applied}, dilewati ${result.skipped}). Muat ulang halaman untuk melihat data.`,
+          `Berhasil menarik ${received} data (diterapkan ${result.applied}, dilewati ${result.skipped}). Muat ulang halaman untuk melihat data.`,
         );
       }
     } catch (error) {
