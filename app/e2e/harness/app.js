@@ -122,8 +122,8 @@ export async function waitForPage(driver, timeout = 20000) {
 
 // The source of a page function (cmd, argsText) => reply value that crosses
 // the bridge as services/bridge.ts does: arguments over a megabyte go ahead
-// in parts, the first telling the whole length and the rest posted up to four
-// ahead of their answers; a reply the window holds is fetched part by part
+// in parts, each with its place in the text, the first telling the whole
+// length and the rest posted up to four ahead of their answers; a reply the window holds is fetched part by part
 // (up to four asked for ahead of the one in hand), an array's items read
 // part by part, any other text joined and read once. A build without the
 // parts handler gets every text whole.
@@ -153,11 +153,11 @@ export const PAGE_CALL = `async (cmd, argsText) => {
       return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
     };
     const first = partEnd(0);
-    const id = await handlers.bukiraParts.postMessage({ args: 0, text: argsText.slice(0, first), length: argsText.length });
+    const id = await handlers.bukiraParts.postMessage({ args: 0, part: 0, text: argsText.slice(0, first), length: argsText.length });
     const starts = [];
     for (let start = first; start < argsText.length; start = partEnd(start)) starts.push(start);
     await postAhead(starts.length, (part) =>
-      handlers.bukiraParts.postMessage({ args: id, text: argsText.slice(starts[part], partEnd(starts[part])) }),
+      handlers.bukiraParts.postMessage({ args: id, part: part + 1, text: argsText.slice(starts[part], partEnd(starts[part])) }),
     );
     message = { cmd, argsParts: id };
   }

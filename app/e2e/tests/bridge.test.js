@@ -191,14 +191,98 @@ describe('texts of more than a megabyte', { timeout: 300000 }, () => {
        Promise.all([
          post(parts, { reply: 987654, part: 0 }),
          post(window.webkit.messageHandlers.bukira, { cmd: 'get_organization', argsParts: 987654 }),
-         post(parts, { args: 987654, text: '{}' }),
+         post(parts, { args: 987654, part: 1, text: '{}' }),
+         post(parts, { args: 0, text: '{}' }),
        ]).then(done);`,
     );
     assert.deepEqual(answers, [
       'Bagian jawaban tidak dikenal atau sudah diambil.',
       'Bagian argumen tidak dikenal atau sudah dipakai.',
       'Bagian argumen tidak dikenal atau sudah dipakai.',
+      // An argument part names its place in its text.
+      'invalid part message: expected {reply, part} or {args, part, text}',
     ]);
+  });
+});
+
+describe('arguments sent ahead in parts', { timeout: 300000 }, () => {
+  let app;
+
+  before(async () => {
+    app = await startApp();
+  });
+  after(() => app?.stop());
+
+  // Posts the parts [index, text] of one text as a faulty page might, in
+  // this order (the first begins the text, with `length` when given), then
+  // the call naming it; the answers, a refusal as its text. Stops at the
+  // first refused part.
+  const sendParts = (parts, length) =>
+    app.driver.executeAsyncScript(
+      `const [parts, length, done] = arguments;
+       const handlers = window.webkit.messageHandlers;
+       const post = (handler, message) => handler.postMessage(message).then((value) => ({ value }), (error) => ({ error: error.message }));
+       (async () => {
+         const answers = [];
+         let id = 0;
+         for (const [part, text] of parts) {
+           const answer = await post(handlers.bukiraParts, id === 0 ? { args: 0, part, text, length } : { args: id, part, text });
+           answers.push(answer.error ?? 'taken');
+           if (answer.error) break;
+           id = answer.value;
+         }
+         const call = id === 0 ? null : await post(handlers.bukira, { cmd: 'list_contacts', argsParts: id });
+         return { answers, call: call && (call.error ?? JSON.parse(call.value)) };
+       })().then(done, (error) => done(String(error)));`,
+      parts,
+      length,
+    );
+
+  test('parts out of their place or sent twice are refused, and the text with them', async () => {
+    const organizationId = (await app.invoke('create_organization', { input: { name: 'Toko Urut', business_type: 'dagang' } })).value.id;
+    const text = JSON.stringify({ organizationId, search: 'tidak ada' });
+    const [a, b, c] = [text.slice(0, 10), text.slice(10, 20), text.slice(20)];
+    const outOfPlace = 'Bagian argumen tidak pada urutannya.';
+    const unknown = 'Bagian argumen tidak dikenal atau sudah dipakai.';
+    const cases = [
+      // In their places, the call reads the text whole.
+      [[[0, a], [1, b], [2, c]], ['taken', 'taken', 'taken'], []],
+      // Swapped parts that still join into JSON would change the search.
+      [[[0, a], [2, c], [1, b]], ['taken', outOfPlace], unknown],
+      [[[0, a], [1, b], [1, b], [2, c]], ['taken', 'taken', outOfPlace], unknown],
+      [[[1, a]], [outOfPlace], null],
+    ];
+    for (const [parts, answers, call] of cases) {
+      assert.deepEqual(await sendParts(parts), { answers, call }, JSON.stringify(parts.map(([part]) => part)));
+    }
+  });
+
+  test('a text past the largest a page sends is refused, said at once or grown to', async () => {
+    const tooLong = 'Argumen perintah melebihi batas 256 MB.';
+    // Told by its first part.
+    assert.deepEqual(await sendParts([[0, '{"organizationId":']], 300 * 2 ** 20), { answers: [tooLong], call: null });
+    // Grown to, a megabyte at a time, by a page that told no length: the
+    // window holds no more than the bound and lets the text go.
+    const grown = await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const parts = window.webkit.messageHandlers.bukiraParts;
+       const megabyte = 'x'.repeat(2 ** 20);
+       (async () => {
+         const id = await parts.postMessage({ args: 0, part: 0, text: '["' });
+         for (let part = 1; part < 300; part++) {
+           try {
+             await parts.postMessage({ args: id, part, text: megabyte });
+           } catch (error) {
+             const after = await parts.postMessage({ args: id, part: part + 1, text: '"]' }).then(() => 'taken', (e) => e.message);
+             return { part, refusal: error.message, after };
+           }
+         }
+         return { part: null };
+       })().then(done, (error) => done(String(error)));`,
+    );
+    assert.deepEqual(grown, { part: 257, refusal: tooLong, after: 'Bagian argumen tidak dikenal atau sudah dipakai.' });
+    // The window still answers.
+    assert.equal((await app.invoke('get_organization', {})).ok, true);
   });
 });
 

@@ -211,10 +211,11 @@ gboolean CommandBridge::on_part(WebKitUserContentManager*, JSCValue* message, We
   return TRUE;
 }
 
-// {reply, part}: answers with that part of a held reply. {args, text}: appends
-// the text to the arguments `args` (0 begins new ones, `length` telling the
-// whole text's length when the page knows it) and answers with their number,
-// for the call that names them as `argsParts`.
+// {reply, part}: answers with that part of a held reply. {args, part, text}:
+// appends the text, part number `part` of the arguments `args` (0 begins new
+// ones with part 0, `length` telling the whole text's length when the page
+// knows it), and answers with their number, for the call that names them as
+// `argsParts`.
 void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (auto id = number_member(message, "reply")) {
     auto index = number_member(message, "part");
@@ -228,17 +229,19 @@ void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* re
     return;
   }
   auto id = number_member(message, "args");
+  auto index = number_member(message, "part");
   // A part is appended from the bytes the page's string gave: no copy of its own.
   TextBytes text;
-  if (!id || read_text_member(message, "text", text) != Member::kText) {
-    webkit_script_message_reply_return_error_message(reply,
-                                                     "invalid part message: expected {reply, part} or {args, text}");
+  if (!id || !index || read_text_member(message, "text", text) != Member::kText) {
+    webkit_script_message_reply_return_error_message(
+        reply, "invalid part message: expected {reply, part} or {args, part, text}");
     return;
   }
   const auto length = number_member(message, "length");
-  auto joined = argument_parts_.add(*id, text.view(), length ? static_cast<std::size_t>(*length) : 0);
+  auto joined = argument_parts_.add(*id, static_cast<std::size_t>(*index), text.view(),
+                                    length ? static_cast<std::size_t>(*length) : 0);
   if (!joined) {
-    webkit_script_message_reply_return_error_message(reply, std::string(kUnknownArgumentParts).c_str());
+    webkit_script_message_reply_return_error_message(reply, joined.error().message.c_str());
     return;
   }
   JSCValue* value = jsc_value_new_number(jsc_value_get_context(message), static_cast<double>(*joined));

@@ -71,26 +71,43 @@ bool HeldReplies::use_part(std::uint64_t id, std::size_t index, const std::funct
   return true;
 }
 
-std::optional<std::uint64_t> ArgumentParts::add(std::uint64_t id, std::string_view part, std::size_t length) {
+Result<std::uint64_t> ArgumentParts::add(std::uint64_t id, std::size_t index, std::string_view part,
+                                         std::size_t length) {
   if (id == 0) {
+    if (index != 0) return fail(std::string(kArgumentPartOutOfPlace));
+    // The page tells the length in UTF-16 units, never more than the bytes.
+    if (length > most_bytes_ || part.size() > most_bytes_) return fail(std::string(kArgumentsTooLong));
     make_room(texts_);
     std::string text;
-    text.reserve(std::min(std::max(length, part.size()), kMostArgumentBytesAhead));
+    text.reserve(std::max(length, part.size()));
     text.append(part);
-    texts_.push_back({++last_id_, std::move(text)});
+    texts_.push_back({++last_id_, std::move(text), 1});
     return last_id_;
   }
   Text* text = find(texts_, id);
-  if (!text) return std::nullopt;
+  if (!text) return fail(std::string(kUnknownArgumentParts));
+  if (index != text->next_index) {
+    drop(id);
+    return fail(std::string(kArgumentPartOutOfPlace));
+  }
+  if (part.size() > most_bytes_ - text->text.size()) {
+    drop(id);
+    return fail(std::string(kArgumentsTooLong));
+  }
   text->text.append(part);
+  ++text->next_index;
   return id;
+}
+
+void ArgumentParts::drop(std::uint64_t id) {
+  std::erase_if(texts_, [id](const Text& t) { return t.id == id; });
 }
 
 std::optional<std::string> ArgumentParts::take(std::uint64_t id) {
   Text* text = find(texts_, id);
   if (!text) return std::nullopt;
   std::string whole = std::move(text->text);
-  std::erase_if(texts_, [id](const Text& t) { return t.id == id; });
+  drop(id);
   return whole;
 }
 

@@ -3,7 +3,8 @@
 // converts and copies a whole book's text in one piece while the page waits
 // for its other answers. A reply above kPartBytes is held here and the page
 // fetches it part by part; arguments above about as many arrive part by part
-// ahead of their call and are joined here.
+// ahead of their call, each naming its place, and are joined here, in their
+// places and within a bound, whatever the page sends.
 //
 // A reply that is a JSON array (a whole book's records) is cut between its
 // items, so that the page reads each part as it comes: it never builds the
@@ -23,6 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+#include "net/http.h"
+
 namespace bukira::shell {
 
 inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
@@ -31,9 +35,13 @@ inline constexpr std::size_t kHeldTexts = 4;
 inline constexpr std::string_view kUnknownReplyPart = "Bagian jawaban tidak dikenal atau sudah diambil.";
 inline constexpr std::string_view kUnknownArgumentParts = "Bagian argumen tidak dikenal atau sudah dipakai.";
 
-// The page's own check of the length of the first of a text's argument parts
-// is not trusted: room is made for at most this many bytes ahead.
-inline constexpr std::size_t kMostArgumentBytesAhead = std::size_t{1} << 29;
+// The largest arguments a page sends: a whole book's pull, which the cloud
+// service sends within its body cap, handed on with the call's own members
+// around it.
+inline constexpr std::size_t kMostArgumentBytes = net::kCloudLimits.max_body_bytes + (std::size_t{64} << 10);
+static_assert(net::kCloudLimits.max_body_bytes == std::size_t{256} << 20, "the refusal below names the cap");
+inline constexpr std::string_view kArgumentsTooLong = "Argumen perintah melebihi batas 256 MB.";
+inline constexpr std::string_view kArgumentPartOutOfPlace = "Bagian argumen tidak pada urutannya.";
 
 // Where a part lies in its text: [begin, end).
 struct TextPart {
@@ -77,14 +85,20 @@ class HeldReplies {
   std::uint64_t last_id_ = 0;
 };
 
-// Arguments arriving part by part ahead of their call.
+// Arguments arriving part by part ahead of their call, each text at most
+// `most_bytes` long.
 class ArgumentParts {
  public:
-  // Appends `part` to the text `id`, or begins a new text when `id` is 0,
-  // with room for `length` bytes in all when the page gave it (the text then
-  // grows without being copied again as its parts come).
-  // The text's id; nullopt when there is no text `id`.
-  std::optional<std::uint64_t> add(std::uint64_t id, std::string_view part, std::size_t length = 0);
+  explicit ArgumentParts(std::size_t most_bytes = kMostArgumentBytes) : most_bytes_(most_bytes) {}
+
+  // Appends `part`, the text's part number `index`, to the text `id`, or
+  // begins a new text with it when `id` is 0 (and `index` 0), with room for
+  // the `length` the page gave for the whole (the text then grows without
+  // being copied again as its parts come). The text's id, or the refusal:
+  // no text `id` (kUnknownArgumentParts); a part not the next of its text
+  // (kArgumentPartOutOfPlace); a text past the bound, or a `length` that
+  // says it will be (kArgumentsTooLong). A refused part lets its text go.
+  Result<std::uint64_t> add(std::uint64_t id, std::size_t index, std::string_view part, std::size_t length = 0);
   // The whole text `id`, let go; nullopt when there is none.
   std::optional<std::string> take(std::uint64_t id);
   void clear() { texts_.clear(); }
@@ -93,7 +107,10 @@ class ArgumentParts {
   struct Text {
     std::uint64_t id;
     std::string text;
+    std::size_t next_index;
   };
+  void drop(std::uint64_t id);
+  std::size_t most_bytes_;
   std::deque<Text> texts_;
   std::uint64_t last_id_ = 0;
 };

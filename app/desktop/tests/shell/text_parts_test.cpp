@@ -92,42 +92,102 @@ TEST(ReplyParts, AreRefusedWhenUnknownFinishedOrDropped) {
 
 TEST(ArgumentParts, JoinInOrderOncePerText) {
   ArgumentParts arguments;
-  const auto one = arguments.add(0, R"({"nama":"Ka)");
-  const auto two = arguments.add(0, "[1,");
+  const auto one = arguments.add(0, 0, R"({"nama":"Ka)");
+  const auto two = arguments.add(0, 0, "[1,");
   ASSERT_TRUE(one && two);
   EXPECT_NE(*one, *two);
-  EXPECT_EQ(arguments.add(*one, "fé 🍜\"}"), one);
-  EXPECT_EQ(arguments.add(*two, "2]"), two);
+  EXPECT_EQ(*arguments.add(*one, 1, "fé 🍜"), *one);
+  EXPECT_EQ(*arguments.add(*two, 1, "2]"), *two);
+  EXPECT_EQ(*arguments.add(*one, 2, "\"}"), *one);
   EXPECT_EQ(arguments.take(*one), R"({"nama":"Kafé 🍜"})");
   EXPECT_EQ(arguments.take(*two), "[1,2]");
   EXPECT_EQ(arguments.take(*one), std::nullopt);
-  EXPECT_EQ(arguments.add(*one, "x"), std::nullopt);
   EXPECT_EQ(arguments.take(12345), std::nullopt);
 
-  // The length the page announces makes room ahead, within a bound.
-  const auto ahead = arguments.add(0, "[1,", 5);
-  EXPECT_EQ(arguments.add(*ahead, "2]"), ahead);
+  // The length the page announces makes room ahead.
+  const auto ahead = arguments.add(0, 0, "[1,", 5);
+  EXPECT_EQ(*arguments.add(*ahead, 1, "2]"), *ahead);
   EXPECT_EQ(arguments.take(*ahead), "[1,2]");
   // The page tells the length in UTF-16 units, fewer than the bytes of
   // text that is not ASCII: the text grows past its room and stays whole.
   std::string many;
   while (many.size() < (std::size_t{70} << 20)) many += "Kafé 🍜 €5 — ";
   const std::size_t units = many.size() / 2;
-  const auto grown = arguments.add(0, std::string_view(many).substr(0, 7), units);
+  const auto grown = arguments.add(0, 0, std::string_view(many).substr(0, 7), units);
+  std::size_t index = 1;
   for (std::size_t at = 7; at < many.size(); at += kPartBytes) {
-    EXPECT_EQ(arguments.add(*grown, std::string_view(many).substr(at, kPartBytes)), grown);
+    EXPECT_EQ(*arguments.add(*grown, index++, std::string_view(many).substr(at, kPartBytes)), *grown);
   }
   EXPECT_EQ(arguments.take(*grown), many);
-  const auto huge = arguments.add(0, "{", std::size_t{1} << 62);
-  EXPECT_EQ(arguments.add(*huge, "}"), huge);
-  EXPECT_EQ(arguments.take(*huge), "{}");
 
   std::vector<std::uint64_t> begun;
-  for (std::size_t i = 0; i <= kHeldTexts; ++i) begun.push_back(*arguments.add(0, "{}"));
+  for (std::size_t i = 0; i <= kHeldTexts; ++i) begun.push_back(*arguments.add(0, 0, "{}"));
   EXPECT_EQ(arguments.take(begun.front()), std::nullopt);
   EXPECT_EQ(arguments.take(begun.back()), "{}");
   arguments.clear();
   EXPECT_EQ(arguments.take(begun[1]), std::nullopt);
+}
+
+// A whole book's pull under the cloud's body cap, with the call's members
+// around it, is the largest text a page sends; the bound holds it.
+TEST(ArgumentParts, TheBoundHoldsAWholeBooksPull) {
+  EXPECT_GE(kMostArgumentBytes, net::kCloudLimits.max_body_bytes + 1024);
+  EXPECT_LT(kMostArgumentBytes, net::kCloudLimits.max_body_bytes + (std::size_t{1} << 20));
+}
+
+// Parts sent out of their place, or twice, or past the bound are refused in
+// the user's words and their text let go, whatever the page sends after.
+TEST(ArgumentParts, RefuseAPartOutOfPlaceOrPastTheBoundAndLetTheTextGo) {
+  struct Part {
+    std::size_t index;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::vector<Part> parts;
+    std::string refusal;
+  };
+  const std::string out_of_place(kArgumentPartOutOfPlace);
+  const std::string too_long(kArgumentsTooLong);
+  const std::vector<Case> cases{
+      {"a part skipped", 0, {{0, "[1,"}, {2, "3]"}}, out_of_place},
+      {"a part sent twice", 0, {{0, "[1,"}, {1, "2,"}, {1, "2,"}}, out_of_place},
+      {"parts swapped", 0, {{0, "[1,"}, {2, "3]"}, {1, "2,"}}, out_of_place},
+      {"a first part that is not the first", 0, {{1, "[1,"}}, out_of_place},
+      {"a length past the bound", 17, {{0, "[1,"}}, too_long},
+      {"a first part past the bound", 0, {{0, std::string(17, '1')}}, too_long},
+      {"parts that grow past the bound", 4, {{0, "[1,2,"}, {1, "3,4,5,"}, {2, "6,7,8]"}}, too_long},
+  };
+  for (const auto& c : cases) {
+    ArgumentParts arguments(16);
+    std::uint64_t id = 0;
+    std::optional<std::string> refused;
+    for (const auto& part : c.parts) {
+      auto added = arguments.add(id, part.index, part.text, part.index == 0 ? c.length : 0);
+      if (!added) {
+        refused = added.error().message;
+        break;
+      }
+      id = *added;
+    }
+    EXPECT_EQ(refused, c.refusal) << c.name;
+    if (id == 0) continue;
+    // The text is gone: its next part and its call find nothing.
+    auto after = arguments.add(id, c.parts.size(), "]");
+    EXPECT_FALSE(after.ok()) << c.name;
+    if (!after.ok()) {
+      EXPECT_EQ(after.error().message, kUnknownArgumentParts) << c.name;
+    }
+    EXPECT_EQ(arguments.take(id), std::nullopt) << c.name;
+  }
+
+  // Up to the bound itself a text is whole.
+  ArgumentParts arguments(16);
+  const auto full = arguments.add(0, 0, "[1,2,3,4,", 16);
+  ASSERT_TRUE(full);
+  EXPECT_TRUE(arguments.add(*full, 1, "5,6,78]"));
+  EXPECT_EQ(arguments.take(*full), "[1,2,3,4,5,6,78]");
 }
 
 }  // namespace

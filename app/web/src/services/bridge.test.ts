@@ -165,6 +165,8 @@ describe('texts that cross in parts', () => {
       expect(text).not.toMatch(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/);
     }
     expect(partMessages.map((message) => (message as { args: number }).args)).toEqual([0, 1, 1]);
+    // Each part names its place in the text, which the window checks.
+    expect(partMessages.map((message) => (message as { part: number }).part)).toEqual([0, 1, 2]);
     // The first part tells the whole length, for the window to make room once.
     expect(partMessages.map((message) => (message as { length?: number }).length)).toEqual([
       JSON.stringify({ memo }).length,

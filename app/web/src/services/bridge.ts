@@ -30,7 +30,7 @@ interface BridgeHandler {
 
 interface PartsHandler {
   postMessage(
-    message: { reply: number; part: number } | { args: number; text: string; length?: number },
+    message: { reply: number; part: number } | { args: number; part: number; text: string; length?: number },
   ): Promise<string | number>;
 }
 
@@ -139,11 +139,12 @@ function* partsOf(pieces: readonly string[]): Generator<string> {
 }
 
 // Sends a call whose arguments' text is too long for one message: the text
-// goes ahead in parts. The first tells the whole length, so that the window
-// makes room once, and is answered with the text's number, which the other
-// parts and then the call name. Messages reach the window in the order they
-// are posted, so the other parts are not each waited for. The call goes once
-// `go` says so; null when it says not.
+// goes ahead in parts, each with its place in the text, which the window
+// checks. The first tells the whole length, so that the window makes room
+// once (or refuses a text past its bound at once), and is answered with the
+// text's number, which the other parts and then the call name. Messages
+// reach the window in the order they are posted, so the other parts are not
+// each waited for. The call goes once `go` says so; null when it says not.
 async function postInParts(
   handler: BridgeHandler,
   cmd: string,
@@ -154,9 +155,9 @@ async function postInParts(
   const parts = partsHandler();
   const cut = partsOf(pieces);
   const first = cut.next().value ?? '';
-  const id = (await parts.postMessage({ args: 0, text: first, length })) as number;
+  const id = (await parts.postMessage({ args: 0, part: 0, text: first, length })) as number;
   const rest = [...cut];
-  await postAhead(rest.length, (part) => parts.postMessage({ args: id, text: rest[part] }));
+  await postAhead(rest.length, (part) => parts.postMessage({ args: id, part: part + 1, text: rest[part] }));
   return (await go) ? handler.postMessage({ cmd, argsParts: id }) : null;
 }
 
