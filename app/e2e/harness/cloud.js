@@ -113,8 +113,9 @@ function defaultRoutes(cloud) {
  * Starts a stand-in cloud service. Returns:
  *   url                     "http://127.0.0.1:<port>"
  *   requests                every request: { method, path, query, headers, text, json, timing }; timing holds
- *                           the performance.now() of its arrival, of its body read whole and of its
- *                           answer handed to the system whole ({ arrived, read, answered })
+ *                           the performance.now() of its arrival, of its body read whole, of its answer
+ *                           begun and of its answer handed to the system whole
+ *                           ({ arrived, read, answering, answered })
  *   state                   { users, tokens, orgs, records, invites, files }: the data behind the default routes
  *   on(method, pattern, handler)
  *                           adds a route that wins over earlier ones; pattern parts ":name" and a final "*"
@@ -157,7 +158,7 @@ export async function startCloud() {
   for (const [method, pattern, handler] of defaultRoutes(cloud).reverse()) cloud.on(method, pattern, handler);
 
   const server = createServer(async (req, res) => {
-    const timing = { arrived: performance.now(), read: null, answered: null };
+    const timing = { arrived: performance.now(), read: null, answering: null, answered: null };
     const url = new URL(req.url, 'http://127.0.0.1');
     const chunks = [];
     for await (const chunk of req) chunks.push(chunk);
@@ -201,6 +202,7 @@ export async function startCloud() {
       payload = JSON.stringify(answer.json);
       headers['Content-Type'] ??= 'application/json';
     }
+    timing.answering = performance.now();
     res.writeHead(answer.status ?? 200, headers);
     res.end(payload, () => (timing.answered = performance.now()));
   });

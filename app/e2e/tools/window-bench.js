@@ -14,7 +14,8 @@
 // push or pull the card stores). Meanwhile a heartbeat every 10 ms in the
 // page gives its longest stall, and every second a click on a section of the
 // sidebar (away from the settings, as a person leaves a long task) is timed
-// until that section's heading is drawn.
+// until that section's heading is drawn; the same sections opened with
+// nothing running tell what a click costs by itself.
 //
 // Beside them the runner's times of the same export and pull (bukira_bench,
 // in process), the transfer alone (as many bytes sent up as the push sends,
@@ -223,6 +224,29 @@ const OPERATION_SCRIPT = `
     }
     return { ms: doneAt - start, longestStallMs: longest, beats, clicks };
   };
+  // The sections opened as during an operation, with nothing else running:
+  // what a click costs the page by itself.
+  window.__benchIdle = async ({ sections, rounds }) => {
+    let last = performance.now();
+    let longest = 0;
+    const beat = setInterval(() => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    }, 10);
+    const clicks = [];
+    try {
+      for (let round = 0; round < rounds; round++) {
+        for (const [label, title] of sections) {
+          await sleep(200);
+          clicks.push(await open(label, title));
+        }
+      }
+    } finally {
+      clearInterval(beat);
+    }
+    return { longestStallMs: longest, clicks };
+  };
   // The transfer alone: the same number of bytes sent up as a push sends
   // them (a Blob made a megabyte at a time), and a pull's reply received
   // as the pull reads it (its bytes decoded as they come).
@@ -321,15 +345,16 @@ async function operation(app, cloud, path, { button, doneKey, sections }) {
     sections,
     clickEveryMs: CLICK_EVERY_MS,
   });
+  // What the stand-in cloud spends on the request between having it whole
+  // and beginning its answer.
   const request = cloud.requests.slice(seen).find((r) => r.path === path);
-  for (let i = 0; i < 100 && request && request.timing.answered === null; i++) await new Promise((r) => setTimeout(r, 50));
-  // What the stand-in cloud spends on the request once it has it whole.
-  return { ...measured, cloudMs: request?.timing.answered != null ? request.timing.answered - request.timing.read : null };
+  return { ...measured, cloudMs: request?.timing.answering != null ? request.timing.answering - request.timing.read : null };
 }
 
 async function measureBuild(build, book, organization, cloud, token, bookEntries, wholeBookUrl, wholeBookBytes) {
   const figures = { export: [], report: [], push: [], pull: [] };
   let transfer = null;
+  let idle = null;
   progress(`${build.name}: export, report and push`);
   const app = await startOn(build.binary, { cloud, prepare: (dirs) => cp(book, dirs.dataHome, { recursive: true }) });
   try {
@@ -349,6 +374,8 @@ async function measureBuild(build, book, organization, cloud, token, bookEntries
       );
     }
     const sections = await signedInOnSettings(app, token);
+    idle = await inPage(app.driver, 'return window.__benchIdle(arguments[0]);', { sections, rounds: 3 });
+    await inPage(app.driver, 'return window.__benchSections(["Pengaturan"]);');
     transfer = await inPage(app.driver, 'return window.__benchTransfer(arguments[0]);', {
       up: `${cloud.url}/bench/sink`,
       down: wholeBookUrl,
@@ -362,6 +389,7 @@ async function measureBuild(build, book, organization, cloud, token, bookEntries
       figures.push.push({
         ...pushed,
         transferMs: transfer.upMs,
+        idle,
         counted: `${cloud.state.records.length - before} records received by the cloud`,
       });
       progress(`  ${operationLine('push', figures.push.slice(-1), null)}`);
@@ -383,6 +411,7 @@ async function measureBuild(build, book, organization, cloud, token, bookEntries
       figures.pull.push({
         ...pulled,
         transferMs: transfer.downMs,
+        idle,
         counted: `${entries} of ${bookEntries} entries in the fresh book`,
         errors: bookEntries - entries,
       });
@@ -423,6 +452,7 @@ function operationLine(label, measured, runnerMs) {
     `${label.padEnd(34)} ${String(Math.round(ms)).padStart(6)} ms (runs: ${runsText}; ${measured[0].counted})`,
     `the page stalled ${Math.round(stall)} ms at worst (heartbeat every 10 ms)`,
     clicks.length ? `a section shown within ${Math.round(Math.max(...clicks))} ms at worst (${clicks.length} opened)` : 'no section opened',
+    `with nothing running ${Math.round(Math.max(...measured[0].idle.clicks))} ms and a stall of ${Math.round(measured[0].idle.longestStallMs)} ms`,
     `transfer ${Math.round(transferMs)} ms (the same bytes alone), the cloud's handling ${Math.round(cloudMs)} ms`,
   ];
   if (runnerMs) {
