@@ -92,9 +92,8 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
       // The log file the book keeps while it is idle after the pull, and the
       // book's own size, pages still in the log included.
       std::error_code ec;
-      // No log file at all (the pull wrote through a rollback journal) is an empty log.
       log_bytes = std::filesystem::file_size(fresh.dir / (std::string(db::kDatabaseFileName) + "-wal"), ec);
-      if (ec) log_bytes = 0;
+      if (ec) throw std::runtime_error("the book has no log file: " + ec.message());
       auto db = fresh.state.db->lock();
       if (!db) throw std::runtime_error(db.error().message);
       auto pages = db->conn().query_int("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");

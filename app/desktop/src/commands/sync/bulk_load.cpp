@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 #include "db/derived_tables.h"
 #include "db/schema.h"
@@ -22,40 +21,23 @@ Result<bool> is_bulk_load(db::Connection& conn, const std::vector<RemoteRecord>&
   return entries * 4 >= stored;
 }
 
-// Sets the book's journal mode; whether it is now in effect. SQLite keeps the
-// mode it had when it cannot change it (another connection holds the book).
-bool set_journal_mode(db::Connection& conn, const std::string& mode) {
-  auto stmt = conn.query("PRAGMA journal_mode=" + mode);
-  if (!stmt) return false;
-  auto row = stmt->step();
-  return row && *row && stmt->text_or_empty(0) == mode;
-}
-
 }  // namespace
 
 Result<BulkLoad> BulkLoad::prepare(db::Connection& conn, const std::vector<RemoteRecord>& records) {
   BUKIRA_TRY_ASSIGN(const bool bulk, is_bulk_load(conn, records));
-  return BulkLoad(conn, bulk, bulk && set_journal_mode(conn, "delete"));
+  return BulkLoad(conn, bulk);
 }
 
 BulkLoad::BulkLoad(BulkLoad&& other) noexcept
     : conn_(other.conn_),
       active_(other.active_),
-      entry_lines_aside_(other.entry_lines_aside_),
-      rollback_journal_(other.rollback_journal_) {
+      entry_lines_aside_(other.entry_lines_aside_) {
   other.active_ = false;
-  other.rollback_journal_ = false;
 }
 
 BulkLoad::~BulkLoad() {
-  // Failing, the book stays with its rollback journal until it is next
-  // opened, which sets the log again; nothing of the pull depends on it.
-  if (rollback_journal_) {
-    (void)conn_->enable_wal();
-  } else if (active_) {
-    // When another process's reader keeps the log, the size limit cuts it back later.
-    (void)conn_->truncate_log();
-  }
+  // When another process's reader keeps the log, the size limit cuts it back later.
+  if (active_) (void)conn_->truncate_log();
 }
 
 Result<void> BulkLoad::begin() {

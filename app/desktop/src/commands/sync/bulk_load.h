@@ -2,10 +2,9 @@
 // A pull large enough to be loaded in bulk: the derived tables' triggers and
 // the journal's read indexes (the index of entries' lines among them) set
 // aside while its records go in, and all of them built once at its end,
-// inside the pull's transaction. The book is written through a rollback
-// journal for it rather than the write-ahead log: a whole book's pages then
-// go into the file once, instead of into the log and again into the file at
-// the checkpoint.
+// inside the pull's transaction. The load writes through the write-ahead log
+// like every other write, so other processes keep reading the book while it
+// runs and the log's files stay where they are.
 
 #include <vector>
 
@@ -20,13 +19,11 @@ class BulkLoad {
   // Before the pull's transaction: whether the records hold so many journal
   // entries, against those already stored, that filling the derived tables
   // and building the indexes once costs less than keeping them row by row.
-  // A bulk load leaves the log for a rollback journal, unless another
-  // connection holds the book open (the load then goes through the log).
   static Result<BulkLoad> prepare(db::Connection& conn, const std::vector<RemoteRecord>& records);
 
-  // The book back in the write-ahead log, the pull's transaction over
-  // (committed or not); after a bulk load that went through the log, the
-  // log is emptied now rather than at the next write.
+  // After the pull's transaction (committed or not): after a bulk load the
+  // log, which then holds most of a book, is copied into the book and cut
+  // back now rather than at the next write.
   ~BulkLoad();
   BulkLoad(BulkLoad&& other) noexcept;
   BulkLoad& operator=(BulkLoad&&) = delete;
@@ -45,13 +42,11 @@ class BulkLoad {
   Result<void> finish();
 
  private:
-  BulkLoad(db::Connection& conn, bool active, bool journal)
-      : conn_(&conn), active_(active), entry_lines_aside_(false), rollback_journal_(journal) {}
+  BulkLoad(db::Connection& conn, bool active) : conn_(&conn), active_(active), entry_lines_aside_(false) {}
 
   db::Connection* conn_;
   bool active_;
   bool entry_lines_aside_;
-  bool rollback_journal_;
 };
 
 }  // namespace bukira::commands

@@ -1,6 +1,9 @@
 #include "commands/sync/sync.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -1275,10 +1278,21 @@ TEST(ApplyRemoteChanges, ABulkLoadRewritesAndRemovesEntriesWhole) {
   EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1199);
 }
 
-// A bulk load writes the book through a rollback journal, or through the
-// log when another connection holds the book open; either way the book ends
-// whole, in the log's mode, with no journal left beside it.
-TEST(ApplyRemoteChanges, ABulkLoadLeavesTheBookInTheLogWhateverElseHoldsItOpen) {
+// Whether the file opened as `fd` is still the one named `path`: neither
+// deleted nor replaced by another of the same name.
+bool still_the_file(int fd, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(fd, &opened) == 0 && opened.st_nlink > 0 && stat(path.c_str(), &named) == 0 &&
+         named.st_ino == opened.st_ino;
+}
+
+// A bulk load writes through the log like every other write, whether or not
+// another connection holds the book open: the book never leaves the log's
+// mode, so its log and shared-memory files stay the files they were (a
+// change of journal mode deletes them and makes them again), and the book
+// ends whole.
+TEST(ApplyRemoteChanges, ABulkLoadWritesThroughTheLogAndKeepsItsFiles) {
   for (const bool held_open : {false, true}) {
     SCOPED_TRACE(held_open ? "another connection holds the book open" : "the book to itself");
     Ledger l;
@@ -1287,6 +1301,12 @@ TEST(ApplyRemoteChanges, ABulkLoadLeavesTheBookInTheLogWhateverElseHoldsItOpen) 
       other.emplace(TestApp::ExistingFolder{l.app.dir()});
       EXPECT_GT(other->count("SELECT COUNT(*) FROM accounts"), 0);
     }
+    std::vector<std::pair<std::string, int>> companions;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::string path = l.app.db_file().string() + suffix;
+      companions.emplace_back(path, ::open(path.c_str(), O_RDONLY));
+      ASSERT_GE(companions.back().second, 0) << path;
+    }
     Json records = Json::array();
     for (int i = 1; i <= 1200; ++i) {
       const std::string id = "pulled-" + std::to_string(i);
@@ -1294,6 +1314,10 @@ TEST(ApplyRemoteChanges, ABulkLoadLeavesTheBookInTheLogWhateverElseHoldsItOpen) 
           record("journal_entry", id, "create", pulled_entry(l, id, i, "2025-03-01", "1-1000", "4-1000", i)));
     }
     EXPECT_EQ(apply(l, records, l.org)["applied"], 1200);
+    for (const auto& [path, fd] : companions) {
+      EXPECT_TRUE(still_the_file(fd, path)) << path;
+      ::close(fd);
+    }
     EXPECT_EQ(l.app.texts("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     EXPECT_FALSE(std::filesystem::exists(l.app.db_file().string() + "-journal"));
     EXPECT_EQ(l.app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
@@ -1301,7 +1325,7 @@ TEST(ApplyRemoteChanges, ABulkLoadLeavesTheBookInTheLogWhateverElseHoldsItOpen) 
     if (other) {
       EXPECT_EQ(other->count("SELECT COUNT(*) FROM journal_entries"), 1200);
     }
-    // The next save goes through the log again.
+    // The next save goes through the log.
     l.create("Kertas", 10);
     EXPECT_GT(std::filesystem::file_size(l.app.db_file().string() + "-wal"), 0u);
   }
