@@ -16,14 +16,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 // The failure of result code `code` (primary or extended) with the engine's
-// `message`. A full disk and a book that cannot be written are mended outside
-// the application, which the engine's English does not say: the user reads
-// the system's own sentence, and the log keeps the engine's.
+// `message`. A full disk, a book that cannot be written and a book another
+// process holds are mended outside the application, which the engine's
+// English does not say: the user reads the system's own sentence, and the
+// log keeps the engine's.
 Error engine_error(int code, std::string message) {
   const char* own = nullptr;
   switch (code & 0xff) {
     case SQLITE_FULL: own = kStorageFull; break;
     case SQLITE_READONLY: own = kBookReadOnly; break;
+    case SQLITE_BUSY: own = kBookBusy; break;
     default: return Error{std::move(message)};
   }
   log::info("project_kestro_lib::db", message + " (code " + std::to_string(code) + ")");

@@ -1,8 +1,8 @@
 #pragma once
 // A small RAII layer over the SQLite C API. No sqlite3 type leaves this header's
 // implementation: connections and statements are owned handles, failures come
-// back as Result with the engine's own message, except the two the user must
-// mend outside the application (below).
+// back as Result with the engine's own message, except the three the user
+// must mend outside the application (below).
 
 #include <cstdint>
 #include <filesystem>
@@ -20,13 +20,17 @@ struct sqlite3_stmt;
 
 namespace bukira::db {
 
-// The texts of a failure for want of room on the disk (SQLITE_FULL) and of a
-// book that cannot be written (SQLITE_READONLY), with their extended codes,
-// instead of the engine's message, which goes to the log.
+// The texts of a failure for want of room on the disk (SQLITE_FULL), of a
+// book that cannot be written (SQLITE_READONLY) and of a book another
+// process holds past the busy timeout (SQLITE_BUSY: its write, or its
+// opening, which writes too), with their extended codes, instead of the
+// engine's message, which goes to the log.
 inline constexpr const char* kStorageFull =
     "Penyimpanan penuh, perubahan tidak dapat disimpan. Kosongkan ruang disk lalu coba lagi.";
 inline constexpr const char* kBookReadOnly =
     "File buku hanya dapat dibaca, perubahan tidak dapat disimpan. Periksa izin tulis folder data Bukira.";
+inline constexpr const char* kBookBusy =
+    "Buku sedang dipakai oleh program lain, misalnya Bukira yang terbuka dua kali. Tutup program itu lalu coba lagi.";
 
 // Marks a NULL parameter.
 struct Null {};

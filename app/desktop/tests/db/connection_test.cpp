@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,7 +184,7 @@ void fill_the_disk(Connection& conn) {
   ASSERT_TRUE(conn.execute_batch("PRAGMA max_page_count = " + std::to_string(pages)));
 }
 
-TEST(EngineFailures, AFullDiskAndAReadOnlyBookReadTheSystemsOwnSentence) {
+TEST(EngineFailures, AFullDiskAReadOnlyBookAndABookHeldElsewhereReadTheSystemsOwnSentence) {
   const auto dir = testing::make_temp_dir();
   const auto file = dir / "buku.db";
   {
@@ -211,6 +212,14 @@ TEST(EngineFailures, AFullDiskAndAReadOnlyBookReadTheSystemsOwnSentence) {
   };
   auto query_only = [](Connection& conn) { ASSERT_TRUE(conn.execute_batch("PRAGMA query_only = ON")); };
   auto nothing = [](Connection&) {};
+  // Another connection, as another process would, holds the write lock past
+  // a busy timeout made short for the test.
+  std::optional<Connection> other_writer;
+  auto held_by_another = [&](Connection& conn) {
+    ASSERT_TRUE(conn.execute_batch("PRAGMA busy_timeout = 50"));
+    other_writer = Connection::open(file).value();
+    ASSERT_TRUE(other_writer->execute_batch("BEGIN IMMEDIATE"));
+  };
   const std::string read_only = "file:" + file.string() + "?mode=ro";
   const std::vector<Case> cases = {
       {"a full disk, a statement", file.string(), fill_the_disk, insert, kStorageFull,
@@ -224,6 +233,10 @@ TEST(EngineFailures, AFullDiskAndAReadOnlyBookReadTheSystemsOwnSentence) {
        "attempt to write a readonly database (code 8)"},
       {"a book opened read-only, a transaction", read_only, nothing, in_transaction, kBookReadOnly,
        "attempt to write a readonly database (code 8)"},
+      {"a book another process writes, a statement", file.string(), held_by_another, insert, kBookBusy,
+       "database is locked (code 5)"},
+      {"a book another process writes, a transaction", file.string(), held_by_another, in_transaction, kBookBusy,
+       "database is locked (code 5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,6 +250,7 @@ TEST(EngineFailures, AFullDiskAndAReadOnlyBookReadTheSystemsOwnSentence) {
     EXPECT_EQ(log.lines, std::vector<std::string>{c.logged});
     EXPECT_FALSE(conn->in_transaction());
     EXPECT_EQ(conn->query_int("SELECT COUNT(*) FROM t").value(), 1) << "nothing was written";
+    other_writer.reset();
   }
   // Every other failure keeps the engine's message, and logs nothing.
   CapturedLog log;
@@ -249,18 +263,26 @@ TEST(EngineFailures, AFullDiskAndAReadOnlyBookReadTheSystemsOwnSentence) {
   std::filesystem::remove_all(dir);
 }
 
-// Whatever command meets the full disk or the read-only book answers the
-// sentence and leaves the book as it was.
+// Whatever command meets the full disk, the read-only book or a book another
+// process writes answers the sentence and leaves the book as it was.
 TEST(EngineFailures, ACommandAnswersTheSentenceAndChangesNothing) {
   struct Case {
     const char* what;
     std::function<void(Connection&)> condition;
     const char* text;
   };
+  std::optional<Connection> other_writer;
   const std::vector<Case> cases = {
       {"a full disk", fill_the_disk, kStorageFull},
       {"a read-only book", [](Connection& conn) { ASSERT_TRUE(conn.execute_batch("PRAGMA query_only = ON")); },
        kBookReadOnly},
+      {"a book another process writes",
+       [&](Connection& conn) {
+         ASSERT_TRUE(conn.execute_batch("PRAGMA busy_timeout = 50"));
+         other_writer = Connection::open(conn.file()).value();
+         ASSERT_TRUE(other_writer->execute_batch("BEGIN IMMEDIATE"));
+       },
+       kBookBusy},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,6 +307,7 @@ TEST(EngineFailures, ACommandAnswersTheSentenceAndChangesNothing) {
     ASSERT_FALSE(refused.ok);
     EXPECT_EQ(refused.text, c.text);
     EXPECT_EQ(app.fingerprint(), before);
+    other_writer.reset();
   }
 }
 

@@ -67,6 +67,19 @@ TEST(InitDatabase, ExistingFolderAndFileAreNoErrorAndDataStays) {
             1);
 }
 
+// A book another process is writing keeps this one from opening it for the
+// busy timeout (5 s), then the opening fails in the system's words.
+TEST(InitDatabase, ABookAnotherProcessWritesFailsToOpenInTheSystemsWords) {
+  Folder folder;
+  ASSERT_TRUE(init_database(folder.dir));
+  auto other = Connection::open(folder.dir / kDatabaseFileName);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->execute_batch("BEGIN IMMEDIATE"));
+  auto state = init_database(folder.dir);
+  ASSERT_FALSE(state);
+  EXPECT_EQ(state.error().message, kBookBusy);
+}
+
 TEST(InitDatabase, FailuresReturnTheUnderlyingTextAndChangeNothing) {
   struct Case {
     const char* name;
