@@ -1,13 +1,15 @@
 // The JSON argument reader and every command's argument decoding, through
-// the command table itself, over arbitrary argument texts. A text is read or
-// refused; what is read nests no deeper than the limit and writes back to a
-// text that reads the same, and the same when its largest array is read in
-// runs. A text refused whole is refused when read in runs too. Each command reads the arguments or refuses them
-// with its argument error text or a text's length; arguments it read, written
-// back, read again to the same values.
+// the command table itself, over arbitrary argument texts. The reader reads
+// a text exactly when the library's own reading does, to the same value,
+// unless it nests deeper than the limit, which it refuses as too deep (and
+// only then); what it reads writes back to a text that reads the same. Each
+// command reads the arguments or refuses them with its argument error text
+// or a text's length; arguments it read, written back, read again to the
+// same values.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,37 +31,65 @@ int depth_of(const Json& value) {
   return deepest + 1;
 }
 
+// The deepest level of arrays and objects the library's own reading of the
+// text reaches before it ends or refuses the text.
+int deepest_level_read(std::string_view text) {
+  int deepest = 0;
+  try {
+    (void)Json::parse(text, [&deepest](int depth, Json::parse_event_t event, Json&) {
+      if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+        deepest = std::max(deepest, depth + 1);
+      return true;
+    });
+  } catch (const Json::exception&) {
+  }
+  return deepest;
+}
+
+// The text read with the depth limit `limit`, checked against the library's
+// own reading; nullopt when it is refused.
+std::optional<Json> read_as_promised(std::string_view text, int limit) {
+  std::optional<Json> read;
+  bool too_deep = false;
+  try {
+    read = parse_json(text, limit);
+  } catch (const bukira::command::JsonTooDeep&) {
+    too_deep = true;
+  } catch (const Json::exception&) {
+    // Not JSON, or a number beyond a double ("1e400").
+  }
+  std::optional<Json> plain;
+  try {
+    plain = Json::parse(text);
+  } catch (const Json::exception&) {
+  }
+  if (too_deep) {
+    if (deepest_level_read(text) <= limit) __builtin_trap();
+    return std::nullopt;
+  }
+  if (!read) {
+    if (plain) __builtin_trap();
+    return std::nullopt;
+  }
+  if (depth_of(*read) > limit || !plain || *plain != *read || to_json_text(*plain) != to_json_text(*read))
+    __builtin_trap();
+  return read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Json args;
-  try {
-    args = parse_json(text);
-  } catch (const bukira::command::JsonTooDeep&) {
-    return 0;
-  } catch (const Json::exception&) {
-    // Not JSON, or a number beyond a double ("1e400"): refused, as the bridge refuses it.
-    try {
-      parse_json(text, kMaxArgumentDepth, 1);
-    } catch (const Json::exception&) {
-      return 0;
-    }
-    __builtin_trap();
-  }
-  if (depth_of(args) > kMaxArgumentDepth) __builtin_trap();
-  // Read with its largest array cut into the smallest runs, the text gives the same value.
-  try {
-    if (parse_json(text, kMaxArgumentDepth, 1) != args) __builtin_trap();
-  } catch (const Json::exception&) {
-    __builtin_trap();
-  }
-  const std::string written = to_json_text(args);
+  // A small limit too, which short texts reach, for the limit's edge.
+  (void)read_as_promised(text, 3);
+  const auto args = read_as_promised(text, kMaxArgumentDepth);
+  if (!args) return 0;
+  const std::string written = to_json_text(*args);
   if (to_json_text(parse_json(written)) != written) __builtin_trap();
 
   for (const auto& row : bukira::command::command_table()) {
     const std::string name(row.name);
-    const auto read = row.read_arguments(CommandCall{name, args});
+    const auto read = row.read_arguments(CommandCall{name, *args});
     if (!read) {
       const std::string& message = read.error().message;
       const bool argument_error =

@@ -1,10 +1,12 @@
 #pragma once
 // One command call as the bridge delivers it, and its reply channel.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "reply/json.h"
 
@@ -20,15 +22,24 @@ struct CommandCall {
 class Reply {
  public:
   using Resolve = std::function<void(std::string json_text)>;
+  // An answer with, for an array written item by item, where each item ends
+  // (JsonText::item_ends); empty for any other answer.
+  using ResolveItems = std::function<void(std::string json_text, std::vector<std::size_t> item_ends)>;
   using Reject = std::function<void(std::string error_text)>;
 
-  Reply(Resolve resolve, Reject reject) : state_(std::make_shared<State>()) {
+  // For a channel that takes every answer as one text.
+  Reply(Resolve resolve, Reject reject)
+      : Reply(ResolveItems([resolve = std::move(resolve)](std::string json_text, std::vector<std::size_t>) {
+                if (resolve) resolve(std::move(json_text));
+              }),
+              std::move(reject)) {}
+  Reply(ResolveItems resolve, Reject reject) : state_(std::make_shared<State>()) {
     state_->resolve = std::move(resolve);
     state_->reject = std::move(reject);
   }
 
-  void resolve(std::string json_text) const {
-    if (auto f = take(); f.first) f.first(std::move(json_text));
+  void resolve(std::string json_text, std::vector<std::size_t> item_ends = {}) const {
+    if (auto f = take(); f.first) f.first(std::move(json_text), std::move(item_ends));
   }
   void reject(std::string error_text) const {
     if (auto f = take(); f.second) f.second(std::move(error_text));
@@ -40,12 +51,12 @@ class Reply {
 
  private:
   struct State {
-    Resolve resolve;
+    ResolveItems resolve;
     Reject reject;
     std::mutex mutex;
     bool answered = false;
   };
-  std::pair<Resolve, Reject> take() const {
+  std::pair<ResolveItems, Reject> take() const {
     std::lock_guard<std::mutex> guard(state_->mutex);
     if (state_->answered) return {};
     state_->answered = true;

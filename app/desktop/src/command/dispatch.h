@@ -19,6 +19,7 @@
 #include "command/text_limits.h"
 #include "core/result.h"
 #include "reply/encode.h"
+#include "reply/list_reply.h"
 
 namespace bukira::command {
 
@@ -118,7 +119,13 @@ void encode_reply(Result<T> outcome, const Reply& reply) {
     if constexpr (std::is_same_v<T, Json>) {
       reply.resolve(to_json_text(outcome.value()));
     } else if constexpr (std::is_same_v<T, JsonText>) {
-      reply.resolve(std::move(outcome).value().text);
+      JsonText written = std::move(outcome).value();
+      reply.resolve(std::move(written.text), std::move(written.item_ends));
+    } else if constexpr (detail::is_vector_v<T>) {
+      RecordsText items(0);
+      for (const auto& item : outcome.value()) items.add(item);
+      JsonText written = std::move(items).finish();
+      reply.resolve(std::move(written.text), std::move(written.item_ends));
     } else {
       reply.resolve(to_reply_text(outcome.value()));
     }

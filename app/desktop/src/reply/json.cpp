@@ -1,13 +1,10 @@
 #include "reply/json.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace bukira::command {
@@ -135,208 +132,97 @@ std::string to_json_text(const Json& value) {
 JsonTooDeep::JsonTooDeep(int limit)
     : std::runtime_error("Argumen bersarang terlalu dalam: lebih dari " + std::to_string(limit) + " tingkat.") {}
 
-std::size_t json_string_end(std::string_view text, std::size_t open) {
-  std::size_t close = open;
-  std::size_t backslashes = 0;
-  do {
-    close = text.find('"', close + 1);
-    if (close == std::string_view::npos) return close;
-    backslashes = 0;
-    while (text[close - 1 - backslashes] == '\\') ++backslashes;
-  } while (backslashes % 2 == 1);
-  return close;
-}
-
-std::optional<std::vector<std::string_view>> json_item_runs(std::string_view items, std::size_t run_bytes) {
-  std::vector<std::string_view> runs;
-  std::size_t begin = 0;
-  int depth = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    switch (items[i]) {
-      case '"':
-        i = json_string_end(items, i);
-        if (i == std::string_view::npos) return std::nullopt;
-        break;
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ']':
-      case '}':
-        if (--depth < 0) return std::nullopt;
-        break;
-      case ',':
-        if (depth == 0 && i - begin >= run_bytes) {
-          runs.push_back(items.substr(begin, i - begin));
-          begin = i + 1;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  if (depth != 0) return std::nullopt;
-  runs.push_back(items.substr(begin));
-  return runs;
-}
-
-bool is_json_space(std::string_view text) { return text.find_first_not_of(" \n\r\t") == std::string_view::npos; }
-
 namespace {
 
-// What one pass over a text finds out before anything is built: whether it
-// nests too deeply, and its largest array, if its brackets pair up. Brackets
-// inside strings do not count.
-struct Shape {
-  bool too_deep = false;
-  bool paired = true;
-  std::size_t begin = 0;  // the largest array's '[' ...
-  std::size_t end = 0;    // ... and its ']'; equal when there is none
-  std::size_t ordinal = 0;  // how many arrays open before it
-};
+// Builds the value of a text from the library's events as its own reading
+// does (a later member of an object's name takes the earlier one's place),
+// and stops the reading at the first array or object deeper than its limit:
+// the only reason it stops one. Only the innermost open array or object
+// grows, so the places of those around it stay put.
+class ValueBuilder {
+ public:
+  ValueBuilder(Json& root, int max_depth) : root_(root), max_depth_(max_depth) {}
 
-Shape shape_of(std::string_view text, int limit) {
-  struct Open {
-    std::size_t at;
-    std::size_t ordinal;  // npos for an object
-  };
-  Shape shape;
-  std::vector<Open> open;
-  std::size_t arrays = 0;
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    switch (text[i]) {
-      case '"':
-        i = json_string_end(text, i);
-        if (i == std::string_view::npos) return shape;  // the parser refuses it
-        break;
-      case '[':
-      case '{':
-        if (++depth > limit) {
-          shape.too_deep = true;
-          return shape;
-        }
-        open.push_back({i, text[i] == '[' ? arrays++ : std::string_view::npos});
-        break;
-      case ']':
-      case '}':
-        --depth;
-        if (open.empty()) {
-          shape.paired = false;
-          break;
-        }
-        if (open.back().ordinal != std::string_view::npos && i - open.back().at > shape.end - shape.begin) {
-          shape.begin = open.back().at;
-          shape.end = i;
-          shape.ordinal = open.back().ordinal;
-        }
-        open.pop_back();
-        break;
-      default:
-        break;
-    }
-  }
-  shape.paired = shape.paired && open.empty();
-  return shape;
-}
-
-// The array's items read run by run, each run on a thread of its own (here,
-// when the system gives no more threads); nullopt when a run is not JSON, for
-// the parser to refuse the whole text.
-std::optional<Json> read_runs(const std::vector<std::string_view>& runs) {
-  std::vector<std::optional<Json>> values(runs.size());
-  const auto read = [&values, &runs](std::size_t r) {
-    std::string run;
-    run.reserve(runs[r].size() + 2);
-    run += '[';
-    run += runs[r];
-    run += ']';
-    try {
-      values[r] = Json::parse(run);
-    } catch (const std::exception&) {
-    }
-  };
-  {
-    std::vector<std::jthread> readers;
-    readers.reserve(runs.size());
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      try {
-        readers.emplace_back(read, r);
-      } catch (const std::system_error&) {
-        read(r);
-      }
-    }
-  }
-  std::size_t count = 0;
-  for (const auto& value : values) {
-    if (!value) return std::nullopt;
-    count += value->size();
-  }
-  Json items = Json::array();
-  auto& all = items.get_ref<Json::array_t&>();
-  all.reserve(count);
-  for (auto& value : values) {
-    for (auto& item : value->get_ref<Json::array_t&>()) all.push_back(std::move(item));
-  }
-  return items;
-}
-
-// The value `where` holds, or a value inside it, that is binary: a reading of
-// JSON text makes none, so it marks a place.
-Json* find_binary(Json& where) {
-  if (where.is_binary()) return &where;
-  if (!where.is_structured()) return nullptr;
-  for (auto& inner : where) {
-    if (Json* found = find_binary(inner)) return found;
-  }
-  return nullptr;
-}
-
-// The text read with its largest array's items read apart: the text around
-// the array, with the array left empty, is read with a mark in the array's
-// place (it is the `ordinal`th to open, there as in the whole text), and the
-// items are put where the mark is once all is read. Putting them in as the
-// array closes would let them be copied whole when the object holding them
-// grows by a member after it.
-std::optional<Json> read_in_runs(std::string_view text, const Shape& shape, std::size_t run_bytes) {
-  const std::string_view inside = text.substr(shape.begin + 1, shape.end - shape.begin - 1);
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  const auto runs = json_item_runs(inside, std::max(run_bytes, inside.size() / processors + 1));
-  // A run of nothing (an item missing, as a trailing comma leaves one) is
-  // left for the parser to refuse with the whole text.
-  if (!runs || runs->size() < 2 || std::any_of(runs->begin(), runs->end(), is_json_space)) return std::nullopt;
-  auto items = read_runs(*runs);
-  if (!items) return std::nullopt;
-  std::string around;
-  around.reserve(text.size() - (shape.end - shape.begin) + 1);
-  around.append(text.substr(0, shape.begin + 1));
-  around.append(text.substr(shape.end));
-  std::size_t arrays = 0;
-  std::vector<bool> is_it;
-  Json value = Json::parse(around, [&](int, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::array_start) {
-      is_it.push_back(arrays++ == shape.ordinal);
-    } else if (event == Json::parse_event_t::array_end) {
-      if (is_it.back()) parsed = Json::binary({});
-      is_it.pop_back();
-    }
+  bool null() { return add(nullptr); }
+  bool boolean(bool value) { return add(value); }
+  bool number_integer(Json::number_integer_t value) { return add(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+  bool number_float(Json::number_float_t value, const std::string&) { return add(value); }
+  bool string(std::string& value) { return add(std::move(value)); }
+  bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool key(std::string& name) {
+    key_ = std::move(name);
     return true;
-  });
-  // A later member of the same name may have taken the array's place, as it
-  // would in the whole text's reading; then the items are not in the value.
-  if (Json* place = find_binary(value)) *place = std::move(*items);
-  return value;
-}
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  // An object's members go in once it closes, into room made for all of
+  // them: the library's object, growing member by member, would copy the
+  // members it holds, whole, each time it makes room (a record's data, a
+  // whole book's records).
+  bool end_object() {
+    Open& closed = open_.back();
+    closed.value->get_ref<Json::object_t&>().reserve(closed.members.size());
+    for (auto& [name, member] : closed.members) (*closed.value)[std::move(name)] = std::move(member);
+    open_.pop_back();
+    return true;
+  }
+  // The library's own refusal (a parse_error, or out_of_range for a number
+  // beyond a double), thrown as its plain reading throws it.
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& refusal) {
+    throw refusal;
+  }
+
+ private:
+  struct Open {
+    Json* value;                                        // the array or object
+    std::vector<std::pair<std::string, Json>> members;  // an object's, read so far
+  };
+
+  // Puts `value` where the reading stands; where it now lies.
+  Json* place(Json&& value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Open& into = open_.back();
+    if (into.value->is_array()) {
+      auto& items = into.value->get_ref<Json::array_t&>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    into.members.emplace_back(std::move(key_), std::move(value));
+    return &into.members.back().second;
+  }
+  bool add(Json&& value) {
+    place(std::move(value));
+    return true;
+  }
+  bool open(Json&& empty) {
+    if (static_cast<int>(open_.size()) >= max_depth_) return false;
+    Json* value = place(std::move(empty));
+    open_.push_back({value, {}});
+    return true;
+  }
+
+  Json& root_;
+  const int max_depth_;
+  std::vector<Open> open_;  // the arrays and objects being read, outermost first
+  std::string key_;
+};
 
 }  // namespace
 
-Json parse_json(std::string_view text, int max_depth, std::size_t run_bytes) {
-  const Shape shape = shape_of(text, max_depth);
-  if (shape.too_deep) throw JsonTooDeep(max_depth);
-  if (shape.paired && shape.end - shape.begin >= run_bytes) {
-    if (auto value = read_in_runs(text, shape, run_bytes)) return std::move(*value);
-  }
-  return Json::parse(text.begin(), text.end());
+Json parse_json(std::string_view text, int max_depth) {
+  Json value;
+  ValueBuilder builder(value, max_depth);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) throw JsonTooDeep(max_depth);
+  return value;
 }
 
 }  // namespace bukira::command

@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "reply/record.h"
 
@@ -42,40 +40,23 @@ struct JsonRef {
   const Json& operator*() const { return *value; }
 };
 
-// How deeply a call's arguments may nest arrays and objects. Building and
-// copying a value recurses once per level, so a deeper document (a page can
+// How deeply a call's arguments may nest arrays and objects. Copying and
+// comparing a value recurse once per level, so a deeper document (a page can
 // send one 55,000 levels deep) would overflow the stack.
 inline constexpr int kMaxArgumentDepth = 256;
 
-// Thrown by parse_json for text nested deeper than its limit, before any value
-// is built; what() is the message the caller reads.
+// Thrown by parse_json for text nested deeper than its limit, before anything
+// deeper is built; what() is the message the caller reads.
 class JsonTooDeep : public std::runtime_error {
  public:
   explicit JsonTooDeep(int limit);
 };
 
-// A text whose largest array spans at least this many bytes (a whole book's
-// records) has that array's items read on several threads at once, in runs
-// of about this many bytes, at most one run per processor.
-inline constexpr std::size_t kJsonRunBytes = std::size_t{4} << 20;
-
-// Parses the JSON text of a call's arguments; throws JsonTooDeep when arrays
-// and objects nest deeper than `max_depth`, else nlohmann's parse_error. The
-// value is the same however the text was read; `run_bytes` is the size above.
-Json parse_json(std::string_view text, int max_depth = kMaxArgumentDepth, std::size_t run_bytes = kJsonRunBytes);
-
-// The index of the quote closing the JSON string whose opening quote is at
-// `open` (the next quote not escaped by an odd run of backslashes before
-// it); npos when the string is not closed.
-std::size_t json_string_end(std::string_view text, std::size_t open);
-
-// The text between a JSON array's brackets, `items`, in runs of whole items
-// with the commas between them: a run closes at the first comma between
-// items once it is `run_bytes` long or more. nullopt when its brackets and
-// braces do not pair up or a string is left open; nothing else is checked.
-std::optional<std::vector<std::string_view>> json_item_runs(std::string_view items, std::size_t run_bytes);
-
-// Whether the text is only JSON's white space (or empty).
-bool is_json_space(std::string_view text);
+// Reads the JSON text of a call's arguments on the calling thread, through
+// the library's event interface: the value is the library's own reading of
+// the text. Throws JsonTooDeep when arrays and objects nest deeper than
+// `max_depth` (nothing deeper is built), else what the library's own reading
+// throws (a parse_error, or out_of_range for a number beyond a double).
+Json parse_json(std::string_view text, int max_depth = kMaxArgumentDepth);
 
 }  // namespace bukira::command

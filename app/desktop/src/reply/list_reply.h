@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "reply/encode.h"
 #include "reply/json.h"
 
 namespace bukira::command {
 
-// An array of records, of one kind or of several, as JSON text.
+// An array of records, of one kind or of several, as JSON text, with where
+// each item ends (JsonText::item_ends): a large one crosses the bridge in
+// parts cut between its items.
 class RecordsText {
  public:
   // Room for about `bytes` of text, so that it is not copied again and again
@@ -24,19 +27,19 @@ class RecordsText {
 
   template <class R>
   void add(const R& record) {
-    if (!empty_) text_ += ',';
-    empty_ = false;
+    if (!item_ends_.empty()) text_ += ',';
     write_json(text_, record);
+    item_ends_.push_back(text_.size());
   }
 
   JsonText finish() && {
     text_ += ']';
-    return JsonText{std::move(text_)};
+    return JsonText{std::move(text_), std::move(item_ends_)};
   }
 
  private:
   std::string text_;
-  bool empty_ = true;
+  std::vector<size_t> item_ends_;
 };
 
 // A list of records of one kind.

@@ -154,6 +154,10 @@ struct Bytes {
 // its rows this way instead of being built as records first.
 struct JsonText {
   std::string text;
+  // For an array written item by item (RecordsText, reply/list_reply.h),
+  // where each item ends: the index just past its last byte, in order. An
+  // item begins just past the '[' or the ',' before it. Empty otherwise.
+  std::vector<std::size_t> item_ends;
 };
 
 }  // namespace bukira::command

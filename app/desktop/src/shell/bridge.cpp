@@ -153,7 +153,7 @@ std::string to_json_text(JSCValue* value) {
 command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<HeldReplies> held) {
   auto pending = std::make_shared<PendingReply>(reply, context);
   return command::Reply(
-      [pending, held](std::string json_text) {
+      command::Reply::ResolveItems([pending, held](std::string json_text, std::vector<std::size_t> item_ends) {
         // Checked on the answering thread, off the window's for a book's call:
         // the page would read text that is not UTF-8 as no text at all.
         if (!is_valid_utf8(json_text)) {
@@ -161,16 +161,15 @@ command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* contex
           return;
         }
         if (held && json_text.size() > kPartBytes) {
-          auto items = item_parts(json_text);
-          const bool as_items = items.has_value();
-          auto parts = as_items ? std::move(*items) : character_parts(json_text);
+          const bool as_items = !item_ends.empty();
+          auto parts = as_items ? item_parts(item_ends) : character_parts(json_text);
           run_on_main_thread([pending, held, text = std::move(json_text), parts = std::move(parts), as_items]() mutable {
             pending->resolve_in_parts(*held, std::move(text), std::move(parts), as_items);
           });
           return;
         }
         run_on_main_thread([pending, text = std::move(json_text)] { pending->resolve(text); });
-      },
+      }),
       [pending](std::string error_text) {
         run_on_main_thread([pending, text = std::move(error_text)] { pending->reject(text); });
       });

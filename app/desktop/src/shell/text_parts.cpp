@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "reply/json.h"
-
 namespace bukira::shell {
 
 namespace {
@@ -40,18 +38,16 @@ std::vector<TextPart> character_parts(std::string_view text, std::size_t part_by
   return parts;
 }
 
-std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size_t part_bytes) {
-  const std::size_t open = json.find_first_not_of(" \n\r\t");
-  const std::size_t close = json.find_last_not_of(" \n\r\t");
-  if (open == std::string_view::npos || json[open] != '[' || close == open || json[close] != ']') return std::nullopt;
-  auto runs = command::json_item_runs(json.substr(open + 1, close - open - 1), part_bytes);
-  if (!runs) return std::nullopt;
-  // An empty array has no part.
+std::vector<TextPart> item_parts(std::span<const std::size_t> item_ends, std::size_t part_bytes) {
   std::vector<TextPart> parts;
-  for (std::string_view run : *runs) {
-    const auto begin = static_cast<std::size_t>(run.data() - json.data());
-    if (!command::is_json_space(run)) parts.push_back({begin, begin + run.size()});
+  std::size_t begin = 1;  // past the '['
+  for (std::size_t end : item_ends) {
+    if (end - begin >= part_bytes) {
+      parts.push_back({begin, end});
+      begin = end + 1;  // past the ','
+    }
   }
+  if (!item_ends.empty() && begin < item_ends.back()) parts.push_back({begin, item_ends.back()});
   return parts;
 }
 

@@ -6,7 +6,8 @@
 // ahead of their call, each naming its place, and are joined here, in their
 // places and within a bound, whatever the page sends.
 //
-// A reply that is a JSON array (a whole book's records) is cut between its
+// A reply that is a JSON array written item by item (a whole book's records,
+// a long list), whose writer told where each item ends, is cut between its
 // items, so that the page reads each part as it comes: it never builds the
 // whole text, which for a hundred megabytes stops the page for longer than a
 // part takes. Any other reply is cut between characters and the page joins
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,12 +56,13 @@ struct TextPart {
 // cutting a character in two; joined they give the text.
 std::vector<TextPart> character_parts(std::string_view text, std::size_t part_bytes = kPartBytes);
 
-// The items of the JSON array `json` in parts: each part the text of whole
-// items with the commas between them, without the array's brackets, closed at
-// the first item that brings it to `part_bytes` or more (an item longer than
-// that is a part of its own). nullopt when `json` is not an array. The text
-// is the engine's own JSON: only its strings, brackets and braces are read.
-std::optional<std::vector<TextPart>> item_parts(std::string_view json, std::size_t part_bytes = kPartBytes);
+// The items of a JSON array in parts, from where its writer said each item
+// ends (`item_ends`, as command::JsonText gives them: each item begins just
+// past the '[' or the ',' before it): each part the text of whole items with
+// the commas between them, without the array's brackets, closed at the first
+// item that brings it to `part_bytes` or more (an item longer than that is a
+// part of its own). An empty array has no part.
+std::vector<TextPart> item_parts(std::span<const std::size_t> item_ends, std::size_t part_bytes = kPartBytes);
 
 // Replies held for the page to fetch.
 class HeldReplies {

@@ -525,6 +525,48 @@ TEST(EncodeReply, ResolvesValueOrRejectsWithTheTextUnchanged) {
   EXPECT_EQ(answers, 2);
 }
 
+// A reply that is a list, written from its records or from its rows, comes
+// with where each item ends, for the bridge to cut it between its items;
+// any other reply comes without.
+TEST(EncodeReply, AListTellsWhereEachOfItsItemsEnds) {
+  TestApp app;
+  const std::string org = app.create_org();
+  struct Case {
+    const char* command;
+    Json args;
+    bool list;
+  };
+  const std::vector<Case> cases = {
+      {"list_accounts", {{"organizationId", org}}, true},        // a list of records
+      {"export_all_for_sync", {{"organizationId", org}}, true},  // written from its rows
+      {"get_organization", Json::object(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string text;
+    std::vector<std::size_t> ends;
+    Reply reply(Reply::ResolveItems([&](std::string json, std::vector<std::size_t> item_ends) {
+                  text = std::move(json);
+                  ends = std::move(item_ends);
+                }),
+                [](std::string error) { ADD_FAILURE() << error; });
+    ASSERT_TRUE(dispatch_command(app.state(), CommandCall{c.command, c.args, false}, reply));
+    const Json value = parse_json(text);
+    if (!c.list) {
+      EXPECT_TRUE(ends.empty());
+      continue;
+    }
+    ASSERT_GT(value.size(), 1u);
+    ASSERT_EQ(ends.size(), value.size());
+    std::size_t begin = 1;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      EXPECT_EQ(parse_json(std::string_view(text).substr(begin, ends[i] - begin)), value[i]) << i;
+      begin = ends[i] + 1;
+    }
+    EXPECT_EQ(begin, text.size()) << "the last item ends before the closing bracket";
+  }
+}
+
 TEST(Reply, AnswersOnlyOnce) {
   int resolves = 0, rejects = 0;
   Reply reply([&](std::string) { ++resolves; }, [&](std::string) { ++rejects; });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@ std::string nested(int depth, const std::string& open = "[", const std::string& 
 }
 
 // A document nested 55,000 deep overflowed the stack when its value was
-// copied; it is now refused before any value is built.
+// copied; it is now refused before anything deeper than the limit is built.
 TEST(ParseJson, RefusesNestingDeeperThanTheLimitBeforeBuildingAnything) {
   for (const auto& text : {nested(257), nested(55000), "{\"a\":" + nested(300) + "}"}) {
     try {
@@ -37,71 +36,44 @@ TEST(ParseJson, BracketsInsideStringsDoNotCount) {
   EXPECT_EQ(parse_json(text)["note"].get<std::string>().size(), 2001u);
 }
 
-// The plain reading of a text: its value, or nullopt when it is refused.
-std::optional<Json> read_plainly(const std::string& text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception&) {
-    return std::nullopt;
-  }
-}
-
-// A whole book's records, cut here into runs of a few dozen bytes, read
-// apart on several threads and put back where the array stood.
-std::string records(int count) {
-  std::string text = "[";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) text += i % 3 == 0 ? " , " : ",";
-    text += R"({"id":")" + std::to_string(i) + R"(","note":"a, [b] {c} \"d\" \\",)" +
-            R"("lines":[{"debit":1.5,"name":"Kas ke \u00e9 — Toko"},[],{}],"n":null,"ok":true})";
-  }
-  return text + "]";
-}
-
-TEST(ParseJson, ALargeArrayReadInRunsGivesTheValueOfThePlainReading) {
-  const std::string book = records(40);
-  const std::vector<std::string> texts = {
-      book,
-      "  " + book + "\n",
-      // Among other arrays before, after and around it, as a pull's arguments hold it.
-      R"({"before":[[1],[2,[3]]],"input":{"entities":)" + book + R"(,"organization_id":"o","after":[4,[5]]}})",
-      R"([[0],)" + book + R"(,[6]])",
-      // A later member of the same name takes the array's place, or the array takes an earlier one's.
-      R"({"entities":)" + book + R"(,"entities":[7],"n":1})",
-      R"({"entities":[7],"entities":)" + book + R"(,"n":1})",
-      "[" + std::string(200, ' ') + R"("x", 1, 2.5, -0, 1e3, "]", "\"", {"k": [1, 2]}, [[[]]] ])",
+// The arguments read as the library reads them: the same value, members in
+// the order written (a later member of the same name takes the earlier one's
+// place), numbers of the same kinds; and refused where it refuses them.
+TEST(ParseJson, ReadsAndRefusesAsTheLibraryDoes) {
+  const std::vector<std::string> read = {
+      R"({"input":{"entities":[{"id":"a","lines":[{"debit":1.5,"n":null},[],{}]}],"organization_id":"o"}})",
+      R"(  [1, -2, 2.5, -0, 1e3, 18446744073709551615, "a, [b] {c} \"d\" \\ \u00e9", true, false, null]  )",
+      R"({"b":1,"a":[2],"b":{"c":3},"a":4})",
+      R"("just a text")",
+      "0",
   };
-  for (const auto& text : texts) {
-    for (std::size_t run_bytes : {std::size_t{1}, std::size_t{40}, std::size_t{500}, kJsonRunBytes}) {
-      const auto plain = read_plainly(text);
-      ASSERT_TRUE(plain) << text;
-      EXPECT_EQ(parse_json(text, kMaxArgumentDepth, run_bytes), *plain) << run_bytes << " " << text;
-    }
+  for (const auto& text : read) {
+    const Json value = parse_json(text);
+    const Json plain = Json::parse(text);
+    EXPECT_EQ(value, plain) << text;
+    EXPECT_EQ(to_json_text(value), to_json_text(plain)) << text;
+    EXPECT_EQ(value.type(), plain.type()) << text;
   }
-}
+  EXPECT_EQ(to_json_text(parse_json(R"({"b":1,"a":[2],"b":{"c":3}})")), R"({"b":{"c":3},"a":[2]})");
+  EXPECT_EQ(parse_json("[18446744073709551615,-1]")[0].type(), Json::value_t::number_unsigned);
 
-TEST(ParseJson, ATextTheReaderRefusesIsRefusedHoweverItIsCut) {
-  const std::string book = records(12);
-  const std::string items = book.substr(1, book.size() - 2);
-  const std::vector<std::string> texts = {
-      "[" + items + ",]",                           // a trailing comma: an empty last run
-      "[" + items + ",," + items + "]",             // an empty item
-      "[" + items + " " + items + "]",              // a missing comma
-      "[" + items + "}",                            // the wrong closing bracket
-      "{\"a\":[" + items + "]",                     // an object left open
-      "[" + items + "] x",                          // text after the value
-      "[" + items + ",\"open]",                     // a string left open
-      "[" + items + ", {\"k\" 1}]",                  // an item that is no JSON
-      R"({"a":[)" + items + R"(],"b":[1,}])",       // the text around the array is no JSON
+  const std::vector<std::string> refused = {
+      "",
+      "  ",
+      "[1,]",
+      "[1 2]",
+      "[1}",
+      R"({"a":[1])",
+      "[1] x",
+      R"(["open])",
+      R"({"k" 1})",
+      "1e400",  // beyond a double
+      "[1,\"\x01\"]",
   };
-  for (const auto& text : texts) {
-    ASSERT_FALSE(read_plainly(text)) << text;
-    for (std::size_t run_bytes : {std::size_t{1}, std::size_t{40}, std::size_t{500}}) {
-      EXPECT_THROW(parse_json(text, kMaxArgumentDepth, run_bytes), Json::exception) << run_bytes << " " << text;
-    }
+  for (const auto& text : refused) {
+    EXPECT_THROW(Json::parse(text), Json::exception) << text;
+    EXPECT_THROW(parse_json(text), Json::exception) << text;
   }
-  // Too deep is told before any run is read.
-  EXPECT_THROW(parse_json("[" + items + "," + nested(300) + "]", kMaxArgumentDepth, 1), JsonTooDeep);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "reply/list_reply.h"
+
 namespace bukira::shell {
 namespace {
 
@@ -43,29 +45,36 @@ TEST(ReplyParts, ATextWithinOnePartIsOnePart) {
   EXPECT_EQ(character_parts(std::string(65, 'x'), 64), (std::vector<TextPart>{{0, 64}, {64, 65}}));
 }
 
+// An array as the engine's writer makes it, with where each item ends.
+command::JsonText written(const std::vector<command::Json>& items) {
+  command::RecordsText text(0);
+  for (const auto& item : items) text.add(item);
+  return std::move(text).finish();
+}
+
 // The parts' texts of an array cut between its items.
-std::vector<std::string> item_texts(std::string_view json, std::size_t part_bytes) {
-  const auto parts = item_parts(json, part_bytes);
+std::vector<std::string> item_texts(const command::JsonText& json, std::size_t part_bytes) {
   std::vector<std::string> texts;
-  for (const auto& part : parts.value()) texts.emplace_back(json.substr(part.begin, part.end - part.begin));
+  for (const auto& part : item_parts(json.item_ends, part_bytes))
+    texts.push_back(json.text.substr(part.begin, part.end - part.begin));
   return texts;
 }
 
-TEST(ReplyParts, AnArrayIsCutBetweenItemsOnly) {
+TEST(ReplyParts, AnArrayIsCutBetweenTheItemsItsWriterMarked) {
   // Commas, brackets and quotes inside strings, nested arrays and objects and
   // escaped quotes never end an item.
-  const std::string json = R"([{"a":"x,]}\"y","b":[1,[2,3]]},"k\\",7,{"c":{"d":"é,🍜"}},[],null])";
-  EXPECT_EQ(item_texts(json, 1), (std::vector<std::string>{R"({"a":"x,]}\"y","b":[1,[2,3]]})", R"("k\\")", "7",
-                                                            R"({"c":{"d":"é,🍜"}})", "[]", "null"}));
+  const auto items = written({command::Json::parse(R"({"a":"x,]}\"y","b":[1,[2,3]]})"), "k\\", 7,
+                              command::Json::parse(R"({"c":{"d":"é,🍜"}})"), command::Json::array(), nullptr});
+  EXPECT_EQ(items.text, R"([{"a":"x,]}\"y","b":[1,[2,3]]},"k\\",7,{"c":{"d":"é,🍜"}},[],null])");
+  EXPECT_EQ(item_texts(items, 1), (std::vector<std::string>{R"({"a":"x,]}\"y","b":[1,[2,3]]})", R"("k\\")", "7",
+                                                             R"({"c":{"d":"é,🍜"}})", "[]", "null"}));
   // Items are gathered until a part reaches the size.
-  EXPECT_EQ(item_texts("[1,22,333,4444,5]", 4), (std::vector<std::string>{"1,22", "333,4444", "5"}));
-  EXPECT_EQ(item_texts("[1,22,333,4444,5]", 100), (std::vector<std::string>{"1,22,333,4444,5"}));
-  EXPECT_EQ(item_texts(" [ 1 , 2 ] ", 1), (std::vector<std::string>{" 1 ", " 2 "}));
-  for (const char* empty : {"[]", "[ ]", " [] "}) EXPECT_TRUE(item_texts(empty, 1).empty()) << empty;
-  // Anything else is no array of items: the page reads it whole.
-  for (const char* other : {R"({"a":[1,2]})", R"("[1,2]")", "null", "", "[1,2", "[1,2]x", R"(["a])"}) {
-    EXPECT_EQ(item_parts(other, 1), std::nullopt) << other;
-  }
+  const auto numbers = written({1, 22, 333, 4444, 5});
+  EXPECT_EQ(item_texts(numbers, 4), (std::vector<std::string>{"1,22", "333,4444", "5"}));
+  EXPECT_EQ(item_texts(numbers, 3), (std::vector<std::string>{"1,22", "333", "4444", "5"}));
+  EXPECT_EQ(item_texts(numbers, 100), (std::vector<std::string>{"1,22,333,4444,5"}));
+  EXPECT_EQ(item_texts(written({1}), 1), (std::vector<std::string>{"1"}));
+  EXPECT_TRUE(item_texts(written({}), 1).empty());
 }
 
 TEST(ReplyParts, AreRefusedWhenUnknownFinishedOrDropped) {
