@@ -274,12 +274,19 @@ describe('texts that cross in parts', () => {
     expect(parse).not.toHaveBeenCalled();
   });
 
-  it('sends arguments given as pieces as their text joined, in parts cut across the pieces', async () => {
-    // A reply's text between the call's own members, its emoji straddling the second part's border.
-    const head = '{"organizationId":"o","input":';
-    const body = `{"memo":"${'a'.repeat(2 * PART_LENGTH - head.length - 10)}🍜${'b'.repeat(PART_LENGTH / 2)}"}`;
+  // A reply's text between the call's own members, its emoji straddling the second part's border.
+  const head = '{"organizationId":"o","input":';
+  const body = `{"memo":"${'a'.repeat(2 * PART_LENGTH - head.length - 10)}🍜${'b'.repeat(PART_LENGTH / 2)}é"}`;
+  // The body's bytes as the network gives them: cut every 7 bytes, through the emoji's and é's bytes too.
+  const bodyBytes = new TextEncoder().encode(body);
+  const cutEvery7 = Array.from({ length: Math.ceil(bodyBytes.length / 7) }, (_, i) => bodyBytes.subarray(7 * i, 7 * i + 7));
+  it.each([
+    ['strings', [body]],
+    ['bytes in one piece', [bodyBytes]],
+    ['bytes cut through characters', cutEvery7],
+  ])('sends arguments given as pieces (%s) as their text joined, in parts cut across the pieces', async (_, input) => {
     const { sentArgs, partMessages } = windowWithParts('null', 1000);
-    await expect(invokeWithText('apply_remote_changes', [head, body, '}'])).resolves.toBeNull();
+    await expect(invokeWithText('apply_remote_changes', [head, ...input, '}'])).resolves.toBeNull();
     expect(sentArgs).toEqual([`${head}${body}}`]);
     const texts = partMessages.map((message) => (message as { text: string }).text);
     expect(texts.length).toBe(3);
@@ -288,6 +295,14 @@ describe('texts that cross in parts', () => {
       expect(text).not.toMatch(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/);
     }
     expect(texts.join('')).toBe(`${head}${body}}`);
+  });
+
+  it('sends short arguments given as bytes cut through a character in the call itself', async () => {
+    const bytes = new TextEncoder().encode('"ségar 🍜"');
+    const { sentArgs, partMessages } = windowWithParts('null', 1000);
+    await invokeWithText('apply_remote_changes', ['{"input":', bytes.subarray(0, 3), bytes.subarray(3, 9), bytes.subarray(9), '}']);
+    expect(sentArgs).toEqual(['{"input":"ségar 🍜"}']);
+    expect(partMessages).toEqual([]);
   });
 
   it('makes the call only once it is told to: the text crosses before, and without the word no call is made', async () => {

@@ -91,36 +91,61 @@ function partsHandler(): PartsHandler {
 // yet any other call, posted meanwhile, waits behind no more than these.
 export const PARTS_AHEAD = 4;
 
-// Posts `count` messages in order, `post(part)` making the part-th, with no
-// more than PARTS_AHEAD posted and unanswered, and hands their answers to
-// `take` in order. The first refusal, in that order, rejects, and no message
-// is posted after it.
-async function postAhead<T>(
-  count: number,
-  post: (part: number) => Promise<T>,
-  take: (answer: T) => void = () => undefined,
-): Promise<void> {
+// Posts the messages `posts` makes, in order (taking the next posts it),
+// with no more than PARTS_AHEAD posted and unanswered, and hands their
+// answers to `take` in order. The first refusal, in that order, rejects, and
+// no message is posted after it.
+async function postAhead<T>(posts: Iterator<Promise<T>>, take: (answer: T) => void = () => undefined): Promise<void> {
   const posted: Promise<T>[] = [];
   const postNext = () => {
-    if (posted.length >= count) return;
-    const answer = post(posted.length);
+    const next = posts.next();
+    if (next.done) return;
     // Awaited in turn below; a refusal that comes before then is not left unhandled.
-    answer.catch(() => undefined);
-    posted.push(answer);
+    next.value.catch(() => undefined);
+    posted.push(next.value);
   };
   for (let part = 0; part < PARTS_AHEAD; part++) postNext();
-  for (let part = 0; part < count; part++) {
-    take(await posted[part]);
+  while (posted.length > 0) {
+    take(await (posted.shift() as Promise<T>));
     postNext();
   }
 }
 
-// The parts of the text that `pieces` joined make, each at most PART_LENGTH
-// long, cut across pieces where they are short. A character outside the
-// basic plane stays whole: its two halves alone are no text.
-function* partsOf(pieces: readonly string[]): Generator<string> {
-  let part = '';
+function* counted<T>(count: number, post: (part: number) => Promise<T>): Generator<Promise<T>> {
+  for (let part = 0; part < count; part++) yield post(part);
+}
+
+// A piece of an argument text: a string, or UTF-8 bytes as they came from
+// the network, turned into text only as its part is sent.
+export type TextPiece = string | Uint8Array;
+
+function pieceLength(piece: TextPiece): number {
+  return typeof piece === 'string' ? piece.length : piece.byteLength;
+}
+
+// The pieces as strings, the bytes decoded as they are reached.
+function* textsOf(pieces: readonly TextPiece[]): Generator<string> {
+  let decoder: TextDecoder | null = null;
   for (const piece of pieces) {
+    if (typeof piece !== 'string') {
+      decoder ??= new TextDecoder();
+      yield decoder.decode(piece, { stream: true });
+      continue;
+    }
+    if (decoder) yield decoder.decode();
+    decoder = null;
+    yield piece;
+  }
+  if (decoder) yield decoder.decode();
+}
+
+// The parts of the text that `pieces` joined make, each at most PART_LENGTH
+// long, cut across pieces where they are short, and made only as they are
+// asked for. A character outside the basic plane stays whole: its two halves
+// alone are no text.
+function* partsOf(pieces: readonly TextPiece[]): Generator<string> {
+  let part = '';
+  for (const piece of textsOf(pieces)) {
     let start = 0;
     while (start < piece.length) {
       let end = Math.min(start + PART_LENGTH - part.length, piece.length);
@@ -148,7 +173,7 @@ function* partsOf(pieces: readonly string[]): Generator<string> {
 async function postInParts(
   handler: BridgeHandler,
   cmd: string,
-  pieces: readonly string[],
+  pieces: readonly TextPiece[],
   length: number,
   go: Promise<boolean>,
 ): Promise<string | HeldReply | null> {
@@ -156,25 +181,29 @@ async function postInParts(
   const cut = partsOf(pieces);
   const first = cut.next().value ?? '';
   const id = (await parts.postMessage({ args: 0, part: 0, text: first, length })) as number;
-  const rest = [...cut];
-  await postAhead(rest.length, (part) => parts.postMessage({ args: id, part: part + 1, text: rest[part] }));
+  function* rest() {
+    let part = 1;
+    for (const text of cut) yield parts.postMessage({ args: id, part: part++, text });
+  }
+  await postAhead(rest());
   return (await go) ? handler.postMessage({ cmd, argsParts: id }) : null;
 }
 
 // Posts the call whose arguments' JSON text is `pieces` joined, once `go`
 // says so; null when it says not.
-function post(cmd: string, pieces: readonly string[]): Promise<string | HeldReply>;
-function post(cmd: string, pieces: readonly string[], go: Promise<boolean> | true): Promise<string | HeldReply | null>;
+function post(cmd: string, pieces: readonly TextPiece[]): Promise<string | HeldReply>;
+function post(cmd: string, pieces: readonly TextPiece[], go: Promise<boolean> | true): Promise<string | HeldReply | null>;
 async function post(
   cmd: string,
-  pieces: readonly string[],
+  pieces: readonly TextPiece[],
   go: Promise<boolean> | true = true,
 ): Promise<string | HeldReply | null> {
   const handler = window.webkit?.messageHandlers?.bukira;
   if (!handler) throw 'Aplikasi desktop tidak tersedia';
-  const length = pieces.reduce((sum, piece) => sum + piece.length, 0);
+  // UTF-16 units of the strings and bytes of the rest: at most the text's bytes.
+  const length = pieces.reduce((sum, piece) => sum + pieceLength(piece), 0);
   if (length > PART_LENGTH) return postInParts(handler, cmd, pieces, length, Promise.resolve(go));
-  const argsText = pieces.join('');
+  const argsText = [...textsOf(pieces)].join('');
   if (go !== true && !(await go)) return null;
   // A call that fits in one message is posted at once, before this function returns.
   return takeStartupAnswer(cmd, argsText) ?? handler.postMessage({ cmd, args: argsText });
@@ -184,7 +213,10 @@ async function post(
 // so that the window prepares and sends them while the page reads.
 async function takeParts(answer: HeldReply, take: (text: string) => void): Promise<void> {
   const parts = partsHandler();
-  await postAhead(answer.parts, (part) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>, take);
+  await postAhead(
+    counted(answer.parts, (part) => parts.postMessage({ reply: answer.reply, part }) as Promise<string>),
+    take,
+  );
 }
 
 // The reply's value: read from its text as it came, from its items part by
@@ -231,10 +263,10 @@ export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
 // page neither builds nor reads a hundred thousand records on its own thread.
 
 // A call whose arguments are given as their JSON text, in pieces that joined
-// make it (a pulled reply's text among them), read as invoke's reply. The
+// make it (a pulled reply's bytes among them), read as invoke's reply. The
 // text crosses at once; the call itself goes once `go` says so, and without
 // it nothing is called and the answer is null.
-export function invokeWithText<T>(cmd: string, argsText: readonly string[], go: Promise<boolean> | true = true): Promise<T | null> {
+export function invokeWithText<T>(cmd: string, argsText: readonly TextPiece[], go: Promise<boolean> | true = true): Promise<T | null> {
   return withPlainRefusal(async () => {
     const answer = await post(cmd, argsText, go);
     return answer === null ? null : ((await replyValue(answer)) as T);

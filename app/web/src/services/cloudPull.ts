@@ -1,22 +1,23 @@
 // The reply of a pull from the cloud service, applied. Its text goes to the
 // engine as it came, as the arguments of apply_remote_changes (the engine
 // reads its `entities` and leaves the rest), while a worker thread reads how
-// many records it holds and its `server_time`. The reply is read as it
-// arrives, a small piece at a time: for a whole book neither the decoding
-// or parsing of the reply nor the writing of the arguments again stops the
-// page.
-import { invokeWithText } from './bridge';
+// many records it holds and its `server_time`. The page keeps the reply's
+// bytes as they arrive and turns them into text only part by part as they
+// cross to the window: for a whole book neither reading, decoding or parsing
+// the reply nor writing the arguments again stops the page. (Decoding the
+// bytes while they arrive held the page for up to a second at times.)
+import { invokeWithText, type TextPiece } from './bridge';
 import type { ApplyRemoteResult } from './organization';
 import type { PullFacts, PullFactsAnswer } from './pullReply';
 
 interface PulledText {
-  // Pieces that, joined, make the reply's text.
-  text: string[];
+  // The reply's bytes, in the pieces they came in.
+  bytes: Uint8Array[];
   facts: Promise<PullFacts>;
 }
 
-// Reads the reply's body: its text here, its bytes handed on to the worker,
-// which answers with the facts once it has them all; they reject with the
+// Reads the reply's body: its bytes kept here and a copy of each handed on to
+// the worker, which answers with the facts once it has them all; they reject with the
 // JSON reader's text when the reply is no JSON.
 async function readReply(response: Response): Promise<PulledText> {
   const worker = new Worker(new URL('./pullReply.worker.ts', import.meta.url), { type: 'module' });
@@ -29,21 +30,19 @@ async function readReply(response: Response): Promise<PulledText> {
     worker.onerror = (event) => reject(new Error(event.message || 'Balasan cloud tidak dapat dibaca'));
   }).finally(() => worker.terminate());
   facts.catch(() => undefined);
-  const text: string[] = [];
+  const bytes: Uint8Array[] = [];
   try {
-    const decoder = new TextDecoder();
     const reader = response.body?.getReader();
     for (let read = await reader?.read(); read && !read.done; read = await reader?.read()) {
-      text.push(decoder.decode(read.value, { stream: true }));
-      worker.postMessage(read.value, [read.value.buffer]);
+      bytes.push(read.value);
+      worker.postMessage(read.value);
     }
-    text.push(decoder.decode());
   } catch (error) {
     worker.terminate();
     throw error;
   }
   worker.postMessage(null);
-  return { text, facts };
+  return { bytes, facts };
 }
 
 export interface PullApplied {
@@ -62,7 +61,7 @@ export async function applyPullReply(
   organizationId: string,
   receiving: (records: number) => void = () => undefined,
 ): Promise<PullApplied> {
-  const { text, facts } = await readReply(response);
+  const { bytes, facts } = await readReply(response);
   const hasRecords = facts.then(({ records }) => {
     if (!records) return false;
     receiving(records);
@@ -70,11 +69,8 @@ export async function applyPullReply(
   });
   // The text crosses to the window while the worker parses it; the call that
   // applies it goes only once the worker has found records in it.
-  const applying = invokeWithText<ApplyRemoteResult>(
-    'apply_remote_changes',
-    ['{"organizationId":', JSON.stringify(organizationId), ',"input":', ...text, '}'],
-    hasRecords,
-  );
+  const argsText: TextPiece[] = ['{"organizationId":', JSON.stringify(organizationId), ',"input":', ...bytes, '}'];
+  const applying = invokeWithText<ApplyRemoteResult>('apply_remote_changes', argsText, hasRecords);
   applying.catch(() => undefined);
   const { serverTime } = await facts;
   return { result: await applying, serverTime };
