@@ -1,7 +1,8 @@
 // Full synchronisation and sample data: the export of a 100,000-entry book that
-// no other benchmark adds to, its application to a fresh data folder, the load
-// of each embedded scenario and the wipe of the large book (on a copy, so the
-// shared book stays).
+// no other benchmark adds to, its application to a fresh data folder (from the
+// text the page sends, read as the window's call reads it), the load of each
+// embedded scenario and the wipe of the large book (on a copy, so the shared
+// book stays).
 
 #include <benchmark/benchmark.h>
 
@@ -49,15 +50,27 @@ struct Folder {
     std::filesystem::remove_all(dir, ec);
   }
 
-  // The arguments move into the call, as the window's bridge hands them
-  // over, and the answer is waited for: as in the window, the book's thread
-  // frees them after it.
   std::string call(const std::string& name, command::Json args) {
+    return answer(name, [&](command::Reply reply) {
+      command::dispatch_command(state, command::CommandCall{name, std::move(args), false}, std::move(reply));
+    });
+  }
+
+  // The arguments' text moves into the call, as the window's bridge hands it
+  // over, and is read on the book's thread; the answer is waited for.
+  std::string call_text(const std::string& name, std::string args) {
+    return answer(name, [&](command::Reply reply) {
+      command::dispatch_command(state, command::CallText{name, std::move(args)}, std::move(reply));
+    });
+  }
+
+ private:
+  template <typename Dispatch>
+  static std::string answer(const std::string& name, Dispatch dispatch) {
     auto answer = std::make_shared<std::promise<std::pair<bool, std::string>>>();
     auto answered = answer->get_future();
-    command::Reply reply([answer](std::string json) { answer->set_value({true, std::move(json)}); },
-                         [answer](std::string text) { answer->set_value({false, std::move(text)}); });
-    command::dispatch_command(state, command::CommandCall{name, std::move(args), false}, reply);
+    dispatch(command::Reply([answer](std::string json) { answer->set_value({true, std::move(json)}); },
+                            [answer](std::string text) { answer->set_value({false, std::move(text)}); }));
     auto [ok, text] = answered.get();
     if (!ok) throw std::runtime_error(name + ": " + text);
     return text;
@@ -74,8 +87,11 @@ BENCHMARK(BM_ExportAllForSync)->Unit(benchmark::kMillisecond)->Iterations(bench:
 
 void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
   auto& book = bench::LargeBook::untouched(bench::shared_entries());
-  const command::Json records = command::parse_json(book.call("export_all_for_sync", {{"organizationId", book.org()}}));
-  const command::Json args = {{"input", {{"entities", records}, {"organization_id", book.org()}}}};
+  // The arguments as the page sends a pull's reply: its text, read by the engine.
+  const std::string records = book.call("export_all_for_sync", {{"organizationId", book.org()}});
+  const std::string args = R"({"organizationId":")" + book.org() + R"(","input":{"entities":)" + records +
+                           R"(,"server_time":"2026-01-01T00:00:00Z"}})";
+  const size_t record_count = command::parse_json(records).size();
   uintmax_t log_bytes = 0;
   int64_t book_bytes = 0;
   for (auto _ : st) {
@@ -84,9 +100,9 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
       Folder fresh;
       fresh.call("create_organization",
                  {{"input", {{"id", book.org()}, {"name", "Toko Besar"}, {"business_type", "dagang"}}}});
-      command::Json received = args;
+      std::string received = args;
       st.ResumeTiming();
-      const auto reply = command::parse_json(fresh.call("apply_remote_changes", std::move(received)));
+      const auto reply = command::parse_json(fresh.call_text("apply_remote_changes", std::move(received)));
       st.PauseTiming();
       if (!reply["errors"].empty()) throw std::runtime_error(reply["errors"][0].get<std::string>());
       // The log file the book keeps while it is idle after the pull, and the
@@ -102,7 +118,7 @@ void BM_ApplyRemoteChangesIntoFreshFolder(benchmark::State& st) {
     }
     st.ResumeTiming();
   }
-  st.counters["records"] = static_cast<double>(records.size());
+  st.counters["records"] = static_cast<double>(record_count);
   st.counters["idle_log_MiB"] = static_cast<double>(log_bytes) / (1024.0 * 1024.0);
   st.counters["book_MB"] = static_cast<double>(book_bytes) / 1e6;
 }
