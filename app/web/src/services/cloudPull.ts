@@ -16,9 +16,9 @@ interface PulledText {
   facts: Promise<PullFacts>;
 }
 
-// Reads the reply's body: its bytes kept here and a copy of each handed on to
-// the worker, which answers with the facts once it has them all; they reject with the
-// JSON reader's text when the reply is no JSON.
+// Reads the reply's body: its bytes kept here and a copy of each piece handed
+// on to the worker, which answers with the facts once it has them all; they
+// reject with the JSON reader's text when the reply is no JSON.
 async function readReply(response: Response): Promise<PulledText> {
   const worker = new Worker(new URL('./pullReply.worker.ts', import.meta.url), { type: 'module' });
   const facts = new Promise<PullFacts>((resolve, reject) => {
