@@ -121,11 +121,7 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     await click('Tambah Aset Pertama');
     await typeInto('#asset-name', 'Etalase Kaca');
     await typeInto('#asset-cost', '12.000.000');
-    for (const fraction of ['24.5', '24,5']) {
-      await typeInto('#asset-life', fraction);
-      await findText('Masukkan bilangan bulat tanpa desimal.');
-      assert.equal(await (await button('Simpan Aset')).isEnabled(), false, fraction);
-    }
+    for (const fraction of ['24.5', '24,5']) await page.typeRefused('#asset-life', fraction, 'Masukkan bilangan bulat tanpa desimal.', 'Simpan Aset');
     await typeInto('#asset-life', '24');
     await findText('Penyusutan per bulan: Rp 500.000', 'p');
     await click('Simpan Aset');

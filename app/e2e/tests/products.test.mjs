@@ -116,9 +116,7 @@ describe('products screen', { timeout: 240000 }, () => {
 
     await click('Stock Opname');
     const field = 'input[aria-label="Stok fisik Kedelai Curah"]';
-    await typeInto(field, '16.5');
-    await findText('Gunakan koma untuk desimal: 16,5');
-    assert.equal(await (await page.button('Simpan Opname')).isEnabled(), false);
+    await page.typeRefused(field, '16.5', 'Gunakan koma untuk desimal: 16,5', 'Simpan Opname');
 
     await typeInto(field, '16,5');
     await page.waitForNone(By.css('[role="alert"]'), 'the hint stays after "16,5"');

@@ -166,9 +166,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await choose('#invoice-customer', customer.name);
     await typeInto('input[placeholder="Deskripsi"]', 'Gula curah');
     await typeInto('input[aria-label="Harga (Rp)"]', '17.500');
-    await typeInto('input[aria-label="Qty"]', '1.5');
-    await findText('Gunakan koma untuk desimal: 1,5');
-    assert.equal(await (await page.button('Simpan Faktur')).isEnabled(), false);
+    await page.typeRefused('input[aria-label="Qty"]', '1.5', 'Gunakan koma untuk desimal: 1,5', 'Simpan Faktur');
     await typeInto('input[aria-label="Qty"]', '1,5');
     await findText('Rp 26.250', 'span');
     await click('Simpan Faktur');
@@ -217,9 +215,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(invoice.total_amount, 12000);
 
     await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
-    await typeInto('#payment-amount', '12.500,50');
-    await findText('Masukkan rupiah bulat tanpa koma.');
-    assert.equal(await (await page.button('Terima')).isEnabled(), false);
+    await page.typeRefused('#payment-amount', '12.500,50', 'Masukkan rupiah bulat tanpa koma.', 'Terima');
     await typeInto('#payment-amount', '6.000');
     await waitForValue('#payment-amount', '6.000');
     await click('Terima');

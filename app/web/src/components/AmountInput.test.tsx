@@ -169,34 +169,22 @@ function stockCount(): AmountForm {
   };
 }
 
-function assetCost(): AmountForm {
-  return {
-    open: async () => {
-      const bridge = installFakeBridge({ list_fixed_assets: () => [], create_fixed_asset: () => ({ id: 'a-1' }) });
-      render(<AssetsScreen />);
-      fireEvent.click(await screen.findByRole('button', { name: /Tambah Aset Pertama/ }));
-      fireEvent.change(screen.getByLabelText('Nama'), { target: { value: 'Mobil Operasional' } });
-      return bridge;
-    },
-    field: () => screen.getByLabelText('Nilai Perolehan (Rp)'),
-    saveButton: () => screen.getByRole('button', { name: 'Simpan Aset' }),
-    sent: (bridge) => (bridge.argsOf('create_fixed_asset')[0].input as { acquisition_cost: number }).acquisition_cost,
-  };
-}
+const newAssetFields = { 'Nilai Perolehan (Rp)': 'acquisition_cost', 'Masa Manfaat (bulan)': 'useful_life_months' } as const;
 
-function assetLife(): AmountForm {
+function newAsset(field: keyof typeof newAssetFields): AmountForm {
   return {
     open: async () => {
       const bridge = installFakeBridge({ list_fixed_assets: () => [], create_fixed_asset: () => ({ id: 'a-1' }) });
       render(<AssetsScreen />);
       fireEvent.click(await screen.findByRole('button', { name: /Tambah Aset Pertama/ }));
       fireEvent.change(screen.getByLabelText('Nama'), { target: { value: 'Mobil Operasional' } });
-      await typeKeys(screen.getByLabelText('Nilai Perolehan (Rp)'), '12.000.000');
+      // An asset saves only with a cost.
+      if (field !== 'Nilai Perolehan (Rp)') await typeKeys(screen.getByLabelText('Nilai Perolehan (Rp)'), '12.000.000');
       return bridge;
     },
-    field: () => screen.getByLabelText('Masa Manfaat (bulan)'),
+    field: () => screen.getByLabelText(field),
     saveButton: () => screen.getByRole('button', { name: 'Simpan Aset' }),
-    sent: (bridge) => (bridge.argsOf('create_fixed_asset')[0].input as { useful_life_months: number }).useful_life_months,
+    sent: (bridge) => (bridge.argsOf('create_fixed_asset')[0].input as Record<string, unknown>)[newAssetFields[field]],
   };
 }
 
@@ -226,7 +214,7 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'a purchase price', form: newProduct('Harga Beli (Rp)'), typed: '1.500.000', shown: '1.500.000', value: 1500000 },
     { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2,75', shown: '2,75', value: 2.75 },
     { name: 'a physical count', form: stockCount(), typed: '1.250,5', shown: '1.250,5', value: 1250.5 },
-    { name: 'an asset cost', form: assetCost(), typed: '12.000.000', shown: '12.000.000', value: 12000000 },
+    { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)'), typed: '12.000.000', shown: '12.000.000', value: 12000000 },
   ])('$name typed $typed shows $shown and sends $value', async ({ form, typed, shown, value }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), typed);
@@ -241,7 +229,7 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'a bill payment', form: payment('bill') },
     { name: 'an adjustment debit', form: adjustment() },
     { name: 'an expense', form: expenseAmount() },
-    { name: 'an asset cost', form: assetCost() },
+    { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)') },
   ])('$name refuses 12.500,50 inline and sends nothing', async ({ form }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), '12.500,50');
@@ -277,8 +265,8 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2.75', message: 'Gunakan koma untuk desimal: 2,75', mended: '2,75', value: 2.75 },
     { name: 'an invoice payment', form: payment('invoice'), typed: '1.5', message: AMOUNT_DOT_WHOLE_MESSAGE, mended: '1.500', value: 1500 },
     { name: 'an expense', form: expenseAmount(), typed: '7.5', message: AMOUNT_DOT_WHOLE_MESSAGE, mended: '7.500', value: 7500 },
-    { name: 'a useful life', form: assetLife(), typed: '24.5', message: COUNT_WHOLE_MESSAGE, mended: '24', value: 24 },
-    { name: 'a useful life', form: assetLife(), typed: '24,5', message: COUNT_WHOLE_MESSAGE, mended: '36', value: 36 },
+    { name: 'a useful life', form: newAsset('Masa Manfaat (bulan)'), typed: '24.5', message: COUNT_WHOLE_MESSAGE, mended: '24', value: 24 },
+    { name: 'a useful life', form: newAsset('Masa Manfaat (bulan)'), typed: '24,5', message: COUNT_WHOLE_MESSAGE, mended: '36', value: 36 },
   ])('$name refuses $typed with "$message"; $mended then saves $value', async ({ form, typed, message, mended, value }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), typed);
