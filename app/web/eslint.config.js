@@ -3,10 +3,10 @@ import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
-// Every money or quantity field is an AmountInput, read by readAmount: a
-// number field drops "1.500.000", and Number() reads "6.000" as 6 and
-// "12.500,50" as nothing. A field that holds a count (a year, months) says so
-// where it opts out.
+// Every money, quantity or count field is an AmountInput, read by readAmount
+// (readCount for a whole number: a year, months): a number field drops
+// "1.500.000", and Number() reads "6.000" as 6, "16.5" as a fraction the
+// field never asked for and "12.500,50" as nothing.
 const typedNumbers = [
   {
     selector: "JSXAttribute[name.name='type'][value.value='number']",

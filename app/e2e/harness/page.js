@@ -163,6 +163,14 @@ function helpersFor(currentApp, wait) {
     await field.sendKeys(text);
   }
 
+  // Types a text that the field refuses: its `message` shows and the button
+  // reading `save` stays disabled.
+  async function typeRefused(css, text, message, save) {
+    await typeInto(css, text);
+    await findText(message);
+    assert.equal(await (await button(save)).isEnabled(), false, `"${save}" is enabled with "${text}" in ${css}`);
+  }
+
   // Sets a field the way a user's input does, for fields whose native editor
   // WebDriver cannot type into (dates).
   async function setValue(css, value) {
@@ -396,6 +404,7 @@ function helpersFor(currentApp, wait) {
     button,
     click,
     typeInto,
+    typeRefused,
     setValue,
     choose,
     goTo,

@@ -113,6 +113,23 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     await page.waitForCells('Mesin Jahit', ['AST-0001', 'Mesin Jahit', 'Rp 12.000.000', 'Rp 208.333', 'Rp 0', 'Rp 12.000.000', 'Aktif', '']);
   });
 
+  // "24.5" months was read as 245.
+  test('a useful life typed with a fraction, in either notation, is refused under its field; whole months are saved', async () => {
+    const organization = await signUpAndSetUp();
+    await call('seed_sample_data');
+    await goTo('Aset');
+    await click('Tambah Aset Pertama');
+    await typeInto('#asset-name', 'Etalase Kaca');
+    await typeInto('#asset-cost', '12.000.000');
+    for (const fraction of ['24.5', '24,5']) await page.typeRefused('#asset-life', fraction, 'Masukkan bilangan bulat tanpa desimal.', 'Simpan Aset');
+    await typeInto('#asset-life', '24');
+    await findText('Penyusutan per bulan: Rp 500.000', 'p');
+    await click('Simpan Aset');
+    await page.waitForCells('Etalase Kaca', ['AST-0001', 'Etalase Kaca', 'Rp 12.000.000', 'Rp 500.000', 'Rp 0', 'Rp 12.000.000', 'Aktif', '']);
+    const [asset] = await call('list_fixed_assets', { organizationId: organization.id });
+    assert.equal(asset.asset.useful_life_months, 24);
+  });
+
   test('a month closed on the closing screen is deferred by the depreciation run', async () => {
     const organization = await signUpAndSetUp();
     const [closed, open] = await Promise.all([2, 1].map(monthsBack));

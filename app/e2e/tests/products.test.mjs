@@ -107,6 +107,25 @@ describe('products screen', { timeout: 240000 }, () => {
     assert.deepEqual([number, description, debit, credit], ['#1', 'Stock Opname - Penyesuaian Persediaan', '10.000', '10.000']);
   });
 
+  // "16.5" kg was read as 165: "Selisih +148" and Simpan enabled.
+  test('on a book with history, a count typed with a decimal point is refused with a hint and saved with a comma', async () => {
+    const organization = await signUpAndSetUp();
+    await call('seed_sample_data');
+    await goTo('Produk');
+    await createProduct({ name: 'Kedelai Curah', sku: 'KDL-1', cost: '12.000', quantity: '17' });
+
+    await click('Stock Opname');
+    const field = 'input[aria-label="Stok fisik Kedelai Curah"]';
+    await page.typeRefused(field, '16.5', 'Gunakan koma untuk desimal: 16,5', 'Simpan Opname');
+
+    await typeInto(field, '16,5');
+    await page.waitForNone(By.css('[role="alert"]'), 'the hint stays after "16,5"');
+    await click('Simpan Opname');
+    await findText('Disesuaikan: 1 produk · Tidak berubah: 8 produk', 'p');
+    const counted = (await call('list_products', { organizationId: organization.id })).find((p) => p.name === 'Kedelai Curah');
+    assert.equal(counted.quantity_on_hand, 16.5);
+  });
+
   test('a spreadsheet made from the downloaded template imports its named rows', async () => {
     await signUpAndSetUp();
     await goTo('Produk');

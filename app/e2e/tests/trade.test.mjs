@@ -152,6 +152,51 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(paid[6], '');
   });
 
+  // "1.5" kg was billed as 15 (Rp 262.500), and the contact list showed a
+  // part-paid document at its whole total.
+  test('on a book with history, "1.5" kg is refused with a hint and "1,5" billed; the contact list shows what part-paid documents still owe', async () => {
+    const organization = await signUpAndSetUp();
+    await call('seed_sample_data');
+    const contacts = await call('list_contacts', { organizationId: organization.id });
+    const customer = contacts.find((c) => c.name === 'Sri Wulandari');
+    const supplier = contacts.find((c) => c.name === 'CV Tirta Pangan Raharja');
+
+    await goTo('Penjualan');
+    await click('+ Faktur Baru');
+    await choose('#invoice-customer', customer.name);
+    await typeInto('input[placeholder="Deskripsi"]', 'Gula curah');
+    await typeInto('input[aria-label="Harga (Rp)"]', '17.500');
+    await page.typeRefused('input[aria-label="Qty"]', '1.5', 'Gunakan koma untuk desimal: 1,5', 'Simpan Faktur');
+    await typeInto('input[aria-label="Qty"]', '1,5');
+    await findText('Rp 26.250', 'span');
+    await click('Simpan Faktur');
+    const invoice = (await call('list_invoices', { organizationId: organization.id })).find((i) => i.contact_id === customer.id);
+    assert.equal(invoice.total_amount, 26250);
+
+    await page.clickInRow(invoice.invoice_number, buttonLabelled('Bayar'));
+    await typeInto('#payment-amount', '10.000');
+    await click('Terima');
+    await findText('Sebagian', 'span');
+
+    const bill = await call('create_bill', {
+      input: {
+        organization_id: organization.id,
+        contact_id: supplier.id,
+        date: invoice.date,
+        due_date: invoice.due_date,
+        lines: [{ description: 'Karung goni', quantity: 50, unit_price: 25000 }],
+        category: 'expense',
+        is_paid: false,
+      },
+    });
+    await call('record_bill_payment', { input: { bill_id: bill.id, amount: 250000, date: invoice.date, organization_id: organization.id } });
+
+    await goTo('Kontak');
+    await page.waitForCells(customer.name, [customer.name, 'Pelanggan', customer.phone, 'Rp 16.250', '-', '']);
+    await page.waitForCells(supplier.name, [supplier.name, 'Supplier', supplier.phone, '-', 'Rp 1.000.000', '']);
+    assert.equal((await call('get_invoice_detail', { invoiceId: invoice.id })).remaining, 16250);
+  });
+
   test('amounts typed with thousands dots are saved as typed: 2 × "6.000" and a payment of "6.000"', async () => {
     const organization = await signUpAndSetUp();
     await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
@@ -170,9 +215,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(invoice.total_amount, 12000);
 
     await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
-    await typeInto('#payment-amount', '12.500,50');
-    await findText('Masukkan rupiah bulat tanpa koma.');
-    assert.equal(await (await page.button('Terima')).isEnabled(), false);
+    await page.typeRefused('#payment-amount', '12.500,50', 'Masukkan rupiah bulat tanpa koma.', 'Terima');
     await typeInto('#payment-amount', '6.000');
     await waitForValue('#payment-amount', '6.000');
     await click('Terima');

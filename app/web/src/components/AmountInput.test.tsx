@@ -10,7 +10,7 @@ import ClosingScreen from '../screens/closing/ClosingScreen';
 import ExpensesScreen from '../screens/expenses/ExpensesScreen';
 import ProductsScreen from '../screens/products/ProductsScreen';
 import AssetsScreen from '../screens/assets/AssetsScreen';
-import { AMOUNT_WHOLE_MESSAGE } from './amount';
+import { AMOUNT_DOT_WHOLE_MESSAGE, AMOUNT_WHOLE_MESSAGE, COUNT_WHOLE_MESSAGE } from './amount';
 import { defaultAccounts, installFakeBridge, type FakeBridge } from '../test/bridgeFake';
 import { frameScreenTests, testContact } from '../test/screenTest';
 
@@ -169,18 +169,22 @@ function stockCount(): AmountForm {
   };
 }
 
-function assetCost(): AmountForm {
+const newAssetFields = { 'Nilai Perolehan (Rp)': 'acquisition_cost', 'Masa Manfaat (bulan)': 'useful_life_months' } as const;
+
+function newAsset(field: keyof typeof newAssetFields): AmountForm {
   return {
     open: async () => {
       const bridge = installFakeBridge({ list_fixed_assets: () => [], create_fixed_asset: () => ({ id: 'a-1' }) });
       render(<AssetsScreen />);
       fireEvent.click(await screen.findByRole('button', { name: /Tambah Aset Pertama/ }));
       fireEvent.change(screen.getByLabelText('Nama'), { target: { value: 'Mobil Operasional' } });
+      // An asset saves only with a cost.
+      if (field !== 'Nilai Perolehan (Rp)') await typeKeys(screen.getByLabelText('Nilai Perolehan (Rp)'), '12.000.000');
       return bridge;
     },
-    field: () => screen.getByLabelText('Nilai Perolehan (Rp)'),
+    field: () => screen.getByLabelText(field),
     saveButton: () => screen.getByRole('button', { name: 'Simpan Aset' }),
-    sent: (bridge) => (bridge.argsOf('create_fixed_asset')[0].input as { acquisition_cost: number }).acquisition_cost,
+    sent: (bridge) => (bridge.argsOf('create_fixed_asset')[0].input as Record<string, unknown>)[newAssetFields[field]],
   };
 }
 
@@ -210,7 +214,7 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'a purchase price', form: newProduct('Harga Beli (Rp)'), typed: '1.500.000', shown: '1.500.000', value: 1500000 },
     { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2,75', shown: '2,75', value: 2.75 },
     { name: 'a physical count', form: stockCount(), typed: '1.250,5', shown: '1.250,5', value: 1250.5 },
-    { name: 'an asset cost', form: assetCost(), typed: '12.000.000', shown: '12.000.000', value: 12000000 },
+    { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)'), typed: '12.000.000', shown: '12.000.000', value: 12000000 },
   ])('$name typed $typed shows $shown and sends $value', async ({ form, typed, shown, value }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), typed);
@@ -225,7 +229,7 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'a bill payment', form: payment('bill') },
     { name: 'an adjustment debit', form: adjustment() },
     { name: 'an expense', form: expenseAmount() },
-    { name: 'an asset cost', form: assetCost() },
+    { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)') },
   ])('$name refuses 12.500,50 inline and sends nothing', async ({ form }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), '12.500,50');
@@ -251,6 +255,31 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     expect(form.saveButton()).toBeDisabled();
     fireEvent.click(form.saveButton());
     expect(bridge.calls.filter(({ cmd }) => /^(create_|stock_opname)/.test(cmd))).toEqual([]);
+  });
+
+  // "16.5" kg was read as 165, "1.5" kg on an invoice as 15 and "24.5" months as 245, each saved as shown.
+  it.each([
+    { name: 'a physical count', form: stockCount(), typed: '16.5', message: 'Gunakan koma untuk desimal: 16,5', mended: '16,5', value: 16.5 },
+    { name: 'an invoice quantity', form: documentLine('invoice', 'Qty', pricedAt('17.500')), typed: '1.5', message: 'Gunakan koma untuk desimal: 1,5', mended: '1,5', value: 1.5 },
+    { name: 'a bill price', form: documentLine('bill', 'Harga (Rp)'), typed: '12.500.5', message: 'Gunakan koma untuk desimal: 12.500,5', mended: '12.500,5', value: 12500.5 },
+    { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2.75', message: 'Gunakan koma untuk desimal: 2,75', mended: '2,75', value: 2.75 },
+    { name: 'an invoice payment', form: payment('invoice'), typed: '1.5', message: AMOUNT_DOT_WHOLE_MESSAGE, mended: '1.500', value: 1500 },
+    { name: 'an expense', form: expenseAmount(), typed: '7.5', message: AMOUNT_DOT_WHOLE_MESSAGE, mended: '7.500', value: 7500 },
+    { name: 'a useful life', form: newAsset('Masa Manfaat (bulan)'), typed: '24.5', message: COUNT_WHOLE_MESSAGE, mended: '24', value: 24 },
+    { name: 'a useful life', form: newAsset('Masa Manfaat (bulan)'), typed: '24,5', message: COUNT_WHOLE_MESSAGE, mended: '36', value: 36 },
+  ])('$name refuses $typed with "$message"; $mended then saves $value', async ({ form, typed, message, mended, value }) => {
+    const bridge = await form.open();
+    await typeKeys(form.field(), typed);
+    expect(form.field()).toHaveValue(typed);
+    expect(screen.getByRole('alert')).toHaveTextContent(message);
+    expect(form.saveButton()).toBeDisabled();
+    fireEvent.click(form.saveButton());
+    expect(bridge.calls.filter(({ cmd }) => /^(record_|create_|stock_opname)/.test(cmd))).toEqual([]);
+
+    await typeKeys(form.field(), mended);
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.click(form.saveButton());
+    await waitFor(() => expect(form.sent(bridge)).toBe(value));
   });
 
   it('lets a form save again once the row holding a refused amount is removed', async () => {

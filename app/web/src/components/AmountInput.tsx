@@ -1,5 +1,5 @@
-import { createContext, useCallback, useContext, useEffect, useId, useState, type CSSProperties, type ReactNode } from 'react';
-import { amountText, formatAmountInput, readAmount } from './amount';
+import { createContext, useCallback, useContext, useEffect, useId, useRef, useState, type CSSProperties, type ReactNode } from 'react';
+import { formatAmountInput, readAmount, readAmountEdit, readCount, regroupTyped, type AmountReading } from './amount';
 
 type RefusalReport = (field: string, refused: boolean) => void;
 
@@ -33,6 +33,8 @@ interface AmountInputProps {
   onChange: (value: number) => void;
   // Prices and quantities take a decimal comma; amounts are whole rupiah otherwise.
   fractions?: boolean;
+  // A whole number (months, a year): read by readCount and shown as typed, ungrouped.
+  count?: boolean;
   // A field holding 0 shows empty, unless its 0 is a figure the user reads
   // (a counted stock of nothing) rather than an amount not yet typed.
   showZero?: boolean;
@@ -45,20 +47,32 @@ interface AmountInputProps {
 
 // A text field for an amount typed the Indonesian way: the thousands are
 // grouped with "." as the user types ("12.500"), and a text the reader
-// refuses (a decimal comma in a whole-rupiah field) stays as typed with a
-// short message under it, never silently changed into another amount.
-export function AmountInput({ id, value, onChange, fractions = false, showZero = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
-  const shown = (amount: number) => (showZero ? formatAmountInput(amount) : amountText(amount));
+// refuses (a decimal comma in a whole-rupiah field, "1.5" for 1,5) stays as
+// typed with a short message under it, never silently changed into another
+// amount.
+export function AmountInput({ id, value, onChange, fractions = false, count = false, showZero = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
+  const shown = (amount: number) => {
+    if (amount === 0 && !showZero) return '';
+    return count ? String(amount) : formatAmountInput(amount);
+  };
+  const read = (typed: string) => (count ? readCount(typed) : readAmount(typed, { fractions }));
   const [text, setText] = useState(() => shown(value));
+  // Whether the dots of the text are the field's own grouping rather than typed.
+  const grouped = useRef(!count);
   const [message, setMessage] = useState<string | null>(null);
   const report = useContext(RefusalContext);
   const field = useId();
 
+  const show = (next: string, ownDots: boolean) => {
+    setText(next);
+    grouped.current = ownDots && !count;
+  };
+
   // A value set from outside (a cleared form, a chosen suggestion) replaces the text.
   useEffect(() => {
-    const reading = readAmount(text, { fractions });
+    const reading = read(text);
     if (!reading.ok || reading.value !== value) {
-      setText(shown(value));
+      show(shown(value), true);
       setMessage(null);
     }
     // Only an outside change of the value matters here.
@@ -71,18 +85,18 @@ export function AmountInput({ id, value, onChange, fractions = false, showZero =
   // A removed field (a deleted row) no longer holds its form back.
   useEffect(() => () => report?.(field, false), [report, field]);
 
-  const change = (typed: string) => {
-    const reading = readAmount(typed, { fractions });
+  const change = (typed: string, inserted: string | null) => {
+    const reading: AmountReading = grouped.current ? readAmountEdit(text, typed, inserted, { fractions }) : read(typed);
     if (!reading.ok) {
-      setText(typed);
+      show(typed, false);
       setMessage(reading.message);
       return;
     }
     setMessage(null);
-    // A trailing comma or fraction being typed stays as typed, and so does a
+    // A fraction being typed stays as typed ("3,", "0,50"), and so does a
     // typed "0" (on its way to "0,5"); an emptied field stays empty.
-    const keepTyping = fractions && /,\d*$/.test(typed.trim());
-    setText(keepTyping ? typed : typed.trim() === '' ? '' : formatAmountInput(reading.value));
+    if (count) show(typed, false);
+    else show(regroupTyped(typed), true);
     onChange(reading.value);
   };
 
@@ -99,7 +113,7 @@ export function AmountInput({ id, value, onChange, fractions = false, showZero =
         aria-invalid={message !== null}
         aria-label={rest['aria-label']}
         value={text}
-        onChange={(e) => change(e.target.value)}
+        onChange={(e) => change(e.target.value, insertedBy(e.nativeEvent))}
       />
       {message && (
         <div role="alert" className="amount-input-message" style={{ fontSize: 11, color: 'var(--color-danger)', marginTop: 2 }}>
@@ -108,6 +122,11 @@ export function AmountInput({ id, value, onChange, fractions = false, showZero =
       )}
     </>
   );
+}
+
+// What a key or a paste put into the field, when its input event says.
+function insertedBy(event: Event): string | null {
+  return typeof InputEvent !== 'undefined' && event instanceof InputEvent && typeof event.data === 'string' ? event.data : null;
 }
 
 interface AmountFieldProps extends Omit<AmountInputProps, 'id' | 'className'> {

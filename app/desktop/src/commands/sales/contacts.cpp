@@ -10,13 +10,21 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
                                            std::optional<std::string> search,
                                            std::optional<std::string> contact_type) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  // The balances select documents by contact alone; the indexes on contact_id
-  // keep them cheap for long lists.
-  std::string sql =
-      "SELECT c.id, c.organization_id, c.name, c.contact_type, c.email, c.phone, c.address, c.tax_id, "
-      "(SELECT COALESCE(SUM(total_amount), 0) FROM invoices WHERE contact_id = c.id AND status != 'paid'), "
-      "(SELECT COALESCE(SUM(total_amount), 0) FROM bills WHERE contact_id = c.id AND status != 'paid') "
-      "FROM contacts c WHERE c.organization_id = ?1";
+  // A balance is what the contact's open documents still owe: each one's
+  // total less its payments, as its detail shows (paid_and_remaining); a
+  // "paid" document owes nothing. The documents are selected by contact
+  // alone; the indexes on contact_id and on the payments' document keep
+  // this cheap for long lists.
+  const auto open_balance = [](const std::string& documents, const std::string& payments,
+                               const std::string& document_column) {
+    return "(SELECT COALESCE(SUM(d.total_amount - (SELECT COALESCE(SUM(p.amount), 0) FROM " + payments +
+           " p WHERE p." + document_column + " = d.id)), 0) FROM " + documents +
+           " d WHERE d.contact_id = c.id AND d.status != 'paid')";
+  };
+  std::string sql = "SELECT c.id, c.organization_id, c.name, c.contact_type, c.email, c.phone, c.address, c.tax_id, " +
+                    open_balance("invoices", "invoice_payments", "invoice_id") + ", " +
+                    open_balance("bills", "bill_payments", "bill_id") +
+                    " FROM contacts c WHERE c.organization_id = ?1";
   int parameters = 1;
   if (search) sql += " AND c.name LIKE ?" + std::to_string(++parameters);
   if (contact_type) sql += " AND (c.contact_type = ?" + std::to_string(++parameters) + " OR c.contact_type = 'both')";

@@ -58,7 +58,9 @@ TEST(ListContacts, FiltersByNameAndTypeInCharacterOrder) {
   EXPECT_EQ(bare.size(), 5u);
 }
 
-TEST(ListContacts, ShowsTheGrossTotalsOfDocumentsNotYetPaid) {
+// A part-paid document showed its whole total: "Piutang Rp 256.000" where
+// 156.000 was owed.
+TEST(ListContacts, ShowsWhatOpenDocumentsStillOweAfterTheirPayments) {
   TradeBooks b;
   const auto customer = b.contact("Bu Sari", "customer");
   const auto idle = b.contact("Tanpa Dokumen", "supplier");
@@ -69,18 +71,25 @@ TEST(ListContacts, ShowsTheGrossTotalsOfDocumentsNotYetPaid) {
   const auto partial = invoice(1000000);
   const auto paid = invoice(700000);
   ASSERT_TRUE(b.pay_invoice(partial, 400000).ok);
+  ASSERT_TRUE(b.pay_invoice(partial, 150000.5).ok);
   ASSERT_TRUE(b.pay_invoice(paid, 700000).ok);
-  ASSERT_TRUE(b.bill(customer, Json::array({TradeBooks::line("Retur", 1, 300000)}), nullptr).ok);
+  const auto bill = b.bill(customer, Json::array({TradeBooks::line("Retur", 1, 300000)}), nullptr);
+  ASSERT_TRUE(bill.ok) << bill.text;
+  ASSERT_TRUE(b.pay_bill(bill.json()["id"].get<std::string>(), 120000).ok);
   ASSERT_TRUE(b.bill(customer, Json::array({TradeBooks::line("Tunai", 1, 50000)}), nullptr, true).ok);
 
   auto list = b.app.ok("list_contacts", {{"organizationId", b.org}});
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]["id"], customer);
-  EXPECT_EQ(list[0]["outstanding_receivable"], 2500000.0);
-  EXPECT_EQ(list[0]["outstanding_payable"], 300000.0);
+  EXPECT_EQ(list[0]["outstanding_receivable"], 1500000.0 + 449999.5);
+  EXPECT_EQ(list[0]["outstanding_payable"], 180000.0);
   EXPECT_EQ(list[1]["id"], idle);
   EXPECT_EQ(list[1]["outstanding_receivable"], 0.0);
   EXPECT_EQ(list[1]["outstanding_payable"], 0.0);
+
+  // The list says what the document's own detail says it still owes.
+  auto detail = b.app.ok("get_invoice_detail", {{"invoiceId", partial}});
+  EXPECT_EQ(detail["remaining"], 449999.5);
 }
 
 TEST(CreateContact, StoresTheContactWithItsAuditRowOrNothing) {

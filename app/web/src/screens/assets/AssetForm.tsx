@@ -172,8 +172,7 @@ export default function AssetForm({ state }: { state: AssetFormState }) {
             value={form.cost}
             onChange={(cost) => update({ cost })}
           />
-          {/* Months read like a quantity: a fraction passes here, and the engine, which keeps whole months, refuses it. */}
-          <AmountField id="asset-life" label="Masa Manfaat (bulan)" fractions value={form.lifeMonths} onChange={(lifeMonths) => update({ lifeMonths })} />
+          <AmountField id="asset-life" label="Masa Manfaat (bulan)" count value={form.lifeMonths} onChange={(lifeMonths) => update({ lifeMonths })} />
           {!prepaidForm && (
             <AmountField id="asset-salvage" label="Nilai Residu (Rp)" value={form.salvage} onChange={(salvage) => update({ salvage })}>
               {state.salvageRefused && <div style={fieldError}>{state.salvageRefused}</div>}

@@ -190,17 +190,17 @@ describe('asset form', () => {
     expect(bridge.argsOf('create_fixed_asset')[0].input).toMatchObject({ acquisition_cost: 12000000, salvage_value: 2000000 });
   });
 
-  it('sends a useful life typed with a fraction, and shows the refusal and keeps the form', async () => {
+  it('shows the refusal of a save and keeps the form as typed', async () => {
     await openForm();
-    bridge.on('create_fixed_asset', refuse('invalid type: floating point `1.5`, expected i32'));
+    bridge.on('create_fixed_asset', refuse('database is locked'));
     type('Nama', 'Mobil');
     type('Nilai Perolehan (Rp)', '1000');
-    type('Masa Manfaat (bulan)', '1,5');
+    type('Masa Manfaat (bulan)', '36');
     fireEvent.click(saveButton());
-    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal menyimpan aset: invalid type: floating point `1.5`, expected i32'));
-    expect(bridge.argsOf('create_fixed_asset')[0].input).toMatchObject({ useful_life_months: 1.5 });
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal menyimpan aset: database is locked'));
+    expect(bridge.argsOf('create_fixed_asset')[0].input).toMatchObject({ useful_life_months: 36 });
     expect(screen.getByText('Tambah Aset / Sewa')).toBeInTheDocument();
-    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue('1,5');
+    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue('36');
   });
 
   // An asset registered from a bill takes the bill's total as its cost, fraction and all.

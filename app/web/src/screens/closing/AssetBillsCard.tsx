@@ -3,7 +3,8 @@ import { TriangleAlert } from 'lucide-react';
 import { formatNumber } from '../../components/money';
 import type { Organization } from '../../services/organization';
 import { createFixedAsset, type BillNeedingAmortization } from '../../services/assets';
-import { assetDefaults, monthlyEstimate, parseCount } from './closingRules';
+import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { assetDefaults, monthlyEstimate } from './closingRules';
 import { muted, mono } from './styles';
 
 // The form that registers an asset or a prepaid rent from one bill. Its state
@@ -13,6 +14,7 @@ export function useAssetForm(organization: Organization | null, reload: () => Pr
   const [assetName, setAssetName] = useState('');
   const [usefulLife, setUsefulLife] = useState(12);
   const [savingAsset, setSavingAsset] = useState(false);
+  const amounts = useAmountRefusals();
 
   const open = (bill: BillNeedingAmortization) => {
     const defaults = assetDefaults(bill.category);
@@ -22,7 +24,7 @@ export function useAssetForm(organization: Organization | null, reload: () => Pr
   };
 
   const save = async (bill: BillNeedingAmortization) => {
-    if (!organization || assetName.trim() === '' || usefulLife < 1) return;
+    if (!organization || assetName.trim() === '' || usefulLife < 1 || amounts.refused) return;
     const rent = bill.category === 'rent_asset';
     setSavingAsset(true);
     try {
@@ -46,14 +48,14 @@ export function useAssetForm(organization: Organization | null, reload: () => Pr
     }
   };
 
-  return { billInForm, setBillInForm, assetName, setAssetName, usefulLife, setUsefulLife, savingAsset, open, save };
+  return { billInForm, setBillInForm, assetName, setAssetName, usefulLife, setUsefulLife, savingAsset, amounts, open, save };
 }
 
 export type AssetForm = ReturnType<typeof useAssetForm>;
 
 // Asset and rent purchases of the period that still lack a useful life.
 export default function AssetBillsCard({ bills, form }: { bills: BillNeedingAmortization[]; form: AssetForm }) {
-  const { billInForm, setBillInForm, assetName, setAssetName, usefulLife, setUsefulLife, savingAsset } = form;
+  const { billInForm, setBillInForm, assetName, setAssetName, usefulLife, setUsefulLife, savingAsset, amounts } = form;
   return (
     <div className="card" style={{ borderColor: 'var(--color-warning)' }}>
       <h2 className="card-title" style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
@@ -101,15 +103,9 @@ export default function AssetBillsCard({ bills, form }: { bills: BillNeedingAmor
                 <label className="form-label" htmlFor={`asset-life-${bill.bill_id}`}>
                   Masa Manfaat (bulan)
                 </label>
-                <input
-                  id={`asset-life-${bill.bill_id}`}
-                  className="form-input"
-                  // eslint-disable-next-line no-restricted-syntax -- a count of months, not an amount
-                  type="number"
-                  min={1}
-                  value={usefulLife === 0 ? '' : usefulLife}
-                  onChange={(e) => setUsefulLife(parseCount(e.target.value))}
-                />
+                <AmountRefusals report={amounts.report}>
+                  <AmountInput id={`asset-life-${bill.bill_id}`} className="form-input" count value={usefulLife} onChange={setUsefulLife} />
+                </AmountRefusals>
               </div>
               <span style={{ ...muted, paddingBottom: 10 }}>≈ Rp {formatNumber(monthlyEstimate(bill.total_amount, usefulLife))}/bulan</span>
               <button type="button" className="btn-secondary" onClick={() => setBillInForm(null)}>
@@ -118,7 +114,7 @@ export default function AssetBillsCard({ bills, form }: { bills: BillNeedingAmor
               <button
                 type="button"
                 className="btn-primary"
-                disabled={savingAsset || assetName.trim() === '' || usefulLife < 1}
+                disabled={savingAsset || assetName.trim() === '' || usefulLife < 1 || amounts.refused}
                 onClick={() => form.save(bill)}
               >
                 {savingAsset ? 'Menyimpan...' : 'Simpan'}

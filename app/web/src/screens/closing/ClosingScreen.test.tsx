@@ -5,6 +5,7 @@ import { useAppStore } from '../../store/appStore';
 import type { ClosingChecklist } from '../../services/closing';
 import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests } from '../../test/screenTest';
+import { COUNT_WHOLE_MESSAGE } from '../../components/amount';
 
 let bridge: FakeBridge;
 
@@ -242,8 +243,15 @@ describe('purchases awaiting an asset record', () => {
     render(<ClosingScreen />);
     fireEvent.click(await screen.findByRole('button', { name: 'Lengkapi Info' }));
     expect(screen.getByLabelText('Nama')).toHaveValue('Sewa');
-    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue(12);
+    expect(screen.getByLabelText('Masa Manfaat (bulan)')).toHaveValue('12');
+    // Whole months: a fraction in either notation is refused under the field and holds the save.
+    for (const fraction of ['24.5', '24,5']) {
+      fireEvent.change(screen.getByLabelText('Masa Manfaat (bulan)'), { target: { value: fraction } });
+      expect(screen.getByRole('alert')).toHaveTextContent(COUNT_WHOLE_MESSAGE);
+      expect(screen.getByRole('button', { name: 'Simpan' })).toBeDisabled();
+    }
     fireEvent.change(screen.getByLabelText('Masa Manfaat (bulan)'), { target: { value: '24' } });
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(screen.getByText('≈ Rp 1.000.000/bulan')).toBeInTheDocument();
     fireEvent.change(screen.getByLabelText('Nama'), { target: { value: ' Sewa Ruko ' } });
     fireEvent.click(screen.getByRole('button', { name: 'Simpan' }));

@@ -1,4 +1,5 @@
-import { MONTH_NAMES, parseCount } from './closingRules';
+import { AmountInput } from '../../components/AmountInput';
+import { MONTH_NAMES } from './closingRules';
 import { muted } from './styles';
 
 interface Props {
@@ -30,15 +31,7 @@ export default function PeriodPicker({ year, month, periodStart, periodEnd, onYe
         <label className="form-label" htmlFor="closing-year">
           Tahun
         </label>
-        <input
-          id="closing-year"
-          className="form-input"
-          // eslint-disable-next-line no-restricted-syntax -- a year, not an amount
-          type="number"
-          style={{ width: 100 }}
-          value={year}
-          onChange={(e) => onYear(parseCount(e.target.value))}
-        />
+        <AmountInput id="closing-year" className="form-input" count style={{ width: 100 }} value={year} onChange={onYear} />
       </div>
       <span style={{ ...muted, paddingBottom: 10 }} data-testid="closing-period">
         Periode: {periodStart} s/d {periodEnd}

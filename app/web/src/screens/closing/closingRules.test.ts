@@ -6,7 +6,6 @@ import {
   monthlyEstimate,
   nextLineId,
   notClosableYet,
-  parseCount,
   periodBounds,
   setLineAmount,
   usableAdjustmentLines,
@@ -53,11 +52,6 @@ describe('period of a month', () => {
     { name: 'a leap February', end: '2028-02-29', today: '2027-06-10', text: 'Periode ini baru dapat ditutup mulai 1 Maret 2028.' },
   ])('closes $name only after it ends', ({ end, today, text }) => {
     expect(notClosableYet(end, today)).toBe(text);
-  });
-
-  it('reads a cleared year field as 0', () => {
-    expect(parseCount('')).toBe(0);
-    expect(parseCount('2024')).toBe(2024);
   });
 });
 

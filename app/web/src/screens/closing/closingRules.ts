@@ -43,15 +43,6 @@ export function depreciationUpTo(year: number, month: number): string {
   return month === 12 ? `${year + 1}-01-01` : `${year}-${two(month + 1)}-01`;
 }
 
-// A count typed in a number field (the "Tahun" field, a useful life in
-// months): its text turned into a whole number, an empty or unreadable text
-// giving 0. Not for amounts, which the amount reader reads.
-export function parseCount(text: string): number {
-  // eslint-disable-next-line no-restricted-syntax -- a count (a year, months), not an amount
-  const value = Number(text);
-  return Number.isFinite(value) ? Math.trunc(value) : 0;
-}
-
 export interface AdjustmentFormLine {
   id: number;
   accountId: string;

@@ -6,7 +6,7 @@ import { openFileDialog } from '../../services/dialog';
 import { readFileBytes } from '../../services/files';
 import { failureText } from '../../components/failureText';
 import { importNotice } from './productRules';
-import { NO_DATA_ROWS, downloadTemplate, hasDataRows, spreadsheetToCsv } from './productSheets';
+import { NO_DATA_ROWS, PRODUCT_NUMBER_COLUMNS, downloadTemplate, hasDataRows, spreadsheetToCsv } from './productSheets';
 
 // The template download and the import of a spreadsheet or CSV file; the
 // notice says how either went.
@@ -30,7 +30,7 @@ export function useProductImport(organization: Organization | null, reload: () =
     try {
       const path = await openFileDialog({ filters: [{ name: 'Excel/CSV', extensions: ['xlsx', 'xls', 'csv'] }] });
       if (path === null) return;
-      const csv = await spreadsheetToCsv(await readFileBytes(path));
+      const csv = await spreadsheetToCsv(await readFileBytes(path), PRODUCT_NUMBER_COLUMNS);
       if (csv !== '' && !hasDataRows(csv)) throw new Error(NO_DATA_ROWS);
       const result = await importProductsCsv({ organization_id: organization.id, csv_content: csv });
       setNotice(importNotice(result));

@@ -3,6 +3,7 @@ import * as XLSX from '@e965/xlsx';
 import {
   EMPTY_FILE,
   NOT_A_SPREADSHEET,
+  PRODUCT_NUMBER_COLUMNS,
   TEMPLATE_HEADER,
   buildTemplateWorkbook,
   hasDataRows,
@@ -42,14 +43,30 @@ describe('reading a chosen file', () => {
         ['nama', 'sku'],
         ['Kopi, bubuk', 'SKU "A"'],
         [],
-        ['Teh', 12.5],
+        ['Teh', 'T-1'],
       ]),
       'Pertama',
     );
     XLSX.utils.book_append_sheet(book, XLSX.utils.aoa_to_sheet([['lain']]), 'Kedua');
     const bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
-    // 12.5 shown as "12.5" was read by the back end as 125: the point groups thousands there.
-    expect(await spreadsheetToCsv(bytes)).toBe('nama,sku\n"Kopi, bubuk","SKU ""A"""\n,\nTeh,"12,5"');
+    expect(await spreadsheetToCsv(bytes, [])).toBe('nama,sku\n"Kopi, bubuk","SKU ""A"""\n,\nTeh,T-1');
+  });
+
+  // A SKU typed as the number 12.5 was stored as "12,5": only the number
+  // columns are written for the back end's number reader.
+  it('writes a number in a text column as the sheet shows it, and in a number column with a decimal comma', async () => {
+    const sheet = XLSX.utils.aoa_to_sheet([
+      TEMPLATE_HEADER,
+      [2024, 12.5, 7, 'kg', 14000.5, 16500, 2.5],
+      ['Teh Celup', 123, 'Minuman', 'box', 1500000, 0.75, 40],
+    ]);
+    sheet.B3.z = '00000';
+    const book = XLSX.utils.book_new();
+    XLSX.utils.book_append_sheet(book, sheet, 'Produk');
+    const bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
+    expect(await spreadsheetToCsv(bytes, PRODUCT_NUMBER_COLUMNS)).toBe(
+      `${TEMPLATE_HEADER.join(',')}\n2024,12.5,7,kg,"14000,5",16500,"2,5"\nTeh Celup,00123,Minuman,box,1500000,"0,75",40`,
+    );
   });
 
   it('writes numbers by their value, whatever format shows them', async () => {
@@ -60,7 +77,7 @@ describe('reading a chosen file', () => {
     XLSX.utils.book_append_sheet(book, sheet, 'Produk');
     const bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
     expect(XLSX.read(bytes, { type: 'array' }).Sheets.Produk.B2.w).toBe('Rp 1,500,000');
-    expect(await spreadsheetToCsv(bytes)).toBe('nama,harga_beli,stok_awal\nGula,1500000,"0,25"');
+    expect(await spreadsheetToCsv(bytes, [1, 2])).toBe('nama,harga_beli,stok_awal\nGula,1500000,"0,25"');
   });
 
   // What a person typed in a sheet, read back from the conversion as CSV is
@@ -103,26 +120,27 @@ describe('reading a chosen file', () => {
     } else {
       bytes = xlsxBytes(rows, 'Kontak');
     }
-    const converted = await spreadsheetToCsv(bytes);
+    const numberColumns = name === 'the products template' ? PRODUCT_NUMBER_COLUMNS : [];
+    const converted = await spreadsheetToCsv(bytes, numberColumns);
     expect(converted).toBe(csv);
     const read = XLSX.read(converted, { type: 'string', raw: true });
     const cells = XLSX.utils.sheet_to_json<string[]>(read.Sheets[read.SheetNames[0]], { header: 1, defval: '' });
-    const typed = rows.map((row) => row.map((cell) => (typeof cell === 'number' ? String(cell).replace('.', ',') : cell)));
+    const typed = rows.map((row) => row.map((cell, column) => (typeof cell !== 'number' ? cell : numberColumns.includes(column) ? String(cell).replace('.', ',') : String(cell))));
     expect(cells.slice(-rows.length)).toEqual(typed);
   });
 
   it('reads old Excel workbooks and CSV text as typed', async () => {
-    expect(await spreadsheetToCsv(xlsxBytes([['nama'], ['Gula']], 'S', 'biff8'))).toBe('nama\nGula');
+    expect(await spreadsheetToCsv(xlsxBytes([['nama'], ['Gula']], 'S', 'biff8'), PRODUCT_NUMBER_COLUMNS)).toBe('nama\nGula');
     const csv = new TextEncoder().encode('nama;harga_beli\nGula;1.500.000\n');
     // The reader splits semicolon-separated files too; the back end gets commas.
-    expect(await spreadsheetToCsv(csv)).toBe('nama,harga_beli\nGula,1.500.000');
+    expect(await spreadsheetToCsv(csv, PRODUCT_NUMBER_COLUMNS)).toBe('nama,harga_beli\nGula,1.500.000');
   });
 
   it('gives an empty text for an empty first sheet', async () => {
     const book = XLSX.utils.book_new();
     XLSX.utils.book_append_sheet(book, {}, 'Kosong');
     const bytes = new Uint8Array(XLSX.write(book, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
-    expect(await spreadsheetToCsv(bytes)).toBe('');
+    expect(await spreadsheetToCsv(bytes, PRODUCT_NUMBER_COLUMNS)).toBe('');
   });
 
   it.each([
@@ -130,7 +148,7 @@ describe('reading a chosen file', () => {
     ['a picture', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d]), NOT_A_SPREADSHEET],
     ['a zip that is no workbook', new Uint8Array([0x50, 0x4b, 0x03, 0x04, 1, 2, 3, 4, 5]), NOT_A_SPREADSHEET],
   ])('refuses %s in words the user reads', async (_name, bytes, message) => {
-    await expect(spreadsheetToCsv(bytes)).rejects.toThrow(message);
+    await expect(spreadsheetToCsv(bytes, PRODUCT_NUMBER_COLUMNS)).rejects.toThrow(message);
   });
 
   it.each([

@@ -54,15 +54,20 @@ function fileKind(bytes: Uint8Array): FileKind {
   return bytes.includes(0) ? 'other' : 'text';
 }
 
+// The import's columns that hold numbers, by position (the back end reads them so).
+export const PRODUCT_NUMBER_COLUMNS: readonly number[] = ['harga_beli', 'harga_jual', 'stok_awal'].map((name) => TEMPLATE_HEADER.indexOf(name));
+
 // The first sheet of the file as comma-separated lines: one per row of the
 // used range, cells as displayed, quoted when they hold a comma, a quote or a
-// line break. Numbers are written as the back end reads them, with a decimal
-// comma and no grouping ("2,5", "1500000"): the text a spreadsheet shows for
-// them has a decimal point (read there as grouping: 2.5 would be 25) or
-// groups thousands with commas ("1,500,000"). A cell holding a semicolon
-// would make the back end split its row there, so then every cell is quoted.
-// Throws a sentence for the notice when the file is unusable.
-export async function spreadsheetToCsv(bytes: Uint8Array): Promise<string> {
+// line break. A number in one of `numberColumns` is written as the back end
+// reads it, with a decimal comma and no grouping ("2,5", "1500000"): the text
+// a spreadsheet shows for it has a decimal point (read there as grouping: 2.5
+// would be 25) or groups thousands with commas ("1,500,000"). A number in any
+// other column (a SKU, a name, a phone number) is text to the back end and
+// keeps the text the sheet shows: a SKU 12.5 stays "12.5". A cell holding a
+// semicolon would make the back end split its row there, so then every cell
+// is quoted. Throws a sentence for the notice when the file is unusable.
+export async function spreadsheetToCsv(bytes: Uint8Array, numberColumns: readonly number[]): Promise<string> {
   if (bytes.length === 0) throw new Error(EMPTY_FILE);
   const kind = fileKind(bytes);
   if (kind === 'other') throw new Error(NOT_A_SPREADSHEET);
@@ -82,7 +87,7 @@ export async function spreadsheetToCsv(bytes: Uint8Array): Promise<string> {
   for (const [address, cell] of Object.entries(sheet)) {
     if (address.startsWith('!')) continue;
     const shown = cell as CellObject;
-    if (shown.t === 'n') shown.w = String(shown.v).replace('.', ',');
+    if (shown.t === 'n' && numberColumns.includes(XLSX.utils.decode_cell(address).c)) shown.w = String(shown.v).replace('.', ',');
     if (XLSX.utils.format_cell(shown).includes(';')) semicolon = true;
   }
   return XLSX.utils.sheet_to_csv(sheet, { FS: ',', RS: '\n', forceQuotes: semicolon });
