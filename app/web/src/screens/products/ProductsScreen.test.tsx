@@ -233,6 +233,8 @@ describe('stock count', () => {
     expect(within(rowOf('Teh')).getByText('-')).toBeInTheDocument();
     fireEvent.change(gula, { target: { value: '' } });
     expect(within(rowOf('Gula')).getByText('-10')).toBeInTheDocument();
+    fireEvent.change(screen.getByLabelText('Stok fisik Teh'), { target: { value: '4' } });
+    expect(within(rowOf('Teh')).getByText('-0,5')).toBeInTheDocument();
     fireEvent.change(screen.getByLabelText('Stok fisik Teh'), { target: { value: '5,5' } });
     expect(within(rowOf('Teh')).getByText('+1')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Simpan Opname' }));
