@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "command/decode.h"
 #include "command/remote_changes.h"
 #include "commands/sync/pulled_values.h"
 #include "commands/sync/sync.h"
@@ -18,6 +17,7 @@
 #include "core/text_limits.h"
 #include "core/values.h"
 #include "ledger/line_check.h"
+#include "reply/decode.h"
 
 namespace {
 

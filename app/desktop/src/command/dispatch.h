@@ -15,9 +15,9 @@
 
 #include "command/app_state.h"
 #include "command/call.h"
-#include "command/decode.h"
 #include "command/text_limits.h"
 #include "core/result.h"
+#include "reply/decode.h"
 #include "reply/encode.h"
 #include "reply/list_reply.h"
 

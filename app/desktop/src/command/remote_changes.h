@@ -4,8 +4,8 @@
 // the fuzz target) includes this header, so that none falls back to the
 // plain decoding of its field list.
 
-#include "command/decode.h"
 #include "commands/sync/sync.h"
+#include "reply/decode.h"
 
 namespace bukira::command {
 

@@ -1,7 +1,8 @@
 #pragma once
 // JSON values of the command layer. Objects keep their members in the order
 // written, so replies list fields in declared order and argument objects are
-// read in the order the page sent them.
+// read in the order the page sent them, and find a member by name in time
+// that does not grow with their number (reply/keyed_members.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "reply/keyed_members.h"
 #include "reply/record.h"
 
 namespace bukira::command {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<KeyedMembers>;
 
 // Compact JSON text: no blanks; doubles in their shortest round-trip form with
 // ".0" on whole values and null when not finite; quotation mark, backslash and

@@ -1,8 +1,10 @@
 #pragma once
-// This folder holds what a command's reply is made of: its records, and the
-// JSON they are written as. It sits below both the command layer (command/)
-// and the business modules (commands/), so that a business module writes its
-// reply without reaching up into the dispatcher. The names stay in
+// This folder holds what crosses the bridge: the records, the JSON they are
+// written as and read from, and the decoder of arguments and input records.
+// It sits below both the command layer (command/) and the business modules
+// (commands/), so that a business module writes its reply, and decodes JSON
+// of its own (a cloud service's answer), without reaching up into the
+// dispatcher. The names stay in
 // bukira::command, as the bodies, the dispatcher and the shell all name them
 // (command::Json, command::Nothing, command::field): the folder places the
 // pieces among the layers; they are still the bridge's vocabulary.

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "command/describe.h"
 #include "command/dispatch.h"
 #include "core/utf8.h"
+#include "reply/describe.h"
 #include "shell/main_thread.h"
 #include "shell/origin.h"
 #include "shell/text_parts.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,30 @@ TEST(ParseJson, ReadsAndRefusesAsTheLibraryDoes) {
     EXPECT_THROW(Json::parse(text), Json::exception) << text;
     EXPECT_THROW(parse_json(text), Json::exception) << text;
   }
+}
+
+// An object's members were found by walking them, so reading one of 80,000
+// members took 12 s and one of 2,000,000 (25 MB, which a pull may carry) ran
+// past 11 minutes on the book's thread. Each member is now read once and
+// found by name at once: a million read in about a second.
+TEST(ParseJson, ReadsAnObjectOfAMillionMembersAndFindsEachByName) {
+  constexpr size_t kMembers = 1'000'000;
+  std::string text = "{";
+  for (size_t i = 0; i < kMembers; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  // A later member of a name already read takes the earlier one's place.
+  text += "\"k0\":\"again\"}";
+
+  const Json value = parse_json(text);
+  ASSERT_EQ(value.size(), kMembers);
+  EXPECT_EQ(value.begin().key(), "k0");
+  EXPECT_EQ(value.at("k0"), "again");
+  EXPECT_EQ(std::next(value.begin(), 654321).key(), "k654321");
+  for (size_t i = 1; i < kMembers; ++i) {
+    auto member = value.find("k" + std::to_string(i));
+    ASSERT_NE(member, value.end()) << i;
+    ASSERT_EQ(*member, i);
+  }
+  EXPECT_FALSE(value.contains("k1000000"));
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 #include "commands/samples/sample_reader.h"
 
+// The one reader of JSON text outside the JSON library. The format names the
+// line and column where the reading stopped for every refusal, a value of the
+// wrong type and a missing field included; the library's event interface
+// gives a position only with its own refusals, tells its kinds of refusal
+// apart only in the wording of its messages, and reads a byte-order mark and
+// "01" (as 0, then refusing the 1) where the format refuses them at once.
+
 #include <array>
 #include <charconv>
 #include <cmath>

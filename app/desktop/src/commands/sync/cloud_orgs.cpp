@@ -1,8 +1,10 @@
 #include "commands/sync/cloud_orgs.h"
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/cloud_config.h"
+#include "reply/decode.h"
+#include "reply/json.h"
 
 namespace bukira::commands {
 
@@ -135,77 +137,38 @@ const char* reason_phrase(long status) {
   }
 }
 
-const char* json_type_name(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null:
-      return "null";
-    case nlohmann::json::value_t::boolean:
-      return "boolean";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-      return "integer";
-    case nlohmann::json::value_t::number_float:
-      return "floating point";
-    case nlohmann::json::value_t::string:
-      return "string";
-    case nlohmann::json::value_t::array:
-      return "sequence";
-    case nlohmann::json::value_t::object:
-      return "map";
-    default:
-      return "value";
-  }
-}
-
-Result<std::vector<CloudOrg>> parse_cloud_orgs(const std::string& body) {
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(body);
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    // Keep the description, not the library's error-code prefix.
-    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
-      what.erase(0, close + 2);
-    return Error{"Parse error: " + what};
-  }
-  if (!root.is_array())
-    return Error{std::string("Parse error: invalid type: ") + json_type_name(root) + ", expected a sequence"};
-
-  std::vector<CloudOrg> orgs;
-  orgs.reserve(root.size());
-  for (size_t i = 0; i < root.size(); ++i) {
-    const auto& element = root[i];
-    const std::string where = "element " + std::to_string(i) + ": ";
-    if (!element.is_object())
-      return Error{"Parse error: " + where + "invalid type: " + json_type_name(element) + ", expected struct CloudOrg"};
-    CloudOrg org;
-    std::optional<Error> failure;
-    auto read = [&](const char* key, std::string& out) {
-      if (failure) return;
-      auto it = element.find(key);
-      if (it == element.end()) {
-        failure = Error{"Parse error: " + where + "missing field `" + key + "`"};
-      } else if (!it->is_string()) {
-        failure = Error{"Parse error: " + where + "field `" + key + "`: invalid type: " + json_type_name(*it) +
-                        ", expected a string"};
-      } else {
-        out = it->get<std::string>();
-      }
-    };
-    read("id", org.id);
-    read("name", org.name);
-    read("business_type", org.business_type);
-    if (failure) return std::move(*failure);
-    orgs.push_back(std::move(org));
-  }
-  return orgs;
-}
-
 }  // namespace
 
 std::string status_with_reason(long status) {
   const char* phrase = reason_phrase(status);
   return std::to_string(status) + " " + (phrase ? phrase : "<unknown status code>");
+}
+
+Result<std::vector<CloudOrg>> read_cloud_orgs(std::string_view body) {
+  command::Json root;
+  try {
+    root = command::parse_json(body);
+  } catch (const command::JsonTooDeep&) {
+    return Error{"Parse error: jawaban server bersarang lebih dari " + std::to_string(command::kMaxArgumentDepth) +
+                 " tingkat"};
+  } catch (const command::Json::exception& e) {
+    // A text that is not JSON, or a number beyond a double: the library's
+    // description without its error-code prefix.
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
+      what.erase(0, close + 2);
+    return Error{"Parse error: " + what};
+  }
+  if (!root.is_array())
+    return Error{"Parse error: " + command::invalid_type(root, command::Decoder<std::vector<CloudOrg>>::expected())};
+  std::vector<CloudOrg> orgs;
+  orgs.reserve(root.size());
+  for (size_t i = 0; i < root.size(); ++i) {
+    auto org = command::decode<CloudOrg>(root[i]);
+    if (!org) return Error{"Parse error: element " + std::to_string(i) + ": " + org.error().message};
+    orgs.push_back(std::move(org).value());
+  }
+  return orgs;
 }
 
 Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::string token) {
@@ -232,7 +195,7 @@ Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, c
   const long status = response->status;
   if (status >= 200 && status <= 299 && response->cut_short) return Error{"Parse error: " + *response->cut_short};
   if (status < 200 || status > 299) return Error{"Server returned " + status_with_reason(status)};
-  return parse_cloud_orgs(response->body);
+  return read_cloud_orgs(response->body);
 }
 
 }  // namespace bukira::commands

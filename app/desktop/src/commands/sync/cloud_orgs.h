@@ -22,6 +22,9 @@ struct CloudOrg {
   std::string name;
   std::string business_type;
 
+  static constexpr std::string_view record_name = "CloudOrg";
+  // The service writes each organisation as an object; an array is no organisation.
+  static constexpr bool objects_only = true;
   static constexpr auto fields() {
     return std::tuple{field("id", &CloudOrg::id), field("name", &CloudOrg::name),
                       field("business_type", &CloudOrg::business_type)};
@@ -49,6 +52,12 @@ Result<std::vector<CloudOrg>> fetch_cloud_orgs(const CloudService& cloud, std::s
 // status line came).
 Result<std::vector<CloudOrg>> fetch_cloud_orgs_from(std::string_view base_url, const std::string& token,
                                                     const net::HttpLimits& limits = kCloudOrgListLimits);
+
+// Reads the body of the service's answer: a bare array of organisation
+// objects, each with the three texts (other members are ignored), or the
+// refusal "Parse error: {}" naming the first fault ("Parse error: element 1:
+// missing field `business_type`").
+Result<std::vector<CloudOrg>> read_cloud_orgs(std::string_view body);
 
 // "401 Unauthorized": the status with its standard reason phrase, or
 // "<unknown status code>" for a code without one.

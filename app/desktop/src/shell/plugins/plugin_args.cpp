@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "command/decode.h"
-#include "command/describe.h"
 #include "core/utf8.h"
+#include "reply/decode.h"
+#include "reply/describe.h"
 
 namespace bukira::shell {
 

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/cloud_config.h"
 #include "reply/json.h"
@@ -105,6 +107,57 @@ TEST_F(FetchCloudOrgs, MalformedRepliesFailWholeCallWithParseError) {
     EXPECT_TRUE(result.error().message.starts_with("Parse error: ")) << c.name << ": " << result.error().message;
     EXPECT_GT(result.error().message.size(), std::string("Parse error: ").size()) << c.name;
   }
+}
+
+// The list is read by the argument decoder: the texts after "Parse error: "
+// are its own, with the element that failed. Members may come in any order,
+// others are ignored, and an organisation is an object, never an array.
+TEST(ReadCloudOrgs, ReadsTheListThroughTheArgumentDecoder) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string refusal;  // empty: the list reads
+  };
+  const std::vector<Case> cases{
+      {"members in any order, others ignored",
+       R"([{"role":{"x":[1,2]},"business_type":"jasa","id":"o-1","name":"Toko A"}])", ""},
+      {"a later member of a name replaces the earlier",
+       R"([{"id":7,"name":"Toko A","business_type":"jasa","id":"o-1"}])", ""},
+      {"an object wrapping the list", R"({"organizations":[]})",
+       "Parse error: invalid type: map, expected a sequence"},
+      {"business_type missing", R"([{"id":"o-1","name":"A","business_type":"jasa"},{"id":"o-2","name":"B"}])",
+       "Parse error: element 1: missing field `business_type`"},
+      {"name null", R"([{"id":"o-1","name":null,"business_type":"jasa"}])",
+       "Parse error: element 0: invalid type: null, expected a string"},
+      {"id a number", R"([{"id":7,"name":"A","business_type":"jasa"}])",
+       "Parse error: element 0: invalid type: integer `7`, expected a string"},
+      {"an organisation as an array", R"([["o-1","A","jasa"]])",
+       "Parse error: element 0: invalid type: sequence, expected struct CloudOrg"},
+      {"an element a text", R"(["o-1"])", "Parse error: element 0: invalid type: string \"o-1\", expected struct CloudOrg"},
+      {"nested past the limit", std::string(300, '[') + std::string(300, ']'),
+       "Parse error: jawaban server bersarang lebih dari 256 tingkat"},
+  };
+  for (const auto& c : cases) {
+    auto read = read_cloud_orgs(c.body);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(read) << c.name << ": " << read.error().message;
+      ASSERT_EQ(read->size(), 1u) << c.name;
+      EXPECT_EQ((*read)[0].id, "o-1") << c.name;
+      EXPECT_EQ((*read)[0].name, "Toko A") << c.name;
+      EXPECT_EQ((*read)[0].business_type, "jasa") << c.name;
+    } else {
+      ASSERT_FALSE(read) << c.name;
+      EXPECT_EQ(read.error().message, c.refusal) << c.name;
+    }
+  }
+}
+
+// A number beyond a double escaped the reader as the library's exception, so
+// the call failed with the library's own text instead of a parse error.
+TEST(ReadCloudOrgs, NumberBeyondADoubleIsAParseError) {
+  auto read = read_cloud_orgs(R"([{"id":"o","name":"A","business_type":"jasa","members":1e999}])");
+  ASSERT_FALSE(read);
+  EXPECT_TRUE(read.error().message.starts_with("Parse error: number overflow")) << read.error().message;
 }
 
 TEST_F(FetchCloudOrgs, BodyCutShortIsParseError) {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "command/decode.h"
 #include "core/clock.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
+#include "reply/decode.h"
 #include "reply/encode.h"
 #include "reply/json.h"
 #include "support/test_app.h"

@@ -1,4 +1,4 @@
-#include "command/describe.h"
+#include "reply/describe.h"
 
 #include <charconv>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "command/describe.h"
+#include "reply/describe.h"
 #include "core/result.h"
 #include "reply/json.h"
 #include "reply/record.h"
@@ -124,7 +124,9 @@ struct Decoder<std::vector<T>> {
 
 
 // Input records, from an object (members by field name, in the order written)
-// or from an array holding every field in declared order.
+// or from an array holding every field in declared order. A record that
+// declares `objects_only` (one a peer writes, whose format has no array
+// form) reads from an object alone.
 template <InputRecord R>
 struct Decoder<R> {
   static std::string expected() { return "struct " + std::string(R::record_name); }
@@ -136,7 +138,9 @@ struct Decoder<R> {
 
   static Result<R> decode(const Json& v) {
     if (v.is_object()) return from_object(v);
-    if (v.is_array()) return from_array(v);
+    if constexpr (!requires { R::objects_only; }) {
+      if (v.is_array()) return from_array(v);
+    }
     return Error{invalid_type(v, expected())};
   }
 

@@ -1,7 +1,7 @@
 // Argument and record decoding through the real command layer, against a table
 // of stand-in commands that reply with the values they received.
 
-#include "command/decode.h"
+#include "reply/decode.h"
 
 #include <gtest/gtest.h>
 
