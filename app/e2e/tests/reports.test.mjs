@@ -1,7 +1,9 @@
 // The reports screen in the real window: a few entries posted through the
 // page's bridge, every report read on screen, the income statement exported
-// to CSV and the balance sheet to PDF through the save dialog, and a month's
-// PPh Final marked paid and unmarked. Every test starts on fresh folders.
+// to CSV and the balance sheet to PDF through the save dialog, the cash flow
+// of a month with a display case bought for cash exported to both on a book
+// with a year of history, and a month's PPh Final marked paid and unmarked.
+// Every test starts on fresh folders.
 //
 // The native save dialog cannot be clicked through WebDriver; the harness's
 // `answerDialogs` has the window answer it with a path in the test's folder.
@@ -11,10 +13,11 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { answerDialogs, cells, dialogCalls, pagePerTest } from '../harness/index.js';
+import { answerDialogs, cells, dialogCalls, pagePerTest, repoRoot } from '../harness/index.js';
 
 const page = pagePerTest();
-const { call, click, expectAlert, find, findText, goTo, openReport, reloadedBy, reportValue, signUpAndSetUp, typeInto } = page;
+const { call, choose, click, expectAlert, find, findText, goTo, openReport, reloadedBy, reportValue, signUpAndSetUp, typeInto } =
+  page;
 
 function pageDates() {
   return page.driver.executeScript(`
@@ -30,6 +33,22 @@ async function postSampleEntries(organization, date) {
   await post('Setoran modal', '1-1000', '3-1000', 10000000);
   await post('Penjualan tunai', '1-1000', '4-1000', 2500000);
   await post('Sewa toko', '5-1001', '1-1000', 500000);
+}
+
+// Cash and bank (every asset coded 1-1xxx or 1-2xxx) on the balance sheet at
+// the end of `date`.
+async function balanceSheetCash(organization, date) {
+  const sheet = await call('generate_balance_sheet', { organizationId: organization.id, asOfDate: date });
+  return sheet.asset_lines
+    .filter((line) => /^1-[12]/.test(line.account_code))
+    .reduce((sum, line) => sum + line.balance, 0);
+}
+
+// An amount as the PDF prints it: whole rupiah grouped by ".", negatives in parentheses.
+function pdfAmount(value) {
+  if (value === 0) return '-';
+  const digits = String(Math.trunc(Math.abs(value))).replace(/\B(?=(\d{3})+$)/g, '.');
+  return value < 0 ? `(${digits})` : digits;
 }
 
 // --- tests -----------------------------------------------------------------
@@ -105,6 +124,71 @@ describe('reports screen', { timeout: 240000 }, () => {
     await openReport('Neraca Saldo');
     await findText('✓ Neraca Saldo seimbang');
     assert.deepEqual(await cells(await find('tr.totals-row')), ['TOTAL', 'Rp 12.500.000', 'Rp 12.500.000']);
+  });
+
+  test("a month with a display case bought for cash: both cash-flow files open and close on the balance sheet's cash and bank", async () => {
+    const organization = await signUpAndSetUp();
+    // A year of a shop's books, a savings account of its own among them.
+    const scenario = readFileSync(path.join(repoRoot, 'app/web/public/sample-data/toko-perdagangan.json'), 'utf8');
+    await call('import_sample_json', { jsonContent: scenario });
+    const dates = await pageDates();
+    const dayBefore = new Date(Date.parse(`${dates.start}T00:00:00Z`) - 86400000).toISOString().slice(0, 10);
+
+    await goTo('Pembelian');
+    await click('+ Tagihan Baru');
+    await choose('#bill-supplier', 'PT Sentra Grosir Priangan');
+    await choose('#bill-category', 'Aset Tetap (Bangunan, Peralatan)');
+    await (await find('input[type="checkbox"]')).click();
+    await typeInto('input[placeholder="Deskripsi"]', 'Etalase kaca');
+    await typeInto('input[aria-label="Qty"]', '1');
+    await typeInto('input[aria-label="Harga (Rp)"]', '10.800.000');
+    await findText('Rp 10.800.000', 'span');
+    await click('Simpan Tagihan');
+    await page.button('+ Tagihan Baru');
+    const bills = await call('list_bills', { organizationId: organization.id });
+    assert.ok(bills.some((bill) => bill.total_amount === 10800000 && bill.status === 'paid'));
+
+    await goTo('Laporan');
+    await openReport('Arus Kas');
+    await findText('Laporan Arus Kas');
+    // The screen still follows the cash box alone.
+    await findText('Pembelian aset tetap', 'span');
+
+    const opening = await balanceSheetCash(organization, dayBefore);
+    const closing = await balanceSheetCash(organization, dates.end);
+    assert.ok(opening > 10800000, `the sample's cash and bank before the month: ${opening}`);
+
+    const csvPath = path.join(page.app.dirs.root, 'arus-kas.csv');
+    await answerDialogs(page.driver, { save: csvPath });
+    await click('Export CSV');
+    await expectAlert('Berhasil disimpan!');
+    assert.equal((await dialogCalls(page.driver))[0].args.defaultPath, 'laporan-cashflow.csv');
+    const csv = readFileSync(csvPath, 'utf8');
+    const line = (label) => {
+      const found = csv.split('\n').find((l) => l.split(',')[1] === label);
+      assert.ok(found, `the CSV lacks "${label}":\n${csv}`);
+      return Number(found.split(',')[2]);
+    };
+    assert.ok(csv.includes('\nInvestasi,Perubahan aset tetap,-10800000.00\n,Total Investasi,-10800000.00\n'), csv);
+    assert.equal(line('Kas Awal Periode').toFixed(2), opening.toFixed(2));
+    assert.equal(line('Kas Akhir Periode').toFixed(2), closing.toFixed(2));
+    const sections = line('Total Operasional') + line('Total Investasi') + line('Total Pendanaan');
+    assert.ok(Math.abs(line('Kas Awal Periode') + sections - line('Kas Akhir Periode')) < 0.02, csv);
+
+    const pdfPath = path.join(page.app.dirs.root, 'arus-kas.pdf');
+    await answerDialogs(page.driver, { save: pdfPath });
+    await click('Export PDF');
+    await expectAlert('Berhasil disimpan!');
+    const text = execFileSync('pdftotext', ['-layout', pdfPath, '-'], { encoding: 'utf8' }).replace(/[ \t]+/g, ' ');
+    for (const expected of [
+      'ARUS KAS INVESTASI',
+      'Perubahan aset tetap (10.800.000)',
+      'Total Arus Kas Investasi (10.800.000)',
+      `Kas Awal Periode ${pdfAmount(opening)}`,
+      `Kas Akhir Periode ${pdfAmount(closing)}`,
+    ]) {
+      assert.ok(text.includes(expected), `PDF lacks "${expected}":\n${text}`);
+    }
   });
 
   test("a month's PPh Final is marked paid and unmarked", async () => {

@@ -37,6 +37,7 @@ inline constexpr const char* kCashGroup = "1-1";
 inline constexpr const char* kBankGroup = "1-2";
 inline constexpr const char* kReceivablesGroup = "1-3";
 inline constexpr const char* kInventoryGroup = "1-4";
+inline constexpr const char* kSuppliesGroup = "1-5";
 inline constexpr const char* kRightOfUseGroup = "1-6";
 inline constexpr const char* kFixedAssetsGroup = "1-7";
 inline constexpr const char* kTradePayablesGroup = "2-1";

@@ -2,13 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "commands/reports/cash_flow_statement.h"
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "core/file_paths.h"
 #include "core/report_number.h"
-#include "db/account_codes.h"
 #include "export/csv.h"
 
 namespace bukira::commands {
@@ -135,82 +136,39 @@ Result<void> trial_balance_body(db::Connection& conn, const ExportPdfInput& inpu
   return {};
 }
 
-// The figures of the indirect-method cash flow. The CSV treats a failed
-// query as a failed export; the PDF counts it as 0.
-struct IndirectCashFlow {
-  double revenue = 0;
-  double expense = 0;
-  double receivables = 0;  // changes, debit minus credit: 1-3000
-  double inventory = 0;    // 1-4000
-  double payables = 0;     // 2-1000
-  double capital = 0;      // 3-1000
-  double bank_loans = 0;   // 2-2000
-  double opening_cash = 0;
-};
-
-enum class OnFailure { fail, zero };
-
-Result<IndirectCashFlow> indirect_cash_flow(db::Connection& conn, const std::string& organization_id,
-                                            const std::string& start_date, const std::string& end_date,
-                                            OnFailure on_failure) {
-  const auto period = lr::DateRange::period(start_date, end_date);
-  std::optional<Error> failure;
-  auto take = [&](Result<lr::Totals> totals) -> lr::Totals {
-    if (totals) return *totals;
-    if (!failure) failure = std::move(totals).error();
-    return {};
-  };
-  auto change = [&](const char* code) {
-    const auto t = take(lr::totals_of_codes(conn, organization_id, {code}, period, lr::ClosingEntry::counted));
-    return t.debit - t.credit;
-  };
-  IndirectCashFlow f;
-  f.revenue = -take(lr::totals_of_types(conn, organization_id, lr::kRevenue, period, lr::ClosingEntry::left_out)).net;
-  f.expense = take(lr::totals_of_types(conn, organization_id, lr::kExpense, period, lr::ClosingEntry::left_out)).net;
-  f.receivables = change(chart::kReceivables);
-  f.inventory = change(chart::kInventory);
-  f.payables = change(chart::kTradePayables);
-  f.capital = change(chart::kOwnerCapital);
-  f.bank_loans = change(chart::kBankLoans);
-  f.opening_cash = take(lr::totals_of_codes(conn, organization_id, {chart::kCash, chart::kBank},
-                                            lr::DateRange::before_date(start_date), lr::ClosingEntry::counted))
-                       .net;
-  if (failure && on_failure == OnFailure::fail) return std::move(*failure);
-  return f;
+// One section of the cash flow as a framed table: its heading, its rows and
+// its total; the operating section opens with net income.
+Result<void> cash_flow_table(pdf::Document& doc, const char* heading, const std::optional<double>& net_income,
+                             const CashFlowSection& section, const char* total_label, pdf::TextStyle header,
+                             pdf::TextStyle body) {
+  doc.paragraph(heading, kHeadingStyle);
+  doc.gap(0.3);
+  pdf::Table table({7, 3});
+  BUKIRA_ROW(table, cell("Keterangan", header), cell("Jumlah (Rp)", header));
+  if (net_income) BUKIRA_ROW(table, cell("Laba bersih", body), money(*net_income, body));
+  for (const auto& row : section.rows) BUKIRA_ROW(table, cell(std::string(row.label), body), money(row.amount, body));
+  BUKIRA_ROW(table, cell(total_label, header), money(section.total, header));
+  doc.table(std::move(table));
+  return {};
 }
 
 Result<void> cash_flow_body(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
                             pdf::TextStyle header, pdf::TextStyle body) {
   BUKIRA_TRY_ASSIGN(auto f, indirect_cash_flow(conn, input.organization_id, input.start_date, input.end_date,
-                                               OnFailure::zero));
-  doc.paragraph("ARUS KAS OPERASIONAL", kHeadingStyle);
-  doc.gap(0.3);
-  pdf::Table operating({7, 3});
-  BUKIRA_ROW(operating, cell("Keterangan", header), cell("Jumlah (Rp)", header));
-  BUKIRA_ROW(operating, cell("Laba bersih", body), money(f.revenue - f.expense, body));
-  if (f.receivables != 0) BUKIRA_ROW(operating, cell("Perubahan piutang usaha", body), money(-f.receivables, body));
-  if (f.inventory != 0) BUKIRA_ROW(operating, cell("Perubahan persediaan", body), money(-f.inventory, body));
-  if (f.payables != 0) BUKIRA_ROW(operating, cell("Perubahan utang usaha", body), money(-f.payables, body));
-  const double o = f.revenue - f.expense - f.receivables - f.inventory - f.payables;
-  BUKIRA_ROW(operating, cell("Total Arus Kas Operasional", header), money(o, header));
-  doc.table(std::move(operating));
-
+                                               OnQueryFailure::zero));
+  BUKIRA_TRY(cash_flow_table(doc, "ARUS KAS OPERASIONAL", f.net_income, f.operating, "Total Arus Kas Operasional",
+                             header, body));
   doc.gap(0.8);
-  doc.paragraph("ARUS KAS PENDANAAN", kHeadingStyle);
-  doc.gap(0.3);
-  pdf::Table financing({7, 3});
-  BUKIRA_ROW(financing, cell("Keterangan", header), cell("Jumlah (Rp)", header));
-  if (f.capital != 0) BUKIRA_ROW(financing, cell("Setoran/penarikan modal", body), money(-f.capital, body));
-  if (f.bank_loans != 0) BUKIRA_ROW(financing, cell("Perubahan utang bank", body), money(-f.bank_loans, body));
-  const double fin = -f.bank_loans - f.capital;
-  BUKIRA_ROW(financing, cell("Total Arus Kas Pendanaan", header), money(fin, header));
-  doc.table(std::move(financing));
-
+  BUKIRA_TRY(cash_flow_table(doc, "ARUS KAS INVESTASI", std::nullopt, f.investing, "Total Arus Kas Investasi", header,
+                             body));
+  doc.gap(0.8);
+  BUKIRA_TRY(cash_flow_table(doc, "ARUS KAS PENDANAAN", std::nullopt, f.financing, "Total Arus Kas Pendanaan", header,
+                             body));
   doc.gap(0.8);
   pdf::Table summary({7, 3});
-  BUKIRA_ROW(summary, cell("Kenaikan (Penurunan) Kas Bersih", kResultStyle), money(o + fin, kResultStyle));
+  BUKIRA_ROW(summary, cell("Kenaikan (Penurunan) Kas Bersih", kResultStyle), money(f.net_change, kResultStyle));
   BUKIRA_ROW(summary, cell("Kas Awal Periode", body), money(f.opening_cash, body));
-  BUKIRA_ROW(summary, cell("Kas Akhir Periode", kResultStyle), money(o + fin + f.opening_cash, kResultStyle));
+  BUKIRA_ROW(summary, cell("Kas Akhir Periode", kResultStyle), money(f.closing_cash, kResultStyle));
   doc.table(std::move(summary));
   return {};
 }
@@ -350,31 +308,24 @@ Result<std::string> export_cash_flow_csv(db::DbState& state, ExportCashFlowInput
   BUKIRA_TRY(check_date(input.end_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
   BUKIRA_TRY_ASSIGN(auto f, indirect_cash_flow(db.conn(), input.organization_id, input.start_date, input.end_date,
-                                               OnFailure::fail));
-  const double net_income = f.revenue - f.expense;
-  const double operating = ((net_income - f.receivables) - f.inventory) - f.payables;
-  const double financing = (-f.bank_loans) - f.capital;
-  const double net_change = financing + operating;
-  const double closing_cash = f.opening_cash + net_change;
-
+                                               OnQueryFailure::fail));
   CsvDocument csv;
   csv.row({text("Laporan Arus Kas")});
   csv.row({text("Periode: " + input.start_date + " s/d " + input.end_date)});
   csv.blank_line();
   csv.row({text("Kategori"), text("Keterangan"), text("Jumlah")});
-  csv.row({text("Operasional"), text("Laba bersih"), amount(net_income)});
-  if (f.receivables != 0) csv.row({text("Operasional"), text("Perubahan piutang usaha"), amount(-f.receivables)});
-  if (f.inventory != 0) csv.row({text("Operasional"), text("Perubahan persediaan"), amount(-f.inventory)});
-  if (f.payables != 0) csv.row({text("Operasional"), text("Perubahan utang usaha"), amount(-f.payables)});
-  csv.row({text(""), text("Total Operasional"), amount(operating)});
-  csv.blank_line();
-  if (f.capital != 0) csv.row({text("Pendanaan"), text("Setoran/penarikan modal"), amount(-f.capital)});
-  if (f.bank_loans != 0) csv.row({text("Pendanaan"), text("Perubahan utang bank"), amount(-f.bank_loans)});
-  csv.row({text(""), text("Total Pendanaan"), amount(financing)});
-  csv.blank_line();
-  csv.row({text(""), text("Kenaikan (Penurunan) Kas Bersih"), amount(net_change)});
+  csv.row({text("Operasional"), text("Laba bersih"), amount(f.net_income)});
+  auto section = [&csv](const char* category, const CashFlowSection& s, const char* total_label) {
+    for (const auto& row : s.rows) csv.row({text(category), text(row.label), amount(row.amount)});
+    csv.row({text(""), text(total_label), amount(s.total)});
+    csv.blank_line();
+  };
+  section("Operasional", f.operating, "Total Operasional");
+  section("Investasi", f.investing, "Total Investasi");
+  section("Pendanaan", f.financing, "Total Pendanaan");
+  csv.row({text(""), text("Kenaikan (Penurunan) Kas Bersih"), amount(f.net_change)});
   csv.row({text(""), text("Kas Awal Periode"), amount(f.opening_cash)});
-  csv.row({text(""), text("Kas Akhir Periode"), amount(closing_cash)});
+  csv.row({text(""), text("Kas Akhir Periode"), amount(f.closing_cash)});
   return saved(csv, std::move(input.file_path));
 }
 

@@ -81,7 +81,7 @@ Result<std::string> export_income_statement_csv(db::DbState& db, ExportIncomeSta
 Result<std::string> export_balance_sheet_csv(db::DbState& db, ExportBalanceSheetInput input);
 // Every account's movement of the period in a debit or a credit column.
 Result<std::string> export_trial_balance_csv(db::DbState& db, ExportTrialBalanceInput input);
-// The indirect-method cash flow: net income adjusted by five accounts' changes.
+// The indirect-method cash flow of cash_flow_statement.h, in three sections.
 Result<std::string> export_cash_flow_csv(db::DbState& db, ExportCashFlowInput input);
 // One report as an A4 PDF; "Font error: …" without the fonts, "PDF render
 // error: …" when the pages cannot be laid out or written.

@@ -3,39 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "support/report_book.h"
+#include "support/report_files.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
+using testing::have_pdftotext;
+using testing::pdf_text;
+using testing::read_file;
 using testing::ReportBook;
+using testing::squeezed;
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The text of a PDF as poppler reads it; empty when pdftotext is missing.
-std::string pdf_text(const fs::path& path) {
-  const std::string command = "pdftotext -layout '" + path.string() + "' - 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string text;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
-  pclose(pipe);
-  return text;
-}
-
-bool have_pdftotext() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
 struct ExportBook : ReportBook {
   fs::path file(const std::string& name) const { return app.user_dir() / name; }
@@ -122,7 +104,8 @@ TEST(ExportCsv, CashFlowBytes) {
   ExportBook b;
   b.pair("2024-12-31", "1-2000", "3-1000", 700);  // before the period: opening cash only
   const std::string empty = "Laporan Arus Kas\nPeriode: 2025-01-01 s/d 2025-01-31\n\nKategori,Keterangan,Jumlah\n"
-                            "Operasional,Laba bersih,0.00\n,Total Operasional,0.00\n\n,Total Pendanaan,0.00\n\n"
+                            "Operasional,Laba bersih,0.00\n,Total Operasional,0.00\n\n,Total Investasi,0.00\n\n"
+                            ",Total Pendanaan,0.00\n\n"
                             ",Kenaikan (Penurunan) Kas Bersih,0.00\n,Kas Awal Periode,700.00\n"
                             ",Kas Akhir Periode,700.00\n";
   EXPECT_EQ(b.written("export_cash_flow_csv", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}}, "k0.csv"),
@@ -130,20 +113,22 @@ TEST(ExportCsv, CashFlowBytes) {
   b.sample();
   b.pair("2025-01-11", "2-2000", "1-2000", 3000);
   b.add_account("1-3001", "Piutang Lain", "asset");
-  b.pair("2025-01-12", "1-3001", "1-1000", 5);  // a neighbouring code is not one of the five
+  b.pair("2025-01-12", "1-3001", "1-1000", 5);  // a neighbouring code: the rest of its group
   EXPECT_EQ(b.written("export_cash_flow_csv", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}}, "k.csv"),
             "Laporan Arus Kas\nPeriode: 2025-01-01 s/d 2025-01-31\n\nKategori,Keterangan,Jumlah\n"
             "Operasional,Laba bersih,2249950.12\n"
             "Operasional,Perubahan piutang usaha,-1000000.00\n"
             "Operasional,Perubahan persediaan,-400000.00\n"
             "Operasional,Perubahan utang usaha,400000.00\n"
-            ",Total Operasional,1249950.12\n\n"
+            "Operasional,Perubahan piutang lainnya,-5.00\n"
+            ",Total Operasional,1249945.12\n\n"
+            ",Total Investasi,0.00\n\n"
             "Pendanaan,Setoran/penarikan modal,10000000.00\n"
             "Pendanaan,Perubahan utang bank,-3000.00\n"
             ",Total Pendanaan,9997000.00\n\n"
-            ",Kenaikan (Penurunan) Kas Bersih,11246950.12\n"
+            ",Kenaikan (Penurunan) Kas Bersih,11246945.12\n"
             ",Kas Awal Periode,700.00\n"
-            ",Kas Akhir Periode,11247650.12\n");
+            ",Kas Akhir Periode,11247645.12\n");
 }
 
 TEST(ExportCsv, UserTextIsQuotedAndFormulasDefused) {
@@ -253,17 +238,6 @@ struct PdfBook : ExportBook {
     return pdf_text(file(name));
   }
 };
-
-// Collapses the layout's runs of blanks so a test can read a row as "A B C".
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' && !out.empty() && (out.back() == ' ' || out.back() == '\n')) continue;
-    if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
-    out += c;
-  }
-  return out;
-}
 
 TEST(ExportPdf, HeaderFooterAndEveryBody) {
   if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";

@@ -9,7 +9,8 @@
 // ({file name: {"call", "args"}}). In the arguments "$org" stands for the
 // organisation's id, "$account:1-1000" for that account's id and "$<name>"
 // for the id a step named. The expected replies read ids back the same way,
-// and journal entries as "$entry:<number>".
+// and journal entries as "$entry:<number>". An export given "$file" as its
+// path is read back: its expected file holds the lines the export wrote.
 //
 // After a deliberate change of a report, rewrite the expected files with
 //   BUKIRA_GOLDEN_UPDATE=1 build/desktop/bin/bukira_tests --gtest_filter='*GoldenReports*'
@@ -113,6 +114,7 @@ class Book {
     auto org = app_.call("create_organization", {{"input", book.at("organization")}});
     if (!org.ok) throw std::runtime_error("create_organization: " + org.text);
     names_["org"] = org.json()["id"].get<std::string>();
+    names_["file"] = (app_.user_dir() / "export").string();
   }
 
   // Runs the steps in order; the first that fails stops the book.
@@ -130,11 +132,19 @@ class Book {
     }
   }
 
-  // The report's reply with its ids written as references, or {"error": text}.
+  // The report's reply with its ids written as references, or {"error": text};
+  // for an export to "$file", the lines of the file it wrote, as {"file": [...]}.
   Json report(const Json& request) {
     auto out = app_.call(request.at("call").get<std::string>(), resolve(request.value("args", Json::object())));
     if (!out.ok) return Json{{"error", out.text}};
-    return relabel(out.json(), labels());
+    const Json reply = out.json();
+    if (reply == Json(names_.at("file"))) {
+      Json lines = Json::array();
+      std::istringstream text(read_file(names_.at("file")));
+      for (std::string line; std::getline(text, line);) lines.push_back(line);
+      return Json{{"file", lines}};
+    }
+    return relabel(reply, labels());
   }
 
  private:

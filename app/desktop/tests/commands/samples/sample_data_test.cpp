@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <chrono>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/text_limits.h"
 #include "reply/json.h"
+#include "support/report_files.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -441,13 +440,6 @@ TEST(SampleData, EveryRowOfARunCarriesTheTimeItBegan) {
   EXPECT_EQ(stamps(), 1);
 }
 
-std::string read_scenario(const std::string& id) {
-  std::ifstream in(std::string(BUKIRA_SAMPLE_DATA_DIR) + "/" + id + ".json", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(ImportSampleJson, LoadsEachEmbeddedScenarioIntoBooksThatAddUp) {
   struct Case {
     const char* id;
@@ -467,7 +459,7 @@ TEST(ImportSampleJson, LoadsEachEmbeddedScenarioIntoBooksThatAddUp) {
     SCOPED_TRACE(c.id);
     Books b;
     const auto chart = b.app.texts("SELECT code FROM accounts ORDER BY code");
-    const std::string text = read_scenario(c.id);
+    const std::string text = testing::read_sample_scenario(c.id);
     ASSERT_GT(text.size(), 42000u);
     EXPECT_EQ(b.app.ok("import_sample_json", {{"jsonContent", text}}), c.reply);
 
