@@ -1,13 +1,18 @@
 // The application of pulled change records.
 #include <algorithm>
 #include <array>
+#include <set>
 #include <unordered_map>
 
+#include "commands/documents/document_numbers.h"
 #include "commands/sync/bulk_load.h"
 #include "commands/sync/pulled_values.h"
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
+#include "commands/sync/waiting.h"
+#include "db/chart.h"
 #include "ledger/line_check.h"
+#include "ledger/posting.h"
 #include "reply/encode.h"
 
 namespace bukira::commands {
@@ -104,24 +109,24 @@ class Applier {
   Applier(db::Db& db, BulkLoad& bulk, std::optional<std::string> organization_id)
       : db_(db), conn_(db.conn()), bulk_(bulk), org_(std::move(organization_id)) {}
 
-  // Applies the record and adds its outcome to `result`; fails only when the
-  // database fails in a way that leaves the record half written.
-  Result<void> apply(const RemoteRecord& record, ApplyRemoteResult& result) {
+  // What became of a record: applied, not handled (its type or action), or
+  // refused with its text and nothing of it written.
+  struct Handled {
+    enum class Kind { applied, skipped, refused } kind = Kind::applied;
+    std::string refusal;
+  };
+
+  // Applies the record; fails only when the database fails in a way that
+  // leaves the record half written.
+  Result<Handled> apply(const RemoteRecord& record) {
     const bool upsert = record.action == "create" || record.action == "update";
     const char* table = table_of(record.entity_type);
-    if ((!upsert && record.action != "delete") || !table) {
-      ++result.skipped;
-      return {};
-    }
+    if ((!upsert && record.action != "delete") || !table) return Handled{Handled::Kind::skipped, {}};
     auto outcome = upsert ? this->upsert(record, table) : remove(record, table);
     if (record.entity_type == "account") account_owners_.clear();
     BUKIRA_TRY(outcome);
-    if (outcome->refusal) {
-      result.errors.push_back(record.entity_type + "/" + record.entity_id + ": " + std::move(*outcome->refusal));
-    } else {
-      ++result.applied;
-    }
-    return {};
+    if (outcome->refusal) return Handled{Handled::Kind::refused, std::move(*outcome->refusal)};
+    return Handled{};
   }
 
  private:
@@ -240,44 +245,7 @@ class Applier {
     if (org_ && *owner && **owner != *org_) return refused(kOtherOrganization);
     const bool stored = owner->has_value();
     Json owned;  // the record's data, when it must be completed
-    if (type == "account") {
-      auto data = completed<SyncAccount>(table, id, stored, given, fill_organization, owned);
-      if (!data) return refused(std::move(data).error().message);
-      const Json& d = **data;
-      auto a = pulled::read_account(d);
-      if (!a) return refused(std::move(a).error().message);
-      if (auto other = other_organization("accounts", a->parent_id); !other || *other) {
-        return refusal_of(std::move(other));
-      }
-      // Written in place rather than replaced: the cash-flow figures follow
-      // an account's code through its update, and would count a replacement
-      // twice if it turned into an update.
-      const char* write = stored ? "UPDATE accounts SET organization_id = ?2, code = ?3, name = ?4, account_type = "
-                                   "?5, parent_id = ?6, is_active = ?7, created_at = ?8, updated_at = ?9 WHERE id = ?1"
-                                 : "INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, "
-                                   "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-      const std::string created = created_of(a->stamps);
-      const std::string updated = updated_of(a->stamps);
-      auto written = run(write, id, a->organization_id, a->code, a->name, a->account_type, a->parent_id,
-                         a->is_active, created, updated);
-      if (written) return Outcome{};
-      // An organisation without a journal entry holds only the chart it was
-      // created with: taking over an organisation from the cloud exchanges
-      // those accounts for the peer's under the same codes (the peer's
-      // entries name its own). In a book with entries a code held by another
-      // account refuses the record.
-      if (stored) return refused(std::move(written).error().message);
-      BUKIRA_TRY_ASSIGN(auto exchange, conn_.query_int_cached(
-                                           "SELECT EXISTS (SELECT 1 FROM accounts WHERE organization_id = ?1 AND "
-                                           "code = ?2) AND NOT EXISTS (SELECT 1 FROM journal_entries WHERE "
-                                           "organization_id = ?1)",
-                                           a->organization_id, a->code));
-      if (!exchange) return refused(std::move(written).error().message);
-      return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
-                       "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                       id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
-                       updated);
-    }
+    if (type == "account") return upsert_account(id, stored, given, fill_organization);
     if (type == "contact") {
       auto data = completed<SyncContact>(table, id, stored, given, fill_organization, owned);
       if (!data) return refused(std::move(data).error().message);
@@ -297,36 +265,188 @@ class Applier {
       if (!data) return refused(std::move(data).error().message);
       auto p = pulled::read_product(**data);
       if (!p) return refused(std::move(p).error().message);
-      // An update keeps the columns the record does not carry (selling price, category).
       return write_one(
           "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
-          "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
-          "organization_id = excluded.organization_id, name = excluded.name, sku = excluded.sku, unit = "
-          "excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = excluded.quantity_on_hand, "
-          "is_active = excluded.is_active, created_at = excluded.created_at, updated_at = excluded.updated_at",
+          "created_at, updated_at, category, selling_price)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+          "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, name = excluded.name, sku = "
+          "excluded.sku, unit = excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = "
+          "excluded.quantity_on_hand, is_active = excluded.is_active, created_at = excluded.created_at, updated_at = "
+          "excluded.updated_at, category = excluded.category, selling_price = excluded.selling_price",
           id, p->organization_id, p->name, p->sku, p->unit, p->average_cost, p->quantity_on_hand, p->is_active,
-          created_of(p->stamps), updated_of(p->stamps));
+          created_of(p->stamps), updated_of(p->stamps), p->category, p->selling_price);
     }
     // An invoice or a bill.
     const bool bill = type == "bill";
     const DocumentTables& t = bill ? kBillTables : kInvoiceTables;
-    auto data = bill ? completed<SyncDocument<"bill_number">>(table, id, stored, given, fill_organization, owned)
-                     : completed<SyncDocument<"invoice_number">>(table, id, stored, given, fill_organization, owned);
+    auto data = bill ? completed<SyncBill>(table, id, stored, given, fill_organization, owned)
+                     : completed<SyncInvoice>(table, id, stored, given, fill_organization, owned);
     if (!data) return refused(std::move(data).error().message);
     auto doc = pulled::read_document(**data, t.number_column);
     if (!doc) return refused(std::move(doc).error().message);
-    if (auto other = other_organization("contacts", doc->contact_id); !other || *other) {
-      return refusal_of(std::move(other));
+    if (auto missing = reference("contacts", doc->contact_id, "Kontak"); !missing || *missing) {
+      return refusal_of(std::move(missing));
     }
-    if (auto other = other_organization("journal_entries", doc->journal_entry_id); !other || *other) {
-      return refusal_of(std::move(other));
+    if (auto missing = reference("journal_entries", doc->journal_entry_id, "Jurnal"); !missing || *missing) {
+      return refusal_of(std::move(missing));
     }
     for (const auto& payment : doc->payments) {
-      if (auto other = other_organization("journal_entries", payment.journal_entry_id); !other || *other) {
-        return refusal_of(std::move(other));
+      if (auto missing = reference("journal_entries", payment.journal_entry_id, "Jurnal"); !missing || *missing) {
+        return refusal_of(std::move(missing));
+      }
+    }
+    if (!stored) {
+      // A new document whose number another of the organisation holds takes
+      // the next free number of this book.
+      BUKIRA_TRY_ASSIGN(auto taken, conn_.query_int_cached(std::string("SELECT EXISTS (SELECT 1 FROM ") + t.table +
+                                                               " WHERE organization_id = ?1 AND " + t.number_column +
+                                                               " = ?2)",
+                                                           doc->organization_id, doc->number));
+      if (taken) {
+        auto number = next_document_number(conn_, bill ? kBillNumbers : kInvoiceNumbers, doc->organization_id);
+        if (!number) return refused(std::move(number).error().message);
+        doc->number = std::move(*number);
       }
     }
     return write_document(t, id, *doc, stored);
+  }
+
+  // Why a record cannot name the row `id` of `table` (`noun` in the text):
+  // no such row, or one of another organisation. None when it can, or names none.
+  Result<std::optional<std::string>> reference(const char* table, const std::optional<std::string>& id,
+                                               const char* noun) {
+    if (!id) return std::optional<std::string>{};
+    BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
+    if (!owner) return std::optional<std::string>{std::string(noun) + " " + *id + " tidak ditemukan"};
+    if (org_ && *owner != *org_) return std::optional<std::string>{kOtherOrganization};
+    return std::optional<std::string>{};
+  }
+
+  // The organisation a record's rows go to: the one pulled for, else the one it names.
+  std::optional<std::string> organization_of(const Json& given) const {
+    return org_ ? org_ : organization_named(given);
+  }
+
+  // The organisation's account that a peer knows under `remote_id`, if this
+  // book holds that account under an id of its own.
+  Result<std::optional<std::string>> alias_of(const std::optional<std::string>& org, const std::string& remote_id) {
+    if (!org) return std::optional<std::string>{};
+    return first_text("SELECT account_id FROM account_aliases WHERE organization_id = ?1 AND remote_id = ?2", *org,
+                      remote_id);
+  }
+
+  Result<void> remember_alias(const std::string& org, const std::string& remote_id, const std::string& account_id) {
+    return run("INSERT OR REPLACE INTO account_aliases (organization_id, remote_id, account_id) VALUES (?1, ?2, ?3)",
+               org, remote_id, account_id);
+  }
+
+  // The id under which this book holds the account a record names: its own
+  // when stored, else the account the peer's id stands for. None when not known.
+  Result<std::optional<std::string>> known_account(const std::optional<std::string>& org, const std::string& id) {
+    BUKIRA_TRY_ASSIGN(auto owner, owner_of("accounts", id));
+    if (owner) return std::optional<std::string>{id};
+    return alias_of(org, id);
+  }
+
+  // The account a pulled line posts to: the one stored under its id or
+  // standing for it, else the organisation's account with the line's code
+  // (remembered for the lines that carry no code), else, for an account
+  // postings add on first need, that account added under the line's id, as
+  // the peer holds it. None when the book does not know it yet.
+  Result<std::optional<std::string>> line_account(const std::string& org, const pulled::Line& line) {
+    BUKIRA_TRY_ASSIGN(auto known, known_account(org, line.account_id));
+    if (known) return known;
+    std::optional<std::string> code = line.account_code;
+    if (!code) {
+      for (const auto& account : db::first_need_accounts()) {
+        if (line.account_id == db::account_id_for(org, account.code)) code = account.code;
+      }
+    }
+    if (!code) return std::optional<std::string>{};
+    BUKIRA_TRY_ASSIGN(auto same_code, db::find_account(conn_, org, *code));
+    if (same_code) {
+      BUKIRA_TRY(remember_alias(org, line.account_id, same_code->id));
+      return std::optional<std::string>{std::move(same_code->id)};
+    }
+    const db::ChartAccount* added = db::first_need_account(*code);
+    if (!added) return std::optional<std::string>{};
+    BUKIRA_TRY(db::insert_account(conn_, {line.account_id, org, added->code, added->name, added->account_type,
+                                          std::nullopt, db_.timestamp()}));
+    account_owners_.clear();
+    return std::optional<std::string>{line.account_id};
+  }
+
+  // An account: written under its id, or, when the organisation holds its
+  // code under another id, onto that account, which the record's id then
+  // stands for. (Written in place rather than replaced: the cash-flow
+  // figures follow an account's code through its update, and would count a
+  // replacement twice if it turned into an update.)
+  Result<Outcome> upsert_account(const std::string& id, bool stored, const Json& given, bool fill_organization) {
+    std::string target = id;
+    if (!stored) {
+      auto alias = alias_of(organization_of(given), id);
+      if (!alias) return refused(std::move(alias).error().message);
+      if (*alias) {
+        target = std::move(**alias);
+        stored = true;
+      }
+    }
+    Json owned;
+    auto data = completed<SyncAccount>("accounts", target, stored, given, fill_organization, owned);
+    if (!data) return refused(std::move(data).error().message);
+    auto a = pulled::read_account(**data);
+    if (!a) return refused(std::move(a).error().message);
+    if (a->parent_id) {
+      auto parent = known_account(a->organization_id, *a->parent_id);
+      if (!parent) return refused(std::move(parent).error().message);
+      if (*parent) a->parent_id = std::move(**parent);
+    }
+    if (auto other = other_organization("accounts", a->parent_id); !other || *other) {
+      return refusal_of(std::move(other));
+    }
+    const std::string created = created_of(a->stamps);
+    const std::string updated = updated_of(a->stamps);
+    if (stored) {
+      return write_one("UPDATE accounts SET organization_id = ?2, code = ?3, name = ?4, account_type = ?5, parent_id "
+                       "= ?6, is_active = ?7, created_at = ?8, updated_at = ?9 WHERE id = ?1",
+                       target, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active,
+                       created, updated);
+    }
+    auto written = run("INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, "
+                       "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                       id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
+                       updated);
+    if (written) return Outcome{};
+    auto same_code = db::find_account(conn_, a->organization_id, a->code);
+    if (!same_code) return refused(std::move(same_code).error().message);
+    if (!*same_code) return refused(std::move(written).error().message);
+    // An organisation without a journal entry holds only the chart it was
+    // created with: taking over an organisation from the cloud exchanges
+    // those accounts for the peer's under the same codes, and the books of
+    // both then name one id.
+    BUKIRA_TRY_ASSIGN(auto entries, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
+                                                           "organization_id = ?1)",
+                                                           a->organization_id));
+    if (!entries) {
+      return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
+                       "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                       id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
+                       updated);
+    }
+    // Both installations added the account by themselves: the record's id
+    // stands for this book's account from now on.
+    const std::string& account = (*same_code)->id;
+    BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+    if (auto done = remember_alias(a->organization_id, id, account); !done) {
+      return refused(std::move(done).error().message);
+    }
+    if (auto done = run("UPDATE accounts SET name = ?2, account_type = ?3, parent_id = ?4, is_active = ?5, "
+                        "updated_at = ?6 WHERE id = ?1",
+                        account, a->name, a->account_type, a->parent_id, a->is_active, updated);
+        !done) {
+      return refused(std::move(done).error().message);
+    }
+    BUKIRA_TRY(savepoint.release());
+    return Outcome{};
   }
 
   // The record's data, or a copy of it completed: with the organisation being
@@ -408,17 +528,28 @@ class Applier {
       status = kStatuses[static_cast<size_t>(rank)];
     }
 
-    // An update keeps the columns the record does not carry (a bill's category).
+    // A stored document keeps the number this book gave it. A bill without a
+    // category (a record of an older installation, over no stored row) is
+    // an expense, as a typed one.
+    const bool bill = &t == &kBillTables;
     const std::string number = t.number_column;
     const std::string write_row =
         std::string("INSERT INTO ") + t.table + " (id, organization_id, " + number +
-        ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, updated_at)\nVALUES "
-        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT(id) DO UPDATE SET organization_id = "
-        "excluded.organization_id, " + number + " = excluded." + number +
-        ", contact_id = excluded.contact_id, date = excluded.date, due_date = excluded.due_date, status = "
-        "excluded.status, total_amount = excluded.total_amount, journal_entry_id = excluded.journal_entry_id, notes = "
-        "excluded.notes, created_at = excluded.created_at, updated_at = excluded.updated_at";
+        ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, updated_at" +
+        (bill ? ", category" : "") +
+        ")\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12" + (bill ? ", ?13" : "") +
+        ") ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, contact_id = "
+        "excluded.contact_id, date = excluded.date, due_date = excluded.due_date, status = excluded.status, "
+        "total_amount = excluded.total_amount, journal_entry_id = excluded.journal_entry_id, notes = excluded.notes, "
+        "created_at = excluded.created_at, updated_at = excluded.updated_at" +
+        (bill ? ", category = excluded.category" : "");
+    const std::string category = doc.category.value_or("expense");
     auto write = [&] {
+      if (bill) {
+        return run(write_row, id, doc.organization_id, doc.number, doc.contact_id, doc.date, doc.due_date, status,
+                   doc.total_amount, doc.journal_entry_id, doc.notes, created_of(doc.stamps), updated_of(doc.stamps),
+                   category);
+      }
       return run(write_row, id, doc.organization_id, doc.number, doc.contact_id, doc.date, doc.due_date, status,
                  doc.total_amount, doc.journal_entry_id, doc.notes, created_of(doc.stamps), updated_of(doc.stamps));
     };
@@ -478,14 +609,19 @@ class Applier {
       if (held_elsewhere(id)) return refused(kOtherOrganization);
       return refused(std::move(read).error().message);
     }
-    const pulled::Entry& e = *read;
-    for (const auto& line : e.lines) {
+    pulled::Entry& e = *read;
+    for (auto& line : e.lines) {
+      auto account = line_account(e.organization_id, line);
+      if (!account) return refused(std::move(account).error().message);
+      if (!*account) {
+        if (held_elsewhere(id)) return refused(kOtherOrganization);
+        return refused("Akun " + line.account_id + " tidak ditemukan");
+      }
+      line.account_id = std::move(**account);
       auto found = owner_of("accounts", line.account_id);
       if (!found) return refused(std::move(found).error().message);
-      const auto& account_owner = *found;
-      if (!account_owner || (org_ && *account_owner != *org_)) {
-        if (held_elsewhere(id)) return refused(kOtherOrganization);
-        return refused(account_owner ? kOtherOrganization : "Akun " + line.account_id + " tidak ditemukan");
+      if (org_ && *found && **found != *org_) {
+        return refused(kOtherOrganization);
       }
     }
 
@@ -497,6 +633,23 @@ class Applier {
                              "?6, ?7, ?8, ?9, ?10)",
                              id, e.organization_id, e.entry_number, e.date, e.description, e.source_type, e.source_id,
                              e.is_posted, created, updated);
+    if (!inserted) {
+      // A new entry whose number another entry of the organisation holds
+      // takes the next free number of this book.
+      BUKIRA_TRY_ASSIGN(auto taken, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
+                                                           "organization_id = ?1 AND entry_number = ?2 AND id <> ?3)",
+                                                           e.organization_id, e.entry_number, id));
+      BUKIRA_TRY_ASSIGN(auto held, entry_owner(id));
+      if (taken && !held) {
+        BUKIRA_TRY_ASSIGN(const int64_t number, ledger::next_entry_number(conn_, e.organization_id));
+        inserted = run_kept(insert_entry_,
+                            "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                            "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+                            "?6, ?7, ?8, ?9, ?10)",
+                            id, e.organization_id, number, e.date, e.description, e.source_type, e.source_id,
+                            e.is_posted, created, updated);
+      }
+    }
     if (inserted) {
       // A new entry: when one of its lines is refused, it is taken out again.
       if (!e.carries_lines) return Outcome{};
@@ -514,11 +667,12 @@ class Applier {
     if (org_ && **owner != *org_) return refused(kOtherOrganization);
     BUKIRA_TRY(bulk_.reading_entry_lines());
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
-    if (auto updated_row = run("UPDATE journal_entries SET organization_id = ?2, entry_number = ?3, date = ?4, "
-                               "description = ?5, source_type = ?6, source_id = ?7, is_posted = ?8, created_at = ?9, "
-                               "updated_at = ?10 WHERE id = ?1",
-                               id, e.organization_id, e.entry_number, e.date, e.description, e.source_type,
-                               e.source_id, e.is_posted, created, updated);
+    // A stored entry keeps the number this book gave it.
+    if (auto updated_row = run("UPDATE journal_entries SET organization_id = ?2, date = ?3, description = ?4, "
+                               "source_type = ?5, source_id = ?6, is_posted = ?7, created_at = ?8, updated_at = ?9 "
+                               "WHERE id = ?1",
+                               id, e.organization_id, e.date, e.description, e.source_type, e.source_id, e.is_posted,
+                               created, updated);
         !updated_row) {
       return refused(std::move(updated_row).error().message);
     }
@@ -578,13 +732,45 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   ApplyRemoteResult result;
-  if (input.entities.empty()) return result;
+  const std::optional<std::string>& org = input.organization_id;
+  BUKIRA_TRY_ASSIGN(auto stored_waiting, waiting::load(conn, org));
+  if (input.entities.empty() && stored_waiting.empty()) return result;
 
-  std::vector<const RemoteRecord*> order;
-  order.reserve(input.entities.size());
-  for (const auto& record : input.entities) order.push_back(&record);
-  std::stable_sort(order.begin(), order.end(), [](const RemoteRecord* a, const RemoteRecord* b) {
-    return apply_order(a->entity_type) < apply_order(b->entity_type);
+  // The waiting records go first, each as long as no record of its row
+  // arrived to replace it. A stored copy that no longer reads as JSON is
+  // dropped: nothing could ever apply it.
+  std::set<std::pair<std::string_view, std::string_view>> arrived;
+  for (const auto& r : input.entities) arrived.emplace(r.entity_type, r.entity_id);
+  std::vector<Json> waiting_data;
+  waiting_data.reserve(stored_waiting.size());
+  std::vector<RemoteRecord> retried;
+  retried.reserve(stored_waiting.size());
+  std::set<std::pair<std::string, std::string>> replaced;
+  for (auto& w : stored_waiting) {
+    if (arrived.contains({w.entity_type, w.entity_id})) {
+      replaced.emplace(w.entity_type, w.entity_id);
+      continue;
+    }
+    try {
+      waiting_data.push_back(command::parse_json(w.data));
+    } catch (const std::exception&) {
+      replaced.emplace(w.entity_type, w.entity_id);
+      continue;
+    }
+    retried.push_back(RemoteRecord{std::move(w.entity_type), std::move(w.entity_id), std::move(w.action),
+                                   command::JsonRef{&waiting_data.back()}, std::move(w.timestamp)});
+  }
+
+  struct Taken {
+    const RemoteRecord* record;
+    bool retried;
+  };
+  std::vector<Taken> order;
+  order.reserve(retried.size() + input.entities.size());
+  for (const auto& record : retried) order.push_back({&record, true});
+  for (const auto& record : input.entities) order.push_back({&record, false});
+  std::stable_sort(order.begin(), order.end(), [](const Taken& a, const Taken& b) {
+    return apply_order(a.record->entity_type) < apply_order(b.record->entity_type);
   });
 
   // One transaction for the call keeps a large pull fast. The bulk load is
@@ -592,11 +778,46 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   BUKIRA_TRY_ASSIGN(auto bulk, BulkLoad::prepare(conn, input.entities));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY(bulk.begin());
-  Applier applier(db, bulk, std::move(input.organization_id));
-  for (const RemoteRecord* record : order) BUKIRA_TRY(applier.apply(*record, result));
+  Applier applier(db, bulk, org);
+  using Kind = Applier::Handled::Kind;
+  for (const auto& [record, was_waiting] : order) {
+    BUKIRA_TRY_ASSIGN(auto handled, applier.apply(*record));
+    if (was_waiting) {
+      if (handled.kind == Kind::refused) {
+        BUKIRA_TRY(waiting::refused_again(conn, record->entity_type, record->entity_id, handled.refusal));
+      } else {
+        if (handled.kind == Kind::applied) ++result.resumed;
+        BUKIRA_TRY(waiting::applied(conn, record->entity_type, record->entity_id));
+      }
+      continue;
+    }
+    if (handled.kind == Kind::skipped) {
+      ++result.skipped;
+    } else if (handled.kind == Kind::refused) {
+      result.errors.push_back(record->entity_type + "/" + record->entity_id + ": " + handled.refusal);
+      BUKIRA_TRY(waiting::keep(conn, org, *record, handled.refusal, db.timestamp()));
+    } else {
+      ++result.applied;
+      if (replaced.contains({record->entity_type, record->entity_id})) {
+        BUKIRA_TRY(waiting::applied(conn, record->entity_type, record->entity_id));
+      }
+    }
+  }
+  // A waiting copy that an arrival replaced and that no longer reads is gone either way.
+  for (const auto& [type, id] : replaced) {
+    if (!arrived.contains({type, id})) BUKIRA_TRY(waiting::applied(conn, type, id));
+  }
   BUKIRA_TRY(bulk.finish());
+  BUKIRA_TRY_ASSIGN(auto still, waiting::summary(conn, org));
+  result.waiting = still.count;
+  result.waiting_reason = std::move(still.first_reason);
   BUKIRA_TRY(tx.commit());
   return result;
+}
+
+Result<WaitingRemoteChanges> get_waiting_remote_changes(db::DbState& state, std::string organization_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return waiting::summary(db.conn(), organization_id);
 }
 
 }  // namespace bukira::commands
