@@ -25,7 +25,9 @@ std::string format_uuid(Bytes bytes, uint8_t version) {
   return out;
 }
 
-uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+uint32_t rotl(uint32_t x, int n) {
+  return (x << n) | (x >> (32 - n));
+}
 
 // SHA-1 (FIPS 180-4) of a short message: what a version 5 UUID is made of.
 std::array<uint8_t, 20> sha1(const std::vector<uint8_t>& message) {
@@ -123,6 +125,8 @@ std::string name_uuid(std::string_view namespace_id, std::string_view name) {
   return format_uuid(bytes, 5);
 }
 
-std::string name_uuid(std::string_view name) { return name_uuid(kNamespace, name); }
+std::string name_uuid(std::string_view name) {
+  return name_uuid(kNamespace, name);
+}
 
 }  // namespace bukira

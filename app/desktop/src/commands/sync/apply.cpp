@@ -57,7 +57,8 @@ Result<std::optional<std::string>> Applier::owner_of(const char* table, const st
   return owner;
 }
 
-Result<std::optional<std::string>> Applier::other_organization(const char* table, const std::optional<std::string>& id) {
+Result<std::optional<std::string>> Applier::other_organization(const char* table,
+                                                               const std::optional<std::string>& id) {
   if (!org_ || !id) return std::optional<std::string>{};
   BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
   if (owner && *owner != *org_) return std::optional<std::string>{kOtherOrganization};
@@ -159,9 +160,12 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
 
   // The waiting records go first, each as long as no record of its row
   // arrived to replace it. A stored copy that no longer reads as JSON is
-  // dropped: nothing could ever apply it.
+  // dropped: nothing could ever apply it. (The arrivals are gathered only
+  // when records wait: a whole book's pull has hundreds of thousands.)
   std::set<std::pair<std::string_view, std::string_view>> arrived;
-  for (const auto& r : input.entities) arrived.emplace(r.entity_type, r.entity_id);
+  if (!stored_waiting.empty()) {
+    for (const auto& r : input.entities) arrived.emplace(r.entity_type, r.entity_id);
+  }
   std::vector<Json> waiting_data;
   waiting_data.reserve(stored_waiting.size());
   std::vector<RemoteRecord> retried;

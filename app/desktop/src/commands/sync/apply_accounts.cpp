@@ -1,8 +1,7 @@
 // Pulled accounts, and the account a pulled line posts to: one account for
 // one code, whichever installation gave it its id.
-#include "db/chart.h"
-
 #include "commands/sync/apply_internal.h"
+#include "db/chart.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -10,18 +9,21 @@ std::optional<std::string> Applier::organization_of(const Json& given) const {
   return org_ ? org_ : organization_named(given);
 }
 
-Result<std::optional<std::string>> Applier::alias_of(const std::optional<std::string>& org, const std::string& remote_id) {
+Result<std::optional<std::string>> Applier::alias_of(const std::optional<std::string>& org,
+                                                     const std::string& remote_id) {
   if (!org) return std::optional<std::string>{};
   return first_text("SELECT account_id FROM account_aliases WHERE organization_id = ?1 AND remote_id = ?2", *org,
                     remote_id);
 }
 
-Result<void> Applier::remember_alias(const std::string& org, const std::string& remote_id, const std::string& account_id) {
-  return run("INSERT OR REPLACE INTO account_aliases (organization_id, remote_id, account_id) VALUES (?1, ?2, ?3)",
-             org, remote_id, account_id);
+Result<void> Applier::remember_alias(const std::string& org, const std::string& remote_id,
+                                     const std::string& account_id) {
+  return run("INSERT OR REPLACE INTO account_aliases (organization_id, remote_id, account_id) VALUES (?1, ?2, ?3)", org,
+             remote_id, account_id);
 }
 
-Result<std::optional<std::string>> Applier::known_account(const std::optional<std::string>& org, const std::string& id) {
+Result<std::optional<std::string>> Applier::known_account(const std::optional<std::string>& org,
+                                                          const std::string& id) {
   BUKIRA_TRY_ASSIGN(auto owner, owner_of("accounts", id));
   if (owner) return std::optional<std::string>{id};
   return alias_of(org, id);
@@ -44,13 +46,14 @@ Result<std::optional<std::string>> Applier::line_account(const std::string& org,
   }
   const db::ChartAccount* added = db::first_need_account(*code);
   if (!added) return std::optional<std::string>{};
-  BUKIRA_TRY(db::insert_account(conn_, {line.account_id, org, added->code, added->name, added->account_type,
-                                        std::nullopt, db_.timestamp()}));
+  BUKIRA_TRY(db::insert_account(
+      conn_, {line.account_id, org, added->code, added->name, added->account_type, std::nullopt, db_.timestamp()}));
   account_owners_.clear();
   return std::optional<std::string>{line.account_id};
 }
 
-Result<Applier::Outcome> Applier::upsert_account(const std::string& id, bool stored, const Json& given, bool fill_organization) {
+Result<Applier::Outcome> Applier::upsert_account(const std::string& id, bool stored, const Json& given,
+                                                 bool fill_organization) {
   std::string target = id;
   if (!stored) {
     auto alias = alias_of(organization_of(given), id);
@@ -76,15 +79,15 @@ Result<Applier::Outcome> Applier::upsert_account(const std::string& id, bool sto
   const std::string created = created_of(a->stamps);
   const std::string updated = updated_of(a->stamps);
   if (stored) {
-    return write_one("UPDATE accounts SET organization_id = ?2, code = ?3, name = ?4, account_type = ?5, parent_id "
-                     "= ?6, is_active = ?7, created_at = ?8, updated_at = ?9 WHERE id = ?1",
-                     target, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active,
-                     created, updated);
+    return write_one(
+        "UPDATE accounts SET organization_id = ?2, code = ?3, name = ?4, account_type = ?5, parent_id "
+        "= ?6, is_active = ?7, created_at = ?8, updated_at = ?9 WHERE id = ?1",
+        target, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created, updated);
   }
-  auto written = run("INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, "
-                     "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                     id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
-                     updated);
+  auto written =
+      run("INSERT INTO accounts (id, organization_id, code, name, account_type, parent_id, is_active, "
+          "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+          id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created, updated);
   if (written) return Outcome{};
   auto same_code = db::find_account(conn_, a->organization_id, a->code);
   if (!same_code) return refused(std::move(same_code).error().message);
@@ -97,10 +100,10 @@ Result<Applier::Outcome> Applier::upsert_account(const std::string& id, bool sto
                                                          "organization_id = ?1)",
                                                          a->organization_id));
   if (!entries) {
-    return write_one("INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
-                     "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                     id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created,
-                     updated);
+    return write_one(
+        "INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
+        "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        id, a->organization_id, a->code, a->name, a->account_type, a->parent_id, a->is_active, created, updated);
   }
   // Both installations added the account by themselves: the record's id
   // stands for this book's account from now on.

@@ -3,9 +3,8 @@
 #include <array>
 
 #include "commands/documents/document_numbers.h"
-#include "ledger/line_check.h"
-
 #include "commands/sync/apply_internal.h"
+#include "ledger/line_check.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -22,7 +21,7 @@ int status_rank(const std::string& status) {
 }  // namespace
 
 Result<std::optional<std::string>> Applier::reference(const char* table, const std::optional<std::string>& id,
-                                             const char* noun) {
+                                                      const char* noun) {
   if (!id) return std::optional<std::string>{};
   BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
   if (!owner) return std::optional<std::string>{std::string(noun) + " " + *id + " tidak ditemukan"};
@@ -31,7 +30,7 @@ Result<std::optional<std::string>> Applier::reference(const char* table, const s
 }
 
 Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
-                                bool fill_organization) {
+                                                  bool fill_organization) {
   const DocumentTables& t = bill ? kBillTables : kInvoiceTables;
   Json owned;
   auto data = bill ? completed<SyncBill>(t.table, id, stored, given, fill_organization, owned)
@@ -53,10 +52,10 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
   if (!stored) {
     // A new document whose number another of the organisation holds takes
     // the next free number of this book.
-    BUKIRA_TRY_ASSIGN(auto taken, conn_.query_int_cached(std::string("SELECT EXISTS (SELECT 1 FROM ") + t.table +
-                                                             " WHERE organization_id = ?1 AND " + t.number_column +
-                                                             " = ?2)",
-                                                         doc->organization_id, doc->number));
+    BUKIRA_TRY_ASSIGN(auto taken,
+                      conn_.query_int_cached(std::string("SELECT EXISTS (SELECT 1 FROM ") + t.table +
+                                                 " WHERE organization_id = ?1 AND " + t.number_column + " = ?2)",
+                                             doc->organization_id, doc->number));
     if (taken) {
       auto number = next_document_number(conn_, bill ? kBillNumbers : kInvoiceNumbers, doc->organization_id);
       if (!number) return refused(std::move(number).error().message);
@@ -66,16 +65,15 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
   return write_document(t, id, *doc, stored);
 }
 
-Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const std::string& id, const pulled::Document& doc,
-                               bool stored) {
+Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const std::string& id,
+                                                 const pulled::Document& doc, bool stored) {
   std::vector<const pulled::Payment*> fresh;
   double paid = 0;
   for (const auto& payment : doc.payments) {
     if (std::any_of(fresh.begin(), fresh.end(), [&](const pulled::Payment* p) { return p->id == payment.id; })) {
       continue;
     }
-    auto holder = first_text(std::string("SELECT ") + t.document_column + " FROM " + t.payment_table +
-                                 " WHERE id = ?1",
+    auto holder = first_text(std::string("SELECT ") + t.document_column + " FROM " + t.payment_table + " WHERE id = ?1",
                              payment.id);
     if (!holder) return refused(std::move(holder).error().message);
     if (*holder) {
@@ -91,11 +89,12 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
     int64_t payments = static_cast<int64_t>(fresh.size());
     int rank = status_rank(status);
     if (stored) {
-      BUKIRA_TRY_ASSIGN(db::Statement * stmt,
-                        conn_.cached(std::string("SELECT d.status, (SELECT COUNT(*) FROM ") + t.payment_table +
-                                     " p WHERE p." + t.document_column + " = d.id), (SELECT COALESCE(SUM(amount), 0) "
-                                     "FROM " + t.payment_table + " p WHERE p." + t.document_column +
-                                     " = d.id) FROM " + t.table + " d WHERE d.id = ?1"));
+      BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(std::string("SELECT d.status, (SELECT COUNT(*) FROM ") +
+                                                           t.payment_table + " p WHERE p." + t.document_column +
+                                                           " = d.id), (SELECT COALESCE(SUM(amount), 0) "
+                                                           "FROM " +
+                                                           t.payment_table + " p WHERE p." + t.document_column +
+                                                           " = d.id) FROM " + t.table + " d WHERE d.id = ?1"));
       stmt->bind_all(id);
       auto row = stmt->first_row();
       if (row) {
@@ -119,8 +118,8 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
   const std::string write_row =
       std::string("INSERT INTO ") + t.table + " (id, organization_id, " + number +
       ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, updated_at" +
-      (bill ? ", category" : "") +
-      ")\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12" + (bill ? ", ?13" : "") +
+      (bill ? ", category" : "") + ")\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12" +
+      (bill ? ", ?13" : "") +
       ") ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, contact_id = "
       "excluded.contact_id, date = excluded.date, due_date = excluded.due_date, status = excluded.status, "
       "total_amount = excluded.total_amount, journal_entry_id = excluded.journal_entry_id, notes = excluded.notes, "
@@ -147,8 +146,7 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
                                   "(?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)";
   for (const pulled::Payment* p : fresh) {
     const std::string created = p->created_at.empty() ? db_.timestamp() : p->created_at;
-    if (auto done = run(add_payment, p->id, id, doc.organization_id, p->amount, p->date, p->journal_entry_id,
-                        created);
+    if (auto done = run(add_payment, p->id, id, doc.organization_id, p->amount, p->date, p->journal_entry_id, created);
         !done) {
       return refused(std::move(done).error().message);
     }

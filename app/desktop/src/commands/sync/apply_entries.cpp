@@ -1,7 +1,6 @@
 // Pulled journal entries with their lines.
-#include "ledger/posting.h"
-
 #include "commands/sync/apply_internal.h"
+#include "ledger/posting.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -58,8 +57,8 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
                           "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
                           "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
                           "?6, ?7, ?8, ?9, ?10)",
-                          id, e.organization_id, number, e.date, e.description, e.source_type, e.source_id,
-                          e.is_posted, created, updated);
+                          id, e.organization_id, number, e.date, e.description, e.source_type, e.source_id, e.is_posted,
+                          created, updated);
     }
   }
   if (inserted) {
@@ -80,11 +79,11 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
   BUKIRA_TRY(bulk_.reading_entry_lines());
   BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
   // A stored entry keeps the number this book gave it.
-  if (auto updated_row = run("UPDATE journal_entries SET organization_id = ?2, date = ?3, description = ?4, "
-                             "source_type = ?5, source_id = ?6, is_posted = ?7, created_at = ?8, updated_at = ?9 "
-                             "WHERE id = ?1",
-                             id, e.organization_id, e.date, e.description, e.source_type, e.source_id, e.is_posted,
-                             created, updated);
+  if (auto updated_row =
+          run("UPDATE journal_entries SET organization_id = ?2, date = ?3, description = ?4, "
+              "source_type = ?5, source_id = ?6, is_posted = ?7, created_at = ?8, updated_at = ?9 "
+              "WHERE id = ?1",
+              id, e.organization_id, e.date, e.description, e.source_type, e.source_id, e.is_posted, created, updated);
       !updated_row) {
     return refused(std::move(updated_row).error().message);
   }
@@ -102,7 +101,8 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
   return Outcome{};
 }
 
-Result<std::optional<std::string>> Applier::write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines) {
+Result<std::optional<std::string>> Applier::write_lines(const std::string& entry_id,
+                                                        const std::vector<pulled::Line>& lines) {
   for (const auto& l : lines) {
     auto written = run_kept(insert_line_,
                             "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "

@@ -22,22 +22,24 @@ Result<std::vector<Stored>> load(db::Connection& conn, const std::optional<std::
   return records;
 }
 
-Result<void> keep(db::Connection& conn, const std::optional<std::string>& organization_id,
-                  const RemoteRecord& record, const std::string& reason, const std::string& now) {
+Result<void> keep(db::Connection& conn, const std::optional<std::string>& organization_id, const RemoteRecord& record,
+                  const std::string& reason, const std::string& now) {
   // Removed first, so that the new copy takes the last place.
   BUKIRA_TRY(applied(conn, record.entity_type, record.entity_id));
-  BUKIRA_TRY(conn.execute_cached("INSERT INTO pending_remote_changes (entity_type, entity_id, organization_id, "
-                                 "action, data, timestamp, reason, refused_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                                 record.entity_type, record.entity_id, organization_id, record.action,
-                                 command::to_json_text(*record.data), record.timestamp, reason, now));
+  BUKIRA_TRY(
+      conn.execute_cached("INSERT INTO pending_remote_changes (entity_type, entity_id, organization_id, "
+                          "action, data, timestamp, reason, refused_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                          record.entity_type, record.entity_id, organization_id, record.action,
+                          command::to_json_text(*record.data), record.timestamp, reason, now));
   return {};
 }
 
 Result<void> refused_again(db::Connection& conn, const std::string& entity_type, const std::string& entity_id,
                            const std::string& reason) {
-  BUKIRA_TRY(conn.execute_cached("UPDATE pending_remote_changes SET reason = ?3 WHERE entity_type = ?1 AND "
-                                 "entity_id = ?2",
-                                 entity_type, entity_id, reason));
+  BUKIRA_TRY(
+      conn.execute_cached("UPDATE pending_remote_changes SET reason = ?3 WHERE entity_type = ?1 AND "
+                          "entity_id = ?2",
+                          entity_type, entity_id, reason));
   return {};
 }
 

@@ -29,8 +29,8 @@ Result<std::vector<Stored>> load(db::Connection& conn, const std::optional<std::
 
 // Keeps the record waiting with its reason, in place of a waiting copy of
 // the same row; it then counts as the latest to wait.
-Result<void> keep(db::Connection& conn, const std::optional<std::string>& organization_id,
-                  const RemoteRecord& record, const std::string& reason, const std::string& now);
+Result<void> keep(db::Connection& conn, const std::optional<std::string>& organization_id, const RemoteRecord& record,
+                  const std::string& reason, const std::string& now);
 
 // A waiting record refused again: the reason is the new one, its place stays.
 Result<void> refused_again(db::Connection& conn, const std::string& entity_type, const std::string& entity_id,

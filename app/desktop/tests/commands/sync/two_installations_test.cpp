@@ -34,9 +34,9 @@ struct Side {
   }
 
   std::string contact(const std::string& name, const std::string& type = "customer") {
-    return app.ok("create_contact", {{"input", {{"organization_id", org}, {"name", name}, {"contact_type", type}}}})
-        ["id"]
-            .get<std::string>();
+    return app
+        .ok("create_contact", {{"input", {{"organization_id", org}, {"name", name}, {"contact_type", type}}}})["id"]
+        .get<std::string>();
   }
 
   // A document of one line; `kind` "invoice" or "bill".
@@ -60,11 +60,10 @@ struct Side {
              double amount) {
     Json lines = Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
                               {{"account_id", account(credit_code)}, {"debit_amount", 0}, {"credit_amount", amount}}});
-    return app.ok("create_journal_entry", {{"input",
-                                            {{"organization_id", org},
-                                             {"date", "2025-03-12"},
-                                             {"description", description},
-                                             {"lines", lines}}}});
+    return app.ok(
+        "create_journal_entry",
+        {{"input",
+          {{"organization_id", org}, {"date", "2025-03-12"}, {"description", description}, {"lines", lines}}}});
   }
 
   Json everything() { return app.ok("export_all_for_sync", {{"organizationId", org}}); }
@@ -114,7 +113,9 @@ struct Peers {
   }
 };
 
-std::string id_of(const Json& row) { return row["id"].get<std::string>(); }
+std::string id_of(const Json& row) {
+  return row["id"].get<std::string>();
+}
 
 TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirIds) {
   Side one{"2025-03-15T08:00:00"};
@@ -129,9 +130,10 @@ TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirId
                                                     {"unit", "pcs"},
                                                     {"initial_quantity", 10},
                                                     {"initial_cost", 5000}}}});
-    side.app.ok("stock_opname", {{"input",
-                                  {{"organization_id", side.org},
-                                   {"items", Json::array({{{"product_id", id_of(product)}, {"physical_count", 7}}})}}}});
+    side.app.ok("stock_opname",
+                {{"input",
+                  {{"organization_id", side.org},
+                   {"items", Json::array({{{"product_id", id_of(product)}, {"physical_count", 7}}})}}}});
   };
   count(one);
   count(two);
@@ -153,20 +155,24 @@ TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArrive) {
   const std::string bill_there = id_of(p.there.document("bill", supplier_there, 8000));
   p.here.entry("Setoran modal", "1-1000", "3-1000", 100000);
   p.there.entry("Beli ATK", "5-1003", "1-1000", 12500);
-  EXPECT_EQ(p.here.app.texts("SELECT invoice_number FROM invoices"), p.there.app.texts("SELECT invoice_number FROM invoices"));
+  EXPECT_EQ(p.here.app.texts("SELECT invoice_number FROM invoices"),
+            p.there.app.texts("SELECT invoice_number FROM invoices"));
 
   p.two_cycles();
 
   const char* documents = "SELECT id || '|' || invoice_number FROM invoices";
-  EXPECT_EQ(p.here.rows(documents), (std::map<std::string, std::string>{{inv_here, "INV-0001"}, {inv_there, "INV-0002"}}));
-  EXPECT_EQ(p.there.rows(documents), (std::map<std::string, std::string>{{inv_here, "INV-0002"}, {inv_there, "INV-0001"}}));
+  EXPECT_EQ(p.here.rows(documents),
+            (std::map<std::string, std::string>{{inv_here, "INV-0001"}, {inv_there, "INV-0002"}}));
+  EXPECT_EQ(p.there.rows(documents),
+            (std::map<std::string, std::string>{{inv_here, "INV-0002"}, {inv_there, "INV-0001"}}));
   EXPECT_EQ(p.here.rows("SELECT id || '|' || bill_number FROM bills"),
             (std::map<std::string, std::string>{{bill_here, "BILL-0001"}, {bill_there, "BILL-0002"}}));
   EXPECT_EQ(p.there.rows("SELECT id || '|' || bill_number FROM bills"),
             (std::map<std::string, std::string>{{bill_here, "BILL-0002"}, {bill_there, "BILL-0001"}}));
-  const char* entries = "SELECT id || '|' || description || ' ' || source_type || ' ' || COALESCE(source_id, '') || "
-                        "(SELECT ' ' || SUM(debit_amount) FROM journal_lines WHERE journal_entry_id = e.id) FROM "
-                        "journal_entries e";
+  const char* entries =
+      "SELECT id || '|' || description || ' ' || source_type || ' ' || COALESCE(source_id, '') || "
+      "(SELECT ' ' || SUM(debit_amount) FROM journal_lines WHERE journal_entry_id = e.id) FROM "
+      "journal_entries e";
   EXPECT_EQ(p.here.rows(entries), p.there.rows(entries));
   EXPECT_EQ(p.here.app.count("SELECT COUNT(*) FROM journal_entries"), 6);
   EXPECT_EQ(p.here.app.count("SELECT COUNT(DISTINCT entry_number) FROM journal_entries"), 6);
@@ -186,11 +192,10 @@ TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArrive) {
 TEST(TwoInstallations, AnAccountUnderOneCodeAndTwoIdsIsOneAccount) {
   Peers p;
   auto add_account = [](Side& side) {
-    return id_of(side.app.ok("create_account", {{"input",
-                                                 {{"organization_id", side.org},
-                                                  {"code", "5-1006"},
-                                                  {"name", "Beban Iklan"},
-                                                  {"account_type", "expense"}}}}));
+    return id_of(side.app.ok(
+        "create_account",
+        {{"input",
+          {{"organization_id", side.org}, {"code", "5-1006"}, {"name", "Beban Iklan"}, {"account_type", "expense"}}}}));
   };
   const std::string ads_here = add_account(p.here);
   const std::string ads_there = add_account(p.there);
@@ -336,14 +341,14 @@ TEST(TwoInstallations, ATakeOverShowsPaymentsPricesAndCategories) {
     const std::string customer = here.contact("Bu Sari");
     const std::string supplier = here.contact("CV Pemasok", "supplier");
     const Json product = here.app.ok("create_product", {{"input",
-                                                          {{"organization_id", here.org},
-                                                           {"name", "Kopi Bubuk"},
-                                                           {"sku", "KB-1"},
-                                                           {"category", "Minuman"},
-                                                           {"unit", "pcs"},
-                                                           {"initial_quantity", 10},
-                                                           {"initial_cost", 5000},
-                                                           {"selling_price", 8500}}}});
+                                                         {{"organization_id", here.org},
+                                                          {"name", "Kopi Bubuk"},
+                                                          {"sku", "KB-1"},
+                                                          {"category", "Minuman"},
+                                                          {"unit", "pcs"},
+                                                          {"initial_quantity", 10},
+                                                          {"initial_cost", 5000},
+                                                          {"selling_price", 8500}}}});
     const std::string invoice = id_of(here.document("invoice", customer, 30000));
     const std::string bill = id_of(here.document("bill", supplier, 12000, "rent_asset"));
     here.pay("invoice", invoice, 10000, "2025-03-20");
@@ -385,9 +390,10 @@ TEST(TwoInstallations, ATakeOverShowsPaymentsPricesAndCategories) {
     // Settling there takes only what is still owed.
     there.pay("invoice", invoice, 20000, "2025-03-25");
     EXPECT_EQ(there.detail("invoice", invoice)["invoice"]["status"], "paid");
-    EXPECT_EQ(there.app.count("SELECT ROUND(SUM(debit_amount - credit_amount)) FROM journal_lines WHERE account_id = '" +
-                              there.account("1-3000") + "'"),
-              0);
+    EXPECT_EQ(
+        there.app.count("SELECT ROUND(SUM(debit_amount - credit_amount)) FROM journal_lines WHERE account_id = '" +
+                        there.account("1-3000") + "'"),
+        0);
   }
 }
 
@@ -396,12 +402,13 @@ TEST(TwoInstallations, ATakeOverShowsPaymentsPricesAndCategories) {
 TEST(TwoInstallations, AnUpdateWritesPriceAndCategoryOnlyWhenItCarriesThem) {
   Side side{"2025-03-15T08:00:00"};
   const std::string product = id_of(side.app.ok("create_product", {{"input",
-                                                                     {{"organization_id", side.org},
-                                                                      {"name", "Teh"},
-                                                                      {"category", "Minuman"},
-                                                                      {"unit", "pcs"},
-                                                                      {"initial_cost", 2000}, {"initial_quantity", 0},
-                                                                      {"selling_price", 4000}}}}));
+                                                                    {{"organization_id", side.org},
+                                                                     {"name", "Teh"},
+                                                                     {"category", "Minuman"},
+                                                                     {"unit", "pcs"},
+                                                                     {"initial_cost", 2000},
+                                                                     {"initial_quantity", 0},
+                                                                     {"selling_price", 4000}}}}));
   Json record = side.everything()[20];
   ASSERT_EQ(record["entity_id"], product);
   struct Case {
