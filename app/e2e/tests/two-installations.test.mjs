@@ -246,7 +246,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     });
 
     await two.goTo('Penjualan');
-    assert.deepEqual((await two.rowCells('INV-0001')).slice(5), ['Sebagian', '']);
+    assert.deepEqual((await two.rowCells('INV-0001')).slice(5), ['Sebagian', 'Bayar']);
     await two.clickInRow('INV-0001', 'td');
     await two.findText('Riwayat Pembayaran', 'h3');
     assert.equal(await detailFigure(two, 'Sudah Diterima'), 'Rp 10.000');
