@@ -32,7 +32,7 @@ async function twoInstallations(setUp = async () => {}) {
   await two.signIn('sari@toko.id', 'rahasia1');
   await (await two.findText('Toko Uji', 'strong')).click();
   await two.waitForHeading(DASHBOARD);
-  return { one, two, organization };
+  return { one, two, organization, cloud };
 }
 
 // Loads the page afresh, which runs a synchronisation cycle at once, and
@@ -221,6 +221,43 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
       await on.goTo('Penjualan');
       await on.findText('INV-0003', 'td');
     }
+  });
+
+  test('a record the cloud brings before its contact waits, the settings say so, and it goes in once the contact comes', async () => {
+    const { two, organization, cloud } = await twoInstallations();
+    // What a third installation pushed: its invoice first, its contact only later.
+    const fromElsewhere = (entity) => cloud.state.records.push({
+      organization_id: organization.id,
+      device_id: 'perangkat-lain',
+      received_at: new Date().toISOString(),
+      entity: { ...entity, action: 'create', timestamp: new Date().toISOString() },
+    });
+    fromElsewhere({
+      entity_type: 'invoice',
+      entity_id: 'faktur-lain',
+      data: {
+        invoice_number: 'INV-0009', contact_id: 'kontak-baru', date: '2026-01-10', due_date: '2026-02-09',
+        status: 'unpaid', total_amount: 50000, journal_entry_id: null, notes: null,
+      },
+    });
+    await cycle(two);
+    const waitingLine = async () => {
+      await two.goTo('Pengaturan');
+      await two.waitForHeading('Pengaturan');
+      const lines = await two.driver.findElements(By.css('[data-testid="sync-waiting"]'));
+      return lines.length === 0 ? null : lines[0].getText();
+    };
+    assert.equal(
+      await waitingLine(),
+      '1 perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya. ' +
+        'Alasan pertama: Kontak kontak-baru tidak ditemukan',
+    );
+
+    fromElsewhere({ entity_type: 'contact', entity_id: 'kontak-baru', data: { name: 'Pak Budi', contact_type: 'customer' } });
+    await cycle(two);
+    assert.equal(await waitingLine(), null);
+    await two.goTo('Penjualan');
+    assert.deepEqual((await two.rowCells('INV-0009')).slice(1, 3), ['Pak Budi', '2026-01-10']);
   });
 
   test('a take-over after a full push shows every payment, and "Lunasi" takes only what is owed', async () => {
