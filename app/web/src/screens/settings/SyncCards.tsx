@@ -46,7 +46,8 @@ export function waitingText(waiting: WaitingRemoteChanges | null): string | null
   return `${waiting.count} perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya.${reason}`;
 }
 
-// The organisation's waiting records, read when the card opens and again on `reload`.
+// The organisation's waiting records, read when the card opens and again on
+// `reload`; none are read without an organisation that synchronises.
 function useWaitingRemoteChanges(organizationId: string | undefined) {
   const [waiting, setWaiting] = useState<WaitingRemoteChanges | null>(null);
   const reload = useCallback(() => {
@@ -68,7 +69,7 @@ export function CloudSyncCard() {
   const [pullMessage, setPullMessage] = useState<string | null>(null);
   const signedIn = getToken() !== null;
   const status = syncStatus();
-  const { waiting, reload: reloadWaiting } = useWaitingRemoteChanges(organization?.id);
+  const { waiting, reload: reloadWaiting } = useWaitingRemoteChanges(signedIn ? organization?.id : undefined);
   const waitingLine = waitingText(waiting);
 
   const pushAll = async () => {
