@@ -68,6 +68,7 @@ void check(const RemoteRecord& record) {
   } else if (type == "product") {
     if (auto read = pulled::read_product(data); auto* p = read_or_refused(read)) {
       amount(p->average_cost), flag(p->is_active), text("name", p->name), stamps(p->stamps);
+      amount(p->selling_price), text("category", p->category);
       require(static_cast<bool>(check_quantity_on_hand(p->quantity_on_hand)));
     }
   } else if (type == "journal_entry") {
@@ -81,6 +82,7 @@ void check(const RemoteRecord& record) {
         const auto& line = e->lines[i];
         require(!line.id.empty());
         amount(line.debit), amount(line.credit), text("account_id", line.account_id);
+        text("account_code", line.account_code);
         // Of two lines under one id, the later is the one stored.
         bool replaced = false;
         for (size_t j = i + 1; j < e->lines.size(); ++j) replaced = replaced || e->lines[j].id == line.id;
@@ -93,6 +95,7 @@ void check(const RemoteRecord& record) {
     const char* number = type == "bill" ? "bill_number" : "invoice_number";
     if (auto read = pulled::read_document(data, number); auto* d = read_or_refused(read)) {
       date(d->date), date(d->due_date), amount(d->total_amount), text("notes", d->notes), stamps(d->stamps);
+      text("category", d->category);
       for (const auto& payment : d->payments) {
         require(!payment.id.empty());
         amount(payment.amount), date(payment.date), text("created_at", payment.created_at);

@@ -2,7 +2,9 @@
 // real window: invoices and bills paid in one cycle, after their push, and in
 // two steps, a contact edited, and a scenario loaded, on one installation,
 // show alike on both once each has run a cycle, and a settled document is
-// refused a second payment on either.
+// refused a second payment on either. Both writing between two cycles (a
+// payment each on one invoice, an invoice and an expense each) end with the
+// same books, and a take-over after a full push shows every payment.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -30,7 +32,7 @@ async function twoInstallations(setUp = async () => {}) {
   await two.signIn('sari@toko.id', 'rahasia1');
   await (await two.findText('Toko Uji', 'strong')).click();
   await two.waitForHeading(DASHBOARD);
-  return { one, two, organization };
+  return { one, two, organization, cloud };
 }
 
 // Loads the page afresh, which runs a synchronisation cycle at once, and
@@ -134,7 +136,177 @@ async function detailFigure(on, label) {
   return value.getText();
 }
 
+// What both installations must agree on when both wrote: each number is
+// only its own book's label, so documents are taken by id, each with its
+// payments, what is paid and what is owed; then the trial balance and the
+// dashboard's figures.
+async function booksById(on, organization) {
+  const documents = {};
+  for (const [kind, k] of Object.entries(KINDS)) {
+    for (const document of await on.call(k.list, { organizationId: organization.id })) {
+      const [command, args] = k.detail(document.id);
+      const detail = await on.call(command, args);
+      documents[document.id] = {
+        kind,
+        status: document.status,
+        total: document.total_amount,
+        payments: detail.payments.map((p) => ({ id: p.id, date: p.date, amount: p.amount })),
+        paid: detail.total_paid,
+        remaining: detail.remaining,
+      };
+    }
+  }
+  const expenses = (await on.call('list_expenses', { organizationId: organization.id }))
+    .map((e) => `${e.id} ${e.description} ${e.amount}`)
+    .sort();
+  const trial = await on.call('generate_trial_balance', {
+    organizationId: organization.id,
+    startDate: '2000-01-01',
+    endDate: '2099-12-31',
+  });
+  const dashboard = await on.call('get_dashboard_metrics', { organizationId: organization.id });
+  return { documents, expenses, trial, dashboard };
+}
+
+// An expense saved through its screen.
+async function saveExpense(on, description, amount) {
+  await on.goTo('Biaya');
+  await on.click('+ Catat Biaya');
+  await on.typeInto('#expense-description', description);
+  await on.typeInto('#expense-amount', amount);
+  await on.click('Simpan Biaya');
+  await on.findText(description, 'td');
+}
+
 describe('two installations of one organisation', { timeout: 900000 }, () => {
+  test('both installations write between two cycles and end with the same books', async () => {
+    const { one, two, organization } = await twoInstallations(async (on, org) => {
+      for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
+        await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
+      }
+    });
+    await saveDocument(one, 'invoice', 'INV-0001', 'Bu Sari', 'Servis AC', '30.000');
+    await cycle(one);
+    await cycle(two);
+
+    // Between two cycles each side takes a payment on the one invoice, saves
+    // an invoice of its own (the same next number on both) and an expense.
+    await pay(one, 'invoice', 'INV-0001', '10.000', 'Sebagian');
+    await pay(two, 'invoice', 'INV-0001', '20.000', 'Sebagian');
+    await saveDocument(one, 'invoice', 'INV-0002', 'Bu Sari', 'Cuci AC', '45.000');
+    await saveDocument(two, 'invoice', 'INV-0002', 'Bu Sari', 'Ganti freon', '60.500');
+    await saveExpense(one, 'Bayar listrik', '150.000');
+    await saveExpense(two, 'Beli bensin', '75.000');
+
+    for (let round = 0; round < 2; round += 1) {
+      await cycle(one);
+      await cycle(two);
+    }
+    const here = await booksById(one, organization);
+    assert.deepEqual(await booksById(two, organization), here);
+    const invoices = Object.values(here.documents).filter((d) => d.kind === 'invoice');
+    assert.deepEqual(invoices.map((d) => d.total).sort((a, b) => a - b), [30000, 45000, 60500]);
+    const shared = invoices.find((d) => d.total === 30000);
+    assert.equal(shared.status, 'paid');
+    assert.deepEqual(shared.payments.map((p) => p.amount).sort((a, b) => a - b), [10000, 20000]);
+    assert.equal(shared.remaining, 0);
+    assert.equal(here.expenses.length, 2);
+    assert.equal(here.trial.total_debit, here.trial.total_credit);
+    // Nothing waits on either side, and each lists the other's invoice under a number of its own.
+    for (const on of [one, two]) {
+      assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
+        count: 0,
+        first_reason: null,
+      });
+      await on.goTo('Penjualan');
+      await on.findText('INV-0003', 'td');
+    }
+  });
+
+  test('a record the cloud brings before its contact waits, the settings say so, and it goes in once the contact comes', async () => {
+    const { two, organization, cloud } = await twoInstallations();
+    // What a third installation pushed: its invoice first, its contact only later.
+    const fromElsewhere = (entity) => cloud.state.records.push({
+      organization_id: organization.id,
+      device_id: 'perangkat-lain',
+      received_at: new Date().toISOString(),
+      entity: { ...entity, action: 'create', timestamp: new Date().toISOString() },
+    });
+    fromElsewhere({
+      entity_type: 'invoice',
+      entity_id: 'faktur-lain',
+      data: {
+        invoice_number: 'INV-0009', contact_id: 'kontak-baru', date: '2026-01-10', due_date: '2026-02-09',
+        status: 'unpaid', total_amount: 50000, journal_entry_id: null, notes: null,
+      },
+    });
+    await cycle(two);
+    const waitingLine = async () => {
+      await two.goTo('Pengaturan');
+      await two.waitForHeading('Pengaturan');
+      const lines = await two.driver.findElements(By.css('[data-testid="sync-waiting"]'));
+      return lines.length === 0 ? null : lines[0].getText();
+    };
+    assert.equal(
+      await waitingLine(),
+      '1 perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya. ' +
+        'Alasan pertama: Kontak kontak-baru tidak ditemukan',
+    );
+
+    fromElsewhere({ entity_type: 'contact', entity_id: 'kontak-baru', data: { name: 'Pak Budi', contact_type: 'customer' } });
+    await cycle(two);
+    assert.equal(await waitingLine(), null);
+    await two.goTo('Penjualan');
+    assert.deepEqual((await two.rowCells('INV-0009')).slice(1, 3), ['Pak Budi', '2026-01-10']);
+  });
+
+  test('a take-over after a full push shows every payment, and "Lunasi" takes only what is owed', async () => {
+    let invoiceId;
+    const { two, organization } = await twoInstallations(async (on, org) => {
+      const customer = await on.call('create_contact', { input: { organization_id: org.id, name: 'Bu Sari', contact_type: 'customer' } });
+      await on.call('create_product', {
+        input: { organization_id: org.id, name: 'Kopi Bubuk', category: 'Minuman', unit: 'pcs', initial_cost: 5000, initial_quantity: 4, selling_price: 8500 },
+      });
+      const invoice = await on.call('create_invoice', {
+        input: {
+          organization_id: org.id,
+          contact_id: customer.id,
+          date: '2026-01-10',
+          due_date: '2026-02-09',
+          lines: [{ description: 'Servis AC', quantity: 1, unit_price: 30000 }],
+        },
+      });
+      invoiceId = invoice.id;
+      await on.call('record_invoice_payment', {
+        input: { invoice_id: invoice.id, amount: 10000, date: '2026-01-15', organization_id: org.id },
+      });
+    });
+
+    await two.goTo('Penjualan');
+    assert.deepEqual((await two.rowCells('INV-0001')).slice(5), ['Sebagian', 'Bayar']);
+    await two.clickInRow('INV-0001', 'td');
+    await two.findText('Riwayat Pembayaran', 'h3');
+    assert.equal(await detailFigure(two, 'Sudah Diterima'), 'Rp 10.000');
+    assert.equal(await detailFigure(two, 'Sisa Piutang'), 'Rp 20.000');
+    await two.click('← Kembali ke Daftar');
+    await pay(two, 'invoice', 'INV-0001', 'Lunasi', 'Lunas');
+    const detail = await two.call('get_invoice_detail', { invoiceId });
+    assert.deepEqual(detail.payments.map((p) => p.amount), [10000, 20000]);
+    assert.equal(detail.remaining, 0);
+    const receivables = (await two.call('generate_trial_balance', {
+      organizationId: organization.id,
+      startDate: '2000-01-01',
+      endDate: '2099-12-31',
+    })).lines.find((line) => line.account_code === '1-3000');
+    assert.ok(!receivables || Math.abs(receivables.debit_balance - receivables.credit_balance) < 0.01, JSON.stringify(receivables));
+
+    // The product keeps its category and selling price there.
+    await two.goTo('Produk');
+    const product = await two.rowCells('Kopi Bubuk');
+    assert.ok(product.includes('Minuman') && product.includes('Rp 8.500'), JSON.stringify(product));
+  });
+
+
   test('payments of invoices and bills and a contact edit reach the other installation, and never leave their own', async () => {
     const { one, two, organization } = await twoInstallations(async (on, org) => {
       for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {

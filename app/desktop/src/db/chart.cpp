@@ -54,11 +54,41 @@ static_assert(in_default_chart(chart::kCash) && in_default_chart(chart::kBank) &
 // 1-4000, 1-6000 and 1-7000, in the default chart's order.
 constexpr std::array<ChartAccount, 3> kLaterAdditions{{kDefaultChart[3], kDefaultChart[5], kDefaultChart[6]}};
 
+constexpr std::array<ChartAccount, 3> kFirstNeedAccounts{{
+    {chart::kAccumulatedDepreciation, "Akumulasi Penyusutan", "asset"},
+    {chart::kDepreciationExpense, "Beban Penyusutan", "expense"},
+    {chart::kInventoryDifferences, "Selisih Persediaan", "expense"},
+}};
+
 }  // namespace
 
 std::span<const ChartAccount> default_chart() { return kDefaultChart; }
 
 std::span<const ChartAccount> later_chart_additions() { return kLaterAdditions; }
+
+std::span<const ChartAccount> first_need_accounts() { return kFirstNeedAccounts; }
+
+const ChartAccount* first_need_account(std::string_view code) {
+  for (const auto& account : kFirstNeedAccounts) {
+    if (code == account.code) return &account;
+  }
+  return nullptr;
+}
+
+std::string account_id_for(std::string_view organization_id, std::string_view code) {
+  std::string name = "account\n";
+  name += organization_id;
+  name += '\n';
+  name += code;
+  return name_uuid(name);
+}
+
+Result<std::string> new_account_id(Connection& conn, const std::string& organization_id, std::string_view code) {
+  std::string id = account_id_for(organization_id, code);
+  BUKIRA_TRY_ASSIGN(int64_t taken, conn.query_int("SELECT COUNT(*) FROM accounts WHERE id = ?1", id));
+  if (taken > 0) return new_uuid();
+  return id;
+}
 
 Result<void> insert_account(Connection& conn, const NewAccount& account) {
   BUKIRA_TRY(conn.execute(
@@ -108,7 +138,7 @@ Result<std::string> ensure_account(Connection& conn, const std::string& organiza
                                    std::string_view name, std::string_view account_type, const std::string& now) {
   BUKIRA_TRY_ASSIGN(auto found, find_account(conn, organization_id, code));
   if (found) return std::move(found->id);
-  std::string id = new_uuid();
+  BUKIRA_TRY_ASSIGN(std::string id, new_account_id(conn, organization_id, code));
   BUKIRA_TRY(insert_account(
       conn, {id, organization_id, std::string(code), std::string(name), std::string(account_type), std::nullopt, now}));
   return id;

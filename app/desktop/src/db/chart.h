@@ -27,6 +27,21 @@ std::span<const ChartAccount> default_chart();
 // the schema step gives them to every organisation that lacks them.
 std::span<const ChartAccount> later_chart_additions();
 
+// The accounts postings add when they first need them (depreciation, stock
+// count differences), in code order; none when `code` is not one of them.
+std::span<const ChartAccount> first_need_accounts();
+const ChartAccount* first_need_account(std::string_view code);
+
+// The id every installation gives the organisation's account with that code
+// when it creates it itself: derived from the two, so that the chart an
+// installation is given and the accounts it adds on first need are the same
+// rows as another installation's of the same organisation.
+std::string account_id_for(std::string_view organization_id, std::string_view code);
+
+// account_id_for, or a random id when a row already holds that one (an
+// account whose code was since changed).
+Result<std::string> new_account_id(Connection& conn, const std::string& organization_id, std::string_view code);
+
 struct NewAccount {
   std::string id;
   std::string organization_id;
@@ -60,7 +75,8 @@ Result<AccountRef> require_account(Connection& conn, const std::string& organiza
                                    std::string_view missing);
 
 // The id of the organisation's account with that code, inserted first (with
-// `name` and `account_type`, created at `now`) when it has none.
+// `name` and `account_type`, created at `now`, under new_account_id) when it
+// has none.
 Result<std::string> ensure_account(Connection& conn, const std::string& organization_id, std::string_view code,
                                    std::string_view name, std::string_view account_type, const std::string& now);
 

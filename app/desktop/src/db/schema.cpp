@@ -254,6 +254,23 @@ CREATE TABLE IF NOT EXISTS scheduled_transactions (
     created_at TEXT NOT NULL,
     updated_at TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS account_aliases (
+    organization_id TEXT NOT NULL,
+    remote_id TEXT NOT NULL,
+    account_id TEXT NOT NULL REFERENCES accounts(id),
+    PRIMARY KEY (organization_id, remote_id)
+);
+CREATE TABLE IF NOT EXISTS pending_remote_changes (
+    entity_type TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    organization_id TEXT,
+    action TEXT NOT NULL,
+    data TEXT NOT NULL,
+    timestamp TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    refused_at TEXT NOT NULL,
+    PRIMARY KEY (entity_type, entity_id)
+);
 )SQL";
 
 // Journal indexes that serve reads only: no statement that writes journal
@@ -359,7 +376,8 @@ Result<void> backfill_accounts(Connection& conn, const Clock& clock) {
       auto count = conn.query_int("SELECT COUNT(*) FROM accounts WHERE organization_id = ?1 AND code = ?2",
                                   org, account.code);
       if (count && *count >= 1) continue;
-      BUKIRA_TRY(insert_account(conn, {new_uuid(), org, account.code, account.name, account.account_type,
+      BUKIRA_TRY_ASSIGN(std::string id, new_account_id(conn, org, account.code));
+      BUKIRA_TRY(insert_account(conn, {std::move(id), org, account.code, account.name, account.account_type,
                                        std::nullopt, now}));
     }
   }

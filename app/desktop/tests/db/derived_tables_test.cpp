@@ -168,7 +168,10 @@ struct RandomBook {
                                                      {"action", "update"},
                                                      {"data", data},
                                                      {"timestamp", "2025-06-15T09:00:00.000Z"}}})}}}});
-    EXPECT_EQ(r.text, R"({"applied":1,"skipped":0,"errors":[]})");
+    // Records refused by earlier pulls may wait and be tried again here too.
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.json()["applied"], 1);
+    EXPECT_EQ(r.json()["errors"], Json::array());
   }
 
   void step() {

@@ -229,6 +229,15 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
     expected_tables.push_back(table);
     EXPECT_EQ(columns_of(conn, table), columns) << table;
   }
+  // The pulled records' own tables, keyed by what they refer to.
+  expected_tables.push_back("account_aliases");
+  EXPECT_EQ(columns_of(conn, "account_aliases"),
+            (std::vector<std::string>{"organization_id TEXT 1 -", "remote_id TEXT 1 -", "account_id TEXT 1 -"}));
+  expected_tables.push_back("pending_remote_changes");
+  EXPECT_EQ(columns_of(conn, "pending_remote_changes"),
+            (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 0 -",
+                                      "action TEXT 1 -", "data TEXT 1 -", "timestamp TEXT 1 -", "reason TEXT 1 -",
+                                      "refused_at TEXT 1 -"}));
   // In the order the base script creates them, then the derived tables, and
   // no others.
   expected_tables.push_back("account_month_totals");

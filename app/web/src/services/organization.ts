@@ -35,10 +35,27 @@ export interface RemoteEntity {
   timestamp: string;
 }
 
+// `applied`, `skipped` and `errors` count the records handed over; a refused
+// record waits in the book and is tried again at every later apply.
 export interface ApplyRemoteResult {
   applied: number;
   skipped: number;
   errors: string[];
+  // Waiting records that went in at this apply.
+  resumed: number;
+  // Records still waiting after it, and why the first of them was refused.
+  waiting: number;
+  waiting_reason: string | null;
+}
+
+// The pulled records of an organisation that wait to be applied.
+export interface WaitingRemoteChanges {
+  count: number;
+  first_reason: string | null;
+}
+
+export function getWaitingRemoteChanges(organizationId: string): Promise<WaitingRemoteChanges> {
+  return invoke<WaitingRemoteChanges>('get_waiting_remote_changes', { organizationId });
 }
 
 export function getOrganization(): Promise<Organization | null> {

@@ -16,7 +16,7 @@ constexpr const char* kSelectOrganization =
 
 // Every table of an organisation, children before the rows they refer to,
 // the organisation itself last.
-constexpr std::array<const char*, 21> kDeleteSequence{{
+constexpr std::array<const char*, 23> kDeleteSequence{{
     "DELETE FROM notifications WHERE organization_id = ?1",
     "DELETE FROM bank_transactions WHERE bank_account_id IN (SELECT id FROM bank_accounts WHERE organization_id = ?1)",
     "DELETE FROM bank_accounts WHERE organization_id = ?1",
@@ -33,10 +33,12 @@ constexpr std::array<const char*, 21> kDeleteSequence{{
     "DELETE FROM journal_entries WHERE organization_id = ?1",
     "DELETE FROM products WHERE organization_id = ?1",
     "DELETE FROM contacts WHERE organization_id = ?1",
+    "DELETE FROM account_aliases WHERE organization_id = ?1",
     "DELETE FROM accounts WHERE organization_id = ?1",
     "DELETE FROM audit_log WHERE organization_id = ?1",
     "DELETE FROM tax_payments WHERE organization_id = ?1",
     "DELETE FROM scheduled_transactions WHERE organization_id = ?1",
+    "DELETE FROM pending_remote_changes WHERE organization_id = ?1",
     "DELETE FROM organizations WHERE id = ?1",
 }};
 
@@ -73,7 +75,8 @@ Result<Organization> create_organization(db::DbState& state, CreateOrganizationI
       id, input.name, input.business_type, created, created));
   const std::string accounts_created = db.timestamp();
   for (const auto& account : db::default_chart()) {
-    BUKIRA_TRY(db::insert_account(conn, {new_uuid(), id, account.code, account.name, account.account_type,
+    BUKIRA_TRY_ASSIGN(std::string account_id, db::new_account_id(conn, id, account.code));
+    BUKIRA_TRY(db::insert_account(conn, {std::move(account_id), id, account.code, account.name, account.account_type,
                                          std::nullopt, accounts_created}));
   }
   BUKIRA_TRY(conn.execute("UPDATE organizations SET onboarding_complete = 1, updated_at = ?1 WHERE id = ?2",

@@ -72,7 +72,7 @@ Result<std::string> scenario_account(db::Connection& conn, const std::string& or
   if (auto known = accounts.find(line.account); known != accounts.end()) return known->second;
   BUKIRA_TRY_ASSIGN(std::optional<std::string> id, account_by_code(conn, org, line.account));
   if (!id) {
-    id = new_uuid();
+    BUKIRA_TRY_ASSIGN(id, db::new_account_id(conn, org, line.account));
     const std::string name =
         line.account_name && !line.account_name->empty() ? *line.account_name : "Akun " + line.account;
     auto created =

@@ -12,8 +12,8 @@ namespace {
 
 // The columns of a SyncLine and of a SyncEntry, in the order of their fields.
 constexpr const char* kEntryLines =
-    "SELECT account_id, credit_amount, debit_amount, description, id FROM journal_lines WHERE journal_entry_id = ?1 "
-    "ORDER BY rowid";
+    "SELECT (SELECT code FROM accounts WHERE accounts.id = account_id), account_id, credit_amount, debit_amount, "
+    "description, id FROM journal_lines WHERE journal_entry_id = ?1 ORDER BY rowid";
 constexpr const char* kEntryColumns =
     "SELECT created_at, date, description, entry_number, id, is_posted, organization_id, source_id, source_type, "
     "updated_at FROM journal_entries";
@@ -75,13 +75,37 @@ Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, st
 
 namespace {
 
-// The record of one document with its payments; none when its row cannot be
-// read. A payment that cannot be read fails it: a record short of one would
-// leave the document owing elsewhere.
+// A document's payments, in the order its detail lists them.
+template <class Data>
+constexpr const char* payments_of() {
+  if constexpr (Data::kBill) {
+    return "SELECT amount, created_at, date, id, journal_entry_id FROM bill_payments WHERE bill_id = ?1 ORDER BY "
+           "date ASC, created_at ASC";
+  } else {
+    return "SELECT amount, created_at, date, id, journal_entry_id FROM invoice_payments WHERE invoice_id = ?1 ORDER "
+           "BY date ASC, created_at ASC";
+  }
+}
+
+// Reads every payment of the document into `payments`, with `stmt`
+// (payments_of). A payment that cannot be read fails the read: a record
+// short of one would leave the document owing elsewhere.
+Result<void> read_payments(db::Statement& stmt, const std::string& document_id, std::vector<SyncPayment>& payments) {
+  payments.clear();
+  stmt.reset();
+  stmt.bind(1, document_id);
+  auto done = db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY(command::read_row(row, payments.emplace_back()));
+    return {};
+  });
+  stmt.reset();
+  return done;
+}
+
+// The record of one document with its payments; none when its row cannot be read.
 template <class Data>
 Result<std::optional<ChangeRecord<Data>>> document_payload(db::DbState& state, const char* entity_type,
-                                                           const char* table, const char* payments_query,
-                                                           std::string id) {
+                                                           const char* table, std::string id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   ChangeRecord<Data> record{entity_type, std::move(id), "create", {}, db.timestamp()};
@@ -91,41 +115,36 @@ Result<std::optional<ChangeRecord<Data>>> document_payload(db::DbState& state, c
       return std::optional<ChangeRecord<Data>>{};
     }
   }
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(payments_query, record.entity_id));
-  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-    BUKIRA_TRY(command::read_row(row, record.data.payments.emplace_back()));
-    return {};
-  }));
+  BUKIRA_TRY_ASSIGN(auto payments, conn.prepare(payments_of<Data>()));
+  BUKIRA_TRY(read_payments(payments, record.entity_id, record.data.payments));
   return std::optional<ChangeRecord<Data>>{std::move(record)};
 }
 
 }  // namespace
 
-// Payments in the order the document's detail lists them.
 Result<std::optional<ChangeRecord<SyncInvoice>>> get_invoice_sync_payload(db::DbState& state, std::string invoice_id) {
-  return document_payload<SyncInvoice>(state, "invoice", "invoices",
-                                       "SELECT amount, created_at, date, id, journal_entry_id FROM invoice_payments "
-                                       "WHERE invoice_id = ?1 ORDER BY date ASC, created_at ASC",
-                                       std::move(invoice_id));
+  return document_payload<SyncInvoice>(state, "invoice", "invoices", std::move(invoice_id));
 }
 
 Result<std::optional<ChangeRecord<SyncBill>>> get_bill_sync_payload(db::DbState& state, std::string bill_id) {
-  return document_payload<SyncBill>(state, "bill", "bills",
-                                    "SELECT amount, created_at, date, id, journal_entry_id FROM bill_payments "
-                                    "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
-                                    std::move(bill_id));
+  return document_payload<SyncBill>(state, "bill", "bills", std::move(bill_id));
 }
 
 namespace {
 
 // Adds a "create" record of every row of `table` in the organisation; a row
 // that cannot be read is left out, and a failure while stepping ends the
-// table's rows. An entry's lines failing to read fails the export.
+// table's rows. An entry's lines or a document's payments failing to read
+// fails the export.
 template <class Data>
 Result<void> export_rows(db::Connection& conn, command::RecordsText& reply, db::Statement& lines,
                          const char* entity_type, const char* table, const std::string& organization_id,
                          const std::string& timestamp) {
   BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of<Data>(table) + " WHERE organization_id = ?1", organization_id));
+  std::optional<db::Statement> payments;
+  if constexpr (std::is_same_v<Data, SyncInvoice> || std::is_same_v<Data, SyncBill>) {
+    BUKIRA_TRY_ASSIGN(payments, conn.prepare(payments_of<Data>()));
+  }
   ChangeRecord<Data> record{entity_type, {}, "create", {}, timestamp};
   while (true) {
     auto row = stmt.step();
@@ -134,6 +153,9 @@ Result<void> export_rows(db::Connection& conn, command::RecordsText& reply, db::
     record.entity_id = record.data.id;
     if constexpr (std::is_same_v<Data, SyncEntry>) {
       BUKIRA_TRY(read_entry_lines(lines, record.entity_id, record.data.lines));
+    }
+    if constexpr (std::is_same_v<Data, SyncInvoice> || std::is_same_v<Data, SyncBill>) {
+      BUKIRA_TRY(read_payments(*payments, record.entity_id, record.data.payments));
     }
     reply.add(record);
   }
@@ -157,8 +179,8 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
   BUKIRA_TRY(export_rows<SyncContact>(conn, reply, lines, "contact", "contacts", org, timestamp));
   BUKIRA_TRY(export_rows<SyncProduct>(conn, reply, lines, "product", "products", org, timestamp));
   BUKIRA_TRY(export_rows<SyncEntry>(conn, reply, lines, "journal_entry", "journal_entries", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncDocument<"bill_number">>(conn, reply, lines, "bill", "bills", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncDocument<"invoice_number">>(conn, reply, lines, "invoice", "invoices", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncBill>(conn, reply, lines, "bill", "bills", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncInvoice>(conn, reply, lines, "invoice", "invoices", org, timestamp));
   return std::move(reply).finish();
 }
 

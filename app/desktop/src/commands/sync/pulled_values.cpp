@@ -165,7 +165,8 @@ Result<Product> read_product(const Json& data) {
   Product p{m.text("organization_id"), m.text("name"),
             m.optional_text("sku"),    m.text("unit"),
             m.amount("average_cost"),  m.quantity_on_hand("quantity_on_hand"),
-            m.flag("is_active"),       m.stamps()};
+            m.flag("is_active"),       m.stamps(),
+            m.optional_text("category"), m.amount("selling_price")};
   return m.finish(std::move(p));
 }
 
@@ -185,7 +186,7 @@ Result<Entry> read_entry(const Json& data) {
   if (e.carries_lines) {
     e.lines = m.items<Line>(*lines, [](Members& l, std::string id) {
       return Line{std::move(id), l.text("account_id"), l.amount("debit_amount"), l.amount("credit_amount"),
-                  l.optional_text("description")};
+                  l.optional_text("description"), l.optional_text("account_code")};
     });
     // As a typed entry is checked: the balance first, then some value.
     const auto [debit, credit] = kept_totals(e.lines);
@@ -208,6 +209,7 @@ Result<Document> read_document(const Json& data, const char* number_key) {
   d.journal_entry_id = m.optional_text("journal_entry_id");
   d.notes = m.optional_text("notes");
   d.stamps = m.stamps();
+  d.category = m.optional_text("category");
   if (const Json* payments = m.member("payments"); payments && payments->is_array()) {
     d.payments = m.items<Payment>(*payments, [](Members& p, std::string id) {
       return Payment{std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),

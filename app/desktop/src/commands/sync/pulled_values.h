@@ -55,6 +55,8 @@ struct Product {
   double quantity_on_hand = 0;
   int64_t is_active = 1;
   Stamps stamps;
+  std::optional<std::string> category;
+  double selling_price = 0;
 };
 
 // A line of an entry that is written: one with an id.
@@ -64,6 +66,7 @@ struct Line {
   double debit = 0;
   double credit = 0;
   std::optional<std::string> description;
+  std::optional<std::string> account_code;  // when the record names it
 };
 
 struct Entry {
@@ -103,6 +106,8 @@ struct Document {
   Stamps stamps;
   // What its record carries of its payments (none, without `payments`).
   std::vector<Payment> payments;
+  // A bill's category, when its record carries one as a text.
+  std::optional<std::string> category;
 };
 
 // Each reads the members named like the row's columns from `data`: a text
@@ -113,6 +118,7 @@ struct Document {
 // (`is_active`, `is_posted`) are 1 unless given as the number 0; any other
 // number is refused with "Nilai {key} tidak valid: {value}". An entry's
 // number is a whole number from 1, else "Nomor jurnal tidak valid: {value}".
+// A product's selling price passes check_amount like its cost.
 Result<Account> read_account(const command::Json& data);
 Result<Contact> read_contact(const command::Json& data);
 Result<Product> read_product(const command::Json& data);

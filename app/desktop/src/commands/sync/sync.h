@@ -35,8 +35,11 @@ struct ChangeRecord {
   }
 };
 
-// One journal line as it travels in a change record.
+// One journal line as it travels in a change record. Its account's code
+// travels beside the account's id: an installation that knows the account
+// under another id (both added it by themselves) finds it by the code.
 struct SyncLine {
+  std::optional<std::string> account_code;
   std::string account_id;
   double credit_amount = 0;
   double debit_amount = 0;
@@ -44,7 +47,8 @@ struct SyncLine {
   std::string id;
 
   static constexpr auto fields() {
-    return std::tuple{field("account_id", &SyncLine::account_id), field("credit_amount", &SyncLine::credit_amount),
+    return std::tuple{field("account_code", &SyncLine::account_code), field("account_id", &SyncLine::account_id),
+                      field("credit_amount", &SyncLine::credit_amount),
                       field("debit_amount", &SyncLine::debit_amount), field("description", &SyncLine::description),
                       field("id", &SyncLine::id)};
   }
@@ -127,12 +131,14 @@ struct SyncContact {
 
 struct SyncProduct {
   double average_cost = 0;
+  std::optional<std::string> category;
   std::string created_at;
   std::string id;
   int64_t is_active = 0;
   std::string name;
   std::string organization_id;
   double quantity_on_hand = 0;
+  double selling_price = 0;
   std::optional<std::string> sku;
   std::string unit;
   std::string updated_at;
@@ -140,12 +146,14 @@ struct SyncProduct {
   static constexpr auto fields() {
     using R = SyncProduct;
     return std::tuple{field("average_cost", &R::average_cost),
+                      field("category", &R::category),
                       field("created_at", &R::created_at),
                       field("id", &R::id),
                       field("is_active", &R::is_active),
                       field("name", &R::name),
                       field("organization_id", &R::organization_id),
                       field("quantity_on_hand", &R::quantity_on_hand),
+                      field("selling_price", &R::selling_price),
                       field("sku", &R::sku),
                       field("unit", &R::unit),
                       field("updated_at", &R::updated_at)};
@@ -167,12 +175,14 @@ struct SyncPayment {
   }
 };
 
-// A bill or an invoice: the same columns but for the number's. The record of
-// one document carries its payments too (`WithPayments`), oldest first; the
-// export of the whole book carries none.
-template <command::FixedString NumberColumn, bool WithPayments = false>
+// A bill or an invoice: the same columns but for the number's, and a bill's
+// category; each carries its payments, oldest first.
+template <command::FixedString NumberColumn>
 struct SyncDocument {
+  static constexpr bool kBill = NumberColumn.view() == std::string_view("bill_number");
+
   std::string number;
+  std::string category;  // a bill's only
   std::string contact_id;
   std::string created_at;
   std::string date;
@@ -186,34 +196,31 @@ struct SyncDocument {
   double total_amount = 0;
   std::string updated_at;
 
-  // "bill_number" sorts before "contact_id", "invoice_number" after "id".
+  // "bill_number" and "category" sort before "contact_id", "invoice_number" after "id".
   static constexpr auto fields() {
     using R = SyncDocument;
     constexpr auto head = [] {
-      if constexpr (NumberColumn.view() < std::string_view("contact_id")) {
-        return std::tuple{field(NumberColumn.view(), &R::number), field("contact_id", &R::contact_id),
-                          field("created_at", &R::created_at),      field("date", &R::date),
-                          field("due_date", &R::due_date),          field("id", &R::id)};
+      if constexpr (kBill) {
+        return std::tuple{field(NumberColumn.view(), &R::number), field("category", &R::category),
+                          field("contact_id", &R::contact_id),      field("created_at", &R::created_at),
+                          field("date", &R::date),                  field("due_date", &R::due_date),
+                          field("id", &R::id)};
       } else {
         return std::tuple{field("contact_id", &R::contact_id), field("created_at", &R::created_at),
                           field("date", &R::date),             field("due_date", &R::due_date),
                           field("id", &R::id),                 field(NumberColumn.view(), &R::number)};
       }
     }();
-    constexpr auto middle = std::tuple{field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
-                                       field("organization_id", &R::organization_id)};
-    constexpr auto tail = std::tuple{field("status", &R::status), field("total_amount", &R::total_amount),
+    constexpr auto tail = std::tuple{field("journal_entry_id", &R::journal_entry_id), field("notes", &R::notes),
+                                     field("organization_id", &R::organization_id), field("payments", &R::payments),
+                                     field("status", &R::status), field("total_amount", &R::total_amount),
                                      field("updated_at", &R::updated_at)};
-    if constexpr (WithPayments) {
-      return std::tuple_cat(head, middle, std::tuple{field("payments", &R::payments)}, tail);
-    } else {
-      return std::tuple_cat(head, middle, tail);
-    }
+    return std::tuple_cat(head, tail);
   }
 };
 
-using SyncInvoice = SyncDocument<"invoice_number", true>;
-using SyncBill = SyncDocument<"bill_number", true>;
+using SyncInvoice = SyncDocument<"invoice_number">;
+using SyncBill = SyncDocument<"bill_number">;
 
 // One row of the books and what happened to it, as received; `data` holds
 // the row's columns (any JSON value).
@@ -274,23 +281,43 @@ struct ApplyRemoteInput {
   }
 };
 
+// `applied`, `skipped` and `errors` count the records of the input, each
+// once. A refused record waits in the book and is tried again at every later
+// apply: `resumed` counts those that went in at this one, `waiting` those
+// that still wait after it, and `waiting_reason` is why the first of them
+// (the longest waiting) was last refused.
 struct ApplyRemoteResult {
   uint64_t applied = 0;
   uint64_t skipped = 0;
   std::vector<std::string> errors;
+  uint64_t resumed = 0;
+  uint64_t waiting = 0;
+  std::optional<std::string> waiting_reason;
 
   static constexpr auto fields() {
     return std::tuple{
-        field("applied", &ApplyRemoteResult::applied),
-        field("skipped", &ApplyRemoteResult::skipped),
-        field("errors", &ApplyRemoteResult::errors),
+        field("applied", &ApplyRemoteResult::applied), field("skipped", &ApplyRemoteResult::skipped),
+        field("errors", &ApplyRemoteResult::errors),   field("resumed", &ApplyRemoteResult::resumed),
+        field("waiting", &ApplyRemoteResult::waiting), field("waiting_reason", &ApplyRemoteResult::waiting_reason),
     };
+  }
+};
+
+// The pulled records of the organisation that wait to be applied: how many,
+// and why the first of them was last refused (none when none wait).
+struct WaitingRemoteChanges {
+  uint64_t count = 0;
+  std::optional<std::string> first_reason;
+
+  static constexpr auto fields() {
+    return std::tuple{field("count", &WaitingRemoteChanges::count),
+                      field("first_reason", &WaitingRemoteChanges::first_reason)};
   }
 };
 
 // Every synchronised row of the organisation as "create" records sharing one
 // time stamp: accounts, contacts, products, journal entries with their lines,
-// bills, invoices. Written as the JSON text of the array of change records,
+// bills, invoices, each document with its payments. Written as the JSON text of the array of change records,
 // straight from the rows (a large book gives a reply of many megabytes).
 Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organization_id);
 
@@ -299,18 +326,32 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // others still go in. Every value passes the reader its kind passes when typed
 // (commands/sync/pulled_values.h), and a journal entry whose lines do not
 // balance (to the sen) is refused. A record writes only the row under its own
-// id: one whose code or number another row holds is refused, never that row
-// removed. A record that names no organisation belongs to the one pulled
-// for; over a stored row, the columns a record leaves out keep their stored
-// values. An invoice's or a bill's record may carry its payments (as
-// get_invoice_sync_payload writes them): each is stored once, and the
-// document's status is the highest of the record's, the stored row's and the
-// one its payments give. Applying a document posts nothing: a payment's entry
-// is a record of its own. `organization_id`, the call's own argument beside
-// the input, names the organisation in place of the input's member: the page
-// hands a pull's reply on as the input, as the cloud wrote it.
+// id, never another row removed:
+// - a new entry or document whose number another row of the organisation
+//   holds is stored under the next free number of this book (the id is the
+//   record, the number this book's label), and a stored one keeps its number
+//   whatever later records of its id carry;
+// - an account whose code the organisation holds under another id is that
+//   account: the record updates it, and lines naming either id land on it.
+//   A line naming an account not stored is found by its `account_code`, and
+//   an account postings add on first need (db::first_need_accounts) is added
+//   under the line's id.
+// A record that names no organisation belongs to the one pulled for; over a
+// stored row, the columns a record leaves out keep their stored values. An
+// invoice's or a bill's record may carry its payments: each is stored once,
+// and the document's status is the highest of the record's, the stored row's
+// and the one its payments give. Applying a document posts nothing: a
+// payment's entry is a record of its own. A refused record waits in the book
+// with its reason and is tried again at every later call for the same
+// organisation (before the records given, and replaced by a record of the
+// same row among them), until it goes in. `organization_id`, the call's own
+// argument beside the input, names the organisation in place of the input's
+// member: the page hands a pull's reply on as the input, as the cloud wrote it.
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input,
                                                std::optional<std::string> organization_id = std::nullopt);
+
+// How many pulled records of the organisation wait, and the first one's reason.
+Result<WaitingRemoteChanges> get_waiting_remote_changes(db::DbState& db, std::string organization_id);
 
 // The "create" record of one journal entry with its lines, stamped now; none
 // when no entry with that id can be read. Any organisation, any state.

@@ -156,9 +156,10 @@ TEST(GetJournalSyncPayload, CarriesTheEntryRowAndItsLinesWithKeysInByteOrder) {
   EXPECT_EQ(outcome.text,
             R"({"entity_type":"journal_entry","entity_id":")" + id + R"(","action":"create","data":{)" +
                 R"("created_at":"2025-03-05T08:00:00+00:00","date":"2025-03-04","description":"Beli ATK",)" +
-                R"("entry_number":1,"id":")" + id + R"(","is_posted":1,"lines":[)" + R"({"account_id":")" +
-                l.account["5-1003"] + R"(","credit_amount":0.0,"debit_amount":150000.0,"description":"Kertas","id":")" +
-                line1 + R"("},)" + R"({"account_id":")" + l.account["1-1000"] +
+                R"("entry_number":1,"id":")" + id + R"(","is_posted":1,"lines":[)" +
+                R"({"account_code":"5-1003","account_id":")" + l.account["5-1003"] +
+                R"(","credit_amount":0.0,"debit_amount":150000.0,"description":"Kertas","id":")" + line1 + R"("},)" +
+                R"({"account_code":"1-1000","account_id":")" + l.account["1-1000"] +
                 R"(","credit_amount":150000.0,"debit_amount":0.0,"description":null,"id":")" + line2 + R"("}],)" +
                 R"("organization_id":")" + l.org +
                 R"(","source_id":null,"source_type":"manual","updated_at":"2025-03-05T08:00:00+00:00"},)" +
@@ -284,9 +285,11 @@ TEST(ExportAllForSync, EveryRowOfTheOrganisationInTypeOrderWithOneTimeStamp) {
     return Json();
   };
   EXPECT_EQ(command::to_json_text(find("product")["data"]),
-            R"({"average_cost":1500.0,"created_at":"t1","id":"p-1","is_active":0,"name":"Kopi","organization_id":")" +
-                l.org + R"(","quantity_on_hand":4.0,"sku":null,"unit":"pcs","updated_at":"t2"})");
-  EXPECT_FALSE(find("bill")["data"].contains("category"));
+            R"({"average_cost":1500.0,"category":"Minuman","created_at":"t1","id":"p-1","is_active":0,"name":"Kopi",)"
+            R"("organization_id":")" +
+                l.org + R"(","quantity_on_hand":4.0,"selling_price":2500.0,"sku":null,"unit":"pcs","updated_at":"t2"})");
+  EXPECT_EQ(find("bill")["data"]["category"], "inventory");
+  EXPECT_EQ(find("bill")["data"]["payments"], Json::array());
   EXPECT_EQ(find("contact")["data"]["email"], nullptr);
   auto journal = find("journal_entry");
   EXPECT_EQ(journal["entity_id"], entry);
@@ -377,7 +380,8 @@ TEST(ApplyRemoteChanges, ExportAppliedToAFreshInstallationGivesTheSameBooks) {
   target.ok("create_organization", {{"input", {{"id", source.org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
   auto result = target.ok("apply_remote_changes", {{"input", {{"entities", reversed}, {"organization_id", source.org}}}});
   EXPECT_EQ(command::to_json_text(result),
-            R"({"applied":)" + std::to_string(records.size()) + R"(,"skipped":0,"errors":[]})");
+            R"({"applied":)" + std::to_string(records.size()) +
+                R"(,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
 
   auto copy = target.ok("export_all_for_sync", {{"organizationId", source.org}});
   auto by_id = [](const Json& list) {
@@ -429,7 +433,7 @@ TEST(ApplyRemoteChanges, ALargePullLeavesItsIndexesWholeAndTheLogCutBack) {
                                 {"lines", lines}}));
     }
     auto result = app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
-    EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[]})");
+    EXPECT_EQ(command::to_json_text(result), R"({"applied":6000,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
     EXPECT_EQ(app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";
     EXPECT_EQ(app.texts("SELECT group_concat(journal_entry_id, ' ') FROM (SELECT journal_entry_id FROM journal_lines "
                         "INDEXED BY idx_journal_lines_account WHERE account_id = '" + account.at("4-1000") +
@@ -469,10 +473,10 @@ TEST(ApplyRemoteChanges, CountsEveryRecordOnceAndSkipsWhatItDoesNotHandle) {
                              record("contact", "c-9", "delete", Json::object()),
                              record("contact", "c-8", "delete", nullptr),
                          }));
-  EXPECT_EQ(command::to_json_text(result), R"({"applied":3,"skipped":4,"errors":[]})");
+  EXPECT_EQ(command::to_json_text(result), R"({"applied":3,"skipped":4,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 0);
 
-  EXPECT_EQ(command::to_json_text(apply(l, Json::array())), R"({"applied":0,"skipped":0,"errors":[]})");
+  EXPECT_EQ(command::to_json_text(apply(l, Json::array())), R"({"applied":0,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
 }
 
 TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
@@ -491,6 +495,7 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
   Json unknown_account = payload;
   unknown_account["description"] = "Diubah";
   unknown_account["lines"][1]["account_id"] = "no-such-account";
+  unknown_account["lines"][1].erase("account_code");
   Json both_sides = payload;  // still balanced, so that its line's two sides refuse it
   both_sides["lines"][0]["debit_amount"] = 149995;
   both_sides["lines"][1]["debit_amount"] = 5;
@@ -526,12 +531,12 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
             std::vector<std::string>{"other"});
 }
 
-TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
+TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberTakesTheNextAndALineIdGivenTwiceKeepsTheLater) {
   Ledger l;
   const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
   auto payload = l.payload(entry).json()["data"];
 
-  // Another entry under the stored entry's number is refused by the number's unique key.
+  // Another entry under the stored entry's number goes in under the next one.
   Json same_number = payload;
   same_number["id"] = "e-2";
   same_number["lines"][0]["id"] = "n-1";
@@ -544,13 +549,17 @@ TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberOrALineIdGivenTwice) {
   auto result = apply(l, Json::array({record("journal_entry", "e-2", "create", same_number),
                                       record("journal_entry", entry, "update", twice)}),
                       l.org);
-  EXPECT_EQ(command::to_json_text(result),
-            R"({"applied":1,"skipped":0,"errors":["journal_entry/e-2: UNIQUE constraint failed: )"
-            R"(journal_entries.organization_id, journal_entries.entry_number"]})");
-  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{entry});
-  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines ORDER BY rowid"),
+  EXPECT_EQ(result["applied"], 2);
+  EXPECT_EQ(result["errors"], Json::array());
+  EXPECT_EQ(l.app.texts("SELECT id || ' ' || entry_number FROM journal_entries ORDER BY entry_number"),
+            (std::vector<std::string>{entry + " 1", "e-2 2"}));
+  EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines WHERE journal_entry_id = '" + entry +
+                        "' ORDER BY rowid"),
             (std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|0.0",
                                       payload["lines"][1]["id"].get<std::string>() + "|150000.0"}));
+  // Its record coming again keeps the number this book gave it.
+  EXPECT_EQ(apply(l, Json::array({record("journal_entry", "e-2", "create", same_number)}), l.org)["applied"], 1);
+  EXPECT_EQ(l.app.texts("SELECT entry_number FROM journal_entries WHERE id = 'e-2'"), std::vector<std::string>{"2"});
 }
 
 // A new entry whose second line's id another entry owns is refused after its
@@ -658,7 +667,8 @@ TEST(ApplyRemoteChanges, APullsReplyAppliesToTheOrganisationNamedBesideIt) {
                       {"server_time", "2025-03-05T08:00:00Z"},
                       {"organization_id", other}};
   auto result = l.app.ok("apply_remote_changes", {{"organizationId", l.org}, {"input", reply}});
-  EXPECT_EQ(command::to_json_text(result), R"({"applied":1,"skipped":0,"errors":["contact/c-2: Data milik organisasi lain"]})");
+  EXPECT_EQ(command::to_json_text(result), R"({"applied":1,"skipped":0,"errors":["contact/c-2: Data milik organisasi lain"],"resumed":0,"waiting":1,)"
+            R"("waiting_reason":"Data milik organisasi lain"})");
   EXPECT_EQ(l.app.texts("SELECT name || '|' || organization_id FROM contacts"), std::vector<std::string>{"Ani|" + l.org});
 }
 
@@ -717,7 +727,8 @@ TEST(ApplyRemoteChanges, WhatARecordLeavesOutBelongsToThePullOrStaysAsStored) {
                       }),
                       l.org);
   EXPECT_EQ(command::to_json_text(result),
-            R"({"applied":5,"skipped":0,"errors":["contact/c-4: Data milik organisasi lain"]})");
+            R"({"applied":5,"skipped":0,"errors":["contact/c-4: Data milik organisasi lain"],"resumed":0,"waiting":1,)"
+            R"("waiting_reason":"Data milik organisasi lain"})");
   // Time stamps left out take the time of applying, as for any record.
   auto after = snapshot(l);
   auto restamped = [](const std::string& row, Json changes) {
@@ -838,7 +849,7 @@ TEST(ApplyRemoteChanges, APaymentReachesAPeerOnceWithItsDocument) {
 
     pay(5000, "2025-03-20");
     const Json first_payment = two.payment_records(kind, id, 5000, "2025-03-20");
-    EXPECT_EQ(command::to_json_text(two.pull(first_payment)), R"({"applied":2,"skipped":0,"errors":[]})");
+    EXPECT_EQ(command::to_json_text(two.pull(first_payment)), R"({"applied":2,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
     EXPECT_EQ(detail(two.there), detail(two.here.app));
     EXPECT_EQ(detail(two.there)["payments"].size(), 1u);
     EXPECT_EQ(detail(two.there)[kind]["status"], "partial");
@@ -899,7 +910,7 @@ TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
   };
   const std::string other_payment = elsewhere[1]["data"]["payments"][0]["id"].get<std::string>();
   const std::vector<std::pair<Json, std::string>> cases{
-      {with_payment("journal_entry_id", "no-such-entry"), "FOREIGN KEY constraint failed"},
+      {with_payment("journal_entry_id", "no-such-entry"), "Jurnal no-such-entry tidak ditemukan"},
       {with_payment("id", other_payment), "Pembayaran " + other_payment + " milik dokumen lain"},
       {with_payment("amount", "5000"), "Jumlah tidak valid: \"5000\""},
       {with_payment("amount", -5000), "Jumlah tidak valid: -5000"},
@@ -1018,8 +1029,6 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
   auto entry_of = [&](const std::string& id, int64_t number, double amount = 2500) {
     return pulled_entry(l, id, number, "2025-03-04", "5-1003", "1-1000", amount);
   };
-  const std::string number_taken =
-      "UNIQUE constraint failed: journal_entries.organization_id, journal_entries.entry_number";
   struct Case {
     const char* name;
     Json record;
@@ -1027,8 +1036,6 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
   };
   // In the order the pull applies them: accounts, contacts, products, entries, invoices.
   const std::vector<Case> cases{
-      {"the code of an unused account", record("account", "a-2", "create", with(account, "code", "1-2000")),
-       "UNIQUE constraint failed: accounts.organization_id, accounts.code"},
       {"an active flag other than 0 or 1", record("account", "a-3", "create", with(account, "is_active", 2)),
        "Nilai is_active tidak valid: 2"},
       {"a name of 5 MB", record("contact", "c-2", "create", with(contact, "name", std::string(5 << 20, 'a'))),
@@ -1051,14 +1058,6 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
        "Nilai is_posted tidak valid: 7"},
       {"a negative entry number", record("journal_entry", "e-6", "create", entry_of("e-6", -5)),
        "Nomor jurnal tidak valid: -5"},
-      {"the number of an entry without lines", record("journal_entry", "e-7", "create", entry_of("e-7", 7)),
-       number_taken},
-      {"a stored entry moved onto another's number",
-       record("journal_entry", entry, "update", with(l.payload(entry).json()["data"], "entry_number", 7)),
-       number_taken},
-      {"the number of another invoice",
-       record("invoice", "i-2", "create", with(with(invoice, "id", "i-2"), "total_amount", 500)),
-       "UNIQUE constraint failed: invoices.organization_id, invoices.invoice_number"},
       {"a due date written another way",
        record("invoice", "i-3", "create",
               with(with(invoice, "invoice_number", "INV-0003"), "due_date", "31/03/2025")),
@@ -1073,6 +1072,11 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
   }
   entities.push_back(record("contact", "c-9", "create", contact));
   entities.push_back(record("journal_entry", "e-9", "create", entry_of("e-9", 109)));
+  // What goes in under the book's own numbers: a new entry or invoice under a
+  // number another holds takes the next one; a stored entry keeps its own.
+  entities.push_back(record("journal_entry", "e-7", "create", entry_of("e-7", 7)));
+  entities.push_back(record("journal_entry", entry, "update", with(l.payload(entry).json()["data"], "entry_number", 7)));
+  entities.push_back(record("invoice", "i-2", "create", with(with(invoice, "id", "i-2"), "total_amount", 500)));
   auto result = apply(l, entities, l.org);
   const Json errors = result["errors"];
   ASSERT_EQ(errors.size(), cases.size()) << result.dump().substr(0, 2000);
@@ -1080,16 +1084,22 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(errors[i], expected[i]);
   }
-  EXPECT_EQ(result["applied"], 2);
+  EXPECT_EQ(result["applied"], 5);
+  EXPECT_EQ(result["waiting"], cases.size());
 
   auto after = snapshot(l);
-  EXPECT_EQ(after.erase("c-9") + after.erase("e-9"), 2u);
+  EXPECT_EQ(after.erase("c-9") + after.erase("e-9") + after.erase("e-7") + after.erase("i-2"), 4u);
   EXPECT_EQ(after, before);
+  EXPECT_EQ(l.app.texts("SELECT id || ' ' || entry_number FROM journal_entries WHERE id IN ('e-7', 'e-9', '" + entry +
+                        "', 'bare') ORDER BY entry_number"),
+            (std::vector<std::string>{entry + " 1", "bare 7", "e-9 109", "e-7 110"}));
+  EXPECT_EQ(l.app.texts("SELECT id || ' ' || invoice_number FROM invoices ORDER BY invoice_number"),
+            (std::vector<std::string>{"i-1 INV-0001", "i-2 INV-0002"}));
   // The books still add up, and the account whose code was pulled again still answers.
   const Json trial = l.app.ok("generate_trial_balance",
                               {{"organizationId", l.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
-  EXPECT_EQ(trial["total_debit"], 152500);
-  EXPECT_EQ(trial["total_credit"], 152500);
+  EXPECT_EQ(trial["total_debit"], 155000);
+  EXPECT_EQ(trial["total_credit"], 155000);
   EXPECT_TRUE(l.app.call("generate_general_ledger", {{"organizationId", l.org},
                                                      {"accountId", l.account.at("1-2000")},
                                                      {"startDate", "2025-01-01"},
@@ -1121,12 +1131,12 @@ TEST(ApplyRemoteChanges, APeersOwnRecordsStillApply) {
                          record("product", "p-1", "update", with(product, "quantity_on_hand", -3)),
                      }),
                      l.org);
-  EXPECT_EQ(command::to_json_text(first), R"({"applied":3,"skipped":0,"errors":[]})");
+  EXPECT_EQ(command::to_json_text(first), R"({"applied":3,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
   Json payment = pulled_entry(l, "pay", 502, "2025-03-10", "1-1000", "1-3000", 7000);
   payment["source_type"] = "invoice_payment";
   payment["source_id"] = "i-1";
   auto later = apply(l, Json::array({record("journal_entry", "pay", "create", payment)}), l.org);
-  EXPECT_EQ(command::to_json_text(later), R"({"applied":1,"skipped":0,"errors":[]})");
+  EXPECT_EQ(command::to_json_text(later), R"({"applied":1,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
   EXPECT_EQ(l.app.texts("SELECT id || ' ' || date FROM journal_entries WHERE entry_number > 500 ORDER BY id"),
             (std::vector<std::string>{"jan 2025-01-20", "pay 2025-03-10"}));
   EXPECT_EQ(l.app.texts("SELECT status FROM invoices"), std::vector<std::string>{"paid"});
@@ -1148,8 +1158,6 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
       {pulled_entry(l, "undated", 2002, "2025-02-30", "1-1000", "4-1000", 5), "Tanggal tidak valid: 2025-02-30"},
       {with(pulled_entry(l, "flagged", 2003, "2025-03-01", "1-1000", "4-1000", 5), "is_posted", 7),
        "Nilai is_posted tidak valid: 7"},
-      {pulled_entry(l, "twin", 600, "2025-03-01", "1-1000", "4-1000", 5),
-       "UNIQUE constraint failed: journal_entries.organization_id, journal_entries.entry_number"},
   };
   Json expected = Json::array();
   for (const auto& [data, refusal] : bad) {
@@ -1157,16 +1165,19 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
     records.push_back(record("journal_entry", id, "create", data));
     expected.push_back("journal_entry/" + id + ": " + refusal);
   }
+  // An entry under a number another holds goes in under the next free one.
+  records.push_back(record("journal_entry", "twin", "create",
+                           pulled_entry(l, "twin", 600, "2025-03-01", "1-1000", "4-1000", 5)));
   const auto indexes_before = indexes(l);
   auto result = apply(l, records, l.org);
   EXPECT_EQ(result["errors"], expected);
-  EXPECT_EQ(result["applied"], 1200);
+  EXPECT_EQ(result["applied"], 1201);
   EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
-  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries"), 1200);
-  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number = 600"),
-            std::vector<std::string>{"pulled-600"});
-  EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2);
-  EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1200);
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries"), 1201);
+  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number IN (600, 1201) ORDER BY entry_number"),
+            (std::vector<std::string>{"pulled-600", "twin"}));
+  EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2 + 5);
+  EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1201);
 }
 
 // A pulled line's amount is a JSON number, as a typed one is: a text of

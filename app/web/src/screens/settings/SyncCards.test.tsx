@@ -118,6 +118,28 @@ describe('cloud synchronisation card', () => {
     expect(localStorage.getItem('bukira-last-pull')).toBeNull();
   });
 
+  it('says how many pulled records wait and why, until none do', async () => {
+    let waiting: { count: number; first_reason: string | null } = { count: 2, first_reason: 'Kontak c-9 tidak ditemukan' };
+    const bridge = installFakeBridge({
+      'plugin:dialog|message': dialogAnswering(true),
+      get_waiting_remote_changes: () => waiting,
+      apply_remote_changes: () => {
+        waiting = { count: 0, first_reason: null };
+        return { applied: 1, skipped: 0, errors: [], resumed: 2, waiting: 0, waiting_reason: null };
+      },
+    });
+    fetchMock.mockResolvedValue(json(200, { entities: [record], server_time: 'later' }));
+    render(<CloudSyncCard />);
+    expect(await screen.findByTestId('sync-waiting')).toHaveTextContent(
+      '2 perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya. ' +
+        'Alasan pertama: Kontak c-9 tidak ditemukan',
+    );
+    expect(bridge.argsOf('get_waiting_remote_changes')).toEqual([{ organizationId: 'org-1' }]);
+    fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
+    expect(await screen.findByText(/^Berhasil menarik 1 data/)).toBeInTheDocument();
+    await vi.waitFor(() => expect(screen.queryByTestId('sync-waiting')).toBeNull());
+  });
+
   it('declining the pull changes nothing', async () => {
     installFakeBridge({ 'plugin:dialog|message': dialogAnswering(false) });
     render(<CloudSyncCard />);

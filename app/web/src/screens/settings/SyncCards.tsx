@@ -1,10 +1,10 @@
-import { useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { failureText } from '../../components/failureText';
 import { CloudUpload, Users } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
 import { askYesNo } from '../../services/dialog';
-import { exportAllForSync } from '../../services/organization';
+import { exportAllForSync, getWaitingRemoteChanges, type WaitingRemoteChanges } from '../../services/organization';
 import {
   inviteMember,
   pullAllRecords,
@@ -39,6 +39,27 @@ function localTime(iso: string): string {
   return Number.isNaN(date.getTime()) ? iso : date.toLocaleString('id-ID');
 }
 
+// What the card says of pulled records that wait; nothing when none do.
+export function waitingText(waiting: WaitingRemoteChanges | null): string | null {
+  if (!waiting || waiting.count === 0) return null;
+  const reason = waiting.first_reason ? ` Alasan pertama: ${waiting.first_reason}` : '';
+  return `${waiting.count} perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya.${reason}`;
+}
+
+// The organisation's waiting records, read when the card opens and again on
+// `reload`; none are read without an organisation that synchronises.
+function useWaitingRemoteChanges(organizationId: string | undefined) {
+  const [waiting, setWaiting] = useState<WaitingRemoteChanges | null>(null);
+  const reload = useCallback(() => {
+    if (!organizationId) return;
+    getWaitingRemoteChanges(organizationId)
+      .then(setWaiting)
+      .catch(() => setWaiting(null));
+  }, [organizationId]);
+  useEffect(reload, [reload]);
+  return { waiting, reload };
+}
+
 export function CloudSyncCard() {
   const organization = useAppStore((s) => s.organization);
   const navigate = useAppStore((s) => s.navigate);
@@ -48,6 +69,8 @@ export function CloudSyncCard() {
   const [pullMessage, setPullMessage] = useState<string | null>(null);
   const signedIn = getToken() !== null;
   const status = syncStatus();
+  const { waiting, reload: reloadWaiting } = useWaitingRemoteChanges(signedIn ? organization?.id : undefined);
+  const waitingLine = waitingText(waiting);
 
   const pushAll = async () => {
     if (!organization) return;
@@ -105,6 +128,7 @@ export function CloudSyncCard() {
       setPullMessage(failureText(error));
     } finally {
       setPulling(false);
+      reloadWaiting();
     }
   };
 
@@ -123,6 +147,11 @@ export function CloudSyncCard() {
             {status.lastSync && <p style={smallText}>Push terakhir: {localTime(status.lastSync)}</p>}
             {status.lastPull && <p style={smallText}>Pull terakhir: {localTime(status.lastPull)}</p>}
             {!status.lastSync && <p style={smallText}>Belum pernah sync — akan berjalan otomatis setiap 5 menit</p>}
+            {waitingLine && (
+              <p data-testid="sync-waiting" style={{ ...smallText, color: 'var(--color-warning)' }}>
+                {waitingLine}
+              </p>
+            )}
           </div>
           <div style={{ display: 'flex', alignItems: 'center', gap: 8, flexWrap: 'wrap' }}>
             <button type="button" className="btn-primary" disabled={pushing} onClick={pushAll}>

@@ -1,0 +1,158 @@
+// Pulled invoices and bills with their payments.
+#include <algorithm>
+#include <array>
+
+#include "commands/documents/document_numbers.h"
+#include "commands/sync/apply_internal.h"
+#include "ledger/line_check.h"
+
+namespace bukira::commands::remote_apply {
+
+namespace {
+
+// A document's status as a rank: unpaid, partial, paid; -1 for any other text.
+int status_rank(const std::string& status) {
+  if (status == "unpaid") return 0;
+  if (status == "partial") return 1;
+  if (status == "paid") return 2;
+  return -1;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> Applier::reference(const char* table, const std::optional<std::string>& id,
+                                                      const char* noun) {
+  if (!id) return std::optional<std::string>{};
+  BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
+  if (!owner) return std::optional<std::string>{std::string(noun) + " " + *id + " tidak ditemukan"};
+  if (org_ && *owner != *org_) return std::optional<std::string>{kOtherOrganization};
+  return std::optional<std::string>{};
+}
+
+Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
+                                                  bool fill_organization) {
+  const DocumentTables& t = bill ? kBillTables : kInvoiceTables;
+  Json owned;
+  auto data = bill ? completed<SyncBill>(t.table, id, stored, given, fill_organization, owned)
+                   : completed<SyncInvoice>(t.table, id, stored, given, fill_organization, owned);
+  if (!data) return refused(std::move(data).error().message);
+  auto doc = pulled::read_document(**data, t.number_column);
+  if (!doc) return refused(std::move(doc).error().message);
+  if (auto missing = reference("contacts", doc->contact_id, "Kontak"); !missing || *missing) {
+    return refusal_of(std::move(missing));
+  }
+  if (auto missing = reference("journal_entries", doc->journal_entry_id, "Jurnal"); !missing || *missing) {
+    return refusal_of(std::move(missing));
+  }
+  for (const auto& payment : doc->payments) {
+    if (auto missing = reference("journal_entries", payment.journal_entry_id, "Jurnal"); !missing || *missing) {
+      return refusal_of(std::move(missing));
+    }
+  }
+  if (!stored) {
+    // A new document whose number another of the organisation holds takes
+    // the next free number of this book.
+    BUKIRA_TRY_ASSIGN(auto taken,
+                      conn_.query_int_cached(std::string("SELECT EXISTS (SELECT 1 FROM ") + t.table +
+                                                 " WHERE organization_id = ?1 AND " + t.number_column + " = ?2)",
+                                             doc->organization_id, doc->number));
+    if (taken) {
+      auto number = next_document_number(conn_, bill ? kBillNumbers : kInvoiceNumbers, doc->organization_id);
+      if (!number) return refused(std::move(number).error().message);
+      doc->number = std::move(*number);
+    }
+  }
+  return write_document(t, id, *doc, stored);
+}
+
+Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const std::string& id,
+                                                 const pulled::Document& doc, bool stored) {
+  std::vector<const pulled::Payment*> fresh;
+  double paid = 0;
+  for (const auto& payment : doc.payments) {
+    if (std::any_of(fresh.begin(), fresh.end(), [&](const pulled::Payment* p) { return p->id == payment.id; })) {
+      continue;
+    }
+    auto holder = first_text(std::string("SELECT ") + t.document_column + " FROM " + t.payment_table + " WHERE id = ?1",
+                             payment.id);
+    if (!holder) return refused(std::move(holder).error().message);
+    if (*holder) {
+      if (**holder != id) return refused("Pembayaran " + payment.id + " milik dokumen lain");
+      continue;
+    }
+    fresh.push_back(&payment);
+    paid += payment.amount;
+  }
+
+  std::string status = doc.status;
+  if (status_rank(status) >= 0) {
+    int64_t payments = static_cast<int64_t>(fresh.size());
+    int rank = status_rank(status);
+    if (stored) {
+      BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(std::string("SELECT d.status, (SELECT COUNT(*) FROM ") +
+                                                           t.payment_table + " p WHERE p." + t.document_column +
+                                                           " = d.id), (SELECT COALESCE(SUM(amount), 0) "
+                                                           "FROM " +
+                                                           t.payment_table + " p WHERE p." + t.document_column +
+                                                           " = d.id) FROM " + t.table + " d WHERE d.id = ?1"));
+      stmt->bind_all(id);
+      auto row = stmt->first_row();
+      if (row) {
+        rank = std::max(rank, status_rank(stmt->text_or_empty(0)));
+        payments += stmt->integer_or_zero(1);
+        paid += stmt->real_or_zero(2);
+      }
+      stmt->reset();
+      if (!row) return refused(std::move(row).error().message);
+    }
+    if (payments > 0) rank = std::max(rank, ledger::settles(doc.total_amount, paid) ? 2 : 1);
+    static const std::array<std::string, 3> kStatuses{"unpaid", "partial", "paid"};
+    status = kStatuses[static_cast<size_t>(rank)];
+  }
+
+  // A stored document keeps the number this book gave it. A bill without a
+  // category (a record of an older installation, over no stored row) is
+  // an expense, as a typed one.
+  const bool bill = &t == &kBillTables;
+  const std::string number = t.number_column;
+  const std::string write_row =
+      std::string("INSERT INTO ") + t.table + " (id, organization_id, " + number +
+      ", contact_id, date, due_date, status, total_amount, journal_entry_id, notes, created_at, updated_at" +
+      (bill ? ", category" : "") + ")\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12" +
+      (bill ? ", ?13" : "") +
+      ") ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, contact_id = "
+      "excluded.contact_id, date = excluded.date, due_date = excluded.due_date, status = excluded.status, "
+      "total_amount = excluded.total_amount, journal_entry_id = excluded.journal_entry_id, notes = excluded.notes, "
+      "created_at = excluded.created_at, updated_at = excluded.updated_at" +
+      (bill ? ", category = excluded.category" : "");
+  const std::string category = doc.category.value_or("expense");
+  auto write = [&] {
+    if (bill) {
+      return run(write_row, id, doc.organization_id, doc.number, doc.contact_id, doc.date, doc.due_date, status,
+                 doc.total_amount, doc.journal_entry_id, doc.notes, created_of(doc.stamps), updated_of(doc.stamps),
+                 category);
+    }
+    return run(write_row, id, doc.organization_id, doc.number, doc.contact_id, doc.date, doc.due_date, status,
+               doc.total_amount, doc.journal_entry_id, doc.notes, created_of(doc.stamps), updated_of(doc.stamps));
+  };
+  if (fresh.empty()) {
+    if (auto done = write(); !done) return refused(std::move(done).error().message);
+    return Outcome{};
+  }
+  BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+  if (auto done = write(); !done) return refused(std::move(done).error().message);
+  const std::string add_payment = std::string("INSERT INTO ") + t.payment_table + " (id, " + t.document_column +
+                                  ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES "
+                                  "(?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)";
+  for (const pulled::Payment* p : fresh) {
+    const std::string created = p->created_at.empty() ? db_.timestamp() : p->created_at;
+    if (auto done = run(add_payment, p->id, id, doc.organization_id, p->amount, p->date, p->journal_entry_id, created);
+        !done) {
+      return refused(std::move(done).error().message);
+    }
+  }
+  BUKIRA_TRY(savepoint.release());
+  return Outcome{};
+}
+
+}  // namespace bukira::commands::remote_apply

@@ -1,0 +1,273 @@
+#pragma once
+// What the application of pulled change records shares among its files: the
+// Applier, which writes one record at a time, and the few facts about
+// records and documents its parts read. Not for use outside commands/sync.
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "commands/sync/bulk_load.h"
+#include "commands/sync/pulled_values.h"
+#include "commands/sync/sync.h"
+#include "commands/sync/sync_internal.h"
+#include "reply/encode.h"
+
+namespace bukira::commands::remote_apply {
+
+using command::Json;
+
+inline constexpr const char* kOtherOrganization = "Data milik organisasi lain";
+
+// The organisation a record names, read before its values: a record of
+// another organisation is refused as such, whatever it holds. None when the
+// record leaves it out (no member, null or an empty text): such a record
+// belongs to the organisation being pulled.
+inline std::optional<std::string> organization_named(const Json& data) {
+  if (!data.is_object()) return std::nullopt;
+  auto it = data.find("organization_id");
+  if (it == data.end() || it->is_null() || (it->is_string() && it->get_ref<const std::string&>().empty())) {
+    return std::nullopt;
+  }
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// Whether the record's data leaves out a column of its row (its id and time
+// stamps aside, which have rules of their own).
+template <class Row>
+bool leaves_out_columns(const Json& data) {
+  if (!data.is_object()) return true;
+  return std::apply(
+      [&](const auto&... fields) {
+        auto missing = [&](const auto& f) {
+          using M = std::remove_cvref_t<decltype(std::declval<Row&>().*(f.member))>;
+          if constexpr (command::is_vector_v<M>) {
+            return false;
+          } else {
+            return f.name != "id" && f.name != "created_at" && f.name != "updated_at" && !data.contains(f.name);
+          }
+        };
+        return (missing(fields) || ...);
+      },
+      Row::fields());
+}
+
+// The names that tell an invoice and its payments from a bill and its.
+struct DocumentTables {
+  const char* table;
+  const char* number_column;
+  const char* payment_table;
+  const char* document_column;
+};
+inline constexpr DocumentTables kInvoiceTables{"invoices", "invoice_number", "invoice_payments", "invoice_id"};
+inline constexpr DocumentTables kBillTables{"bills", "bill_number", "bill_payments", "bill_id"};
+
+// Applies records one by one on statements the connection keeps prepared (a
+// large pull runs the same few statements hundreds of thousands of times).
+// A refused record leaves nothing of itself behind, and the records after it
+// still go in. Most records are refused, if at all, before they write or by
+// their one statement, which the engine undoes by itself; a new journal
+// entry refused part-way is taken out again row by row; only a record that
+// changes stored journal rows (a stored entry written again, an entry
+// deleted) runs under a savepoint. (A savepoint over many records would make
+// every later statement that keeps its own undo record pay for all of them.)
+class Applier {
+ public:
+  Applier(db::Db& db, BulkLoad& bulk, std::optional<std::string> organization_id)
+      : db_(db), conn_(db.conn()), bulk_(bulk), org_(std::move(organization_id)) {}
+
+  // What became of a record: applied, not handled (its type or action), or
+  // refused with its text and nothing of it written.
+  struct Handled {
+    enum class Kind { applied, skipped, refused } kind = Kind::applied;
+    std::string refusal;
+  };
+
+  // Applies the record; fails only when the database fails in a way that
+  // leaves the record half written.
+  Result<Handled> apply(const RemoteRecord& record);
+
+ private:
+  // Applied, or refused with its text and nothing of it written.
+  struct Outcome {
+    std::optional<std::string> refusal;
+  };
+
+  static Outcome refused(std::string text) { return {std::move(text)}; }
+
+  // Runs a kept statement; the engine's message when it fails.
+  template <class... Args>
+  Result<void> run(const std::string& sql, const Args&... args) {
+    return conn_.execute_cached(sql, args...);
+  }
+
+  // Runs one of the statements every new entry runs, kept at hand in `kept`
+  // after its first use: looking it up by its text each time costs more than
+  // a large pull can spare. Its texts are read in place, not copied; the
+  // reset after the run lets go of them.
+  template <class... Args>
+  Result<void> run_kept(db::Statement*& kept, const char* sql, const Args&... args) {
+    if (!kept) {
+      BUKIRA_TRY_ASSIGN(kept, conn_.cached(sql));
+    }
+    kept->bind_all_in_place(args...);
+    auto done = kept->run();
+    kept->reset();
+    return done;
+  }
+
+  // The first column of the first row as text, if there is a row and it is not null.
+  template <class... Args>
+  Result<std::optional<std::string>> first_text(const std::string& sql, const Args&... args) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(sql));
+    stmt->bind_all(args...);
+    auto row = stmt->step();
+    std::optional<std::string> value;
+    if (row && *row && !stmt->is_null(0)) value = stmt->text_or_empty(0);
+    stmt->reset();
+    if (!row) return std::move(row).error();
+    return value;
+  }
+
+  // The organisation of the stored row with this id, if there is one.
+  Result<std::optional<std::string>> owner_of(const char* table, const std::string& id);
+
+  // A row, or a reference, stored under another organisation: the refusal's text.
+  Result<std::optional<std::string>> other_organization(const char* table, const std::optional<std::string>& id);
+
+  // The refusal of a check made before writing: its text, or the database's
+  // message when it could not be made.
+  static Outcome refusal_of(Result<std::optional<std::string>> check) {
+    if (!check) return refused(std::move(check).error().message);
+    return refused(std::move(**check));
+  }
+
+  // A record that writes one statement: refused, nothing written, when it fails.
+  template <class... Args>
+  Result<Outcome> write_one(const std::string& sql, const Args&... args) {
+    if (auto done = run(sql, args...); !done) return refused(std::move(done).error().message);
+    return Outcome{};
+  }
+
+  Result<Outcome> remove(const RemoteRecord& record, const char* table);
+
+  // A "create" or an "update": the row under the record's id is written
+  // again, or written new. Only that row is ever replaced: a record whose
+  // number another row holds takes this book's next one, and one whose code
+  // another account holds is that account (but for the accounts of a chart
+  // no entry has used yet, which it takes the place of).
+  Result<Outcome> upsert(const RemoteRecord& record, const char* table);
+
+  // Why a record cannot name the row `id` of `table` (`noun` in the text):
+  // no such row, or one of another organisation. None when it can, or names none.
+  Result<std::optional<std::string>> reference(const char* table, const std::optional<std::string>& id,
+                                               const char* noun);
+
+  // The organisation a record's rows go to: the one pulled for, else the one it names.
+  std::optional<std::string> organization_of(const Json& given) const;
+
+  // The organisation's account that a peer knows under `remote_id`, if this
+  // book holds that account under an id of its own.
+  Result<std::optional<std::string>> alias_of(const std::optional<std::string>& org, const std::string& remote_id);
+
+  Result<void> remember_alias(const std::string& org, const std::string& remote_id, const std::string& account_id);
+
+  // The id under which this book holds the account a record names: its own
+  // when stored, else the account the peer's id stands for. None when not known.
+  Result<std::optional<std::string>> known_account(const std::optional<std::string>& org, const std::string& id);
+
+  // The account a pulled line posts to: the one stored under its id or
+  // standing for it, else the organisation's account with the line's code
+  // (remembered for the lines that carry no code), else, for an account
+  // postings add on first need, that account added under the line's id, as
+  // the peer holds it. None when the book does not know it yet.
+  Result<std::optional<std::string>> line_account(const std::string& org, const pulled::Line& line);
+
+  // An account: written under its id, or, when the organisation holds its
+  // code under another id, onto that account, which the record's id then
+  // stands for. (Written in place rather than replaced: the cash-flow
+  // figures follow an account's code through its update, and would count a
+  // replacement twice if it turned into an update.)
+  Result<Outcome> upsert_account(const std::string& id, bool stored, const Json& given, bool fill_organization);
+
+  // An invoice or a bill: its references checked, its number this book's.
+  Result<Outcome> upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
+                                  bool fill_organization);
+
+  // The record's data, or a copy of it completed: with the organisation being
+  // pulled when it names none, and over a stored row, with the row's values
+  // of the columns it leaves out (an update from an older installation
+  // carried only what changed). Time stamps keep their own rule.
+  template <class Row>
+  Result<const Json*> completed(const char* table, const std::string& id, bool stored, const Json& given,
+                                bool fill_organization, Json& owned) {
+    const bool partial = stored && leaves_out_columns<Row>(given);
+    if (!fill_organization && !partial) return &given;
+    owned = given.is_object() ? given : Json::object();
+    if (fill_organization) owned["organization_id"] = *org_;
+    if (partial) {
+      BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(select_of<Row>(table) + " WHERE id = ?1"));
+      stmt->bind_all(id);
+      Row row;
+      auto found = stmt->first_row();
+      const bool read = found && command::read_row(*stmt, row);
+      stmt->reset();
+      if (read) {
+        Json columns = command::encode(row);
+        for (auto& [key, value] : columns.items()) {
+          if (key != "created_at" && key != "updated_at" && !owned.contains(key)) owned[key] = std::move(value);
+        }
+      }
+    }
+    return &owned;
+  }
+
+  // The document's row, and the payments its record carries that are not
+  // stored yet, once each. Its status is the highest of the record's, the
+  // stored row's and the one its payments (stored and new) give: a record
+  // made before a payment (a create that crossed the payment on its way)
+  // never takes the payment's effect back. Applying a document posts
+  // nothing: a payment's entry travels as a record of its own.
+  Result<Outcome> write_document(const DocumentTables& t, const std::string& id, const pulled::Document& doc,
+                                 bool stored);
+
+  // A row's creation time as given, else now; its update time as given, else
+  // its creation time as given, else now.
+  std::string created_of(const pulled::Stamps& s) const;
+  std::string updated_of(const pulled::Stamps& s) const;
+
+  // The organisation of the id, if an entry holds it.
+  Result<std::optional<std::string>> entry_owner(const std::string& id);
+
+  // Whether an entry stored under another organisation holds the id: the
+  // first reason given for refusing an entry, whatever else is wrong with it.
+  bool held_elsewhere(const std::string& id);
+
+  // The entry row, then its lines in place of the stored ones. Every check
+  // runs before the first write: the values through their readers and the
+  // lines' balance, the id's and the lines' accounts' organisation. A new
+  // entry goes in as a new row; only when that meets a stored row under its
+  // id is the stored one written again, in place, under a savepoint, and
+  // keeps its number; a new one whose number another entry holds takes the
+  // next free one. A line id that another entry holds refuses the record.
+  Result<Outcome> upsert_entry(const std::string& id, const Json& d);
+
+  // Writes the entry's lines: the refusal's text when one of them cannot be
+  // written (the lines before it stay written), or the database's failure.
+  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines);
+
+  db::Db& db_;
+  db::Connection& conn_;
+  BulkLoad& bulk_;
+  std::optional<std::string> org_;
+  db::Statement* insert_entry_ = nullptr;
+  db::Statement* insert_line_ = nullptr;
+  // Owners of accounts looked up by lines; forgotten whenever accounts change.
+  std::unordered_map<std::string, std::optional<std::string>> account_owners_;
+};
+
+}  // namespace bukira::commands::remote_apply
