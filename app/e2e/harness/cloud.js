@@ -4,10 +4,25 @@
 // one with cloud.on(...) and reads what arrived in cloud.requests.
 
 import { randomUUID } from 'node:crypto';
+import { once } from 'node:events';
 import { createServer } from 'node:http';
 import { createServer as createTcpServer } from 'node:net';
 
 const json = (status, body) => ({ status, json: body });
+
+const isStream = (body) => body != null && typeof body !== 'string' && !Buffer.isBuffer(body) && typeof body[Symbol.asyncIterator] === 'function';
+
+// Writes an answer's body given as an async iterable piece by piece, as its
+// pieces come, until it ends or the client goes away; a body that stops
+// yielding keeps the connection open and silent.
+async function writeStream(res, body) {
+  const gone = once(res, 'close').then(() => true);
+  for await (const piece of body) {
+    if (res.destroyed) return false;
+    if (!res.write(piece) && (await Promise.race([once(res, 'drain').then(() => false), gone]))) return false;
+  }
+  return true;
+}
 
 // Compiles "/org/:id/invite" into a matcher that yields { id }.
 function compile(pattern) {
@@ -120,11 +135,12 @@ function defaultRoutes(cloud) {
  *   on(method, pattern, handler)
  *                           adds a route that wins over earlier ones; pattern parts ":name" and a final "*"
  *                           become req.params; handler(req) returns (or resolves to)
- *                           { status, json } or { status, body, headers }
+ *                           { status, json } or { status, body, headers }; a body that is an
+ *                           async iterable (a generator, a stream) is sent piece by piece as it yields
+ *   close()                 stops the server and ends the connections still open
  *   addUser({ name, email, password }) -> { user, token }
  *   addOrg({ id, name, business_type }, memberEmails)
  *   serveFile(path, body, type)   serves bytes at "/files/..." (update packages, signatures)
- *   close()
  */
 export async function startCloud() {
   const cloud = {
@@ -153,7 +169,12 @@ export async function startCloud() {
       cloud.state.files.set(path, { body: Buffer.from(body), type });
       return `${cloud.url}${path}`;
     },
-    close: () => new Promise((resolve) => server.close(() => resolve())),
+    // Ends the connections still open (an answer kept silent among them).
+    close: () =>
+      new Promise((resolve) => {
+        server.close(() => resolve());
+        server.closeAllConnections();
+      }),
   };
   for (const [method, pattern, handler] of defaultRoutes(cloud).reverse()) cloud.on(method, pattern, handler);
 
@@ -204,6 +225,10 @@ export async function startCloud() {
     }
     timing.answering = performance.now();
     res.writeHead(answer.status ?? 200, headers);
+    if (isStream(payload)) {
+      if (await writeStream(res, payload)) res.end(() => (timing.answered = performance.now()));
+      return;
+    }
     res.end(payload, () => (timing.answered = performance.now()));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

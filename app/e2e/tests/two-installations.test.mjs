@@ -1,10 +1,11 @@
 // Two installations of one organisation joined by the stand-in cloud, in the
 // real window: invoices and bills paid in one cycle, after their push, and in
-// two steps, a contact edited, and a scenario loaded, on one installation,
-// show alike on both once each has run a cycle, and a settled document is
-// refused a second payment on either. Both writing between two cycles (a
-// payment each on one invoice, an invoice and an expense each) end with the
-// same books, and a take-over after a full push shows every payment.
+// two steps, a contact edited, a scenario loaded, and the stock and average
+// cost a sale, a count and a purchase leave, on one installation, show alike
+// on both once each has run a cycle, and a settled document is refused a
+// second payment on either. Both writing between two cycles (a payment each
+// on one invoice, an invoice and an expense each) end with the same books,
+// and a take-over after a full push shows every payment.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -176,6 +177,13 @@ async function saveExpense(on, description, amount) {
   await on.typeInto('#expense-amount', amount);
   await on.click('Simpan Biaya');
   await on.findText(description, 'td');
+}
+
+// A product's average cost, selling price and stock as the products screen
+// shows them.
+async function productShown(on, name) {
+  await on.goTo('Produk');
+  return (await on.rowCells(name)).slice(3, 6);
 }
 
 describe('two installations of one organisation', { timeout: 900000 }, () => {
@@ -406,5 +414,59 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
       (await two.call('list_journal_ids_for_org', { organizationId: organization.id })).length,
       (await one.call('list_journal_ids_for_org', { organizationId: organization.id })).length,
     );
+  });
+
+  test('the stock and average cost a sale, a count and a purchase leave show alike on both, and a count posts no second decrease', async () => {
+    const { one, two, organization } = await twoInstallations(async (on, org) => {
+      for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
+        await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
+      }
+      await on.call('create_product', {
+        input: { organization_id: org.id, name: 'Beras 5 kg', sku: 'BRS-5', unit: 'karung', initial_cost: 60000, selling_price: 75000, initial_quantity: 10 },
+      });
+    });
+
+    // A sale of 3 of the 10 on the first installation.
+    await one.goTo('Penjualan');
+    await one.click('+ Faktur Baru');
+    await one.choose('#invoice-customer', 'Bu Sari');
+    await one.choose('select[aria-label="Produk"]', 'Beras 5 kg');
+    await one.typeInto('input[aria-label="Qty"]', '3');
+    await one.findText('Rp 225.000', 'span');
+    await one.click('Simpan Faktur');
+    await one.findText('INV-0001', 'td');
+    await cycle(one);
+    await cycle(two);
+    for (const on of [one, two]) assert.deepEqual(await productShown(on, 'Beras 5 kg'), ['Rp 60.000', 'Rp 75.000', '7']);
+
+    // The second counts the 7 it holds: nothing to adjust, nothing posted.
+    await two.click('Stock Opname');
+    await two.typeInto('input[aria-label="Stok fisik Beras 5 kg"]', '7');
+    await two.click('Simpan Opname');
+    await two.findText('Disesuaikan: 0 produk · Tidak berubah: 1 produk', 'p');
+
+    // The second buys 5 more at a new price: (7 × 60.000 + 5 × 66.000) / 12.
+    await two.goTo('Pembelian');
+    await two.click('+ Tagihan Baru');
+    await two.choose('#bill-supplier', 'CV Pemasok');
+    await two.choose('#bill-category', 'Persediaan / Barang Dagang');
+    await two.choose('select[aria-label="Produk"]', 'Beras 5 kg');
+    // The proposed price replaces what the field holds when it arrives.
+    await two.driver.sleep(1000);
+    await two.typeInto('input[aria-label="Harga (Rp)"]', '66.000');
+    await two.typeInto('input[aria-label="Qty"]', '5');
+    await two.findText('Rp 330.000', 'span');
+    await two.click('Simpan Tagihan');
+    await two.findText('BILL-0001', 'td');
+    await cycle(two);
+    await cycle(one);
+    for (const on of [one, two]) assert.deepEqual(await productShown(on, 'Beras 5 kg'), ['Rp 62.500', 'Rp 75.000', '12']);
+
+    const here = await books(one, organization);
+    assert.deepEqual(await books(two, organization), here);
+    for (const on of [one, two]) {
+      const journal = await on.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 50 });
+      assert.deepEqual(journal.map((entry) => entry.description).sort(), ['Faktur INV-0001', 'Pembelian BILL-0001']);
+    }
   });
 });

@@ -1,14 +1,109 @@
-// The reply of a pull from the cloud service, applied. Its text goes to the
-// engine as it came, as the arguments of apply_remote_changes (the engine
-// reads its `entities` and leaves the rest), while a worker thread reads how
-// many records it holds and its `server_time`. The page keeps the reply's
-// bytes as they arrive and turns them into text only part by part as they
-// cross to the window: for a whole book neither reading, decoding or parsing
-// the reply nor writing the arguments again stops the page. (Decoding the
-// bytes while they arrive held the page for up to a second at times.)
+// The pull of records from the cloud service, the one request the organisation
+// gate's take-over, the settings' full pull and the synchronisation cycle all
+// send, and the application of its reply.
+//
+// The reply is bounded as it arrives, by the limits the engine's HTTP client
+// keeps for a whole book and in its words: past 256 MB (as decoded: the web
+// view hands a gzip body over expanded) it is refused at once, a server
+// silent for 60 seconds ends it, and so does one still sending after 30
+// minutes.
+//
+// Its text goes to the engine as it came, as the arguments of
+// apply_remote_changes (the engine reads its `entities` and leaves the rest),
+// while a worker thread reads how many records it holds and its
+// `server_time`. The page keeps the reply's bytes as they arrive and turns
+// them into text only part by part as they cross to the window: for a whole
+// book neither reading, decoding or parsing the reply nor writing the
+// arguments again stops the page. (Decoding the bytes while they arrive held
+// the page for up to a second at times.)
 import { invokeWithText, type TextPiece } from './bridge';
 import type { ApplyRemoteResult } from './organization';
 import type { PullFacts, PullFactsAnswer } from './pullReply';
+
+const MAX_REPLY_BYTES = 256 * 1024 * 1024;
+const STALL_MS = 60_000;
+const DEADLINE_MS = 30 * 60_000;
+
+export const REPLY_TOO_LARGE = 'jawaban server melebihi batas 256 MB';
+export const REPLY_STALLED = 'jawaban server terhenti selama 60 detik';
+export const REPLY_TOO_SLOW = 'jawaban server tidak selesai dalam 30 menit';
+// The request got no answer (no network, a refused or reset connection).
+export const SERVER_UNREACHABLE = 'server tidak dapat dihubungi';
+// The answer broke off before its end.
+export const REPLY_CUT = 'sambungan ke server terputus';
+
+// A request's time limits, from its start until its body's last byte; the
+// first limit passed aborts it and rejects `ended` with its text.
+class RequestLimits {
+  readonly controller = new AbortController();
+  failure: Error | null = null;
+  readonly ended: Promise<never>;
+  private end: (failure: Error) => void = () => undefined;
+  private stall: ReturnType<typeof setTimeout> | undefined;
+  private readonly deadline: ReturnType<typeof setTimeout>;
+
+  constructor() {
+    this.ended = new Promise<never>((_, reject) => {
+      this.end = reject;
+    });
+    this.ended.catch(() => undefined);
+    this.deadline = setTimeout(() => this.fail(REPLY_TOO_SLOW), DEADLINE_MS);
+    this.moved();
+  }
+
+  // Something arrived: the stall limit counts afresh.
+  moved(): void {
+    clearTimeout(this.stall);
+    this.stall = setTimeout(() => this.fail(REPLY_STALLED), STALL_MS);
+  }
+
+  fail(text: string): Error {
+    if (this.failure === null) {
+      this.failure = new Error(text);
+      this.end(this.failure);
+      this.stop();
+      this.controller.abort();
+    }
+    return this.failure;
+  }
+
+  // The body is in, or the request failed: nothing is watched any more.
+  stop(): void {
+    clearTimeout(this.stall);
+    clearTimeout(this.deadline);
+  }
+
+  // `step`, unless a limit is passed first; a step that fails otherwise
+  // fails with `otherwise`.
+  async within<T>(step: Promise<T>, otherwise: string): Promise<T> {
+    try {
+      return await Promise.race([step, this.ended]);
+    } catch {
+      throw this.failure ?? new Error(otherwise);
+    }
+  }
+}
+
+// The reply's body in the pieces it arrives in, within the limits.
+async function* bodyOf(response: Response, limits: RequestLimits): AsyncGenerator<Uint8Array> {
+  const reader = response.body?.getReader();
+  let done = reader === undefined;
+  try {
+    let bytes = 0;
+    while (!done) {
+      const read = await limits.within((reader as ReadableStreamDefaultReader<Uint8Array>).read(), REPLY_CUT);
+      done = read.done;
+      if (read.done) break;
+      bytes += read.value.byteLength;
+      if (bytes > MAX_REPLY_BYTES) throw limits.fail(REPLY_TOO_LARGE);
+      limits.moved();
+      yield read.value;
+    }
+  } finally {
+    limits.stop();
+    if (!done) reader?.cancel().catch(() => undefined);
+  }
+}
 
 interface PulledText {
   // The reply's bytes, in the pieces they came in.
@@ -19,7 +114,7 @@ interface PulledText {
 // Reads the reply's body: its bytes kept here and a copy of each piece handed
 // on to the worker, which answers with the facts once it has them all; they
 // reject with the JSON reader's text when the reply is no JSON.
-async function readReply(response: Response): Promise<PulledText> {
+async function readReply(body: AsyncIterable<Uint8Array>): Promise<PulledText> {
   const worker = new Worker(new URL('./pullReply.worker.ts', import.meta.url), { type: 'module' });
   const facts = new Promise<PullFacts>((resolve, reject) => {
     worker.onmessage = (event: MessageEvent<PullFactsAnswer>) => {
@@ -32,10 +127,9 @@ async function readReply(response: Response): Promise<PulledText> {
   facts.catch(() => undefined);
   const bytes: Uint8Array[] = [];
   try {
-    const reader = response.body?.getReader();
-    for (let read = await reader?.read(); read && !read.done; read = await reader?.read()) {
-      bytes.push(read.value);
-      worker.postMessage(read.value);
+    for await (const piece of body) {
+      bytes.push(piece);
+      worker.postMessage(piece);
     }
   } catch (error) {
     worker.terminate();
@@ -53,15 +147,12 @@ export interface PullApplied {
 }
 
 // Applies the records of a pull's reply (status 2xx) to the organisation.
-// `receiving` hears how many records arrived, before they are applied.
-// Rejects when the reply cannot be read or is not JSON, or the engine
-// refuses the call.
-export async function applyPullReply(
-  response: Response,
+async function applyReply(
+  body: AsyncIterable<Uint8Array>,
   organizationId: string,
-  receiving: (records: number) => void = () => undefined,
+  receiving: (records: number) => void,
 ): Promise<PullApplied> {
-  const { bytes, facts } = await readReply(response);
+  const { bytes, facts } = await readReply(body);
   const hasRecords = facts.then(({ records }) => {
     if (!records) return false;
     receiving(records);
@@ -74,4 +165,50 @@ export async function applyPullReply(
   applying.catch(() => undefined);
   const { serverTime } = await facts;
   return { result: await applying, serverTime };
+}
+
+// A cloud reply outside 2xx gives its status and body text.
+export type CloudOutcome<T> = { ok: true; value: T } | { ok: false; status: number; text: string };
+
+export interface PullRequest {
+  // The service's address followed by "/sync/pull".
+  url: string;
+  authorization: string;
+  organizationId: string;
+  since: string;
+}
+
+// Pulls the organisation's records changed since `since` and applies them;
+// `receiving` hears how many arrived, before they are applied. A reply
+// outside 2xx gives its body text and applies nothing. Rejects with the
+// user's words when the service cannot be reached, its reply passes a limit
+// or breaks off, or is not JSON, and with the engine's text when it refuses
+// the records; nothing is applied then.
+export async function pullRecords(
+  { url, authorization, organizationId, since }: PullRequest,
+  receiving: (records: number) => void = () => undefined,
+): Promise<CloudOutcome<PullApplied>> {
+  const limits = new RequestLimits();
+  let response: Response;
+  try {
+    response = await limits.within(
+      fetch(url, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', Authorization: authorization },
+        body: JSON.stringify({ organization_id: organizationId, since }),
+        signal: limits.controller.signal,
+      }),
+      SERVER_UNREACHABLE,
+    );
+  } catch (error) {
+    limits.stop();
+    throw error;
+  }
+  limits.moved();
+  const body = bodyOf(response, limits);
+  if (response.ok) return { ok: true, value: await applyReply(body, organizationId, receiving) };
+  const decoder = new TextDecoder();
+  let text = '';
+  for await (const piece of body) text += decoder.decode(piece, { stream: true });
+  return { ok: false, status: response.status, text: text + decoder.decode() };
 }

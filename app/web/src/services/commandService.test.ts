@@ -10,7 +10,7 @@ import { createContact, listContacts } from './contacts';
 import { createExpense } from './expenses';
 import { createInvoice, recordInvoicePayment } from './invoices';
 import { createJournalEntry, deleteJournalEntry } from './journal';
-import { stockOpname } from './products';
+import { importProductsCsv, stockOpname } from './products';
 import { importSampleJson, seedSampleData } from './sampleData';
 import { runScheduledTransactions } from './scheduled';
 import { syncJournal } from './journalSync';
@@ -40,6 +40,7 @@ beforeEach(async () => {
     get_journal_sync_payload: ({ journalEntryId }) => (journalEntryId === 'gone' ? null : payload(journalEntryId as string)),
     list_journal_entries: () => [],
     list_accounts: () => [chartAccount('1-1000')],
+    list_products: () => [],
   });
   await signInToCloud(bridge);
 });
@@ -155,6 +156,109 @@ describe('documents', () => {
         },
       },
     ]);
+  });
+});
+
+describe('stock and cost', () => {
+  const product = (id: string, quantity_on_hand: number, average_cost: number) => ({
+    id,
+    organization_id: 'org-1',
+    name: id,
+    sku: null,
+    category: null,
+    unit: 'pcs',
+    average_cost,
+    selling_price: 8000,
+    quantity_on_hand,
+    is_active: true,
+  });
+  const line = (product_id: string | null) => ({ product_id, description: 'x', quantity: 3, unit_price: 8000 });
+  const head = { organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30' };
+
+  // A write of the queue per write of the books: a push between two would
+  // carry the document without the stock it moved.
+  const queueWrites = () => vi.spyOn(Storage.prototype, 'setItem');
+
+  it.each([
+    {
+      write: 'a sale of a product',
+      command: 'create_invoice',
+      reply: { id: 'doc-1' },
+      run: () => createInvoice({ ...head, lines: [line('p1'), line(null)] }),
+      // p2 moved meanwhile (a pull applied by then): the sale names it not.
+      before: [product('p1', 10, 5000), product('p2', 4, 1000)],
+      after: [product('p1', 7, 5000), product('p2', 9, 1000)],
+      queued: ['invoice:doc-1:create', 'journal_entry:je-9:create', 'product:p1:update'],
+    },
+    {
+      write: 'an inventory bill at a new price',
+      command: 'create_bill',
+      reply: { id: 'doc-1' },
+      run: () => createBill({ ...head, category: 'inventory', lines: [line('p1')] }),
+      before: [product('p1', 10, 5000)],
+      after: [product('p1', 15, 6000)],
+      queued: ['bill:doc-1:create', 'journal_entry:je-9:create', 'product:p1:update'],
+    },
+    {
+      write: 'a bill naming a product it leaves alone',
+      command: 'create_bill',
+      reply: { id: 'doc-1' },
+      run: () => createBill({ ...head, category: 'expense', lines: [line('p1')] }),
+      before: [product('p1', 10, 5000)],
+      after: [product('p1', 10, 5000)],
+      queued: ['bill:doc-1:create', 'journal_entry:je-9:create'],
+    },
+    {
+      write: 'a stock count',
+      command: 'stock_opname',
+      reply: { adjusted: 1, unchanged: 1, journal_entry_id: 'je-9' },
+      run: () => stockOpname({ organization_id: 'org-1', items: [{ product_id: 'p1', physical_count: 7 }, { product_id: 'p2', physical_count: 4 }] }),
+      before: [product('p1', 10, 5000), product('p2', 4, 1000)],
+      after: [product('p1', 7, 5000), product('p2', 4, 1000)],
+      accounts: ['5-4000'],
+      queued: ['account:acc-5-4000:create', 'journal_entry:je-9:create', 'product:p1:update'],
+    },
+    {
+      write: 'a product import',
+      command: 'import_products_csv',
+      reply: { imported: 1, skipped: 0, errors: [] },
+      run: () => importProductsCsv({ organization_id: 'org-1', csv_content: 'nama\nKopi' }),
+      before: [product('p1', 10, 5000)],
+      after: [product('p1', 10, 5000), product('p3', 20, 4000)],
+      queued: ['product:p3:create'],
+    },
+  ])('$write queues, in one write, its records and each product it moved as then stored', async ({ command, reply, run, before, after, accounts = [], queued: expected }) => {
+    bridge.on('list_products', () => before);
+    bridge.on(command, () => {
+      bridge.on('list_products', () => after);
+      bridge.on('list_accounts', () => [chartAccount('1-1000'), ...accounts.map(chartAccount)]);
+      bridge.on('list_journal_entries', () => listed(['je-9', command === 'create_bill' ? 'bill' : 'invoice', 'doc-1']));
+      return reply;
+    });
+    const writes = queueWrites();
+    await expect(run()).resolves.toEqual(reply);
+    expect(queued()).toEqual(expected);
+    for (const record of getSyncQueue().filter((r) => r.entity_type === 'product')) {
+      expect(record.data).toEqual(after.find((p) => p.id === record.entity_id));
+    }
+    expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
+  });
+
+  it('a sale whose products cannot be read is stored and queued without them', async () => {
+    bridge.on('list_products', refuse('database is locked'));
+    bridge.on('create_invoice', () => ({ id: 'doc-1' }));
+    bridge.on('list_journal_entries', () => listed(['je-9', 'invoice', 'doc-1']));
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await expect(createInvoice({ ...head, lines: [line('p1')] })).resolves.toEqual({ id: 'doc-1' });
+    expect(queued()).toEqual(['invoice:doc-1:create', 'journal_entry:je-9:create']);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to read the products:', 'database is locked');
+  });
+
+  it('a refused sale reads the products once and queues nothing', async () => {
+    bridge.on('create_invoice', refuse('Akun Piutang Usaha (1-3000) tidak ditemukan'));
+    await expect(createInvoice({ ...head, lines: [line('p1')] })).rejects.toBe('Akun Piutang Usaha (1-3000) tidak ditemukan');
+    expect(bridge.argsOf('list_products')).toHaveLength(1);
+    expect(getSyncQueue()).toEqual([]);
   });
 });
 
@@ -323,6 +427,7 @@ describe('without a signed-in cloud account', () => {
     bridge.on('delete_fixed_asset', () => null);
     bridge.on('import_sample_json', () => 'Berhasil import data sampel');
     bridge.on('seed_sample_data', () => 'Data sampel berhasil dibuat!');
+    bridge.on('stock_opname', () => ({ adjusted: 1, unchanged: 0, journal_entry_id: 'je-3' }));
     await createInvoice({ organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30', lines: [] });
     await createJournalEntry({ organization_id: 'org-1', date: '2025-06-01', description: 'Modal', lines: [] });
     await importSampleJson('{}', 'org-1');
@@ -332,6 +437,7 @@ describe('without a signed-in cloud account', () => {
     await createExpense({ organization_id: 'org-1', date: '2025-06-01', account_code: '5-1002', description: 'Listrik', amount: 1, is_paid: true });
     await runDepreciation('org-1', '2025-06-30');
     await deleteFixedAsset('asset-1', 'org-1');
+    await stockOpname({ organization_id: 'org-1', items: [{ product_id: 'p1', physical_count: 7 }] });
     expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
     expect(bridge.calls.map(({ cmd }) => cmd).filter((cmd) => !cmd.startsWith('plugin:'))).toEqual([
       'create_invoice',
@@ -343,6 +449,7 @@ describe('without a signed-in cloud account', () => {
       'create_expense',
       'run_depreciation',
       'delete_fixed_asset',
+      'stock_opname',
     ]);
   });
 });

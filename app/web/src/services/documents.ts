@@ -1,11 +1,13 @@
 // What sales invoices and purchase bills share: their status, the lines a new
 // one is sent with, and the writes that post journal entries in the back end.
 // After such a write the document is queued first, then the one entry the
-// write posted (the page is not told its id; it is found by its source).
+// write posted (the page is not told its id; it is found by its source), then
+// the products whose stock or cost its lines moved, in one write of the queue.
 import { invoke } from './bridge';
-import { syncPostedEntry } from './journalSync';
+import { postedEntryChange, syncPostedEntry } from './journalSync';
 import type { RemoteEntity } from './organization';
-import { queueSync, syncQueueActive } from './sync';
+import { namedIn, productsMovedBy } from './stockSync';
+import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
 
 export type DocumentStatus = 'unpaid' | 'partial' | 'paid';
 
@@ -21,11 +23,15 @@ export interface CreateDocumentLineInput {
 export async function createDocument<Doc extends { id: string }>(
   kind: DocumentKind,
   command: string,
-  input: { organization_id: string },
+  input: { organization_id: string; lines: readonly CreateDocumentLineInput[] },
 ): Promise<Doc> {
-  const document = await invoke<Doc>(command, { input });
-  queueSync(kind, document.id, 'create', document);
-  await syncPostedEntry(input.organization_id, kind, document.id);
+  const { result: document, moved } = await productsMovedBy(input.organization_id, namedIn(input.lines), () =>
+    invoke<Doc>(command, { input }),
+  );
+  const changes: Change[] = [{ entityType: kind, entityId: document.id, action: 'create', data: document }];
+  const entry = await postedEntryChange(input.organization_id, kind, document.id);
+  if (entry !== null) changes.push(entry);
+  queueSyncAll([...changes, ...moved]);
   return document;
 }
 

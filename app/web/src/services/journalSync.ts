@@ -7,17 +7,30 @@
 import { invoke } from './bridge';
 import type { JournalEntry } from './journal';
 import type { RemoteEntity } from './organization';
-import { queueSync, syncQueueActive } from './sync';
+import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
 
-// Queues one entry with its lines.
-export async function syncJournal(journalEntryId: string): Promise<void> {
-  if (!syncQueueActive()) return;
+// The change that queues one entry with its lines; null when the entry is
+// gone or nothing is queued. Never throws.
+export async function journalChange(journalEntryId: string): Promise<Change | null> {
+  if (!syncQueueActive()) return null;
   try {
     const payload = await invoke<RemoteEntity | null>('get_journal_sync_payload', { journalEntryId });
-    if (payload !== null) queueSync('journal_entry', payload.entity_id, 'create', payload.data);
+    if (payload !== null) return { entityType: 'journal_entry', entityId: payload.entity_id, action: 'create', data: payload.data };
   } catch (error) {
     console.error('[Sync] Failed to build journal sync payload:', error);
   }
+  return null;
+}
+
+// Queues one entry with its lines.
+export async function syncJournal(journalEntryId: string): Promise<void> {
+  const change = await journalChange(journalEntryId);
+  if (change !== null) queueSyncAll([change]);
+}
+
+// The change for the entry a write named in its reply, when it posted one.
+export async function entryChangeOf(journalEntryId: string | null | undefined): Promise<Change | null> {
+  return journalEntryId ? journalChange(journalEntryId) : null;
 }
 
 // Queues the entry a write named in its reply, when it posted one.
@@ -29,18 +42,25 @@ export async function syncEntryOf(journalEntryId: string | null | undefined): Pr
 // is among the newest few whatever the size of the book.
 const NEWEST_ENTRIES = 20;
 
-// Queues the entry a write has just posted for a source whose id the page
-// knows (a document, its payment, the entry a void reverses): the newest
-// entry of the organisation with that source.
-export async function syncPostedEntry(organizationId: string, sourceType: string, sourceId: string): Promise<void> {
-  if (!syncQueueActive()) return;
+// The change for the entry a write has just posted for a source whose id the
+// page knows (a document, its payment, the entry a void reverses): the
+// newest entry of the organisation with that source. Never throws.
+export async function postedEntryChange(organizationId: string, sourceType: string, sourceId: string): Promise<Change | null> {
+  if (!syncQueueActive()) return null;
   try {
     const newest = await invoke<JournalEntry[]>('list_journal_entries', { organizationId, page: 1, pageSize: NEWEST_ENTRIES });
     const posted = newest.find((entry) => entry.source_type === sourceType && entry.source_id === sourceId);
-    if (posted) await syncJournal(posted.id);
+    if (posted) return journalChange(posted.id);
   } catch (error) {
     console.error('[Sync] Failed to find the posted journal entry:', error);
   }
+  return null;
+}
+
+// Queues the entry a write has just posted for a source (postedEntryChange).
+export async function syncPostedEntry(organizationId: string, sourceType: string, sourceId: string): Promise<void> {
+  const change = await postedEntryChange(organizationId, sourceType, sourceId);
+  if (change !== null) queueSyncAll([change]);
 }
 
 // Entries read per call while looking for those a run posted.

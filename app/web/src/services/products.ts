@@ -1,9 +1,10 @@
 // Products and stock.
-import { withNewAccounts } from './accounts';
+import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
 import type { CsvImportResult } from './contacts';
-import { syncEntryOf } from './journalSync';
-import { queueSync } from './sync';
+import { entryChangeOf } from './journalSync';
+import { namedIn, productsMovedBy } from './stockSync';
+import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
 
 export interface Product {
   id: string;
@@ -100,14 +101,32 @@ export function deleteProduct(productId: string): Promise<null> {
   return invoke<null>('delete_product', { productId });
 }
 
-// The account the count added and its adjusting entry, when it posted one,
-// are queued for synchronisation before the promise resolves.
+// The account the count added, its adjusting entry when it posted one, and
+// the products it adjusted are queued for synchronisation, in one write,
+// before the promise resolves.
 export async function stockOpname(input: StockOpnameInput): Promise<StockOpnameResult> {
-  const result = await withNewAccounts(input.organization_id, () => invoke<StockOpnameResult>('stock_opname', { input }));
-  await syncEntryOf(result.journal_entry_id);
+  const organizationId = input.organization_id;
+  const count = () => invoke<StockOpnameResult>('stock_opname', { input });
+  if (!syncQueueActive()) return count();
+  const {
+    result: { result, added },
+    moved,
+  } = await productsMovedBy(organizationId, namedIn(input.items), () => accountsAddedBy(organizationId, count));
+  const changes: Change[] = (added ?? []).map(accountCreated);
+  const entry = await entryChangeOf(result.journal_entry_id);
+  if (entry !== null) changes.push(entry);
+  queueSyncAll([...changes, ...moved]);
   return result;
 }
 
-export function importProductsCsv(input: ImportProductsInput): Promise<CsvImportResult> {
-  return invoke<CsvImportResult>('import_products_csv', { input });
+// The products the import added are queued for synchronisation, with their
+// opening stock and cost, before the promise resolves.
+export async function importProductsCsv(input: ImportProductsInput): Promise<CsvImportResult> {
+  const { result, moved } = await productsMovedBy(
+    input.organization_id,
+    () => true,
+    () => invoke<CsvImportResult>('import_products_csv', { input }),
+  );
+  queueSyncAll(moved.filter((change) => change.action === 'create'));
+  return result;
 }

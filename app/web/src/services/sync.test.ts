@@ -242,6 +242,21 @@ describe('cycle', () => {
     expect(localStorage.getItem('bukira-last-pull')).toBeNull();
   });
 
+  it('a pull the cloud stops answering ends at the stall limit and keeps the last pull time', async () => {
+    await signInWithToken('tok');
+    vi.useFakeTimers();
+    fetchMock.mockReturnValue(new Promise(() => undefined));
+    const cycle = syncOnce('org-1');
+    const ended = vi.fn();
+    cycle.then(ended);
+    await vi.advanceTimersByTimeAsync(59_999);
+    expect(ended).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(ended).toHaveBeenCalled();
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([]);
+    expect(localStorage.getItem('bukira-last-pull')).toBeNull();
+  });
+
   it('without a cloud address nothing is requested', async () => {
     await signInWithToken('tok');
     queueSync('contact', 'a', 'create', {});

@@ -11,7 +11,7 @@
 import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cloudAccount';
 import { builtInCloudUrl, cloudBaseUrl } from './config';
 import type { ReplyText } from './bridge';
-import { applyPullReply, type PullApplied } from './cloudPull';
+import { pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
 import { exportAllForSync, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
 
 const QUEUE_KEY = 'bukira-sync-queue';
@@ -152,9 +152,14 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
+// A request that got no answer fails in the user's words, not the web view's.
 async function postBody(url: string, body: BodyInit, token: string | null): Promise<Response> {
   const authorization = authorizationHeader(token);
-  return fetch(url, { method: 'POST', headers: { 'Content-Type': 'application/json', Authorization: authorization }, body });
+  try {
+    return await fetch(url, { method: 'POST', headers: { 'Content-Type': 'application/json', Authorization: authorization }, body });
+  } catch {
+    throw new Error(SERVER_UNREACHABLE);
+  }
 }
 
 function postJson(url: string, body: unknown, token: string | null): Promise<Response> {
@@ -223,9 +228,9 @@ export async function pullSync(organizationId: string): Promise<void> {
   if (!token || base === null) return;
   try {
     const since = localStorage.getItem(LAST_PULL_KEY) || EPOCH;
-    const response = await postJson(`${base}/sync/pull`, { organization_id: organizationId, since }, token);
-    if (!response.ok) return;
-    const { result, serverTime } = await applyPullReply(response, organizationId);
+    const pulled = await pullRecords({ url: `${base}/sync/pull`, authorization: authorizationHeader(token), organizationId, since });
+    if (!pulled.ok) return;
+    const { result, serverTime } = pulled.value;
     if (result) {
       console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
@@ -317,9 +322,6 @@ export function registerOrganization(organization: Organization): void {
 // The settings' full push and pull, and team invitations: always the service's
 // own address.
 
-// A reply outside 2xx gives its status and body text.
-export type CloudOutcome<T> = { ok: true; value: T } | { ok: false; status: number; text: string };
-
 function cloudAddress(): string {
   const base = builtInCloudUrl();
   if (base === null) throw new Error('Layanan cloud tidak tersedia.');
@@ -345,14 +347,14 @@ export async function pushAllRecords(
 // Pulls every record the cloud holds for the organisation, from the
 // beginning of time, and applies them (the settings' full pull and the
 // organisation gate's take-over); `receiving` hears how many arrived before
-// they are applied. A reply outside 2xx gives its body text.
+// they are applied. A reply outside 2xx gives its body text; see pullRecords
+// for the limits of the reply.
 export async function pullAllRecords(
   organizationId: string,
   receiving?: (records: number) => void,
 ): Promise<CloudOutcome<PullApplied>> {
-  const response = await postJson(`${cloudAddress()}/sync/pull`, { organization_id: organizationId, since: EPOCH }, getToken());
-  if (!response.ok) return { ok: false, status: response.status, text: await response.text() };
-  return { ok: true, value: await applyPullReply(response, organizationId, receiving) };
+  const url = `${cloudAddress()}/sync/pull`;
+  return pullRecords({ url, authorization: authorizationHeader(getToken()), organizationId, since: EPOCH }, receiving);
 }
 
 // How many records a pull's reply held: the engine counts each once, as

@@ -106,10 +106,10 @@ describe('organisation gate', () => {
   });
 
   it.each([
-    { name: 'an error status', reply: () => Promise.resolve(new Response('oops', { status: 500 })), reason: 'Server returned 500' },
+    { name: 'an error status', reply: () => Promise.resolve(new Response('oops', { status: 500 })), reason: 'Gagal: server menjawab dengan status 500' },
     { name: 'a token with a line break', reply: () => Promise.resolve(new Response('{}')), reason: 'Token tidak valid', token: 'tok\r\nX-Evil: 1' },
     { name: 'a reply that is no JSON', reply: () => Promise.resolve(new Response('<html>')), reason: 'Gagal: ' },
-    { name: 'a download that fails', reply: () => Promise.reject(new TypeError('Load failed')), reason: 'Gagal: Load failed' },
+    { name: 'a connection that fails', reply: () => Promise.reject(new TypeError('Load failed')), reason: 'Gagal: server tidak dapat dihubungi' },
   ])('removes the organisation it created and shows the wizard after $name', async ({ reply, reason, token }) => {
     if (token) cloud.token = token;
     fetchMock.mockImplementation(reply);
@@ -126,5 +126,25 @@ describe('organisation gate', () => {
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(0);
     expect(useAppStore.getState().organization).toBeNull();
     if (token) expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it('says so when the cloud stops answering the download, instead of waiting for ever', async () => {
+    fetchMock.mockReturnValue(new Promise(() => undefined));
+    bridge = installFakeBridge({
+      fetch_cloud_orgs: () => [cloudOrg],
+      create_organization: () => testOrganization,
+      delete_organization: () => null,
+    });
+    render(<OrganizationGate onComplete={() => undefined} />);
+    const row = await screen.findByRole('button', { name: /Kopi Senja/ });
+    vi.useFakeTimers();
+    fireEvent.click(row);
+    await act(async () => vi.advanceTimersByTimeAsync(59_000));
+    expect(screen.getByRole('status')).toHaveTextContent('Mengunduh data dari cloud...');
+    await act(async () => vi.advanceTimersByTimeAsync(1_000));
+    expect(screen.getByRole('alert')).toHaveTextContent('Gagal: jawaban server terhenti selama 60 detik');
+    expect(screen.getByText('Selamat Datang di Bukira! 👋')).toBeInTheDocument();
+    expect(bridge.argsOf('delete_organization')).toEqual([{ organizationId: 'cloud-org-1' }]);
+    expect(bridge.argsOf('apply_remote_changes')).toHaveLength(0);
   });
 });

@@ -60,7 +60,7 @@ export default function OrganizationGate({ onComplete }: { onComplete: () => voi
       created = true;
       setStatus('Mengunduh data dari cloud...');
       const pulled = await pullAllRecords(organization.id, (records) => setStatus(`Menerapkan ${records} data...`));
-      if (!pulled.ok) throw new Error(`Server returned ${pulled.status}`);
+      if (!pulled.ok) throw new Error(`server menjawab dengan status ${pulled.status}`);
       setStatus('Selesai!');
       await initialize();
     } catch (error) {

@@ -309,7 +309,7 @@ describe('import', () => {
         },
       },
     ]);
-    await waitFor(() => expect(bridge.argsOf('list_products')).toHaveLength(2));
+    await waitFor(() => expect(bridge.argsOf('get_product_summary')).toHaveLength(2));
 
     bridge.on('import_products_csv', () => ({ imported: 1, skipped: 0, errors: [] }));
     fireEvent.click(screen.getByRole('button', { name: /Import Excel/ }));

@@ -77,6 +77,10 @@ describe('cloud synchronisation card', () => {
     fetchMock.mockResolvedValue(new Response('Unauthorized', { status: 401 }));
     fireEvent.click(screen.getByRole('button', { name: 'Sync Ulang Semua Data' }));
     expect(await screen.findByText('Gagal: Unauthorized')).toHaveStyle({ color: 'var(--color-danger)' });
+
+    fetchMock.mockRejectedValue(new TypeError('Load failed'));
+    fireEvent.click(screen.getByRole('button', { name: 'Sync Ulang Semua Data' }));
+    expect(await screen.findByText('Gagal: server tidak dapat dihubungi')).toBeInTheDocument();
   });
 
   it('pulls everything after the question and reports the first error', async () => {
@@ -108,9 +112,16 @@ describe('cloud synchronisation card', () => {
     { name: 'a reply that is no object', reply: () => json(200, [[record]]), text: 'Tidak ada data di cloud untuk organisasi ini.' },
     { name: 'a reply that is no JSON', reply: () => new Response('<html>', { status: 200 }), text: /^Gagal: / },
     { name: 'an error status', reply: () => new Response('Unauthorized', { status: 401 }), text: 'Gagal: Unauthorized' },
+    {
+      name: 'a connection that fails',
+      reply: () => {
+        throw new TypeError('Load failed');
+      },
+      text: 'Gagal: server tidak dapat dihubungi',
+    },
   ])('a pull with $name applies nothing and keeps the last pull time', async ({ reply, text }) => {
     const bridge = installFakeBridge({ 'plugin:dialog|message': dialogAnswering(true) });
-    fetchMock.mockResolvedValue(reply());
+    fetchMock.mockImplementation(async () => reply());
     render(<CloudSyncCard />);
     fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
     expect(await screen.findByText(text)).toBeInTheDocument();
