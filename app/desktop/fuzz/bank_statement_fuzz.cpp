@@ -1,7 +1,8 @@
 // The bank statement reader over arbitrary bytes: whole files, and the first
-// line through the line, amount and date readers on their own. Every row it
-// gives holds what the commands would store: a business date, a description
-// within its key's limit, an amount within the money reader's bound.
+// line through the amount and date readers on their own. Every row it gives
+// holds what the commands would store: a business date, a description in
+// UTF-8 within its key's limit, an amount other than 0 within the money
+// reader's bound.
 
 #include <cmath>
 #include <cstddef>
@@ -22,10 +23,10 @@ void require(bool promise) {
 }
 
 void require_storable(const bukira::bank_statement::StatementRow& row) {
-  require(!row.description.empty() && !bukira::overlong("description", row.description));
+  require(!row.description.empty() && bukira::is_valid_utf8(row.description) &&
+          !bukira::overlong("description", row.description));
   require(bukira::check_date(row.date).ok());
-  // 0 only where money in and money out were equal.
-  require(std::isfinite(row.amount) && std::fabs(row.amount) <= bukira::kMaxAmount);
+  require(std::isfinite(row.amount) && row.amount != 0 && std::fabs(row.amount) <= bukira::kMaxAmount);
 }
 
 }  // namespace
@@ -35,15 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const auto reading = bs::read_statement(bytes);
-  for (const auto& row : reading.rows) require_storable(row);
-  require(reading.has_lines != bs::split_lines(bytes).empty());
+  if (reading) {
+    for (const auto& row : reading->rows) require_storable(row);
+    require(reading->has_lines == (size > 0));
+    // Every line that gives a row is a line of the file.
+    require(reading->rows.size() + reading->skipped <= bs::split_lines(bytes).size());
+  } else {
+    // A quote left open is the only refusal.
+    require(bytes.find('"') != std::string_view::npos);
+  }
 
   const auto line = bytes.substr(0, bytes.find('\n'));
-  for (const char delimiter : {',', ';', '\t'}) {
-    if (const auto row = bs::read_line(bukira::trim_white_space(line), delimiter)) require_storable(*row);
-  }
-  if (const auto amount = bs::parse_statement_amount(line)) {
-    require(std::isfinite(*amount) && std::fabs(*amount) <= bukira::kMaxAmount);
+  for (const auto column : {bs::Column::amount, bs::Column::money_out, bs::Column::money_in}) {
+    if (const auto amount = bs::parse_statement_amount(line, column)) {
+      require(std::isfinite(*amount) && std::fabs(*amount) <= bukira::kMaxAmount);
+    }
   }
   if (const auto date = bs::parse_statement_date(line)) require(bukira::check_date(*date).ok());
   (void)bs::is_header(line);

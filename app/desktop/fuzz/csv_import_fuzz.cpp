@@ -20,6 +20,7 @@
 namespace {
 
 using bukira::commands::CsvDelimiters;
+using bukira::commands::CsvHeader;
 using bukira::commands::CsvRow;
 using bukira::commands::read_csv_rows;
 
@@ -75,7 +76,7 @@ void reads_as_written(std::string_view input) {
     if (r > 0 && !blank) expected.push_back(std::move(row));
   }
   std::vector<CsvRow> got;
-  const auto done = read_csv_rows(text, CsvDelimiters::comma_or_semicolon, kFieldsKept,
+  const auto done = read_csv_rows(text, CsvDelimiters::comma_or_semicolon, CsvHeader::first_row, kFieldsKept,
                                   [&](CsvRow& row) { got.push_back(std::move(row)); });
   if (text.empty()) {
     require(!done.ok());
@@ -92,10 +93,11 @@ void reads_as_written(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   size_t previous = 1;
-  const auto done = read_csv_rows(text, CsvDelimiters::comma_or_semicolon, kFieldsKept, [&](CsvRow& row) {
-    require(row.number > previous && !row.fields.empty() && row.fields.size() <= kFieldsKept);
-    previous = row.number;
-  });
+  const auto done =
+      read_csv_rows(text, CsvDelimiters::comma_or_semicolon, CsvHeader::first_row, kFieldsKept, [&](CsvRow& row) {
+        require(row.number > previous && !row.fields.empty() && row.fields.size() <= kFieldsKept);
+        previous = row.number;
+      });
   require(done.ok() || text.empty() || text.find('"') != std::string_view::npos);
   require(previous <= static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   reads_as_written(text);

@@ -1,7 +1,8 @@
 // Expenses and the bank in the real window: paid and unpaid expenses with
 // their badges; a bank account on 1-2000, a semicolon statement imported
 // through the file dialog, the summary, and a line matched to a journal entry
-// and unmatched. Every test starts the application on fresh folders.
+// and unmatched; a quoted export with the bank's marks read as the bank wrote
+// it. Every test starts the application on fresh folders.
 
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
@@ -16,6 +17,18 @@ const { call, choose, click, find, findText, goTo, rowCells, rowWith, signUpAndS
 // Waits until the bank's summary card reads `pattern`.
 async function waitForSummary(pattern) {
   await page.waitFor(async () => pattern.test(await (await find('[data-testid="bank-summary"]')).getText()), `the summary never read ${pattern}`);
+}
+
+// Opens the bank screen of a book without bank accounts and adds one on 1-2000.
+async function addBankAccount(name) {
+  await goTo('Bank');
+  await findText('Belum ada rekening bank', 'h3');
+  await click('+ Tambah Rekening');
+  await typeInto('#bank-name', name);
+  await typeInto('#bank-bank-name', 'Bank Nusantara');
+  await choose('#bank-chart', '1-2000 — Bank');
+  await click('Simpan');
+  await findText('Belum ada transaksi', 'h3');
 }
 
 describe('expenses and the bank', { timeout: 180000 }, () => {
@@ -74,14 +87,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
       amount: 500000,
     });
 
-    await goTo('Bank');
-    await findText('Belum ada rekening bank', 'h3');
-    await click('+ Tambah Rekening');
-    await typeInto('#bank-name', 'Rekening Operasional');
-    await typeInto('#bank-bank-name', 'Bank Nusantara');
-    await choose('#bank-chart', '1-2000 — Bank');
-    await click('Simpan');
-    await findText('Belum ada transaksi', 'h3');
+    await addBankAccount('Rekening Operasional');
     await findText('Bank Nusantara');
 
     await answerDialogs(driver, { open: statement });
@@ -117,5 +123,36 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await page.clickInRow('Transfer masuk', buttonLabelled('Batal'));
     await waitForCells('Transfer masuk', ['2024-01-03', 'Transfer masuk', '+Rp 500.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Belum Cocok\s*2 transaksi/);
+  });
+
+  test('a quoted export with the bank\'s marks and a Windows code page is stored as the bank wrote it', async () => {
+    await signUpAndSetUp();
+    const statement = path.join(page.app.dirs.root, 'mutasi-rekening.csv');
+    // As a bank's Windows export writes it: quoted fields with a decimal
+    // comma, DB/CR marks, a currency, one line in Windows-1252 and one with
+    // a decimal point, which no Indonesian bank writes.
+    await writeFile(
+      statement,
+      Buffer.from(
+        '"Tanggal","Keterangan","Jumlah","Saldo"\r\n' +
+          '"14/12/2026","SETORAN TUNAI","8.000.000,00 CR","8.000.000,00"\r\n' +
+          '"15/12/2026","TRSF KE PT SUMBER GROSIR","1.000.000,00 DB","7.000.000,00"\r\n' +
+          '"16/12/2026","BIAYA ADM","-15.000,00","6.985.000,00"\r\n' +
+          '"17/12/2026","Caf\u00e9 Kenanga","Rp 150.000","7.135.000,00"\r\n' +
+          '"18/12/2026","BUNGA","1250.50","7.136.250,50"\r\n',
+        'latin1',
+      ),
+    );
+
+    await addBankAccount('Rekening Toko');
+
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 4 transaksi (1 baris dilewati)');
+    await waitForCells('SETORAN TUNAI', ['2026-12-14', 'SETORAN TUNAI', '+Rp 8.000.000', 'Belum', 'Cocokkan']);
+    await waitForCells('TRSF KE PT SUMBER GROSIR', ['2026-12-15', 'TRSF KE PT SUMBER GROSIR', '-Rp 1.000.000', 'Belum', 'Cocokkan']);
+    await waitForCells('BIAYA ADM', ['2026-12-16', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
+    await waitForCells('Café Kenanga', ['2026-12-17', 'Café Kenanga', '+Rp 150.000', 'Belum', 'Cocokkan']);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 7\.135\.000/);
   });
 });

@@ -193,7 +193,8 @@ describe('products screen', { timeout: 240000 }, () => {
     const template = await downloadTemplate(join(page.app.dirs.root, 'template_produk.xlsx'));
 
     // The examples replaced as a person fills the sheet: commas in names, a
-    // quoted word, a line break, decimals, and a price typed with its currency.
+    // quoted word, a line break, decimals, a price typed with its currency,
+    // and a stock typed as text with a decimal point.
     XLSX.utils.sheet_add_aoa(
       template.Sheets.Produk,
       [
@@ -201,6 +202,7 @@ describe('products screen', { timeout: 240000 }, () => {
         ['Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'pasang', 850000, 1200000, 25],
         ['Gula Pasir\n1 kg', 'GL-1', 'Bahan', 'kg', 14000.5, 16500, 2.5],
         ['Kaos Polos', 'SKU-P', 'Pakaian', 'pcs', 'Rp 150.000', 350000, 10],
+        ['Beras Pulen', 'BR-1', 'Bahan', 'kg', 12500, 14000, '2.5'],
       ],
       { origin: 'A2' },
     );
@@ -209,9 +211,9 @@ describe('products screen', { timeout: 240000 }, () => {
     await answerDialogs(page.driver, { open: file });
     await click('Import Excel');
     // The row that cannot be read is named by its row in the sheet; the others go in.
-    await findText('Berhasil import 3 produk. Error: Baris 5: Jumlah tidak valid: Rp 150.000');
+    await findText('Berhasil import 4 produk. Error: Baris 6: Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)');
 
-    await waitForFigure('Total Produk', '3');
+    await waitForFigure('Total Produk', '4');
     assert.deepEqual(await rowCells('Kaos, Merah'), ['Kaos, Merah', 'SKU-K', 'Pakaian', 'Rp 150.000', 'Rp 350.000', '100', 'Tersedia', '']);
     assert.deepEqual((await rowCells('Sepatu "Pantofel", Hitam')).slice(0, 6), [
       'Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'Rp 850.000', 'Rp 1.200.000', '25',
@@ -223,6 +225,7 @@ describe('products screen', { timeout: 240000 }, () => {
         .sort((a, b) => a[0].localeCompare(b[0])),
       [
         ['Gula Pasir\n1 kg', 'GL-1', 'Bahan', 'kg', 14000.5, 16500, 2.5],
+        ['Kaos Polos', 'SKU-P', 'Pakaian', 'pcs', 150000, 350000, 10],
         ['Kaos, Merah', 'SKU-K', 'Pakaian', 'pcs', 150000, 350000, 100],
         ['Sepatu "Pantofel", Hitam', 'SKU-001', 'Sepatu, Kulit', 'pasang', 850000, 1200000, 25],
       ],

@@ -3,6 +3,7 @@
 // arguments, imported files).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ bool is_valid_utf8(std::string_view text);
 
 // Valid UTF-8 stays as it is; every byte that does not begin a valid sequence becomes U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
+
+// Text in Windows-1252, the code page of files Windows programs write, as
+// UTF-8 ("\xE9" is "é", "\xA0" the no-break space, "\x80" the euro sign).
+// Nothing when a byte is one of the five the code page leaves undefined.
+std::optional<std::string> windows_1252_to_utf8(std::string_view bytes);
 
 // The full Unicode lower-case mapping (final sigma included), whatever the
 // process locale. Bytes that are not valid UTF-8 are copied unchanged.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "core/utf8.h"
 
 namespace bukira {
 
@@ -23,7 +24,114 @@ Result<int32_t> between(int32_t value, int32_t low, int32_t high, const char* re
   return value;
 }
 
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The length of the mark that groups thousands at text[i]: a point, a space,
+// a no-break space or a narrow no-break space; 0 for anything else.
+size_t group_mark_length(std::string_view text, size_t i) {
+  if (text[i] == '.' || text[i] == ' ') return 1;
+  for (const std::string_view mark : {std::string_view("\xC2\xA0"), std::string_view("\xE2\x80\xAF")}) {
+    if (text.substr(i, mark.size()) == mark) return mark.size();
+  }
+  return 0;
+}
+
+// "1.250.000,50" as "1250000.50", for from_chars: digits, grouped in threes
+// by one kind of mark after a first group of one to three, then a comma and
+// at least one decimal. Nothing for any other text.
+std::optional<std::string> indonesian_digits(std::string_view text) {
+  std::string digits;
+  size_t i = 0;
+  const auto read_digits = [&] {
+    const size_t start = i;
+    while (i < text.size() && is_digit(text[i])) digits.push_back(text[i++]);
+    return i - start;
+  };
+  const size_t first_group = read_digits();
+  if (first_group == 0) return std::nullopt;
+  std::string_view grouping;
+  while (i < text.size() && text[i] != ',') {
+    const size_t mark = group_mark_length(text, i);
+    if (mark == 0) return std::nullopt;
+    if (grouping.empty()) {
+      if (first_group > 3) return std::nullopt;
+      grouping = text.substr(i, mark);
+    } else if (text.substr(i, mark) != grouping) {
+      return std::nullopt;
+    }
+    i += mark;
+    if (read_digits() != 3) return std::nullopt;
+  }
+  if (i < text.size()) {
+    ++i;
+    digits.push_back('.');
+    if (read_digits() == 0 || i != text.size()) return std::nullopt;
+  }
+  return digits;
+}
+
+bool starts_with_letters(std::string_view text, std::string_view lower) {
+  if (text.size() < lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind) {
+  written = trim_white_space(written);
+  WrittenNumber number;
+  if (written.empty()) return number;
+  std::string_view text = written;
+  bool negative = false;
+  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+    negative = number.sign_written = true;
+    text = trim_white_space(text.substr(1, text.size() - 2));
+  }
+  const auto take_sign = [&] {
+    if (number.sign_written || text.empty() || (text.front() != '-' && text.front() != '+')) return;
+    negative = text.front() == '-';
+    number.sign_written = true;
+    text = trim_white_space(text.substr(1));
+  };
+  take_sign();
+  if (kind == NumberKind::amount) {
+    for (const std::string_view currency : {"rp", "idr"}) {
+      if (!starts_with_letters(text, currency)) continue;
+      text.remove_prefix(currency.size());
+      if (!text.empty() && text.front() == '.') text.remove_prefix(1);
+      text = trim_white_space(text);
+      take_sign();
+      break;
+    }
+  }
+  const char* refusal = kind == NumberKind::amount ? kAmountRefusal : kQuantityRefusal;
+  const auto digits = indonesian_digits(text);
+  if (!digits) {
+    const size_t point = text.rfind('.');
+    if (point != std::string_view::npos && text.find(',') == std::string_view::npos) {
+      std::string body(text);
+      body[point] = ',';
+      if (indonesian_digits(body)) {
+        std::string with_comma(written);
+        with_comma[static_cast<size_t>(text.data() - written.data()) + point] = ',';
+        return Error{refusal + std::string(written) + " (gunakan koma untuk desimal: " + with_comma + ")"};
+      }
+    }
+    return Error{refusal + std::string(written)};
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(digits->data(), digits->data() + digits->size(), value);
+  if (ec != std::errc() || end != digits->data() + digits->size()) return Error{refusal + std::string(written)};
+  number.value = (negative ? -value : value) + 0.0;
+  return number;
+}
 
 std::string shortest_number(double value) {
   char buf[32];
@@ -46,10 +154,6 @@ std::optional<int32_t> read_int32(std::string_view text) {
 Result<double> check_amount(double value) { return within(value, kMaxAmount, kAmountRefusal); }
 
 Result<double> check_quantity(double value) { return within(value, kMaxQuantity, kQuantityRefusal); }
-
-Error unreadable_amount(std::string_view written) { return Error{kAmountRefusal + std::string(written)}; }
-
-Error unreadable_quantity(std::string_view written) { return Error{kQuantityRefusal + std::string(written)}; }
 
 Result<double> check_quantity_on_hand(double value) {
   if (!(std::fabs(value) <= kMaxQuantity)) return Error{kQuantityRefusal + shortest_number(value)};

@@ -45,5 +45,23 @@ TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceButNeverBrokenBytes) {
   EXPECT_EQ(trim_white_space("   "), "");
 }
 
+TEST(Windows1252ToUtf8, MapsEveryDefinedByteAndRefusesTheFiveUndefined) {
+  EXPECT_EQ(windows_1252_to_utf8("Caf\xE9 \xA0\xFF"), "Caf\xC3\xA9 \xC2\xA0\xC3\xBF");
+  // The printable characters the code page puts where Latin-1 has controls.
+  EXPECT_EQ(windows_1252_to_utf8("\x80\x85\x92\x96\x9F"), "\xE2\x82\xAC\xE2\x80\xA6\xE2\x80\x99\xE2\x80\x93\xC5\xB8");
+  EXPECT_EQ(windows_1252_to_utf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(windows_1252_to_utf8(""), "");
+  for (const char undefined : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+    EXPECT_EQ(windows_1252_to_utf8(std::string("ok") + undefined), std::nullopt) << int(undefined);
+  }
+  // Every other byte decodes, to valid UTF-8.
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto text = windows_1252_to_utf8(std::string(1, static_cast<char>(byte)));
+    if (text) {
+      EXPECT_TRUE(is_valid_utf8(*text)) << byte;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bukira

@@ -120,6 +120,88 @@ TEST(ShortestNumber, ReadsBackAsTheSameDoubleWithAPointWhateverTheLocale) {
   EXPECT_EQ(shortest_number(1e16), "1e+16");
 }
 
+TEST(ReadNumberText, ReadsIndonesianNotationAndRefusesAPointThatGroupsNoThousands) {
+  using K = NumberKind;
+  struct Case {
+    const char* text;
+    NumberKind kind;
+    double value;
+    bool sign_written;
+    const char* refusal;  // nullptr: read
+  };
+  const Case cases[] = {
+      {"1.250.000", K::amount, 1250000, false, nullptr},
+      {"1.250.000,50", K::amount, 1250000.5, false, nullptr},
+      {"1.500", K::quantity, 1500, false, nullptr},
+      {"1500000", K::amount, 1500000, false, nullptr},
+      {"2,5", K::quantity, 2.5, false, nullptr},
+      {"0,125", K::quantity, 0.125, false, nullptr},
+      {"007", K::quantity, 7, false, nullptr},
+      {"1 250 000", K::amount, 1250000, false, nullptr},
+      {"1\xC2\xA0" "250\xC2\xA0" "000,5", K::amount, 1250000.5, false, nullptr},  // no-break spaces
+      {" \t1.500\xC2\xA0", K::amount, 1500, false, nullptr},
+      {"", K::amount, 0, false, nullptr},
+      {" \t", K::quantity, 0, false, nullptr},
+      {"-75.000", K::amount, -75000, true, nullptr},
+      {"+7", K::quantity, 7, true, nullptr},
+      {"(75.000)", K::amount, -75000, true, nullptr},
+      {"( 75.000 )", K::amount, -75000, true, nullptr},
+      {"- 1.500", K::amount, -1500, true, nullptr},
+      {"Rp 1.500", K::amount, 1500, false, nullptr},
+      {"Rp1.500", K::amount, 1500, false, nullptr},
+      {"Rp. 1.500,50", K::amount, 1500.5, false, nullptr},
+      {"RP 1.500", K::amount, 1500, false, nullptr},
+      {"IDR 2.000.000", K::amount, 2000000, false, nullptr},
+      {"idr2.000.000", K::amount, 2000000, false, nullptr},
+      {"-Rp 1.500", K::amount, -1500, true, nullptr},
+      {"Rp -1.500", K::amount, -1500, true, nullptr},
+      {"(Rp 1.500)", K::amount, -1500, true, nullptr},
+      {"2.5", K::quantity, 0, false, "Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)"},
+      {"1.5", K::amount, 0, false, "Jumlah tidak valid: 1.5 (gunakan koma untuk desimal: 1,5)"},
+      {"1500.50", K::amount, 0, false, "Jumlah tidak valid: 1500.50 (gunakan koma untuk desimal: 1500,50)"},
+      {"1.500.50", K::amount, 0, false, "Jumlah tidak valid: 1.500.50 (gunakan koma untuk desimal: 1.500,50)"},
+      {"-Rp 12.5", K::amount, 0, false, "Jumlah tidak valid: -Rp 12.5 (gunakan koma untuk desimal: -Rp 12,5)"},
+      {"1.5000", K::amount, 0, false, "Jumlah tidak valid: 1.5000 (gunakan koma untuk desimal: 1,5000)"},
+      {"1,250,000.00", K::amount, 0, false, "Jumlah tidak valid: 1,250,000.00"},
+      {"1,234.5", K::amount, 0, false, "Jumlah tidak valid: 1,234.5"},
+      {"12.34.567", K::amount, 0, false, "Jumlah tidak valid: 12.34.567"},
+      {"1234.567", K::amount, 0, false, "Jumlah tidak valid: 1234.567 (gunakan koma untuk desimal: 1234,567)"},
+      {"1.500 000", K::amount, 0, false, "Jumlah tidak valid: 1.500 000"},
+      {"1.", K::amount, 0, false, "Jumlah tidak valid: 1."},
+      {"5,", K::amount, 0, false, "Jumlah tidak valid: 5,"},
+      {",5", K::amount, 0, false, "Jumlah tidak valid: ,5"},
+      {"1,5,0", K::amount, 0, false, "Jumlah tidak valid: 1,5,0"},
+      {"Rp 5", K::quantity, 0, false, "Kuantitas tidak valid: Rp 5"},
+      {"5 kg", K::quantity, 0, false, "Kuantitas tidak valid: 5 kg"},
+      {"1.500 rupiah", K::amount, 0, false, "Jumlah tidak valid: 1.500 rupiah"},
+      {"Rp", K::amount, 0, false, "Jumlah tidak valid: Rp"},
+      {"-", K::amount, 0, false, "Jumlah tidak valid: -"},
+      {"--5", K::amount, 0, false, "Jumlah tidak valid: --5"},
+      {"(-5)", K::amount, 0, false, "Jumlah tidak valid: (-5)"},
+      {"1e3", K::amount, 0, false, "Jumlah tidak valid: 1e3"},
+      {"0x10", K::amount, 0, false, "Jumlah tidak valid: 0x10"},
+      {"inf", K::amount, 0, false, "Jumlah tidak valid: inf"},
+      {"NaN", K::quantity, 0, false, "Kuantitas tidak valid: NaN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = read_number_text(c.text, c.kind);
+    if (c.refusal) {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error().message, c.refusal);
+    } else {
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(read->value, c.value);
+      EXPECT_EQ(read->sign_written, c.sign_written);
+    }
+  }
+  // A number no double holds is no number; "-0" is 0.
+  EXPECT_FALSE(read_number_text(std::string(400, '9'), NumberKind::amount).ok());
+  const auto zero = read_number_text("-0", NumberKind::amount);
+  ASSERT_TRUE(zero.ok());
+  EXPECT_FALSE(std::signbit(zero->value));
+}
+
 TEST(ValueReaders, Int32ReadsOneSignAndDecimalDigitsOnly) {
   struct Case {
     const char* text;

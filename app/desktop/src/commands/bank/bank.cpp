@@ -193,7 +193,7 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
 
   auto bytes = read_user_file(file_path, state.book_folder(), &describe_errno);
   if (!bytes) return Error{kOpenFailed + bytes.error().message};
-  auto reading = bank_statement::read_statement(*bytes);
+  BUKIRA_TRY_ASSIGN(auto reading, bank_statement::read_statement(*bytes));
   if (!reading.has_lines) return Error{"File kosong"};
 
   BankImportResult result;

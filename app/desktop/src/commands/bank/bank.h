@@ -135,7 +135,8 @@ Result<ReconciliationSummary> get_reconciliation_summary(db::DbState& db, std::s
 // Reads the statement file at `file_path` and appends every line that gives a
 // row to the account, all in one transaction under one batch id: a failure
 // part-way leaves nothing imported. A path that is not a regular file is
-// refused without reading it.
+// refused without reading it; a file with a quote that never closes is
+// refused whole, in the words of the CSV reader.
 Result<BankImportResult> import_bank_statement(db::DbState& db, std::string bank_account_id, std::string file_path);
 
 }  // namespace bukira::commands

@@ -1,10 +1,10 @@
 #include "commands/bank/bank_statement_reader.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
+#include "commands/files/csv_import.h"
 #include "core/date.h"
 #include "core/text_limits.h"
 #include "core/utf8.h"
@@ -14,68 +14,106 @@ namespace bukira::bank_statement {
 
 namespace {
 
-// The field cleaned: trimmed, stripped of surrounding double quotes, trimmed again.
-std::string_view clean_field(std::string_view field) {
-  field = trim_white_space(field);
-  while (!field.empty() && field.front() == '"') field.remove_prefix(1);
-  while (!field.empty() && field.back() == '"') field.remove_suffix(1);
-  return trim_white_space(field);
-}
-
-std::vector<std::string_view> split_fields(std::string_view line, char delimiter) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (true) {
-    const size_t end = line.find(delimiter, start);
-    if (end == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-// What a field's number text says.
-struct Decimal {
-  enum class Kind { none, number, out_of_range } kind = Kind::none;
-  double value = 0;
-};
-
-// A standard decimal number: optional sign, digits with an optional fraction
-// (at least one digit in all), optional exponent. `none` for anything else,
-// `out_of_range` for a number a double cannot hold (too large, or too small
-// to tell from 0).
-Decimal read_decimal(std::string_view text) {
-  size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  const size_t number_start = i;
-  size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return {};
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponent_digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++exponent_digits;
-    if (exponent_digits == 0) return {};
-  }
-  if (i != text.size()) return {};
-  double value = 0;
-  const auto body = text.substr(number_start);
-  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
-  if (error == std::errc::result_out_of_range) return {Decimal::Kind::out_of_range};
-  if (error != std::errc() || end != body.data() + body.size()) return {};
-  return {Decimal::Kind::number, negative ? -value : value};
-}
+// The most fields a line's layout looks at: seven or more read alike.
+constexpr size_t kFieldsKept = 7;
 
 bool contains(std::string_view haystack, std::string_view needle) {
   return haystack.find(needle) != std::string_view::npos;
+}
+
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// A field's text as UTF-8, trimmed; nothing for a byte Windows-1252 leaves undefined.
+std::optional<std::string> field_text(std::string_view field) {
+  std::optional<std::string> text;
+  if (is_valid_utf8(field)) {
+    text.emplace(field);
+  } else {
+    text = windows_1252_to_utf8(field);
+    if (!text) return std::nullopt;
+  }
+  *text = std::string(trim_white_space(*text));
+  return text;
+}
+
+enum class Direction { unmarked, out, in };
+
+struct Marked {
+  std::string_view number;
+  Direction direction = Direction::unmarked;
+};
+
+// The number with the bank's debit or credit mark taken off either end. A
+// mark is a word of its own: the "D" of "IDR" is none.
+Marked take_mark(std::string_view text) {
+  static constexpr std::array<std::pair<std::string_view, Direction>, 4> kMarks{
+      {{"db", Direction::out}, {"cr", Direction::in}, {"d", Direction::out}, {"k", Direction::in}}};
+  for (const auto& [mark, direction] : kMarks) {
+    if (text.size() < mark.size()) continue;
+    const size_t rest = text.size() - mark.size();
+    if (equals_ignoring_case(text.substr(rest), mark) && (rest == 0 || !is_ascii_letter(text[rest - 1]))) {
+      return {trim_white_space(text.substr(0, rest)), direction};
+    }
+    if (equals_ignoring_case(text.substr(0, mark.size()), mark) && (rest == 0 || !is_ascii_letter(text[mark.size()]))) {
+      return {trim_white_space(text.substr(mark.size())), direction};
+    }
+  }
+  return {text, Direction::unmarked};
+}
+
+// The row a line's fields give, by their count n (first field = field 1):
+//
+//   n    date     description  amount
+//   3    field 1  field 2      field 3, a signed amount
+//   4    field 1  field 2      fields 3 (money out) and 4 (money in); when
+//                              both hold an amount, field 3 is a signed
+//                              amount and field 4 the balance after it
+//   5    field 1  field 2      fields 3 (money out) and 4 (money in)
+//   6    field 1  field 2      fields 4 (money out) and 5 (money in)
+//   7+   field 1  field 2      fields 5 (money out) and 6 (money in)
+//
+// Other fields are never read: the branch code in field 3 of six columns,
+// the balance after the pair. A pair gives the one amount it holds; a pair
+// of two zeros or two amounts (past four fields) says no movement the
+// layout can tell, and the line gives no row.
+std::optional<StatementRow> read_fields(const std::vector<std::string>& fields) {
+  const size_t n = fields.size();
+  if (n < 3) return std::nullopt;
+  const auto date_text = field_text(fields[0]);
+  auto description = field_text(fields[1]);
+  if (!date_text || !description || description->empty() || overlong("description", *description)) {
+    return std::nullopt;
+  }
+  auto date = parse_statement_date(*date_text);
+  if (!date) return std::nullopt;
+  std::optional<double> amount;
+  if (n == 3) {
+    amount = parse_statement_amount(fields[2]);
+  } else {
+    const size_t out_index = n <= 5 ? 2 : n == 6 ? 3 : 4;
+    const auto money_out = parse_statement_amount(fields[out_index], Column::money_out);
+    const auto money_in = parse_statement_amount(fields[out_index + 1], Column::money_in);
+    if (!money_out || !money_in) return std::nullopt;
+    if (*money_out == 0 || *money_in == 0) {
+      amount = *money_out + *money_in;
+    } else if (n == 4) {
+      amount = parse_statement_amount(fields[2]);
+    }
+  }
+  if (!amount || *amount == 0) return std::nullopt;
+  return StatementRow{std::move(*date), std::move(*description), *amount};
 }
 
 }  // namespace
@@ -84,7 +122,7 @@ std::vector<std::string_view> split_lines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
+    const size_t end = bytes.find('\n', start);
     std::string_view line;
     if (end == std::string_view::npos) {
       line = bytes.substr(start);
@@ -94,7 +132,7 @@ std::vector<std::string_view> split_lines(std::string_view bytes) {
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       start = end + 1;
     }
-    if (is_valid_utf8(line)) lines.push_back(line);
+    lines.push_back(line);
   }
   return lines;
 }
@@ -140,51 +178,21 @@ bool is_header(std::string_view trimmed_line) {
   return false;
 }
 
-std::optional<StatementRow> read_line(std::string_view trimmed_line, char delimiter) {
-  const auto fields = split_fields(trimmed_line, delimiter);
-  const size_t n = fields.size();
-  if (n < 3) return std::nullopt;
-  auto date = parse_statement_date(clean_field(fields[0]));
-  const auto description = clean_field(fields[1]);
-  if (!date || description.empty() || overlong("description", description)) return std::nullopt;
-  // Two figures within the bound can still differ by more than it.
-  auto row = [&](double amount) -> std::optional<StatementRow> {
-    if (!check_amount(std::fabs(amount))) return std::nullopt;
-    return StatementRow{std::move(*date), std::string(description), amount};
-  };
-  if (n >= 4) {
-    const size_t out_index = n <= 5 ? 2 : n == 6 ? 3 : 4;
-    const auto money_out = parse_statement_amount(clean_field(fields[out_index]));
-    const auto money_in = parse_statement_amount(clean_field(fields[out_index + 1]));
-    if (!money_out || !money_in) return std::nullopt;
-    if (!(*money_out == 0 && *money_in == 0)) return row(*money_in - *money_out);
-  }
-  const auto amount = parse_statement_amount(clean_field(fields[2]));
-  if (!amount || *amount == 0) return std::nullopt;
-  return row(*amount);
-}
-
-std::optional<double> parse_statement_amount(std::string_view text) {
-  text = trim_white_space(text);
-  bool negative = false;
-  if (!text.empty() && text.front() == '-') {
-    text.remove_prefix(1);
-    negative = true;
-  } else if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-    text = text.substr(1, text.size() - 2);
-    negative = true;
-  }
-  std::string number;
-  number.reserve(text.size());
-  for (const char c : text) {
-    if (c == '.' || c == ' ') continue;
-    number.push_back(c == ',' ? '.' : c);
-  }
-  const auto read = read_decimal(number);
-  if (read.kind == Decimal::Kind::none) return 0.0;
-  const double value = negative ? -read.value : read.value;
-  if (read.kind == Decimal::Kind::out_of_range || !check_amount(std::fabs(value))) return std::nullopt;
-  return value;
+std::optional<double> parse_statement_amount(std::string_view text, Column column) {
+  const auto decoded = field_text(text);
+  if (!decoded) return std::nullopt;
+  const auto [written, direction] = take_mark(*decoded);
+  if (direction != Direction::unmarked && written.empty()) return std::nullopt;
+  const auto number = read_number_text(written, NumberKind::amount);
+  if (!number) return std::nullopt;
+  // "-15.000 DB" says two things.
+  if (direction != Direction::unmarked && number->sign_written) return std::nullopt;
+  double value = number->value;
+  const bool out = direction == Direction::out ||
+                   (direction == Direction::unmarked && !number->sign_written && column == Column::money_out);
+  if (out) value = -value;
+  if (!check_amount(std::fabs(value))) return std::nullopt;
+  return value + 0.0;
 }
 
 std::optional<std::string> parse_statement_date(std::string_view text) {
@@ -213,26 +221,40 @@ std::optional<std::string> parse_statement_date(std::string_view text) {
   return date;
 }
 
-StatementReading read_statement(std::string_view bytes) {
+Result<StatementReading> read_statement(std::string_view bytes) {
   StatementReading reading;
   const auto lines = split_lines(bytes);
   reading.has_lines = !lines.empty();
-  if (lines.empty()) return reading;
   const char delimiter = choose_delimiter(lines);
-  bool met_line = false;
-  for (const auto line : lines) {
-    const auto trimmed = trim_white_space(line);
+  // The lines as the CSV reader takes them: trimmed, the header left blank,
+  // one line of text for each line of the file, so that its refusals name
+  // the file's line.
+  std::string text;
+  text.reserve(bytes.size());
+  bool met_line = false, has_data = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text.push_back('\n');
+    const auto trimmed = trim_white_space(lines[i]);
     if (trimmed.empty()) continue;
     if (!met_line) {
       met_line = true;
       if (is_header(trimmed)) continue;
     }
-    if (auto row = read_line(trimmed, delimiter)) {
-      reading.rows.push_back(std::move(*row));
-    } else {
-      ++reading.skipped;
-    }
+    has_data = true;
+    text.append(trimmed);
   }
+  if (!has_data) return reading;
+  const auto delimiters = delimiter == ';'    ? commands::CsvDelimiters::semicolon
+                          : delimiter == '\t' ? commands::CsvDelimiters::tab
+                                              : commands::CsvDelimiters::comma;
+  BUKIRA_TRY(
+      commands::read_csv_rows(text, delimiters, commands::CsvHeader::none, kFieldsKept, [&](commands::CsvRow& row) {
+        if (auto read = read_fields(row.fields)) {
+          reading.rows.push_back(std::move(*read));
+        } else {
+          ++reading.skipped;
+        }
+      }));
   return reading;
 }
 

@@ -75,13 +75,14 @@ ReadRow read_row(std::string_view text, size_t at, char delimiter, size_t fields
 
 }  // namespace
 
-Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, size_t fields_kept,
+Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvHeader header, size_t fields_kept,
                            const std::function<void(CsvRow&)>& take) {
   if (auto refused = refuse_csv_text(text)) return *std::move(refused);
+  const char delimiter = delimiters == CsvDelimiters::semicolon ? ';' : delimiters == CsvDelimiters::tab ? '\t' : ',';
   size_t number = 0;
   for (size_t at = 0; at < text.size();) {
     ++number;
-    ReadRow row = read_row(text, at, ',', fields_kept);
+    ReadRow row = read_row(text, at, delimiter, fields_kept);
     if (delimiters == CsvDelimiters::comma_or_semicolon && row.semicolon_apart) {
       row = read_row(text, at, ';', fields_kept);
     }
@@ -89,7 +90,7 @@ Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, size
       return Error{"File CSV tidak valid: tanda kutip di baris " + std::to_string(number) + " tidak ditutup"};
     }
     at = row.end;
-    if (number == 1 || row.blank) continue;
+    if ((number == 1 && header == CsvHeader::first_row) || row.blank) continue;
     CsvRow taken{number, std::move(row.fields)};
     take(taken);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The import of rows from CSV text (contacts, products): the one reader of the
-// text, the reply of an import (what went in, what was left out, and why) and
-// the refusals its readers share.
+// The import of rows from CSV text (contacts, products, bank statements): the
+// one reader of the text, the reply of the contact and product imports (what
+// went in, what was left out, and why) and the refusals their readers share.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +49,14 @@ inline std::string line_failure(size_t line, std::string_view reason) {
 
 enum class CsvDelimiters {
   comma,               // every row is separated by commas
+  semicolon,           // every row by semicolons
+  tab,                 // every row by tabs
   comma_or_semicolon,  // a row with a semicolon outside quotes is separated by semicolons
+};
+
+enum class CsvHeader {
+  first_row,  // the first row names the columns: it is never read
+  none,       // every row is data
 };
 
 struct CsvRow {
@@ -67,14 +74,14 @@ struct CsvRow {
 // and keeps everything inside as it is: delimiters, line breaks, spaces;
 // what follows the closing quote, up to the delimiter, is added less its
 // trailing white space. Any other field is taken whole, quotes inside it
-// included, trimmed of Unicode white space. The first row is the header and
-// is never read; a row of nothing but white space is passed over. `take`
-// gets every other row, with its first `fields_kept` fields.
+// included, trimmed of Unicode white space. With CsvHeader::first_row the
+// first row is never read; a row of nothing but white space is passed over.
+// `take` gets every other row, with its first `fields_kept` fields.
 //
 // Fails as a whole with refuse_csv_text's refusal, or with "File CSV tidak
 // valid: tanda kutip di baris {row} tidak ditutup" when a quote opened in
 // that row never closes (everything after it would be one field).
-Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, size_t fields_kept,
+Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvHeader header, size_t fields_kept,
                            const std::function<void(CsvRow&)>& take);
 
 }  // namespace bukira::commands

@@ -53,7 +53,7 @@ std::string contact_type_from_word(std::string_view word) {
 
 Result<ContactCsv> read_contact_csv(std::string_view text) {
   ContactCsv csv;
-  BUKIRA_TRY(read_csv_rows(text, CsvDelimiters::comma, 5, [&](CsvRow& read) {
+  BUKIRA_TRY(read_csv_rows(text, CsvDelimiters::comma, CsvHeader::first_row, 5, [&](CsvRow& read) {
     if (read.fields[0].empty()) {
       ++csv.skipped;
       return;

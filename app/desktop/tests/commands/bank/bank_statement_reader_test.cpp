@@ -9,48 +9,66 @@
 namespace bukira::bank_statement {
 namespace {
 
-TEST(ParseStatementAmount, ReadsIndonesianAmounts) {
+TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
+  using C = Column;
   struct Case {
     const char* text;
+    Column column;
     std::optional<double> value;
   };
   const std::vector<Case> cases = {
-      {"1.250.000", 1250000},
-      {"1.250.000,50", 1250000.5},
-      {"1 250 000", 1250000},
-      {"-75.000", -75000},
-      {"(75.000)", -75000},
-      {"1500.50", 150050},  // the point always groups thousands
-      {"1,250,000.00", 0},  // two points left after the commas turn
-      {"Rp 1.250.000", 0},
-      {"75.000 DB", 0},
-      {"", 0},
-      {"   ", 0},
-      {"\xC2\xA0" "500\t", 500},  // no-break space and tab are trimmed
-      {"+500", 500},
-      {"--500", 500},  // the sign read after the marked minus is negated again
-      {"(-500)", 500},
-      {"()", 0},
-      {"(500", 0},
-      {"1e3", 1000},
-      {",5", 0.5},
-      {"5,", 5},
-      {"-", 0},
-      {"inf", 0},
-      {"NaN", 0},
-      {"infinity", 0},
-      {"0x10", 0},
-      // Numbers the money reader refuses: past its bound, or past a double.
-      {"1.000.000.000.000.000", 1e15},
-      {"(1.000.000.000.000.000)", -1e15},
-      {"1.000.000.000.000.001", std::nullopt},
-      {"-1e16", std::nullopt},
-      {"1e308", std::nullopt},
-      {"1e400", std::nullopt},
-      {"1e-400", std::nullopt},
+      {"1.250.000", C::amount, 1250000},
+      {"1.250.000,50", C::amount, 1250000.5},
+      {"1 250 000", C::amount, 1250000},
+      {"-75.000", C::amount, -75000},
+      {"(75.000)", C::amount, -75000},
+      {"", C::amount, 0},
+      {"0,00", C::amount, 0},
+      // A currency before the number.
+      {"Rp 1.250.000", C::amount, 1250000},
+      {"Rp.250.000", C::amount, 250000},
+      {"IDR 1.500", C::amount, 1500},
+      {"Rp\xA0" "1.500", C::amount, 1500},  // a Windows-1252 no-break space
+      // The bank's mark gives the direction, before or after, in any case.
+      {"75.000 DB", C::amount, -75000},
+      {"15.000,00DB", C::amount, -15000},
+      {"500.000,00 CR", C::amount, 500000},
+      {"DB 15.000", C::amount, -15000},
+      {"cr 1.500", C::amount, 1500},
+      {"1.500 D", C::amount, -1500},
+      {"1.500 k", C::amount, 1500},
+      {"K1.500", C::amount, 1500},
+      {"Rp 15.000 DB", C::amount, -15000},
+      {"15.000 CR", C::money_out, 15000},  // the mark over the column
+      {"500.000 DB", C::money_in, -500000},
+      // The column's direction for a number with neither mark nor sign.
+      {"15.000", C::money_out, -15000},
+      {"-15.000", C::money_out, -15000},
+      {"", C::money_out, 0},
+      {"500.000", C::money_in, 500000},
+      {"-500", C::money_in, -500},
+      // No number as an Indonesian writes one: the line is not read.
+      {"1500.50", C::amount, std::nullopt},
+      {"1.5", C::money_in, std::nullopt},
+      {"1,250,000.00", C::amount, std::nullopt},
+      {"-15.000 DB", C::amount, std::nullopt},
+      {"(15.000) CR", C::amount, std::nullopt},
+      {"DB", C::amount, std::nullopt},
+      {"DB 15.000 CR", C::amount, std::nullopt},
+      {"1.500 KG", C::amount, std::nullopt},
+      {"38A", C::amount, std::nullopt},
+      {"1e3", C::amount, std::nullopt},
+      {"NaN", C::amount, std::nullopt},
+      {"inf", C::amount, std::nullopt},
+      {"Rp\x81" "1.500", C::amount, std::nullopt},  // a byte Windows-1252 leaves undefined
+      // Within the money reader's bound, either way.
+      {"1.000.000.000.000.000", C::amount, 1e15},
+      {"(1.000.000.000.000.000)", C::amount, -1e15},
+      {"1.000.000.000.000.001", C::amount, std::nullopt},
+      {"1.000.000.000.000.001", C::money_out, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parse_statement_amount(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(parse_statement_amount(c.text, c.column), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -92,64 +110,132 @@ TEST(ParseStatementDate, ReadsDayFirstAndYearFirstDates) {
   }
 }
 
-TEST(ReadLine, ChoosesTheColumnsByTheFieldCount) {
+// What each line of a statement stores, or that it is skipped and counted.
+TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
   struct Case {
     const char* name;
-    const char* line;
-    char delimiter;
-    std::optional<StatementRow> row;
-  };
-  auto row = [](const char* date, const char* description, double amount) {
-    return std::optional<StatementRow>(StatementRow{date, description, amount});
+    std::string file;
+    std::vector<StatementRow> rows;
+    size_t skipped;
   };
   const std::vector<Case> cases = {
-      {"three fields", "15/01/2024,Setoran tunai,1.500.000", ',', row("2024-01-15", "Setoran tunai", 1500000)},
-      {"two fields", "15/01/2024,Setoran tunai", ',', std::nullopt},
-      {"one field", "1234567890", ',', std::nullopt},
-      {"pair of four: out", "02/01/2024;Biaya admin;15.000;", ';', row("2024-01-02", "Biaya admin", -15000)},
-      {"pair of five: in, balance ignored", "03/01/2024;Transfer masuk;;500.000;1.485.000", ';',
-       row("2024-01-03", "Transfer masuk", 500000)},
-      {"trailing comma makes the pair (500000, empty)", "15/01/2024,Setoran,500000,", ',',
-       row("2024-01-15", "Setoran", -500000)},
-      {"four fields both zero", "15/01/2024,Setoran,0,0", ',', std::nullopt},
-      {"equal pair: a row of no movement", "15/01/2024,Koreksi,125.000,125.000", ',', row("2024-01-15", "Koreksi", 0)},
-      {"a pair within the bound, apart by more than it", "15/01/2024,Koreksi,-900.000.000.000.000,900.000.000.000.000",
-       ',', std::nullopt},
-      {"a figure of the pair past the bound", "15/01/2024,Transfer,1e308,5.000", ',', std::nullopt},
-      {"a single amount past the bound", "15/01/2024,Setoran,1e308", ',', std::nullopt},
-      {"a single amount at the bound", "15/01/2024,Setoran,-1.000.000.000.000.000", ',',
-       row("2024-01-15", "Setoran", -1e15)},
-      {"six fields: pair in 4 and 5", "15/01/2024,Transfer,999,100,50,1.000", ',', row("2024-01-15", "Transfer", -50)},
-      {"six fields, empty pair: single amount of field 3", "15/01/2024,Transfer,250.000,0,,1.000", ',',
-       row("2024-01-15", "Transfer", 250000)},
-      {"seven fields: pair in 5 and 6", "15/01/2024,Gaji,x,y,0,7.500.000,9", ',', row("2024-01-15", "Gaji", 7500000)},
-      {"quoted fields", "\"15/01/2024\",\" Setoran \",\"1.500\"", ',', row("2024-01-15", "Setoran", 1500)},
-      {"quoted decimal comma splits", "15/01/2024,Setoran,\"1.500,50\"", ',', row("2024-01-15", "Setoran", -1450)},
-      {"currency prefix", "15/01/2024,Setoran,Rp 1.500", ',', std::nullopt},
-      {"empty description", "15/01/2024, \"\" ,1.500", ',', std::nullopt},
-      {"empty date", ",Setoran,1.500", ',', std::nullopt},
-      {"month above 12", "15/13/2024,Setoran,1.500", ',', std::nullopt},
-      {"day above 31", "32/12/2024,Setoran,1.500", ',', std::nullopt},
-      {"points in the date", "15.01.2024,Setoran,1.500", ',', std::nullopt},
-      {"date with a time", "2024-01-15 08:30,Setoran,1.500", ',', std::nullopt},
-      {"31 February", "31/02/2024,Setoran,1.500", ',', std::nullopt},
-      {"zero amount", "15/01/2024,Setoran,0", ',', std::nullopt},
-      {"tab line", "15/01/2024\tSetoran\t1.500", '\t', row("2024-01-15", "Setoran", 1500)},
+      // Quoted fields, as spreadsheets export them.
+      {"a quoted amount with a decimal comma, not the balance beside it",
+       "\"15/12/2026\",\"TRSF KE PT SUMBER GROSIR\",\"-1.000.000,00\",\"7.000.000,00\"\n",
+       {{"2026-12-15", "TRSF KE PT SUMBER GROSIR", -1000000}},
+       0},
+      {"amount and balance, under a quoted header",
+       "\"Tanggal\",\"Keterangan\",\"Jumlah\",\"Saldo\"\r\n\"01/12/2026\",\"SETORAN\",\"2.500.000,00\",\"9.500.000,00\"\r\n"
+       "\"02/12/2026\",\"BIAYA ADM\",\"-15.000,00\",\"9.485.000,00\"\r\n",
+       {{"2026-12-01", "SETORAN", 2500000}, {"2026-12-02", "BIAYA ADM", -15000}},
+       0},
+      {"a quoted delimiter and doubled quotes stay in the description",
+       "15/12/2026,\"Gaji, Desember\",7.500.000\n15/12/2026,\"TRSF \"\"MAJU\"\"\",1.500\n",
+       {{"2026-12-15", "Gaji, Desember", 7500000}, {"2026-12-15", "TRSF \"MAJU\"", 1500}},
+       0},
+      // Marks and currencies.
+      {"the bank's marks give the sign",
+       "15/01/2024,Biaya admin,\"15.000,00 DB\"\n16/01/2024,Bunga,\"1.250,50 CR\"\n"
+       "17/01/2024,Tarik,DB 50.000\n18/01/2024,Setor,1.500 K\n19/01/2024,Pajak,300 D\n",
+       {{"2024-01-15", "Biaya admin", -15000},
+        {"2024-01-16", "Bunga", 1250.5},
+        {"2024-01-17", "Tarik", -50000},
+        {"2024-01-18", "Setor", 1500},
+        {"2024-01-19", "Pajak", -300}},
+       0},
+      {"a currency before the amount is read past",
+       "15/01/2024,Setoran,Rp 1.500.000\n16/01/2024,Transfer,IDR 250.000\n17/01/2024,Biaya,-Rp.7.500\n",
+       {{"2024-01-15", "Setoran", 1500000}, {"2024-01-16", "Transfer", 250000}, {"2024-01-17", "Biaya", -7500}},
+       0},
+      // Points that group no thousands: no figure is guessed.
+      {"a decimal point is no Indonesian number",
+       "15/01/2024,Setoran,1500.50\n15/01/2024,Setoran,1.5\n15/01/2024,Setoran,\"1,250,000.00\"\n"
+       "16/01/2024,Setoran,1.500\n",
+       {{"2024-01-16", "Setoran", 1500}},
+       3},
+      {"a pair with a decimal point is not read from another column",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n02/01/2024;Biaya admin;1500.50;;985.000\n"
+       "03/01/2024;Transfer masuk;;250.5;1.235.000\n",
+       {},
+       2},
+      // Six columns: the branch code in the third is never an amount.
+      {"six columns with a branch, marks and a currency",
+       "Tanggal;Keterangan;Cabang;Mutasi Debet;Mutasi Kredit;Saldo\n"
+       "15/12/2026;BIAYA ADM;38;15.000,00 DB;;985.000,00\n"
+       "16/12/2026;TRSF MASUK;38;;Rp 250.000;1.235.000,00\n"
+       "17/12/2026;SETORAN;38;;500.000,00 CR;1.735.000,00\n"
+       "18/12/2026;TARIK TUNAI;0038;100.000,00;0,00;1.635.000,00\n"
+       "19/12/2026;SALDO;38;;;1.635.000,00\n"
+       "20/12/2026;KOREKSI;38;250.000;250.000;1.635.000,00\n",
+       {{"2026-12-15", "BIAYA ADM", -15000},
+        {"2026-12-16", "TRSF MASUK", 250000},
+        {"2026-12-17", "SETORAN", 500000},
+        {"2026-12-18", "TARIK TUNAI", -100000}},
+       2},
+      {"seven columns: the pair in five and six", "15/01/2024,Gaji,38,REF1,0,7.500.000,9\n",
+       {{"2024-01-15", "Gaji", 7500000}}, 0},
+      // Three, four and five columns.
+      {"three columns", "15/01/2024,Setoran tunai,1.500.000\n16/01/2024,Biaya,0\n",
+       {{"2024-01-15", "Setoran tunai", 1500000}}, 1},
+      {"five columns: debit, credit, balance",
+       "Tanggal;Keterangan;Debit;Kredit;Saldo\n02/01/2024;Biaya admin;15.000;;985.000\n"
+       "03/01/2024;Transfer masuk;;500.000;1.485.000\n04/01/2024;Tak jelas;15.000;500.000;1.970.000\n",
+       {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Transfer masuk", 500000}},
+       1},
+      {"four columns: a trailing comma leaves the credit empty", "15/01/2024,Setoran,500000,\n",
+       {{"2024-01-15", "Setoran", -500000}}, 0},
+      {"four columns holding two amounts: the amount and the balance",
+       "15/01/2024,Koreksi,125.000,125.000\n16/01/2024,Tarik,50.000 DB,75.000 CR\n",
+       {{"2024-01-15", "Koreksi", 125000}, {"2024-01-16", "Tarik", -50000}},
+       0},
+      {"four columns of zeros", "15/01/2024,Setoran,0,0\n", {}, 1},
+      {"tabs, a trailing one trimmed away", "15/01/2024\tSetoran\t1.500\t\n16/01/2024\tBiaya\t\"2.500,00 DB\"\n",
+       {{"2024-01-15", "Setoran", 1500}, {"2024-01-16", "Biaya", -2500}}, 0},
+      // Windows-1252, as Windows programs export.
+      {"a line in Windows-1252 is read as such, beside a line in UTF-8",
+       "15/01/2024,Caf\xE9 Kenanga,1.500\n16/01/2024,Caf\xC3\xA9 Melati,2.000\n"
+       "17/01/2024,Setoran\xA0tunai,Rp\xA0" "3.000\n",
+       {{"2024-01-15", "Caf\xC3\xA9 Kenanga", 1500},
+        {"2024-01-16", "Caf\xC3\xA9 Melati", 2000},
+        {"2024-01-17", "Setoran\xC2\xA0tunai", 3000}},
+       0},
+      {"a byte Windows-1252 leaves undefined skips its line", "15/01/2024,Bad \x81,1\n16/01/2024,Setoran,2.000\n",
+       {{"2024-01-16", "Setoran", 2000}}, 1},
+      // What else gives no row.
+      {"no date, no description, a bad date",
+       ",Setoran,1.500\n15/01/2024, \"\" ,1.500\n15/13/2024,Setoran,1.500\n15.01.2024,Setoran,1.500\n"
+       "31/02/2024,Setoran,1.500\n2024-01-15 08:30,Setoran,1.500\n15/01/2024,Setoran\n",
+       {},
+       7},
   };
-  // A description is kept to the limit of its key, as a typed one is.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto reading = read_statement(c.file);
+    ASSERT_TRUE(reading.ok()) << reading.error().message;
+    EXPECT_EQ(reading->skipped, c.skipped);
+    ASSERT_EQ(reading->rows.size(), c.rows.size());
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(reading->rows[i].date, c.rows[i].date) << i;
+      EXPECT_EQ(reading->rows[i].description, c.rows[i].description) << i;
+      EXPECT_DOUBLE_EQ(reading->rows[i].amount, c.rows[i].amount) << i;
+    }
+  }
+}
+
+TEST(ReadStatement, KeepsADescriptionToTheLimitOfItsKey) {
   const std::string at_limit(1000, 'x'), over = at_limit + "\xC3\xA9";
   const std::string two_bytes = std::string(999, 'x') + "\xC3\xA9";
-  EXPECT_TRUE(read_line("15/01/2024," + at_limit + ",1.500", ','));
-  EXPECT_TRUE(read_line("15/01/2024," + two_bytes + ",1.500", ','));
-  EXPECT_FALSE(read_line("15/01/2024," + over + ",1.500", ','));
-  for (const auto& c : cases) {
-    const auto got = read_line(c.line, c.delimiter);
-    ASSERT_EQ(got.has_value(), c.row.has_value()) << c.name;
-    if (!got) continue;
-    EXPECT_EQ(got->date, c.row->date) << c.name;
-    EXPECT_EQ(got->description, c.row->description) << c.name;
-    EXPECT_DOUBLE_EQ(got->amount, c.row->amount) << c.name;
+  for (const auto& [description, rows] : {std::pair{at_limit, 1u}, std::pair{two_bytes, 1u}, std::pair{over, 0u}}) {
+    const auto reading = read_statement("15/01/2024," + description + ",1.500");
+    ASSERT_TRUE(reading.ok());
+    EXPECT_EQ(reading->rows.size(), rows);
   }
+}
+
+TEST(ReadStatement, RefusesAQuoteThatNeverCloses) {
+  const auto reading = read_statement("Tanggal,Keterangan,Jumlah\n15/01/2024,Setoran,1.500\n\n16/01/2024,\"Gaji,2.000\n");
+  ASSERT_FALSE(reading.ok());
+  EXPECT_EQ(reading.error().message, "File CSV tidak valid: tanda kutip di baris 4 tidak ditutup");
 }
 
 TEST(ChooseDelimiter, TheSemicolonOrTabMustOutnumberBothOthers) {
@@ -206,31 +292,22 @@ TEST(ReadStatement, ReadsWholeFiles) {
        0},
       {"byte-order mark before data", "\xEF\xBB\xBF" "15/01/2024,Setoran,2.000\n16/01/2024,Setoran,2.000\n", true, 1,
        1},
-      {"invalid UTF-8 lines vanish from both counts", "15/01/2024,Setoran,2.000\n15/01/2024,Bad \xFF,1\n\xC3\n", true, 1,
-       0},
-      {"nothing but invalid UTF-8", "\xFF\xFE\n\x80", false, 0, 0},
+      // A line that was dropped unseen: "Berhasil impor 1 transaksi" for two lines.
+      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,1\n\xC3\n", true, 2,
+       1},
+      {"nothing but bytes that are not UTF-8", "\xFF\xFE\n\x80", true, 0, 2},
+      {"a single line feed", "\n", true, 0, 0},
       {"tab line with a trailing tab keeps three fields", "15/01/2024\tSetoran\t1.500\t\n", true, 1, 0},
       {"unknown layout", "a|b|c\nd|e|f\n", true, 0, 2},
       {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,2", true, 2, 0},
   };
   for (const auto& c : cases) {
     const auto reading = read_statement(c.bytes);
-    EXPECT_EQ(reading.has_lines, c.has_lines) << c.name;
-    EXPECT_EQ(reading.rows.size(), c.rows) << c.name;
-    EXPECT_EQ(reading.skipped, c.skipped) << c.name;
+    ASSERT_TRUE(reading.ok()) << c.name;
+    EXPECT_EQ(reading->has_lines, c.has_lines) << c.name;
+    EXPECT_EQ(reading->rows.size(), c.rows) << c.name;
+    EXPECT_EQ(reading->skipped, c.skipped) << c.name;
   }
-}
-
-TEST(ReadStatement, KeepsFileOrderAndSignsFromTheAccountsSide) {
-  const auto reading = read_statement(
-      "Tanggal;Keterangan;Debit;Kredit;Saldo\n02/01/2024;Biaya admin;15.000;;985.000\n"
-      "03/01/2024;Transfer masuk;;500.000;1.485.000\n");
-  ASSERT_EQ(reading.rows.size(), 2u);
-  EXPECT_EQ(reading.rows[0].date, "2024-01-02");
-  EXPECT_EQ(reading.rows[0].description, "Biaya admin");
-  EXPECT_DOUBLE_EQ(reading.rows[0].amount, -15000);
-  EXPECT_EQ(reading.rows[1].date, "2024-01-03");
-  EXPECT_DOUBLE_EQ(reading.rows[1].amount, 500000);
 }
 
 }  // namespace

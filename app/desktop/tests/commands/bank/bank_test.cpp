@@ -137,8 +137,7 @@ TEST(ImportBankStatement, BadFilesImportNothing) {
       {"a device", "/dev/zero", "Gagal membuka file: bukan file biasa"},
       {"a pipe nobody writes", (b.app.user_dir() / "pipe.csv").string(), "Gagal membuka file: bukan file biasa"},
       {"empty file", b.file("empty.csv", ""), "File kosong"},
-      {"binary file, no valid line", b.file("bin.csv", std::string("\x89PNG\r\n\xff\xfe\x00\x01", 10)), "File kosong"},
-      {"binary file, some valid lines", b.file("bin2.csv", std::string("\x89PNG\r\n\x1a\n\x00\x01\x02", 11)), ""},
+      {"binary file, read as text and skipped", b.file("bin.csv", std::string("\x89PNG\r\n\xff\xfe\x00\x01", 10)), ""},
       {"unknown layout", b.file("odd.csv", "a|b|c\nd|e|f\n"), ""},
       {"only blank lines", b.file("blank.csv", "\n \n"), ""},
   };
@@ -164,7 +163,7 @@ TEST(ImportBankStatement, AnAmountOrDescriptionNoCommandWouldStoreWasImported) {
                            "16/01/2024," + std::string(100000, 'x') + ",5.000\n"
                            "17/01/2024,Setoran tunai,1.500.000\n"
                            "18/01/2024,Transfer,1e308,5.000\n"
-                           "19/01/2024,Koreksi,-900.000.000.000.000,900.000.000.000.000\n"
+                           "19/01/2024,Koreksi,-1.000.000.000.000.001,5.000\n"
                            "20/01/2024," + std::string(1000, 'y') + ",1.000.000.000.000.000\n";
   const Json result = b.import(b.file("mutasi.csv", file)).json();
   EXPECT_EQ(result["imported_count"], 2);
@@ -175,6 +174,49 @@ TEST(ImportBankStatement, AnAmountOrDescriptionNoCommandWouldStoreWasImported) {
   EXPECT_EQ(b.summary(), (Json{{"statement_balance", 1000000001500000.0}, {"book_balance", 0.0},
                                {"difference", -1000000001500000.0}, {"reconciled_count", 0},
                                {"outstanding_count", 2}, {"outstanding_amount", 1000000001500000.0}}));
+}
+
+// Seen in exports of the common shapes: a quoted amount split at its decimal
+// comma stored the balance (+7.000.000 for a transfer of -1.000.000); in six
+// columns a marked or prefixed amount read as 0 and the branch code (38) was
+// stored instead; a line in Windows-1252 vanished from both counts.
+TEST(ImportBankStatement, StoresTheAmountTheBankWroteNotAnotherColumn) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> stored;  // date|description|amount, in file order
+    int skipped;
+  };
+  const std::vector<Case> cases = {
+      {"quoted amounts with a balance",
+       "\"Tanggal\",\"Keterangan\",\"Jumlah\",\"Saldo\"\r\n"
+       "\"14/12/2026\",\"SETORAN TUNAI\",\"8.000.000,00\",\"8.000.000,00\"\r\n"
+       "\"15/12/2026\",\"TRSF KE PT SUMBER GROSIR\",\"-1.000.000,00\",\"7.000.000,00\"\r\n"
+       "\"16/12/2026\",\"BUNGA\",\"12.500,50\",\"7.012.500,50\"\r\n"
+       "\"17/12/2026\",\"BIAYA ADM\",\"1500.50\",\"7.011.000,00\"\r\n",
+       {"2026-12-14|SETORAN TUNAI|8000000.0", "2026-12-15|TRSF KE PT SUMBER GROSIR|-1000000.0",
+        "2026-12-16|BUNGA|12500.5"},
+       1},
+      {"six columns with a branch",
+       "Tanggal;Keterangan;Cabang;Mutasi Debet;Mutasi Kredit;Saldo\n"
+       "15/12/2026;BIAYA ADM;38;15.000,00 DB;;985.000,00\n"
+       "16/12/2026;TRSF MASUK;38;;Rp 250.000;1.235.000,00\n"
+       "17/12/2026;SETORAN;38;;500.000,00 CR;1.735.000,00\n"
+       "18/12/2026;SALDO AKHIR;38;;;1.735.000,00\n",
+       {"2026-12-15|BIAYA ADM|-15000.0", "2026-12-16|TRSF MASUK|250000.0", "2026-12-17|SETORAN|500000.0"}, 1},
+      {"Windows-1252 stored as UTF-8",
+       "15/12/2026,Caf\xE9 Kenanga,150.000\n16/12/2026,Toko\xA0Maju,-25.000\n17/12/2026,Bad \x9D,1.000\n",
+       {"2026-12-15|Caf\xC3\xA9 Kenanga|150000.0", "2026-12-16|Toko\xC2\xA0Maju|-25000.0"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bank b;
+    const Json result = b.import(b.file("mutasi.csv", c.file)).json();
+    EXPECT_EQ(result["imported_count"], c.stored.size());
+    EXPECT_EQ(result["skipped_count"], c.skipped);
+    EXPECT_EQ(b.app.texts("SELECT date || '|' || description || '|' || amount FROM bank_transactions ORDER BY rowid"),
+              c.stored);
+  }
 }
 
 TEST(ImportBankStatement, AFailurePartWayLeavesNoLineSoARetryCannotDuplicate) {

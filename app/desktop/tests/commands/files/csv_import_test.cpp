@@ -11,9 +11,9 @@ namespace {
 // The rows read, each as "number: field|field|...".
 Result<std::vector<std::string>> rows_of(std::string_view text,
                                          CsvDelimiters delimiters = CsvDelimiters::comma_or_semicolon,
-                                         size_t fields_kept = 7) {
+                                         size_t fields_kept = 7, CsvHeader header = CsvHeader::first_row) {
   std::vector<std::string> rows;
-  auto done = read_csv_rows(text, delimiters, fields_kept, [&](CsvRow& row) {
+  auto done = read_csv_rows(text, delimiters, header, fields_kept, [&](CsvRow& row) {
     std::string shown = std::to_string(row.number) + ":";
     for (size_t i = 0; i < row.fields.size(); ++i) shown += (i ? "|" : " ") + row.fields[i];
     rows.push_back(std::move(shown));
@@ -63,6 +63,34 @@ TEST(ReadCsvRows, CommaRowsSplitAtCommasOnly) {
   const auto rows = rows_of("h\nBudi;S.E.,pelanggan\n", CsvDelimiters::comma, 5);
   ASSERT_TRUE(rows.ok());
   EXPECT_EQ(*rows, std::vector<std::string>{"2: Budi;S.E.|pelanggan"});
+}
+
+// A bank statement's rows: its delimiter chosen for the whole file, and no
+// header unless the file has one.
+TEST(ReadCsvRows, ReadsEveryRowWithOneDelimiterWhenThereIsNoHeader) {
+  struct Case {
+    const char* name;
+    CsvDelimiters delimiters;
+    std::string text;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"semicolons, a quoted one kept", CsvDelimiters::semicolon, "15/01/2024;\"Gaji; Desember\";1.500,50\n",
+       {"1: 15/01/2024|Gaji; Desember|1.500,50"}},
+      {"semicolons leave commas alone", CsvDelimiters::semicolon, "a,b;c\n\nd", {"1: a,b|c", "3: d"}},
+      {"tabs, a quoted one kept", CsvDelimiters::tab, "15/01/2024\t\"A\tB\"\t 1.500 \t\n",
+       {"1: 15/01/2024|A\tB|1.500|"}},
+      {"tabs leave commas and semicolons alone", CsvDelimiters::tab, "a,b\tc;d", {"1: a,b|c;d"}},
+      {"commas: the quoted decimal comma stays in its field", CsvDelimiters::comma,
+       "\"15/12/2026\",\"TRSF KE PT SUMBER GROSIR\",\"-1.000.000,00\",\"7.000.000,00\"",
+       {"1: 15/12/2026|TRSF KE PT SUMBER GROSIR|-1.000.000,00|7.000.000,00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = rows_of(c.text, c.delimiters, 7, CsvHeader::none);
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    EXPECT_EQ(*rows, c.rows);
+  }
 }
 
 TEST(ReadCsvRows, RefusesATextItCannotReadAsAWhole) {

@@ -14,27 +14,43 @@
 namespace bukira::commands {
 namespace {
 
-TEST(ParseImportNumber, ReadsIndonesianNotation) {
+// The number cells as people and the page's workbook conversion write them:
+// a point groups thousands only in threes, a comma marks the decimals.
+TEST(ParseProductCsv, ReadsNumberCellsInIndonesianNotation) {
   struct Case {
-    const char* field;
-    std::optional<double> value;
+    const char* cells;  // purchase price, selling price, opening stock
+    double purchase_price, selling_price, opening_stock;
+    const char* refused;  // nullptr: the row reads
   };
   const std::vector<Case> cases = {
-      {"1.500.000", 1500000}, {"12,5", 12.5},     {"1.234,56", 1234.56}, {"0.5", 5},          {"1,234.5", 1.2345},
-      {"", 0},                {"-3", -3},         {"+7", 7},             {",5", 0.5},         {"5,", 5},
-      {"1e3", 1000},          {"2E-1", 0.2},      {"1e999", INFINITY},   {"INF", INFINITY},   {"-Infinity", -INFINITY},
-      // Nothing that is not a number whole reads as one.
-      {"Rp 5000", std::nullopt}, {"pcs", std::nullopt}, {"1e", std::nullopt}, {"12 000", std::nullopt},
-      {"0x10", std::nullopt},    {"-", std::nullopt},   {",", std::nullopt},  {"5 kg", std::nullopt},
+      {"1.500,1.500.000,2", 1500, 1500000, 2, nullptr},
+      {"1500000,\"1.234,56\",\"2,5\"", 1500000, 1234.56, 2.5, nullptr},  // as the page writes a sheet
+      {"Rp 150.000,Rp.350.000,12", 150000, 350000, 12, nullptr},
+      {"IDR 1.000,\"rp 1.250,50\",1.000", 1000, 1250.5, 1000, nullptr},
+      {"1 500,\"12 500\",", 1500, 12500, 0, nullptr},
+      {",,", 0, 0, 0, nullptr},
+      {"1.000,2.000,2.5", 0, 0, 0, "Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)"},
+      {"0.5,1.000,1", 0, 0, 0, "Jumlah tidak valid: 0.5 (gunakan koma untuk desimal: 0,5)"},
+      {"1.000,1500.50,1", 0, 0, 0, "Jumlah tidak valid: 1500.50 (gunakan koma untuk desimal: 1500,50)"},
+      {"1.000,Rp 12.5,1", 0, 0, 0, "Jumlah tidak valid: Rp 12.5 (gunakan koma untuk desimal: Rp 12,5)"},
+      {"\"1,234.5\",1,1", 0, 0, 0, "Jumlah tidak valid: 1,234.5"},
+      {"12.34.567,1,1", 0, 0, 0, "Jumlah tidak valid: 12.34.567"},
+      {"1e3,1,1", 0, 0, 0, "Jumlah tidak valid: 1e3"},
+      {"1.000,2.000,Rp 5", 0, 0, 0, "Kuantitas tidak valid: Rp 5"},
+      {"1.000,2.000,5 kg", 0, 0, 0, "Kuantitas tidak valid: 5 kg"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.field);
-    EXPECT_EQ(parse_import_number(c.field), c.value);
-  }
-  for (const char* nan : {"nan", "NaN"}) {
-    const auto value = parse_import_number(nan);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_TRUE(std::isnan(*value));
+    SCOPED_TRACE(c.cells);
+    auto parsed = parse_product_csv(std::string("nama,sku,kategori,satuan,harga_beli,harga_jual,stok_awal\nKopi,K,,pcs,") +
+                                    c.cells);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    ASSERT_EQ(parsed->rows.size(), 1u);
+    const auto& row = parsed->rows[0];
+    EXPECT_EQ(row.refused, c.refused ? std::optional<std::string>(c.refused) : std::nullopt);
+    if (c.refused) continue;
+    EXPECT_EQ(row.purchase_price, c.purchase_price);
+    EXPECT_EQ(row.selling_price, c.selling_price);
+    EXPECT_EQ(row.opening_stock, c.opening_stock);
   }
 }
 
@@ -123,7 +139,8 @@ TEST(ParseProductCsv, RefusesALineWithAValueItsReaderRefuses) {
       {"not a number", "Rusak,R,,pcs,nan", "Jumlah tidak valid: nan"},
       {"an infinite price", "Rusak,R,,pcs,1,inf", "Jumlah tidak valid: inf"},
       {"a unit in the price's place", "Kaos,SKU-K,Pakaian,pcs,pcs,350000,100", "Jumlah tidak valid: pcs"},
-      {"a currency prefix", "Kaos,SKU-K,Pakaian,pcs,Rp 150.000,350000,100", "Jumlah tidak valid: Rp 150.000"},
+      {"a currency after the number", "Kaos,SKU-K,Pakaian,pcs,150.000 rupiah,350000,100",
+       "Jumlah tidak valid: 150.000 rupiah"},
       {"a hexadecimal selling price", "Kaos,SKU-K,Pakaian,pcs,150000,0x10,100", "Jumlah tidak valid: 0x10"},
       {"a stock with its unit", "Gula,G,,kg,1,2,5 kg", "Kuantitas tidak valid: 5 kg"},
       {"an empty number is 0", "Gula,G,,kg,,,", std::nullopt},

@@ -582,12 +582,33 @@ TEST(ImportProductsCsv, AQuotedCommaWasSplitAndStoredShiftedAsASuccess) {
   ASSERT_TRUE(out.ok) << out.text;
   // Rows are numbered as the sheet numbers them, a cell's line break not counted.
   EXPECT_EQ(out.text,
-            R"({"imported":3,"skipped":0,"errors":["Baris 5: Jumlah tidak valid: Rp 150.000","Baris 6: Jumlah tidak valid: 0x10"]})");
+            R"({"imported":4,"skipped":0,"errors":["Baris 6: Jumlah tidak valid: 0x10"]})");
   EXPECT_EQ(s.app.texts("SELECT name || '|' || sku || '|' || category || '|' || unit || '|' || average_cost || '|' || "
                         "selling_price || '|' || quantity_on_hand FROM products ORDER BY rowid"),
             (std::vector<std::string>{"Kaos, Merah|SKU-K|Pakaian|pcs|150000.0|350000.0|100.0",
                                       "Sepatu \"Pantofel\", Hitam|SKU-001|Sepatu, Kulit|pasang|850000.0|1200000.0|25.0",
-                                      "Gula Pasir\n1 kg|GL-1|Bahan|kg|14000.5|16500.0|2.5"}));
+                                      "Gula Pasir\n1 kg|GL-1|Bahan|kg|14000.5|16500.0|2.5",
+                                      "Kaos Polos|SKU-P|Pakaian|pcs|150000.0|350000.0|10.0"}));
+}
+
+// "2.5" read with its point as grouping was stored as 25 and reported as
+// imported. Every row with such a cell is now named, and the rest go in.
+TEST(ImportProductsCsv, ADecimalPointWasReadAsGroupingAndStoredTenTimesOver) {
+  Shop s;
+  const auto out = s.app.ok("import_products_csv",
+                            {{"input",
+                              {{"organization_id", s.org},
+                               {"csv_content", "nama,sku,kategori,satuan,harga_beli,harga_jual,stok_awal\n"
+                                               "Beras,B-1,Bahan,kg,12.500,14.000,2.5\n"
+                                               "Gula,G-1,Bahan,kg,1.500,\"1.750,5\",1.500\n"
+                                               "Minyak,M-1,Bahan,ltr,0.5,1.000.000,3\n"
+                                               "Kopi,K-1,Minuman,pcs,1500000,\"2,5\",\"2,5\"\n"}}}});
+  EXPECT_EQ(out["imported"], 2);
+  EXPECT_EQ(out["errors"], (Json{"Baris 2: Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)",
+                                 "Baris 4: Jumlah tidak valid: 0.5 (gunakan koma untuk desimal: 0,5)"}));
+  EXPECT_EQ(s.app.texts("SELECT name || '|' || average_cost || '|' || selling_price || '|' || quantity_on_hand "
+                        "FROM products ORDER BY rowid"),
+            (std::vector<std::string>{"Gula|1500.0|1750.5|1500.0", "Kopi|1500000.0|2.5|2.5"}));
 }
 
 TEST(ImportProductsCsv, ALineWithAPriceOrStockOutOfBoundsIsReportedAndTheOthersGoIn) {

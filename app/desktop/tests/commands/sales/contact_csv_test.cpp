@@ -47,6 +47,9 @@ TEST(ReadContactCsv, ReadsDataLinesAfterTheHeader) {
       {"unicode white space around a line", "h\n\xC2\xA0\xE3\x80\x80" "A,pemasok\xE2\x80\xA8",
        {"2|A|supplier|-|-|-"}, 0},
       {"a bare carriage return ends no line", "h\nA\rB,customer", {"2|A\rB|customer|-|-|-"}, 0},
+      // No contact field is a number: what looks like one is kept as written.
+      {"number-like cells stay as written", "h\n2.5,Pelanggan,,0812.3456.7890,\"Jl. Mawar 1.500, Blok 2,5\"",
+       {"2|2.5|customer|-|0812.3456.7890|Jl. Mawar 1.500, Blok 2,5"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -67,6 +67,7 @@ export function ImportNotice({ notice }: { notice: string }) {
       role="status"
       style={{
         fontSize: 13,
+        whiteSpace: 'pre-line',
         padding: '8px 12px',
         borderRadius: 'var(--radius-sm)',
         marginBottom: 'var(--space-md)',

@@ -292,10 +292,23 @@ describe('import', () => {
           ['nama', 'sku', 'kategori', 'satuan', 'harga_beli', 'harga_jual', 'stok_awal'],
           ['Kaos Polo Ukuran L', 'SKU-002', 'Pakaian', 'pcs', 150000, 350000, 100],
         ]),
-      import_products_csv: () => ({ imported: 3, skipped: 2, errors: ['Baris 4: NOT NULL constraint failed: products.average_cost', 'x'] }),
+      import_products_csv: () => ({
+        imported: 3,
+        skipped: 2,
+        errors: [
+          'Baris 4: Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)',
+          'Baris 7: Jumlah tidak valid: 0.5 (gunakan koma untuk desimal: 0,5)',
+        ],
+      }),
     });
     fireEvent.click(await screen.findByRole('button', { name: /Import Excel/ }));
-    expect(await screen.findByText('Berhasil import 3 produk. 2 dilewati. Error: Baris 4: NOT NULL constraint failed: products.average_cost')).toBeInTheDocument();
+    // Every refused row is named, not the first alone.
+    await waitFor(() =>
+      expect(status().textContent).toBe(
+        'Berhasil import 3 produk. 2 dilewati. Error: Baris 4: Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)\n' +
+          'Baris 7: Jumlah tidak valid: 0.5 (gunakan koma untuk desimal: 0,5)',
+      ),
+    );
     expect(bridge.argsOf('plugin:dialog|open')[0]).toMatchObject({
       filters: [{ name: 'Excel/CSV', extensions: ['xlsx', 'xls', 'csv'] }],
       multiple: false,

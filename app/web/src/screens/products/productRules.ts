@@ -36,10 +36,11 @@ export function pageOf<T>(items: T[], page: number): T[] {
   return items.slice((page - 1) * PAGE_SIZE, page * PAGE_SIZE);
 }
 
+// Every refused row is named, each on a line of its own after the first.
 export function importNotice(result: CsvImportResult): string {
   let text = `Berhasil import ${result.imported} produk.`;
   if (result.skipped > 0) text += ` ${result.skipped} dilewati.`;
-  if (result.errors.length > 0) text += ` Error: ${result.errors[0]}`;
+  if (result.errors.length > 0) text += ` Error: ${result.errors.join('\n')}`;
   return text;
 }
 
