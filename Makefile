@@ -6,12 +6,17 @@ JOBS ?= $(shell nproc)
 DESKTOP_BUILD := $(BUILD_DIR)/desktop
 BIN := $(DESKTOP_BUILD)/bin
 
+# The build's own Node and npm (scripts/node), installed by `make deps`: every
+# node and npm below, and the programs they start, run on it.
+NODE_DIR := $(abspath $(BUILD_DIR))/node
+export PATH := $(NODE_DIR)/node_modules/.bin:$(PATH)
+
 .PHONY: all deps web build run test test-desktop test-sanitize test-web test-e2e test-fuzz fuzz bench clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(NODE_DIR)
 
 # The front-end build output (app/dist) is embedded into the executable.
 web: deps
@@ -37,10 +42,10 @@ SANITIZE_BUILD := $(BUILD_DIR)/sanitize
 test-sanitize: deps
 	bash scripts/run-sanitize.sh $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
-test-web:
+test-web: deps
 	@if [ -f app/web/package.json ]; then npm --prefix app/web test; fi
 
-test-e2e:
+test-e2e: deps
 	@if [ -f app/e2e/package.json ]; then BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e test; fi
 
 # Fuzz targets (app/desktop/fuzz/*_fuzz.cpp), built with clang's libFuzzer:
