@@ -37,6 +37,7 @@ test-desktop:
 
 # The C++ tests again, built with clang under the address and undefined-behaviour
 # sanitizers (undefined behaviour stops the test): scripts/run-sanitize.sh.
+# The fuzz targets link the same objects, from the same build folder.
 SANITIZE_BUILD := $(BUILD_DIR)/sanitize
 
 test-sanitize: deps
@@ -48,15 +49,14 @@ test-web: deps
 test-e2e: deps
 	@if [ -f app/e2e/package.json ]; then BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e test; fi
 
-# Fuzz targets (app/desktop/fuzz/*_fuzz.cpp), built with clang's libFuzzer:
-# a minute each with `make fuzz`, a few seconds each in `make test`.
-FUZZ_BUILD := $(BUILD_DIR)/fuzz
-
+# Fuzz targets (app/desktop/fuzz/*_fuzz.cpp), built with clang's libFuzzer in
+# the sanitizer build: a minute each with `make fuzz`, a few seconds each in
+# `make test`.
 fuzz: deps
-	bash scripts/run-fuzz.sh 60 $(abspath $(FUZZ_BUILD)) $(JOBS)
+	bash scripts/run-fuzz.sh 60 $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
 test-fuzz: deps
-	bash scripts/run-fuzz.sh 5 $(abspath $(FUZZ_BUILD)) $(JOBS)
+	bash scripts/run-fuzz.sh 5 $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
 # The engine's benchmarks, then the first screen against its floor (a bare
 # GTK and WebKit window), each started on displays of their own, then the
