@@ -19,7 +19,7 @@ build=$sanitize_build/fuzz
 
 mkdir -p "$build/artifacts"
 
-# Runs one target; its log in BUILD_DIR/<target>.log, its exit status in <target>.status.
+# Runs one target; its log in BUILD_DIR/fuzz/<target>.log, its exit status in <target>.status.
 run_target() {
   local target=$1 corpus="$build/corpus/$1"
   mkdir -p "$corpus"
