@@ -6,12 +6,17 @@ JOBS ?= $(shell nproc)
 DESKTOP_BUILD := $(BUILD_DIR)/desktop
 BIN := $(DESKTOP_BUILD)/bin
 
+# The build's own Node and npm (scripts/node), installed by `make deps`: every
+# node and npm below, and the programs they start, run on it.
+NODE_DIR := $(abspath $(BUILD_DIR))/node
+export PATH := $(NODE_DIR)/node_modules/.bin:$(PATH)
+
 .PHONY: all deps web build run test test-desktop test-sanitize test-web test-e2e test-fuzz fuzz bench clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(NODE_DIR)
 
 # The front-end build output (app/dist) is embedded into the executable.
 web: deps
@@ -32,26 +37,26 @@ test-desktop:
 
 # The C++ tests again, built with clang under the address and undefined-behaviour
 # sanitizers (undefined behaviour stops the test): scripts/run-sanitize.sh.
+# The fuzz targets link the same objects, from the same build folder.
 SANITIZE_BUILD := $(BUILD_DIR)/sanitize
 
 test-sanitize: deps
 	bash scripts/run-sanitize.sh $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
-test-web:
+test-web: deps
 	@if [ -f app/web/package.json ]; then npm --prefix app/web test; fi
 
-test-e2e:
+test-e2e: deps
 	@if [ -f app/e2e/package.json ]; then BUKIRA_BIN=$(abspath $(BIN)/bukira) npm --prefix app/e2e test; fi
 
-# Fuzz targets (app/desktop/fuzz/*_fuzz.cpp), built with clang's libFuzzer:
-# a minute each with `make fuzz`, a few seconds each in `make test`.
-FUZZ_BUILD := $(BUILD_DIR)/fuzz
-
+# Fuzz targets (app/desktop/fuzz/*_fuzz.cpp), built with clang's libFuzzer in
+# the sanitizer build: a minute each with `make fuzz`, a few seconds each in
+# `make test`.
 fuzz: deps
-	bash scripts/run-fuzz.sh 60 $(abspath $(FUZZ_BUILD)) $(JOBS)
+	bash scripts/run-fuzz.sh 60 $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
 test-fuzz: deps
-	bash scripts/run-fuzz.sh 5 $(abspath $(FUZZ_BUILD)) $(JOBS)
+	bash scripts/run-fuzz.sh 5 $(abspath $(SANITIZE_BUILD)) $(JOBS)
 
 # The engine's benchmarks, then the first screen against its floor (a bare
 # GTK and WebKit window), each started on displays of their own, then the

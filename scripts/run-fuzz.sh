@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Builds every fuzz target (app/desktop/fuzz/*_fuzz.cpp) with clang's libFuzzer
-# and the address sanitizer, then runs each for the given number of seconds,
-# JOBS of them at once.
+# Builds every fuzz target (app/desktop/fuzz/*_fuzz.cpp) in the sanitizer
+# build (scripts/build-sanitize.sh), then runs each for the given number of
+# seconds, JOBS of them at once.
 # Usage: scripts/run-fuzz.sh SECONDS [BUILD_DIR] [JOBS]
-# Each target keeps its corpus in BUILD_DIR/corpus/<target> (seeded from
-# app/desktop/fuzz/seeds/<target> when present); a crash leaves its input in
-# BUILD_DIR/artifacts and fails the run.
+# The programs are in BUILD_DIR/fuzz. Each target keeps its corpus in
+# BUILD_DIR/fuzz/corpus/<target> (seeded from app/desktop/fuzz/seeds/<target>
+# when present); a crash leaves its input in BUILD_DIR/fuzz/artifacts and
+# fails the run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?seconds per target}
-build=${2:-$root/build/fuzz}
+sanitize_build=${2:-$root/build/sanitize}
 jobs=${3:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S "$root/app/desktop/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
+bash "$root/scripts/build-sanitize.sh" "$sanitize_build" "$jobs" bukira_fuzz_targets
+build=$sanitize_build/fuzz
 
 mkdir -p "$build/artifacts"
 
-# Runs one target; its log in BUILD_DIR/<target>.log, its exit status in <target>.status.
+# Runs one target; its log in BUILD_DIR/fuzz/<target>.log, its exit status in <target>.status.
 run_target() {
   local target=$1 corpus="$build/corpus/$1"
   mkdir -p "$corpus"
