@@ -58,6 +58,12 @@ export function getWaitingRemoteChanges(organizationId: string): Promise<Waiting
   return invoke<WaitingRemoteChanges>('get_waiting_remote_changes', { organizationId });
 }
 
+// Applies the records that wait, when a pull brought none: null when none wait.
+export async function retryWaitingRemoteChanges(organizationId: string): Promise<ApplyRemoteResult | null> {
+  if ((await getWaitingRemoteChanges(organizationId)).count === 0) return null;
+  return invoke<ApplyRemoteResult>('apply_remote_changes', { organizationId, input: { entities: [] } });
+}
+
 export function getOrganization(): Promise<Organization | null> {
   return invoke<Organization | null>('get_organization');
 }

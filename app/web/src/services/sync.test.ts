@@ -47,6 +47,7 @@ beforeEach(() => {
     'plugin:secrets|set': () => null,
     'plugin:secrets|delete': () => null,
     apply_remote_changes: () => ({ applied: 0, skipped: 0, errors: [] }),
+    get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
   });
   apiLogout();
   fetchMock = vi.fn();
@@ -230,6 +231,22 @@ describe('cycle', () => {
     expect(bodyOf(requests('/sync/pull')[1]).since).toBe('2025-06-01T10:00:00Z');
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(1);
     expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-01T10:00:00Z');
+  });
+
+  it('a pull that brings nothing gives the records waiting in the book their next try', async () => {
+    await signInWithToken('tok');
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    fetchMock.mockImplementation(async () => json(200, { entities: [], server_time: '2025-06-02T08:00:00Z' }));
+    bridge.on('get_waiting_remote_changes', () => ({ count: 1, first_reason: 'Kontak c9 tidak ditemukan' }));
+    bridge.on('apply_remote_changes', () => ({ applied: 0, skipped: 0, errors: [], resumed: 1, waiting: 0, waiting_reason: null }));
+
+    await syncOnce('org-1');
+    expect(bridge.argsOf('apply_remote_changes')).toEqual([{ organizationId: 'org-1', input: { entities: [] } }]);
+    expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-02T08:00:00Z');
+
+    bridge.on('get_waiting_remote_changes', () => ({ count: 0, first_reason: null }));
+    await syncOnce('org-1');
+    expect(bridge.argsOf('apply_remote_changes')).toHaveLength(1);
   });
 
   it('a failed apply keeps the last pull time', async () => {

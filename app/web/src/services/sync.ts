@@ -12,7 +12,7 @@ import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cl
 import { builtInCloudUrl, cloudBaseUrl } from './config';
 import type { ReplyText } from './bridge';
 import { pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
-import { exportAllForSync, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
+import { exportAllForSync, retryWaitingRemoteChanges, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
 
 const QUEUE_KEY = 'bukira-sync-queue';
 const LAST_SYNC_KEY = 'bukira-last-sync';
@@ -230,7 +230,10 @@ export async function pullSync(organizationId: string): Promise<void> {
     const since = localStorage.getItem(LAST_PULL_KEY) || EPOCH;
     const pulled = await pullRecords({ url: `${base}/sync/pull`, authorization: authorizationHeader(token), organizationId, since });
     if (!pulled.ok) return;
-    const { result, serverTime } = pulled.value;
+    const { serverTime } = pulled.value;
+    // Records refused at an earlier pull wait in the book: a pull that brings
+    // nothing still gives them their next try.
+    const result = pulled.value.result ?? (await retryWaitingRemoteChanges(organizationId));
     if (result) {
       console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
