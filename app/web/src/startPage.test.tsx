@@ -9,7 +9,7 @@ import { apiLogout, readStoredUser } from './services/cloudAccount';
 import { stopBackgroundSync } from './services/sync';
 import { startPage } from './startPage';
 import { initialAppState, useAppStore } from './store/appStore';
-import { invoke, type StartupCall } from './services/bridge';
+import { invoke, invokeForText, invokeWithText, type StartupCall } from './services/bridge';
 import { installFakeBridge, sendStartupCalls, testOrganization } from './test/bridgeFake';
 import { TEST_CLOUD } from './test/cloudSignIn';
 
@@ -73,6 +73,7 @@ afterEach(() => {
   stopBackgroundSync();
   document.body.innerHTML = '';
   delete window.__BUKIRA_STARTUP_CALLS__;
+  delete window.__bukira_bridge;
   delete window.webkit;
   delete window.__BUKIRA_CONFIG__;
   apiLogout();
@@ -208,5 +209,24 @@ describe('the start-up calls', () => {
     ]);
     bridge.on('list_accounts', () => ['fresh']);
     await expect(invoke('list_accounts', { organizationId: 'o' })).resolves.toEqual(['fresh']);
+  });
+});
+
+describe('the bridge module for the end-to-end harness', () => {
+  it.each([
+    ['a normal start', {}, false],
+    ['a start with automation false', { automation: false }, false],
+    ['a start under --automation', { automation: true }, true],
+  ])('is exposed to the window exactly on %s, as the module itself', async (_, config, exposed) => {
+    window.__BUKIRA_CONFIG__ = { cloudUrl: TEST_CLOUD, ...config };
+    loadDocument();
+    const bridge = await start();
+    if (!exposed) {
+      expect(window.__bukira_bridge).toBeUndefined();
+      return;
+    }
+    expect(window.__bukira_bridge).toEqual({ invoke, invokeWithText, invokeForText });
+    bridge.on('list_accounts', ({ organizationId }) => [{ id: organizationId }]);
+    await expect(window.__bukira_bridge!.invoke('list_accounts', { organizationId: 'o' })).resolves.toEqual([{ id: 'o' }]);
   });
 });

@@ -11,7 +11,7 @@ import { flushSync } from 'react-dom';
 import { createRoot, hydrateRoot, type Root } from 'react-dom/client';
 import App from './App';
 import { adoptCarriedCard, carriedSignInCard, releaseCarriedCard } from './screens/signin/carriedCard';
-import { dropStartupAnswers } from './services/bridge';
+import { dropStartupAnswers, exposeBridgeToAutomation } from './services/bridge';
 import { loadStoredToken } from './services/cloudAccount';
 import { captureStartupConfig } from './services/config';
 import { useAppStore } from './store/appStore';
@@ -53,6 +53,7 @@ function draw(container: HTMLElement): Root {
 
 export async function startPage(container: HTMLElement): Promise<Root> {
   captureStartupConfig();
+  exposeBridgeToAutomation();
   // The token is in memory before anything is drawn, so the first
   // organisation work already sees it; without it the page still starts.
   await loadStoredToken().catch((error: unknown) => console.error('Failed to read the sign-in token:', error));
