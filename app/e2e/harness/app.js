@@ -106,84 +106,31 @@ async function waitForDriver(port, child) {
   throw new Error('WebKitWebDriver did not start');
 }
 
-// Waits until the page document has loaded, the bridge handler exists and
-// the page is up: it has dropped the start-up calls' answers. Until then the
-// sign-in card's buttons do nothing.
+// Waits until the page document has loaded, the page's script has exposed
+// its bridge and the page is up: it has dropped the start-up calls' answers.
 export async function waitForPage(driver, timeout = 20000) {
   await driver.wait(
     () =>
       driver.executeScript(
-        'return document.readyState === "complete" && !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bukira) && !("__BUKIRA_STARTUP_CALLS__" in window);',
+        'return document.readyState === "complete" && !!window.__bukira_bridge && !("__BUKIRA_STARTUP_CALLS__" in window);',
       ),
     timeout,
     'the application page did not load',
   );
 }
 
-// The source of a page function (cmd, argsText) => reply value that crosses
-// the bridge as services/bridge.ts does: arguments over a megabyte go ahead
-// in parts, each with its place in the text, the first telling the whole
-// length and the rest posted up to four ahead of their answers; a reply the window holds is fetched part by part
-// (up to four asked for ahead of the one in hand), an array's items read
-// part by part, any other text joined and read once. A build without the
-// parts handler gets every text whole.
-export const PAGE_CALL = `async (cmd, argsText) => {
-  const handlers = window.webkit.messageHandlers;
-  const partLength = ${1 << 20};
-  const partsAhead = 4;
-  const postAhead = async (count, post, take = () => undefined) => {
-    const posted = [];
-    const postNext = () => {
-      if (posted.length >= count) return;
-      const answer = post(posted.length);
-      answer.catch(() => undefined);
-      posted.push(answer);
-    };
-    for (let part = 0; part < partsAhead; part++) postNext();
-    for (let part = 0; part < count; part++) {
-      take(await posted[part]);
-      postNext();
-    }
-  };
-  let message = { cmd, args: argsText };
-  if (argsText.length > partLength && handlers.bukiraParts) {
-    const partEnd = (start) => {
-      const end = Math.min(start + partLength, argsText.length);
-      const last = argsText.charCodeAt(end - 1);
-      return end < argsText.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
-    };
-    const first = partEnd(0);
-    const id = await handlers.bukiraParts.postMessage({ args: 0, part: 0, text: argsText.slice(0, first), length: argsText.length });
-    const starts = [];
-    for (let start = first; start < argsText.length; start = partEnd(start)) starts.push(start);
-    await postAhead(starts.length, (part) =>
-      handlers.bukiraParts.postMessage({ args: id, part: part + 1, text: argsText.slice(starts[part], partEnd(starts[part])) }),
-    );
-    message = { cmd, argsParts: id };
-  }
-  const answer = await handlers.bukira.postMessage(message);
-  if (typeof answer === 'string') return JSON.parse(answer);
-  const texts = [];
-  const items = [];
-  await postAhead(
-    answer.parts,
-    (part) => handlers.bukiraParts.postMessage({ reply: answer.reply, part }),
-    (text) => {
-      if (!answer.items) texts.push(text);
-      else for (const item of JSON.parse('[' + text + ']')) items.push(item);
-    },
-  );
-  return answer.items ? items : JSON.parse(texts.join(''));
-}`;
-
-// Calls a command through the page's bridge exactly as the front-end does:
-// the arguments go as JSON text, the reply comes as JSON text and is parsed
-// in the page. Resolves with { ok: true, value } or { ok: false, error } (the
-// error text).
+// Calls a command or plug-in operation through the page's own bridge module
+// (services/bridge.ts), which the page exposes as window.__bukira_bridge
+// under --automation only: the arguments go as JSON text, texts over a
+// megabyte cross in parts, and the reply is read in the page, exactly as the
+// front-end does it. Resolves with { ok: true, value } or { ok: false, error }
+// (the error text as the page receives it).
 export function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const [cmd, args, done] = arguments;
-     (${PAGE_CALL})(cmd, JSON.stringify(args)).then(
+     const bridge = window.__bukira_bridge;
+     if (!bridge) throw new Error('the page has not exposed its bridge: not started with --automation, or its script has not run yet');
+     bridge.invoke(cmd, args).then(
        (value) => done({ ok: true, value }),
        (error) => done({ ok: false, error: error instanceof Error ? error.message : String(error) }));`,
     cmd,

@@ -1,4 +1,4 @@
-export { appUrl, bukiraBin, freePort, invoke, PAGE_CALL, repoRoot, startApp, waitForPage } from './app.js';
+export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
 export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';

@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { PAGE_CALL, startApp, startCloud } from '../harness/index.js';
+import { startApp, startCloud } from '../harness/index.js';
 
 describe('the command bridge', { timeout: 120000 }, () => {
   let app;
@@ -139,10 +139,9 @@ describe('texts of more than a megabyte', { timeout: 300000 }, () => {
     const names = Array.from({ length: 1500 }, (_, i) => `Pelanggan ${i} ${'Kafé 🍜 €5 — '.repeat(60 + (i % 7))}`);
     const created = await from.driver.executeAsyncScript(
       `const [organizationId, names, done] = arguments;
-       const call = ${PAGE_CALL};
        (async () => {
          for (const name of names) {
-           await call('create_contact', JSON.stringify({ input: { organization_id: organizationId, name, contact_type: 'customer' } }));
+           await window.__bukira_bridge.invoke('create_contact', { input: { organization_id: organizationId, name, contact_type: 'customer' } });
          }
        })().then(() => done('ok'), (error) => done(String(error?.message ?? error)));`,
       organization.id,
@@ -161,7 +160,19 @@ describe('texts of more than a megabyte', { timeout: 300000 }, () => {
 
     const { id, name, business_type } = organization;
     assert.equal((await to.invoke('create_organization', { input: { id, name, business_type } })).ok, true);
-    const pulled = await to.invoke('apply_remote_changes', { input: { entities: exported.value } });
+    // Pulled as the page pulls: the cloud's reply as the bytes it came in,
+    // in pieces whose borders fall inside characters, between texts of its own.
+    const pulled = await to.driver.executeAsyncScript(
+      `const [organizationId, entities, done] = arguments;
+       const bytes = new TextEncoder().encode(JSON.stringify({ entities, server_time: '2026-01-01T00:00:00Z' }));
+       const pieces = [];
+       for (let start = 0; start < bytes.length; start += 100003) pieces.push(bytes.subarray(start, start + 100003));
+       window.__bukira_bridge
+         .invokeWithText('apply_remote_changes', ['{"organizationId":', JSON.stringify(organizationId), ',"input":', ...pieces, '}'])
+         .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+      id,
+      exported.value,
+    );
     assert.equal(pulled.ok, true, pulled.error);
     assert.deepEqual(pulled.value.errors, []);
     assert.deepEqual(await to.invoke('list_contacts', { organizationId: organization.id }), listed);

@@ -15,6 +15,7 @@ import {
   lightFramesUntilDrawn,
   pageHelpers,
   startDisplay,
+  waitForPage,
   watchScreen,
 } from '../harness/index.js';
 
@@ -143,5 +144,39 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     await page.goTo('Pengaturan');
     await (await page.find('.theme-switch')).click();
     await page.waitFor(async () => (await keptTheme(app.dataHome)) === 'light', 'the window kept the dark theme');
+  });
+});
+
+describe('the first frame\'s sign-in card before the page\'s script has it', { timeout: 180000 }, () => {
+  test('"Daftar" clicked in the first frame opens the registration form once the script takes the card over', async () => {
+    const app = await apps.start();
+    const page = pageHelpers(app);
+    // The next load holds the page's script back until the test lets it go.
+    await app.driver.executeScript("sessionStorage.setItem('bukira-hold-page-script', '1')");
+    await app.driver.navigate().refresh();
+    await page.waitFor(
+      () => app.driver.executeScript("return typeof window.__bukira_load_page_script === 'function'"),
+      'the page did not hold its script back',
+    );
+    const tab = await page.findText('Daftar', 'button');
+    await tab.click();
+    // Nothing of the page's script has run: the card is the document's own.
+    assert.equal(await app.driver.executeScript('return !!window.__bukira_bridge'), false);
+    assert.equal(await tab.getAttribute('aria-selected'), 'false');
+
+    await app.driver.executeScript(
+      "sessionStorage.removeItem('bukira-hold-page-script'); window.__bukira_load_page_script();",
+    );
+    await waitForPage(app.driver);
+    await page.find('#signin-name');
+    // The same card, taken over as it was.
+    assert.equal(await tab.getAttribute('aria-selected'), 'true');
+
+    await page.typeInto('#signin-name', 'Ani Wijaya');
+    await page.typeInto('#signin-email', 'ani@tokosejahtera.id');
+    await page.typeInto('#signin-password', 'rahasia-123');
+    await page.typeInto('#signin-confirmation', 'rahasia-123');
+    await page.submitSignIn();
+    await page.findText('Selamat Datang di Bukira! 👋', 'h1');
   });
 });

@@ -169,8 +169,7 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
     try {
       // The application ends right after answering, so the answer is not awaited.
       await app.driver.executeScript(
-        `window.webkit.messageHandlers.bukira.postMessage({ cmd: 'plugin:updater|download_and_install', args: '{}' })
-           .catch(() => {});`,
+        `window.__bukira_bridge.invoke('plugin:updater|download_and_install').catch(() => {});`,
       );
       for (let i = 0; i < 200 && (await running(pid)); i++) await sleep(100);
       assert.equal(await running(pid), false, 'the application has ended');

@@ -2,8 +2,8 @@
 // copy of the engine benchmarks' 100,000-entry book, measured through its
 // page, with the stand-in cloud service.
 //
-// Through the bridge: the whole-book export and the cash ledger of three
-// years, each timed from the page's call to its parsed answer; while each
+// Through the page's own bridge module: the whole-book export and the cash
+// ledger of three years, each timed from the page's call to its parsed answer; while each
 // runs, the page asks over and over for something that needs no book (the
 // application's version), and the slowest of those answers is the window's
 // latency under that command.
@@ -42,7 +42,7 @@ import { cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { answerDialogs, bukiraBin, PAGE_CALL, startApp, startCloud, waitForPage } from '../harness/index.js';
+import { answerDialogs, bukiraBin, startApp, startCloud, waitForPage } from '../harness/index.js';
 
 const runs = Math.max(1, Number(process.env.WINDOW_RUNS || 1));
 const binDir = path.dirname(bukiraBin);
@@ -114,36 +114,28 @@ async function organizationAndExport(book) {
 }
 
 // Installed in the page: `window.__benchMeasure(cmd, args)` makes one call
-// through the bridge as services/bridge.ts does, timed from the call to its
-// value (a large answer's parts fetched and read, an array's items as they
-// come), and meanwhile, until the value is there, asks for the version over
-// and over. Writing the arguments' text, which stops the page before the call
-// leaves, is timed apart. A build from before arguments and answers crossed
-// as JSON text took and gave values; the first answer tells which kind of
-// build this is.
+// through the page's own bridge module (window.__bukira_bridge, exposed under
+// --automation), timed from the call to its value (a large answer's parts
+// fetched and read, an array's items as they come), and meanwhile, until the
+// value is there, asks for the version over and over. Writing the arguments'
+// text, which stops the page before the call leaves, is timed apart: the
+// call takes that text as the page's pull does.
 const PAGE_SCRIPT = `
-  const bridge = window.webkit.messageHandlers.bukira;
-  const pageCall = ${PAGE_CALL};
+  const bridge = window.__bukira_bridge;
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  let asText = null;
-  // The answer's value; arguments as their text, or as a value to a build before.
-  async function call(cmd, args, argsText) {
-    if (asText === null) asText = typeof (await bridge.postMessage({ cmd: 'get_organization', args: '{}' })) === 'string';
-    return asText ? pageCall(cmd, argsText ?? JSON.stringify(args)) : bridge.postMessage({ cmd, args });
-  }
-  window.__benchCall = (cmd, args) => call(cmd, args);
+  window.__benchCall = (cmd, args) => bridge.invoke(cmd, args);
   window.__benchMeasure = async (cmd, args) => {
-    await call('plugin:app|version', {});
+    await bridge.invoke('plugin:app|version');
     const start = performance.now();
-    const argsText = asText ? JSON.stringify(args) : undefined;
+    const argsText = JSON.stringify(args);
     const written = performance.now();
-    const answer = call(cmd, args, argsText);
+    const answer = bridge.invokeWithText(cmd, [argsText]);
     let arrived = null;
     answer.then(() => (arrived = performance.now()), () => (arrived = performance.now()));
     const probes = [];
     while (arrived === null) {
       const asked = performance.now();
-      await call('plugin:app|version', {});
+      await bridge.invoke('plugin:app|version');
       probes.push(performance.now() - asked);
       await sleep(5);
     }
@@ -292,14 +284,14 @@ async function inPage(driver, script, ...args) {
 // command meanwhile: the bound of one is the longest such freeze measured.
 const FREEZE_LIMIT_MS = 600000;
 
-// Waits for the page's bridge only: a build from before the page dropped its
-// start-up answers is never "up" as the harness now means it.
+// Waits for the page's bridge module only: a build from before the page
+// dropped its start-up answers is never "up" as the harness now means it.
 async function startOn(binary, options) {
   const app = await startApp({ ...options, binary, commandLimitMs: FREEZE_LIMIT_MS, wait: false });
   await app.driver.wait(
-    () => app.driver.executeScript('return document.readyState === "complete" && !!window.webkit?.messageHandlers?.bukira;'),
+    () => app.driver.executeScript('return document.readyState === "complete" && !!window.__bukira_bridge;'),
     60000,
-    'the application page did not load',
+    'the application page did not load, or it exposes no bridge module under --automation (a build from before it did)',
   );
   await app.driver.manage().setTimeouts({ script: POLL_MS });
   await app.driver.executeScript(PAGE_SCRIPT);

@@ -9,7 +9,7 @@ import { apiLogout, readStoredUser } from './services/cloudAccount';
 import { stopBackgroundSync } from './services/sync';
 import { startPage } from './startPage';
 import { initialAppState, useAppStore } from './store/appStore';
-import { invoke, type StartupCall } from './services/bridge';
+import { invoke, invokeForText, invokeWithText, type StartupCall } from './services/bridge';
 import { installFakeBridge, sendStartupCalls, testOrganization } from './test/bridgeFake';
 import { TEST_CLOUD } from './test/cloudSignIn';
 
@@ -73,6 +73,8 @@ afterEach(() => {
   stopBackgroundSync();
   document.body.innerHTML = '';
   delete window.__BUKIRA_STARTUP_CALLS__;
+  delete window.__BUKIRA_EARLY_PRESSES__;
+  delete window.__bukira_bridge;
   delete window.webkit;
   delete window.__BUKIRA_CONFIG__;
   apiLogout();
@@ -147,34 +149,55 @@ describe('the document sign-in card', () => {
     expect(screen.getByLabelText('Nama Lengkap')).toBeInTheDocument();
   });
 
+  const signIns = () => cloud.mock.calls.filter(([url]) => String(url).endsWith('/auth/login'));
+
   it.each([
     ['the main button clicked', () => fireEvent.click(document.querySelector('.btn-primary')!)],
     ['Enter in the password', () => fireEvent.keyDown(field('signin-password'), { key: 'Enter' })],
-  ])('keeps what was typed before the script ran, and signs in once, %s after it took the card over only', async (_, send) => {
+  ])('signs in once with what was typed before the script ran, %s before it took the card over', async (_, send) => {
     loadDocument();
     typeBefore('signin-email', 'sari@toko.id');
     typeBefore('signin-password', 'rahasia1');
     send();
-    await start();
-    const signIns = () => cloud.mock.calls.filter(([url]) => String(url).endsWith('/auth/login'));
     expect(signIns()).toEqual([]);
-    expect(useAppStore.getState().user).toBeNull();
-
-    send();
+    await start();
     await waitFor(() => expect(useAppStore.getState().user).toEqual({ name: 'Sari' }));
     expect(signIns().map(([, init]) => JSON.parse((init as RequestInit).body as string))).toEqual([
       { email: 'sari@toko.id', password: 'rahasia1' },
     ]);
+    expect(window.__BUKIRA_EARLY_PRESSES__).toBeUndefined();
     expect(pageErrors).toEqual([]);
   });
 
-  it('does nothing for a tab chosen or a shortcut pressed before the script ran', async () => {
+  it('carries out a tab chosen before the script ran, then the button pressed after it, in that order', async () => {
     loadDocument();
+    typeBefore('signin-email', 'sari@toko.id');
     fireEvent.click(screen.getByRole('tab', { name: 'Daftar' }));
-    fireEvent.keyDown(document.body, { key: '5', ctrlKey: true });
-    await start(testOrganization);
+    // The document's card has no script of its own: nothing changes yet.
     expect(screen.getByRole('tab', { name: 'Masuk' })).toHaveAttribute('aria-selected', 'true');
+    fireEvent.click(document.querySelector('.btn-primary')!);
+    await start();
+    await waitFor(() => expect(screen.getByRole('alert')).toHaveTextContent('Semua field wajib diisi.'));
+    expect(screen.getByRole('tab', { name: 'Daftar' })).toHaveAttribute('aria-selected', 'true');
+    expect(screen.getByLabelText('Nama Lengkap')).toHaveValue('');
+    expect(field('signin-email').value).toBe('sari@toko.id');
+    expect(signIns()).toEqual([]);
+  });
+
+  it('keeps no key but Enter in a field, and nothing once the script has the card', async () => {
+    loadDocument();
+    fireEvent.keyDown(document.body, { key: '5', ctrlKey: true });
+    fireEvent.keyDown(field('signin-email'), { key: 'a' });
+    fireEvent.keyDown(field('signin-email'), { key: 'Enter' });
+    expect(window.__BUKIRA_EARLY_PRESSES__?.presses.map((press) => press.key)).toEqual(['Enter']);
+    await start(testOrganization);
     expect(useAppStore.getState().activePage).toBe(initialAppState().activePage);
+    // Pressed once the page answers the card itself: carried out once, by the page.
+    fireEvent.change(field('signin-email'), { target: { value: 'sari@toko.id' } });
+    fireEvent.change(field('signin-password'), { target: { value: 'rahasia1' } });
+    fireEvent.click(document.querySelector('.btn-primary')!);
+    await waitFor(() => expect(useAppStore.getState().user).toEqual({ name: 'Sari' }));
+    expect(signIns()).toHaveLength(1);
   });
 
   it('starts a sign-in card drawn later empty, not with what was typed into the first', async () => {
@@ -208,5 +231,24 @@ describe('the start-up calls', () => {
     ]);
     bridge.on('list_accounts', () => ['fresh']);
     await expect(invoke('list_accounts', { organizationId: 'o' })).resolves.toEqual(['fresh']);
+  });
+});
+
+describe('the bridge module for the end-to-end harness', () => {
+  it.each([
+    ['a normal start', {}, false],
+    ['a start with automation false', { automation: false }, false],
+    ['a start under --automation', { automation: true }, true],
+  ])('is exposed to the window exactly on %s, as the module itself', async (_, config, exposed) => {
+    window.__BUKIRA_CONFIG__ = { cloudUrl: TEST_CLOUD, ...config };
+    loadDocument();
+    const bridge = await start();
+    if (!exposed) {
+      expect(window.__bukira_bridge).toBeUndefined();
+      return;
+    }
+    expect(window.__bukira_bridge).toEqual({ invoke, invokeWithText, invokeForText });
+    bridge.on('list_accounts', ({ organizationId }) => [{ id: organizationId }]);
+    await expect(window.__bukira_bridge!.invoke('list_accounts', { organizationId: 'o' })).resolves.toEqual([{ id: 'o' }]);
   });
 });

@@ -2,16 +2,17 @@
 // accounts (their answers usually already in, public/startup-calls.js), then
 // the first drawing. A signed-out start takes over the sign-in card the
 // document already shows (screens/signin/carriedCard.ts) instead of drawing
-// it again; any other start draws over the start-up screen, with its effects
-// run at once, so the first screen takes its place before the next paint.
-// Once the first drawing is in, the page is up: answers of start-up calls
-// nobody took are dropped, so that no later call receives them.
+// it again, and carries out what was pressed on it meanwhile; any other
+// start draws over the start-up screen, with its effects run at once, so the
+// first screen takes its place before the next paint. Once the first drawing
+// is in, the page is up: answers of start-up calls nobody took are dropped,
+// so that no later call receives them.
 import { StrictMode, useEffect } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, hydrateRoot, type Root } from 'react-dom/client';
 import App from './App';
-import { adoptCarriedCard, carriedSignInCard, releaseCarriedCard } from './screens/signin/carriedCard';
-import { dropStartupAnswers } from './services/bridge';
+import { adoptCarriedCard, carriedSignInCard, carryOutEarlyPresses, releaseCarriedCard } from './screens/signin/carriedCard';
+import { dropStartupAnswers, exposeBridgeToAutomation } from './services/bridge';
 import { loadStoredToken } from './services/cloudAccount';
 import { captureStartupConfig } from './services/config';
 import { useAppStore } from './store/appStore';
@@ -21,6 +22,7 @@ function PageUp() {
   useEffect(() => {
     releaseCarriedCard();
     dropStartupAnswers();
+    void carryOutEarlyPresses();
   }, []);
   return null;
 }
@@ -53,6 +55,7 @@ function draw(container: HTMLElement): Root {
 
 export async function startPage(container: HTMLElement): Promise<Root> {
   captureStartupConfig();
+  exposeBridgeToAutomation();
   // The token is in memory before anything is drawn, so the first
   // organisation work already sees it; without it the page still starts.
   await loadStoredToken().catch((error: unknown) => console.error('Failed to read the sign-in token:', error));

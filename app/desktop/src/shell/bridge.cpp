@@ -14,10 +14,17 @@ namespace bukira::shell {
 
 namespace {
 
-// The page's string of a text, read with its length from where it lies: no
-// search for its end and no copy of a whole book's text on the window's thread.
-JSCValue* string_value(JSCContext* context, std::string_view text) {
-  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+using SharedText = std::shared_ptr<const std::string>;
+
+// The page's string of `view`, which lies within `text`: read with its length
+// from where it lies (no search for its end, no copy of its own on the
+// window's thread). The bytes go to WebKit with a share of the text that
+// holds them, so they live as long as the string needs them, whether WebKit
+// copies them at once or keeps them.
+JSCValue* string_value(JSCContext* context, SharedText text, std::string_view view) {
+  GBytes* bytes = g_bytes_new_with_free_func(view.data(), view.size(),
+                                             +[](gpointer share) { delete static_cast<SharedText*>(share); },
+                                             new SharedText(std::move(text)));
   JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
   g_bytes_unref(bytes);
   return value;
@@ -50,8 +57,10 @@ class PendingReply {
   // Main thread only. The page parses the text itself: building the value
   // here and copying it into the page would cost the window's thread seconds
   // for a whole book.
-  void resolve(const std::string& json_text) {
-    JSCValue* value = string_value(context_, json_text);
+  void resolve(std::string json_text) {
+    auto text = std::make_shared<const std::string>(std::move(json_text));
+    const std::string_view view = *text;
+    JSCValue* value = string_value(context_, std::move(text), view);
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -168,7 +177,7 @@ command::Reply reply_channel(WebKitScriptMessageReply* reply, JSCContext* contex
           });
           return;
         }
-        run_on_main_thread([pending, text = std::move(json_text)] { pending->resolve(text); });
+        run_on_main_thread([pending, text = std::move(json_text)]() mutable { pending->resolve(std::move(text)); });
       }),
       [pending](std::string error_text) {
         run_on_main_thread([pending, text = std::move(error_text)] { pending->reject(text); });
@@ -218,13 +227,14 @@ gboolean CommandBridge::on_part(WebKitUserContentManager*, JSCValue* message, We
 void CommandBridge::receive_part(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (auto id = number_member(message, "reply")) {
     auto index = number_member(message, "part");
-    JSCContext* context = jsc_value_get_context(message);
-    const bool given = index && held_replies_->use_part(*id, *index, [&](std::string_view part) {
-      JSCValue* value = string_value(context, part);
-      webkit_script_message_reply_return_value(reply, value);
-      g_object_unref(value);
-    });
-    if (!given) webkit_script_message_reply_return_error_message(reply, std::string(kUnknownReplyPart).c_str());
+    auto part = index ? held_replies_->take_part(*id, *index) : std::nullopt;
+    if (!part) {
+      webkit_script_message_reply_return_error_message(reply, std::string(kUnknownReplyPart).c_str());
+      return;
+    }
+    JSCValue* value = string_value(jsc_value_get_context(message), part->text, part->view());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
     return;
   }
   auto id = number_member(message, "args");

@@ -54,17 +54,16 @@ std::vector<TextPart> item_parts(std::span<const std::size_t> item_ends, std::si
 HeldReplies::Held HeldReplies::hold(std::string text, std::vector<TextPart> parts) {
   make_room(replies_);
   const Held held{++last_id_, parts.size()};
-  replies_.push_back({held.id, std::move(text), std::move(parts)});
+  replies_.push_back({held.id, std::make_shared<const std::string>(std::move(text)), std::move(parts)});
   return held;
 }
 
-bool HeldReplies::use_part(std::uint64_t id, std::size_t index, const std::function<void(std::string_view)>& use) {
+std::optional<HeldPart> HeldReplies::take_part(std::uint64_t id, std::size_t index) {
   Reply* reply = find(replies_, id);
-  if (!reply || index >= reply->parts.size()) return false;
-  const TextPart part = reply->parts[index];
-  use(std::string_view(reply->text).substr(part.begin, part.end - part.begin));
+  if (!reply || index >= reply->parts.size()) return std::nullopt;
+  HeldPart part{reply->text, reply->parts[index]};
   if (index + 1 == reply->parts.size()) std::erase_if(replies_, [id](const Reply& r) { return r.id == id; });
-  return true;
+  return part;
 }
 
 Result<std::uint64_t> ArgumentParts::add(std::uint64_t id, std::size_t index, std::string_view part,

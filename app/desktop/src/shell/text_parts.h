@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,6 +64,14 @@ std::vector<TextPart> character_parts(std::string_view text, std::size_t part_by
 // part of its own). An empty array has no part.
 std::vector<TextPart> item_parts(std::span<const std::size_t> item_ends, std::size_t part_bytes = kPartBytes);
 
+// A part of a held reply, with a share of the reply's text: it stays
+// readable for as long as it is kept, whatever becomes of the reply.
+struct HeldPart {
+  std::shared_ptr<const std::string> text;
+  TextPart part;
+  std::string_view view() const { return std::string_view(*text).substr(part.begin, part.end - part.begin); }
+};
+
 // Replies held for the page to fetch.
 class HeldReplies {
  public:
@@ -73,15 +81,15 @@ class HeldReplies {
   };
   // `parts` as character_parts or item_parts gave them for `text`.
   Held hold(std::string text, std::vector<TextPart> parts);
-  // Hands part `index` of reply `id` to `use`; the reply is let go with its
-  // last part. False, and `use` not called, when there is no such part.
-  bool use_part(std::uint64_t id, std::size_t index, const std::function<void(std::string_view)>& use);
+  // Part `index` of reply `id`; the reply is let go with its last part.
+  // Nullopt when there is no such part.
+  std::optional<HeldPart> take_part(std::uint64_t id, std::size_t index);
   void clear() { replies_.clear(); }
 
  private:
   struct Reply {
     std::uint64_t id;
-    std::string text;
+    std::shared_ptr<const std::string> text;
     std::vector<TextPart> parts;
   };
   std::deque<Reply> replies_;

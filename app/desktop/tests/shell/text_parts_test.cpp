@@ -14,8 +14,11 @@ namespace {
 std::vector<std::string> parts_of(HeldReplies& held, const std::string& text, std::size_t part_bytes) {
   const auto reply = held.hold(text, character_parts(text, part_bytes));
   std::vector<std::string> parts;
-  for (std::size_t i = 0; i < reply.parts; ++i)
-    EXPECT_TRUE(held.use_part(reply.id, i, [&](std::string_view part) { parts.emplace_back(part); }));
+  for (std::size_t i = 0; i < reply.parts; ++i) {
+    auto part = held.take_part(reply.id, i);
+    EXPECT_TRUE(part);
+    if (part) parts.emplace_back(part->view());
+  }
   return parts;
 }
 
@@ -80,23 +83,42 @@ TEST(ReplyParts, AnArrayIsCutBetweenTheItemsItsWriterMarked) {
 TEST(ReplyParts, AreRefusedWhenUnknownFinishedOrDropped) {
   HeldReplies held;
   const auto first = held.hold("abcdef", character_parts("abcdef", 4));
-  int used = 0;
-  const auto use = [&](std::string_view) { ++used; };
-  EXPECT_FALSE(held.use_part(first.id + 1, 0, use));
-  EXPECT_FALSE(held.use_part(first.id, 2, use));
-  EXPECT_TRUE(held.use_part(first.id, 0, use));
-  EXPECT_TRUE(held.use_part(first.id, 1, use));
+  EXPECT_FALSE(held.take_part(first.id + 1, 0));
+  EXPECT_FALSE(held.take_part(first.id, 2));
+  EXPECT_EQ(held.take_part(first.id, 0)->view(), "abcd");
+  EXPECT_EQ(held.take_part(first.id, 1)->view(), "ef");
   // The last part given, the reply is gone.
-  EXPECT_FALSE(held.use_part(first.id, 0, use));
-  EXPECT_EQ(used, 2);
+  EXPECT_FALSE(held.take_part(first.id, 0));
 
   // Unfetched replies are kept only up to the bound: the oldest goes first.
   std::vector<HeldReplies::Held> kept;
   for (std::size_t i = 0; i <= kHeldTexts; ++i) kept.push_back(held.hold("abcdef", character_parts("abcdef", 4)));
-  EXPECT_FALSE(held.use_part(kept.front().id, 0, use));
-  for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_TRUE(held.use_part(kept[i].id, 0, use)) << i;
+  EXPECT_FALSE(held.take_part(kept.front().id, 0));
+  for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_TRUE(held.take_part(kept[i].id, 0)) << i;
   held.clear();
-  EXPECT_FALSE(held.use_part(kept.back().id, 1, use));
+  EXPECT_FALSE(held.take_part(kept.back().id, 1));
+}
+
+// The page's string may keep a part's bytes after the window has let the
+// reply go: with its last part taken, dropped for a newer one, or cleared
+// by a new page.
+TEST(ReplyParts, APartStaysReadableAfterItsReplyIsLetGo) {
+  const std::string text = "Kafé 🍜 " + std::string(64, 'x');
+  HeldReplies held;
+  const auto last_taken = held.hold(text, character_parts(text, 40));
+  auto first = held.take_part(last_taken.id, 0);
+  auto last = held.take_part(last_taken.id, 1);
+  ASSERT_TRUE(first && last);
+  EXPECT_FALSE(held.take_part(last_taken.id, 0));
+  EXPECT_EQ(std::string(first->view()) + std::string(last->view()), text);
+
+  const auto dropped = held.hold(text, character_parts(text, 40));
+  auto kept = held.take_part(dropped.id, 0);
+  ASSERT_TRUE(kept);
+  for (std::size_t i = 0; i < kHeldTexts; ++i) held.hold(std::string(100, 'y'), character_parts(std::string(100, 'y'), 40));
+  held.clear();
+  EXPECT_FALSE(held.take_part(dropped.id, 1));
+  EXPECT_EQ(kept->view(), first->view());
 }
 
 TEST(ArgumentParts, JoinInOrderOncePerText) {

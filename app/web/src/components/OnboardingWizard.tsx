@@ -1,8 +1,8 @@
 // The three-step set-up of a new organisation. It has two hosts, the
-// organisation gate and the page `onboarding`, so it lives with the shared pieces.
-import { useState } from 'react';
+// organisation gate and the page `onboarding`, so it lives with the shared
+// pieces, beside its hook.
 import { CookingPot, Paintbrush, Store, Wrench, type LucideIcon } from 'lucide-react';
-import { createOrganization } from '../services/organization';
+import { useOnboardingWizard } from './useOnboardingWizard';
 
 interface BusinessType {
   id: string;
@@ -27,25 +27,9 @@ const PREVIEW_LINES = [
 ];
 
 export default function OnboardingWizard({ onComplete }: { onComplete: () => void }) {
-  const [step, setStep] = useState(1);
-  const [name, setName] = useState('');
-  const [businessType, setBusinessType] = useState('');
-  const [creating, setCreating] = useState(false);
-
+  const { step, setStep, name, setName, businessType, setBusinessType, creating, canAdvance, finish } =
+    useOnboardingWizard(onComplete);
   const chosen = BUSINESS_TYPES.find((type) => type.id === businessType);
-  const canAdvance = (step === 1 && name !== '') || (step === 2 && businessType !== '') || step === 3;
-
-  // The host's reload of the store decides what follows, so a failure is only logged.
-  const finish = async () => {
-    setCreating(true);
-    try {
-      await createOrganization({ name, business_type: businessType });
-    } catch (error) {
-      console.error('Failed to create organization:', error);
-    }
-    setCreating(false);
-    onComplete();
-  };
 
   return (
     <div className="onboarding-container">

@@ -57,6 +57,7 @@ declare global {
       };
     };
     __BUKIRA_STARTUP_CALLS__?: StartupCall[];
+    __bukira_bridge?: AutomationBridge;
   }
 }
 
@@ -277,6 +278,23 @@ export function invokeWithText<T>(cmd: string, argsText: readonly TextPiece[], g
 // unread (see ReplyText).
 export function invokeForText(cmd: string, args: InvokeArgs = {}): Promise<ReplyText> {
   return withPlainRefusal(async () => replyText(await post(cmd, [JSON.stringify(args)])));
+}
+
+// The calls the end-to-end harness makes through this module, as the page
+// makes them.
+export interface AutomationBridge {
+  invoke: typeof invoke;
+  invokeWithText: typeof invokeWithText;
+  invokeForText: typeof invokeForText;
+}
+
+// Under --automation only (the window says so in the page's configuration),
+// the harness drives the back end through this very module rather than a
+// copy of it, so every test and window benchmark crosses the bridge as the
+// page does. A normal start exposes nothing.
+export function exposeBridgeToAutomation(): void {
+  if (window.__BUKIRA_CONFIG__?.automation !== true) return;
+  window.__bukira_bridge = { invoke, invokeWithText, invokeForText };
 }
 
 // Tells the desktop window the page's theme, so that its next start opens in

@@ -20,25 +20,6 @@ std::string asset_code(int64_t number) {
   return "AST-" + digits;
 }
 
-// Fills `a` from a row of kAssetColumns, reusing its strings.
-Result<void> read_asset_into(const db::Statement& stmt, FixedAsset& a) {
-  BUKIRA_TRY(stmt.text_into(0, a.id));
-  BUKIRA_TRY(stmt.text_into(1, a.organization_id));
-  BUKIRA_TRY(stmt.text_into(2, a.name));
-  BUKIRA_TRY(stmt.text_into(3, a.asset_code));
-  BUKIRA_TRY(stmt.text_into(4, a.category));
-  BUKIRA_TRY(stmt.text_into(5, a.acquisition_date));
-  BUKIRA_TRY_ASSIGN(a.acquisition_cost, stmt.real(6));
-  BUKIRA_TRY_ASSIGN(a.useful_life_months, stmt.int32(7));
-  BUKIRA_TRY(stmt.text_into(8, a.depreciation_method));
-  BUKIRA_TRY_ASSIGN(a.salvage_value, stmt.real(9));
-  BUKIRA_TRY(stmt.text_into(10, a.status));
-  BUKIRA_TRY(stmt.text_into(11, a.asset_type));
-  BUKIRA_TRY(stmt.optional_text_into(12, a.source_bill_id));
-  BUKIRA_TRY(stmt.optional_text_into(13, a.notes));
-  return stmt.text_into(14, a.created_at);
-}
-
 // The organisation of the asset, or "Aset tidak ditemukan".
 Result<std::string> asset_organization(db::Connection& conn, const std::string& asset_id) {
   auto stmt = conn.query("SELECT organization_id FROM fixed_assets WHERE id = ?1", asset_id);
@@ -59,9 +40,9 @@ Result<command::JsonText> list_fixed_assets(db::DbState& state, std::string orga
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(int64_t count,
                     conn.query_int("SELECT COUNT(*) FROM fixed_assets WHERE organization_id = ?1", organization_id));
-  // Each asset's depreciation so far is summed in the same statement, from
-  // the schedule's index; a sum that cannot be read counts as nothing
-  // depreciated yet.
+  // The asset's columns follow its record; each asset's depreciation so far
+  // is summed in the same statement, from the schedule's index, after them;
+  // a sum that cannot be read counts as nothing depreciated yet.
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query("SELECT id, organization_id, name, asset_code, category, acquisition_date, "
                                "acquisition_cost, useful_life_months, depreciation_method, salvage_value, status, "
@@ -73,7 +54,7 @@ Result<command::JsonText> list_fixed_assets(db::DbState& state, std::string orga
   FixedAssetSummary summary;
   BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     auto& a = summary.asset;
-    BUKIRA_TRY(read_asset_into(row, a));
+    BUKIRA_TRY(command::read_row(row, a));
     summary.total_depreciation = row.real_or_zero(15);
     summary.book_value = a.acquisition_cost - summary.total_depreciation;
     summary.monthly_depreciation = a.useful_life_months >= 1

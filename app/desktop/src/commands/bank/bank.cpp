@@ -83,16 +83,7 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::DbState& state, std::str
   BUKIRA_TRY_ASSIGN(auto stmt, db.conn().query("SELECT id, organization_id, account_id, name, bank_name, "
                                                "account_number FROM bank_accounts WHERE organization_id = ?1",
                                                organization_id));
-  return db::collect_rows<BankAccount>(stmt, [](const db::Statement& row) -> Result<BankAccount> {
-    BankAccount a;
-    BUKIRA_TRY_ASSIGN(a.id, row.text(0));
-    BUKIRA_TRY_ASSIGN(a.organization_id, row.text(1));
-    BUKIRA_TRY_ASSIGN(a.account_id, row.text(2));
-    BUKIRA_TRY_ASSIGN(a.name, row.text(3));
-    BUKIRA_TRY_ASSIGN(a.bank_name, row.optional_text(4));
-    BUKIRA_TRY_ASSIGN(a.account_number, row.optional_text(5));
-    return a;
-  });
+  return db::collect_rows<BankAccount>(stmt, command::read_record<BankAccount>);
 }
 
 Result<std::vector<BankTransaction>> list_bank_transactions(db::DbState& state, std::string bank_account_id,

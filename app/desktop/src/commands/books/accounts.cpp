@@ -12,18 +12,7 @@ Result<std::vector<Account>> list_accounts(db::DbState& state, std::string organ
                                                "is_active FROM accounts WHERE organization_id = ?1 AND "
                                                "is_active = 1 ORDER BY code",
                                                organization_id));
-  return db::collect_rows<Account>(stmt, [](const db::Statement& row) -> Result<Account> {
-    Account a;
-    BUKIRA_TRY_ASSIGN(a.id, row.text(0));
-    BUKIRA_TRY_ASSIGN(a.organization_id, row.text(1));
-    BUKIRA_TRY_ASSIGN(a.code, row.text(2));
-    BUKIRA_TRY_ASSIGN(a.name, row.text(3));
-    BUKIRA_TRY_ASSIGN(a.account_type, row.text(4));
-    BUKIRA_TRY_ASSIGN(a.parent_id, row.optional_text(5));
-    BUKIRA_TRY_ASSIGN(int32_t active, row.int32(6));
-    a.is_active = active != 0;
-    return a;
-  });
+  return db::collect_rows<Account>(stmt, command::read_record<Account>);
 }
 
 Result<Account> create_account(db::DbState& state, CreateAccountInput input) {

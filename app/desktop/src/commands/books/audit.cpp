@@ -20,18 +20,7 @@ Result<std::vector<AuditLogEntry>> list_audit_log(db::DbState& state, std::strin
                                                "entity_id, description, user_id FROM audit_log WHERE "
                                                "organization_id = ?1 ORDER BY timestamp DESC LIMIT ?2",
                                                organization_id, limit.value_or(100)));
-  return db::collect_rows<AuditLogEntry>(stmt, [](const db::Statement& row) -> Result<AuditLogEntry> {
-    AuditLogEntry e;
-    BUKIRA_TRY_ASSIGN(e.id, row.text(0));
-    BUKIRA_TRY_ASSIGN(e.organization_id, row.text(1));
-    BUKIRA_TRY_ASSIGN(e.timestamp, row.text(2));
-    BUKIRA_TRY_ASSIGN(e.action, row.text(3));
-    BUKIRA_TRY_ASSIGN(e.entity_type, row.text(4));
-    BUKIRA_TRY_ASSIGN(e.entity_id, row.optional_text(5));
-    BUKIRA_TRY_ASSIGN(e.description, row.text(6));
-    BUKIRA_TRY_ASSIGN(e.user_id, row.optional_text(7));
-    return e;
-  });
+  return db::collect_rows<AuditLogEntry>(stmt, command::read_record<AuditLogEntry>);
 }
 
 }  // namespace bukira::commands

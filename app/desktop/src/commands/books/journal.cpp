@@ -86,18 +86,6 @@ Result<JournalEntry> read_entry_row(const db::Statement& row) {
   return e;
 }
 
-Result<JournalLine> read_listed_line(const db::Statement& row) {
-  JournalLine l;
-  BUKIRA_TRY_ASSIGN(l.id, row.text(0));
-  BUKIRA_TRY_ASSIGN(l.account_id, row.text(1));
-  BUKIRA_TRY_ASSIGN(l.account_name, row.text(2));
-  BUKIRA_TRY_ASSIGN(l.account_code, row.text(3));
-  BUKIRA_TRY_ASSIGN(l.debit_amount, row.real(4));
-  BUKIRA_TRY_ASSIGN(l.credit_amount, row.real(5));
-  BUKIRA_TRY_ASSIGN(l.description, row.optional_text(6));
-  return l;
-}
-
 constexpr const char* kEntryColumns =
     "SELECT id, organization_id, entry_number, date, description, source_type, source_id, created_at FROM "
     "journal_entries WHERE organization_id = ?1 ";
@@ -235,7 +223,7 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
   for (auto& entry : entries) {
     lines.reset();
     lines.bind_all(entry.id);
-    BUKIRA_TRY_ASSIGN(entry.lines, db::collect_rows<JournalLine>(lines, read_listed_line));
+    BUKIRA_TRY_ASSIGN(entry.lines, db::collect_rows<JournalLine>(lines, command::read_record<JournalLine>));
   }
   return entries;
 }

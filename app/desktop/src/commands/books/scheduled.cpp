@@ -129,22 +129,7 @@ Result<std::vector<ScheduledTransaction>> list_scheduled_transactions(db::DbStat
                                                "s.account_code AND a.organization_id = s.organization_id WHERE "
                                                "s.organization_id = ?1 AND s.is_active = 1 ORDER BY s.next_due_date",
                                                organization_id));
-  return db::collect_rows<ScheduledTransaction>(stmt, [](const db::Statement& row) -> Result<ScheduledTransaction> {
-    ScheduledTransaction s;
-    BUKIRA_TRY_ASSIGN(s.id, row.text(0));
-    BUKIRA_TRY_ASSIGN(s.organization_id, row.text(1));
-    BUKIRA_TRY_ASSIGN(s.description, row.text(2));
-    BUKIRA_TRY_ASSIGN(s.account_code, row.text(3));
-    BUKIRA_TRY_ASSIGN(s.account_name, row.text(4));
-    BUKIRA_TRY_ASSIGN(s.amount, row.real(5));
-    BUKIRA_TRY_ASSIGN(s.frequency, row.text(6));
-    BUKIRA_TRY_ASSIGN(s.day_of_month, row.int32(7));
-    BUKIRA_TRY_ASSIGN(s.next_due_date, row.text(8));
-    BUKIRA_TRY_ASSIGN(int64_t active, row.integer(9));
-    s.is_active = active != 0;
-    BUKIRA_TRY_ASSIGN(s.created_at, row.text(10));
-    return s;
-  });
+  return db::collect_rows<ScheduledTransaction>(stmt, command::read_record<ScheduledTransaction>);
 }
 
 Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, CreateScheduledInput input) {

@@ -115,31 +115,23 @@ Result<DashboardExtra> get_dashboard_extra(db::DbState& state, std::string organ
   extra.prev_month_expense = prev_expense;
 
   // The newest entries first, straight from the entries' date index; each
-  // one's total and revenue lines are then summed for the five kept only.
+  // one's total and whether it has a revenue line are then read for the five
+  // kept only, in the columns of its record.
   // Only voided entries are left out: an entry without a source type (an
   // imported book's) is listed like any other.
   BUKIRA_TRY_ASSIGN(auto stmt,
                     conn.query("SELECT je.id, je.date, je.description, "
                                "(SELECT COALESCE(SUM(jl.debit_amount), 0) FROM journal_lines jl "
                                "WHERE jl.journal_entry_id = je.id) AS total, "
-                               "(SELECT COUNT(*) FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
-                               "WHERE jl2.journal_entry_id = je.id AND a2.account_type = 'revenue') AS has_revenue "
+                               "EXISTS (SELECT 1 FROM journal_lines jl2 JOIN accounts a2 ON a2.id = jl2.account_id "
+                               "WHERE jl2.journal_entry_id = je.id AND a2.account_type = 'revenue') AS is_income "
                                "FROM journal_entries je "
                                "WHERE je.organization_id = ?1 AND je.is_posted = 1 AND je.source_type IS NOT 'voided' "
                                "AND EXISTS (SELECT 1 FROM journal_lines jl3 WHERE jl3.journal_entry_id = je.id) "
                                "ORDER BY je.date DESC, je.entry_number DESC LIMIT 5",
                                org));
   BUKIRA_TRY_ASSIGN(extra.recent_transactions,
-                    db::collect_rows<RecentTransaction>(stmt, [](const db::Statement& row) -> Result<RecentTransaction> {
-                      RecentTransaction t;
-                      BUKIRA_TRY_ASSIGN(t.id, row.text(0));
-                      BUKIRA_TRY_ASSIGN(t.date, row.text(1));
-                      BUKIRA_TRY_ASSIGN(t.description, row.text(2));
-                      BUKIRA_TRY_ASSIGN(t.amount, row.real(3));
-                      BUKIRA_TRY_ASSIGN(auto revenue_lines, row.integer(4));
-                      t.is_income = revenue_lines > 0;
-                      return t;
-                    }));
+                    db::collect_rows<RecentTransaction>(stmt, command::read_record<RecentTransaction>));
   return extra;
 }
 

@@ -36,20 +36,7 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
   if (search) stmt.bind(++index, "%" + *search + "%");
   if (contact_type) stmt.bind(++index, *contact_type);
 
-  return db::collect_rows<Contact>(stmt, [](const db::Statement& row) -> Result<Contact> {
-    Contact c;
-    BUKIRA_TRY_ASSIGN(c.id, row.text(0));
-    BUKIRA_TRY_ASSIGN(c.organization_id, row.text(1));
-    BUKIRA_TRY_ASSIGN(c.name, row.text(2));
-    BUKIRA_TRY_ASSIGN(c.contact_type, row.text(3));
-    BUKIRA_TRY_ASSIGN(c.email, row.optional_text(4));
-    BUKIRA_TRY_ASSIGN(c.phone, row.optional_text(5));
-    BUKIRA_TRY_ASSIGN(c.address, row.optional_text(6));
-    BUKIRA_TRY_ASSIGN(c.tax_id, row.optional_text(7));
-    c.outstanding_receivable = row.real_or_zero(8);
-    c.outstanding_payable = row.real_or_zero(9);
-    return c;
-  });
+  return db::collect_rows<Contact>(stmt, command::read_record<Contact>);
 }
 
 Result<Contact> create_contact(db::DbState& state, CreateContactInput input) {

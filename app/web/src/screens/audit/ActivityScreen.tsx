@@ -1,15 +1,10 @@
 import { History } from 'lucide-react';
-import { listAuditLog } from '../../services/audit';
 import { formatDateTime } from '../../components/formatDateTime';
-import { useOrganizationList } from '../../components/useOrganizationList';
 import { actionLabel, entityLabel } from './auditLabels';
-
-const ROW_LIMIT = 200;
-
-const listRecentChanges = (organizationId: string) => listAuditLog(organizationId, ROW_LIMIT);
+import { useAuditLog } from './useAuditLog';
 
 export default function ActivityScreen() {
-  const { items: entries, loading } = useOrganizationList(listRecentChanges);
+  const { entries, loading } = useAuditLog();
 
   return (
     <div>

@@ -1,8 +1,6 @@
-import { useEffect, useMemo, useState } from 'react';
-import { useAppStore } from '../../store/appStore';
-import { createAccount } from '../../services/accounts';
-import { ACCOUNT_GROUPS, groupAccounts, type AccountGroup } from './accountGroups';
-import { useSaving } from '../../components/useSaving';
+import { useState } from 'react';
+import { ACCOUNT_GROUPS, type AccountGroup } from './accountGroups';
+import { useChartOfAccounts } from './useChartOfAccounts';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { SelectField } from '../../components/SelectField';
@@ -38,49 +36,23 @@ function AccountTypeGroup({ group }: { group: AccountGroup }) {
 }
 
 export default function ChartOfAccountsScreen() {
-  const organization = useAppStore((s) => s.organization);
-  const accounts = useAppStore((s) => s.accounts);
-  const refreshAccounts = useAppStore((s) => s.refreshAccounts);
-
-  const [formOpen, setFormOpen] = useState(false);
-  const [code, setCode] = useState('');
-  const [name, setName] = useState('');
-  const [type, setType] = useState('expense');
-  const [saving, runSave] = useSaving();
-
-  useEffect(() => {
-    void refreshAccounts();
-  }, [refreshAccounts]);
-
-  const groups = useMemo(() => groupAccounts(accounts), [accounts]);
-
-  const save = async () => {
-    if (!organization || code === '' || name === '') return;
-    await runSave(async () => {
-      await createAccount({ organization_id: organization.id, code, name, account_type: type });
-      setCode('');
-      setName('');
-      setType('expense');
-      setFormOpen(false);
-      await refreshAccounts();
-    });
-  };
+  const { accounts, groups, form } = useChartOfAccounts();
 
   return (
     <div>
       <PageHeader title="Daftar Akun" subtitle={`Struktur akun keuangan usaha Anda (${accounts.length} akun)`}>
-        <button type="button" className="btn-primary" onClick={() => setFormOpen(true)}>
+        <button type="button" className="btn-primary" onClick={() => form.setOpen(true)}>
           + Tambah Akun
         </button>
       </PageHeader>
 
-      {formOpen && (
+      {form.open && (
         <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
           <h2 className="card-title">Akun Baru</h2>
           <div style={{ display: 'grid', gridTemplateColumns: '1fr 2fr 1fr', gap: 'var(--space-md)' }}>
-            <TextField id="coa-code" label="Kode Akun *" placeholder="5-1006" value={code} onChange={setCode} />
-            <TextField id="coa-name" label="Nama Akun *" placeholder="Beban Perawatan" value={name} onChange={setName} />
-            <SelectField id="coa-type" label="Tipe *" value={type} onChange={setType}>
+            <TextField id="coa-code" label="Kode Akun *" placeholder="5-1006" value={form.code} onChange={form.setCode} />
+            <TextField id="coa-name" label="Nama Akun *" placeholder="Beban Perawatan" value={form.name} onChange={form.setName} />
+            <SelectField id="coa-type" label="Tipe *" value={form.type} onChange={form.setType}>
               {ACCOUNT_GROUPS.map((group) => (
                 <option key={group.type} value={group.type}>
                   {group.label}
@@ -90,10 +62,10 @@ export default function ChartOfAccountsScreen() {
           </div>
           <FormActions
             saveLabel="Simpan"
-            saving={saving}
-            disabled={code === '' || name === '' || saving}
-            onCancel={() => setFormOpen(false)}
-            onSave={save}
+            saving={form.saving}
+            disabled={form.code === '' || form.name === '' || form.saving}
+            onCancel={() => form.setOpen(false)}
+            onSave={form.save}
             marginTop="var(--space-md)"
           />
         </div>

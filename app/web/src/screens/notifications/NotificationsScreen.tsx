@@ -1,7 +1,6 @@
 import { AlertCircle, AlertTriangle, Info } from 'lucide-react';
-import { getNotifications } from '../../services/dashboard';
-import { useOrganizationList } from '../../components/useOrganizationList';
 import { PageHeader } from '../../components/PageParts';
+import { useNotifications } from './useNotifications';
 
 function SeverityIcon({ severity }: { severity: string }) {
   const common = { size: 20, fill: 'currentColor', fillOpacity: 0.2, 'aria-hidden': true } as const;
@@ -11,7 +10,7 @@ function SeverityIcon({ severity }: { severity: string }) {
 }
 
 export default function NotificationsScreen() {
-  const { items, loading } = useOrganizationList(getNotifications);
+  const { items, loading } = useNotifications();
 
   return (
     <div>

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import DocumentScanPage, { fileNameOf, scanMoney } from './DocumentScanPage';
+import DocumentScanPage from './DocumentScanPage';
+import { fileNameOf, scanMoney } from './scanRules';
 import { installFakeBridge, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
 import { captureStartupConfig } from '../../services/config';
 

@@ -1,22 +1,6 @@
-import { useState } from 'react';
 import { Camera, CloudUpload, Receipt, TriangleAlert } from 'lucide-react';
-import { formatRupiah } from '../../components/money';
-import { failureText } from '../../components/failureText';
-import { ocrDocument, scanFailure, type ScanResult } from '../../services/ai';
-import { openFileDialog } from '../../services/dialog';
-import { useAppStore } from '../../store/appStore';
-
-const IMAGE_FILTER = { name: 'Gambar', extensions: ['jpg', 'jpeg', 'png', 'webp', 'gif'] };
-
-// "-" for a missing value, else whole rupiah with Indonesian grouping.
-export function scanMoney(value: number | null | undefined): string {
-  return typeof value === 'number' ? formatRupiah(Math.round(value)) : '-';
-}
-
-// The part of a path after its last "/" (a Windows path stays whole).
-export function fileNameOf(path: string): string {
-  return path.slice(path.lastIndexOf('/') + 1);
-}
+import { scanMoney } from './scanRules';
+import { useDocumentScan } from './useDocumentScan';
 
 function textOrDash(value: unknown): string {
   return typeof value === 'string' && value !== '' ? value : '-';
@@ -26,26 +10,7 @@ const mono = { fontFamily: 'var(--font-mono)' };
 const label = { fontSize: 11, color: 'var(--color-neutral-500)', marginBottom: 2 };
 
 export default function DocumentScanPage() {
-  const organization = useAppStore((s) => s.organization);
-  const [processing, setProcessing] = useState(false);
-  const [result, setResult] = useState<ScanResult | null>(null);
-  const [fileName, setFileName] = useState<string | null>(null);
-
-  const pick = async () => {
-    if (!organization) return;
-    try {
-      const path = await openFileDialog({ filters: [IMAGE_FILTER] });
-      if (!path) return;
-      setFileName(fileNameOf(path));
-      setResult(null);
-      setProcessing(true);
-      setResult(await ocrDocument(organization.id, path));
-    } catch (error) {
-      setResult(scanFailure(failureText(error)));
-    } finally {
-      setProcessing(false);
-    }
-  };
+  const { processing, result, fileName, pick } = useDocumentScan();
 
   return (
     <div>

@@ -1,19 +1,12 @@
-import { useState } from 'react';
 import { formatNumber } from '../../components/money';
-import { markTaxPaid, type TaxEstimation } from '../../services/reports';
-import { useAppStore } from '../../store/appStore';
+import type { TaxEstimation } from '../../services/reports';
 import type { FormatRp } from './ReportViews';
-import { reloadFrontEnd } from './reload';
-import { gaugeWidth, listedTaxMonths, noRevenueThisYear, taxStatus, thresholdLine, utcToday } from './reportRules';
+import { gaugeWidth, listedTaxMonths, noRevenueThisYear, taxStatus, thresholdLine } from './reportRules';
+import { useTaxPayment } from './useReports';
 
 const muted = { color: 'var(--color-neutral-500)' } as const;
 const mono = { fontFamily: 'var(--font-mono)' } as const;
 const right = { ...mono, textAlign: 'right' } as const;
-
-interface ChosenMonth {
-  month: number;
-  amount: number;
-}
 
 export function TaxEstimationView({
   data,
@@ -22,37 +15,11 @@ export function TaxEstimationView({
   data: TaxEstimation;
   formatRp: FormatRp;
 }) {
-  const organization = useAppStore((s) => s.organization);
-  const [chosen, setChosen] = useState<ChosenMonth | null>(null);
-  const [billingCode, setBillingCode] = useState('');
+  const { chosen, choose, billingCode, setBillingCode, close: closePanel, confirm } = useTaxPayment(data.year);
 
   const percentage = data.threshold_percentage;
   const warning = data.threshold_warning;
   const over = percentage >= 100;
-
-  const closePanel = () => {
-    setChosen(null);
-    setBillingCode('');
-  };
-
-  const confirm = async () => {
-    if (!organization || !chosen) return;
-    try {
-      await markTaxPaid({
-        organization_id: organization.id,
-        year: data.year,
-        month: chosen.month,
-        amount: chosen.amount,
-        paid_date: utcToday(),
-        billing_code: billingCode === '' ? null : billingCode,
-      });
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-      return;
-    }
-    closePanel();
-    reloadFrontEnd();
-  };
 
   return (
     <div className="card">
@@ -129,7 +96,7 @@ export function TaxEstimationView({
                     <button
                       className="btn-secondary"
                       style={{ padding: '2px 10px', fontSize: 12 }}
-                      onClick={() => setChosen({ month: m.month_number, amount: m.tax_amount })}
+                      onClick={() => choose({ month: m.month_number, amount: m.tax_amount })}
                     >
                       Tandai Setor
                     </button>

@@ -1,10 +1,6 @@
-import { useState, type CSSProperties, type KeyboardEvent } from 'react';
-import { useAppStore } from '../../store/appStore';
-import { typedBefore } from './carriedCard';
-import { failureText, loginProblem, registerProblem } from './loginRules';
+import type { CSSProperties, KeyboardEvent } from 'react';
 import { TextField } from '../../components/TextField';
-
-type Mode = 'login' | 'register';
+import { useSignIn, type Mode } from './useSignIn';
 
 const MODES: [Mode, string][] = [
   ['login', 'Masuk'],
@@ -43,51 +39,10 @@ function segmentStyle(active: boolean): CSSProperties {
   };
 }
 
-// Sign-in and registration in one card; the store's actions do the rest.
+// Sign-in and registration in one card, showing what useSignIn holds.
 export default function LoginScreen() {
-  const login = useAppStore((s) => s.login);
-  const register = useAppStore((s) => s.register);
-
-  const [mode, setMode] = useState<Mode>('login');
-  // Text typed into the document's copy of the card before the page's
-  // script took it over stays (carriedCard.ts).
-  const [name, setName] = useState(() => typedBefore('signin-name'));
-  const [email, setEmail] = useState(() => typedBefore('signin-email'));
-  const [password, setPassword] = useState(() => typedBefore('signin-password'));
-  const [confirmation, setConfirmation] = useState(() => typedBefore('signin-confirmation'));
-  const [message, setMessage] = useState('');
-  const [busy, setBusy] = useState(false);
-
-  const run = async (action: () => Promise<void>) => {
-    setBusy(true);
-    setMessage('');
-    try {
-      await action();
-    } catch (error) {
-      setMessage(failureText(error));
-    } finally {
-      setBusy(false);
-    }
-  };
-
-  const handleLogin = () => {
-    const problem = loginProblem(email, password);
-    if (problem) return setMessage(problem);
-    void run(() => login(email, password));
-  };
-
-  const handleRegister = () => {
-    const problem = registerProblem(name, email, password, confirmation);
-    if (problem) return setMessage(problem);
-    void run(() => register(name, email, password));
-  };
-
-  const submit = mode === 'login' ? handleLogin : handleRegister;
-
-  const switchMode = (next: Mode) => {
-    setMode(next);
-    setMessage('');
-  };
+  const { mode, switchMode, fields, message, busy, submit, handleRegister } = useSignIn();
+  const { name, setName, email, setEmail, password, setPassword, confirmation, setConfirmation } = fields;
 
   const onEnter = (handler: () => void) => (event: KeyboardEvent) => {
     if (event.key === 'Enter' && !busy) handler();
