@@ -4,8 +4,8 @@
 // cost a sale, a count and a purchase leave, on one installation, show alike
 // on both once each has run a cycle, and a settled document is refused a
 // second payment on either. Both writing between two cycles (a payment each
-// on one invoice, an invoice and an expense each) end with the same books,
-// and a take-over after a full push shows every payment.
+// on one invoice, an invoice, an expense and a stock count each) end with the
+// same books, and a take-over after a full push shows every payment.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -166,7 +166,19 @@ async function booksById(on, organization) {
     endDate: '2099-12-31',
   });
   const dashboard = await on.call('get_dashboard_metrics', { organizationId: organization.id });
-  return { documents, expenses, trial, dashboard };
+  const products = (await on.call('list_products', { organizationId: organization.id }))
+    .map((p) => `${p.id} ${p.name} ${p.quantity_on_hand} ${p.average_cost} ${p.selling_price}`)
+    .sort();
+  return { documents, expenses, trial, dashboard, products };
+}
+
+// A stock count through the products screen of the one product counted.
+async function countStock(on, name, counted) {
+  await on.goTo('Produk');
+  await on.click('Stock Opname');
+  await on.typeInto(`input[aria-label="Stok fisik ${name}"]`, counted);
+  await on.click('Simpan Opname');
+  await on.findText('Disesuaikan: 1 produk · Tidak berubah: 0 produk', 'p');
 }
 
 // An expense saved through its screen.
@@ -192,19 +204,25 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
       for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
         await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
       }
+      await on.call('create_product', {
+        input: { organization_id: org.id, name: 'Gula 1 kg', unit: 'pcs', initial_cost: 15000, selling_price: 18000, initial_quantity: 10 },
+      });
     });
     await saveDocument(one, 'invoice', 'INV-0001', 'Bu Sari', 'Servis AC', '30.000');
     await cycle(one);
     await cycle(two);
 
     // Between two cycles each side takes a payment on the one invoice, saves
-    // an invoice of its own (the same next number on both) and an expense.
+    // an invoice of its own (the same next number on both) and an expense,
+    // and counts the stock.
     await pay(one, 'invoice', 'INV-0001', '10.000', 'Sebagian');
     await pay(two, 'invoice', 'INV-0001', '20.000', 'Sebagian');
     await saveDocument(one, 'invoice', 'INV-0002', 'Bu Sari', 'Cuci AC', '45.000');
     await saveDocument(two, 'invoice', 'INV-0002', 'Bu Sari', 'Ganti freon', '60.500');
     await saveExpense(one, 'Bayar listrik', '150.000');
     await saveExpense(two, 'Beli bensin', '75.000');
+    await countStock(one, 'Gula 1 kg', '8');
+    await countStock(two, 'Gula 1 kg', '9');
 
     for (let round = 0; round < 2; round += 1) {
       await cycle(one);
@@ -220,6 +238,12 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.equal(shared.remaining, 0);
     assert.equal(here.expenses.length, 2);
     assert.equal(here.trial.total_debit, here.trial.total_credit);
+    // Both counts are in both ledgers, on one differences account; the stock
+    // is the count whose record the cloud took last.
+    const differences = here.trial.lines.find((line) => line.account_code === '5-4000');
+    assert.equal(differences.debit_balance, 45000);
+    assert.equal(here.products.length, 1);
+    assert.match(here.products[0], / Gula 1 kg 9 15000 18000$/);
     // Nothing waits on either side, and each lists the other's invoice under a number of its own.
     for (const on of [one, two]) {
       assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
