@@ -1,84 +1,50 @@
-import { useState } from 'react';
-import { useAppStore } from '../../store/appStore';
-import { createExpense, listExpenses } from '../../services/expenses';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
 import { EmptyState, FormActions, PageHeader } from '../../components/PageParts';
-import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { AmountField, AmountRefusals } from '../../components/AmountInput';
 import { formatRupiah } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
-import { useOrganizationList } from '../../components/useOrganizationList';
-import { useSaving } from '../../components/useSaving';
-import { todayUtc } from '../../components/todayUtc';
-import { PAGE_SIZE, canSave, pageOf, totalOf } from './expenseRules';
+import { PAGE_SIZE, pageOf, totalOf } from './expenseRules';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
+import { useExpenses } from './useExpenses';
 
 export default function ExpensesScreen() {
-  const organization = useAppStore((s) => s.organization);
-
-  const [mode, setMode] = useState<'list' | 'create'>('list');
-  const { items: expenses, setItems: setExpenses } = useOrganizationList(listExpenses);
-  const [page, setPage] = useState(1);
-  const [saving, runSave] = useSaving();
-  const [date, setDate] = useState(() => todayUtc());
-  const [accountCode, setAccountCode] = useState('5-1002');
-  const [description, setDescription] = useState('');
-  const [amount, setAmount] = useState(0);
-  const [isPaid, setIsPaid] = useState(true);
-  const amounts = useAmountRefusals();
-
-  const save = async () => {
-    if (!organization || !canSave(description, amount, false) || amounts.refused) return;
-    await runSave(async () => {
-      await createExpense({
-        organization_id: organization.id,
-        date,
-        account_code: accountCode,
-        description,
-        amount,
-        is_paid: isPaid,
-      });
-      setMode('list');
-      setDescription('');
-      setAmount(0);
-      setExpenses(await listExpenses(organization.id));
-    });
-  };
+  const { expenses, page, setPage, mode, setMode, form } = useExpenses();
 
   if (mode === 'create') {
     return (
       <div>
         <PageHeader title="Catat Biaya Baru" subtitle="Catat pengeluaran operasional (listrik, gaji, sewa, dll)" />
-        <AmountRefusals report={amounts.report}>
+        <AmountRefusals report={form.reportRefusal}>
           <div className="card">
             <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-              <ExpenseCategorySelect id="expense-account" value={accountCode} onChange={setAccountCode} />
-              <TextField id="expense-date" label="Tanggal" type="date" value={date} onChange={setDate} />
+              <ExpenseCategorySelect id="expense-account" value={form.accountCode} onChange={form.setAccountCode} />
+              <TextField id="expense-date" label="Tanggal" type="date" value={form.date} onChange={form.setDate} />
             </div>
             <TextField
               id="expense-description"
               label="Keterangan *"
               type="text"
               placeholder="Contoh: Bayar listrik bulan Agustus"
-              value={description}
-              onChange={setDescription}
+              value={form.description}
+              onChange={form.setDescription}
               boxStyle={{ marginTop: 'var(--space-md)' }}
             />
             <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)', marginTop: 'var(--space-md)' }}>
-              <AmountField id="expense-amount" label="Jumlah (Rp) *" placeholder="0" value={amount} onChange={setAmount} />
+              <AmountField id="expense-amount" label="Jumlah (Rp) *" placeholder="0" value={form.amount} onChange={form.setAmount} />
               <div style={{ display: 'flex', alignItems: 'flex-end' }}>
                 <label style={{ display: 'flex', alignItems: 'center', gap: 8, fontSize: 14 }}>
-                  <input type="checkbox" checked={isPaid} onChange={(e) => setIsPaid(e.target.checked)} />
+                  <input type="checkbox" checked={form.isPaid} onChange={(e) => form.setIsPaid(e.target.checked)} />
                   Sudah dibayar (kas keluar langsung)
                 </label>
               </div>
             </div>
             <FormActions
               saveLabel="Simpan Biaya"
-              saving={saving}
-              disabled={!canSave(description, amount, saving) || amounts.refused}
+              saving={form.saving}
+              disabled={!form.canSave}
               onCancel={() => setMode('list')}
-              onSave={save}
+              onSave={form.save}
             />
           </div>
         </AmountRefusals>

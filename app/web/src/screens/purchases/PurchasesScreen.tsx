@@ -1,25 +1,8 @@
-import { useState } from 'react';
-import {
-  createBill,
-  getBillDetail,
-  getLastPurchasePrice,
-  listBills,
-  recordBillPayment,
-  type Bill,
-  type BillDetail,
-} from '../../services/bills';
 import { DocumentDetail } from '../../components/DocumentDetail';
 import { DocumentForm } from '../../components/DocumentForm';
 import { DocumentList } from '../../components/DocumentList';
-import { useDocumentBook, type DocumentCalls } from '../../components/useDocumentBook';
+import { usePurchases } from './usePurchases';
 import { SelectField } from '../../components/SelectField';
-
-const CALLS: DocumentCalls<Bill, BillDetail> = {
-  contactType: 'supplier',
-  list: listBills,
-  detail: getBillDetail,
-  recordPayment: recordBillPayment,
-};
 
 const BILL_CATEGORIES = [
   { value: 'inventory', label: 'Persediaan / Barang Dagang' },
@@ -60,39 +43,10 @@ const DETAIL_TEXTS = {
 };
 
 export default function PurchasesScreen() {
-  const book = useDocumentBook(CALLS);
-  const { form } = book;
-  const [category, setCategory] = useState('expense');
-  const [paid, setPaid] = useState(false);
+  const purchases = usePurchases();
 
-  // The average cost first, then the last purchase price when there is one;
-  // the answer replaces the price whenever it arrives.
-  const chooseProduct = (key: number, productId: string) => {
-    const product = form.products.find((p) => p.id === productId);
-    if (!product) {
-      form.changeRow(key, { productId: '' });
-      return;
-    }
-    form.changeRow(key, { productId, description: product.name, unitPrice: product.average_cost });
-    getLastPurchasePrice(productId)
-      .then((price) => {
-        if (price > 0) form.changeRow(key, { unitPrice: price });
-      })
-      .catch((error) => console.error('get_last_purchase_price failed', error));
-  };
-
-  // After a save the next bill starts from the default category, not yet paid.
-  const save = () =>
-    book.save(
-      ({ lines, ...head }) => createBill({ ...head, category, is_paid: paid, lines }),
-      () => {
-        setCategory('expense');
-        setPaid(false);
-      },
-    );
-
-  if (book.view === 'detail' && book.detail) {
-    const { bill } = book.detail;
+  if (purchases.view === 'detail' && purchases.detail) {
+    const { bill } = purchases.detail;
     return (
       <DocumentDetail
         texts={DETAIL_TEXTS}
@@ -101,18 +55,18 @@ export default function PurchasesScreen() {
         status={bill.status}
         total={bill.total_amount}
         dateLine={`Tanggal: ${bill.date} · Jatuh Tempo: ${bill.due_date} · Kategori: ${bill.category ?? 'expense'}`}
-        {...book.paymentProps(bill.id)}
+        {...purchases.paymentProps(bill.id)}
       />
     );
   }
 
-  if (book.view === 'create') {
+  if (purchases.view === 'create') {
     return (
       <DocumentForm
         texts={FORM_TEXTS}
         idPrefix="bill"
         contactId="bill-supplier"
-        form={form}
+        form={purchases.form}
         extraFields={
           <div
             style={{
@@ -123,7 +77,7 @@ export default function PurchasesScreen() {
               marginBottom: 'var(--space-lg)',
             }}
           >
-            <SelectField id="bill-category" label="Kategori Pembelian *" value={category} onChange={setCategory}>
+            <SelectField id="bill-category" label="Kategori Pembelian *" value={purchases.category} onChange={purchases.setCategory}>
               {BILL_CATEGORIES.map((c) => (
                 <option key={c.value} value={c.value}>
                   {c.label}
@@ -131,14 +85,14 @@ export default function PurchasesScreen() {
               ))}
             </SelectField>
             <label style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)', fontSize: 14 }}>
-              <input type="checkbox" checked={paid} onChange={(e) => setPaid(e.target.checked)} />
+              <input type="checkbox" checked={purchases.paid} onChange={(e) => purchases.setPaid(e.target.checked)} />
               Sudah dibayar lunas (kas keluar langsung)
             </label>
           </div>
         }
-        onChooseProduct={chooseProduct}
-        onCancel={book.cancelCreate}
-        onSave={() => void save()}
+        onChooseProduct={purchases.chooseProduct}
+        onCancel={purchases.cancelCreate}
+        onSave={() => void purchases.save()}
       />
     );
   }
@@ -146,12 +100,12 @@ export default function PurchasesScreen() {
   return (
     <DocumentList
       texts={LIST_TEXTS}
-      documents={book.documents}
+      documents={purchases.documents}
       numberOf={(bill) => bill.bill_number}
-      page={book.page}
-      onPage={book.setPage}
-      onNew={book.openCreate}
-      onOpen={(bill, forPayment) => void book.openDetail(bill, forPayment)}
+      page={purchases.page}
+      onPage={purchases.setPage}
+      onNew={purchases.openCreate}
+      onOpen={(bill, forPayment) => void purchases.openDetail(bill, forPayment)}
     />
   );
 }

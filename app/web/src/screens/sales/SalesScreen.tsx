@@ -1,22 +1,7 @@
-import {
-  createInvoice,
-  getInvoiceDetail,
-  listInvoices,
-  recordInvoicePayment,
-  type Invoice,
-  type InvoiceDetail,
-} from '../../services/invoices';
 import { DocumentDetail } from '../../components/DocumentDetail';
 import { DocumentForm } from '../../components/DocumentForm';
 import { DocumentList } from '../../components/DocumentList';
-import { useDocumentBook, type DocumentCalls } from '../../components/useDocumentBook';
-
-const CALLS: DocumentCalls<Invoice, InvoiceDetail> = {
-  contactType: 'customer',
-  list: listInvoices,
-  detail: getInvoiceDetail,
-  recordPayment: recordInvoicePayment,
-};
+import { useSales } from './useSales';
 
 const LIST_TEXTS = {
   title: 'Penjualan',
@@ -50,22 +35,10 @@ const DETAIL_TEXTS = {
 };
 
 export default function SalesScreen() {
-  const book = useDocumentBook(CALLS);
-  const { form } = book;
+  const sales = useSales();
 
-  // The selling price when the product has one, else its average cost.
-  const chooseProduct = (key: number, productId: string) => {
-    const product = form.products.find((p) => p.id === productId);
-    if (!product) {
-      form.changeRow(key, { productId: '' });
-      return;
-    }
-    const price = product.selling_price !== null && product.selling_price > 0 ? product.selling_price : product.average_cost;
-    form.changeRow(key, { productId, description: product.name, unitPrice: price });
-  };
-
-  if (book.view === 'detail' && book.detail) {
-    const { invoice } = book.detail;
+  if (sales.view === 'detail' && sales.detail) {
+    const { invoice } = sales.detail;
     return (
       <DocumentDetail
         texts={DETAIL_TEXTS}
@@ -74,21 +47,21 @@ export default function SalesScreen() {
         status={invoice.status}
         total={invoice.total_amount}
         dateLine={`Tanggal: ${invoice.date} · Jatuh Tempo: ${invoice.due_date}`}
-        {...book.paymentProps(invoice.id)}
+        {...sales.paymentProps(invoice.id)}
       />
     );
   }
 
-  if (book.view === 'create') {
+  if (sales.view === 'create') {
     return (
       <DocumentForm
         texts={FORM_TEXTS}
         idPrefix="invoice"
         contactId="invoice-customer"
-        form={form}
-        onChooseProduct={chooseProduct}
-        onCancel={book.cancelCreate}
-        onSave={() => void book.save(createInvoice)}
+        form={sales.form}
+        onChooseProduct={sales.chooseProduct}
+        onCancel={sales.cancelCreate}
+        onSave={() => void sales.save()}
       />
     );
   }
@@ -96,12 +69,12 @@ export default function SalesScreen() {
   return (
     <DocumentList
       texts={LIST_TEXTS}
-      documents={book.documents}
+      documents={sales.documents}
       numberOf={(invoice) => invoice.invoice_number}
-      page={book.page}
-      onPage={book.setPage}
-      onNew={book.openCreate}
-      onOpen={(invoice, forPayment) => void book.openDetail(invoice, forPayment)}
+      page={sales.page}
+      onPage={sales.setPage}
+      onNew={sales.openCreate}
+      onOpen={(invoice, forPayment) => void sales.openDetail(invoice, forPayment)}
     />
   );
 }

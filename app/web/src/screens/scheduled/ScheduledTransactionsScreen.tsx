@@ -1,102 +1,39 @@
-import { useState } from 'react';
 import { Play, Trash2 } from 'lucide-react';
-import { useAppStore } from '../../store/appStore';
-import {
-  createScheduledTransaction,
-  deleteScheduledTransaction,
-  listScheduledTransactions,
-  runScheduledTransactions,
-  type ScheduledTransaction,
-} from '../../services/scheduled';
-import { askYesNo } from '../../services/dialog';
-import { DAY_OPTIONS, canSave, firstOfMonth } from './scheduledRules';
-import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
+import { DAY_OPTIONS } from './scheduledRules';
+import { AmountField, AmountRefusals } from '../../components/AmountInput';
 import { ExpenseCategorySelect } from '../../components/ExpenseCategorySelect';
 import { EmptyState, FormActions, IconButton, PageHeader } from '../../components/PageParts';
 import { formatRupiah } from '../../components/money';
-import { useOrganizationList } from '../../components/useOrganizationList';
-import { useSaving } from '../../components/useSaving';
 import { TextField } from '../../components/TextField';
 import { TableCard } from '../../components/TableCard';
+import { useScheduledTransactions } from './useScheduledTransactions';
 
 export default function ScheduledTransactionsScreen() {
-  const organization = useAppStore((s) => s.organization);
-
-  const { items: list, reload: load } = useOrganizationList(listScheduledTransactions);
-  const [view, setView] = useState<'list' | 'create'>('list');
-  const [saving, runSave] = useSaving();
-  const [runMessage, setRunMessage] = useState<string | null>(null);
-  const [description, setDescription] = useState('');
-  const [accountCode, setAccountCode] = useState('5-1002');
-  const [amount, setAmount] = useState(0);
-  const amounts = useAmountRefusals();
-  const [dayOfMonth, setDayOfMonth] = useState(1);
-  const [startDate, setStartDate] = useState(() => firstOfMonth());
-
-  const runDue = async () => {
-    if (!organization) return;
-    try {
-      setRunMessage(await runScheduledTransactions(organization.id));
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-      return;
-    }
-    await load();
-  };
-
-  const remove = async (item: ScheduledTransaction) => {
-    try {
-      if (!(await askYesNo(`Hapus jadwal "${item.description}"?`, { title: 'Konfirmasi', kind: 'warning' }))) return;
-      await deleteScheduledTransaction(item.id);
-    } catch (error) {
-      window.alert(`Gagal: ${error}`);
-      return;
-    }
-    await load();
-  };
-
-  const save = async () => {
-    if (!organization || !canSave(description, amount, false)) return;
-    await runSave(async () => {
-      await createScheduledTransaction({
-        organization_id: organization.id,
-        description,
-        account_code: accountCode,
-        amount,
-        frequency: 'monthly',
-        day_of_month: dayOfMonth,
-        start_date: startDate,
-      });
-      setView('list');
-      setDescription('');
-      setAmount(0);
-      await load();
-    });
-  };
+  const { list, view, setView, runMessage, runDue, remove, form } = useScheduledTransactions();
 
   if (view === 'create') {
     return (
-      <AmountRefusals report={amounts.report}>
+      <AmountRefusals report={form.reportRefusal}>
         <div>
           <PageHeader title="Transaksi Berulang Baru" subtitle="Atur beban otomatis setiap bulan (listrik, gaji, sewa)" />
           <div className="card">
             <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 'var(--space-md)' }}>
-              <ExpenseCategorySelect id="scheduled-account" value={accountCode} onChange={setAccountCode} />
-              <AmountField id="scheduled-amount" label="Jumlah (Rp) *" value={amount} onChange={setAmount} />
+              <ExpenseCategorySelect id="scheduled-account" value={form.accountCode} onChange={form.setAccountCode} />
+              <AmountField id="scheduled-amount" label="Jumlah (Rp) *" value={form.amount} onChange={form.setAmount} />
               <TextField
                 id="scheduled-description"
                 label="Keterangan *"
                 type="text"
                 placeholder="Contoh: Listrik kantor bulanan"
-                value={description}
-                onChange={setDescription}
+                value={form.description}
+                onChange={form.setDescription}
                 boxStyle={{ gridColumn: '1 / -1' }}
               />
               <div>
                 <label className="form-label" htmlFor="scheduled-day">
                   Tanggal Jatuh Tempo (per bulan)
                 </label>
-                <select id="scheduled-day" className="form-input" value={dayOfMonth} onChange={(e) => setDayOfMonth(Number(e.target.value))}>
+                <select id="scheduled-day" className="form-input" value={form.dayOfMonth} onChange={(e) => form.setDayOfMonth(Number(e.target.value))}>
                   {DAY_OPTIONS.map((day) => (
                     <option key={day} value={day}>
                       Tanggal {day}
@@ -104,14 +41,14 @@ export default function ScheduledTransactionsScreen() {
                   ))}
                 </select>
               </div>
-              <TextField id="scheduled-start" label="Mulai Dari" type="date" value={startDate} onChange={setStartDate} />
+              <TextField id="scheduled-start" label="Mulai Dari" type="date" value={form.startDate} onChange={form.setStartDate} />
             </div>
             <FormActions
               saveLabel="Simpan Jadwal"
-              saving={saving}
-              disabled={!canSave(description, amount, saving) || amounts.refused}
+              saving={form.saving}
+              disabled={!form.canSave}
               onCancel={() => setView('list')}
-              onSave={save}
+              onSave={form.save}
             />
           </div>
         </div>

@@ -1,9 +1,7 @@
-import { useState } from 'react';
 import { Building2, CircleUser, TriangleAlert } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
-import { deleteOrganization } from '../../services/organization';
-import { askYesNo } from '../../services/dialog';
 import { DangerButton } from '../../components/PageParts';
+import { useDeleteOrganization, useSwitchOrganization } from './useOrganizationCards';
 
 const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
 const captionStyle = {
@@ -15,33 +13,11 @@ const captionStyle = {
   marginBottom: 4,
 } as const;
 
-function switchQuestion(): string {
-  return 'Ganti organisasi? Data lokal akan dihapus dan Anda bisa memilih organisasi dari cloud.';
-}
-
-function deleteQuestion(organizationName: string): string {
-  return `PERINGATAN FINAL: Semua data organisasi "${organizationName}" akan dihapus permanen.\n\nAnda harus mengulang onboarding dari awal.\n\nYakin ingin menghapus?`;
-}
-
 export function AccountOrganizationCard() {
   const organization = useAppStore((s) => s.organization);
   const user = useAppStore((s) => s.user);
-  const setOrganization = useAppStore((s) => s.setOrganization);
   const logout = useAppStore((s) => s.logout);
-
-  // The reload brings the gate back: it offers the cloud organisations or the wizard.
-  const switchOrganization = async () => {
-    if (!(await askYesNo(switchQuestion(), { title: 'Ganti Organisasi', kind: 'warning' }))) return;
-    if (organization) {
-      try {
-        await deleteOrganization(organization.id);
-      } catch {
-        // A failed deletion is silent; the reload then shows the same organisation.
-      }
-    }
-    setOrganization(null);
-    window.location.reload();
-  };
+  const switchOrganization = useSwitchOrganization();
 
   return (
     <div className="card">
@@ -110,23 +86,7 @@ export function OrganizationDetailCard() {
 }
 
 export function DangerZoneCard() {
-  const organization = useAppStore((s) => s.organization);
-  const setOrganization = useAppStore((s) => s.setOrganization);
-  const [deleting, setDeleting] = useState(false);
-
-  const remove = async () => {
-    if (!organization) return;
-    if (!(await askYesNo(deleteQuestion(organization.name), { title: 'Hapus Organisasi', kind: 'warning' }))) return;
-    setDeleting(true);
-    try {
-      await deleteOrganization(organization.id);
-      setOrganization(null);
-    } catch (error) {
-      window.alert(`Gagal menghapus: ${error}`);
-    } finally {
-      setDeleting(false);
-    }
-  };
+  const { deleting, remove } = useDeleteOrganization();
 
   return (
     <div className="card" style={{ borderColor: 'var(--color-danger)' }}>

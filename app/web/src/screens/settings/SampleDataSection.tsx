@@ -1,57 +1,10 @@
-import { useState } from 'react';
-import { failureText } from '../../components/failureText';
 import { DangerButton } from '../../components/PageParts';
-import { askYesNo } from '../../services/dialog';
-import {
-  SCENARIOS,
-  importSampleJson,
-  loadScenarioText,
-  removeSampleData,
-  resetAllData,
-  seedSampleData,
-} from '../../services/sampleData';
-import { useAppStore } from '../../store/appStore';
 import { OutcomeLine } from './SyncCards';
+import { useSampleData } from './useSampleData';
 
-const IMPORT_QUESTION =
-  'Semua data transaksi yang ada akan DIHAPUS dan diganti dengan data sampel.\n\nOrganisasi dan daftar akun tetap tersimpan.\n\nLanjutkan?';
-const REMOVE_QUESTION =
-  'Data sampel (kontak, produk, jurnal, faktur, tagihan, bank yang dibuat seed) akan dihapus.\n\nData yang Anda buat sendiri tetap aman.\n\nLanjutkan?';
-const RESET_QUESTION =
-  'SEMUA data transaksi (jurnal, faktur, tagihan, pembayaran, kontak, produk, rekening bank, notifikasi) akan DIHAPUS permanen.\n\nOrganisasi dan daftar akun tetap tersimpan.\n\nLanjutkan?';
-
-type Running = 'import' | 'remove' | 'seed' | 'reset' | null;
-
-// Loads a one-year scenario, removes or seeds the demo business, and resets
-// all transaction data. One action at a time; nothing else is reloaded. What
-// a load writes is queued for the cloud; what it removes is not.
+// The demo and testing tools, folded away under their summary.
 export default function SampleDataSection() {
-  const organizationId = useAppStore((state) => state.organization?.id ?? null);
-  const [scenario, setScenario] = useState('');
-  const [running, setRunning] = useState<Running>(null);
-  const [result, setResult] = useState<string | null>(null);
-  const busy = running !== null;
-
-  const run = async (kind: Exclude<Running, null>, question: { text: string; title: string } | null, action: () => Promise<string>) => {
-    if (question && !(await askYesNo(question.text, { title: question.title, kind: 'warning' }))) return;
-    setRunning(kind);
-    setResult(null);
-    try {
-      setResult(await action());
-    } catch (error) {
-      setResult(failureText(error));
-    } finally {
-      setRunning(null);
-    }
-  };
-
-  const importScenario = () => {
-    if (scenario === '') return;
-    const chosen = scenario;
-    return run('import', { text: IMPORT_QUESTION, title: 'Import Data Sampel' }, async () =>
-      importSampleJson(await loadScenarioText(chosen), organizationId),
-    );
-  };
+  const { scenarios, scenario, setScenario, running, busy, result, importScenario, removeSamples, seedDemo, resetAll } = useSampleData();
 
   return (
     <details className="sample-data-section">
@@ -81,7 +34,7 @@ export default function SampleDataSection() {
           onChange={(e) => setScenario(e.target.value)}
         >
           <option value="">— Pilih skenario —</option>
-          {SCENARIOS.map((s) => (
+          {scenarios.map((s) => (
             <option key={s.id} value={s.id}>
               {s.label}
             </option>
@@ -91,13 +44,13 @@ export default function SampleDataSection() {
           <button type="button" className="btn-primary" disabled={scenario === '' || busy} onClick={importScenario}>
             {running === 'import' ? 'Mengimpor data...' : 'Import Data Sampel'}
           </button>
-          <DangerButton disabled={busy} onClick={() => run('remove', { text: REMOVE_QUESTION, title: 'Hapus Data Sampel' }, removeSampleData)}>
+          <DangerButton disabled={busy} onClick={removeSamples}>
             {running === 'remove' ? 'Menghapus...' : 'Hapus Data Sampel'}
           </DangerButton>
-          <button type="button" className="btn-secondary" disabled={busy} onClick={() => run('seed', null, () => seedSampleData(organizationId))}>
+          <button type="button" className="btn-secondary" disabled={busy} onClick={seedDemo}>
             {running === 'seed' ? 'Membuat data demo...' : 'Buat Data Demo'}
           </button>
-          <DangerButton disabled={busy} onClick={() => run('reset', { text: RESET_QUESTION, title: 'Reset Semua Data' }, resetAllData)}>
+          <DangerButton disabled={busy} onClick={resetAll}>
             {running === 'reset' ? 'Mereset data...' : 'Reset Semua Data'}
           </DangerButton>
         </div>

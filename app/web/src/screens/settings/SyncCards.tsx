@@ -1,27 +1,11 @@
-import { useCallback, useEffect, useState } from 'react';
-import { failureText } from '../../components/failureText';
 import { CloudUpload, Users } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
-import { getToken } from '../../services/cloudAccount';
-import { askYesNo } from '../../services/dialog';
-import { exportAllForSync, getWaitingRemoteChanges, type WaitingRemoteChanges } from '../../services/organization';
-import {
-  inviteMember,
-  pullAllRecords,
-  pushAllRecords,
-  receivedCount,
-  storeLastPull,
-  syncStatus,
-  type InviteRole,
-} from '../../services/sync';
+import type { WaitingRemoteChanges } from '../../services/organization';
+import type { InviteRole } from '../../services/sync';
+import { useCloudSync, useTeamInvite } from './useSyncCards';
 
 const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
 const smallText = { fontSize: 12, color: 'var(--color-neutral-500)', margin: 0 } as const;
-
-const PULL_QUESTION =
-  'Bukira akan menarik SELURUH data organisasi ini dari cloud dan menerapkannya ke perangkat ini.\n\n' +
-  'Gunakan ini jika data di perangkat ini kosong padahal sudah ada di cloud (mis. perangkat baru atau setelah sinkronisasi antar perangkat).\n\n' +
-  'Lanjutkan?';
 
 // An outcome line: a text beginning "Gagal" in the danger colour, any other in the success colour.
 export function OutcomeLine({ text }: { text: string | null }) {
@@ -46,91 +30,10 @@ export function waitingText(waiting: WaitingRemoteChanges | null): string | null
   return `${waiting.count} perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya.${reason}`;
 }
 
-// The organisation's waiting records, read when the card opens and again on
-// `reload`; none are read without an organisation that synchronises.
-function useWaitingRemoteChanges(organizationId: string | undefined) {
-  const [waiting, setWaiting] = useState<WaitingRemoteChanges | null>(null);
-  const reload = useCallback(() => {
-    if (!organizationId) return;
-    getWaitingRemoteChanges(organizationId)
-      .then(setWaiting)
-      .catch(() => setWaiting(null));
-  }, [organizationId]);
-  useEffect(reload, [reload]);
-  return { waiting, reload };
-}
-
 export function CloudSyncCard() {
-  const organization = useAppStore((s) => s.organization);
   const navigate = useAppStore((s) => s.navigate);
-  const [pushing, setPushing] = useState(false);
-  const [pushMessage, setPushMessage] = useState<string | null>(null);
-  const [pulling, setPulling] = useState(false);
-  const [pullMessage, setPullMessage] = useState<string | null>(null);
-  const signedIn = getToken() !== null;
-  const status = syncStatus();
-  const { waiting, reload: reloadWaiting } = useWaitingRemoteChanges(signedIn ? organization?.id : undefined);
+  const { signedIn, status, waiting, pushing, pushMessage, pushAll, pulling, pullMessage, pullAll } = useCloudSync();
   const waitingLine = waitingText(waiting);
-
-  const pushAll = async () => {
-    if (!organization) return;
-    setPushing(true);
-    setPushMessage(null);
-    try {
-      const records = await exportAllForSync(organization.id);
-      if (records === null) {
-        setPushMessage('Tidak ada data untuk di-sync.');
-        return;
-      }
-      const outcome = await pushAllRecords(organization.id, records);
-      if (!outcome.ok) {
-        setPushMessage(`Gagal: ${outcome.text}`);
-        return;
-      }
-      const { accepted, rejected } = outcome.value;
-      setPushMessage(`Berhasil sync ${accepted} data ke cloud.${rejected > 0 ? ` (${rejected} gagal)` : ''}`);
-    } catch (error) {
-      setPushMessage(failureText(error));
-    } finally {
-      setPushing(false);
-    }
-  };
-
-  const pullAll = async () => {
-    if (!organization) return;
-    if (!(await askYesNo(PULL_QUESTION, { title: 'Tarik Data dari Cloud', kind: 'info' }))) return;
-    setPulling(true);
-    setPullMessage(null);
-    try {
-      const outcome = await pullAllRecords(organization.id);
-      if (!outcome.ok) {
-        setPullMessage(`Gagal: ${outcome.text}`);
-        return;
-      }
-      const { result, serverTime } = outcome.value;
-      if (result === null) {
-        setPullMessage('Tidak ada data di cloud untuk organisasi ini.');
-        return;
-      }
-      if (serverTime) storeLastPull(serverTime);
-      const received = receivedCount(result);
-      if (result.errors.length > 0) {
-        console.error('[Pull] apply errors:', result.errors);
-        setPullMessage(
-          `Menarik ${received} data: ${result.applied} berhasil, ${result.errors.length} GAGAL. Error pertama: ${result.errors[0]}`,
-        );
-      } else {
-        setPullMessage(
-          `Berhasil menarik ${received} data (diterapkan ${result.applied}, dilewati ${result.skipped}). Muat ulang halaman untuk melihat data.`,
-        );
-      }
-    } catch (error) {
-      setPullMessage(failureText(error));
-    } finally {
-      setPulling(false);
-      reloadWaiting();
-    }
-  };
 
   return (
     <div className="card">
@@ -183,24 +86,7 @@ export function CloudSyncCard() {
 }
 
 export function TeamInviteCard() {
-  const organization = useAppStore((s) => s.organization);
-  const [email, setEmail] = useState('');
-  const [role, setRole] = useState<InviteRole>('accountant');
-
-  const invite = async () => {
-    if (email === '') return;
-    try {
-      const reply = await inviteMember(organization?.id ?? null, email, role);
-      if (reply.ok) {
-        window.alert(reply.message ?? 'Berhasil diundang!');
-        setEmail('');
-      } else {
-        window.alert(reply.error ?? 'Gagal mengundang');
-      }
-    } catch {
-      window.alert('Server tidak tersedia. Fitur ini memerlukan koneksi internet.');
-    }
-  };
+  const { email, setEmail, role, setRole, invite } = useTeamInvite();
 
   return (
     <div className="card">
