@@ -84,6 +84,25 @@ CallOutcome TestApp::call(const std::string& name, const std::string& args_json)
   return call(name, command::parse_json(args_json));
 }
 
+CallOutcome TestApp::call_text(const std::string& name, std::string args_json) {
+  CallOutcome outcome;
+  bool answered = false;
+  command::Reply reply(
+      [&](std::string json) {
+        answered = true;
+        outcome = {true, std::move(json)};
+      },
+      [&](std::string error) {
+        answered = true;
+        outcome = {false, std::move(error)};
+      });
+  if (!command::dispatch_command(state_, command::CallText{name, std::move(args_json)}, reply)) {
+    return {false, command::command_not_found(name)};
+  }
+  if (!answered) ADD_FAILURE() << name << " did not reply";
+  return outcome;
+}
+
 command::Json TestApp::ok(const std::string& name, const command::Json& args) {
   auto outcome = call(name, args);
   EXPECT_TRUE(outcome.ok) << name << " failed: " << outcome.text;

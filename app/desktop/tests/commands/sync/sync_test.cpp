@@ -355,10 +355,13 @@ TEST(ExportAllForSync, ALineThatFailsToReadFailsTheExportLikeThePayload) {
 }
 
 // Applies records to the organisation given (none: unbound).
+// The records as a pull hands them over: as text, read by the engine.
 Json apply(Ledger& l, Json entities, std::optional<std::string> org = std::nullopt) {
   Json input = {{"entities", std::move(entities)}};
   if (org) input["organization_id"] = *org;
-  return l.app.ok("apply_remote_changes", {{"input", input}});
+  const auto outcome = l.app.call_text("apply_remote_changes", command::to_json_text(Json{{"input", input}}));
+  EXPECT_TRUE(outcome.ok) << outcome.text;
+  return outcome.ok ? outcome.json() : Json();
 }
 
 Json record(const std::string& type, const std::string& id, const std::string& action, Json data) {
