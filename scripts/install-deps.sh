@@ -24,7 +24,7 @@ export PATH="$system_path"
 
 packages=(
   build-essential cmake pkg-config git ca-certificates python3 ccache
-  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libsimdjson-dev libbrotli-dev zlib1g-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev zlib1g-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils sqlite3

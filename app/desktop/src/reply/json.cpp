@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <simdjson.h>
-
 namespace bukira::command {
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -218,66 +216,13 @@ class ValueBuilder {
   std::string key_;
 };
 
-// The JSON library's own reading, through its events.
-Json read_by_events(std::string_view text, int max_depth) {
+}  // namespace
+
+Json parse_json(std::string_view text, int max_depth) {
   Json value;
   ValueBuilder builder(value, max_depth);
   if (!Json::sax_parse(text.begin(), text.end(), &builder)) throw JsonTooDeep(max_depth);
   return value;
-}
-
-// The value of an element of simdjson's document, made as the library's
-// own reading makes it: a whole number from 0 unsigned, a later member of
-// an object's name in the earlier one's place.
-Json value_of(simdjson::dom::element element, int depth, int max_depth) {
-  using Type = simdjson::dom::element_type;
-  switch (element.type()) {
-    case Type::NULL_VALUE: return nullptr;
-    case Type::BOOL: return element.get_bool().value_unsafe();
-    case Type::INT64: {
-      const int64_t n = element.get_int64().value_unsafe();
-      if (n >= 0) return static_cast<Json::number_unsigned_t>(n);
-      return n;
-    }
-    case Type::UINT64: return element.get_uint64().value_unsafe();
-    case Type::DOUBLE: return element.get_double().value_unsafe();
-    case Type::STRING: return std::string(element.get_string().value_unsafe());
-    case Type::ARRAY: {
-      if (depth >= max_depth) throw JsonTooDeep(max_depth);
-      const simdjson::dom::array items = element.get_array().value_unsafe();
-      Json array = Json::array();
-      auto& into = array.get_ref<Json::array_t&>();
-      into.reserve(items.size());
-      for (simdjson::dom::element item : items) into.push_back(value_of(item, depth + 1, max_depth));
-      return array;
-    }
-    case Type::OBJECT: {
-      if (depth >= max_depth) throw JsonTooDeep(max_depth);
-      const simdjson::dom::object members = element.get_object().value_unsafe();
-      Json object = Json::object();
-      auto& into = object.get_ref<Json::object_t&>();
-      into.reserve(members.size());
-      for (simdjson::dom::key_value_pair member : members) {
-        into[std::string(member.key)] = value_of(member.value, depth + 1, max_depth);
-      }
-      return object;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-// simdjson, made for large texts, reads the text first: it refuses every
-// text the library refuses, and a few it reads (a byte order mark, a whole
-// number beyond 64 bits, which the library reads as a double); those, like
-// every refused text, are read again by the library, whose reading and
-// refusals stay the ones the callers see.
-Json parse_json(std::string_view text, int max_depth) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return read_by_events(text, max_depth);
-  return value_of(root, 0, max_depth);
 }
 
 }  // namespace bukira::command

@@ -54,13 +54,11 @@ class JsonTooDeep : public std::runtime_error {
   explicit JsonTooDeep(int limit);
 };
 
-// Reads the JSON text of a call's arguments on the calling thread: simdjson
-// reads it first (a whole-book pull is a hundred megabytes), and a text it
-// refuses is read through the library's event interface. Either way the
-// value is the library's own reading of the text. Throws JsonTooDeep when
-// arrays and objects nest deeper than `max_depth` (nothing deeper is built),
-// else what the library's own reading throws (a parse_error, or out_of_range
-// for a number beyond a double).
+// Reads the JSON text of a call's arguments on the calling thread, through
+// the library's event interface: the value is the library's own reading of
+// the text. Throws JsonTooDeep when arrays and objects nest deeper than
+// `max_depth` (nothing deeper is built), else what the library's own reading
+// throws (a parse_error, or out_of_range for a number beyond a double).
 Json parse_json(std::string_view text, int max_depth = kMaxArgumentDepth);
 
 }  // namespace bukira::command

@@ -1255,10 +1255,10 @@ TEST(ApplyRemoteChanges, PulledAmountsAreNumbersOnEitherPath) {
   }
 }
 
-// A pull's text is read by simdjson first and by the JSON library where
-// simdjson refuses it (a number beyond 64 bits, a byte order mark): either
-// way each record is applied or refused exactly as it is when the library
-// reads the text, on a pull of a few records and in a bulk load.
+// A pull that arrives as text, numbers at the edges of what a reader takes
+// included (minus zero, 64-bit limits, exponents, beyond 64 bits): each record
+// is applied or refused exactly as it is when the library reads the text, on
+// a pull of a few records and in a bulk load.
 TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefusesThem) {
   // Values written into the text as they stand, where a placeholder is.
   struct Case {
@@ -1267,15 +1267,13 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
     const char* written;
     std::string refusal;  // none: applied
   };
-  const std::vector<Case> simdjson_reads{
+  const std::vector<Case> cases{
       {"minus zero as the number", "entry_number", "-0", "Nomor jurnal tidak valid: 0"},
       {"minus zero as the flag", "is_posted", "-0", ""},
       {"the largest 64-bit number as the flag", "is_posted", "18446744073709551615",
        "Nilai is_posted tidak valid: 18446744073709551615"},
       {"amounts with exponents", "amounts", "0.5e1", ""},
       {"a fraction as the number", "entry_number", "2.0", "Nomor jurnal tidak valid: 2.0"},
-  };
-  const std::vector<Case> library_reads{
       {"a flag beyond 64 bits", "is_posted", "18446744073709551616",
        "Nilai is_posted tidak valid: 1.8446744073709552e+19"},
       {"a number below 64 bits", "entry_number", "-9223372036854775809",
@@ -1283,9 +1281,8 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
       {"amounts of 24 digits", "amounts", "123456789012345678901234", "Jumlah tidak valid: 1.2345678901234569e+23"},
   };
   for (const bool bulk : {false, true}) {
-    for (const auto* cases : {&simdjson_reads, &library_reads}) {
-      SCOPED_TRACE(std::string(bulk ? "a bulk load" : "a pull of a few records") +
-                   (cases == &simdjson_reads ? ", read by simdjson" : ", read by the library"));
+    {
+      SCOPED_TRACE(bulk ? "a bulk load" : "a pull of a few records");
       Ledger by_text;
       Ledger by_library;
       // The same records for both books, each naming its own book's accounts.
@@ -1298,8 +1295,8 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
                                      pulled_entry(l, id, 10 + i, "2025-03-01", "1-1000", "4-1000", i)));
           }
         }
-        for (size_t i = 0; i < cases->size(); ++i) {
-          const Case& c = (*cases)[i];
+        for (size_t i = 0; i < cases.size(); ++i) {
+          const Case& c = cases[i];
           const std::string id = "edge-" + std::to_string(i);
           Json data = pulled_entry(l, id, 2000 + static_cast<int64_t>(i), "2025-03-01", "1-1000", "4-1000", 5);
           const std::string placeholder = "@" + std::to_string(i) + "@";
@@ -1313,10 +1310,10 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
         }
         std::string text =
             command::to_json_text(Json{{"input", {{"entities", records}, {"organization_id", l.org}}}});
-        for (size_t i = 0; i < cases->size(); ++i) {
+        for (size_t i = 0; i < cases.size(); ++i) {
           const std::string placeholder = "\"@" + std::to_string(i) + "@\"";
           for (size_t at; (at = text.find(placeholder)) != std::string::npos;)
-            text.replace(at, placeholder.size(), (*cases)[i].written);
+            text.replace(at, placeholder.size(), cases[i].written);
         }
         return text;
       };
@@ -1326,8 +1323,8 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
       ASSERT_TRUE(library.ok) << library.text;
       EXPECT_EQ(read.text, library.text);
       const Json result = read.json();
-      for (size_t i = 0; i < cases->size(); ++i) {
-        const Case& c = (*cases)[i];
+      for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const std::string id = "edge-" + std::to_string(i);
         const std::string prefix = "journal_entry/" + id + ": ";
@@ -1344,7 +1341,7 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
                   c.refusal.empty() ? 1 : 0);
       }
       EXPECT_EQ(result["applied"], (bulk ? 1200 : 0) +
-                                       std::count_if(cases->begin(), cases->end(),
+                                       std::count_if(cases.begin(), cases.end(),
                                                      [](const Case& c) { return c.refusal.empty(); }));
     }
   }
