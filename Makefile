@@ -67,8 +67,10 @@ test-fuzz: deps
 # benchmarks' books, a million-entry one among them, the pull's memory comes
 # fresh from the system and it reads about a second slower. They leave their
 # figures and their book in $(WINDOW_BENCH) for the window's benchmark, which
-# sets the window's times beside them.
-SYNC_BENCHES = ExportAllForSync|ApplyRemoteChanges
+# sets the window's times beside them. The pull's floors, SQLite loading the
+# rows the pull leaves (through its C interface, and its shell from a .dump),
+# run with them and print the pull's time beside each and their ratios.
+SYNC_BENCHES = ExportAllForSync|ApplyRemoteChanges|SqliteLoadsThePulledRows
 WINDOW_BENCH := $(BUILD_DIR)/bench
 bench: build
 	mkdir -p $(WINDOW_BENCH)

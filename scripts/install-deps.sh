@@ -27,7 +27,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev zlib1g-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils
+  xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils sqlite3
   clang libclang-rt-14-dev
   npm
 )

@@ -1,4 +1,5 @@
-// The decoding of `apply_remote_changes` input over arbitrary JSON texts: a
+// The reading and decoding of `apply_remote_changes` input over arbitrary
+// JSON texts, through the reader of a call's arguments (reply/json.h): a
 // record list is read whole or refused with a reason, never half-read. Each
 // record's data then reads through the readers of its kind, or is refused
 // with a reason; what reads is what the apply may store: every amount,
@@ -6,6 +7,7 @@
 // lines balanced and of some value.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,7 @@
 #include "core/values.h"
 #include "ledger/line_check.h"
 #include "reply/decode.h"
+#include "reply/json.h"
 
 namespace {
 
@@ -108,8 +111,12 @@ void check(const RemoteRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using bukira::command::Json;
-  Json value = Json::parse(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, false);
-  if (value.is_discarded()) return 0;
+  Json value;
+  try {
+    value = bukira::command::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const std::exception&) {
+    return 0;
+  }
   auto input = bukira::command::decode<ApplyRemoteInput>(value);
   if (!input) {
     require(!input.error().message.empty());

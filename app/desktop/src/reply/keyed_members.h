@@ -31,7 +31,8 @@
 
 namespace bukira::command {
 
-// The hash of a member's name under the run's key (SipHash-1-3).
+// The hash of a member's name under the run's key (libsodium's keyed
+// crypto_shorthash, SipHash-2-4).
 uint64_t member_hash(std::string_view name);
 
 template <class Key, class T, class IgnoredLess = std::less<Key>,

@@ -47,6 +47,10 @@ TEST(ParseJson, ReadsAndRefusesAsTheLibraryDoes) {
       R"({"b":1,"a":[2],"b":{"c":3},"a":4})",
       R"("just a text")",
       "0",
+      // Read by the library where the first, faster reader refuses them.
+      "\xEF\xBB\xBF{\"after a byte order mark\":1}",
+      "[123456789012345678901234, -9223372036854775809, 18446744073709551616]",
+      "-9223372036854775808",
   };
   for (const auto& text : read) {
     const Json value = parse_json(text);
@@ -70,6 +74,9 @@ TEST(ParseJson, ReadsAndRefusesAsTheLibraryDoes) {
       R"({"k" 1})",
       "1e400",  // beyond a double
       "[1,\"\x01\"]",
+      "[\"\\ud800\"]",  // half of a surrogate pair
+      "[\"\xC0\x80\"]",  // not UTF-8
+      "\xEF\xBB\xBF",
   };
   for (const auto& text : refused) {
     EXPECT_THROW(Json::parse(text), Json::exception) << text;

@@ -49,7 +49,9 @@ TEST(KeyedMembers, FindsEachMemberByNameAcrossAddsErasesAndCopies) {
         const bool kept = std::find(expected.begin(), expected.end(), i) != expected.end();
         auto found = seen->find(name_of(i));
         ASSERT_EQ(found != seen->end(), kept) << count << " " << i;
-        if (kept) EXPECT_EQ(*found, i) << count << " " << i;
+        if (kept) {
+          EXPECT_EQ(*found, i) << count << " " << i;
+        }
       }
       EXPECT_FALSE(seen->contains("absent")) << count;
     }

@@ -61,7 +61,12 @@ void TestApp::set_now(TimePoint now) {
   *now_ = now;
 }
 
-CallOutcome TestApp::call(const std::string& name, const command::Json& args) {
+namespace {
+
+// Hands the call to `dispatch` with a reply that keeps the answer; the
+// answer, or "Command {} not found" when nothing matched.
+template <class Dispatch>
+CallOutcome answer(const std::string& name, Dispatch&& dispatch) {
   CallOutcome outcome;
   bool answered = false;
   command::Reply reply(
@@ -73,15 +78,27 @@ CallOutcome TestApp::call(const std::string& name, const command::Json& args) {
         answered = true;
         outcome = {false, std::move(error)};
       });
-  if (!command::dispatch_command(state_, command::CommandCall{name, args, false}, reply)) {
-    return {false, command::command_not_found(name)};
-  }
+  if (!dispatch(std::move(reply))) return {false, command::command_not_found(name)};
   if (!answered) ADD_FAILURE() << name << " did not reply";
   return outcome;
 }
 
+}  // namespace
+
+CallOutcome TestApp::call(const std::string& name, const command::Json& args) {
+  return answer(name, [&](command::Reply reply) {
+    return command::dispatch_command(state_, command::CommandCall{name, args, false}, std::move(reply));
+  });
+}
+
 CallOutcome TestApp::call(const std::string& name, const std::string& args_json) {
   return call(name, command::parse_json(args_json));
+}
+
+CallOutcome TestApp::call_text(const std::string& name, std::string args_json) {
+  return answer(name, [&](command::Reply reply) {
+    return command::dispatch_command(state_, command::CallText{name, std::move(args_json)}, std::move(reply));
+  });
 }
 
 command::Json TestApp::ok(const std::string& name, const command::Json& args) {

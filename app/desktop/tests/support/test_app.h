@@ -43,6 +43,9 @@ class TestApp {
   // Dispatches one call; "Command {} not found" when nothing matched.
   CallOutcome call(const std::string& name, const command::Json& args = command::Json::object());
   CallOutcome call(const std::string& name, const std::string& args_json);
+  // The same with the arguments' text read by the engine, as the window's
+  // bridge hands a call over.
+  CallOutcome call_text(const std::string& name, std::string args_json);
   // Like call() but fails the test when the command fails; returns the reply JSON.
   command::Json ok(const std::string& name, const command::Json& args = command::Json::object());
 

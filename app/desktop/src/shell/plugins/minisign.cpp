@@ -3,8 +3,9 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
+
+#include "core/sodium.h"
 
 namespace bukira::shell {
 
@@ -12,13 +13,6 @@ namespace {
 
 constexpr std::string_view kUntrustedPrefix = "untrusted comment:";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
-
-void init_sodium_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-  });
-}
 
 std::string_view trim(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -46,7 +40,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }  // namespace
 
 std::string base64_encode(std::string_view bytes) {
-  init_sodium_once();
+  init_sodium();
   const size_t size = sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   std::string out(size, '\0');
   sodium_bin2base64(out.data(), size, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
@@ -56,7 +50,7 @@ std::string base64_encode(std::string_view bytes) {
 }
 
 Result<std::string> base64_decode(std::string_view text) {
-  init_sodium_once();
+  init_sodium();
   text = trim(text);
   std::string out(text.size() * 3 / 4 + 3, '\0');
   size_t size = 0;
@@ -108,7 +102,7 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view base64_signa
 }
 
 MinisignHash::MinisignHash() {
-  init_sodium_once();
+  init_sodium();
   crypto_generichash_init(&state_, nullptr, 0, crypto_generichash_BYTES_MAX);
 }
 
@@ -124,7 +118,7 @@ std::array<uint8_t, 64> MinisignHash::finish() {
 
 Result<std::string> verify_minisign_hash(const std::array<uint8_t, 64>& hash, const MinisignSignature& signature,
                                          const MinisignPublicKey& key) {
-  init_sodium_once();
+  init_sodium();
   if (signature.key_id != key.key_id) return Error{"paket ditandatangani dengan kunci lain (ID kunci berbeda)"};
   if (crypto_sign_verify_detached(signature.signature.data(), hash.data(), hash.size(), key.key.data()) != 0)
     return Error{"tanda tangan tidak cocok dengan paket"};

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -355,10 +356,13 @@ TEST(ExportAllForSync, ALineThatFailsToReadFailsTheExportLikeThePayload) {
 }
 
 // Applies records to the organisation given (none: unbound).
+// The records as a pull hands them over: as text, read by the engine.
 Json apply(Ledger& l, Json entities, std::optional<std::string> org = std::nullopt) {
   Json input = {{"entities", std::move(entities)}};
   if (org) input["organization_id"] = *org;
-  return l.app.ok("apply_remote_changes", {{"input", input}});
+  const auto outcome = l.app.call_text("apply_remote_changes", command::to_json_text(Json{{"input", input}}));
+  EXPECT_TRUE(outcome.ok) << outcome.text;
+  return outcome.ok ? outcome.json() : Json();
 }
 
 Json record(const std::string& type, const std::string& id, const std::string& action, Json data) {
@@ -1248,6 +1252,98 @@ TEST(ApplyRemoteChanges, PulledAmountsAreNumbersOnEitherPath) {
     EXPECT_EQ(kept["lines"], stored["lines"]);
     EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"),
               150000 + 700 + 500 + (bulk ? 1200 * 1201 / 2 : 0));
+  }
+}
+
+// A pull that arrives as text, numbers at the edges of what a reader takes
+// included (minus zero, 64-bit limits, exponents, beyond 64 bits): each record
+// is applied or refused exactly as it is when the library reads the text, on
+// a pull of a few records and in a bulk load.
+TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefusesThem) {
+  // Values written into the text as they stand, where a placeholder is.
+  struct Case {
+    const char* name;
+    const char* key;  // a member of the entry, or of its lines' amounts ("amounts")
+    const char* written;
+    std::string refusal;  // none: applied
+  };
+  const std::vector<Case> cases{
+      {"minus zero as the number", "entry_number", "-0", "Nomor jurnal tidak valid: 0"},
+      {"minus zero as the flag", "is_posted", "-0", ""},
+      {"the largest 64-bit number as the flag", "is_posted", "18446744073709551615",
+       "Nilai is_posted tidak valid: 18446744073709551615"},
+      {"amounts with exponents", "amounts", "0.5e1", ""},
+      {"a fraction as the number", "entry_number", "2.0", "Nomor jurnal tidak valid: 2.0"},
+      {"a flag beyond 64 bits", "is_posted", "18446744073709551616",
+       "Nilai is_posted tidak valid: 1.8446744073709552e+19"},
+      {"a number below 64 bits", "entry_number", "-9223372036854775809",
+       "Nomor jurnal tidak valid: -9.223372036854776e+18"},
+      {"amounts of 24 digits", "amounts", "123456789012345678901234", "Jumlah tidak valid: 1.2345678901234569e+23"},
+  };
+  for (const bool bulk : {false, true}) {
+    {
+      SCOPED_TRACE(bulk ? "a bulk load" : "a pull of a few records");
+      Ledger by_text;
+      Ledger by_library;
+      // The same records for both books, each naming its own book's accounts.
+      auto records_text = [&](Ledger& l) {
+        Json records = Json::array();
+        if (bulk) {
+          for (int i = 1; i <= 1200; ++i) {
+            const std::string id = "pulled-" + std::to_string(i);
+            records.push_back(record("journal_entry", id, "create",
+                                     pulled_entry(l, id, 10 + i, "2025-03-01", "1-1000", "4-1000", i)));
+          }
+        }
+        for (size_t i = 0; i < cases.size(); ++i) {
+          const Case& c = cases[i];
+          const std::string id = "edge-" + std::to_string(i);
+          Json data = pulled_entry(l, id, 2000 + static_cast<int64_t>(i), "2025-03-01", "1-1000", "4-1000", 5);
+          const std::string placeholder = "@" + std::to_string(i) + "@";
+          if (std::string_view(c.key) == "amounts") {
+            data["lines"][0]["debit_amount"] = placeholder;
+            data["lines"][1]["credit_amount"] = placeholder;
+          } else {
+            data[c.key] = placeholder;
+          }
+          records.push_back(record("journal_entry", id, "create", data));
+        }
+        std::string text =
+            command::to_json_text(Json{{"input", {{"entities", records}, {"organization_id", l.org}}}});
+        for (size_t i = 0; i < cases.size(); ++i) {
+          const std::string placeholder = "\"@" + std::to_string(i) + "@\"";
+          for (size_t at; (at = text.find(placeholder)) != std::string::npos;)
+            text.replace(at, placeholder.size(), cases[i].written);
+        }
+        return text;
+      };
+      const auto read = by_text.app.call_text("apply_remote_changes", records_text(by_text));
+      ASSERT_TRUE(read.ok) << read.text;
+      const auto library = by_library.app.call("apply_remote_changes", Json::parse(records_text(by_library)));
+      ASSERT_TRUE(library.ok) << library.text;
+      EXPECT_EQ(read.text, library.text);
+      const Json result = read.json();
+      for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string id = "edge-" + std::to_string(i);
+        const std::string prefix = "journal_entry/" + id + ": ";
+        const auto refused = std::find_if(result["errors"].begin(), result["errors"].end(), [&](const Json& e) {
+          return e.get<std::string>().starts_with(prefix);
+        });
+        if (c.refusal.empty()) {
+          EXPECT_EQ(refused, result["errors"].end());
+        } else {
+          ASSERT_NE(refused, result["errors"].end());
+          EXPECT_EQ(refused->get<std::string>(), prefix + c.refusal);
+        }
+        EXPECT_EQ(by_text.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"),
+                  c.refusal.empty() ? 1 : 0);
+      }
+      EXPECT_EQ(result["applied"], (bulk ? 1200 : 0) +
+                                       std::count_if(cases.begin(), cases.end(),
+                                                     [](const Case& c) { return c.refusal.empty(); }));
+    }
   }
 }
 
