@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 
+#include "commands/books/notices.h"
 #include "commands/reports/dashboard.h"
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
@@ -191,9 +192,33 @@ Result<Notifications> tax_reminder(const Day& d) {
                         "danger"}};
 }
 
+// The notices kept for the owner (commands/books/notices.h) from the last
+// kNoticeDays days, newest first: a renumbered document warns, as it may
+// have been printed under its old number.
+Result<Notifications> stored_notices(const Day& d) {
+  BUKIRA_TRY_ASSIGN(auto stmt,
+                    d.conn.query("SELECT id, notification_type, title, message FROM notifications\n"
+                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3)\n"
+                                 "AND created_at >= date(?4, ?5)\n"
+                                 "ORDER BY created_at DESC, rowid DESC",
+                                 d.org, notification_type_of(NoticeType::document_renumbered),
+                                 notification_type_of(NoticeType::record_restored), d.today,
+                                 "-" + std::to_string(kNoticeDays) + " days"));
+  return db::collect_rows<Notification>(stmt, [](const db::Statement& row) -> Result<Notification> {
+    Notification n;
+    BUKIRA_TRY_ASSIGN(n.id, row.text(0));
+    BUKIRA_TRY_ASSIGN(n.notification_type, row.text(1));
+    BUKIRA_TRY_ASSIGN(n.title, row.text(2));
+    BUKIRA_TRY_ASSIGN(n.message, row.text(3));
+    n.severity = n.notification_type == notification_type_of(NoticeType::document_renumbered) ? "warning" : "info";
+    n.id = "notice-" + n.id;
+    return n;
+  });
+}
+
 // In the order the reminders are shown.
-constexpr std::array<Result<Notifications> (*)(const Day&), 6> kRules{
-    overdue_invoices, bills_due_soon, closing_reminder, low_cash, out_of_stock, tax_reminder};
+constexpr std::array<Result<Notifications> (*)(const Day&), 7> kRules{
+    overdue_invoices, bills_due_soon, closing_reminder, low_cash, out_of_stock, tax_reminder, stored_notices};
 
 }  // namespace
 

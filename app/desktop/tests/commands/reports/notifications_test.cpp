@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/books/notices.h"
 #include "core/clock.h"
 #include "reply/json.h"
 #include "support/report_book.h"
@@ -182,6 +183,42 @@ TEST(Notifications, TheLowCashWarningIsNotSilencedByTheYearsClosingEntry) {
   // December's spending still stands against the 100,000 left in cash.
   ASSERT_EQ(r.ids(), std::vector<std::string>{"low-cash"});
   EXPECT_EQ(r.list()[0]["message"], "Saldo kas (Rp 100000) di bawah 20% rata-rata pengeluaran bulanan");
+}
+
+TEST(Notifications, NoticesFollowTheRemindersForThirtyDaysNewestFirst) {
+  Reminders r("2026-03-01T08:00:00");
+  const auto store = [&](commands::NoticeType type, const std::string& ref, const std::string& message) {
+    auto db = r.app.db().lock();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(commands::store_notice(*db, {r.org, type, "Judul", message, "invoice", ref}));
+  };
+  // The demo business's own rows of the table are no notices.
+  r.sql("INSERT INTO notifications (id, organization_id, notification_type, title, message, is_read, created_at) "
+        "VALUES ('seed-notif-01', ?1, 'invoice_overdue', 'Faktur Jatuh Tempo', 'contoh', 0, '2026-03-01')",
+        r.org);
+  store(commands::NoticeType::document_renumbered, "inv-1", "INV-0002 menjadi INV-0003");
+  r.app.set_now(parse_utc("2026-03-10T08:00:00"));
+  store(commands::NoticeType::record_restored, "c-1", "Kontak kembali");
+  store(commands::NoticeType::document_renumbered, "inv-2", "INV-0004 menjadi INV-0005");
+  store(commands::NoticeType::document_renumbered, "inv-2", "INV-0004 menjadi INV-0006");  // replaces the one before
+
+  auto list = r.list();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]["message"], "INV-0004 menjadi INV-0006");
+  EXPECT_EQ(list[0]["notification_type"], "document_renumbered");
+  EXPECT_EQ(list[0]["severity"], "warning");
+  EXPECT_EQ(list[1]["notification_type"], "record_restored");
+  EXPECT_EQ(list[1]["severity"], "info");
+  EXPECT_EQ(list[2]["message"], "INV-0002 menjadi INV-0003");
+  EXPECT_EQ(list[2]["id"].get<std::string>().rfind("notice-", 0), 0u);
+
+  // Thirty days after the first, only the later two are left.
+  r.app.set_now(parse_utc("2026-04-01T08:00:00"));
+  std::vector<std::string> messages;
+  for (const auto& n : r.list()) {
+    if (n["notification_type"] != "closing_reminder") messages.push_back(n["message"].get<std::string>());
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"INV-0004 menjadi INV-0006", "Kontak kembali"}));
 }
 
 }  // namespace
