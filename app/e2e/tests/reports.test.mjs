@@ -49,6 +49,14 @@ async function balanceSheetCash(organization, date) {
     .reduce((sum, line) => sum + line.balance, 0);
 }
 
+// The income statement file of the page's month: its account lines, then
+// the revenue, expense and net totals.
+function incomeStatementCsv(dates, lines, [revenue, expense, net]) {
+  const head = ['Laporan Laba Rugi', `Periode: ${dates.start} s/d ${dates.end}`, '', 'Kode,Nama Akun,Tipe,Jumlah'];
+  const totals = ['', `,Total Pendapatan,,${revenue}`, `,Total Beban,,${expense}`, `,Laba Bersih,,${net}`];
+  return [...head, ...lines, ...totals].map((line) => `${line}\n`).join('');
+}
+
 // An amount as the PDF prints it: whole rupiah grouped by ".", negatives in parentheses.
 function pdfAmount(value) {
   if (value === 0) return '-';
@@ -82,16 +90,11 @@ describe('reports screen', { timeout: 240000 }, () => {
     assert.deepEqual(csvDialog.args.filters, [{ name: 'CSV', extensions: ['csv'] }]);
     assert.equal(
       readFileSync(csvPath, 'utf8'),
-      'Laporan Laba Rugi\n' +
-        `Periode: ${dates.start} s/d ${dates.end}\n` +
-        '\n' +
-        'Kode,Nama Akun,Tipe,Jumlah\n' +
-        '4-1000,Pendapatan Usaha,revenue,2500000.00\n' +
-        '5-1001,Beban Sewa,expense,500000.00\n' +
-        '\n' +
-        ',Total Pendapatan,,2500000.00\n' +
-        ',Total Beban,,500000.00\n' +
-        ',Laba Bersih,,2000000.00\n',
+      incomeStatementCsv(
+        dates,
+        ['4-1000,Pendapatan Usaha,revenue,2500000.00', '5-1001,Beban Sewa,expense,500000.00'],
+        ['2500000.00', '500000.00', '2000000.00'],
+      ),
     );
 
     await openReport('Neraca');
@@ -164,17 +167,15 @@ describe('reports screen', { timeout: 240000 }, () => {
     await expectAlert('Berhasil disimpan!');
     assert.equal(
       readFileSync(csvPath, 'utf8'),
-      'Laporan Laba Rugi\n' +
-        `Periode: ${dates.start} s/d ${dates.end}\n` +
-        '\n' +
-        'Kode,Nama Akun,Tipe,Jumlah\n' +
-        '4-1000,Pendapatan Usaha,revenue,5000000.00\n' +
-        '4-2000,Pendapatan Lainnya,revenue,-300000.00\n' +
-        '5-1001,Beban Sewa,expense,-200000.00\n' +
-        '\n' +
-        ',Total Pendapatan,,4700000.00\n' +
-        ',Total Beban,,-200000.00\n' +
-        ',Laba Bersih,,4900000.00\n',
+      incomeStatementCsv(
+        dates,
+        [
+          '4-1000,Pendapatan Usaha,revenue,5000000.00',
+          '4-2000,Pendapatan Lainnya,revenue,-300000.00',
+          '5-1001,Beban Sewa,expense,-200000.00',
+        ],
+        ['4700000.00', '-200000.00', '4900000.00'],
+      ),
     );
 
     const pdfPath = path.join(page.app.dirs.root, 'laba-rugi.pdf');
