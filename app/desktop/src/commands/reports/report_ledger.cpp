@@ -271,8 +271,7 @@ Income income_of(std::vector<AccountTotals> accounts) {
   for (auto& row : accounts) {
     if (row.type != "revenue" && row.type != "expense") continue;
     IncomeAccount account{std::move(row.code), std::move(row.name), std::move(row.type), 0.0};
-    // Subtracted from 0.0, so that a revenue account of no net reads 0, never -0.
-    account.amount = account.is_revenue() ? 0.0 - row.totals.net : row.totals.net;
+    account.amount = account.is_revenue() ? -row.totals.net : row.totals.net;
     if (account.amount == 0) continue;
     (account.is_revenue() ? income.revenue : income.expense) += account.amount;
     income.accounts.push_back(std::move(account));
