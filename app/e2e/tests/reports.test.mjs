@@ -1,8 +1,10 @@
 // The reports screen in the real window: a few entries posted through the
 // page's bridge, every report read on screen, the income statement exported
-// to CSV and the balance sheet to PDF through the save dialog, the cash flow
-// of a month with a display case bought for cash exported to both on a book
-// with a year of history, and a month's PPh Final marked paid and unmarked.
+// to CSV and the balance sheet to PDF through the save dialog, a month whose
+// rent refund and repaid income show negative on screen and in both files,
+// the cash flow of a month with a display case bought for cash exported to
+// both on a book with a year of history, and a month's PPh Final marked paid
+// and unmarked.
 // Every test starts on fresh folders.
 //
 // The native save dialog cannot be clicked through WebDriver; the harness's
@@ -23,7 +25,10 @@ function pageDates() {
   return page.driver.executeScript(`
     const now = new Date();
     const month = now.getFullYear() + '-' + String(now.getMonth() + 1).padStart(2, '0');
-    return { year: now.getFullYear(), month: now.getMonth() + 1, start: month + '-01', end: month + '-31' };`);
+    const before = new Date(now.getFullYear(), now.getMonth() - 1, 10);
+    const previous = before.getFullYear() + '-' + String(before.getMonth() + 1).padStart(2, '0');
+    return { year: now.getFullYear(), month: now.getMonth() + 1, start: month + '-01', end: month + '-31',
+             previousTenth: previous + '-10', utcMonth: now.toISOString().slice(0, 7) === month };`);
 }
 
 // Capital of 10,000,000, a cash sale of 2,500,000 and rent of 500,000, all on
@@ -42,6 +47,14 @@ async function balanceSheetCash(organization, date) {
   return sheet.asset_lines
     .filter((line) => /^1-[12]/.test(line.account_code))
     .reduce((sum, line) => sum + line.balance, 0);
+}
+
+// The income statement file of the page's month: its account lines, then
+// the revenue, expense and net totals.
+function incomeStatementCsv(dates, lines, [revenue, expense, net]) {
+  const head = ['Laporan Laba Rugi', `Periode: ${dates.start} s/d ${dates.end}`, '', 'Kode,Nama Akun,Tipe,Jumlah'];
+  const totals = ['', `,Total Pendapatan,,${revenue}`, `,Total Beban,,${expense}`, `,Laba Bersih,,${net}`];
+  return [...head, ...lines, ...totals].map((line) => `${line}\n`).join('');
 }
 
 // An amount as the PDF prints it: whole rupiah grouped by ".", negatives in parentheses.
@@ -77,16 +90,11 @@ describe('reports screen', { timeout: 240000 }, () => {
     assert.deepEqual(csvDialog.args.filters, [{ name: 'CSV', extensions: ['csv'] }]);
     assert.equal(
       readFileSync(csvPath, 'utf8'),
-      'Laporan Laba Rugi\n' +
-        `Periode: ${dates.start} s/d ${dates.end}\n` +
-        '\n' +
-        'Kode,Nama Akun,Tipe,Jumlah\n' +
-        '4-1000,Pendapatan Usaha,revenue,2500000.00\n' +
-        '5-1001,Beban Sewa,expense,500000.00\n' +
-        '\n' +
-        ',Total Pendapatan,,2500000.00\n' +
-        ',Total Beban,,500000.00\n' +
-        ',Laba Bersih,,2000000.00\n',
+      incomeStatementCsv(
+        dates,
+        ['4-1000,Pendapatan Usaha,revenue,2500000.00', '5-1001,Beban Sewa,expense,500000.00'],
+        ['2500000.00', '500000.00', '2000000.00'],
+      ),
     );
 
     await openReport('Neraca');
@@ -124,6 +132,75 @@ describe('reports screen', { timeout: 240000 }, () => {
     await openReport('Neraca Saldo');
     await findText('✓ Neraca Saldo seimbang');
     assert.deepEqual(await cells(await find('tr.totals-row')), ['TOTAL', 'Rp 12.500.000', 'Rp 12.500.000']);
+  });
+
+  test("a month that gets back part of last month's rent and pays back other income: every surface signs each account on its own side", async () => {
+    const organization = await signUpAndSetUp();
+    const dates = await pageDates();
+    const post = (date, description, debit, credit, amount) =>
+      page.postEntry(organization, { date, description, debit, credit, amount });
+    await post(dates.previousTenth, 'Sewa ruko', '5-1001', '1-1000', 1000000);
+    await post(dates.start, 'Penjualan tunai', '1-1000', '4-1000', 5000000);
+    await post(dates.start, 'Pengembalian sebagian sewa', '1-1000', '5-1001', 200000);
+    await post(dates.start, 'Pengembalian komisi', '4-2000', '1-1000', 300000);
+    await goTo('Laporan');
+
+    await openReport('Laba Rugi');
+    await findText('Laporan Laba Rugi');
+    assert.equal(await reportValue('4-1000 — Pendapatan Usaha'), 'Rp 5.000.000');
+    assert.equal(await reportValue('4-2000 — Pendapatan Lainnya'), '(Rp 300.000)');
+    assert.equal(await reportValue('Total Pendapatan'), 'Rp 4.700.000');
+    assert.equal(await reportValue('5-1001 — Beban Sewa'), '(Rp 200.000)');
+    assert.equal(await reportValue('Total Beban'), '(Rp 200.000)');
+    assert.equal(await reportValue('Laba Bersih'), 'Rp 4.900.000');
+    // The same figure as the balance sheet's current earnings gained over the month.
+    const dayBefore = new Date(Date.parse(`${dates.start}T00:00:00Z`) - 86400000).toISOString().slice(0, 10);
+    const earnings = async (date) => {
+      const sheet = await call('generate_balance_sheet', { organizationId: organization.id, asOfDate: date });
+      return sheet.equity_lines.find((line) => line.account_code === '').balance;
+    };
+    assert.equal((await earnings(dates.end)) - (await earnings(dayBefore)), 4900000);
+
+    const csvPath = path.join(page.app.dirs.root, 'laba-rugi.csv');
+    await answerDialogs(page.driver, { save: csvPath });
+    await click('Export CSV');
+    await expectAlert('Berhasil disimpan!');
+    assert.equal(
+      readFileSync(csvPath, 'utf8'),
+      incomeStatementCsv(
+        dates,
+        [
+          '4-1000,Pendapatan Usaha,revenue,5000000.00',
+          '4-2000,Pendapatan Lainnya,revenue,-300000.00',
+          '5-1001,Beban Sewa,expense,-200000.00',
+        ],
+        ['4700000.00', '-200000.00', '4900000.00'],
+      ),
+    );
+
+    const pdfPath = path.join(page.app.dirs.root, 'laba-rugi.pdf');
+    await answerDialogs(page.driver, { save: pdfPath });
+    await click('Export PDF');
+    await expectAlert('Berhasil disimpan!');
+    assert.equal((await dialogCalls(page.driver))[0].args.defaultPath, 'laporan-income.pdf');
+    const text = execFileSync('pdftotext', ['-layout', pdfPath, '-'], { encoding: 'utf8' }).replace(/[ \t]+/g, ' ');
+    for (const expected of [
+      '4-1000 Pendapatan Usaha 5.000.000',
+      '4-2000 Pendapatan Lainnya (300.000)',
+      'Total Pendapatan 4.700.000',
+      '5-1001 Beban Sewa (200.000)',
+      'Total Beban (200.000)',
+      'LABA BERSIH 4.900.000',
+    ]) {
+      assert.ok(text.includes(expected), `PDF lacks "${expected}":\n${text}`);
+    }
+
+    // The dashboard's month (a UTC month) shows the same profit.
+    if (dates.utcMonth) {
+      await goTo('Dashboard');
+      await findText('Penjualan tunai');
+      await findText('Rp 4.900.000', 'div');
+    }
   });
 
   test("a month with a display case bought for cash: both cash-flow files open and close on the balance sheet's cash and bank", async () => {

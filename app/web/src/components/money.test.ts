@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatNumber, formatRupiah, formatRupiahSignFirst } from './money';
+import { formatNumber, formatRupiah, formatRupiahBracketed, formatRupiahSignFirst } from './money';
 
 describe('money', () => {
   it.each([
@@ -20,5 +20,16 @@ describe('money', () => {
     [-0.0004, '-Rp 0'],
   ])('%d shows sign first as %s', (value, text) => {
     expect(formatRupiahSignFirst(value)).toBe(text);
+  });
+
+  it.each([
+    [0, 'Rp 0'],
+    [-0, 'Rp 0'],
+    [4900000, 'Rp 4.900.000'],
+    [-200000, '(Rp 200.000)'],
+    [-500000.5, '(Rp 500.000,5)'],
+    [-0.0004, '(Rp 0)'],
+  ])('%d shows bracketed as %s', (value, text) => {
+    expect(formatRupiahBracketed(value)).toBe(text);
   });
 });

@@ -17,3 +17,11 @@ export function formatRupiah(amount: number): string {
 export function formatRupiahSignFirst(amount: number): string {
   return `${amount < 0 ? '-' : ''}Rp ${formatNumber(Math.abs(amount))}`;
 }
+
+// "(Rp 1.500)" for a negative value, as a statement writes an amount that ran
+// against its account's side. A value whose digits round to 0 keeps its
+// brackets: "(Rp 0)".
+export function formatRupiahBracketed(amount: number): string {
+  const text = formatRupiah(Math.abs(amount));
+  return amount < 0 ? `(${text})` : text;
+}

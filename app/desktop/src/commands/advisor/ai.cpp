@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "commands/files/user_files.h"
+#include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "core/values.h"
 #include "db/account_codes.h"
@@ -13,16 +14,7 @@ namespace bukira::commands {
 
 namespace {
 
-// One figure of a single-row query; any failure (the statement, no row, a
-// value of another type) gives nothing and the caller takes its default.
-template <class... Args>
-std::optional<double> read_number(db::Connection& conn, const std::string& sql, const Args&... args) {
-  auto stmt = conn.query(sql, args...);
-  if (!stmt || !stmt->first_row()) return std::nullopt;
-  auto value = stmt->real(0);
-  if (!value) return std::nullopt;
-  return *value;
-}
+namespace lr = ledger_read;
 
 template <class... Args>
 int64_t count_or_zero(db::Connection& conn, const std::string& sql, const Args&... args) {
@@ -39,47 +31,12 @@ std::string organization_name(db::Connection& conn, const std::string& organizat
   return name ? *name : "Usaha";
 }
 
-// All-time sums count posted entries only. While no unposted entry has a line
-// on the organisation's accounts (the usual book) that filter changes nothing,
-// and the sums are read from the account index alone instead of looking up
-// the entry of every line.
-class PostedSums {
- public:
-  PostedSums(db::Connection& conn, const std::string& organization_id) : conn_(conn), org_(organization_id) {
-    exact_ = count_or_zero(conn,
-                           "SELECT EXISTS (SELECT 1 FROM journal_entries u CROSS JOIN journal_lines ul ON "
-                           "ul.journal_entry_id = u.id JOIN accounts ua ON ua.id = ul.account_id WHERE u.is_posted "
-                           "<> 1 AND ua.organization_id = ?1)",
-                           organization_id) != 0;
-  }
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-  // `value` is "SUM(jl.debit_amount) - SUM(jl.credit_amount)" or its mirror;
-  // `accounts` a condition on the account `a`.
-  double sum(const std::string& value, const std::string& accounts) {
-    const std::string sql = "SELECT COALESCE(" + value +
-                            ", 0) FROM journal_lines jl JOIN accounts a ON a.id = jl.account_id" +
-                            (exact_ ? " JOIN journal_entries je ON je.id = jl.journal_entry_id" : "") +
-                            " WHERE a.organization_id = ?1 AND " + accounts + (exact_ ? " AND je.is_posted = 1" : "");
-    return read_number(conn_, sql, org_).value_or(0);
-  }
-
- private:
-  db::Connection& conn_;
-  const std::string& org_;
-  bool exact_ = true;
-};
-
-constexpr const char* kDebitMinusCredit = "SUM(jl.debit_amount) - SUM(jl.credit_amount)";
-constexpr const char* kCreditMinusDebit = "SUM(jl.credit_amount) - SUM(jl.debit_amount)";
-constexpr const char* kRevenueAccounts = "a.account_type = 'revenue'";
-constexpr const char* kExpenseAccounts = "a.account_type = 'expense'";
-constexpr const char* kCashAccounts = "(a.code LIKE '1-1%' OR a.code LIKE '1-2%')";
-constexpr const char* kReceivableAccounts = "a.code LIKE '1-3%'";
-constexpr const char* kPayableAccounts = "a.code LIKE '2-1%'";
-
-// The organisation's all-time posted figures. They come from the posted
-// totals per account and month that the database keeps (a few rows per
-// account) and, should a file have none, from the lines themselves.
+// The organisation's all-time posted figures, by the report reader's rules:
+// revenue and expense as the income statement signs them, the closing entry
+// counted (so their net is the balance sheet's current earnings), and the
+// balances of the cash and bank, receivable and trade payable codes.
 struct AllTimeFigures {
   double revenue = 0;
   double expense = 0;
@@ -88,38 +45,20 @@ struct AllTimeFigures {
   double payables = 0;
 };
 
-bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::optional<AllTimeFigures> from_month_totals(db::Connection& conn, const std::string& org) {
-  auto stmt = conn.query(
-      "SELECT a.account_type, a.code, SUM(t.debit_total), SUM(t.credit_total) FROM accounts a JOIN "
-      "account_month_totals t ON t.account_id = a.id WHERE a.organization_id = ?1 GROUP BY a.id",
-      org);
-  if (!stmt) return std::nullopt;
-  AllTimeFigures f;
-  const auto read = db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
-    BUKIRA_TRY_ASSIGN(auto type, row.text(0));
-    BUKIRA_TRY_ASSIGN(auto code, row.text(1));
-    BUKIRA_TRY_ASSIGN(double debit, row.real(2));
-    BUKIRA_TRY_ASSIGN(double credit, row.real(3));
-    const double net = debit - credit;
-    if (type == "revenue") f.revenue -= net;
-    if (type == "expense") f.expense += net;
-    if (starts_with(code, chart::kCashGroup) || starts_with(code, chart::kBankGroup)) f.cash += net;
-    if (starts_with(code, chart::kReceivablesGroup)) f.receivables += net;
-    if (starts_with(code, chart::kTradePayablesGroup)) f.payables -= net;
-    return {};
-  });
-  if (!read) return std::nullopt;
-  return f;
-}
-
 AllTimeFigures all_time_figures(db::Connection& conn, const std::string& org) {
-  if (auto figures = from_month_totals(conn, org)) return *figures;
-  PostedSums sums(conn, org);
-  return {sums.sum(kCreditMinusDebit, kRevenueAccounts), sums.sum(kDebitMinusCredit, kExpenseAccounts),
-          sums.sum(kDebitMinusCredit, kCashAccounts), sums.sum(kDebitMinusCredit, kReceivableAccounts),
-          sums.sum(kCreditMinusDebit, kPayableAccounts)};
+  auto accounts = lr::totals_by_account(conn, org, lr::kAllTypes, lr::DateRange{}, lr::ClosingEntry::counted);
+  if (!accounts) return {};
+  AllTimeFigures f;
+  for (const auto& account : *accounts) {
+    const double net = account.totals.net;
+    if (starts_with(account.code, chart::kCashGroup) || starts_with(account.code, chart::kBankGroup)) f.cash += net;
+    if (starts_with(account.code, chart::kReceivablesGroup)) f.receivables += net;
+    if (starts_with(account.code, chart::kTradePayablesGroup)) f.payables -= net;
+  }
+  const auto income = lr::income_of(std::move(*accounts));
+  f.revenue = income.revenue;
+  f.expense = income.expense;
+  return f;
 }
 
 // "YYYY-MM" moved by `months` (-1 or +1).
@@ -131,11 +70,10 @@ std::string shift_month(const std::string& month, int months) {
   return zero_padded(year, 4) + "-" + zero_padded(number, 2);
 }
 
-// A month's posted figures, from `from` up to, not including, `until`, read
-// in one pass per account: lines are reached through the organisation's
-// entries of those dates (the date index); an entry's lines are on its own
-// organisation's accounts. The year's closing entry is no business of
-// December's: it would turn the month's revenue and expenses negative.
+// A month's posted figures, from `from` up to, not including, `until`, as
+// the month's income statement shows them. The year's closing entry is no
+// business of December's: it would turn the month's revenue and expenses
+// negative.
 struct MonthFigures {
   double revenue = 0;
   double expense = 0;
@@ -144,34 +82,23 @@ struct MonthFigures {
 
 MonthFigures month_figures(db::Connection& conn, const std::string& org, const std::string& from,
                            const std::string& until) {
+  auto accounts = lr::totals_by_account(conn, org, lr::kIncomeTypes, lr::DateRange::from_until(from, until),
+                                        lr::ClosingEntry::left_out);
+  if (!accounts) return {};
   MonthFigures figures;
-  auto stmt = conn.query(
-      "SELECT a.account_type, a.name, SUM(jl.debit_amount), SUM(jl.credit_amount) FROM journal_entries je JOIN "
-      "journal_lines jl ON jl.journal_entry_id = je.id JOIN accounts a ON a.id = jl.account_id WHERE "
-      "je.organization_id = ?1 AND je.date >= ?2 AND je.date < ?3 AND je.is_posted = 1 AND a.organization_id = ?1 "
-      "AND a.account_type IN ('revenue', 'expense') AND (je.source_type IS NULL OR je.source_type <> 'closing') "
-      "GROUP BY a.id",
-      org, from, until);
-  if (!stmt) return figures;
+  // Every expense account with a line in the month is a candidate, one whose
+  // lines cancel or run to a credit included.
   double largest = 0;
-  const auto read = db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
-    BUKIRA_TRY_ASSIGN(auto type, row.text(0));
-    BUKIRA_TRY_ASSIGN(auto name, row.text(1));
-    BUKIRA_TRY_ASSIGN(double debit, row.real(2));
-    BUKIRA_TRY_ASSIGN(double credit, row.real(3));
-    if (type == "revenue") {
-      figures.revenue += credit - debit;
-    } else {
-      const double total = debit - credit;
-      figures.expense += total;
-      if (!figures.largest_expense || total > largest) {
-        largest = total;
-        figures.largest_expense = std::move(name);
-      }
+  for (const auto& account : *accounts) {
+    if (account.type != "expense") continue;
+    if (!figures.largest_expense || account.totals.net > largest) {
+      largest = account.totals.net;
+      figures.largest_expense = account.name;
     }
-    return {};
-  });
-  if (!read) return MonthFigures{};
+  }
+  const auto income = lr::income_of(std::move(*accounts));
+  figures.revenue = income.revenue;
+  figures.expense = income.expense;
   return figures;
 }
 

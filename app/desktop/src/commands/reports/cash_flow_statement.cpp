@@ -82,11 +82,8 @@ Result<IndirectCashFlow> indirect_cash_flow(db::Connection& conn, const std::str
   };
 
   IndirectCashFlow f;
-  const double revenue =
-      -take(lr::totals_of_types(conn, organization_id, lr::kRevenue, period, lr::ClosingEntry::left_out)).net;
-  const double expense =
-      take(lr::totals_of_types(conn, organization_id, lr::kExpense, period, lr::ClosingEntry::left_out)).net;
-  f.net_income = revenue - expense;
+  // The income statement's own net profit of the period.
+  f.net_income = take(lr::income_of(conn, organization_id, period, lr::ClosingEntry::left_out)).net();
 
   // Each rule's change, debits minus credits of its accounts, added in code order.
   std::array<double, kRules.size()> change{};

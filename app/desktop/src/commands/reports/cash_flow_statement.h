@@ -41,7 +41,7 @@ struct CashFlowSection {
 };
 
 struct IndirectCashFlow {
-  double net_income = 0;  // revenue minus expense of the period
+  double net_income = 0;  // the income statement's net profit of the period
   CashFlowSection operating;
   CashFlowSection investing;
   CashFlowSection financing;

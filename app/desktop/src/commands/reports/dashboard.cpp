@@ -53,14 +53,13 @@ MonthRange month_range(chr::year_month ym) {
   return {ym, format_date(ym / 1), format_date(next / 1)};
 }
 
-// Revenue and expense of the posted lines dated within the range; a read
-// that fails gives 0. The annual closing entry is left out: dated 31
+// Revenue and expense of the month as its income statement shows them; a
+// read that fails gives 0. The annual closing entry is left out: dated 31
 // December, it would cancel the whole year's income in December's figures.
 std::pair<double, double> revenue_and_expense(db::Connection& conn, const std::string& org, const MonthRange& r) {
-  const auto range = lr::DateRange::from_until(r.start, r.end);
-  const auto revenue = lr::totals_of_types(conn, org, lr::kRevenue, range, lr::ClosingEntry::left_out);
-  const auto expense = lr::totals_of_types(conn, org, lr::kExpense, range, lr::ClosingEntry::left_out);
-  return {revenue ? revenue->credit - revenue->debit : 0.0, expense ? expense->debit - expense->credit : 0.0};
+  const auto income = lr::income_of(conn, org, lr::DateRange::from_until(r.start, r.end), lr::ClosingEntry::left_out);
+  if (!income) return {0.0, 0.0};
+  return {income->revenue, income->expense};
 }
 
 chr::year_month current_month(const db::Db& db) {

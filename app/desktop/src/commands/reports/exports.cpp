@@ -76,33 +76,28 @@ std::string printed_at(const Clock& clock) {
 
 Result<void> income_statement_body(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
                                    pdf::TextStyle header, pdf::TextStyle body) {
-  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(conn, input.organization_id, lr::kIncomeTypes,
-                                                     lr::DateRange::period(input.start_date, input.end_date),
-                                                     lr::ClosingEntry::left_out));
-  auto section = [&](const char* heading, bool revenue, const char* total_label) -> Result<double> {
+  BUKIRA_TRY_ASSIGN(auto income, lr::income_of(conn, input.organization_id,
+                                               lr::DateRange::period(input.start_date, input.end_date),
+                                               lr::ClosingEntry::left_out));
+  // An amount moved against its account's side prints in parentheses.
+  auto section = [&](const char* heading, bool revenue, const char* total_label, double total) -> Result<void> {
     doc.paragraph(heading, kHeadingStyle);
     doc.gap(0.3);
     pdf::Table table({2, 6, 3});
     BUKIRA_ROW(table, cell("Kode", header), cell("Nama Akun", header), cell("Jumlah (Rp)", header));
-    double total = 0;
-    for (const auto& row : rows) {
-      const double credit_minus_debit = -row.totals.net;
-      if (credit_minus_debit == 0 || (row.type == "revenue") != revenue) continue;
-      // Revenue keeps its sign (a net debit prints in parentheses); an expense
-      // is its magnitude, so a refund also adds to the total.
-      const double shown = revenue ? credit_minus_debit : std::fabs(credit_minus_debit);
-      total += shown;
-      BUKIRA_ROW(table, cell(row.code, body), cell(row.name, body), money(shown, body));
+    for (const auto& account : income.accounts) {
+      if (account.is_revenue() != revenue) continue;
+      BUKIRA_ROW(table, cell(account.code, body), cell(account.name, body), money(account.amount, body));
     }
     BUKIRA_ROW(table, cell("", header), cell(total_label, header), money(total, header));
     doc.table(std::move(table));
-    return total;
+    return {};
   };
-  BUKIRA_TRY_ASSIGN(double revenue, section("PENDAPATAN", true, "Total Pendapatan"));
+  BUKIRA_TRY(section("PENDAPATAN", true, "Total Pendapatan", income.revenue));
   doc.gap(0.8);
-  BUKIRA_TRY_ASSIGN(double expense, section("BEBAN", false, "Total Beban"));
+  BUKIRA_TRY(section("BEBAN", false, "Total Beban", income.expense));
   doc.gap(0.8);
-  const double result = revenue - expense;
+  const double result = income.net();
   pdf::Table summary({8, 3});
   BUKIRA_ROW(summary, cell(result >= 0 ? "LABA BERSIH" : "RUGI BERSIH", kResultStyle), money(result, kResultStyle));
   doc.table(std::move(summary));
@@ -244,26 +239,21 @@ Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncome
   BUKIRA_TRY(check_date(input.start_date));
   BUKIRA_TRY(check_date(input.end_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
-  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kIncomeTypes,
-                                                     lr::DateRange::period(input.start_date, input.end_date),
-                                                     lr::ClosingEntry::left_out));
+  BUKIRA_TRY_ASSIGN(auto income, lr::income_of(db.conn(), input.organization_id,
+                                               lr::DateRange::period(input.start_date, input.end_date),
+                                               lr::ClosingEntry::left_out));
   CsvDocument csv;
   csv.row({text("Laporan Laba Rugi")});
   csv.row({text("Periode: " + input.start_date + " s/d " + input.end_date)});
   csv.blank_line();
   csv.row({text("Kode"), text("Nama Akun"), text("Tipe"), text("Jumlah")});
-  double revenue = 0;
-  double expense = 0;
-  for (const auto& row : rows) {
-    const double value = row.totals.credit - row.totals.debit;
-    if (value == 0) continue;
-    (row.type == "revenue" ? revenue : expense) += std::fabs(value);
-    csv.row({text(row.code), text(row.name), text(row.type), amount(std::fabs(value))});
+  for (const auto& account : income.accounts) {
+    csv.row({text(account.code), text(account.name), text(account.type), amount(account.amount)});
   }
   csv.blank_line();
-  csv.row({text(""), text("Total Pendapatan"), text(""), amount(revenue)});
-  csv.row({text(""), text("Total Beban"), text(""), amount(expense)});
-  csv.row({text(""), text("Laba Bersih"), text(""), amount(revenue - expense)});
+  csv.row({text(""), text("Total Pendapatan"), text(""), amount(income.revenue)});
+  csv.row({text(""), text("Total Beban"), text(""), amount(income.expense)});
+  csv.row({text(""), text("Laba Bersih"), text(""), amount(income.net())});
   return saved(csv, std::move(input.file_path));
 }
 

@@ -74,8 +74,8 @@ struct ExportPdfInput {
   }
 };
 
-// Revenue and expense accounts of the period in one list by code, with the
-// three totals; the annual closing entry left out.
+// Revenue and expense accounts of the period in one list by code, each signed
+// on its own side, with the three totals; the annual closing entry left out.
 Result<std::string> export_income_statement_csv(db::DbState& db, ExportIncomeStatementInput input);
 // Asset, liability and equity balances up to the date, without signs or totals.
 Result<std::string> export_balance_sheet_csv(db::DbState& db, ExportBalanceSheetInput input);

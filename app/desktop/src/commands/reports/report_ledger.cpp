@@ -266,6 +266,25 @@ Result<Totals> totals_of_account(db::Connection& conn, const std::string& accoun
   return single_totals(conn, q, lines_source(q, conn, accounts, range, ClosingEntry::counted));
 }
 
+Income income_of(std::vector<AccountTotals> accounts) {
+  Income income;
+  for (auto& row : accounts) {
+    if (row.type != "revenue" && row.type != "expense") continue;
+    IncomeAccount account{std::move(row.code), std::move(row.name), std::move(row.type), 0.0};
+    account.amount = account.is_revenue() ? -row.totals.net : row.totals.net;
+    if (account.amount == 0) continue;
+    (account.is_revenue() ? income.revenue : income.expense) += account.amount;
+    income.accounts.push_back(std::move(account));
+  }
+  return income;
+}
+
+Result<Income> income_of(db::Connection& conn, const std::string& organization_id, const DateRange& range,
+                         ClosingEntry closing) {
+  BUKIRA_TRY_ASSIGN(auto rows, totals_by_account(conn, organization_id, kIncomeTypes, range, closing));
+  return income_of(std::move(rows));
+}
+
 LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,
                      int64_t lines_per_entry) {
   static constexpr const char* kByAccount =

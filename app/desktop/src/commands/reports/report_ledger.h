@@ -85,6 +85,37 @@ Result<Totals> totals_of_codes(db::Connection& conn, const std::string& organiza
 // The sums over the counting lines of one account, chosen by id alone.
 Result<Totals> totals_of_account(db::Connection& conn, const std::string& account_id, const DateRange& range);
 
+// The income of a range as every surface shows it (the income statement on
+// screen and in its files, the dashboard, the advisor). Each revenue and
+// expense account's amount is its net on its own side: credit minus debit
+// for revenue, debit minus credit for expense, negative when the range moved
+// it the other way (a refund of an expense, a void of an earlier sale).
+// Totals add the signed amounts in code order, so the net is the change of
+// the current earnings over the range (with the closing entry counted).
+struct IncomeAccount {
+  std::string code;
+  std::string name;
+  std::string type;  // "revenue" or "expense"
+  double amount = 0;
+
+  bool is_revenue() const { return type == "revenue"; }
+};
+
+struct Income {
+  std::vector<IncomeAccount> accounts;  // non-zero amounts only, by code, both types
+  double revenue = 0;
+  double expense = 0;
+
+  double net() const { return revenue - expense; }
+};
+
+Result<Income> income_of(db::Connection& conn, const std::string& organization_id, const DateRange& range,
+                         ClosingEntry closing);
+
+// The same from accounts already read by totals_by_account; accounts of the
+// other types are passed over.
+Income income_of(std::vector<AccountTotals> accounts);
+
 // How a report that lists the lines of one account reaches them: through
 // the account's own lines, or through the entries dated in the range,
 // whichever costs less: through the entries while they number fewer than

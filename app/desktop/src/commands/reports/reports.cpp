@@ -24,23 +24,16 @@ Result<IncomeStatementReport> generate_income_statement(db::DbState& state, std:
   BUKIRA_TRY(check_date(start_date));
   BUKIRA_TRY(check_date(end_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), organization_id, lr::kIncomeTypes,
-                                                     lr::DateRange::period(start_date, end_date),
-                                                     lr::ClosingEntry::left_out));
+  BUKIRA_TRY_ASSIGN(auto income, lr::income_of(db.conn(), organization_id, lr::DateRange::period(start_date, end_date),
+                                               lr::ClosingEntry::left_out));
   IncomeStatementReport report;
-  for (auto& row : rows) {
-    const double net = -row.totals.net;  // credit minus debit
-    if (net == 0) continue;
-    ReportLine line{std::move(row.code), std::move(row.name), std::fabs(net)};
-    if (row.type == "revenue") {
-      report.total_revenue += line.amount;
-      report.revenue_lines.push_back(std::move(line));
-    } else {
-      report.total_expense += line.amount;
-      report.expense_lines.push_back(std::move(line));
-    }
+  for (auto& account : income.accounts) {
+    ReportLine line{std::move(account.code), std::move(account.name), account.amount};
+    (account.is_revenue() ? report.revenue_lines : report.expense_lines).push_back(std::move(line));
   }
-  report.net_profit = report.total_revenue - report.total_expense;
+  report.total_revenue = income.revenue;
+  report.total_expense = income.expense;
+  report.net_profit = income.net();
   report.period_start = std::move(start_date);
   report.period_end = std::move(end_date);
   return report;

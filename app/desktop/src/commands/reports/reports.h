@@ -20,7 +20,7 @@ using command::field;
 struct ReportLine {
   std::string account_code;
   std::string account_name;
-  double amount = 0;  // the magnitude of the account's net
+  double amount = 0;  // the account's net on its own side, negative when moved the other way
 
   static constexpr auto fields() {
     return std::tuple{field("account_code", &ReportLine::account_code),
@@ -176,8 +176,9 @@ struct CashFlowReport {
   }
 };
 
-// Revenue and expense accounts with a non-zero net in the period, each as
-// the magnitude of its net; the annual closing entry is left out.
+// Revenue and expense accounts with a non-zero net in the period, each signed
+// on its own side (report_ledger.h `income_of`); the annual closing entry is
+// left out.
 Result<IncomeStatementReport> generate_income_statement(db::DbState& db, std::string organization_id,
                                                         std::string start_date, std::string end_date);
 

@@ -64,12 +64,12 @@ TEST(ExportCsv, IncomeStatementBytes) {
             "\n"
             "Kode,Nama Akun,Tipe,Jumlah\n"
             "4-1000,Pendapatan Usaha,revenue,2500000.12\n"
-            "4-2000,Pendapatan Lainnya,revenue,50.00\n"
+            "4-2000,Pendapatan Lainnya,revenue,-50.00\n"
             "5-1001,Beban Sewa,expense,250000.00\n"
             "\n"
-            ",Total Pendapatan,,2500050.12\n"
+            ",Total Pendapatan,,2499950.12\n"
             ",Total Beban,,250000.00\n"
-            ",Laba Bersih,,2250050.12\n");
+            ",Laba Bersih,,2249950.12\n");
   EXPECT_EQ(b.written("export_income_statement_csv", {{"start_date", "2025-03-01"}, {"end_date", "2025-01-01"}},
                       "kosong.csv"),
             "Laporan Laba Rugi\nPeriode: 2025-03-01 s/d 2025-01-01\n\nKode,Nama Akun,Tipe,Jumlah\n\n"
@@ -271,6 +271,26 @@ TEST(ExportPdf, HeaderFooterAndEveryBody) {
   const std::string other = squeezed(b.text_of("Cash_Flow", "lain.pdf"));
   EXPECT_NE(other.find("Laporan\n"), std::string::npos) << other;
   EXPECT_NE(other.find("Data laporan tidak tersedia."), std::string::npos);
+}
+
+// Regression: the PDF signed revenue but not expense, so a month with a
+// refund of last month's rent printed a profit of its own.
+TEST(ExportPdf, IncomeStatementSignsEveryAccountOnItsOwnSide) {
+  if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  PdfBook b;
+  b.pair("2025-01-10", "5-1001", "1-1000", 1000000);  // January's rent
+  b.pair("2025-02-05", "1-1000", "4-1000", 5000000);  // a cash sale
+  b.pair("2025-02-12", "1-1000", "5-1001", 200000);   // the landlord refunds part of the rent
+  b.pair("2025-02-20", "4-2000", "1-1000", 300000);   // other income paid back
+  const std::string text = squeezed(b.text_of("income_statement", "laba.pdf", "2025-02-01", "2025-02-28"));
+  for (const char* expected : {"4-1000 Pendapatan Usaha 5.000.000", "4-2000 Pendapatan Lainnya (300.000)",
+                               "Total Pendapatan 4.700.000", "5-1001 Beban Sewa (200.000)", "Total Beban (200.000)",
+                               "LABA BERSIH 4.900.000"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  // January alone: the rent, and a loss in parentheses.
+  const std::string january = squeezed(b.text_of("income_statement", "januari.pdf", "2025-01-01", "2025-01-31"));
+  EXPECT_NE(january.find("RUGI BERSIH (1.000.000)"), std::string::npos) << january;
 }
 
 TEST(ExportPdf, BalanceSheetSection) {

@@ -140,23 +140,24 @@ TEST_P(ReportsOnRandomBooks, MatchAPlainReadingOfTheLines) {
     const std::string& start = period.first;
     const std::string& end = period.second;
     SCOPED_TRACE(start + " .. " + end);
-    // Income statement: revenue and expense, closing left out.
+    // Income statement: revenue and expense, each on its own side, closing left out.
     {
       Json revenue = Json::array(), expense = Json::array();
       double total_revenue = 0, total_expense = 0;
       for (const auto& [code, s] : by_account(lines, [&](const PlainLine& l) {
              return in_period(l, start, end) && !l.closing && (l.type == "revenue" || l.type == "expense");
            })) {
-        const double net = s.credit - s.debit;
-        if (net == 0) continue;
+        const double amount = s.type == "revenue" ? s.credit - s.debit : s.debit - s.credit;
+        if (amount == 0) continue;
         (s.type == "revenue" ? revenue : expense)
-            .push_back({{"account_code", s.code}, {"account_name", s.name}, {"amount", std::fabs(net)}});
-        (s.type == "revenue" ? total_revenue : total_expense) += std::fabs(net);
+            .push_back({{"account_code", s.code}, {"account_name", s.name}, {"amount", amount}});
+        (s.type == "revenue" ? total_revenue : total_expense) += amount;
       }
       const Json r = b.report("generate_income_statement", {{"startDate", start}, {"endDate", end}});
       EXPECT_EQ(r["revenue_lines"], revenue);
       EXPECT_EQ(r["expense_lines"], expense);
       EXPECT_EQ(r["total_revenue"], total_revenue);
+      EXPECT_EQ(r["total_expense"], total_expense);
       EXPECT_EQ(r["net_profit"], total_revenue - total_expense);
     }
     // Trial balance: every account's movement, closing counted.

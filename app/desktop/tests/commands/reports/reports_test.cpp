@@ -41,14 +41,14 @@ TEST(IncomeStatement, ReplyKeysInOrderAndEmptyBook) {
             R"("total_revenue":0.0,"total_expense":0.0,"net_profit":0.0})");
 }
 
-TEST(IncomeStatement, SectionsTotalsBoundsAndAbsoluteAmounts) {
+TEST(IncomeStatement, SectionsTotalsBoundsAndAmountsSignedOnTheAccountsSide) {
   ReportBook b;
   b.pair("2025-03-01", "1-1000", "4-1000", 1000000);         // on the start date
   b.pair("2025-03-31", "1-1000", "4-2000", 250000);          // on the end date
   b.pair("2025-04-01", "1-1000", "4-1000", 999);             // the day after
   b.pair("2025-03-10", "5-1001", "1-1000", 300000);          // expense
-  b.pair("2025-03-11", "1-1000", "5-1002", 20000);           // an expense refund only: a credit net
-  b.pair("2025-03-12", "4-2000", "1-1000", 350000);          // a revenue account driven to a net debit
+  b.pair("2025-03-11", "1-1000", "5-1002", 20000);           // an expense refund only: a credit net, negative
+  b.pair("2025-03-12", "4-2000", "1-1000", 350000);          // a revenue account driven to a net debit, negative
   const auto unposted = b.pair("2025-03-15", "1-1000", "4-1000", 777);
   b.unpost(unposted);
   b.pair("2025-03-20", "5-1003", "1-1000", 100);
@@ -57,13 +57,43 @@ TEST(IncomeStatement, SectionsTotalsBoundsAndAbsoluteAmounts) {
   const Json r = income(b, "2025-03-01", "2025-03-31");
   EXPECT_EQ(r["revenue_lines"].dump(),
             R"([{"account_code":"4-1000","account_name":"Pendapatan Usaha","amount":1000000.0},)"
-            R"({"account_code":"4-2000","account_name":"Pendapatan Lainnya","amount":100000.0}])");
+            R"({"account_code":"4-2000","account_name":"Pendapatan Lainnya","amount":-100000.0}])");
   EXPECT_EQ(r["expense_lines"].dump(),
             R"([{"account_code":"5-1001","account_name":"Beban Sewa","amount":300000.0},)"
-            R"({"account_code":"5-1002","account_name":"Beban Listrik","amount":20000.0}])");
-  EXPECT_EQ(r["total_revenue"], 1100000.0);
-  EXPECT_EQ(r["total_expense"], 320000.0);
-  EXPECT_EQ(r["net_profit"], 780000.0);
+            R"({"account_code":"5-1002","account_name":"Beban Listrik","amount":-20000.0}])");
+  EXPECT_EQ(r["total_revenue"], 900000.0);
+  EXPECT_EQ(r["total_expense"], 280000.0);
+  EXPECT_EQ(r["net_profit"], 620000.0);
+}
+
+// Regression: amounts moved against their account's side used to add their
+// magnitude to their section, so a month with a refund of last month's rent
+// showed more profit than the balance sheet's earnings gained.
+TEST(IncomeStatement, NetProfitIsTheChangeOfTheCurrentEarnings) {
+  ReportBook b;
+  b.pair("2025-01-10", "5-1001", "1-1000", 1000000);  // January's rent
+  b.pair("2025-02-05", "1-1000", "4-1000", 5000000);  // a cash sale
+  b.pair("2025-02-12", "1-1000", "5-1001", 200000);   // the landlord refunds part of the rent
+  b.pair("2025-02-20", "4-2000", "1-1000", 300000);   // other income paid back
+  const auto transport = b.pair("2025-01-15", "5-1004", "1-1000", 150000);
+  b.app.ok("delete_journal_entry", {{"journalEntryId", transport}});  // voided today, in June
+
+  auto earnings = [&](const std::string& date) {
+    const Json sheet = balance(b, date);
+    return sheet["total_equity"].get<double>();  // no equity account moved: the current earnings alone
+  };
+  const Json february = income(b, "2025-02-01", "2025-02-28");
+  EXPECT_EQ(february["total_revenue"], 4700000.0);
+  EXPECT_EQ(february["total_expense"], -200000.0);
+  EXPECT_EQ(february["net_profit"], 4900000.0);
+  EXPECT_EQ(february["net_profit"].get<double>(), earnings("2025-02-28") - earnings("2025-01-31"));
+
+  // The void posts its reversal on its own date: June gains back January's transport.
+  const Json june = income(b, "2025-06-01", "2025-06-30");
+  EXPECT_EQ(june["expense_lines"].dump(),
+            R"([{"account_code":"5-1004","account_name":"Beban Transportasi","amount":-150000.0}])");
+  EXPECT_EQ(june["net_profit"], 150000.0);
+  EXPECT_EQ(june["net_profit"].get<double>(), earnings("2025-06-30") - earnings("2025-05-31"));
 }
 
 TEST(IncomeStatement, ResiduesInvertedPeriodsAndDatesThatDoNotRead) {
@@ -106,7 +136,7 @@ TEST(IncomeStatement, VoidWithinThePeriodCancelsAndLaterVoidMovesToItsPeriod) {
         sale);
   b.pair("2025-04-02", "4-1000", "1-1000", 40000, "Pembatalan", "reversal");
   EXPECT_EQ(income(b, "2025-03-01", "2025-03-31")["total_revenue"], 40000.0);
-  EXPECT_EQ(income(b, "2025-04-01", "2025-04-30")["total_revenue"], 40000.0);
+  EXPECT_EQ(income(b, "2025-04-01", "2025-04-30")["total_revenue"], -40000.0);
   EXPECT_TRUE(income(b, "2025-03-01", "2025-04-30")["revenue_lines"].empty());
 }
 

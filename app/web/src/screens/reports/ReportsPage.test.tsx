@@ -91,9 +91,33 @@ describe('choosing a report', () => {
     expect(card('Laba Rugi')).toHaveClass('active-report');
     expect(screen.getByText('4-1000 — Pendapatan Usaha')).toBeInTheDocument();
     expect(screen.getAllByText('Rp 2.000.000,5')).toHaveLength(2);
-    expect(screen.getByText('Rp -500.000,5')).toBeInTheDocument();
+    expect(screen.getByText('(Rp 500.000,5)')).toBeInTheDocument();
     expect(screen.getByText('Export CSV')).toBeInTheDocument();
     expect(screen.getByText('Export PDF')).toBeInTheDocument();
+  });
+
+  it('brackets the amounts of the income statement that ran against their side', async () => {
+    const february: IncomeStatementReport = {
+      period_start: '2025-02-01',
+      period_end: '2025-02-28',
+      revenue_lines: [
+        { account_code: '4-1000', account_name: 'Pendapatan Usaha', amount: 5000000 },
+        { account_code: '4-2000', account_name: 'Pendapatan Lainnya', amount: -300000 },
+      ],
+      expense_lines: [{ account_code: '5-1001', account_name: 'Beban Sewa', amount: -200000 }],
+      total_revenue: 4700000,
+      total_expense: -200000,
+      net_profit: 4900000,
+    };
+    installFakeBridge({ generate_income_statement: () => february });
+    render(<ReportsPage />);
+    fireEvent.click(card('Laba Rugi'));
+    const value = async (label: string) => (await screen.findByText(label)).nextElementSibling?.textContent;
+    expect(await value('4-2000 — Pendapatan Lainnya')).toBe('(Rp 300.000)');
+    expect(await value('Total Pendapatan')).toBe('Rp 4.700.000');
+    expect(await value('5-1001 — Beban Sewa')).toBe('(Rp 200.000)');
+    expect(await value('Total Beban')).toBe('(Rp 200.000)');
+    expect(await value('Laba Bersih')).toBe('Rp 4.900.000');
   });
 
   it('never draws a view from another report and alerts a failure', async () => {

@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 import { ArrowUpDown, Receipt, Scale, Table, TrendingUp, type LucideProps } from 'lucide-react';
-import { formatRupiah } from '../../components/money';
+import { formatRupiah, formatRupiahBracketed } from '../../components/money';
 import { BalanceSheetView, CashFlowView, IncomeStatementView, TrialBalanceView } from './ReportViews';
 import { TaxEstimationView } from './TaxEstimationView';
 import type { ReportKey } from './reportRules';
@@ -31,6 +31,9 @@ const CARDS: CardInfo[] = [
 ];
 
 const formatRp = formatRupiah;
+// The income statement brackets an amount that ran against its account's side
+// (a refund of an expense, a sale voided after its month) and a loss.
+const formatStatementRp = formatRupiahBracketed;
 
 export default function ReportsPage() {
   const { startDate, setStartDate, endDate, setEndDate, chosen, loaded, loading, load, exportCsv, exportPdf } = useReports();
@@ -39,7 +42,7 @@ export default function ReportsPage() {
     if (!loaded || loaded.key !== chosen) return null;
     switch (loaded.key) {
       case 'income':
-        return <IncomeStatementView data={loaded.data} formatRp={formatRp} />;
+        return <IncomeStatementView data={loaded.data} formatRp={formatStatementRp} />;
       case 'balance':
         return <BalanceSheetView data={loaded.data} formatRp={formatRp} />;
       case 'cashflow':
