@@ -36,9 +36,10 @@ bool starts_with_one_of(std::string_view word, const std::array<std::string_view
 // Words are matched whole where a short one could begin another ("dr",
 // "update"), by their start where banks abbreviate or join them ("Ket.",
 // "DESK_TRAN", "Deskripsi").
-constexpr std::array<std::string_view, 5> kMoneyOutWords{"debet", "debit", "keluar", "penarikan", "pengeluaran"};
-constexpr std::array<std::string_view, 6> kMoneyInWords{"kredit",  "credit",     "masuk",
-                                                        "setoran", "penerimaan", "pemasukan"};
+constexpr std::array<std::string_view, 7> kMoneyOutWords{"debet",  "debit",     "db",         "dr",
+                                                         "keluar", "penarikan", "pengeluaran"};
+constexpr std::array<std::string_view, 8> kMoneyInWords{"kredit", "credit",  "cr",         "kr",
+                                                        "masuk",  "setoran", "penerimaan", "pemasukan"};
 constexpr std::array<std::string_view, 3> kDateStarts{"tanggal", "tgl", "date"};
 constexpr std::array<std::string_view, 11> kDescriptionStarts{
     "keterangan", "ket", "uraian", "desk", "desc", "remark", "berita", "narasi", "catatan", "detail", "rincian"};

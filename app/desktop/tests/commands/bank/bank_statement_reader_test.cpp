@@ -441,7 +441,7 @@ TEST(ColumnKind, NamesColumnsByTheirWords) {
       {"Uraian", K::description},       {"DESK_TRAN", K::description},   {"Description", K::description},
       {"Jumlah", K::amount},            {"Mutasi", K::amount},           {"Nominal (Rp)", K::amount},
       {"Mutasi Debet/Kredit", K::amount}, {"Debet", K::money_out},      {"MUTASI_DEBET", K::money_out},
-      {"Penarikan", K::money_out},      {"Kredit", K::money_in},         {"MUTASI_KREDIT", K::money_in},
+      {"Penarikan", K::money_out},      {"Mutasi DB", K::money_out},     {"Mutasi CR", K::money_in},      {"Kredit", K::money_in},         {"MUTASI_KREDIT", K::money_in},
       {"Uang Masuk", K::money_in},      {"D/K", K::mark},                {"DB/CR", K::mark},
       {"Kredit / Debet", K::mark},      {"DK", K::mark},                 {"Saldo", K::balance},
       {"SALDO_AKHIR_MUTASI", K::balance}, {"Running Balance", K::balance}, {"Cabang", K::other},
