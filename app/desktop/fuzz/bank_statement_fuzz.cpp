@@ -1,9 +1,11 @@
 // The bank statement reader over arbitrary bytes: whole files, and the first
-// line through the amount and date readers on their own. Every row it gives
-// holds what the commands would store: a business date, a description in
-// UTF-8 within its key's limit, an amount other than 0 within the money
-// reader's bound.
+// line through the amount, mark, date, column and label readers on their
+// own. Every row it gives holds what the commands would store: a business
+// date, a description in UTF-8 within its key's limit, an amount other than 0
+// within the money reader's bound. Every skipped line is named, up to the
+// cap, in file order, with a reason in UTF-8.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& row : reading->rows) require_storable(row);
     require(reading->has_lines == (size > 0));
     // Every line that gives a row is a line of the file.
-    require(reading->rows.size() + reading->skipped <= bs::split_lines(bytes).size());
+    const size_t lines = bs::split_lines(bytes).size();
+    require(reading->rows.size() + reading->skipped <= lines);
+    require(reading->skipped_lines.size() == std::min(reading->skipped, bs::kSkippedLinesNamed));
+    uint64_t previous = 0;
+    for (const auto& skipped : reading->skipped_lines) {
+      require(skipped.line > previous && skipped.line <= lines);
+      require(!skipped.reason.empty() && bukira::is_valid_utf8(skipped.reason));
+      previous = skipped.line;
+    }
   } else {
     // A quote left open is the only refusal.
     require(bytes.find('"') != std::string_view::npos);
@@ -48,11 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto line = bytes.substr(0, bytes.find('\n'));
   for (const auto column : {bs::Column::amount, bs::Column::money_out, bs::Column::money_in}) {
-    if (const auto amount = bs::parse_statement_amount(line, column)) {
-      require(std::isfinite(*amount) && std::fabs(*amount) <= bukira::kMaxAmount);
+    for (const auto notation : {bukira::NumberNotation::indonesian, bukira::NumberNotation::english}) {
+      const auto amount = bs::parse_statement_amount(line, column, notation);
+      if (amount) {
+        require(std::isfinite(*amount) && std::fabs(*amount) <= bukira::kMaxAmount);
+      } else {
+        require(bukira::is_valid_utf8(amount.error().message));
+      }
     }
   }
   if (const auto date = bs::parse_statement_date(line)) require(bukira::check_date(*date).ok());
-  (void)bs::is_header(line);
+  (void)bs::parse_mark(line);
+  (void)bs::column_kind(line);
+  if (const auto label = bs::summary_label(line)) require(!label->empty());
   return 0;
 }

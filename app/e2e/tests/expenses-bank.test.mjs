@@ -2,7 +2,9 @@
 // their badges; a bank account on 1-2000, a semicolon statement imported
 // through the file dialog, the summary, and a line matched to a journal entry
 // and unmatched; a quoted export with the bank's marks read as the bank wrote
-// it. Every test starts the application on fresh folders.
+// it; an export with account information above its table, a debit/credit
+// column and English numbers read by its column names, its skipped lines
+// named. Every test starts the application on fresh folders.
 
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
@@ -154,5 +156,49 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await waitForCells('BIAYA ADM', ['2026-12-16', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('Café Kenanga', ['2026-12-17', 'Café Kenanga', '+Rp 150.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 7\.135\.000/);
+  });
+
+  test('an export with account information, a DB/CR column and English numbers is read by its column names, every skipped line named', async () => {
+    await signUpAndSetUp();
+    const statement = path.join(page.app.dirs.root, 'mutasi-giro.csv');
+    await writeFile(
+      statement,
+      [
+        'No. rekening : 0123456789',
+        'Nama : TOKO UJI',
+        'Periode : 01/01/2024 - 31/01/2024',
+        '',
+        'Tanggal Transaksi,Keterangan,Cabang,Jumlah,,Saldo',
+        '02/01/2024,BIAYA ADM,0000,"15,000.00",DB,"4,985,000.00"',
+        '03/01/2024,PEMBAYARAN INV NO. 123,0038,"1,500,000.00",CR,"6,485,000.00"',
+        '05/01/2024,TARIKAN ATM,0000,"500,000.00",DB,"5,985,000.00"',
+        '06/01/2024,TRSF MASUK,0000,"1.500.000,00",CR,"7,485,000.00"',
+        '',
+        'Saldo Awal,:,"5,000,000.00"',
+        'Mutasi Kredit,:,"1,500,000.00"',
+        'Mutasi Debet,:,"515,000.00"',
+        'Saldo Akhir,:,"5,985,000.00"',
+      ].join('\r\n'),
+    );
+
+    await addBankAccount('Rekening Giro');
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 3 transaksi (8 baris dilewati)');
+    const skipped = await (await find('[data-testid="bank-skipped-lines"]')).findElements(By.css('li'));
+    assert.deepEqual(await Promise.all(skipped.map((item) => item.getText())), [
+      'Baris 1: keterangan di atas tabel, bukan mutasi',
+      'Baris 2: keterangan di atas tabel, bukan mutasi',
+      'Baris 3: keterangan di atas tabel, bukan mutasi',
+      'Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
+      'Baris 11: saldo awal, bukan mutasi',
+      'Baris 12: jumlah total, bukan mutasi',
+      'Baris 13: jumlah total, bukan mutasi',
+      'Baris 14: saldo akhir, bukan mutasi',
+    ]);
+    await waitForCells('BIAYA ADM', ['2024-01-02', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
+    await waitForCells('PEMBAYARAN INV NO. 123', ['2024-01-03', 'PEMBAYARAN INV NO. 123', '+Rp 1.500.000', 'Belum', 'Cocokkan']);
+    await waitForCells('TARIKAN ATM', ['2024-01-05', 'TARIKAN ATM', '-Rp 500.000', 'Belum', 'Cocokkan']);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 985\.000/);
   });
 });

@@ -28,20 +28,24 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The length of the mark that groups thousands at text[i]: a point, a space,
-// a no-break space or a narrow no-break space; 0 for anything else.
-size_t group_mark_length(std::string_view text, size_t i) {
-  if (text[i] == '.' || text[i] == ' ') return 1;
+// The length of the mark that groups thousands at text[i] in `notation`: its
+// point or comma, a space, a no-break space or a narrow no-break space; 0 for
+// anything else.
+size_t group_mark_length(std::string_view text, size_t i, NumberNotation notation) {
+  const char group = notation == NumberNotation::indonesian ? '.' : ',';
+  if (text[i] == group || text[i] == ' ') return 1;
   for (const std::string_view mark : {std::string_view("\xC2\xA0"), std::string_view("\xE2\x80\xAF")}) {
     if (text.substr(i, mark.size()) == mark) return mark.size();
   }
   return 0;
 }
 
-// "1.250.000,50" as "1250000.50", for from_chars: digits, grouped in threes
-// by one kind of mark after a first group of one to three, then a comma and
-// at least one decimal. Nothing for any other text.
-std::optional<std::string> indonesian_digits(std::string_view text) {
+// "1.250.000,50" (or, in English notation, "1,250,000.50") as "1250000.50",
+// for from_chars: digits, grouped in threes by one kind of mark after a first
+// group of one to three, then the decimal mark and at least one decimal.
+// Nothing for any other text.
+std::optional<std::string> plain_digits(std::string_view text, NumberNotation notation) {
+  const char decimal = notation == NumberNotation::indonesian ? ',' : '.';
   std::string digits;
   size_t i = 0;
   const auto read_digits = [&] {
@@ -52,8 +56,8 @@ std::optional<std::string> indonesian_digits(std::string_view text) {
   const size_t first_group = read_digits();
   if (first_group == 0) return std::nullopt;
   std::string_view grouping;
-  while (i < text.size() && text[i] != ',') {
-    const size_t mark = group_mark_length(text, i);
+  while (i < text.size() && text[i] != decimal) {
+    const size_t mark = group_mark_length(text, i, notation);
     if (mark == 0) return std::nullopt;
     if (grouping.empty()) {
       if (first_group > 3) return std::nullopt;
@@ -84,7 +88,7 @@ bool starts_with_letters(std::string_view text, std::string_view lower) {
 
 }  // namespace
 
-Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind) {
+Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind, NumberNotation notation) {
   written = trim_white_space(written);
   WrittenNumber number;
   if (written.empty()) return number;
@@ -112,13 +116,14 @@ Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind
     }
   }
   const char* refusal = kind == NumberKind::amount ? kAmountRefusal : kQuantityRefusal;
-  const auto digits = indonesian_digits(text);
+  const auto digits = plain_digits(text, notation);
   if (!digits) {
     const size_t point = text.rfind('.');
-    if (point != std::string_view::npos && text.find(',') == std::string_view::npos) {
+    if (notation == NumberNotation::indonesian && point != std::string_view::npos &&
+        text.find(',') == std::string_view::npos) {
       std::string body(text);
       body[point] = ',';
-      if (indonesian_digits(body)) {
+      if (plain_digits(body, notation)) {
         std::string with_comma(written);
         with_comma[static_cast<size_t>(text.data() - written.data()) + point] = ',';
         return Error{refusal + std::string(written) + " (gunakan koma untuk desimal: " + with_comma + ")"};

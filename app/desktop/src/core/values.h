@@ -31,26 +31,36 @@ Result<double> check_quantity(double value);
 // before it, a quantity may not.
 enum class NumberKind { amount, quantity };
 
+// Which marks a file writes its numbers with: the one grouping thousands and
+// the one before the decimals.
+enum class NumberNotation {
+  indonesian,  // "1.250.000,50", as every form of this application
+  english,     // "1,250,000.50" or "1250000.50", as some banks export
+};
+
 struct WrittenNumber {
   double value = 0;
   bool sign_written = false;  // a "-" or "+" before it, or parentheses around it
 };
 
 // The one reader of numbers written as text in a file (an import's cells, a
-// bank statement's fields), in Indonesian notation: "." between groups of
-// three digits, "," before the decimals ("1.250.000,50", "1500000", "2,5"),
-// a space also grouping ("1 250 000"); a "-" or "+" before the number, or
-// parentheses around it for a negative ("(75.000)"); for an amount the
-// currency first, in any letter case, with or without a point or a space
-// ("Rp 1.500", "Rp.1.500", "IDR1.500", "-Rp 1.500", "Rp -1.500"). White
-// space alone reads as 0. Anything else is refused in the words of its
-// kind's checker, with the text as written ("Jumlah tidak valid: 1e3",
-// "Kuantitas tidak valid: 5 kg"). A point that groups no thousands was meant
-// as a decimal point, and read as grouping would make the value ten or a
-// thousand times larger: its refusal asks for the comma ("Kuantitas tidak
-// valid: 2.5 (gunakan koma untuk desimal: 2,5)"). The value is not bounded
-// here: its checker (check_amount, check_quantity, ...) does that.
-Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind);
+// bank statement's fields), in Indonesian notation unless the file's own is
+// given: "." between groups of three digits, "," before the decimals
+// ("1.250.000,50", "1500000", "2,5"), a space also grouping ("1 250 000"); a
+// "-" or "+" before the number, or parentheses around it for a negative
+// ("(75.000)"); for an amount the currency first, in any letter case, with or
+// without a point or a space ("Rp 1.500", "Rp.1.500", "IDR1.500", "-Rp
+// 1.500", "Rp -1.500"). White space alone reads as 0. Anything else is
+// refused in the words of its kind's checker, with the text as written
+// ("Jumlah tidak valid: 1e3", "Kuantitas tidak valid: 5 kg"). A point that
+// groups no thousands was meant as a decimal point, and read as grouping
+// would make the value ten or a thousand times larger: its refusal asks for
+// the comma ("Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)").
+// English notation swaps the two marks ("1,250,000.50", "15000.00"); its
+// refusals give the text alone. The value is not bounded here: its checker
+// (check_amount, check_quantity, ...) does that.
+Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind,
+                                       NumberNotation notation = NumberNotation::indonesian);
 
 // A product's stock on hand as stored: a quantity either side of zero, since
 // sales may run the stock below it. Finite, -kMaxQuantity to kMaxQuantity;

@@ -202,6 +202,43 @@ TEST(ReadNumberText, ReadsIndonesianNotationAndRefusesAPointThatGroupsNoThousand
   EXPECT_FALSE(std::signbit(zero->value));
 }
 
+// The same texts mean other numbers in English notation: a comma groups, a
+// point comes before the decimals, and nothing asks for a comma.
+TEST(ReadNumberText, ReadsEnglishNotationWhenTheFileWritesIt) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"1,500,000.00", 1500000},
+      {"15000.00", 15000},
+      {"1,500", 1500},
+      {"1.500", 1.5},
+      {"0.5", 0.5},
+      {"1 250 000.5", 1250000.5},
+      {"(1,500.00)", -1500},
+      {"-Rp 1,500.25", -1500.25},
+      {"1500000", 1500000},
+      {"", 0},
+      {"1.500.000,00", std::nullopt},
+      {"1.500,00", std::nullopt},
+      {"2,5", std::nullopt},
+      {"1,50,000", std::nullopt},
+      {"15,000.", std::nullopt},
+      {"1,500 000", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = read_number_text(c.text, NumberKind::amount, NumberNotation::english);
+    ASSERT_EQ(read.ok(), c.value.has_value()) << (read.ok() ? "" : read.error().message);
+    if (read.ok()) {
+      EXPECT_EQ(read->value, *c.value);
+    }
+  }
+  EXPECT_EQ(read_number_text("2,5", NumberKind::quantity, NumberNotation::english).error().message,
+            "Kuantitas tidak valid: 2,5");
+}
+
 TEST(ValueReaders, Int32ReadsOneSignAndDecimalDigitsOnly) {
   struct Case {
     const char* text;

@@ -38,10 +38,18 @@ export interface ReconciliationSummary {
   outstanding_amount: number;
 }
 
+// A statement line that gave no row, and why ("saldo awal, bukan mutasi").
+export interface SkippedLine {
+  line: number;
+  reason: string;
+}
+
 export interface BankImportResult {
   imported_count: number;
   skipped_count: number;
   transactions: BankTransaction[];
+  // In file order; the first thousand when more lines were skipped.
+  skipped_lines: SkippedLine[];
 }
 
 export function createBankAccount(input: CreateBankAccountInput): Promise<BankAccount> {

@@ -189,6 +189,7 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
 
   BankImportResult result;
   result.skipped_count = reading.skipped;
+  result.skipped_lines = std::move(reading.skipped_lines);
   result.transactions.reserve(reading.rows.size());
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO bank_transactions (id, bank_account_id, date, "

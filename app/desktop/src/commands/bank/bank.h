@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/bank/bank_statement_reader.h"
 #include "core/result.h"
 #include "db/db_state.h"
 #include "reply/record.h"
@@ -96,11 +97,15 @@ struct BankImportResult {
   uint64_t imported_count = 0;
   uint64_t skipped_count = 0;
   std::vector<BankTransaction> transactions;  // in file order
+  // Why each skipped line gave no row, in file order; the first
+  // kSkippedLinesNamed of them when more were skipped.
+  std::vector<bank_statement::SkippedLine> skipped_lines;
 
   static constexpr auto fields() {
     return std::tuple{field("imported_count", &BankImportResult::imported_count),
                       field("skipped_count", &BankImportResult::skipped_count),
-                      field("transactions", &BankImportResult::transactions)};
+                      field("transactions", &BankImportResult::transactions),
+                      field("skipped_lines", &BankImportResult::skipped_lines)};
   }
 };
 
@@ -134,9 +139,10 @@ Result<ReconciliationSummary> get_reconciliation_summary(db::DbState& db, std::s
 
 // Reads the statement file at `file_path` and appends every line that gives a
 // row to the account, all in one transaction under one batch id: a failure
-// part-way leaves nothing imported. A path that is not a regular file is
-// refused without reading it; a file with a quote that never closes is
-// refused whole, in the words of the CSV reader.
+// part-way leaves nothing imported. The reply counts and names the lines
+// that gave no row. A path that is not a regular file is refused without
+// reading it; a file with a quote that never closes is refused whole, in the
+// words of the CSV reader.
 Result<BankImportResult> import_bank_statement(db::DbState& db, std::string bank_account_id, std::string file_path);
 
 }  // namespace bukira::commands

@@ -111,6 +111,10 @@ TEST(ImportBankStatement, AppendsTheFileInOneBatch) {
   for (const auto& [key, value] : first.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"id", "bank_account_id", "date", "description", "amount", "reconciled",
                                             "import_batch_id"}));
+  keys.clear();
+  for (const auto& [key, value] : result.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"imported_count", "skipped_count", "transactions", "skipped_lines"}));
+  EXPECT_EQ(result["skipped_lines"], Json::parse(R"([{"line": 4, "reason": "tanggal tidak terbaca: garbage line"}])"));
   EXPECT_EQ(first["date"], "2024-01-02");
   EXPECT_EQ(first["amount"], -15000.0);
   EXPECT_EQ(first["reconciled"], false);

@@ -156,31 +156,59 @@ describe('bank accounts', { timeout: 20000 }, () => {
 });
 
 describe('statement import', { timeout: 20000 }, () => {
-  it('asks for a CSV file, reports skipped lines and reloads', async () => {
+  it('asks for a CSV file, names the skipped lines and reloads', async () => {
     bridge = installFakeBridge({
       list_bank_accounts: () => [account],
       get_reconciliation_summary: () => summary(),
       list_bank_transactions: () => [],
       'plugin:dialog|open': () => '/home/u/mutasi.CSV',
-      import_bank_statement: () => ({ imported_count: 2, skipped_count: 1, transactions: [] }),
+      import_bank_statement: () => ({
+        imported_count: 2,
+        skipped_count: 2,
+        transactions: [],
+        skipped_lines: [
+          { line: 2, reason: 'saldo awal, bukan mutasi' },
+          { line: 9, reason: 'angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)' },
+        ],
+      }),
     });
     render(<BankScreen />);
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
-    expect(await screen.findByText('✓ Berhasil impor 2 transaksi (1 baris dilewati)')).toBeInTheDocument();
+    expect(await screen.findByText('✓ Berhasil impor 2 transaksi (2 baris dilewati)')).toBeInTheDocument();
+    expect(within(screen.getByTestId('bank-skipped-lines')).getAllByRole('listitem').map((item) => item.textContent)).toEqual([
+      'Baris 2: saldo awal, bukan mutasi',
+      'Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
+    ]);
     expect(bridge.argsOf('plugin:dialog|open')[0]).toMatchObject({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv'] }] });
     expect(bridge.argsOf('import_bank_statement')).toEqual([{ bankAccountId: 'ba-1', filePath: '/home/u/mutasi.CSV' }]);
     await waitFor(() => expect(bridge.argsOf('get_reconciliation_summary')).toHaveLength(2));
 
-    bridge.on('import_bank_statement', () => ({ imported_count: 3, skipped_count: 0, transactions: [] }));
+    // Past the lines the reply names, the rest are counted.
+    bridge.on('import_bank_statement', () => ({
+      imported_count: 0,
+      skipped_count: 3,
+      transactions: [],
+      skipped_lines: [1, 2].map((line) => ({ line, reason: 'kurang dari tiga kolom' })),
+    }));
+    fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
+    expect(await screen.findByText('✓ Berhasil impor 0 transaksi (3 baris dilewati)')).toBeInTheDocument();
+    expect(within(screen.getByTestId('bank-skipped-lines')).getAllByRole('listitem').map((item) => item.textContent)).toEqual([
+      'Baris 1: kurang dari tiga kolom',
+      'Baris 2: kurang dari tiga kolom',
+      '… dan 1 baris lain',
+    ]);
+
+    bridge.on('import_bank_statement', () => ({ imported_count: 3, skipped_count: 0, transactions: [], skipped_lines: [] }));
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 3 transaksi')).toBeInTheDocument();
+    expect(screen.queryByTestId('bank-skipped-lines')).not.toBeInTheDocument();
 
     // Cancelling the dialog changes nothing on screen.
     bridge.on('plugin:dialog|open', () => null);
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
-    await waitFor(() => expect(bridge.argsOf('plugin:dialog|open')).toHaveLength(3));
+    await waitFor(() => expect(bridge.argsOf('plugin:dialog|open')).toHaveLength(4));
     expect(screen.getByText('✓ Berhasil impor 3 transaksi')).toBeInTheDocument();
-    expect(bridge.argsOf('import_bank_statement')).toHaveLength(2);
+    expect(bridge.argsOf('import_bank_statement')).toHaveLength(3);
 
     bridge.on('plugin:dialog|open', () => '/x.csv');
     bridge.on('import_bank_statement', refuse('File kosong'));

@@ -1,8 +1,9 @@
-// Rules of the bank screen: its money text, the chart accounts a bank account
-// may be tied to, and the ranking of journal entries for a statement line.
+// Rules of the bank screen: its money text, the naming of skipped statement
+// lines, the chart accounts a bank account may be tied to, and the ranking of
+// journal entries for a statement line.
 import { formatNumber } from '../../components/money';
 import type { Account } from '../../services/accounts';
-import type { BankTransaction } from '../../services/bank';
+import type { BankTransaction, SkippedLine } from '../../services/bank';
 import type { JournalEntry } from '../../services/journal';
 
 export const PAGE_SIZE = 20;
@@ -11,6 +12,11 @@ export const SHOWN_CANDIDATES = 15;
 // "+Rp 500.000" for money in (and zero), "-Rp 250.000" for money out.
 export function moneyText(amount: number): string {
   return `${amount >= 0 ? '+' : '-'}Rp ${formatNumber(Math.abs(amount))}`;
+}
+
+// "Baris 3: saldo awal, bukan mutasi", as the product import names its refused rows.
+export function skippedLineText(skipped: SkippedLine): string {
+  return `Baris ${skipped.line}: ${skipped.reason}`;
 }
 
 // Cash and bank accounts of the chart: codes "1-1…" and "1-2…", in the store's order.
