@@ -540,23 +540,20 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
       return rows;
     };
 
-    // The payments' entries (#2 and #4): both documents owe their whole total again.
-    await voidEntries(2, 4);
-    await cycle(one);
-    await cycle(two);
-    const owed = [['Belum Dibayar', 'Bayar'], 'Rp 1.000.000', ['Belum Dibayar', 'Bayar'], 'Rp 1.000.000', 'Rp 1.000.000', 'Rp 1.000.000'];
-    assert.deepEqual(await shown(one), owed);
-    assert.deepEqual(await shown(two), owed);
-    assert.deepEqual(await books(two, organization), await books(one, organization));
-
-    // The documents' own entries (#1 and #3): both are voided there too.
-    await voidEntries(1, 3);
-    await cycle(one);
-    await cycle(two);
-    const voided = [['Dibatalkan', ''], 'Rp 0', ['Dibatalkan', ''], 'Rp 0', '-', '-'];
-    assert.deepEqual(await shown(one), voided);
-    assert.deepEqual(await shown(two), voided);
-    assert.deepEqual(await books(two, organization), await books(one, organization));
+    // The payments' entries (#2 and #4) first: both documents owe their
+    // whole total again. Then the documents' own (#1 and #3): both are voided.
+    const steps = [
+      [[2, 4], [['Belum Dibayar', 'Bayar'], 'Rp 1.000.000', ['Belum Dibayar', 'Bayar'], 'Rp 1.000.000', 'Rp 1.000.000', 'Rp 1.000.000']],
+      [[1, 3], [['Dibatalkan', ''], 'Rp 0', ['Dibatalkan', ''], 'Rp 0', '-', '-']],
+    ];
+    for (const [entries, expected] of steps) {
+      await voidEntries(...entries);
+      await cycle(one);
+      await cycle(two);
+      assert.deepEqual(await shown(one), expected);
+      assert.deepEqual(await shown(two), expected);
+      assert.deepEqual(await books(two, organization), await books(one, organization));
+    }
     const refused = await two.app.invoke('record_invoice_payment', {
       input: { invoice_id: (await two.call('list_invoices', { organizationId: organization.id }))[0].id, amount: 1000, date: '2026-01-20', organization_id: organization.id },
     });
