@@ -5,7 +5,9 @@
 // on both once each has run a cycle, and a settled document is refused a
 // second payment on either. Both writing between two cycles (a payment each
 // on one invoice, an invoice, an expense and a stock count each) end with the
-// same books, and a take-over after a full push shows every payment.
+// same books, a take-over after a full push shows every payment, and the
+// voids of payments and documents made on one take the documents with them
+// on the other.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -492,5 +494,69 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
       const journal = await on.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 50 });
       assert.deepEqual(journal.map((entry) => entry.description).sort(), ['Faktur INV-0001', 'Pembelian BILL-0001']);
     }
+  });
+  // Voids on the Jurnal screen of one installation: first the payments'
+  // entries, then the documents' own. After each cycle the other shows the
+  // documents, their rest and the contacts' balances as the first does.
+  test('a void made on one installation reaches the other, and its document follows there too', async () => {
+    const { one, two, organization } = await twoInstallations(async (on, org) => {
+      for (const [kind, name, type] of [['invoice', 'Bu Sari', 'customer'], ['bill', 'CV Pemasok', 'supplier']]) {
+        const contact = await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
+        const document = await on.call(`create_${kind}`, {
+          input: {
+            organization_id: org.id,
+            contact_id: contact.id,
+            date: '2026-01-10',
+            due_date: '2026-02-09',
+            lines: [{ description: 'Servis AC', quantity: 1, unit_price: 1000000 }],
+          },
+        });
+        await on.call(`record_${kind}_payment`, {
+          input: { [`${kind}_id`]: document.id, amount: 400000, date: '2026-01-15', organization_id: org.id },
+        });
+      }
+    });
+    await answerDialogs(one.driver, { message: true });
+    const voidEntries = async (...numbers) => {
+      await one.goTo('Jurnal Umum');
+      for (const number of numbers) {
+        const row = By.css(`tr[data-entry-number="${number}"]`);
+        await one.clickInRow(row, 'button[title="Batalkan"]');
+        await one.waitFor(async () => (await (await one.rowWith(row)).getText()).includes('[BATAL]'), `entry #${number} is not voided`);
+      }
+    };
+    const shown = async (on) => {
+      const rows = [];
+      for (const [kind, k] of Object.entries(KINDS)) {
+        await on.goTo(k.screen);
+        const number = kind === 'invoice' ? 'INV-0001' : 'BILL-0001';
+        rows.push((await on.rowCells(number)).slice(5));
+        await on.clickInRow(number, 'td');
+        rows.push(await detailFigure(on, k.remaining));
+        await on.click('← Kembali ke Daftar');
+      }
+      await on.goTo('Kontak');
+      rows.push((await on.rowCells('Bu Sari'))[3], (await on.rowCells('CV Pemasok'))[4]);
+      return rows;
+    };
+
+    // The payments' entries (#2 and #4) first: both documents owe their
+    // whole total again. Then the documents' own (#1 and #3): both are voided.
+    const steps = [
+      [[2, 4], [['Belum Dibayar', 'Bayar'], 'Rp 1.000.000', ['Belum Dibayar', 'Bayar'], 'Rp 1.000.000', 'Rp 1.000.000', 'Rp 1.000.000']],
+      [[1, 3], [['Dibatalkan', ''], 'Rp 0', ['Dibatalkan', ''], 'Rp 0', '-', '-']],
+    ];
+    for (const [entries, expected] of steps) {
+      await voidEntries(...entries);
+      await cycle(one);
+      await cycle(two);
+      assert.deepEqual(await shown(one), expected);
+      assert.deepEqual(await shown(two), expected);
+      assert.deepEqual(await books(two, organization), await books(one, organization));
+    }
+    const refused = await two.app.invoke('record_invoice_payment', {
+      input: { invoice_id: (await two.call('list_invoices', { organizationId: organization.id }))[0].id, amount: 1000, date: '2026-01-20', organization_id: organization.id },
+    });
+    assert.deepEqual(refused, { ok: false, error: 'Faktur sudah dibatalkan, tidak bisa dibayar.' });
   });
 });

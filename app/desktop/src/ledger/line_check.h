@@ -27,6 +27,10 @@ inline constexpr double kDocumentTolerance = 0.01;
 // its total is within kDocumentTolerance.
 inline bool settles(double total, double paid) { return !(paid < total - kDocumentTolerance); }
 
+// A payment must carry some value, as an entry must: one of 0 or less is
+// refused, typed or pulled.
+inline constexpr const char* kPaymentNoValue = "Jumlah pembayaran harus lebih dari 0";
+
 // Every side is read through check_amount first. Then no lines, or no value,
 // fail with `no_value`; totals apart by more than the tolerance with
 // `unbalanced`. The balance test comes before the value test: debits 0

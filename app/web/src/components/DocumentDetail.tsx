@@ -1,8 +1,9 @@
 // The detail view of an invoice or a bill: its four figures, its payment
-// history and, while it is not paid, the payment form.
+// history and, while it takes payments (neither paid nor voided), the
+// payment form.
 import { AmountInput, AmountRefusals, useAmountRefusals } from './AmountInput';
 import { formatNumber, formatRupiah } from './money';
-import { canPay, statusBadge } from './documentForm';
+import { canPay, statusBadge, takesPayments } from './documentForm';
 import { PageHeader } from './PageParts';
 
 export interface DocumentDetailTexts {
@@ -114,7 +115,7 @@ export function DocumentDetail(props: DocumentDetailProps) {
         )}
       </div>
 
-      {status !== 'paid' && (
+      {takesPayments(status) && (
         <AmountRefusals report={amounts.report}>
           <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
             <h3 className="card-title">{texts.paymentCard}</h3>

@@ -1,9 +1,9 @@
 // The list of invoices or bills: the page header with its count and the new
 // button, the empty state, and the paged table with a pay button on every
-// document not yet paid.
+// document that still takes payments.
 import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
-import { PAGE_SIZE, pageOf, statusBadge } from './documentForm';
+import { PAGE_SIZE, pageOf, statusBadge, takesPayments } from './documentForm';
 import { EmptyState, PageHeader } from './PageParts';
 import { TableCard } from './TableCard';
 
@@ -71,7 +71,7 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
                   <span className={badge.className}>{badge.text}</span>
                 </td>
                 <td>
-                  {document.status !== 'paid' && (
+                  {takesPayments(document.status) && (
                     <button
                       type="button"
                       className="btn-secondary"

@@ -40,6 +40,7 @@ describe('document form rules', () => {
     ['paid', 'Lunas', 'badge badge-revenue'],
     ['partial', 'Sebagian', 'badge badge-warning'],
     ['unpaid', 'Belum Dibayar', 'badge badge-liability'],
+    ['voided', 'Dibatalkan', 'badge badge-voided'],
     ['other', 'Belum Dibayar', 'badge badge-liability'],
   ])('shows the status %s as %s', (status, text, className) => {
     expect(statusBadge(status)).toEqual({ text, className });

@@ -52,6 +52,11 @@ export function canPay(amount: number, paying: boolean): boolean {
   return !paying && amount > 0;
 }
 
+// A document takes payments until it is paid or voided.
+export function takesPayments(status: string): boolean {
+  return status !== 'paid' && status !== 'voided';
+}
+
 export interface StatusBadge {
   text: string;
   className: string;
@@ -60,6 +65,7 @@ export interface StatusBadge {
 export function statusBadge(status: string): StatusBadge {
   if (status === 'paid') return { text: 'Lunas', className: 'badge badge-revenue' };
   if (status === 'partial') return { text: 'Sebagian', className: 'badge badge-warning' };
+  if (status === 'voided') return { text: 'Dibatalkan', className: 'badge badge-voided' };
   return { text: 'Belum Dibayar', className: 'badge badge-liability' };
 }
 

@@ -379,15 +379,23 @@ describe('writes that post entries outside documents', () => {
     expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
-  it('a void queues the voided entry as it now stands, then its reversal, replacing what was queued of it', async () => {
+  // The reply names the reversal and the document the void changed: nothing
+  // is looked for among the newest entries.
+  it.each([
+    ['a manual entry', null, null, []],
+    ['an invoice payment', 'invoice', 'inv-1', ['invoice:inv-1:update']],
+    ['a bill', 'bill', 'bill-1', ['bill:bill-1:update']],
+  ])('the void of %s queues the voided entry as it now stands, its reversal and its document, in one write', async (_, kind, id, document) => {
     await syncJournal('je-7');
-    bridge.on('delete_journal_entry', () => {
-      bridge.on('list_journal_entries', paged([{ id: 'je-9', entry_number: 9, source_type: 'reversal', source_id: 'je-7' } as never, ...numbered(8, 1, 'manual')]));
-      return null;
-    });
-    await expect(deleteJournalEntry('je-7', 'org-1')).resolves.toBeNull();
-    expect(queued()).toEqual(['journal_entry:je-7:create', 'journal_entry:je-9:create']);
-    expect(bridge.argsOf('get_journal_sync_payload')).toEqual([{ journalEntryId: 'je-7' }, { journalEntryId: 'je-7' }, { journalEntryId: 'je-9' }]);
+    const voided = { reversal_entry_id: 'je-9', document_type: kind, document_id: id };
+    bridge.on('delete_journal_entry', () => voided);
+    bridge.on(`get_${kind}_sync_payload`, () => ({ entity_type: kind, entity_id: id, action: 'create', data: { id, status: 'unpaid', payments: [] }, timestamp: 'T' }));
+    const writes = vi.spyOn(Storage.prototype, 'setItem');
+    await expect(deleteJournalEntry('je-7')).resolves.toEqual(voided);
+    expect(queued()).toEqual(['journal_entry:je-7:create', 'journal_entry:je-9:create', ...document]);
+    expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
+    if (kind !== null) expect(getSyncQueue()[2].data).toEqual({ id, status: 'unpaid', payments: [] });
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
   it('deleting an asset with posted months queues a delete for each entry it removed', async () => {

@@ -9,7 +9,8 @@ import type { RemoteEntity } from './organization';
 import { namedIn, productsMovedBy } from './stockSync';
 import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
 
-export type DocumentStatus = 'unpaid' | 'partial' | 'paid';
+// "voided" once the document's own journal entry is voided.
+export type DocumentStatus = 'unpaid' | 'partial' | 'paid' | 'voided';
 
 export type DocumentKind = 'invoice' | 'bill';
 
@@ -41,6 +42,19 @@ export async function createDocument<Doc extends { id: string }>(
 // document cannot be read.
 export async function documentRecord(kind: DocumentKind, documentId: string): Promise<RemoteEntity | null> {
   return invoke<RemoteEntity | null>(`get_${kind}_sync_payload`, { [`${kind}Id`]: documentId });
+}
+
+// The change that queues the document as it now stands, with its payments;
+// null when it cannot be read or nothing is queued. Never throws.
+export async function documentChange(kind: DocumentKind, documentId: string): Promise<Change | null> {
+  if (!syncQueueActive()) return null;
+  try {
+    const record = await documentRecord(kind, documentId);
+    if (record !== null) return { entityType: kind, entityId: documentId, action: 'update', data: record.data };
+  } catch (error) {
+    console.error('[Sync] Failed to build the document sync payload:', error);
+  }
+  return null;
 }
 
 // Queues the document as a payment left it, with the payment's amount and

@@ -1,6 +1,8 @@
 // Commands of the general journal.
 import { invoke } from './bridge';
-import { syncJournal, syncPostedEntry } from './journalSync';
+import { documentChange, type DocumentKind } from './documents';
+import { journalChange, syncJournal } from './journalSync';
+import { queueSyncAll, syncQueueActive, type Change } from './sync';
 
 export interface JournalLine {
   id: string;
@@ -57,11 +59,24 @@ export function listJournalEntries(organizationId: string, page?: number | null,
   });
 }
 
+// What a void wrote: its reversal, and the invoice or bill whose state it
+// changed (a payment's document, or the document voided with its entry).
+export interface VoidedEntry {
+  reversal_entry_id: string;
+  document_type: DocumentKind | null;
+  document_id: string | null;
+}
+
 // Voids the entry by reversal; nothing is removed. The voided entry, marked
-// as such, and its reversal are queued before the promise resolves.
-export async function deleteJournalEntry(journalEntryId: string, organizationId: string): Promise<null> {
-  await invoke<null>('delete_journal_entry', { journalEntryId });
-  await syncJournal(journalEntryId);
-  await syncPostedEntry(organizationId, 'reversal', journalEntryId);
-  return null;
+// as such, its reversal and the document the void changed are queued, in one
+// write of the queue, before the promise resolves.
+export async function deleteJournalEntry(journalEntryId: string): Promise<VoidedEntry> {
+  const voided = await invoke<VoidedEntry>('delete_journal_entry', { journalEntryId });
+  if (!syncQueueActive()) return voided;
+  const changes: (Change | null)[] = [await journalChange(journalEntryId), await journalChange(voided.reversal_entry_id)];
+  if (voided.document_type !== null && voided.document_id !== null) {
+    changes.push(await documentChange(voided.document_type, voided.document_id));
+  }
+  queueSyncAll(changes.filter((change): change is Change => change !== null));
+  return voided;
 }

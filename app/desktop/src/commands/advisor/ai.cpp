@@ -9,6 +9,7 @@
 #include "core/date.h"
 #include "core/values.h"
 #include "db/account_codes.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -22,6 +23,12 @@ int64_t count_or_zero(db::Connection& conn, const std::string& sql, const Args&.
   if (!stmt || !stmt->first_row()) return 0;
   auto value = stmt->integer(0);
   return value ? *value : 0;
+}
+
+// The organisation's (?1) open invoices due before ?2; a voided one is not open.
+std::string overdue_invoices_sql() {
+  return "SELECT COUNT(*) FROM invoices i WHERE i.organization_id = ?1 AND i.status != 'paid' AND i.due_date < ?2 "
+         "AND NOT " + ledger::entry_voided_sql("i");
 }
 
 std::string organization_name(db::Connection& conn, const std::string& organization_id) {
@@ -160,9 +167,7 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
   const double previous_expense = previous.expense;
   const double receivables = all_time.receivables;
   // The clock of the books, which is the engine's UTC date outside tests.
-  const int64_t overdue = count_or_zero(
-      conn, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1 AND status != 'paid' AND due_date < ?2", org,
-      db.today());
+  const int64_t overdue = count_or_zero(conn, overdue_invoices_sql(), org, db.today());
   const std::optional<std::string>& largest_expense = current.largest_expense;
 
   auto result = ai.provider->generate_insight(context);
@@ -260,9 +265,7 @@ Result<ValidationResponse> get_ai_validation(db::DbState& state, const ai::AiSta
     response.anomalies.push_back({"unreconciled", std::to_string(unreconciled) + " transaksi bank belum direkonsiliasi",
                                   "info", "Buka halaman Bank untuk mencocokkan transaksi sebelum tutup buku."});
   }
-  const int64_t overdue = count_or_zero(
-      conn, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1 AND status != 'paid' AND due_date < ?2", org,
-      period_end);
+  const int64_t overdue = count_or_zero(conn, overdue_invoices_sql(), org, period_end);
   if (overdue > 0) {
     response.anomalies.push_back({"overdue-invoices",
                                   std::to_string(overdue) + " faktur sudah jatuh tempo tapi belum dilunasi", "warning",

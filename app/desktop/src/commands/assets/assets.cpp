@@ -6,6 +6,7 @@
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/ownership.h"
+#include "ledger/voided.h"
 #include "reply/list_reply.h"
 
 namespace bukira::commands {
@@ -205,7 +206,8 @@ Result<std::vector<BillNeedingAmortization>> list_bills_needing_amortization(db:
                                     "WHERE b.organization_id = ?1 AND b.date >= ?2 AND b.date <= ?3 AND "
                                     "b.category IN ('rent_asset','fixed_asset') AND NOT EXISTS (SELECT 1 FROM "
                                     "fixed_assets fa WHERE fa.organization_id = b.organization_id AND "
-                                    "fa.source_bill_id = b.id) ORDER BY b.date",
+                                    "fa.source_bill_id = b.id) AND NOT " + ledger::entry_voided_sql("b") +
+                                        " ORDER BY b.date",
                                     organization_id, period_start, period_end));
   // The list is a reminder: a row that cannot be read is left out, and a
   // failure part-way keeps the bills read so far.

@@ -3,13 +3,14 @@
 #include "core/date.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
 namespace {
 
 // Every count binds the organisation, the period start and the period end.
-int64_t count_or_zero(db::Connection& conn, const char* sql, const std::string& organization_id,
+int64_t count_or_zero(db::Connection& conn, const std::string& sql, const std::string& organization_id,
                       const std::string& period_start, const std::string& period_end) {
   auto count = conn.query_int(sql, organization_id, period_start, period_end);
   return count ? *count : 0;
@@ -28,7 +29,9 @@ Result<ClosingChecklist> get_closing_checklist(db::DbState& state, std::string o
   BUKIRA_TRY(check_date(period_end));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
-  auto count = [&](const char* sql) { return count_or_zero(conn, sql, organization_id, period_start, period_end); };
+  auto count = [&](const std::string& sql) {
+    return count_or_zero(conn, sql, organization_id, period_start, period_end);
+  };
 
   // An entry without lines has no difference and is not counted.
   const auto unbalanced_count = conn.query_int(
@@ -37,16 +40,19 @@ Result<ClosingChecklist> get_closing_checklist(db::DbState& state, std::string o
       "WHERE jl.journal_entry_id = je.id)) > ?4",
       organization_id, period_start, period_end, ledger::kChecklistTolerance);
   const int64_t unbalanced = unbalanced_count ? *unbalanced_count : 0;
-  const int64_t open_invoices = count(
-      "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND status != 'paid'");
+  // A voided document is neither open nor awaiting an asset record.
+  const int64_t open_invoices =
+      count("SELECT COUNT(*) FROM invoices i WHERE i.organization_id = ?1 AND i.date >= ?2 AND i.date <= ?3 AND "
+            "i.status != 'paid' AND NOT " + ledger::entry_voided_sql("i"));
   const int64_t open_bills =
-      count("SELECT COUNT(*) FROM bills WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3 AND status != 'paid'");
+      count("SELECT COUNT(*) FROM bills b WHERE b.organization_id = ?1 AND b.date >= ?2 AND b.date <= ?3 AND "
+            "b.status != 'paid' AND NOT " + ledger::entry_voided_sql("b"));
   const int64_t entries =
       count("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1 AND date >= ?2 AND date <= ?3");
   const int64_t unregistered = count(
       "SELECT COUNT(*) FROM bills b WHERE b.organization_id = ?1 AND b.date >= ?2 AND b.date <= ?3 AND b.category "
       "IN ('rent_asset', 'fixed_asset') AND NOT EXISTS (SELECT 1 FROM fixed_assets fa WHERE fa.organization_id = "
-      "b.organization_id AND fa.source_bill_id = b.id)");
+      "b.organization_id AND fa.source_bill_id = b.id) AND NOT " + ledger::entry_voided_sql("b"));
 
   ClosingChecklist checklist;
   checklist.items.push_back(

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "commands/books/audit.h"
+#include "commands/documents/document_voids.h"
 #include "core/date.h"
 #include "core/money.h"
 #include "db/paging.h"
@@ -233,7 +234,7 @@ Result<int64_t> get_next_entry_number(db::DbState& state, std::string organizati
   return ledger::next_entry_number(db.conn(), organization_id);
 }
 
-Result<command::Nothing> delete_journal_entry(db::DbState& state, std::string journal_entry_id) {
+Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal_entry_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   // Every test runs inside the write transaction: another process voiding
@@ -249,6 +250,7 @@ Result<command::Nothing> delete_journal_entry(db::DbState& state, std::string jo
   if (auto closed = ledger::is_date_closed(conn, entry.organization_id, entry.date); closed && *closed) {
     return Error{kVoidInClosedPeriod};
   }
+  BUKIRA_TRY(refuse_void_of_paid_document(conn, journal_entry_id));
 
   ledger::NewEntry reversal{.organization_id = entry.organization_id,
                             .date = db.today(),
@@ -262,8 +264,14 @@ Result<command::Nothing> delete_journal_entry(db::DbState& state, std::string jo
       conn.execute("UPDATE journal_entries SET description = ?1, source_type = 'voided', updated_at = ?2 "
                    "WHERE id = ?3",
                    "[BATAL] " + entry.description, posted.created_at, journal_entry_id));
+  BUKIRA_TRY_ASSIGN(auto document, take_with_void(conn, journal_entry_id, posted.created_at));
   BUKIRA_TRY(tx.commit());
-  return command::Nothing{};
+  VoidedEntry reply{std::move(posted.id), std::nullopt, std::nullopt};
+  if (document) {
+    reply.document_type = std::move(document->kind);
+    reply.document_id = std::move(document->id);
+  }
+  return reply;
 }
 
 }  // namespace bukira::commands

@@ -113,10 +113,25 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& db, std::str
 // The number the organisation's next entry will take.
 Result<int64_t> get_next_entry_number(db::DbState& db, std::string organization_id);
 
-// Voids an entry: marks it "[BATAL] " with the source type "voided" and posts
-// a reversal dated today (UTC) with every line's sides swapped, in one
-// transaction. Reversals, voided entries and entries dated in a closed period
-// are refused.
-Result<command::Nothing> delete_journal_entry(db::DbState& db, std::string journal_entry_id);
+// What a void wrote: its reversal, and the invoice or bill whose state it
+// changed, if any (`document_type` "invoice" or "bill").
+struct VoidedEntry {
+  std::string reversal_entry_id;
+  std::optional<std::string> document_type;
+  std::optional<std::string> document_id;
+
+  static constexpr auto fields() {
+    return std::tuple{field("reversal_entry_id", &VoidedEntry::reversal_entry_id),
+                      field("document_type", &VoidedEntry::document_type),
+                      field("document_id", &VoidedEntry::document_id)};
+  }
+};
+
+// Voids an entry: marks it "[BATAL] " with the source type "voided", posts a
+// reversal dated today (UTC) with every line's sides swapped, and applies
+// what the void takes with it (commands/documents/document_voids.h), in one
+// transaction. Reversals, voided entries, entries dated in a closed period
+// and the entry of a document whose payments still count are refused.
+Result<VoidedEntry> delete_journal_entry(db::DbState& db, std::string journal_entry_id);
 
 }  // namespace bukira::commands

@@ -1,5 +1,6 @@
 #include "commands/documents/document_payments.h"
 
+#include "commands/documents/document_voids.h"
 #include "core/date.h"
 #include "core/money.h"
 #include "core/uuid.h"
@@ -8,6 +9,7 @@
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -26,12 +28,14 @@ Result<void> require_organization(db::Connection& conn, const std::string& organ
 
 std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows) {
   if (status == "paid" && paid_rows < total) return {total, 0.0};
+  if (status == "voided") return {paid_rows, 0.0};
   return {paid_rows, total - paid_rows};
 }
 
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request) {
   BUKIRA_TRY(check_date(request.date));
+  if (request.amount <= 0) return Error{ledger::kPaymentNoValue};
   BUKIRA_TRY_ASSIGN(const double amount, check_amount(request.amount));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
@@ -43,32 +47,32 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
   double total = 0;
   std::string number;
   std::string status;
+  bool voided = false;
   {
     // Another organisation's document is as unknown as a missing one.
-    auto stmt = conn.query(std::string("SELECT total_amount, ") + book.number_column + ", status FROM " +
-                               book.document_table + " WHERE id = ?1 AND organization_id = ?2",
+    auto stmt = conn.query(std::string("SELECT d.total_amount, d.") + book.number_column + ", d.status, " +
+                               ledger::entry_voided_sql("d") + " FROM " + book.document_table +
+                               " d WHERE d.id = ?1 AND d.organization_id = ?2",
                            request.document_id, request.organization_id);
     if (!stmt || !stmt->first_row()) return Error{book.not_found};
     auto read_total = stmt->real(0);
     auto read_number = stmt->text(1);
     auto read_status = stmt->text(2);
-    if (!read_total || !read_number || !read_status) return Error{book.not_found};
+    auto read_voided = stmt->integer(3);
+    if (!read_total || !read_number || !read_status || !read_voided) return Error{book.not_found};
     total = *read_total;
     number = std::move(read_number).value();
     status = std::move(read_status).value();
+    voided = *read_voided != 0;
   }
+  if (voided) return Error{book.voided};
   if (status == "paid") return Error{book.already_paid};
 
   // Earlier payments that cannot be summed fail the payment: counting them
   // as none would let an overpayment through.
-  double paid = 0;
-  {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string("SELECT COALESCE(SUM(amount), 0) FROM ") + book.payment_table +
-                                                " WHERE " + book.document_column + " = ?1",
-                                            request.document_id));
-    BUKIRA_TRY(stmt.first_row());
-    BUKIRA_TRY_ASSIGN(paid, stmt.real(0));
-  }
+  BUKIRA_TRY_ASSIGN(const auto counting,
+                    counting_payments(conn, book.payment_table, book.document_column, request.document_id));
+  const double paid = counting.paid;
   const double remaining = total - paid;
   if (amount > remaining + kTolerance) {
     return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +

@@ -28,6 +28,7 @@ struct PaymentBook {
   const char* payment_table;    // "invoice_payments"
   const char* document_column;  // "invoice_id"
   const char* not_found;
+  const char* voided;
   const char* already_paid;
   const char* partial_description;  // followed by "{number} (Rp {amount})"
   const char* debit_code;
@@ -76,25 +77,29 @@ struct DocumentDetail {
 };
 
 // Records one payment of a document and replies its new status: "partial"
-// while more than 0.01 stays unpaid, else "paid". Refuses an amount that
-// check_amount refuses, a date that does not read or lies in a closed period,
-// a document unknown in the request's organisation or already paid, and an
-// amount above the remainder by more than 0.01; the checks and the writes
-// (entry, status, payment row) run in one transaction.
+// while more than 0.01 stays unpaid, else "paid". Refuses an amount of 0 or
+// less (ledger::kPaymentNoValue) or that check_amount refuses, a date that
+// does not read or lies in a closed period, a document unknown in the
+// request's organisation, voided or already paid, and an amount above the
+// remainder by more than 0.01; only payments that still count are summed.
+// The checks and the writes (entry, status, payment row) run in one
+// transaction.
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request);
 
 // Total paid and remaining as a document's detail shows them: from the
-// payment rows, except that a "paid" document whose rows fall short of its
-// total (created paid, or received whole from elsewhere) owes nothing.
+// payment rows that count, except that a "paid" document whose rows fall
+// short of its total (created paid, or received whole from elsewhere) and a
+// "voided" one owe nothing.
 std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows);
 
 // A document's detail: the one row of `document_query` (?1 the id) read by
-// `read_document`, else `not_found`; then every row of `payments_query` read
-// by `read_payment`, and the totals by paid_and_remaining.
+// `read_document`, else `not_found`; then every row of `payments_query` (the
+// payments that count) read by `read_payment`, and the totals by
+// paid_and_remaining.
 template <class Detail, class ReadDocument, class ReadPayment>
 Result<Detail> read_document_detail(db::Connection& conn, const std::string& id, const std::string& document_query,
-                                    ReadDocument&& read_document, const char* not_found, const char* payments_query,
+                                    ReadDocument&& read_document, const char* not_found, const std::string& payments_query,
                                     ReadPayment&& read_payment) {
   Detail detail;
   {

@@ -4,6 +4,7 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -15,6 +16,7 @@ constexpr PaymentBook kBillPayments{
     "bill_payments",
     "bill_id",
     "Tagihan tidak ditemukan",
+    "Tagihan sudah dibatalkan, tidak bisa dibayar.",
     "Tagihan sudah lunas, tidak bisa dibayar ulang.",
     "Bayar sebagian ",
     chart::kTradePayables,
@@ -39,9 +41,11 @@ CategoryPosting category_posting(const std::string& category) {
 }
 
 // The columns of a Bill in the order of its fields.
-constexpr const char* kBillColumns =
-    "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
-    "b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+std::string bill_columns() {
+  return "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, " +
+         ledger::shown_status_sql("b") +
+         ", b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+}
 
 std::string bill_category(const CreateBillInput& input) { return input.category.value_or("expense"); }
 
@@ -132,16 +136,16 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
 Result<command::JsonText> list_bills(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return list_documents<Bill>(db.conn(), organization_id, "SELECT COUNT(*) FROM bills WHERE organization_id = ?1",
-                              std::string(kBillColumns) + "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC");
+                              bill_columns() + "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC");
 }
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", command::read_record<Bill>,
-                                          "Tagihan tidak ditemukan",
-                                          "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
-                                          "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
-                                          command::read_record<BillPayment>);
+  return read_document_detail<BillDetail>(
+      db.conn(), bill_id, bill_columns() + "WHERE b.id = ?1", command::read_record<Bill>, "Tagihan tidak ditemukan",
+      "SELECT p.id, p.bill_id, p.amount, p.date, p.notes, p.created_at FROM bill_payments p WHERE p.bill_id = ?1 AND "
+      "NOT " + ledger::entry_voided_sql("p") + " ORDER BY p.date ASC, p.created_at ASC",
+      command::read_record<BillPayment>);
 }
 
 Result<std::string> record_bill_payment(db::DbState& state, RecordBillPaymentInput input) {

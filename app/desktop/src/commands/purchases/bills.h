@@ -52,7 +52,7 @@ struct Bill {
   std::optional<std::string> contact_name;
   std::string date;
   std::string due_date;
-  std::string status;
+  std::string status;  // "unpaid", "partial", "paid"; read back "voided" once its entry is voided
   double total_amount = 0;
   std::optional<std::string> category;
   std::optional<std::string> notes;
@@ -103,12 +103,14 @@ Result<Bill> create_bill(db::DbState& db, CreateBillInput input);
 // first: a list of Bill written as JSON text.
 Result<command::JsonText> list_bills(db::DbState& db, std::string organization_id);
 
-// One bill with its payments, oldest first. A "paid" bill has nothing
-// remaining even when its payment rows fall short (a bill created paid has none).
+// One bill with its payments that count, oldest first. A "paid" bill has
+// nothing remaining even when its payment rows fall short (a bill created
+// paid has none); a voided one has nothing remaining.
 Result<BillDetail> get_bill_detail(db::DbState& db, std::string bill_id);
 
 // Records money paid to the supplier, as the invoice payment does with
-// payables against cash; replies "partial" or "paid". Writes all or nothing.
+// payables against cash (and its refusals); replies "partial" or "paid".
+// Writes all or nothing.
 Result<std::string> record_bill_payment(db::DbState& db, RecordBillPaymentInput input);
 
 // The unit price of the product's line on its newest bill (by date, then

@@ -11,6 +11,7 @@
 #include "core/money.h"
 #include "core/tax_rate.h"
 #include "db/account_codes.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -67,9 +68,12 @@ auto single_value(db::Connection& conn, std::string_view sql, Read read, const A
 int64_t integer_value(db::Statement& s) { return s.integer_or_zero(0); }
 
 // A rule over unpaid documents: which are due (the statement, ?1 the
-// organisation and ?2 today), and how each is told.
+// organisation and ?2 today, whose document rows stand under `alias` and
+// are left out when voided before `order`), and how each is told.
 struct DueDocuments {
   const char* sql;
+  const char* alias;
+  const char* order;
   const char* id_prefix;
   const char* type;
   const char* title;
@@ -81,7 +85,8 @@ constexpr DueDocuments kOverdueInvoices{
     "SELECT invoice_number, c.name, total_amount, due_date\n"
     "FROM invoices i JOIN contacts c ON c.id = i.contact_id\n"
     "WHERE i.organization_id = ?1 AND i.status != 'paid'\n"
-    "AND date(i.due_date, '+7 days') < date(?2)\n"
+    "AND date(i.due_date, '+7 days') < date(?2)\n",
+    "i",
     "ORDER BY i.due_date LIMIT 10",
     "overdue-",
     "overdue_invoice",
@@ -93,7 +98,8 @@ constexpr DueDocuments kBillsDueSoon{
     "SELECT bill_number, c.name, total_amount, due_date\n"
     "FROM bills b JOIN contacts c ON c.id = b.contact_id\n"
     "WHERE b.organization_id = ?1 AND b.status != 'paid'\n"
-    "AND date(b.due_date) BETWEEN date(?2) AND date(?2, '+3 days')\n"
+    "AND date(b.due_date) BETWEEN date(?2) AND date(?2, '+3 days')\n",
+    "b",
     "ORDER BY b.due_date LIMIT 10",
     "due-",
     "upcoming_payment",
@@ -102,7 +108,9 @@ constexpr DueDocuments kBillsDueSoon{
     "info"};
 
 Result<Notifications> due_documents(const Day& d, const DueDocuments& rule) {
-  BUKIRA_TRY_ASSIGN(auto stmt, d.conn.query(rule.sql, d.org, d.today));
+  BUKIRA_TRY_ASSIGN(auto stmt, d.conn.query(std::string(rule.sql) + "AND NOT " + ledger::entry_voided_sql(rule.alias) +
+                                                "\n" + rule.order,
+                                            d.org, d.today));
   BUKIRA_TRY_ASSIGN(auto documents, read_due_documents(stmt));
   Notifications list;
   for (const auto& r : documents) {

@@ -3,6 +3,7 @@
 #include "commands/books/audit.h"
 #include "commands/sales/contact_csv.h"
 #include "core/uuid.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -11,15 +12,16 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
                                            std::optional<std::string> contact_type) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   // A balance is what the contact's open documents still owe: each one's
-  // total less its payments, as its detail shows (paid_and_remaining); a
-  // "paid" document owes nothing. The documents are selected by contact
-  // alone; the indexes on contact_id and on the payments' document keep
-  // this cheap for long lists.
+  // total less its payments that count, as its detail shows
+  // (paid_and_remaining); a "paid" or voided document owes nothing. The
+  // documents are selected by contact alone; the indexes on contact_id and
+  // on the payments' document keep this cheap for long lists.
   const auto open_balance = [](const std::string& documents, const std::string& payments,
                                const std::string& document_column) {
     return "(SELECT COALESCE(SUM(d.total_amount - (SELECT COALESCE(SUM(p.amount), 0) FROM " + payments +
-           " p WHERE p." + document_column + " = d.id)), 0) FROM " + documents +
-           " d WHERE d.contact_id = c.id AND d.status != 'paid')";
+           " p WHERE p." + document_column + " = d.id AND NOT " + ledger::entry_voided_sql("p") + ")), 0) FROM " +
+           documents + " d WHERE d.contact_id = c.id AND d.status != 'paid' AND NOT " +
+           ledger::entry_voided_sql("d") + ")";
   };
   std::string sql = "SELECT c.id, c.organization_id, c.name, c.contact_type, c.email, c.phone, c.address, c.tax_id, " +
                     open_balance("invoices", "invoice_payments", "invoice_id") + ", " +

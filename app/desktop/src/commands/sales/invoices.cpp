@@ -3,6 +3,7 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -17,6 +18,7 @@ constexpr PaymentBook kInvoicePayments{
     "invoice_payments",
     "invoice_id",
     "Faktur tidak ditemukan",
+    "Faktur sudah dibatalkan, tidak bisa dibayar.",
     "Faktur sudah lunas, tidak bisa dibayar ulang.",
     "Terima sebagian ",
     chart::kCash,
@@ -28,9 +30,11 @@ constexpr PaymentBook kInvoicePayments{
 };
 
 // The columns of an Invoice in the order of its fields.
-constexpr const char* kInvoiceColumns =
-    "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, i.status, "
-    "i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+std::string invoice_columns() {
+  return "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, " +
+         ledger::shown_status_sql("i") +
+         ", i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+}
 
 // Receivables against revenue for the total and, when the product lines'
 // cost exceeds kCostThreshold, cost of goods against inventory. Each product
@@ -124,16 +128,16 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
 Result<command::JsonText> list_invoices(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return list_documents<Invoice>(db.conn(), organization_id, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1",
-                                 std::string(kInvoiceColumns) +
-                                     "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC");
+                                 invoice_columns() + "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC");
 }
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return read_document_detail<InvoiceDetail>(
-      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", command::read_record<Invoice>, "Faktur tidak ditemukan",
-      "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
-      "created_at ASC",
+      db.conn(), invoice_id, invoice_columns() + "WHERE i.id = ?1", command::read_record<Invoice>,
+      "Faktur tidak ditemukan",
+      "SELECT p.id, p.invoice_id, p.amount, p.date, p.created_at FROM invoice_payments p WHERE p.invoice_id = ?1 AND "
+      "NOT " + ledger::entry_voided_sql("p") + " ORDER BY p.date ASC, p.created_at ASC",
       command::read_record<InvoicePayment>);
 }
 

@@ -49,7 +49,7 @@ struct Invoice {
   std::optional<std::string> contact_name;
   std::string date;
   std::string due_date;
-  std::string status;
+  std::string status;  // "unpaid", "partial", "paid"; read back "voided" once its entry is voided
   double total_amount = 0;
   std::optional<std::string> notes;
   std::vector<InvoiceLine> lines;
@@ -99,13 +99,15 @@ Result<Invoice> create_invoice(db::DbState& db, CreateInvoiceInput input);
 // first, without lines: a list of Invoice written as JSON text.
 Result<command::JsonText> list_invoices(db::DbState& db, std::string organization_id);
 
-// One invoice (without lines) with its payments, oldest first. A "paid"
-// invoice has nothing remaining even when its payment rows fall short.
+// One invoice (without lines) with its payments that count, oldest first. A
+// "paid" invoice has nothing remaining even when its payment rows fall
+// short; a voided one has nothing remaining.
 Result<InvoiceDetail> get_invoice_detail(db::DbState& db, std::string invoice_id);
 
-// Records money received: refuses a paid invoice and an amount above what
-// remains by more than 0.01; posts cash against receivables; replies the new
-// status, "partial" or "paid". Writes all or nothing.
+// Records money received: refuses an amount of 0 or less, a voided or paid
+// invoice and an amount above what remains by more than 0.01; posts cash
+// against receivables; replies the new status, "partial" or "paid". Writes
+// all or nothing.
 Result<std::string> record_invoice_payment(db::DbState& db, RecordPaymentInput input);
 
 }  // namespace bukira::commands

@@ -5,6 +5,7 @@
 #include "commands/documents/document_numbers.h"
 #include "commands/sync/apply_internal.h"
 #include "ledger/line_check.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -67,8 +68,12 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
 
 Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const std::string& id,
                                                  const pulled::Document& doc, bool stored) {
+  // The payments not stored yet, and of all the document's payments those
+  // that still count: a payment whose entry is voided here no longer does.
   std::vector<const pulled::Payment*> fresh;
+  int64_t payments = 0;
   double paid = 0;
+  bool any_voided = false;
   for (const auto& payment : doc.payments) {
     if (std::any_of(fresh.begin(), fresh.end(), [&](const pulled::Payment* p) { return p->id == payment.id; })) {
       continue;
@@ -81,33 +86,53 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
       continue;
     }
     fresh.push_back(&payment);
-    paid += payment.amount;
+    std::optional<std::string> entry_source;
+    if (payment.journal_entry_id) {
+      auto source = first_text("SELECT source_type FROM journal_entries WHERE id = ?1", *payment.journal_entry_id);
+      if (!source) return refused(std::move(source).error().message);
+      entry_source = std::move(*source);
+    }
+    if (entry_source == ledger::kVoidedSource) {
+      any_voided = true;
+    } else {
+      ++payments;
+      paid += payment.amount;
+    }
   }
 
   std::string status = doc.status;
   if (status_rank(status) >= 0) {
-    int64_t payments = static_cast<int64_t>(fresh.size());
     int rank = status_rank(status);
     if (stored) {
-      BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(std::string("SELECT d.status, (SELECT COUNT(*) FROM ") +
-                                                           t.payment_table + " p WHERE p." + t.document_column +
-                                                           " = d.id), (SELECT COALESCE(SUM(amount), 0) "
-                                                           "FROM " +
-                                                           t.payment_table + " p WHERE p." + t.document_column +
-                                                           " = d.id) FROM " + t.table + " d WHERE d.id = ?1"));
+      const std::string of_document = std::string(" FROM ") + t.payment_table + " p WHERE p." + t.document_column +
+                                      " = d.id AND ";
+      const std::string voided = ledger::entry_voided_sql("p");
+      BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                        conn_.cached("SELECT d.status, (SELECT COUNT(*)" + of_document + "NOT " + voided +
+                                     "), (SELECT COALESCE(SUM(p.amount), 0)" + of_document + "NOT " + voided +
+                                     "), (SELECT COUNT(*)" + of_document + voided + ") FROM " + t.table +
+                                     " d WHERE d.id = ?1"));
       stmt->bind_all(id);
       auto row = stmt->first_row();
       if (row) {
         rank = std::max(rank, status_rank(stmt->text_or_empty(0)));
         payments += stmt->integer_or_zero(1);
         paid += stmt->real_or_zero(2);
+        any_voided = any_voided || stmt->integer_or_zero(3) > 0;
       }
       stmt->reset();
       if (!row) return refused(std::move(row).error().message);
     }
-    if (payments > 0) rank = std::max(rank, ledger::settles(doc.total_amount, paid) ? 2 : 1);
-    static const std::array<std::string, 3> kStatuses{"unpaid", "partial", "paid"};
-    status = kStatuses[static_cast<size_t>(rank)];
+    if (any_voided) {
+      // A void takes its payment's effect back: the status is what the
+      // payments still counting give, whatever a record made before the
+      // void says.
+      status = ledger::status_of_payments(doc.total_amount, payments, paid);
+    } else {
+      if (payments > 0) rank = std::max(rank, ledger::settles(doc.total_amount, paid) ? 2 : 1);
+      static const std::array<std::string, 3> kStatuses{"unpaid", "partial", "paid"};
+      status = kStatuses[static_cast<size_t>(rank)];
+    }
   }
 
   // A stored document keeps the number this book gave it. A bill without a

@@ -1,8 +1,16 @@
 // Pulled journal entries with their lines.
+#include "commands/documents/document_voids.h"
 #include "commands/sync/apply_internal.h"
 #include "ledger/posting.h"
+#include "ledger/voided.h"
 
 namespace bukira::commands::remote_apply {
+
+namespace {
+
+bool is_voided(const pulled::Entry& e) { return e.source_type == ledger::kVoidedSource; }
+
+}  // namespace
 
 Result<std::optional<std::string>> Applier::entry_owner(const std::string& id) {
   return first_text("SELECT organization_id FROM journal_entries WHERE id = ?1", id);
@@ -63,19 +71,29 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
   }
   if (inserted) {
     // A new entry: when one of its lines is refused, it is taken out again.
-    if (!e.carries_lines) return Outcome{};
-    BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, e.lines));
-    if (!refusal) return Outcome{};
-    BUKIRA_TRY(bulk_.reading_entry_lines());
-    BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
-    BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
-    return refused(std::move(*refusal));
+    if (e.carries_lines) {
+      BUKIRA_TRY_ASSIGN(auto refusal, write_lines(id, e.lines));
+      if (refusal) {
+        BUKIRA_TRY(bulk_.reading_entry_lines());
+        BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
+        BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
+        return refused(std::move(*refusal));
+      }
+    }
+    if (is_voided(e)) BUKIRA_TRY(take_with_void(conn_, id, updated));
+    return Outcome{};
   }
   auto owner = entry_owner(id);
   if (!owner) return refused(std::move(owner).error().message);
   // No entry under the id: the insert met another's number, or a missing organisation.
   if (!*owner) return refused(std::move(inserted).error().message);
   if (org_ && **owner != *org_) return refused(kOtherOrganization);
+  // A void is final: a record of the entry as it stood before it (made
+  // elsewhere before the void reached there) leaves it voided, or the
+  // payment or document the void took out would count again.
+  BUKIRA_TRY_ASSIGN(auto stored_source, first_text("SELECT source_type FROM journal_entries WHERE id = ?1", id));
+  const bool was_voided = stored_source == ledger::kVoidedSource;
+  if (was_voided && !is_voided(e)) return Outcome{};
   BUKIRA_TRY(bulk_.reading_entry_lines());
   BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
   // A stored entry keeps the number this book gave it.
@@ -87,16 +105,15 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
       !updated_row) {
     return refused(std::move(updated_row).error().message);
   }
-  if (!e.carries_lines) {
-    BUKIRA_TRY(savepoint.release());
-    return Outcome{};
+  if (e.carries_lines) {
+    if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
+      return refused(std::move(cleared).error().message);
+    }
+    auto refusal = write_lines(id, e.lines);
+    if (!refusal) return refused(std::move(refusal).error().message);
+    if (*refusal) return refused(std::move(**refusal));
   }
-  if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
-    return refused(std::move(cleared).error().message);
-  }
-  auto refusal = write_lines(id, e.lines);
-  if (!refusal) return refused(std::move(refusal).error().message);
-  if (*refusal) return refused(std::move(**refusal));
+  if (is_voided(e) && !was_voided) BUKIRA_TRY(take_with_void(conn_, id, updated));
   BUKIRA_TRY(savepoint.release());
   return Outcome{};
 }

@@ -230,7 +230,9 @@ class Applier {
   // stored yet, once each. Its status is the highest of the record's, the
   // stored row's and the one its payments (stored and new) give: a record
   // made before a payment (a create that crossed the payment on its way)
-  // never takes the payment's effect back. Applying a document posts
+  // never takes the payment's effect back. Once one of its payments' entries
+  // is voided, though, the status is what the payments still counting give:
+  // a void takes its payment's effect back. Applying a document posts
   // nothing: a payment's entry travels as a record of its own.
   Result<Outcome> write_document(const DocumentTables& t, const std::string& id, const pulled::Document& doc,
                                  bool stored);
@@ -254,6 +256,9 @@ class Applier {
   // id is the stored one written again, in place, under a savepoint, and
   // keeps its number; a new one whose number another entry holds takes the
   // next free one. A line id that another entry holds refuses the record.
+  // An entry that arrives voided, or voids a stored one, takes with it what
+  // a void made here would (take_with_void); a stored voided entry stays
+  // voided whatever a later record of it says.
   Result<Outcome> upsert_entry(const std::string& id, const Json& d);
 
   // Writes the entry's lines: the refusal's text when one of them cannot be

@@ -5,6 +5,7 @@
 #include "core/date.h"
 #include "core/text_limits.h"
 #include "core/values.h"
+#include "ledger/line_check.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands::pulled {
@@ -212,8 +213,10 @@ Result<Document> read_document(const Json& data, const char* number_key) {
   d.category = m.optional_text("category");
   if (const Json* payments = m.member("payments"); payments && payments->is_array()) {
     d.payments = m.items<Payment>(*payments, [](Members& p, std::string id) {
-      return Payment{std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
-                     p.text("created_at")};
+      Payment payment{std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
+                      p.text("created_at")};
+      if (!(payment.amount > 0)) p.refuse(Error{ledger::kPaymentNoValue});
+      return payment;
     });
   }
   return m.finish(std::move(d));

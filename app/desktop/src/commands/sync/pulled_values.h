@@ -128,8 +128,8 @@ Result<Product> read_product(const command::Json& data);
 // entry's must; an entry without `lines` keeps its stored ones, unchecked.
 Result<Entry> read_entry(const command::Json& data);
 // A document's payments are read like an entry's lines: one whose `id` is
-// not a non-empty text is left out; each amount passes check_amount, each
-// date check_date.
+// not a non-empty text is left out; each amount passes check_amount and must
+// be above 0 (ledger::kPaymentNoValue), each date check_date.
 Result<Document> read_document(const command::Json& data, const char* number_key);
 
 }  // namespace bukira::commands::pulled

@@ -340,8 +340,11 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // stored row, the columns a record leaves out keep their stored values. An
 // invoice's or a bill's record may carry its payments: each is stored once,
 // and the document's status is the highest of the record's, the stored row's
-// and the one its payments give. Applying a document posts nothing: a
-// payment's entry is a record of its own. A refused record waits in the book
+// and the one its payments give, or, once one of its payments' entries is
+// voided, the one the payments still counting give. Applying a document
+// posts nothing: a payment's entry is a record of its own. An entry that
+// arrives voided takes with it what a void made here would, and a voided
+// entry stays voided. A payment of 0 or less is refused. A refused record waits in the book
 // with its reason and is tried again at every later call for the same
 // organisation (before the records given, and replaced by a record of the
 // same row among them), until it goes in. `organization_id`, the call's own

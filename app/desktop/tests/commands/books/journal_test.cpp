@@ -511,11 +511,11 @@ TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayInUtc) {
   b.app.set_now(parse_utc("2025-03-31T20:00:00"));
   auto outcome = b.app.call("delete_journal_entry", {{"journalEntryId", id}});
   ASSERT_TRUE(outcome.ok) << outcome.text;
-  EXPECT_EQ(outcome.text, "null");
 
   auto list = b.app.ok("list_journal_entries", {{"organizationId", b.org}});
   ASSERT_EQ(list.size(), 3u);
   const Json& reversal = list[0];
+  EXPECT_EQ(outcome.json(), Json({{"reversal_entry_id", reversal["id"]}, {"document_type", nullptr}, {"document_id", nullptr}}));
   EXPECT_EQ(reversal["entry_number"], 3);
   EXPECT_EQ(reversal["date"], "2025-03-31");
   EXPECT_EQ(reversal["description"], "[KOREKSI] Pembatalan: Gaji Maret");

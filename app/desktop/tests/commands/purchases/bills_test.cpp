@@ -176,6 +176,7 @@ TEST(RecordBillPayment, IsTheTwinOfTheInvoicePaymentWithPayablesAgainstCash) {
                       .json()["id"]
                       .get<std::string>();
   EXPECT_EQ(b.pay_bill(id, 150.75e3).text, "Jumlah bayar (Rp 150750) melebihi sisa tagihan (Rp 100000).");
+  EXPECT_EQ(b.pay_bill(id, 0).text, "Jumlah pembayaran harus lebih dari 0");
   EXPECT_EQ(b.pay_bill(id, 60000).text, "\"partial\"");
   EXPECT_EQ(b.pay_bill(id, 39999.995).text, "\"paid\"");
   EXPECT_EQ(b.pay_bill(id, 1).text, "Tagihan sudah lunas, tidak bisa dibayar ulang.");
@@ -222,7 +223,7 @@ TEST(GetBillDetail, ABillCreatedPaidOwesNothing) {
   EXPECT_EQ(detail["payments"], Json::array());
   EXPECT_EQ(detail["total_paid"], 1500.0);
   EXPECT_EQ(detail["remaining"], 0.0);
-  EXPECT_EQ(b.pay_bill(paid, 0).text, "Tagihan sudah lunas, tidak bisa dibayar ulang.");
+  EXPECT_EQ(b.pay_bill(paid, 1).text, "Tagihan sudah lunas, tidak bisa dibayar ulang.");
 
   const auto owed = b.bill(supplier, Json::array({TradeBooks::line("Jasa", 1, 900)}), nullptr).json()["id"];
   auto open = b.app.ok("get_bill_detail", {{"billId", owed}});

@@ -282,7 +282,6 @@ TEST(RecordInvoicePayment, AllowsOneCentOverAndSettlesWithinOneCent) {
       {"fractions cut toward zero", {150000.75}, "Jumlah bayar (Rp 150000) melebihi sisa tagihan (Rp 100000)."},
       {"five rupiah leave more than a cent", {99990, 5}, "\"partial\""},
       {"half a cent short settles", {99990, 5, 4.995}, "\"paid\""},
-      {"zero is a partial payment", {0}, "\"partial\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,10 +311,11 @@ TEST(RecordInvoicePayment, RefusalsAndLateFailuresLeaveStatusEntriesAndPaymentsA
        "Akun Kas tidak ditemukan"},
       {"no receivables account", "UPDATE accounts SET code = '1-3999' WHERE code = '1-3000'", "", 10, "2025-03-20",
        "Akun Piutang tidak ditemukan"},
-      {"a negative amount", "", "", -5, "2025-03-20", "Jumlah tidak valid: -5"},
+      {"a negative amount", "", "", -5, "2025-03-20", "Jumlah pembayaran harus lebih dari 0"},
+      {"a zero amount", "", "", 0, "2025-03-20", "Jumlah pembayaran harus lebih dari 0"},
       {"earlier payments that cannot be summed",
        "ALTER TABLE invoice_payments RENAME TO invoice_payment_rows; CREATE VIEW invoice_payments AS SELECT id, "
-       "invoice_id, json_extract('{', '$') AS amount FROM invoice_payment_rows",
+       "invoice_id, journal_entry_id, json_extract('{', '$') AS amount FROM invoice_payment_rows",
        "", 10, "2025-03-20", "~malformed JSON"},
       {"a date that does not read", "", "", 10, "20-03-2025", "Tanggal tidak valid: 20-03-2025"},
       {"a date in a closed period",

@@ -21,12 +21,14 @@
 #include "reply/json.h"
 #include "support/test_app.h"
 #include "support/trade_books.h"
+#include "support/two_installations.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
 using testing::TestApp;
+using testing::TwoInstallations;
 
 struct Ledger {
   TestApp app{parse_utc("2025-03-05T08:00:00")};
@@ -754,43 +756,6 @@ TEST(ApplyRemoteChanges, WhatARecordLeavesOutBelongsToThePullOrStaysAsStored) {
   EXPECT_EQ(unbound["errors"], Json::array({"contact/c-5: FOREIGN KEY constraint failed"}));
 }
 
-// Two installations of one organisation, as the cloud joins them: `here`
-// keeps the books, and `there` starts from their export.
-struct TwoInstallations {
-  testing::TradeBooks here;
-  TestApp there{parse_utc("2025-03-16T08:00:00")};
-
-  TwoInstallations() {
-    there.ok("create_organization", {{"input", {{"id", here.org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
-  }
-
-  // Applies the records on the second installation (or the first, `back`).
-  Json pull(const Json& records, bool back = false) {
-    TestApp& app = back ? here.app : there;
-    return app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", here.org}}}});
-  }
-
-  Json everything() { return here.app.ok("export_all_for_sync", {{"organizationId", here.org}}); }
-
-  // What a payment of the document queues: the entry it posted, and the
-  // document as the payment left it, with the payment's own members.
-  Json payment_records(const std::string& kind, const std::string& id, double amount, const std::string& date) {
-    auto posted = here.app.texts("SELECT id FROM journal_entries WHERE source_type = 'payment' AND source_id = '" +
-                                 id + "' ORDER BY entry_number DESC LIMIT 1");
-    Json entry = here.app.ok("get_journal_sync_payload", {{"journalEntryId", posted.at(0)}});
-    Json document = here.app.ok("get_" + kind + "_sync_payload", {{kind + "Id", id}});
-    document["data"]["payment_amount"] = amount;
-    document["data"]["payment_date"] = date;
-    document["action"] = "update";
-    return Json::array({entry, document});
-  }
-
-  Json trial_balance(TestApp& app) {
-    return app.ok("generate_trial_balance",
-                  {{"organizationId", here.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
-  }
-};
-
 TEST(GetDocumentSyncPayload, CarriesTheRowAndItsPaymentsOldestFirst) {
   testing::TradeBooks b;
   const std::string customer = b.contact("Bu Sari");
@@ -918,6 +883,7 @@ TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
       {with_payment("id", other_payment), "Pembayaran " + other_payment + " milik dokumen lain"},
       {with_payment("amount", "5000"), "Jumlah tidak valid: \"5000\""},
       {with_payment("amount", -5000), "Jumlah tidak valid: -5000"},
+      {with_payment("amount", 0), "Jumlah pembayaran harus lebih dari 0"},
       {with_payment("date", "2025-02-30"), "Tanggal tidak valid: 2025-02-30"},
   };
   Json entities = Json::array();

@@ -108,7 +108,7 @@ describe('voiding', () => {
     bridge.on('delete_journal_entry', () => {
       const reversal = entry(3, { source_type: 'reversal', source_id: 'je-2' });
       bridge.on('list_journal_entries', () => [reversal, entry(2, { source_type: 'voided', is_voided: true }), entry(1)]);
-      return null;
+      return { reversal_entry_id: 'je-3', document_type: null, document_id: null };
     });
     render(<JournalScreen />);
     const row = (await screen.findByText('Entri 2')).closest('tr')!;
@@ -120,7 +120,9 @@ describe('voiding', () => {
       message:
         'Batalkan jurnal #2 "Entri 2"?\n\nJurnal akan ditandai BATAL dan dibuat jurnal koreksi otomatis (reversal).\n\nAudit trail tetap tersimpan.',
     });
-    await waitFor(() => expect(bridge.argsOf('list_journal_entries')).toHaveLength(3));
+    // The first page, and the same page again after the void; the reply named the reversal.
+    await waitFor(() => expect(bridge.argsOf('list_journal_entries')).toHaveLength(2));
+    expect(await screen.findByText('BATAL')).toBeInTheDocument();
     expect(getSyncQueue().map(({ entity_type, entity_id, action }) => [entity_type, entity_id, action])).toEqual([
       ['journal_entry', 'je-2', 'create'],
       ['journal_entry', 'je-3', 'create'],

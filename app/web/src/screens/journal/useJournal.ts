@@ -38,7 +38,7 @@ export function useJournal(organization: Organization | null) {
     try {
       const yes = await askYesNo(voidQuestion(entry.entry_number, entry.description), { title: 'Batalkan Jurnal', kind: 'warning' });
       if (!yes) return;
-      await deleteJournalEntry(entry.id, entry.organization_id);
+      await deleteJournalEntry(entry.id);
     } catch (error) {
       window.alert(`Gagal: ${error}`);
       return;

@@ -70,6 +70,25 @@ describe('sales list', { timeout: 20_000 }, () => {
     expect(screen.getByLabelText('Jumlah (Rp)')).toHaveAttribute('placeholder', 'Maks 1.250.000,5');
   });
 
+  it('shows a voided invoice as such, with nothing to pay and nothing remaining', async () => {
+    const voided = invoice(4, 'voided');
+    bridge = installFakeBridge({
+      list_invoices: () => [voided],
+      list_contacts: () => [customer],
+      list_products: () => products,
+      get_invoice_detail: () => ({ ...detailOf(voided), remaining: 0 }),
+    });
+    render(<SalesScreen />);
+    const row = (await screen.findByText('INV-0004')).closest('tr')!;
+    expect(within(row).getByText('Dibatalkan')).toHaveClass('badge', 'badge-voided');
+    expect(within(row).queryByRole('button', { name: 'Bayar' })).toBeNull();
+    fireEvent.click(row);
+    expect(await screen.findByText('Detail faktur — <b>Bu Sari</b>')).toBeInTheDocument();
+    expect(screen.getByText('Dibatalkan')).toBeInTheDocument();
+    expect(screen.queryByText('Terima Pembayaran')).toBeNull();
+    expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 0');
+  });
+
   it('shows the empty state and pages of twenty', async () => {
     bridge = installFakeBridge({ list_invoices: () => [], list_contacts: () => [], list_products: () => [] });
     render(<SalesScreen />);

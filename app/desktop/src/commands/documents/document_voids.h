@@ -1,0 +1,50 @@
+#pragma once
+// What voiding a journal entry takes with it, whoever voids it: the journal
+// here, or another installation whose voided entry a pull applies. The entry
+// of a payment: the payment no longer counts, and its document's status
+// follows the payments that still do. The entry of an invoice or a bill: the
+// document is voided; it is shown as such, refuses payments and owes nothing.
+// Both follow from the entry's own state (ledger/voided.h); of the document
+// only its status is written. Whatever else a document's void must undo
+// belongs in take_with_void, so that both paths undo it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/result.h"
+#include "db/connection.h"
+
+namespace bukira::commands {
+
+// A document whose state a void changed: its kind ("invoice" or "bill") and id.
+struct VoidedDocument {
+  std::string kind;
+  std::string id;
+};
+
+// The payments of a document that still count (their entry is not voided),
+// and what they add up to. `payment_table` and `document_column` are this
+// program's own names ("invoice_payments", "invoice_id").
+struct CountingPayments {
+  int64_t count = 0;
+  double paid = 0;
+};
+Result<CountingPayments> counting_payments(db::Connection& conn, const char* payment_table, const char* document_column,
+                                           const std::string& document_id);
+
+// Refuses the void of an invoice's or a bill's own entry while payments of
+// that document still count: "Faktur {number} masih memiliki pembayaran.
+// Batalkan dulu jurnal pembayarannya di menu Jurnal Umum, lalu batalkan
+// jurnal faktur ini." ("Tagihan ... tagihan ini." for a bill). Any other
+// entry passes.
+Result<void> refuse_void_of_paid_document(db::Connection& conn, const std::string& entry_id);
+
+// Applies what the void of the entry takes with it, once the entry is marked
+// voided and inside the caller's transaction: a payment's document takes the
+// status its counting payments give, stamped `timestamp`. Names the document
+// the entry was its own or its payment's, if any.
+Result<std::optional<VoidedDocument>> take_with_void(db::Connection& conn, const std::string& entry_id,
+                                                     const std::string& timestamp);
+
+}  // namespace bukira::commands
