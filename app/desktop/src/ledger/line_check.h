@@ -23,10 +23,6 @@ inline constexpr double kChecklistTolerance = 0.01;
 // one sen, the tolerance of every document amount.
 inline constexpr double kDocumentTolerance = 0.01;
 
-// A document (an invoice, a bill) is settled once what its payments leave of
-// its total is within kDocumentTolerance.
-inline bool settles(double total, double paid) { return !(paid < total - kDocumentTolerance); }
-
 // Every side is read through check_amount first. Then no lines, or no value,
 // fail with `no_value`; totals apart by more than the tolerance with
 // `unbalanced`. The balance test comes before the value test: debits 0

@@ -5,9 +5,9 @@
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/chart.h"
-#include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/settlement.h"
 
 namespace bukira::commands {
 

@@ -4,6 +4,7 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
+#include "ledger/settlement.h"
 
 namespace bukira::commands {
 
@@ -39,9 +40,13 @@ CategoryPosting category_posting(const std::string& category) {
 }
 
 // The columns of a Bill in the order of its fields.
-constexpr const char* kBillColumns =
-    "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
-    "b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+const std::string& bill_columns() {
+  static const std::string columns =
+      "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, b.status, "
+      "b.total_amount, b.category, b.notes, b.created_at, b.journal_entry_id, " +
+      ledger::overpaid_sql("bill_payments", "bill_id", "b") + " FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+  return columns;
+}
 
 std::string bill_category(const CreateBillInput& input) { return input.category.value_or("expense"); }
 
@@ -126,19 +131,20 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   bill.category = bill_category(input);
   bill.notes = std::move(input.notes);
   bill.created_at = std::move(written.created_at);
+  bill.journal_entry_id = std::move(written.entry_id);
   return bill;
 }
 
 Result<command::JsonText> list_bills(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return list_documents<Bill>(db.conn(), organization_id, "SELECT COUNT(*) FROM bills WHERE organization_id = ?1",
-                              std::string(kBillColumns) + "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC");
+                              bill_columns() + "WHERE b.organization_id = ?1 ORDER BY b.created_at DESC");
 }
 
 Result<BillDetail> get_bill_detail(db::DbState& state, std::string bill_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  return read_document_detail<BillDetail>(db.conn(), bill_id, std::string(kBillColumns) + "WHERE b.id = ?1", command::read_record<Bill>,
-                                          "Tagihan tidak ditemukan",
+  return read_document_detail<BillDetail>(db.conn(), bill_id, bill_columns() + "WHERE b.id = ?1",
+                                          command::read_record<Bill>, "Tagihan tidak ditemukan",
                                           "SELECT id, bill_id, amount, date, notes, created_at FROM bill_payments "
                                           "WHERE bill_id = ?1 ORDER BY date ASC, created_at ASC",
                                           command::read_record<BillPayment>);

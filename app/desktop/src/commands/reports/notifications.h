@@ -1,8 +1,9 @@
 #pragma once
 // Reminders computed afresh from the books on every request and never
-// stored: invoices long overdue, bills falling due, the previous month not
-// closed, cash low against recent spending, products out of stock and PPh
-// Final of the previous month not yet paid.
+// stored: invoices long overdue, bills falling due, invoices and bills paid
+// beyond their totals, the previous month not closed, cash low against
+// recent spending, products out of stock and PPh Final of the previous month
+// not yet paid.
 
 #include <string>
 #include <tuple>
@@ -30,10 +31,11 @@ struct Notification {
   }
 };
 
-// Overdue invoices, bills due within three days, the closing reminder (from
-// day 11 of the UTC month), low cash, out-of-stock products and the PPh Final
-// reminder (from day 16), in that order. The document and product lists fail
-// the call when they cannot be read; the single figures read 0 on failure.
+// Overdue invoices, bills due within three days, overpaid invoices, overpaid
+// bills, the closing reminder (from day 11 of the UTC month), low cash,
+// out-of-stock products and the PPh Final reminder (from day 16), in that
+// order. The document and product lists fail the call when they cannot be
+// read; the single figures read 0 on failure.
 Result<std::vector<Notification>> get_notifications(db::DbState& state, std::string organization_id);
 
 }  // namespace bukira::commands

@@ -3,6 +3,7 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
+#include "ledger/settlement.h"
 
 namespace bukira::commands {
 
@@ -28,9 +29,14 @@ constexpr PaymentBook kInvoicePayments{
 };
 
 // The columns of an Invoice in the order of its fields.
-constexpr const char* kInvoiceColumns =
-    "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, i.status, "
-    "i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+const std::string& invoice_columns() {
+  static const std::string columns =
+      "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, i.status, "
+      "i.total_amount, i.notes, i.created_at, i.journal_entry_id, " +
+      ledger::overpaid_sql("invoice_payments", "invoice_id", "i") +
+      " FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+  return columns;
+}
 
 // Receivables against revenue for the total and, when the product lines'
 // cost exceeds kCostThreshold, cost of goods against inventory. Each product
@@ -118,20 +124,21 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
   invoice.notes = std::move(input.notes);
   invoice.lines = std::move(written.lines);
   invoice.created_at = std::move(written.created_at);
+  invoice.journal_entry_id = std::move(written.entry_id);
   return invoice;
 }
 
 Result<command::JsonText> list_invoices(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return list_documents<Invoice>(db.conn(), organization_id, "SELECT COUNT(*) FROM invoices WHERE organization_id = ?1",
-                                 std::string(kInvoiceColumns) +
-                                     "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC");
+                                 invoice_columns() + "WHERE i.organization_id = ?1 ORDER BY i.created_at DESC");
 }
 
 Result<InvoiceDetail> get_invoice_detail(db::DbState& state, std::string invoice_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return read_document_detail<InvoiceDetail>(
-      db.conn(), invoice_id, std::string(kInvoiceColumns) + "WHERE i.id = ?1", command::read_record<Invoice>, "Faktur tidak ditemukan",
+      db.conn(), invoice_id, invoice_columns() + "WHERE i.id = ?1", command::read_record<Invoice>,
+      "Faktur tidak ditemukan",
       "SELECT id, invoice_id, amount, date, created_at FROM invoice_payments WHERE invoice_id = ?1 ORDER BY date ASC, "
       "created_at ASC",
       command::read_record<InvoicePayment>);

@@ -4,7 +4,7 @@
 
 #include "commands/documents/document_numbers.h"
 #include "commands/sync/apply_internal.h"
-#include "ledger/line_check.h"
+#include "ledger/settlement.h"
 
 namespace bukira::commands::remote_apply {
 
