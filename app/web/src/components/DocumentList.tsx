@@ -1,6 +1,6 @@
 // The list of invoices or bills: the page header with its count and the new
 // button, the empty state, and the paged table with a pay button on every
-// document not yet paid.
+// document not yet paid and the excess of every one paid beyond its total.
 import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
 import { PAGE_SIZE, pageOf, statusBadge } from './documentForm';
@@ -26,6 +26,7 @@ export interface ListedDocument {
   due_date: string;
   status: string;
   total_amount: number;
+  overpaid_amount: number;
 }
 
 interface DocumentListProps<Doc extends ListedDocument> {
@@ -59,7 +60,7 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
           footer={<Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />}
         >
           {pageOf(documents, page).map((document) => {
-            const badge = statusBadge(document.status);
+            const badge = statusBadge(document.status, document.overpaid_amount);
             return (
               <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
                 <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>
