@@ -58,11 +58,12 @@ export async function entryChangesOf(journalEntryIds: readonly string[]): Promis
   return changes;
 }
 
+// Entries read while looking for the one a void posted.
+const NEWEST_ENTRIES = 20;
+
 // A void's reply names no reversal: the reversal is looked for among the
 // newest entries of the organisation, by its source (the voided entry). Every
 // other write names the entries it posted. Never throws.
-const NEWEST_ENTRIES = 20;
-
 export async function syncPostedEntry(organizationId: string, sourceType: string, sourceId: string): Promise<void> {
   if (!syncQueueActive()) return;
   try {

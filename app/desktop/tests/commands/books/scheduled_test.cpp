@@ -51,12 +51,7 @@ struct Books : testing::OrgBooks {
   }
   // The organisation's entries, by entry number.
   std::vector<std::string> entry_ids() {
-    auto db = app.db().lock();
-    auto stmt =
-        db->conn().query("SELECT id FROM journal_entries WHERE organization_id = ?1 ORDER BY entry_number", org);
-    std::vector<std::string> out;
-    while (*stmt->step()) out.push_back(stmt->text_or_empty(0));
-    return out;
+    return app.texts("SELECT id FROM journal_entries WHERE organization_id = '" + org + "' ORDER BY entry_number");
   }
   std::string next_due(const std::string& id) {
     auto db = app.db().lock();
