@@ -50,7 +50,7 @@ void remove_assets(bench::LargeBook& book, const std::string& prefix) {
 void BM_RunDepreciation500Assets36Months(benchmark::State& state) {
   auto& book = bench::LargeBook::shared();
   const int assets = bench::scaled(500);
-  const std::string expected = "\"" + std::to_string(assets * 36) + " jurnal penyusutan berhasil dibuat.\"";
+  const std::string expected = std::to_string(assets * 36) + " jurnal penyusutan berhasil dibuat.";
   const command::Json args = {{"organizationId", book.org()}, {"upToDate", "2027-01-01"}};
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,7 +58,7 @@ void BM_RunDepreciation500Assets36Months(benchmark::State& state) {
     add_assets(book, "run-asset-", assets, "active");
     state.ResumeTiming();
     const auto reply = book.call("run_depreciation", args);
-    if (reply != expected) throw std::runtime_error(reply);
+    if (command::parse_json(reply)["message"] != expected) throw std::runtime_error(reply);
   }
   remove_assets(book, "run-asset-");
 }

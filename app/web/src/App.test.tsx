@@ -55,7 +55,7 @@ beforeEach(() => {
     'plugin:secrets|get': ({ key }) => secrets.get(key as string) ?? null,
     'plugin:secrets|set': ({ key, value }) => (secrets.set(key as string, value as string), null),
     'plugin:secrets|delete': ({ key }) => (secrets.delete(key as string), null),
-    run_scheduled_transactions: () => '0 transaksi berulang berhasil diproses.',
+    run_scheduled_transactions: () => ({ message: '0 transaksi berulang berhasil diproses.', journal_entry_ids: [] }),
   });
   apiLogout();
   fetchMock = vi.fn(async () => new Response('{"entities":[]}', { status: 200 }));

@@ -23,10 +23,6 @@ inline constexpr double kChecklistTolerance = 0.01;
 // one sen, the tolerance of every document amount.
 inline constexpr double kDocumentTolerance = 0.01;
 
-// A document (an invoice, a bill) is settled once what its payments leave of
-// its total is within kDocumentTolerance.
-inline bool settles(double total, double paid) { return !(paid < total - kDocumentTolerance); }
-
 // A payment must carry some value, as an entry must: one of 0 or less is
 // refused, typed or pulled.
 inline constexpr const char* kPaymentNoValue = "Jumlah pembayaran harus lebih dari 0";

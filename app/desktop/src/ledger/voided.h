@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ledger/line_check.h"
+#include "ledger/settlement.h"
 
 namespace bukira::ledger {
 

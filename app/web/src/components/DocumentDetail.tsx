@@ -1,6 +1,6 @@
-// The detail view of an invoice or a bill: its four figures, its payment
-// history and, while it takes payments (neither paid nor voided), the
-// payment form.
+// The detail view of an invoice or a bill: its four figures (a fifth, the
+// excess, for one paid beyond its total), its payment history and, while it
+// takes payments (neither paid nor voided), the payment form.
 import { AmountInput, AmountRefusals, useAmountRefusals } from './AmountInput';
 import { formatNumber, formatRupiah } from './money';
 import { canPay, statusBadge, takesPayments } from './documentForm';
@@ -29,6 +29,8 @@ interface DocumentDetailProps {
   contactName: string | null;
   status: string;
   total: number;
+  // What its payments put beyond its total; 0 mostly.
+  overpaid: number;
   totalPaid: number;
   remaining: number;
   dateLine: string;
@@ -47,7 +49,7 @@ const figureLabel = { fontSize: 12, color: 'var(--color-neutral-500)', marginBot
 const figureValue = { fontSize: 20, fontWeight: 600, fontFamily: 'var(--font-mono)' };
 
 export function DocumentDetail(props: DocumentDetailProps) {
-  const { texts, status, remaining } = props;
+  const { texts, status, remaining, overpaid } = props;
   const badge = statusBadge(status);
   const amounts = useAmountRefusals();
   return (
@@ -63,7 +65,7 @@ export function DocumentDetail(props: DocumentDetailProps) {
       />
 
       <div className="card" style={{ marginBottom: 'var(--space-lg)' }}>
-        <div style={{ display: 'grid', gridTemplateColumns: 'repeat(4, 1fr)', gap: 'var(--space-md)' }}>
+        <div style={{ display: 'grid', gridTemplateColumns: `repeat(${overpaid > 0 ? 5 : 4}, 1fr)`, gap: 'var(--space-md)' }}>
           <div>
             <div style={figureLabel}>{texts.total}</div>
             <div style={figureValue}>{formatRupiah(props.total)}</div>
@@ -81,6 +83,12 @@ export function DocumentDetail(props: DocumentDetailProps) {
               {formatRupiah(remaining)}
             </div>
           </div>
+          {overpaid > 0 && (
+            <div>
+              <div style={figureLabel}>Kelebihan Bayar</div>
+              <div style={{ ...figureValue, color: 'var(--color-warning)' }}>{formatRupiah(overpaid)}</div>
+            </div>
+          )}
           <div>
             <div style={figureLabel}>Status</div>
             <span className={badge.className}>{badge.text}</span>

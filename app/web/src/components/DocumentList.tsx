@@ -1,6 +1,7 @@
 // The list of invoices or bills: the page header with its count and the new
 // button, the empty state, and the paged table with a pay button on every
-// document that still takes payments.
+// document that still takes payments and the excess of every one paid beyond
+// its total.
 import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
 import { PAGE_SIZE, pageOf, statusBadge, takesPayments } from './documentForm';
@@ -26,6 +27,7 @@ export interface ListedDocument {
   due_date: string;
   status: string;
   total_amount: number;
+  overpaid_amount: number;
 }
 
 interface DocumentListProps<Doc extends ListedDocument> {
@@ -59,7 +61,7 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
           footer={<Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />}
         >
           {pageOf(documents, page).map((document) => {
-            const badge = statusBadge(document.status);
+            const badge = statusBadge(document.status, document.overpaid_amount);
             return (
               <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
                 <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>

@@ -1,6 +1,7 @@
 // What the invoice and bill screens share: UTC form dates, the rows of a
 // document form, which rows are sent, when a payment can be sent and the
 // status badge.
+import { formatRupiah } from './money';
 
 // The calendar date in UTC of now plus `days` days, "YYYY-MM-DD".
 export function utcDate(days = 0): string {
@@ -62,7 +63,10 @@ export interface StatusBadge {
   className: string;
 }
 
-export function statusBadge(status: string): StatusBadge {
+// A document paid beyond its total (two installations settled it between two
+// synchronisations) shows the excess in place of its status.
+export function statusBadge(status: string, overpaid = 0): StatusBadge {
+  if (overpaid > 0) return { text: `Lebih bayar ${formatRupiah(overpaid)}`, className: 'badge badge-warning' };
   if (status === 'paid') return { text: 'Lunas', className: 'badge badge-revenue' };
   if (status === 'partial') return { text: 'Sebagian', className: 'badge badge-warning' };
   if (status === 'voided') return { text: 'Dibatalkan', className: 'badge badge-voided' };

@@ -1,6 +1,6 @@
 // Commands of the chart of accounts.
 import { invoke } from './bridge';
-import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
+import { queueSync, type Change } from './sync';
 
 export type AccountType = 'asset' | 'liability' | 'equity' | 'revenue' | 'expense';
 
@@ -57,15 +57,4 @@ export async function accountsAddedBy<T>(organizationId: string, write: () => Pr
 // An account as its creation is queued: whole.
 export function accountCreated(account: Account): Change {
   return { entityType: 'account', entityId: account.id, action: 'create', data: account };
-}
-
-// Runs a write that may add accounts to the chart as it posts (the
-// depreciation run and the stock count add their accounts on first need) and
-// queues each account it added, whole, before the entries that use it.
-// Resolves or rejects as the write does; never fails it for the queueing.
-export async function withNewAccounts<T>(organizationId: string, write: () => Promise<T>): Promise<T> {
-  if (!syncQueueActive()) return write();
-  const { result, added } = await accountsAddedBy(organizationId, write);
-  if (added !== null) queueSyncAll(added.map(accountCreated));
-  return result;
 }

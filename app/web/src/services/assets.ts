@@ -1,9 +1,9 @@
 // Fixed assets and prepaid rent: the register, the depreciation run and its
 // schedule, and the bills that still wait for an asset record.
-import { withNewAccounts } from './accounts';
+import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
-import { withPostedEntries, withRemovedEntries } from './journalSync';
-import { syncQueueActive } from './sync';
+import { entryChangesOf, withRemovedEntries, type PostedRun } from './journalSync';
+import { queueSyncAll, syncQueueActive } from './sync';
 
 export interface BillNeedingAmortization {
   bill_id: string;
@@ -45,13 +45,15 @@ export interface FixedAsset {
   created_at: string;
 }
 
-// Replies "{} jurnal penyusutan berhasil dibuat.". The accounts the run
-// added and the entries it posted are queued for synchronisation before the
-// promise resolves.
-export function runDepreciation(organizationId: string, upToDate: string): Promise<string> {
-  return withPostedEntries(organizationId, ['depreciation', 'amortization'], () =>
-    withNewAccounts(organizationId, () => invoke<string>('run_depreciation', { organizationId, upToDate })),
-  );
+// Resolves with "{} jurnal penyusutan berhasil dibuat.". The accounts the
+// run added and then the entries it names are queued for synchronisation, in
+// one write, before the promise resolves.
+export async function runDepreciation(organizationId: string, upToDate: string): Promise<string> {
+  const depreciate = () => invoke<PostedRun>('run_depreciation', { organizationId, upToDate });
+  if (!syncQueueActive()) return (await depreciate()).message;
+  const { result: run, added } = await accountsAddedBy(organizationId, depreciate);
+  queueSyncAll([...(added ?? []).map(accountCreated), ...(await entryChangesOf(run.journal_entry_ids))]);
+  return run.message;
 }
 
 export function listBillsNeedingAmortization(organizationId: string, periodStart: string, periodEnd: string): Promise<BillNeedingAmortization[]> {

@@ -29,9 +29,11 @@ const queued = () => getSyncQueue().map(({ entity_type, entity_id, action }) => 
 
 const chartAccount = (code: string) => ({ id: `acc-${code}`, organization_id: 'org-1', code, name: code, account_type: 'expense', parent_id: null, is_active: true });
 
-// The newest entries as the journal lists them, highest number first.
-const listed = (...entries: [string, string, string][]) =>
-  entries.map(([id, source_type, source_id], i) => ({ id, entry_number: 100 - i, source_type, source_id, lines: [] }));
+// What a pull applied between a write and its queueing brings: `count`
+// entries of another installation, numbered after every entry the write
+// posted, as the journal lists them, highest number first.
+const pulled = (count: number) =>
+  Array.from({ length: count }, (_, i) => ({ id: `pulled-${i}`, entry_number: 200 - i, source_type: 'manual', source_id: null, lines: [] }));
 
 beforeEach(async () => {
   localStorage.clear();
@@ -65,83 +67,122 @@ describe('journal queueing', () => {
 describe('documents', () => {
   const invoiceInput = { organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30', lines: [] };
 
-  it('an invoice is queued first, then the one entry it posted, found among the newest', async () => {
-    bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001' }));
-    bridge.on('list_journal_entries', () => listed(['je-9', 'invoice', 'inv-1'], ['je-8', 'invoice', 'inv-0'], ['je-7', 'manual', 'inv-1']));
-    const invoice = await createInvoice(invoiceInput);
-    expect(invoice.id).toBe('inv-1');
-    expect(queued()).toEqual(['invoice:inv-1:create', 'journal_entry:je-9:create']);
-    expect(bridge.argsOf('list_journal_entries')).toEqual([{ organizationId: 'org-1', page: 1, pageSize: 20 }]);
+  // The entry was looked for among the newest 20 after the save: a pull of
+  // more between the two left it unqueued, and the other installation never
+  // got the sale in its ledger.
+  it.each([
+    ['invoice', () => createInvoice(invoiceInput), 'create_invoice'],
+    ['bill', () => createBill({ ...invoiceInput, lines: [] }), 'create_bill'],
+  ])('regression: a new %s is queued first, then the entry its reply names, whatever a pull brought meanwhile', async (type, create, command) => {
+    bridge.on(command, () => {
+      bridge.on('list_journal_entries', () => pulled(25));
+      return { id: `${type}-1`, journal_entry_id: 'je-9' };
+    });
+    await expect(create()).resolves.toEqual({ id: `${type}-1`, journal_entry_id: 'je-9' });
+    expect(queued()).toEqual([`${type}:${type}-1:create`, 'journal_entry:je-9:create']);
     expect(bridge.argsOf('get_journal_sync_payload')).toEqual([{ journalEntryId: 'je-9' }]);
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
   it('a bill resolves and stays queued when its entry cannot be read', async () => {
-    bridge.on('create_bill', () => ({ id: 'bill-1' }));
-    bridge.on('list_journal_entries', refuse('database is locked'));
+    bridge.on('create_bill', () => ({ id: 'bill-1', journal_entry_id: 'je-9' }));
+    bridge.on('get_journal_sync_payload', refuse('database is locked'));
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    await expect(createBill({ ...invoiceInput, lines: [] })).resolves.toEqual({ id: 'bill-1' });
+    await expect(createBill({ ...invoiceInput, lines: [] })).resolves.toEqual({ id: 'bill-1', journal_entry_id: 'je-9' });
     expect(queued()).toEqual(['bill:bill-1:create']);
-    expect(log).toHaveBeenCalledWith('[Sync] Failed to find the posted journal entry:', expect.anything());
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to build journal sync payload:', 'database is locked');
   });
 
-  // The document as the engine reads it after a payment.
-  const documentPayload = (type: string, id: string, status: string) => ({
+  // A payment as the document's record names it.
+  const payment = (id: string, amount: number, journal_entry_id: string) => ({ id, amount, date: '2025-06-05', journal_entry_id });
+  // The document as the engine reads it: its payments, oldest first.
+  const documentPayload = (type: string, id: string, status: string, payments = [payment('pay-1', 250000, 'je-5')]) => ({
     entity_type: type,
     entity_id: id,
     action: 'create',
-    data: { id, organization_id: 'org-1', status, payments: [{ id: 'pay-1', amount: 250000, date: '2025-06-05', journal_entry_id: 'je-5' }] },
+    data: { id, organization_id: 'org-1', status, payments },
     timestamp: '2025-06-05T00:00:00+00:00',
   });
 
+  // The payment's entry was looked for among the newest 20 entries too: a
+  // pull of more left the paid document waiting for it on the other side.
   it.each([
     ['invoice', () => recordInvoicePayment('invoice-1', 250000, '2025-06-05', 'org-1'), 'record_invoice_payment', 'invoice_id', 'invoiceId'],
     ['bill', () => recordBillPayment('bill-1', 250000, '2025-06-05', 'org-1'), 'record_bill_payment', 'bill_id', 'billId'],
-  ])('an %s payment queues the document as it left it, then its newest payment entry', async (type, pay, command, idKey, payloadKey) => {
-    bridge.on(command, () => 'partial');
-    bridge.on(`get_${type}_sync_payload`, () => documentPayload(type, `${type}-1`, 'partial'));
-    bridge.on('list_journal_entries', () =>
-      listed(['je-5', 'payment', `${type}-1`], ['je-4', 'payment', `${type}-1`], ['je-3', type, `${type}-1`]),
-    );
+  ])('regression: an %s payment queues the document as it left it, then the entry of the one payment it added', async (type, pay, command, idKey, payloadKey) => {
+    const earlier = payment('pay-0', 100000, 'je-3');
+    // Another installation's payment, pulled before this one: already queued there.
+    bridge.on(`get_${type}_sync_payload`, () => documentPayload(type, `${type}-1`, 'partial', [earlier]));
+    bridge.on(command, () => {
+      bridge.on(`get_${type}_sync_payload`, () => documentPayload(type, `${type}-1`, 'partial', [earlier, payment('pay-1', 250000, 'je-5')]));
+      bridge.on('list_journal_entries', () => pulled(25));
+      return 'partial';
+    });
     await expect(pay()).resolves.toBe('partial');
     expect(bridge.argsOf(command)).toEqual([
       { input: { [idKey]: `${type}-1`, amount: 250000, date: '2025-06-05', organization_id: 'org-1' } },
     ]);
-    expect(bridge.argsOf(`get_${type}_sync_payload`)).toEqual([{ [payloadKey]: `${type}-1` }]);
-    expect(getSyncQueue()[0]).toMatchObject({ entity_type: type, entity_id: `${type}-1`, action: 'update' });
+    expect(bridge.argsOf(`get_${type}_sync_payload`)).toEqual([{ [payloadKey]: `${type}-1` }, { [payloadKey]: `${type}-1` }]);
+    expect(queued()).toEqual([`${type}:${type}-1:update`, 'journal_entry:je-5:create']);
     expect(getSyncQueue()[0].data).toEqual({
-      ...documentPayload(type, `${type}-1`, 'partial').data,
+      ...documentPayload(type, `${type}-1`, 'partial', [earlier, payment('pay-1', 250000, 'je-5')]).data,
       payment_amount: 250000,
       payment_date: '2025-06-05',
     });
-    expect(queued()).toEqual([`${type}:${type}-1:update`, 'journal_entry:je-5:create']);
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual([{ journalEntryId: 'je-5' }]);
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
-  it('a payment whose document cannot be read is still stored and its entry queued', async () => {
-    bridge.on('record_invoice_payment', () => 'paid');
+  it('a payment on a document whose record could not be read before it queues the entry of every payment the record then names', async () => {
     bridge.on('get_invoice_sync_payload', refuse('database is locked'));
-    bridge.on('list_journal_entries', () => listed(['je-5', 'payment', 'invoice-1']));
+    bridge.on('record_invoice_payment', () => {
+      bridge.on('get_invoice_sync_payload', () =>
+        documentPayload('invoice', 'invoice-1', 'paid', [payment('pay-0', 100000, 'je-3'), payment('pay-1', 150000, 'je-5')]),
+      );
+      return 'paid';
+    });
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await expect(recordInvoicePayment('invoice-1', 150000, '2025-06-05', 'org-1')).resolves.toBe('paid');
+    expect(queued()).toEqual(['invoice:invoice-1:update', 'journal_entry:je-3:create', 'journal_entry:je-5:create']);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to build the document sync payload:', 'database is locked');
+  });
+
+  it('a payment whose document cannot be read after it is still stored, and nothing is queued', async () => {
+    bridge.on('get_invoice_sync_payload', () => documentPayload('invoice', 'invoice-1', 'unpaid', []));
+    bridge.on('record_invoice_payment', () => {
+      bridge.on('get_invoice_sync_payload', refuse('database is locked'));
+      return 'paid';
+    });
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await expect(recordInvoicePayment('invoice-1', 250000, '2025-06-05', 'org-1')).resolves.toBe('paid');
-    expect(queued()).toEqual(['journal_entry:je-5:create']);
-    expect(log).toHaveBeenCalledWith('[Sync] Failed to build the document sync payload:', expect.anything());
+    expect(getSyncQueue()).toEqual([]);
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to build the document sync payload:', 'database is locked');
   });
 
   it('a refused write queues nothing and passes the text on', async () => {
     bridge.on('create_invoice', refuse('Akun Piutang Usaha (1-3000) tidak ditemukan'));
     await expect(createInvoice(invoiceInput)).rejects.toBe('Akun Piutang Usaha (1-3000) tidak ditemukan');
+    bridge.on('get_bill_sync_payload', () => documentPayload('bill', 'bill-1', 'paid'));
+    bridge.on('record_bill_payment', refuse('Tagihan sudah lunas, tidak bisa dibayar ulang.'));
+    await expect(recordBillPayment('bill-1', 1000, '2025-06-05', 'org-1')).rejects.toBe('Tagihan sudah lunas, tidak bisa dibayar ulang.');
     expect(getSyncQueue()).toEqual([]);
-    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual([]);
   });
 
   // The invoice's create, still queued, takes the paid state in: a create
   // that still said "unpaid" would come back from the cloud and be applied.
   it('regression: a payment folded into its invoice\'s queued create keeps the invoice paid', async () => {
-    bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001', status: 'unpaid', contact_name: 'Bu Sari' }));
-    bridge.on('record_invoice_payment', () => 'paid');
-    bridge.on('get_invoice_sync_payload', () => documentPayload('invoice', 'inv-1', 'paid'));
+    bridge.on('create_invoice', () => ({ id: 'inv-1', invoice_number: 'INV-0001', status: 'unpaid', contact_name: 'Bu Sari', journal_entry_id: 'je-1' }));
+    bridge.on('get_invoice_sync_payload', () => documentPayload('invoice', 'inv-1', 'unpaid', []));
+    bridge.on('record_invoice_payment', () => {
+      bridge.on('get_invoice_sync_payload', () => documentPayload('invoice', 'inv-1', 'paid'));
+      return 'paid';
+    });
     await createInvoice(invoiceInput);
     await recordInvoicePayment('inv-1', 250000, '2025-06-05', 'org-1');
+    // The invoice's record moves behind its own entry, where its newest change belongs.
     expect(getSyncQueue()).toMatchObject([
+      { entity_type: 'journal_entry', entity_id: 'je-1' },
       {
         entity_type: 'invoice',
         entity_id: 'inv-1',
@@ -155,6 +196,7 @@ describe('documents', () => {
           payment_date: '2025-06-05',
         },
       },
+      { entity_type: 'journal_entry', entity_id: 'je-5' },
     ]);
   });
 });
@@ -183,7 +225,7 @@ describe('stock and cost', () => {
     {
       write: 'a sale of a product',
       command: 'create_invoice',
-      reply: { id: 'doc-1' },
+      reply: { id: 'doc-1', journal_entry_id: 'je-9' },
       run: () => createInvoice({ ...head, lines: [line('p1'), line(null)] }),
       // p2 moved meanwhile (a pull applied by then): the sale names it not.
       before: [product('p1', 10, 5000), product('p2', 4, 1000)],
@@ -193,7 +235,7 @@ describe('stock and cost', () => {
     {
       write: 'an inventory bill at a new price',
       command: 'create_bill',
-      reply: { id: 'doc-1' },
+      reply: { id: 'doc-1', journal_entry_id: 'je-9' },
       run: () => createBill({ ...head, category: 'inventory', lines: [line('p1')] }),
       before: [product('p1', 10, 5000)],
       after: [product('p1', 15, 6000)],
@@ -202,7 +244,7 @@ describe('stock and cost', () => {
     {
       write: 'a bill naming a product it leaves alone',
       command: 'create_bill',
-      reply: { id: 'doc-1' },
+      reply: { id: 'doc-1', journal_entry_id: 'je-9' },
       run: () => createBill({ ...head, category: 'expense', lines: [line('p1')] }),
       before: [product('p1', 10, 5000)],
       after: [product('p1', 10, 5000)],
@@ -232,7 +274,6 @@ describe('stock and cost', () => {
     bridge.on(command, () => {
       bridge.on('list_products', () => after);
       bridge.on('list_accounts', () => [chartAccount('1-1000'), ...accounts.map(chartAccount)]);
-      bridge.on('list_journal_entries', () => listed(['je-9', command === 'create_bill' ? 'bill' : 'invoice', 'doc-1']));
       return reply;
     });
     const writes = queueWrites();
@@ -246,10 +287,9 @@ describe('stock and cost', () => {
 
   it('a sale whose products cannot be read is stored and queued without them', async () => {
     bridge.on('list_products', refuse('database is locked'));
-    bridge.on('create_invoice', () => ({ id: 'doc-1' }));
-    bridge.on('list_journal_entries', () => listed(['je-9', 'invoice', 'doc-1']));
+    bridge.on('create_invoice', () => ({ id: 'doc-1', journal_entry_id: 'je-9' }));
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    await expect(createInvoice({ ...head, lines: [line('p1')] })).resolves.toEqual({ id: 'doc-1' });
+    await expect(createInvoice({ ...head, lines: [line('p1')] })).resolves.toEqual({ id: 'doc-1', journal_entry_id: 'je-9' });
     expect(queued()).toEqual(['invoice:doc-1:create', 'journal_entry:je-9:create']);
     expect(log).toHaveBeenCalledWith('[Sync] Failed to read the products:', 'database is locked');
   });
@@ -262,13 +302,6 @@ describe('stock and cost', () => {
   });
 });
 
-// The journal as `list_journal_entries` pages it: `entries` highest number first.
-const paged = (entries: { id: string; entry_number: number; source_type: string | null }[]) => (args: Record<string, unknown>) => {
-  const size = args.pageSize as number;
-  const page = args.page as number;
-  return entries.slice((page - 1) * size, page * size).map((entry) => ({ source_id: null, lines: [], ...entry }));
-};
-
 // Entries numbered `to` down to `from`, all of one source.
 const numbered = (to: number, from: number, source_type: string | null) =>
   Array.from({ length: to - from + 1 }, (_, i) => ({ id: `je-${to - i}`, entry_number: to - i, source_type }));
@@ -280,10 +313,15 @@ describe('writes that post entries outside documents', () => {
     { write: 'the annual closing', command: 'generate_annual_closing_entry', reply: 'je-13', run: () => generateAnnualClosingEntry('org-1', 2025), queued: ['journal_entry:je-13:create'] },
     { write: 'a stock count with a difference', command: 'stock_opname', reply: { adjusted: 1, unchanged: 0, journal_entry_id: 'je-14' }, run: () => stockOpname({ organization_id: 'org-1', items: [] }), queued: ['journal_entry:je-14:create'] },
     { write: 'a stock count without one', command: 'stock_opname', reply: { adjusted: 0, unchanged: 2, journal_entry_id: null }, run: () => stockOpname({ organization_id: 'org-1', items: [] }), queued: [] },
-  ])('$write queues the entry its reply names', async ({ command, reply, run, queued: expected }) => {
-    bridge.on(command, () => reply);
+    { write: 'a journal entry', command: 'create_journal_entry', reply: { id: 'je-15', lines: [] }, run: () => createJournalEntry({ organization_id: 'org-1', date: '2025-06-01', description: 'Modal', lines: [] }), queued: ['journal_entry:je-15:create'] },
+  ])('$write queues the entry its reply names, whatever a pull brought meanwhile', async ({ command, reply, run, queued: expected }) => {
+    bridge.on(command, () => {
+      bridge.on('list_journal_entries', () => pulled(25));
+      return reply;
+    });
     await expect(run()).resolves.toEqual(reply);
     expect(queued()).toEqual(expected);
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
   it.each([
@@ -291,55 +329,38 @@ describe('writes that post entries outside documents', () => {
       write: 'a depreciation run',
       run: () => runDepreciation('org-1', '2025-06-30'),
       command: 'run_depreciation',
-      reply: '3 jurnal penyusutan berhasil dibuat.',
-      next: 100,
-      // A manual entry saved meanwhile is not the run's.
-      journal: [...numbered(103, 103, 'amortization'), ...numbered(102, 102, 'manual'), ...numbered(101, 100, 'depreciation'), ...numbered(99, 90, 'depreciation')],
-      queued: ['je-100', 'je-101', 'je-103'],
-      pagesRead: 1,
+      reply: { message: '3 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-100', 'je-101', 'je-103'] },
     },
     {
-      write: 'a recurring run of more entries than a page',
+      write: 'a recurring run of more entries than a page of the journal',
       run: () => runScheduledTransactions('org-1'),
       command: 'run_scheduled_transactions',
-      reply: '120 transaksi berulang berhasil diproses.',
-      next: 101,
-      journal: [...numbered(220, 101, 'scheduled'), ...numbered(100, 1, 'scheduled')],
-      queued: numbered(220, 101, 'scheduled').map(({ id }) => id).reverse(),
-      pagesRead: 3,
+      reply: { message: '120 transaksi berulang berhasil diproses.', journal_entry_ids: numbered(220, 101, 'scheduled').map(({ id }) => id).reverse() },
     },
     {
       write: 'a run that posted nothing',
       run: () => runScheduledTransactions('org-1'),
       command: 'run_scheduled_transactions',
-      reply: '0 transaksi berulang berhasil diproses.',
-      next: 101,
-      journal: numbered(100, 1, 'scheduled'),
-      queued: [],
-      // The next number is as it was: the journal is not read.
-      pagesRead: 0,
+      reply: { message: '0 transaksi berulang berhasil diproses.', journal_entry_ids: [] },
     },
-  ])('$write queues, oldest first, the entries of its sources numbered from the next number read before it', async ({ run, command, reply, next, journal, queued: expected, pagesRead }) => {
-    bridge.on('get_next_entry_number', () => next);
+  ])('$write queues the entries its reply names, in order, and resolves with its message', async ({ run, command, reply }) => {
     bridge.on(command, () => {
-      bridge.on('get_next_entry_number', () => journal[0].entry_number + 1);
-      bridge.on('list_journal_entries', paged(journal));
+      bridge.on('list_journal_entries', () => pulled(25));
       return reply;
     });
-    await expect(run()).resolves.toBe(reply);
-    expect(queued()).toEqual(expected.map((id) => `journal_entry:${id}:create`));
-    expect(bridge.argsOf('get_next_entry_number')).toEqual([{ organizationId: 'org-1' }, { organizationId: 'org-1' }]);
-    expect(bridge.argsOf('list_journal_entries')).toHaveLength(pagesRead);
+    await expect(run()).resolves.toBe(reply.message);
+    expect(queued()).toEqual(reply.journal_entry_ids.map((id) => `journal_entry:${id}:create`));
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual(reply.journal_entry_ids.map((journalEntryId) => ({ journalEntryId })));
+    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
   it.each([
     {
       write: 'a depreciation run',
       command: 'run_depreciation',
-      reply: '1 jurnal penyusutan berhasil dibuat.',
+      reply: { message: '1 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-5'] },
       run: () => runDepreciation('org-1', '2025-06-30'),
       added: ['5-3000', '1-7001'],
-      entry: { id: 'je-5', entry_number: 5, source_type: 'depreciation' },
     },
     {
       write: 'a stock count',
@@ -347,36 +368,32 @@ describe('writes that post entries outside documents', () => {
       reply: { adjusted: 1, unchanged: 0, journal_entry_id: 'je-5' },
       run: () => stockOpname({ organization_id: 'org-1', items: [] }),
       added: ['5-4000'],
-      entry: { id: 'je-5', entry_number: 5, source_type: 'adjustment' },
     },
-  ])('$write queues the accounts it added, whole, before its entry', async ({ command, reply, run, added, entry }) => {
-    bridge.on('get_next_entry_number', () => 5);
+  ])('$write queues the accounts it added, whole, before its entry, in one write', async ({ command, reply, run, added }) => {
     bridge.on(command, () => {
-      bridge.on('get_next_entry_number', () => 6);
       bridge.on('list_accounts', () => [chartAccount('1-1000'), ...added.map(chartAccount)]);
-      bridge.on('list_journal_entries', paged([entry]));
       return reply;
     });
+    const writes = vi.spyOn(Storage.prototype, 'setItem');
     await run();
     expect(queued()).toEqual([...added.map((code) => `account:acc-${code}:create`), 'journal_entry:je-5:create']);
     expect(getSyncQueue()[0].data).toEqual(chartAccount(added[0]));
+    expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
   });
 
-  it('a run that cannot read the next number still runs, and queues nothing', async () => {
-    bridge.on('get_next_entry_number', refuse('database is locked'));
-    bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
+  it('a run whose entries cannot be read still resolves with its message', async () => {
+    bridge.on('run_depreciation', () => ({ message: '1 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-5'] }));
+    bridge.on('get_journal_sync_payload', refuse('database is locked'));
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await expect(runDepreciation('org-1', '2025-06-30')).resolves.toBe('1 jurnal penyusutan berhasil dibuat.');
     expect(getSyncQueue()).toEqual([]);
-    expect(log).toHaveBeenCalledWith('[Sync] Failed to find the posted journal entries:', expect.anything());
+    expect(log).toHaveBeenCalledWith('[Sync] Failed to build journal sync payload:', 'database is locked');
   });
 
   it('a refused run passes its text on and queues nothing', async () => {
-    bridge.on('get_next_entry_number', () => 5);
     bridge.on('run_scheduled_transactions', refuse('Akun Kas tidak ditemukan'));
     await expect(runScheduledTransactions('org-1')).rejects.toBe('Akun Kas tidak ditemukan');
     expect(getSyncQueue()).toEqual([]);
-    expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
   // The reply names the reversal and the document the void changed: nothing
@@ -431,7 +448,7 @@ describe('without a signed-in cloud account', () => {
     bridge.on('create_contact', () => ({ id: 'c1' }));
     bridge.on('record_bill_payment', () => 'paid');
     bridge.on('create_expense', () => ({ id: 'exp-1', journal_entry_id: 'je-2' }));
-    bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
+    bridge.on('run_depreciation', () => ({ message: '1 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-4'] }));
     bridge.on('delete_fixed_asset', () => null);
     bridge.on('import_sample_json', () => 'Berhasil import data sampel');
     bridge.on('seed_sample_data', () => 'Data sampel berhasil dibuat!');

@@ -1,13 +1,13 @@
 // What sales invoices and purchase bills share: their status, the lines a new
 // one is sent with, and the writes that post journal entries in the back end.
-// After such a write the document is queued first, then the one entry the
-// write posted (the page is not told its id; it is found by its source), then
-// the products whose stock or cost its lines moved, in one write of the queue.
+// After such a write the document is queued first, then the entries the write
+// posted, by the ids it names, then the products whose stock or cost its
+// lines moved, in one write of the queue.
 import { invoke } from './bridge';
-import { postedEntryChange, syncPostedEntry } from './journalSync';
+import { entryChangeOf, entryChangesOf } from './journalSync';
 import type { RemoteEntity } from './organization';
 import { namedIn, productsMovedBy } from './stockSync';
-import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
+import { queueSyncAll, syncQueueActive, type Change } from './sync';
 
 // "voided" once the document's own journal entry is voided.
 export type DocumentStatus = 'unpaid' | 'partial' | 'paid' | 'voided';
@@ -21,7 +21,8 @@ export interface CreateDocumentLineInput {
   unit_price: number;
 }
 
-export async function createDocument<Doc extends { id: string }>(
+// A new document names the entry it posted.
+export async function createDocument<Doc extends { id: string; journal_entry_id: string | null }>(
   kind: DocumentKind,
   command: string,
   input: { organization_id: string; lines: readonly CreateDocumentLineInput[] },
@@ -30,7 +31,7 @@ export async function createDocument<Doc extends { id: string }>(
     invoke<Doc>(command, { input }),
   );
   const changes: Change[] = [{ entityType: kind, entityId: document.id, action: 'create', data: document }];
-  const entry = await postedEntryChange(input.organization_id, kind, document.id);
+  const entry = await entryChangeOf(document.journal_entry_id);
   if (entry !== null) changes.push(entry);
   queueSyncAll([...changes, ...moved]);
   return document;
@@ -57,20 +58,54 @@ export async function documentChange(kind: DocumentKind, documentId: string): Pr
   return null;
 }
 
+interface RecordedPayment {
+  id: string;
+  journal_entry_id: string | null;
+}
+
+function paymentsOf(record: RemoteEntity): RecordedPayment[] {
+  const payments = (record.data as { payments?: unknown }).payments;
+  return Array.isArray(payments) ? (payments as RecordedPayment[]) : [];
+}
+
+// The ids of the document's payments before a payment, or null when its
+// record cannot be read (reported on the console).
+async function paymentIdsBefore(kind: DocumentKind, documentId: string): Promise<Set<string> | null> {
+  try {
+    const record = await documentRecord(kind, documentId);
+    return new Set(record === null ? [] : paymentsOf(record).map((payment) => payment.id));
+  } catch (error) {
+    console.error('[Sync] Failed to build the document sync payload:', error);
+    return null;
+  }
+}
+
 // Queues the document as a payment left it, with the payment's amount and
-// date. Never throws: the payment is stored whatever becomes of its record.
-async function queuePaidDocument(kind: DocumentKind, documentId: string, amount: number, date: string): Promise<void> {
-  if (!syncQueueActive()) return;
+// date, and the entry of each payment it holds that `before` did not: the one
+// the payment posted, named in the record. Without `before`, every payment's
+// entry. Never throws: the payment is stored whatever becomes of its record.
+async function queuePaidDocument(
+  kind: DocumentKind,
+  documentId: string,
+  amount: number,
+  date: string,
+  before: Set<string> | null,
+): Promise<void> {
   try {
     const record = await documentRecord(kind, documentId);
     if (record === null) return;
-    queueSync(kind, documentId, 'update', { ...(record.data as Record<string, unknown>), payment_amount: amount, payment_date: date });
+    const fresh = paymentsOf(record).filter((payment) => before === null || !before.has(payment.id));
+    const entries = await entryChangesOf(fresh.flatMap((payment) => (payment.journal_entry_id ? [payment.journal_entry_id] : [])));
+    const data = { ...(record.data as Record<string, unknown>), payment_amount: amount, payment_date: date };
+    queueSyncAll([{ entityType: kind, entityId: documentId, action: 'update', data }, ...entries]);
   } catch (error) {
     console.error('[Sync] Failed to build the document sync payload:', error);
   }
 }
 
-// Resolves with the document's new status, "paid" or "partial".
+// Resolves with the document's new status, "paid" or "partial". The reply
+// names no entry: the payment's is the one its document's record names
+// beside the payment, the one payment the record did not hold before.
 export async function recordDocumentPayment(
   kind: DocumentKind,
   command: string,
@@ -79,10 +114,11 @@ export async function recordDocumentPayment(
   date: string,
   organizationId: string,
 ): Promise<string> {
+  const queued = syncQueueActive();
+  const before = queued ? await paymentIdsBefore(kind, documentId) : null;
   const status = await invoke<string>(command, {
     input: { [`${kind}_id`]: documentId, amount, date, organization_id: organizationId },
   });
-  await queuePaidDocument(kind, documentId, amount, date);
-  await syncPostedEntry(organizationId, 'payment', documentId);
+  if (queued) await queuePaidDocument(kind, documentId, amount, date, before);
   return status;
 }

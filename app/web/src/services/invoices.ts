@@ -25,6 +25,11 @@ export interface Invoice {
   notes: string | null;
   lines: InvoiceLine[];
   created_at: string;
+  // The entry it posted; null for one received without it.
+  journal_entry_id: string | null;
+  // What its payments put beyond its total (two installations settled it
+  // between two synchronisations); 0 mostly.
+  overpaid_amount: number;
 }
 
 export interface InvoicePayment {

@@ -1,11 +1,12 @@
 // Queues journal entries for synchronisation. The back end posts entries for
 // many writes (documents, payments, expenses, runs, counts, voids) and most
-// replies do not carry them whole: they reach the queue only through these.
-// Each function asks the back end for nothing while changes are not queued,
-// and never throws: a write that succeeded is never reported as failed
-// because its entries could not be queued.
+// replies do not carry them whole: each write names the entries it posted by
+// their ids (in its reply, or in the record its reply leads to), and these
+// build their changes from those ids. Each function asks the back end for
+// nothing while changes are not queued, and never throws: a write that
+// succeeded is never reported as failed because its entries could not be
+// queued.
 import { invoke } from './bridge';
-import type { JournalEntry } from './journal';
 import type { RemoteEntity } from './organization';
 import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
 
@@ -38,69 +39,22 @@ export async function syncEntryOf(journalEntryId: string | null | undefined): Pr
   if (journalEntryId) await syncJournal(journalEntryId);
 }
 
-// Every write of a document posts one entry, numbered after all others: it
-// is among the newest few whatever the size of the book.
-const NEWEST_ENTRIES = 20;
-
-// The change for the entry a write has just posted for a source whose id the
-// page knows (a document, its payment, the entry a void reverses): the
-// newest entry of the organisation with that source. Never throws.
-export async function postedEntryChange(organizationId: string, sourceType: string, sourceId: string): Promise<Change | null> {
-  if (!syncQueueActive()) return null;
-  try {
-    const newest = await invoke<JournalEntry[]>('list_journal_entries', { organizationId, page: 1, pageSize: NEWEST_ENTRIES });
-    const posted = newest.find((entry) => entry.source_type === sourceType && entry.source_id === sourceId);
-    if (posted) return journalChange(posted.id);
-  } catch (error) {
-    console.error('[Sync] Failed to find the posted journal entry:', error);
-  }
-  return null;
+// The reply of a run that posts entries (the depreciation run, the recurring
+// run): the sentence the screen shows and the entries posted, in order.
+export interface PostedRun {
+  message: string;
+  journal_entry_ids: string[];
 }
 
-// Queues the entry a write has just posted for a source (postedEntryChange).
-export async function syncPostedEntry(organizationId: string, sourceType: string, sourceId: string): Promise<void> {
-  const change = await postedEntryChange(organizationId, sourceType, sourceId);
-  if (change !== null) queueSyncAll([change]);
-}
-
-// Entries read per call while looking for those a run posted.
-const RUN_PAGE = 50;
-
-// The entries of the given sources numbered `from` or above, oldest first.
-// A posting takes the next number of its organisation, so what a write posts
-// is numbered from the next number read before it.
-async function entriesFrom(organizationId: string, from: number, sourceTypes: readonly string[]): Promise<JournalEntry[]> {
-  const found: JournalEntry[] = [];
-  for (let page = 1; ; page += 1) {
-    const entries = await invoke<JournalEntry[]>('list_journal_entries', { organizationId, page, pageSize: RUN_PAGE });
-    const fresh = entries.filter((entry) => entry.entry_number >= from);
-    found.push(...fresh.filter((entry) => entry.source_type !== null && sourceTypes.includes(entry.source_type)));
-    if (fresh.length < entries.length || entries.length < RUN_PAGE) return found.reverse();
+// The changes for the entries a write named, in the order named; an entry
+// that cannot be read is left out. Never throws.
+export async function entryChangesOf(journalEntryIds: readonly string[]): Promise<Change[]> {
+  const changes: Change[] = [];
+  for (const id of journalEntryIds) {
+    const change = await journalChange(id);
+    if (change !== null) changes.push(change);
   }
-}
-
-// Runs a write whose reply does not name the entries it posts (the
-// depreciation run, the recurring run) and queues those of the given sources.
-// A run that posted nothing (the recurring run at every start, mostly) costs
-// two reads of the next number. Resolves or rejects as the write does.
-export async function withPostedEntries<T>(organizationId: string, sourceTypes: readonly string[], write: () => Promise<T>): Promise<T> {
-  if (!syncQueueActive()) return write();
-  const nextNumber = () => invoke<number>('get_next_entry_number', { organizationId });
-  let from: number | null = null;
-  try {
-    from = await nextNumber();
-  } catch (error) {
-    console.error('[Sync] Failed to find the posted journal entries:', error);
-  }
-  const result = await write();
-  if (from === null) return result;
-  try {
-    if ((await nextNumber()) === from) return result;
-    for (const entry of await entriesFrom(organizationId, from, sourceTypes)) await syncJournal(entry.id);
-  } catch (error) {
-    console.error('[Sync] Failed to find the posted journal entries:', error);
-  }
-  return result;
+  return changes;
 }
 
 // Runs a write that removes entries without naming them (deleting a fixed

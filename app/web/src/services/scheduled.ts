@@ -1,6 +1,7 @@
 // Recurring (scheduled) transactions.
 import { invoke } from './bridge';
-import { withPostedEntries } from './journalSync';
+import { entryChangesOf, type PostedRun } from './journalSync';
+import { queueSyncAll, syncQueueActive } from './sync';
 
 export interface ScheduledTransaction {
   id: string;
@@ -38,8 +39,11 @@ export function deleteScheduledTransaction(scheduledId: string): Promise<null> {
   return invoke<null>('delete_scheduled_transaction', { scheduledId });
 }
 
-// Posts every due occurrence; replies "{} transaksi berulang berhasil diproses.".
-// The posted entries are queued for synchronisation before the promise resolves.
-export function runScheduledTransactions(organizationId: string): Promise<string> {
-  return withPostedEntries(organizationId, ['scheduled'], () => invoke<string>('run_scheduled_transactions', { organizationId }));
+// Posts every due occurrence and resolves with "{} transaksi berulang
+// berhasil diproses.". The entries the run names are queued for
+// synchronisation before the promise resolves.
+export async function runScheduledTransactions(organizationId: string): Promise<string> {
+  const run = await invoke<PostedRun>('run_scheduled_transactions', { organizationId });
+  if (syncQueueActive()) queueSyncAll(await entryChangesOf(run.journal_entry_ids));
+  return run.message;
 }

@@ -97,7 +97,8 @@ class Run {
   Run(db::Db& db, const std::string& organization_id, const std::string& now)
       : db_(db), conn_(db.conn()), organization_id_(organization_id), now_(now) {}
 
-  int entries_made() const { return entries_made_; }
+  // The entries posted, in posting order; once, when the run is over.
+  std::vector<std::string> take_posted() { return std::move(posted_); }
 
   Result<void> prepare() {
     BUKIRA_TRY_ASSIGN(handled_, conn_.prepare("SELECT COUNT(*) FROM asset_depreciation WHERE asset_id = ?1"));
@@ -134,7 +135,6 @@ class Run {
         continue;
       }
       BUKIRA_TRY(post_month(asset, accounts, prepaid, date, monthly));
-      ++entries_made_;
     }
 
     const double total = real_value(*total_, asset.id);
@@ -168,7 +168,9 @@ class Run {
     }
     BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db_, entry));
     BUKIRA_TRY(write_schedule_row(asset.id, posted.id, date, amount));
-    return month.release();
+    BUKIRA_TRY(month.release());
+    posted_.push_back(std::move(posted.id));
+    return {};
   }
 
   Result<void> write_schedule_row(const std::string& asset_id, const std::optional<std::string>& entry_id,
@@ -197,12 +199,12 @@ class Run {
   std::optional<db::Statement> handled_;
   std::optional<db::Statement> total_;
   std::optional<db::Statement> schedule_row_;
-  int entries_made_ = 0;
+  std::vector<std::string> posted_;
 };
 
 }  // namespace
 
-Result<std::string> run_depreciation(db::DbState& state, std::string organization_id, std::string up_to_date) {
+Result<DepreciationRun> run_depreciation(db::DbState& state, std::string organization_id, std::string up_to_date) {
   BUKIRA_TRY(check_date(up_to_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
@@ -237,7 +239,10 @@ Result<std::string> run_depreciation(db::DbState& state, std::string organizatio
   auto committed = tx.commit();
   if (!outcome) return std::move(outcome).error();
   BUKIRA_TRY(std::move(committed));
-  return std::to_string(run.entries_made()) + " jurnal penyusutan berhasil dibuat.";
+  DepreciationRun reply;
+  reply.journal_entry_ids = run.take_posted();
+  reply.message = std::to_string(reply.journal_entry_ids.size()) + " jurnal penyusutan berhasil dibuat.";
+  return reply;
 }
 
 }  // namespace bukira::commands

@@ -80,7 +80,7 @@ Result<std::vector<DueRow>> read_due_rows(db::Statement& stmt, const std::string
 
 }  // namespace
 
-Result<std::string> run_scheduled_transactions(db::DbState& state, std::string organization_id) {
+Result<ScheduledRun> run_scheduled_transactions(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
@@ -96,6 +96,7 @@ Result<std::string> run_scheduled_transactions(db::DbState& state, std::string o
 
   // Each pass posts one occurrence of every due row, so a row several periods
   // behind catches up one period per pass.
+  ScheduledRun run;
   int processed = 0;
   while (true) {
     BUKIRA_TRY_ASSIGN(auto batch, read_due_rows(due_rows, organization_id, today));
@@ -109,7 +110,8 @@ Result<std::string> run_scheduled_transactions(db::DbState& state, std::string o
       ledger::NewEntry entry{organization_id, row.next_due_date, row.description, "scheduled", row.id, {}};
       entry.lines = {{std::move(debit_account.id), row.amount, 0, row.description},
                      {std::move(cash_account.id), 0, row.amount, "Kas keluar: " + row.description}};
-      BUKIRA_TRY(ledger::post_entry(db, entry));
+      BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+      run.journal_entry_ids.push_back(std::move(posted.id));
 
       advance.reset();
       advance.bind_all(row.following_due_date, now, row.id);
@@ -118,7 +120,8 @@ Result<std::string> run_scheduled_transactions(db::DbState& state, std::string o
     }
   }
   BUKIRA_TRY(tx.commit());
-  return std::to_string(processed) + " transaksi berulang berhasil diproses.";
+  run.message = std::to_string(processed) + " transaksi berulang berhasil diproses.";
+  return run;
 }
 
 Result<std::vector<ScheduledTransaction>> list_scheduled_transactions(db::DbState& state, std::string organization_id) {

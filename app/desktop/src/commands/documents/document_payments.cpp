@@ -6,9 +6,9 @@
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/chart.h"
-#include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {

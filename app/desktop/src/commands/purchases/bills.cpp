@@ -4,6 +4,7 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
+#include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {
@@ -41,10 +42,12 @@ CategoryPosting category_posting(const std::string& category) {
 }
 
 // The columns of a Bill in the order of its fields.
-std::string bill_columns() {
-  return "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, " +
-         ledger::shown_status_sql("b") +
-         ", b.total_amount, b.category, b.notes, b.created_at FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+const std::string& bill_columns() {
+  static const std::string columns =
+      "SELECT b.id, b.organization_id, b.bill_number, b.contact_id, c.name, b.date, b.due_date, " +
+      ledger::shown_status_sql("b") + ", b.total_amount, b.category, b.notes, b.created_at, b.journal_entry_id, " +
+      ledger::overpaid_sql("bill_payments", "bill_id", "b") + " FROM bills b JOIN contacts c ON c.id = b.contact_id ";
+  return columns;
 }
 
 std::string bill_category(const CreateBillInput& input) { return input.category.value_or("expense"); }
@@ -130,6 +133,7 @@ Result<Bill> create_bill(db::DbState& state, CreateBillInput input) {
   bill.category = bill_category(input);
   bill.notes = std::move(input.notes);
   bill.created_at = std::move(written.created_at);
+  bill.journal_entry_id = std::move(written.entry_id);
   return bill;
 }
 

@@ -57,6 +57,10 @@ struct Bill {
   std::optional<std::string> category;
   std::optional<std::string> notes;
   std::string created_at;
+  // The entry the bill posted; none for one received without it.
+  std::optional<std::string> journal_entry_id;
+  // What its payments put beyond its total (ledger::overpaid_sql); 0 mostly.
+  double overpaid_amount = 0;
 
   static constexpr auto fields() {
     return std::tuple{field("id", &Bill::id),
@@ -70,7 +74,9 @@ struct Bill {
                       field("total_amount", &Bill::total_amount),
                       field("category", &Bill::category),
                       field("notes", &Bill::notes),
-                      field("created_at", &Bill::created_at)};
+                      field("created_at", &Bill::created_at),
+                      field("journal_entry_id", &Bill::journal_entry_id),
+                      field("overpaid_amount", &Bill::overpaid_amount)};
   }
 };
 

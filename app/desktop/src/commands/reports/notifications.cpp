@@ -11,6 +11,7 @@
 #include "core/money.h"
 #include "core/tax_rate.h"
 #include "db/account_codes.h"
+#include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {
@@ -128,6 +129,62 @@ Result<Notifications> overdue_invoices(const Day& d) { return due_documents(d, k
 // Unpaid bills due today or within three days, the ten soonest.
 Result<Notifications> bills_due_soon(const Day& d) { return due_documents(d, kBillsDueSoon); }
 
+// A rule over documents paid beyond their totals: where they are and how
+// each is told.
+struct OverpaidDocuments {
+  const char* table;
+  const char* number_column;
+  const char* payment_table;
+  const char* document_column;
+  const char* id_prefix;
+  const char* type;
+  const char* title;
+  const char* party;  // between the number and the contact's name
+};
+
+constexpr OverpaidDocuments kOverpaidInvoices{
+    "invoices",          "invoice_number",   "invoice_payments",   "invoice_id",
+    "overpaid-invoice-", "overpaid_invoice", "Faktur lebih bayar", " untuk "};
+
+constexpr OverpaidDocuments kOverpaidBills{"bills",          "bill_number",   "bill_payments",       "bill_id",
+                                           "overpaid-bill-", "overpaid_bill", "Tagihan lebih bayar", " dari "};
+
+// Every document of the rule whose payments passed its total, by date: two
+// installations settled it between two synchronisations, and the excess is
+// owed back (or is owed by the supplier).
+Result<Notifications> overpaid_documents(const Day& d, const OverpaidDocuments& rule) {
+  const std::string sql = std::string("SELECT number, name, total_amount, paid, excess FROM (SELECT d.") +
+                          rule.number_column + " AS number, c.name AS name, d.total_amount, " +
+                          ledger::paid_sql(rule.payment_table, rule.document_column, "d") + " AS paid, " +
+                          ledger::overpaid_sql(rule.payment_table, rule.document_column, "d") +
+                          " AS excess, d.date FROM " + rule.table +
+                          " d JOIN contacts c ON c.id = d.contact_id WHERE d.organization_id = ?1) WHERE excess > 0 "
+                          "ORDER BY date, number";
+  BUKIRA_TRY_ASSIGN(auto stmt, d.conn.query(sql, d.org));
+  Notifications list;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto number, row.text(0));
+    BUKIRA_TRY_ASSIGN(auto contact_name, row.text(1));
+    BUKIRA_TRY_ASSIGN(const double total, row.real(2));
+    BUKIRA_TRY_ASSIGN(const double paid, row.real(3));
+    BUKIRA_TRY_ASSIGN(const double excess, row.real(4));
+    list.push_back({rule.id_prefix + number, rule.type, rule.title,
+                    number + rule.party + contact_name + " (Rp " + whole_rupiah(total) + ") dibayar Rp " +
+                        whole_rupiah(paid) + ": kelebihan bayar Rp " + whole_rupiah(excess),
+                    "warning"});
+    return {};
+  }));
+  return list;
+}
+
+Result<Notifications> overpaid_invoices(const Day& d) {
+  return overpaid_documents(d, kOverpaidInvoices);
+}
+
+Result<Notifications> overpaid_bills(const Day& d) {
+  return overpaid_documents(d, kOverpaidBills);
+}
+
 // From the 11th: the previous month not yet closed.
 Result<Notifications> closing_reminder(const Day& d) {
   if (d.day_of_month < 11) return Notifications{};
@@ -225,8 +282,9 @@ Result<Notifications> stored_notices(const Day& d) {
 }
 
 // In the order the reminders are shown.
-constexpr std::array<Result<Notifications> (*)(const Day&), 7> kRules{
-    overdue_invoices, bills_due_soon, closing_reminder, low_cash, out_of_stock, tax_reminder, stored_notices};
+constexpr std::array<Result<Notifications> (*)(const Day&), 9> kRules{
+    overdue_invoices, bills_due_soon, overpaid_invoices, overpaid_bills, closing_reminder,
+    low_cash,         out_of_stock,   tax_reminder,      stored_notices};
 
 }  // namespace
 

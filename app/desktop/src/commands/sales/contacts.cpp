@@ -3,6 +3,7 @@
 #include "commands/books/audit.h"
 #include "commands/sales/contact_csv.h"
 #include "core/uuid.h"
+#include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {
@@ -11,22 +12,22 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
                                            std::optional<std::string> search,
                                            std::optional<std::string> contact_type) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  // A balance is what the contact's open documents still owe: each one's
+  // A balance is what the contact's documents still owe: each open one's
   // total less its payments that count, as its detail shows
-  // (paid_and_remaining); a "paid" or voided document owes nothing. The
-  // documents are selected by contact alone; the indexes on contact_id and
-  // on the payments' document keep this cheap for long lists.
-  const auto open_balance = [](const std::string& documents, const std::string& payments,
-                               const std::string& document_column) {
-    return "(SELECT COALESCE(SUM(d.total_amount - (SELECT COALESCE(SUM(p.amount), 0) FROM " + payments +
-           " p WHERE p." + document_column + " = d.id AND NOT " + ledger::entry_voided_sql("p") + ")), 0) FROM " +
-           documents + " d WHERE d.contact_id = c.id AND d.status != 'paid' AND NOT " +
-           ledger::entry_voided_sql("d") + ")";
+  // (paid_and_remaining), less what payments put beyond the total of a
+  // "paid" one (a credit, which may leave the balance below zero); a voided
+  // document owes nothing. The documents are selected by contact alone; the
+  // indexes on contact_id and on the payments' document keep this cheap for
+  // long lists.
+  const auto balance = [](const char* documents, const char* payments, const char* document_column) {
+    return "(SELECT COALESCE(SUM(CASE WHEN d.status != 'paid' THEN d.total_amount - " +
+           ledger::paid_sql(payments, document_column, "d") + " ELSE -" +
+           ledger::overpaid_sql(payments, document_column, "d") + " END), 0) FROM " + documents +
+           " d WHERE d.contact_id = c.id AND NOT " + ledger::entry_voided_sql("d") + ")";
   };
   std::string sql = "SELECT c.id, c.organization_id, c.name, c.contact_type, c.email, c.phone, c.address, c.tax_id, " +
-                    open_balance("invoices", "invoice_payments", "invoice_id") + ", " +
-                    open_balance("bills", "bill_payments", "bill_id") +
-                    " FROM contacts c WHERE c.organization_id = ?1";
+                    balance("invoices", "invoice_payments", "invoice_id") + ", " +
+                    balance("bills", "bill_payments", "bill_id") + " FROM contacts c WHERE c.organization_id = ?1";
   int parameters = 1;
   if (search) sql += " AND c.name LIKE ?" + std::to_string(++parameters);
   if (contact_type) sql += " AND (c.contact_type = ?" + std::to_string(++parameters) + " OR c.contact_type = 'both')";

@@ -1,6 +1,6 @@
 #pragma once
-// Customers and suppliers, with the open amounts of their unpaid documents,
-// and their import from CSV text.
+// Customers and suppliers, with what their documents still owe (or hold in
+// credit), and their import from CSV text.
 
 #include <cstdint>
 #include <optional>
@@ -87,8 +87,9 @@ inline constexpr const char* kContactHasDocuments =
 
 // The organisation's contacts by name (character order). `search` matches
 // anywhere in the name with LIKE's own wild cards; `contact_type` keeps that
-// type and "both". Each carries the gross totals of its invoices and bills
-// that are not "paid" (payments on "partial" documents are not subtracted).
+// type and "both". Each carries what its invoices and its bills still owe
+// net of their payments, less what payments put beyond the totals of paid
+// ones: below zero, the contact is in credit.
 Result<std::vector<Contact>> list_contacts(db::DbState& db, std::string organization_id,
                                            std::optional<std::string> search,
                                            std::optional<std::string> contact_type);

@@ -3,6 +3,7 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
+#include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {
@@ -30,10 +31,13 @@ constexpr PaymentBook kInvoicePayments{
 };
 
 // The columns of an Invoice in the order of its fields.
-std::string invoice_columns() {
-  return "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, " +
-         ledger::shown_status_sql("i") +
-         ", i.total_amount, i.notes, i.created_at FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+const std::string& invoice_columns() {
+  static const std::string columns =
+      "SELECT i.id, i.organization_id, i.invoice_number, i.contact_id, c.name, i.date, i.due_date, " +
+      ledger::shown_status_sql("i") + ", i.total_amount, i.notes, i.created_at, i.journal_entry_id, " +
+      ledger::overpaid_sql("invoice_payments", "invoice_id", "i") +
+      " FROM invoices i JOIN contacts c ON c.id = i.contact_id ";
+  return columns;
 }
 
 // Receivables against revenue for the total and, when the product lines'
@@ -122,6 +126,7 @@ Result<Invoice> create_invoice(db::DbState& state, CreateInvoiceInput input) {
   invoice.notes = std::move(input.notes);
   invoice.lines = std::move(written.lines);
   invoice.created_at = std::move(written.created_at);
+  invoice.journal_entry_id = std::move(written.entry_id);
   return invoice;
 }
 

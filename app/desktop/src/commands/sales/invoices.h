@@ -54,6 +54,10 @@ struct Invoice {
   std::optional<std::string> notes;
   std::vector<InvoiceLine> lines;
   std::string created_at;
+  // The entry the invoice posted; none for one received without it.
+  std::optional<std::string> journal_entry_id;
+  // What its payments put beyond its total (ledger::overpaid_sql); 0 mostly.
+  double overpaid_amount = 0;
 
   static constexpr auto fields() {
     return std::tuple{field("id", &Invoice::id),
@@ -67,7 +71,9 @@ struct Invoice {
                       field("total_amount", &Invoice::total_amount),
                       field("notes", &Invoice::notes),
                       field("lines", &Invoice::lines),
-                      field("created_at", &Invoice::created_at)};
+                      field("created_at", &Invoice::created_at),
+                      field("journal_entry_id", &Invoice::journal_entry_id),
+                      field("overpaid_amount", &Invoice::overpaid_amount)};
   }
 };
 

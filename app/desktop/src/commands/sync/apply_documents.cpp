@@ -5,6 +5,7 @@
 #include "commands/documents/document_numbers.h"
 #include "commands/sync/apply_internal.h"
 #include "ledger/line_check.h"
+#include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands::remote_apply {

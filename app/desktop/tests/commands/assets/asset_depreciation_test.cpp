@@ -28,11 +28,19 @@ struct Books : testing::OrgBooks {
   testing::CallOutcome run(const std::string& up_to) {
     return app.call("run_depreciation", {{"organizationId", org}, {"upToDate", up_to}});
   }
+  // A run that succeeds: its message counts `made` entries, and its reply
+  // names exactly the entries it posted, in posting order.
   void run_ok(const std::string& up_to, int made) {
+    const auto before = entry_ids();
     auto out = run(up_to);
     ASSERT_TRUE(out.ok) << out.text;
-    EXPECT_EQ(out.json(), std::to_string(made) + " jurnal penyusutan berhasil dibuat.") << up_to;
+    auto posted = entry_ids();
+    std::erase_if(posted, [&](const std::string& id) { return std::ranges::count(before, id) > 0; });
+    const auto reply = out.json();
+    EXPECT_EQ(reply["message"], std::to_string(made) + " jurnal penyusutan berhasil dibuat.") << up_to;
+    EXPECT_EQ(reply["journal_entry_ids"].get<std::vector<std::string>>(), posted) << up_to;
   }
+  std::vector<std::string> entry_ids() { return texts("SELECT id FROM journal_entries ORDER BY entry_number"); }
   std::vector<std::string> texts(const std::string& sql) { return app.texts(sql); }
   std::vector<std::string> periods(const std::string& id) {
     return texts("SELECT period_date FROM asset_depreciation WHERE asset_id = '" + id + "' ORDER BY period_date");

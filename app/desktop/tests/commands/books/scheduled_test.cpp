@@ -34,7 +34,25 @@ struct Books : testing::OrgBooks {
     EXPECT_TRUE(out.ok) << out.text;
     return out.ok ? out.json()["id"].get<std::string>() : std::string();
   }
-  testing::CallOutcome run() { return app.call("run_scheduled_transactions", {{"organizationId", org}}); }
+  // A run: its message, or its error text. Every run's reply must name
+  // exactly the entries it posted, in posting order.
+  testing::CallOutcome run() {
+    const auto before = entry_ids();
+    auto out = app.call("run_scheduled_transactions", {{"organizationId", org}});
+    auto after = entry_ids();
+    std::erase_if(after, [&](const std::string& id) { return std::ranges::count(before, id) > 0; });
+    if (!out.ok) {
+      EXPECT_TRUE(after.empty());
+      return out;
+    }
+    const auto reply = out.json();
+    EXPECT_EQ(reply["journal_entry_ids"].get<std::vector<std::string>>(), after);
+    return {true, reply["message"].get<std::string>()};
+  }
+  // The organisation's entries, by entry number.
+  std::vector<std::string> entry_ids() {
+    return app.texts("SELECT id FROM journal_entries WHERE organization_id = '" + org + "' ORDER BY entry_number");
+  }
   std::string next_due(const std::string& id) {
     auto db = app.db().lock();
     auto stmt = db->conn().query("SELECT next_due_date FROM scheduled_transactions WHERE id = ?1", id);
@@ -54,7 +72,7 @@ struct Books : testing::OrgBooks {
 };
 
 std::string processed(int count) {
-  return "\"" + std::to_string(count) + " transaksi berulang berhasil diproses.\"";
+  return std::to_string(count) + " transaksi berulang berhasil diproses.";
 }
 
 TEST(CreateScheduledTransaction, RepliesTheStoredRowAndListsItByDueDate) {

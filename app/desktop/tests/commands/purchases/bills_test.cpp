@@ -42,7 +42,10 @@ TEST(CreateBill, DebitsTheAccountOfItsCategoryAndCreditsCashOrPayables) {
     for (const auto& [key, value] : bill.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "organization_id", "bill_number", "contact_id", "contact_name",
                                               "date", "due_date", "status", "total_amount", "category", "notes",
-                                              "created_at"}));
+                                              "created_at", "journal_entry_id", "overpaid_amount"}));
+    // The reply names the one entry the bill posted.
+    EXPECT_EQ(b.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{bill["journal_entry_id"]});
+    EXPECT_EQ(bill["overpaid_amount"], 0.0);
     EXPECT_EQ(bill["bill_number"], "BILL-0001");
     EXPECT_EQ(bill["status"], c.paid ? "paid" : "unpaid");
     EXPECT_EQ(bill["category"], c.stored_category);

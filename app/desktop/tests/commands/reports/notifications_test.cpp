@@ -33,6 +33,17 @@ struct Reminders : testing::ReportBook {
         id, org, name, quantity, active);
   }
 
+  // Payment rows of an invoice or a bill ("invoice_payments", "invoice_id"),
+  // as a pull stores another installation's.
+  void paid(const std::string& table, const std::string& column, const std::string& document,
+            const std::vector<double>& amounts) {
+    for (size_t i = 0; i < amounts.size(); ++i) {
+      sql("INSERT INTO " + table + " (id, " + column +
+              ", organization_id, amount, date, created_at) VALUES (?1, ?2, ?3, ?4, '2026-03-01', 'now')",
+          document + "-pay-" + std::to_string(i), document, org, amounts[i]);
+    }
+  }
+
   Json list() { return app.ok("get_notifications", {{"organizationId", org}}); }
   std::vector<std::string> ids() {
     std::vector<std::string> out;
@@ -97,6 +108,55 @@ TEST(Notifications, BillsDueFromTodayToThreeDaysAhead) {
   EXPECT_EQ(r.ids(), (std::vector<std::string>{"due-BILL-0002", "due-BILL-0003"}));
   EXPECT_EQ(r.list()[0]["message"], "BILL-0002 dari Ibu Sari (Rp 500) jatuh tempo 2026-03-05");
   EXPECT_EQ(r.list()[0]["notification_type"], "upcoming_payment");
+}
+
+// Two installations settled a document between two synchronisations: its
+// payments pass its total. Within a sen of the total it is only settled.
+TEST(Notifications, DocumentsPaidBeyondTheirTotalsByMoreThanASen) {
+  Reminders r("2026-03-05T08:00:00");
+  struct Case {
+    const char* number;
+    const char* status;
+    double total;
+    std::vector<double> payments;
+  };
+  const std::vector<Case> invoices = {
+      {"INV-0003", "paid", 1250000.6, {1250000.6, 2500.5}},
+      {"INV-0001", "paid", 30000, {30000, 30000}},
+      {"INV-0002", "paid", 30000, {30000.01}},
+      {"INV-0004", "partial", 30000, {10000}},
+      {"INV-0005", "paid", 30000, {}},
+  };
+  for (const auto& c : invoices) {
+    r.invoice(c.number, "2026-04-01", c.status, c.total);
+    r.paid("invoice_payments", "invoice_id", c.number, c.payments);
+  }
+  r.bill("BILL-0001", "2026-04-01", "paid");  // 500, created paid: no payment rows
+  r.bill("BILL-0002", "2026-04-01", "paid");
+  r.paid("bill_payments", "bill_id", "BILL-0002", {500, 200});
+  // Another organisation's overpaid invoice is not this one's concern.
+  const auto other = r.app.create_org("Toko Lain");
+  r.sql(
+      "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, total_amount, "
+      "created_at, updated_at) VALUES ('INV-other', ?1, 'INV-0009', 'c-1', '2026-03-01', '2026-04-01', 'paid', 100, "
+      "'now', 'now')",
+      other);
+  r.sql(
+      "INSERT INTO invoice_payments (id, invoice_id, organization_id, amount, date, created_at) VALUES "
+      "('other-pay', 'INV-other', ?1, 300, '2026-03-01', 'now')",
+      other);
+
+  EXPECT_EQ(r.ids(), (std::vector<std::string>{"overpaid-invoice-INV-0001", "overpaid-invoice-INV-0003",
+                                               "overpaid-bill-BILL-0002"}));
+  const auto list = r.list();
+  EXPECT_EQ(list[0].dump(),
+            R"({"id":"overpaid-invoice-INV-0001","notification_type":"overpaid_invoice","title":"Faktur lebih bayar",)"
+            R"("message":"INV-0001 untuk Ibu Sari (Rp 30000) dibayar Rp 60000: kelebihan bayar Rp 30000",)"
+            R"("severity":"warning"})");
+  EXPECT_EQ(list[1]["message"], "INV-0003 untuk Ibu Sari (Rp 1250000) dibayar Rp 1252501: kelebihan bayar Rp 2500");
+  EXPECT_EQ(list[2]["notification_type"], "overpaid_bill");
+  EXPECT_EQ(list[2]["title"], "Tagihan lebih bayar");
+  EXPECT_EQ(list[2]["message"], "BILL-0002 dari Ibu Sari (Rp 500) dibayar Rp 700: kelebihan bayar Rp 200");
 }
 
 TEST(Notifications, LowCashAgainstThreeMonthsOfExpense) {

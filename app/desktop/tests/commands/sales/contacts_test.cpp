@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text_limits.h"
@@ -90,6 +91,45 @@ TEST(ListContacts, ShowsWhatOpenDocumentsStillOweAfterTheirPayments) {
   // The list says what the document's own detail says it still owes.
   auto detail = b.app.ok("get_invoice_detail", {{"invoiceId", partial}});
   EXPECT_EQ(detail["remaining"], 449999.5);
+}
+
+// A document settled on two installations between two synchronisations
+// holds both payments; its contact showed "-" as if nothing had happened.
+TEST(ListContacts, WhatPaymentsPutBeyondATotalIsACredit) {
+  TradeBooks b;
+  const auto contact = b.contact("Bu Sari", "both");
+  auto document = [&](const char* kind, double total) {
+    const auto lines = Json::array({TradeBooks::line("Jasa", 1, total)});
+    const auto out = std::string(kind) == "invoice" ? b.invoice(contact, lines) : b.bill(contact, lines, nullptr);
+    return out.json()["id"].get<std::string>();
+  };
+  // The other installation's payment of the same document, as a pull stores it.
+  auto pulled_payment = [&](const char* kind, const std::string& id, double amount) {
+    b.sql(std::string("INSERT INTO ") + kind + "_payments (id, " + kind +
+              "_id, organization_id, amount, date, created_at) VALUES (?1, ?2, ?3, ?4, '2025-03-20', 'now')",
+          "pulled-" + id, id, b.org, amount);
+  };
+  auto balances = [&] {
+    const auto c = b.app.ok("list_contacts", {{"organizationId", b.org}}).at(0);
+    return std::pair(c["outstanding_receivable"].get<double>(), c["outstanding_payable"].get<double>());
+  };
+
+  const auto open = document("invoice", 50000);
+  const auto twice = document("invoice", 30000);
+  ASSERT_TRUE(b.pay_invoice(twice, 30000).ok);
+  pulled_payment("invoice", twice, 30000);
+  const auto bill = document("bill", 40000);
+  ASSERT_TRUE(b.pay_bill(bill, 40000).ok);
+  pulled_payment("bill", bill, 40000);
+  ASSERT_TRUE(b.bill(contact, Json::array({TradeBooks::line("Tunai", 1, 70000)}), nullptr, true).ok);
+  EXPECT_EQ(balances(), std::pair(50000.0 - 30000.0, -40000.0));
+
+  ASSERT_TRUE(b.pay_invoice(open, 50000).ok);
+  EXPECT_EQ(balances(), std::pair(-30000.0, -40000.0));
+  // A payment within a sen of the rest settles without a credit.
+  const auto close = document("invoice", 10000);
+  ASSERT_TRUE(b.pay_invoice(close, 10000.01).ok);
+  EXPECT_EQ(balances(), std::pair(-30000.0, -40000.0));
 }
 
 TEST(CreateContact, StoresTheContactWithItsAuditRowOrNothing) {

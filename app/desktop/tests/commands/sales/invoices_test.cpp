@@ -32,7 +32,7 @@ TEST(CreateInvoice, PostsReceivablesRevenueAndOneCostOfGoodsPairAndLowersStock) 
   for (const auto& [key, value] : invoice.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"id", "organization_id", "invoice_number", "contact_id", "contact_name",
                                             "date", "due_date", "status", "total_amount", "notes", "lines",
-                                            "created_at"}));
+                                            "created_at", "journal_entry_id", "overpaid_amount"}));
   keys.clear();
   for (const auto& [key, value] : invoice["lines"][0].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"id", "product_id", "product_name", "description", "quantity",
@@ -53,6 +53,9 @@ TEST(CreateInvoice, PostsReceivablesRevenueAndOneCostOfGoodsPairAndLowersStock) 
   EXPECT_EQ(invoice["lines"][4]["product_id"], "no-such-product");
 
   const auto id = invoice["id"].get<std::string>();
+  // The reply names the one entry the invoice posted.
+  EXPECT_EQ(b.app.texts("SELECT id FROM journal_entries"), std::vector<std::string>{invoice["journal_entry_id"]});
+  EXPECT_EQ(invoice["overpaid_amount"], 0.0);
   EXPECT_EQ(b.entry_lines("invoice", id),
             (std::vector<std::string>{"1-3000 6600.0 0.0 Piutang INV-0001", "4-1000 0.0 6600.0 Pendapatan INV-0001",
                                       "5-2000 4500.0 0.0 HPP INV-0001",

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -277,6 +279,58 @@ TEST(TwoInstallations, PaymentsTakenOnBothSidesAllStayOnce) {
     p.two_cycles();
     EXPECT_EQ(p.there.detail(kind, id)["payments"].size(), 2u);
   }
+}
+
+// Both sides settle one invoice and one bill between two cycles: each then
+// holds both payments, and every reader shows what they put beyond the
+// total: the listed document, its detail, the contact's balance (a credit)
+// and a notification naming it.
+TEST(TwoInstallations, ADocumentSettledOnBothSidesShowsItsExcessEverywhere) {
+  Peers p;
+  const std::string customer = p.here.app.texts("SELECT id FROM contacts").at(0);
+  const std::string supplier = p.here.contact("CV Pemasok", "supplier");
+  const std::string invoice = id_of(p.here.document("invoice", customer, 30000));
+  const std::string bill = id_of(p.here.document("bill", supplier, 40000));
+  p.two_cycles();
+  for (Side* side : {&p.here, &p.there}) {
+    side->pay("invoice", invoice, 30000, "2025-03-20");
+    side->pay("bill", bill, 40000, "2025-03-20");
+  }
+  p.two_cycles();
+
+  for (Side* side : {&p.here, &p.there}) {
+    SCOPED_TRACE(side == &p.here ? "here" : "there");
+    for (const auto& [kind, id, total] : {std::tuple{"invoice", invoice, 30000.0}, std::tuple{"bill", bill, 40000.0}}) {
+      const Json listed = side->app.ok(std::string("list_") + kind + "s", {{"organizationId", side->org}});
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_EQ(listed[0]["status"], "paid");
+      EXPECT_EQ(listed[0]["overpaid_amount"], total);
+      const Json detail = side->detail(kind, id);
+      EXPECT_EQ(detail[kind]["overpaid_amount"], total);
+      EXPECT_EQ(detail["total_paid"], 2 * total);
+      EXPECT_EQ(detail["remaining"], -total);
+    }
+    std::map<std::string, std::pair<double, double>> balances;
+    for (const auto& c : side->app.ok("list_contacts", {{"organizationId", side->org}})) {
+      balances[c["name"]] = {c["outstanding_receivable"], c["outstanding_payable"]};
+    }
+    EXPECT_EQ(balances["Bu Sari"], std::pair(-30000.0, 0.0));
+    EXPECT_EQ(balances["CV Pemasok"], std::pair(0.0, -40000.0));
+    std::vector<std::string> overpaid;
+    for (const auto& n : side->app.ok("get_notifications", {{"organizationId", side->org}})) {
+      if (n["severity"] == "warning" && n["id"].get<std::string>().starts_with("overpaid-")) {
+        overpaid.push_back(n["id"].get<std::string>() + " " + n["notification_type"].get<std::string>() + " " +
+                           n["title"].get<std::string>() + ": " + n["message"].get<std::string>());
+      }
+    }
+    EXPECT_EQ(overpaid,
+              (std::vector<std::string>{
+                  "overpaid-invoice-INV-0001 overpaid_invoice Faktur lebih bayar: INV-0001 untuk Bu Sari (Rp 30000) "
+                  "dibayar Rp 60000: kelebihan bayar Rp 30000",
+                  "overpaid-bill-BILL-0001 overpaid_bill Tagihan lebih bayar: BILL-0001 dari CV Pemasok (Rp 40000) "
+                  "dibayar Rp 80000: kelebihan bayar Rp 40000"}));
+  }
+  EXPECT_EQ(p.here.trial_balance(), p.there.trial_balance());
 }
 
 // A document that arrives before its contact waits in the book, says why, is

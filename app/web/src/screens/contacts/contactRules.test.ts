@@ -18,7 +18,7 @@ describe('contact rules', () => {
     [1250000.5, 'Rp 1.250.000,5'],
     [0.01, 'Rp 0,01'],
     [0, '-'],
-    [-300000, '-'],
+    [-300000, 'Lebih bayar Rp 300.000'],
   ])('an open balance of %d reads %s', (amount, text) => {
     expect(balanceText(amount)).toBe(text);
   });

@@ -19,9 +19,11 @@ export function typeBadge(type: string): TypeBadge {
   return Object.hasOwn(TYPE_BADGES, type) ? TYPE_BADGES[type] : BOTH_BADGE;
 }
 
-// An open balance as money; nothing open (or a credit) as "-".
+// An open balance as money, nothing open as "-", and a balance below zero
+// (payments beyond a document's total) as the contact's credit.
 export function balanceText(amount: number): string {
-  return amount > 0 ? formatRupiah(amount) : '-';
+  if (amount > 0) return formatRupiah(amount);
+  return amount < 0 ? `Lebih bayar ${formatRupiah(-amount)}` : '-';
 }
 
 export function removeQuestion(name: string): string {

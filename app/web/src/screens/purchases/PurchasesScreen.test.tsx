@@ -7,7 +7,7 @@ import { frameScreenTests, testContact } from '../../test/screenTest';
 
 let bridge: FakeBridge;
 
-const bill = (n: number, status = 'unpaid', total = 150.5, category: string | null = 'inventory') => ({
+const bill = (n: number, status = 'unpaid', total = 150.5, category: string | null = 'inventory', overpaid = 0) => ({
   id: `bill-${n}`,
   organization_id: 'org-1',
   bill_number: `BILL-${String(n).padStart(4, '0')}`,
@@ -20,6 +20,8 @@ const bill = (n: number, status = 'unpaid', total = 150.5, category: string | nu
   category,
   notes: null,
   created_at: '2025-03-15T08:00:00+00:00',
+  journal_entry_id: `je-${n}`,
+  overpaid_amount: overpaid,
 });
 
 const supplier = testContact('s-1', 'CV Pemasok', 'supplier');
@@ -38,7 +40,6 @@ describe('purchases', { timeout: 20_000 }, () => {
       list_products: () => [coffee],
       get_last_purchase_price: () => price,
       create_bill: () => created,
-      list_journal_entries: () => [],
     });
     render(<PurchasesScreen />);
     expect(await screen.findByText('Belum ada faktur pembelian')).toBeInTheDocument();
@@ -102,10 +103,10 @@ describe('purchases', { timeout: 20_000 }, () => {
         entity_type: 'bill',
         entity_id: 'bill-1',
         action: 'create',
-        data: { id: 'bill-1', status: current.status, payments: [{ id: 'bp-1', amount: paid, date: '2025-03-15' }] },
+        data: { id: 'bill-1', status: current.status, payments: paid ? [{ id: 'bp-1', amount: paid, date: '2025-03-15', journal_entry_id: 'je-7' }] : [] },
         timestamp: '2025-03-15T00:00:00+00:00',
       }),
-      list_journal_entries: () => [],
+      get_journal_sync_payload: ({ journalEntryId }) => ({ entity_type: 'journal_entry', entity_id: journalEntryId, action: 'create', data: { id: journalEntryId }, timestamp: 't' }),
     });
     render(<PurchasesScreen />);
     const row = (await screen.findByText('BILL-0001')).closest('tr')!;
@@ -127,6 +128,25 @@ describe('purchases', { timeout: 20_000 }, () => {
       action: 'update',
       data: { status: 'paid', payments: [{ id: 'bp-1', amount: 150.5 }], payment_amount: 150.5, payment_date: '2025-03-15' },
     });
+    // Then the entry the payment posted, as its record names it.
+    expect(getSyncQueue()[1]).toMatchObject({ entity_type: 'journal_entry', entity_id: 'je-7', action: 'create' });
+  });
+
+  // Both installations settled it between two synchronisations.
+  it('shows a bill paid beyond its total with its excess, in its row and its detail', async () => {
+    const twice = bill(1, 'paid', 40000, 'expense', 40000);
+    installFakeBridge({
+      list_bills: () => [twice],
+      list_contacts: () => [supplier],
+      list_products: () => [],
+      get_bill_detail: () => ({ bill: twice, payments: [], total_paid: 80000, remaining: -40000 }),
+    });
+    render(<PurchasesScreen />);
+    const row = (await screen.findByText('BILL-0001')).closest('tr')!;
+    expect(within(row).getByText('Lebih bayar Rp 40.000')).toHaveClass('badge', 'badge-warning');
+    fireEvent.click(row);
+    expect(await screen.findByText('Kelebihan Bayar')).toBeInTheDocument();
+    expect(screen.getByText('Kelebihan Bayar').nextSibling).toHaveTextContent('Rp 40.000');
   });
 
   it('reports a failed save and a failed price look-up differently', async () => {

@@ -54,6 +54,7 @@ export default function PurchasesScreen() {
         contactName={bill.contact_name}
         status={bill.status}
         total={bill.total_amount}
+        overpaid={bill.overpaid_amount}
         dateLine={`Tanggal: ${bill.date} · Jatuh Tempo: ${bill.due_date} · Kategori: ${bill.category ?? 'expense'}`}
         {...purchases.paymentProps(bill.id)}
       />

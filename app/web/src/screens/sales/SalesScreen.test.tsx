@@ -7,7 +7,7 @@ import { frameScreenTests, testContact } from '../../test/screenTest';
 
 let bridge: FakeBridge;
 
-const invoice = (n: number, status = 'unpaid', total = 1250000.5) => ({
+const invoice = (n: number, status = 'unpaid', total = 1250000.5, overpaid = 0) => ({
   id: `inv-${n}`,
   organization_id: 'org-1',
   invoice_number: `INV-${String(n).padStart(4, '0')}`,
@@ -20,6 +20,8 @@ const invoice = (n: number, status = 'unpaid', total = 1250000.5) => ({
   notes: null,
   lines: [],
   created_at: '2025-03-15T08:00:00+00:00',
+  journal_entry_id: `je-${n}`,
+  overpaid_amount: overpaid,
 });
 
 const customer = testContact('c-1', 'Bu Sari', 'customer');
@@ -89,6 +91,32 @@ describe('sales list', { timeout: 20_000 }, () => {
     expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 0');
   });
 
+  // Both installations settled it between two synchronisations.
+  it('shows an invoice paid beyond its total with its excess, in its row and its detail', async () => {
+    const twice = invoice(1, 'paid', 30000, 30000);
+    bridge = installFakeBridge({
+      list_invoices: () => [twice],
+      list_contacts: () => [customer],
+      list_products: () => [],
+      get_invoice_detail: () =>
+        detailOf(twice, [
+          { id: 'pay-1', amount: 30000, date: '2025-03-12' },
+          { id: 'pay-2', amount: 30000, date: '2025-03-12' },
+        ]),
+    });
+    render(<SalesScreen />);
+    const row = (await screen.findByText('INV-0001')).closest('tr')!;
+    expect(within(row).getByText('Lebih bayar Rp 30.000')).toHaveClass('badge', 'badge-warning');
+    expect(within(row).queryByRole('button', { name: 'Bayar' })).toBeNull();
+
+    fireEvent.click(row);
+    expect(await screen.findByText('Kelebihan Bayar')).toBeInTheDocument();
+    expect(screen.getByText('Kelebihan Bayar').nextSibling).toHaveTextContent('Rp 30.000');
+    expect(screen.getByText('Lunas')).toHaveClass('badge-revenue');
+    expect(screen.getByTestId('remaining')).toHaveTextContent('Rp -30.000');
+    expect(screen.queryByText('Terima Pembayaran')).toBeNull();
+  });
+
   it('shows the empty state and pages of twenty', async () => {
     bridge = installFakeBridge({ list_invoices: () => [], list_contacts: () => [], list_products: () => [] });
     render(<SalesScreen />);
@@ -115,7 +143,6 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
       list_contacts: () => [customer],
       list_products: () => products,
       create_invoice: () => created,
-      list_journal_entries: () => [{ id: 'je-1', entry_number: 1, source_type: 'invoice', source_id: 'inv-1', lines: [] }],
       get_journal_sync_payload: () => ({ entity_type: 'journal_entry', entity_id: 'je-1', action: 'create', data: { id: 'je-1' }, timestamp: 't' }),
     });
     render(<SalesScreen />);
@@ -200,7 +227,6 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
         data: { id: 'inv-1', status: current.status, payments },
         timestamp: '2025-03-15T00:00:00+00:00',
       }),
-      list_journal_entries: () => [],
     });
     render(<SalesScreen />);
     fireEvent.click(await screen.findByText('INV-0001'));

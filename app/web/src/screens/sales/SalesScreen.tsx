@@ -46,6 +46,7 @@ export default function SalesScreen() {
         contactName={invoice.contact_name}
         status={invoice.status}
         total={invoice.total_amount}
+        overpaid={invoice.overpaid_amount}
         dateLine={`Tanggal: ${invoice.date} · Jatuh Tempo: ${invoice.due_date}`}
         {...sales.paymentProps(invoice.id)}
       />

@@ -1,0 +1,36 @@
+#include "ledger/settlement.h"
+
+#include <array>
+#include <charconv>
+
+#include "ledger/voided.h"
+
+namespace bukira::ledger {
+
+namespace {
+
+// The tolerance as SQL reads it, whatever the process's locale.
+std::string tolerance_text() {
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), kDocumentTolerance);
+  return std::string(text.data(), written.ptr);
+}
+
+}  // namespace
+
+std::string paid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
+  std::string sql = "(SELECT COALESCE(SUM(p.amount), 0) FROM ";
+  sql.append(payment_table).append(" p WHERE p.").append(document_column).append(" = ");
+  sql.append(document).append(".id AND NOT ").append(entry_voided_sql("p")).append(")");
+  return sql;
+}
+
+std::string overpaid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
+  // The payments are summed once per row, in a subquery of their own; the
+  // test has the form of settles(), the other side of the same tolerance.
+  const std::string total = std::string(document) + ".total_amount";
+  return "(SELECT CASE WHEN paid > " + total + " + " + tolerance_text() + " THEN paid - " + total +
+         " ELSE 0 END FROM (SELECT " + paid_sql(payment_table, document_column, document) + " AS paid))";
+}
+
+}  // namespace bukira::ledger

@@ -1,0 +1,33 @@
+#pragma once
+// When payments settle a document (an invoice, a bill), and what they put
+// beyond its total. Both count to kDocumentTolerance, the tolerance of every
+// document amount.
+
+#include <string>
+#include <string_view>
+
+#include "ledger/line_check.h"
+
+namespace bukira::ledger {
+
+// A document is settled once what its payments leave of its total is within
+// kDocumentTolerance.
+inline bool settles(double total, double paid) {
+  return !(paid < total - kDocumentTolerance);
+}
+
+// An SQL expression for the sum of the payments of the document row aliased
+// `document` that still count: rows of `payment_table` naming it in
+// `document_column` whose entry is not voided (ledger/voided.h).
+std::string paid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document);
+
+// An SQL expression for what those payments put beyond the document's
+// total_amount: the excess once it passes kDocumentTolerance, else 0 (a
+// payment may pass what remains by a sen and is still taken whole). A
+// document gets there when two installations settle it between two
+// synchronisations: each then holds both payments. Every reader of an
+// overpayment (the document lists, contacts' balances, notifications) takes
+// it from here.
+std::string overpaid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document);
+
+}  // namespace bukira::ledger
