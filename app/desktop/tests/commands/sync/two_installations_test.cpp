@@ -296,11 +296,11 @@ TEST(TwoInstallations, ARefusedRecordWaitsAndGoesInOnceItsCauseArrives) {
 
   Json first = p.there.apply(Json::array({bill_entry, bill_record}));
   EXPECT_EQ(first["applied"], 1);
-  EXPECT_EQ(first["errors"], Json::array({"bill/" + bill + ": Kontak " + supplier + " tidak ditemukan"}));
+  const std::string reason = "Tagihan BILL-0001: kontaknya belum ada di buku ini";
+  EXPECT_EQ(first["errors"], Json::array({"bill/" + bill + ": " + reason}));
   EXPECT_EQ(first["waiting"], 1);
-  EXPECT_EQ(first["waiting_reason"], "Kontak " + supplier + " tidak ditemukan");
-  EXPECT_EQ(command::to_json_text(p.there.waiting()),
-            R"({"count":1,"first_reason":"Kontak )" + supplier + R"( tidak ditemukan"})");
+  EXPECT_EQ(first["waiting_reason"], reason);
+  EXPECT_EQ(command::to_json_text(p.there.waiting()), R"({"count":1,"first_reason":")" + reason + R"("})");
 
   // A later copy replaces the waiting one; refused again, it still waits once.
   Json later = bill_record;
