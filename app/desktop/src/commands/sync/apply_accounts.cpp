@@ -134,11 +134,13 @@ Result<Applier::Outcome> Applier::upsert_account(const std::string& id, bool sto
   // An organisation without a journal entry holds only the chart it was
   // created with: taking over an organisation from the cloud exchanges
   // those accounts for the peer's under the same codes, and the books of
-  // both then name one id.
+  // both then name one id. An account something already uses (a bank
+  // account, a child) is kept, as in a book with entries.
   BUKIRA_TRY_ASSIGN(auto entries, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
                                                          "organization_id = ?1)",
                                                          a->organization_id));
-  if (!entries) {
+  BUKIRA_TRY_ASSIGN(const bool used, in_use("account", (*same_code)->id));
+  if (!entries && !used) {
     return write_one(
         "INSERT OR REPLACE INTO accounts (id, organization_id, code, name, account_type, parent_id, "
         "is_active, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
