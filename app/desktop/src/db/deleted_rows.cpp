@@ -67,8 +67,8 @@ Result<std::optional<DeletedRow>> find_deleted_account(Connection& conn, const s
 }
 
 Result<void> forget_deleted_row(Connection& conn, DeletedKind kind, const std::string& id) {
-  BUKIRA_TRY(conn.execute("DELETE FROM deleted_rows WHERE entity_type = ?1 AND entity_id = ?2", entity_type_of(kind),
-                          id));
+  BUKIRA_TRY(
+      conn.execute("DELETE FROM deleted_rows WHERE entity_type = ?1 AND entity_id = ?2", entity_type_of(kind), id));
   return {};
 }
 

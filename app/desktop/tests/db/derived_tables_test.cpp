@@ -157,9 +157,10 @@ struct RandomBook {
     else if (code == "1-1009") code = "1-1000";
     else code = std::vector<std::string>{"1-7100", "3-1100", "2-2100", "5-1100", "4-1100", "9-9"}[static_cast<size_t>(pick(6))] +
                 std::to_string(pick(100));
-    const bool posted = app.count("SELECT COUNT(*) FROM journal_lines l JOIN journal_entries e ON e.id = "
-                                  "l.journal_entry_id WHERE e.is_posted = 1 AND l.account_id = '" +
-                                  account["id"].get<std::string>() + "'") > 0;
+    const bool posted = app.count(
+                            "SELECT COUNT(*) FROM journal_lines l JOIN journal_entries e ON e.id = "
+                            "l.journal_entry_id WHERE e.is_posted = 1 AND l.account_id = '" +
+                            account["id"].get<std::string>() + "'") > 0;
     if (pick(3) == 0 || posted) {
       // As another tool might change it.
       exec("UPDATE accounts SET code = '" + code + "' WHERE id = '" + account["id"].get<std::string>() + "'");
@@ -420,13 +421,15 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
          first["data"]["lines"][1]["id"] = "pulled-0-x";
          return first;
        },
-       "", {"pulled-0-d", "pulled-0-x"}},
+       "",
+       {"pulled-0-d", "pulled-0-x"}},
       {"removed",
        [](Json first) {
          first["action"] = "delete";
          return first;
        },
-       "", {}},
+       "",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,8 +483,8 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
   };
   const std::vector<Case> cases{
       {"taken as written", [](Json&) {}, 1198},
-      {"a date that is not plain ASCII", [](Json& records) { records[900]["data"]["date"] = "2024-0\u0663-05"; },
-       1197, "tanggal tidak valid: 2024-0\u0663-05"},
+      {"a date that is not plain ASCII", [](Json& records) { records[900]["data"]["date"] = "2024-0\u0663-05"; }, 1197,
+       "tanggal tidak valid: 2024-0\u0663-05"},
       {"a line id given twice",
        [](Json& records) {
          Json& lines = records[900]["data"]["lines"];

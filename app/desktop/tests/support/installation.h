@@ -34,12 +34,13 @@ struct Installation {
 
   // A document of one line; `kind` "invoice" or "bill".
   command::Json document(const std::string& kind, const std::string& contact_id, double amount,
-                const std::optional<std::string>& category = std::nullopt) {
-    command::Json input = {{"organization_id", org},
-                  {"contact_id", contact_id},
-                  {"date", "2025-03-10"},
-                  {"due_date", "2025-04-09"},
-                  {"lines", command::Json::array({{{"description", "Barang"}, {"quantity", 1}, {"unit_price", amount}}})}};
+                         const std::optional<std::string>& category = std::nullopt) {
+    command::Json input = {
+        {"organization_id", org},
+        {"contact_id", contact_id},
+        {"date", "2025-03-10"},
+        {"due_date", "2025-04-09"},
+        {"lines", command::Json::array({{{"description", "Barang"}, {"quantity", 1}, {"unit_price", amount}}})}};
     if (category) input["category"] = *category;
     return app.ok("create_" + kind, {{"input", input}});
   }
@@ -50,8 +51,9 @@ struct Installation {
   }
 
   command::Json entry(const std::string& description, const std::string& debit_code, const std::string& credit_code,
-             double amount) {
-    command::Json lines = command::Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
+                      double amount) {
+    command::Json lines =
+        command::Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
                               {{"account_id", account(credit_code)}, {"debit_amount", 0}, {"credit_amount", amount}}});
     return app.ok(
         "create_journal_entry",

@@ -51,10 +51,9 @@ Result<Applier::Handled> Applier::apply(const RemoteRecord& record) {
   }
   BUKIRA_TRY(outcome);
   if (outcome->refusal) {
-    BUKIRA_TRY_ASSIGN(std::string label,
-                      record_label(conn_, org_, record.entity_type, record.entity_id, *record.data));
-    std::string text = outcome->said_of_record ? label + " " + *outcome->refusal
-                                               : label + ": " + in_sentence(*outcome->refusal);
+    BUKIRA_TRY_ASSIGN(std::string label, record_label(conn_, org_, record.entity_type, record.entity_id, *record.data));
+    std::string text =
+        outcome->said_of_record ? label + " " + *outcome->refusal : label + ": " + in_sentence(*outcome->refusal);
     return Handled{Handled::Kind::refused, std::move(text)};
   }
   if (putting_back_) {

@@ -167,7 +167,8 @@ Result<Applier::Outcome> Applier::upsert_account(const std::string& id, bool sto
 
 Result<std::optional<Applier::Outcome>> Applier::guard_account(const std::string& account_id,
                                                                const pulled::Account& a) {
-  BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached("SELECT code, account_type, is_active FROM accounts WHERE id = ?1"));
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                    conn_.cached("SELECT code, account_type, is_active FROM accounts WHERE id = ?1"));
   stmt->bind_all(account_id);
   auto found = stmt->step();
   const bool stored = found && *found;

@@ -21,8 +21,7 @@ int status_rank(const std::string& status) {
 }  // namespace
 
 Result<std::optional<std::string>> Applier::reference(const char* table, const std::optional<std::string>& id,
-                                                      const char* missing,
-                                                      std::optional<db::DeletedKind> restorable) {
+                                                      const char* missing, std::optional<db::DeletedKind> restorable) {
   if (!id) return std::optional<std::string>{};
   BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
   if (!owner && restorable && org_) {

@@ -30,7 +30,9 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
     if (!account) return unforeseen(std::move(account).error());
     if (!*account) {
       if (held_elsewhere(id)) return refused(kOtherOrganization);
-      if (line.account_code) return refused("akun " + *line.account_code + " yang dipakai barisnya belum ada di buku ini");
+      if (line.account_code) {
+        return refused("akun " + *line.account_code + " yang dipakai barisnya belum ada di buku ini");
+      }
       return refused("akun salah satu barisnya belum ada di buku ini");
     }
     line.account_id = std::move(**account);

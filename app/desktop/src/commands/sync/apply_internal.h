@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "commands/sync/bulk_load.h"
-#include "db/deleted_rows.h"
 #include "commands/sync/pulled_values.h"
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
+#include "db/deleted_rows.h"
 #include "reply/encode.h"
 
 namespace bukira::commands::remote_apply {
@@ -183,8 +183,7 @@ class Applier {
   // record needs (its contact, its account), whose return is told to the
   // owner when they deleted the row themselves; not for a record of the row
   // itself, which brings it back as it says.
-  Result<bool> put_back(db::DeletedKind kind, const std::string& organization_id, const std::string& id,
-                        bool needed);
+  Result<bool> put_back(db::DeletedKind kind, const std::string& organization_id, const std::string& id, bool needed);
 
   // The notices of the rows put back for the record just applied.
   Result<void> tell_put_back(const RemoteRecord& record);

@@ -56,8 +56,7 @@ struct Kind {
 constexpr std::array<Kind, 5> kKinds{{
     {"contact", "Kontak", "SELECT name FROM contacts WHERE id = ?1", "name", "tanpa nama"},
     {"product", "Produk", "SELECT name FROM products WHERE id = ?1", "name", "tanpa nama"},
-    {"invoice", "Faktur", "SELECT invoice_number FROM invoices WHERE id = ?1", "invoice_number",
-     "tanpa nomor"},
+    {"invoice", "Faktur", "SELECT invoice_number FROM invoices WHERE id = ?1", "invoice_number", "tanpa nomor"},
     {"bill", "Tagihan", "SELECT bill_number FROM bills WHERE id = ?1", "bill_number", "tanpa nomor"},
     {"account", "Akun",
      "SELECT code || ' ' || name FROM accounts WHERE id = ?1 UNION ALL SELECT a.code || ' ' || a.name FROM "

@@ -158,11 +158,14 @@ std::pair<double, double> kept_totals(const std::vector<Line>& lines) {
 
 Result<Account> read_account(const Json& data) {
   Members m(data);
-  Account a{m.text("organization_id"),
-            m.text("code"),
-            m.text("name"),
-            m.one_of("account_type", {"asset", "liability", "equity", "revenue", "expense"}, "Jenis akun tidak valid: "),
-            m.optional_text("parent_id"), m.flag("is_active"), m.stamps()};
+  Account a{
+      m.text("organization_id"),
+      m.text("code"),
+      m.text("name"),
+      m.one_of("account_type", {"asset", "liability", "equity", "revenue", "expense"}, "Jenis akun tidak valid: "),
+      m.optional_text("parent_id"),
+      m.flag("is_active"),
+      m.stamps()};
   return m.finish(std::move(a));
 }
 
@@ -171,8 +174,11 @@ Result<Contact> read_contact(const Json& data) {
   Contact c{m.text("organization_id"),
             m.text("name"),
             m.one_of("contact_type", {"customer", "supplier", "both"}, "Jenis kontak tidak valid: "),
-            m.optional_text("email"),   m.optional_text("phone"), m.optional_text("address"),
-            m.optional_text("tax_id"),  m.stamps()};
+            m.optional_text("email"),
+            m.optional_text("phone"),
+            m.optional_text("address"),
+            m.optional_text("tax_id"),
+            m.stamps()};
   return m.finish(std::move(c));
 }
 
@@ -201,8 +207,12 @@ Result<Entry> read_entry(const Json& data) {
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
     e.lines = m.items<Line>(*lines, [](Members& l, std::string id) {
-      Line line{std::move(id), l.text("account_id"), l.amount("debit_amount"), l.amount("credit_amount"),
-                l.optional_text("description"), l.optional_text("account_code")};
+      Line line{std::move(id),
+                l.text("account_id"),
+                l.amount("debit_amount"),
+                l.amount("credit_amount"),
+                l.optional_text("description"),
+                l.optional_text("account_code")};
       if (line.debit > 0 && line.credit > 0) l.refuse(Error{kLineOnBothSides});
       return line;
     });

@@ -17,7 +17,10 @@ using command::Json;
 using testing::Installation;
 
 Json account_record(const std::string& id, Json data) {
-  return {{"entity_type", "account"}, {"entity_id", id}, {"action", "update"}, {"data", std::move(data)},
+  return {{"entity_type", "account"},
+          {"entity_id", id},
+          {"action", "update"},
+          {"data", std::move(data)},
           {"timestamp", "t"}};
 }
 
@@ -27,11 +30,10 @@ TEST(PulledAccount, AnAccountThatPostedLinesHoldKeepsItsCodeAndTypeAndStaysActiv
   // 5-1003 posted to and back again: lines, but no balance.
   book.entry("Beli ATK", "5-1003", "1-1000", 500);
   book.entry("Retur ATK", "1-1000", "5-1003", 500);
-  book.app.ok("create_account", {{"input",
-                                  {{"organization_id", book.org},
-                                   {"code", "1-2100"},
-                                   {"name", "Kas Kecil"},
-                                   {"account_type", "asset"}}}});
+  book.app.ok(
+      "create_account",
+      {{"input",
+        {{"organization_id", book.org}, {"code", "1-2100"}, {"name", "Kas Kecil"}, {"account_type", "asset"}}}});
   Json stored;
   for (const auto& r : book.everything()) {
     if (r["entity_type"] == "account") stored[r["data"]["code"].get<std::string>()] = r["data"];
@@ -42,7 +44,8 @@ TEST(PulledAccount, AnAccountThatPostedLinesHoldKeepsItsCodeAndTypeAndStaysActiv
     return data;
   };
   const std::string cash = book.account("1-1000");
-  const std::string recast = "Akun 1-1000 Kas sudah dipakai jurnal: kode dan jenisnya tidak dapat diubah dari perangkat lain";
+  const std::string recast =
+      "Akun 1-1000 Kas sudah dipakai jurnal: kode dan jenisnya tidak dapat diubah dari perangkat lain";
   struct Case {
     const char* name;
     Json record;
@@ -59,11 +62,9 @@ TEST(PulledAccount, AnAccountThatPostedLinesHoldKeepsItsCodeAndTypeAndStaysActiv
       {"a code another account holds", account_record(book.account("1-2100"), changed("1-2100", {{"code", "1-1000"}})),
        "Akun 1-2100 Kas Kecil: kode 1-1000 sudah dipakai akun Kas"},
       {"a new name", account_record(cash, changed("1-1000", {{"name", "Kas Toko"}})), ""},
-      {"inactive without a balance", account_record(book.account("5-1003"), changed("5-1003", {{"is_active", 0}})),
-       ""},
-      {"a new code and type where no line posts", account_record(book.account("1-2100"),
-                                                                  changed("1-2100", {{"code", "1-2200"},
-                                                                                     {"account_type", "liability"}})),
+      {"inactive without a balance", account_record(book.account("5-1003"), changed("5-1003", {{"is_active", 0}})), ""},
+      {"a new code and type where no line posts",
+       account_record(book.account("1-2100"), changed("1-2100", {{"code", "1-2200"}, {"account_type", "liability"}})),
        ""},
       {"another id under its code, as it stands", account_record("peer-kas", changed("1-1000", {{"name", "Kas Toko"}})),
        ""},

@@ -187,7 +187,10 @@ TEST(DeletedWhileUsed, APulledDeleteOfAContactKeepsItWhileUsedAndKeepsItsRowOthe
   book.document("invoice", used, 50000);
   const Json records = book.everything();
   auto remove = [](const std::string& id) {
-    return Json{{"entity_type", "contact"}, {"entity_id", id}, {"action", "delete"}, {"data", Json::object()},
+    return Json{{"entity_type", "contact"},
+                {"entity_id", id},
+                {"action", "delete"},
+                {"data", Json::object()},
                 {"timestamp", "t"}};
   };
   const Json result = book.apply(Json::array({remove(used), remove(unused), remove(renamed)}));
@@ -236,11 +239,13 @@ TEST(DeletedWhileUsed, AnAccountRemovedByAPulledDeleteComesBackForWhatNeedsIt) {
     return book.app.ok("create_account", {{"input", input}})["id"].get<std::string>();
   };
   auto remove = [](const std::string& id) {
-    return Json{{"entity_type", "account"}, {"entity_id", id}, {"action", "delete"}, {"data", Json::object()},
+    return Json{{"entity_type", "account"},
+                {"entity_id", id},
+                {"action", "delete"},
+                {"data", Json::object()},
                 {"timestamp", "t"}};
   };
-  auto line_of = [&](const std::string& id, const std::string& account, const char* code, double debit,
-                     double credit) {
+  auto line_of = [&](const std::string& id, const std::string& account, const char* code, double debit, double credit) {
     Json line = {{"id", id}, {"account_id", account}, {"debit_amount", debit}, {"credit_amount", credit}};
     if (code) line["account_code"] = code;
     return line;
@@ -267,8 +272,8 @@ TEST(DeletedWhileUsed, AnAccountRemovedByAPulledDeleteComesBackForWhatNeedsIt) {
     if (r["entity_id"] == parent) child = r;
   }
 
-  const Json removed = book.apply(Json::array({remove(ads), remove(radio), remove(parent), remove(used),
-                                               remove(book.account("1-1000"))}));
+  const Json removed = book.apply(
+      Json::array({remove(ads), remove(radio), remove(parent), remove(used), remove(book.account("1-1000"))}));
   EXPECT_EQ(removed["applied"], 5);
   EXPECT_EQ(removed["waiting"], 0);
   EXPECT_EQ(book.app.texts("SELECT code FROM accounts WHERE code IN ('1-1000', '5-1006', '5-1007', '5-1008', "
@@ -285,8 +290,9 @@ TEST(DeletedWhileUsed, AnAccountRemovedByAPulledDeleteComesBackForWhatNeedsIt) {
   EXPECT_EQ(book.app.texts("SELECT a.code || ' ' || a.name || ' ' || a.id FROM journal_lines l JOIN accounts a ON "
                            "a.id = l.account_id WHERE l.id IN ('e-1-d', 'e-2-d') ORDER BY a.code"),
             (std::vector<std::string>{"5-1006 Beban Iklan " + ads, "5-1007 Iklan Radio " + radio}));
-  EXPECT_EQ(book.app.texts("SELECT p.code FROM accounts c JOIN accounts p ON p.id = c.parent_id WHERE c.id = 'child-1'"),
-            std::vector<std::string>{"5-1008"});
+  EXPECT_EQ(
+      book.app.texts("SELECT p.code FROM accounts c JOIN accounts p ON p.id = c.parent_id WHERE c.id = 'child-1'"),
+      std::vector<std::string>{"5-1008"});
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM deleted_rows"), 0);
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM notifications"), 0) << "another installation deleted them";
 }
@@ -318,7 +324,8 @@ TEST(DeletedWhileUsed, AProductIsMadeInactiveNeverRemoved) {
          {"contact_id", p.budi},
          {"date", "2025-03-10"},
          {"due_date", "2025-04-09"},
-         {"lines", Json::array({{{"description", "Kopi"}, {"quantity", 2}, {"unit_price", 8000}, {"product_id", id}}})}}}});
+         {"lines",
+          Json::array({{{"description", "Kopi"}, {"quantity", 2}, {"unit_price", 8000}, {"product_id", id}}})}}}});
   // The sale travels with the product it moved.
   for (const auto& r : there.book.everything()) {
     if (r["entity_type"] != "account") there.queue(r);

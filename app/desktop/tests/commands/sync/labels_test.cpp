@@ -16,8 +16,7 @@ using command::Json;
 using testing::Installation;
 
 Json record(const std::string& type, const std::string& id, const std::string& action, Json data) {
-  return {{"entity_type", type}, {"entity_id", id}, {"action", action}, {"data", std::move(data)},
-          {"timestamp", "t"}};
+  return {{"entity_type", type}, {"entity_id", id}, {"action", action}, {"data", std::move(data)}, {"timestamp", "t"}};
 }
 
 TEST(WaitingReason, NamesTheRecordAsTheUserSeesItInTheirWords) {
@@ -37,12 +36,16 @@ TEST(WaitingReason, NamesTheRecordAsTheUserSeesItInTheirWords) {
   // A rule of another tool that the engine enforces and no check here foresees.
   {
     auto db = book.app.db().lock();
-    ASSERT_TRUE(db->conn().execute_batch("CREATE TRIGGER no_ani BEFORE INSERT ON contacts WHEN NEW.name = 'Ani' "
-                                         "BEGIN SELECT RAISE(ABORT, 'no Ani here'); END"));
+    ASSERT_TRUE(
+        db->conn().execute_batch("CREATE TRIGGER no_ani BEFORE INSERT ON contacts WHEN NEW.name = 'Ani' "
+                                 "BEGIN SELECT RAISE(ABORT, 'no Ani here'); END"));
   }
 
-  const Json document = {{"date", "2025-03-10"}, {"due_date", "2025-04-09"}, {"status", "unpaid"},
-                         {"total_amount", 50000}, {"contact_id", budi}};
+  const Json document = {{"date", "2025-03-10"},
+                         {"due_date", "2025-04-09"},
+                         {"status", "unpaid"},
+                         {"total_amount", 50000},
+                         {"contact_id", budi}};
   auto with = [](Json data, const Json& changes) {
     data.update(changes);
     return data;
@@ -91,10 +94,11 @@ TEST(WaitingReason, NamesTheRecordAsTheUserSeesItInTheirWords) {
        record("account", "akun-y", "create",
               {{"code", "6-2000"}, {"name", "Beban Bensin"}, {"account_type", "expense"}, {"parent_id", "induk"}}),
        "Akun 6-2000 Beban Bensin: akun induknya belum ada di buku ini"},
-      {"a cost below zero over a stored product",
-       record("product", product, "update", {{"average_cost", -5}}), "Produk Kopi Bubuk: jumlah tidak valid: -5"},
+      {"a cost below zero over a stored product", record("product", product, "update", {{"average_cost", -5}}),
+       "Produk Kopi Bubuk: jumlah tidak valid: -5"},
       {"a status of another language",
-       record("invoice", "faktur-lunas", "create", with(document, {{"invoice_number", "INV-0010"}, {"status", "lunas"}})),
+       record("invoice", "faktur-lunas", "create",
+              with(document, {{"invoice_number", "INV-0010"}, {"status", "lunas"}})),
        "Faktur INV-0010: status tidak valid: lunas"},
       {"a delete of an invoice with lines", record("invoice", invoice, "delete", Json::object()),
        "Faktur INV-0001 tidak dapat dihapus karena masih dipakai data lain di buku ini"},

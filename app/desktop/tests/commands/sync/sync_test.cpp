@@ -593,8 +593,9 @@ TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
   auto result = apply(l, Json::array({record("journal_entry", "e-9", "create", fresh),
                                       record("journal_entry", "e-10", "create", after_it)}),
                       l.org);
-  EXPECT_EQ(result["errors"],
-            Json::array({"journal_entry/e-9: Jurnal #9 (Beli ATK): salah satu barisnya sudah tercatat pada jurnal lain"}));
+  EXPECT_EQ(
+      result["errors"],
+      Json::array({"journal_entry/e-9: Jurnal #9 (Beli ATK): salah satu barisnya sudah tercatat pada jurnal lain"}));
   EXPECT_EQ(result["applied"], 1);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = 'e-9'"), 0);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-9'"), 0);
@@ -1067,8 +1068,7 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
       {"a negative entry number", record("journal_entry", "e-6", "create", entry_of("e-6", -5)),
        "Jurnal (Tarik): nomor jurnal tidak valid: -5"},
       {"a due date written another way",
-       record("invoice", "i-3", "create",
-              with(with(invoice, "invoice_number", "INV-0003"), "due_date", "31/03/2025")),
+       record("invoice", "i-3", "create", with(with(invoice, "invoice_number", "INV-0003"), "due_date", "31/03/2025")),
        "Faktur INV-0003: tanggal tidak valid: 31/03/2025"},
   };
   Json entities = Json::array();
