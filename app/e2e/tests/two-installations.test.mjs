@@ -190,7 +190,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.equal(
       shown,
       '1 perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya. ' +
-        'Alasan pertama: Kontak kontak-baru tidak ditemukan',
+        'Alasan pertama: Faktur INV-0009: kontaknya belum ada di buku ini',
     );
 
     fromElsewhere({ entity_type: 'contact', entity_id: 'kontak-baru', data: { name: 'Pak Budi', contact_type: 'customer' } });

@@ -271,6 +271,15 @@ CREATE TABLE IF NOT EXISTS pending_remote_changes (
     refused_at TEXT NOT NULL,
     PRIMARY KEY (entity_type, entity_id)
 );
+CREATE TABLE IF NOT EXISTS deleted_rows (
+    entity_type TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    organization_id TEXT NOT NULL,
+    data TEXT NOT NULL,
+    deleted_here INTEGER NOT NULL,
+    deleted_at TEXT NOT NULL,
+    PRIMARY KEY (entity_type, entity_id)
+);
 )SQL";
 
 // Journal indexes that serve reads only: no statement that writes journal

@@ -142,7 +142,9 @@ struct RandomBook {
 
   // An account written again by synchronisation (or changed in place) under
   // another code: the cash account leaves "1-1000" and comes back, another
-  // account's code moves between the statement's sections.
+  // account's code moves between the statement's sections. A pulled record
+  // may not recode an account that posted lines hold, so such an account is
+  // changed in place.
   void apply_recoded_account() {
     const std::string& org = orgs[static_cast<size_t>(pick(2))];
     auto accounts_now = app.ok("list_accounts", {{"organizationId", org}});
@@ -155,7 +157,11 @@ struct RandomBook {
     else if (code == "1-1009") code = "1-1000";
     else code = std::vector<std::string>{"1-7100", "3-1100", "2-2100", "5-1100", "4-1100", "9-9"}[static_cast<size_t>(pick(6))] +
                 std::to_string(pick(100));
-    if (pick(3) == 0) {
+    const bool posted = app.count(
+                            "SELECT COUNT(*) FROM journal_lines l JOIN journal_entries e ON e.id = "
+                            "l.journal_entry_id WHERE e.is_posted = 1 AND l.account_id = '" +
+                            account["id"].get<std::string>() + "'") > 0;
+    if (pick(3) == 0 || posted) {
       // As another tool might change it.
       exec("UPDATE accounts SET code = '" + code + "' WHERE id = '" + account["id"].get<std::string>() + "'");
       return;
@@ -362,7 +368,8 @@ TEST(DerivedTables, FollowTheLinesThroughALargePull) {
   }
   auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
   EXPECT_EQ(result["applied"], 1499);
-  EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Akun no-such-account tidak ditemukan"}));
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/pulled-700: Jurnal #10700 (Tarik): akun salah satu barisnya "
+                                           "belum ada di buku ini"}));
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'pulled-700'"), 0);
   expect_derived_tables_match(book.app);
   EXPECT_EQ(indexes_of(book.app), indexes_before) << "the indexes set aside for the pull are back";
@@ -405,7 +412,8 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
          first["data"]["lines"][0]["id"] = "late-d";  // the second line keeps the first entry's id
          return first;
        },
-       "journal_entry/late: Baris jurnal pulled-0-c milik entri lain", {"pulled-0-c", "pulled-0-d"}},
+       "journal_entry/late: Jurnal #99999 (Tarik): salah satu barisnya sudah tercatat pada jurnal lain",
+       {"pulled-0-c", "pulled-0-d"}},
       {"written again",
        [](Json first) {
          first["action"] = "update";
@@ -413,13 +421,15 @@ TEST(DerivedTables, FollowTheLinesThroughALargePullIntoAnEmptyJournal) {
          first["data"]["lines"][1]["id"] = "pulled-0-x";
          return first;
        },
-       "", {"pulled-0-d", "pulled-0-x"}},
+       "",
+       {"pulled-0-d", "pulled-0-x"}},
       {"removed",
        [](Json first) {
          first["action"] = "delete";
          return first;
        },
-       "", {}},
+       "",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -469,12 +479,12 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
     const char* name;
     void (*change)(Json& records);  // of the 1,200 records, before the pull
     int applied;
-    const char* also_refused = nullptr;
+    const char* also_refused = nullptr;  // the reason the 901st record is refused with
   };
   const std::vector<Case> cases{
       {"taken as written", [](Json&) {}, 1198},
-      {"a date that is not plain ASCII", [](Json& records) { records[900]["data"]["date"] = "2024-0\u0663-05"; },
-       1197, "journal_entry/pulled-900: Tanggal tidak valid: 2024-0\u0663-05"},
+      {"a date that is not plain ASCII", [](Json& records) { records[900]["data"]["date"] = "2024-0\u0663-05"; }, 1197,
+       "tanggal tidak valid: 2024-0\u0663-05"},
       {"a line id given twice",
        [](Json& records) {
          Json& lines = records[900]["data"]["lines"];
@@ -528,9 +538,14 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
     c.change(records);
     auto result = book.app.ok("apply_remote_changes", {{"input", {{"entities", records}, {"organization_id", org}}}});
     EXPECT_EQ(result["applied"], c.applied);
-    Json refused = Json::array({"journal_entry/pulled-300: Akun no-such-account tidak ditemukan",
-                                "journal_entry/pulled-600: Baris jurnal pulled-10-c milik entri lain"});
-    if (c.also_refused) refused.push_back(c.also_refused);
+    // Each named by its number and description.
+    auto refusal = [&](int n, const std::string& reason) {
+      return "journal_entry/pulled-" + std::to_string(n) + ": Jurnal #" + std::to_string(n + 1) + " (" +
+             records[n]["data"]["description"].get<std::string>() + "): " + reason;
+    };
+    Json refused = Json::array({refusal(300, "akun salah satu barisnya belum ada di buku ini"),
+                                refusal(600, "salah satu barisnya sudah tercatat pada jurnal lain")});
+    if (c.also_refused) refused.push_back(refusal(900, c.also_refused));
     EXPECT_EQ(result["errors"], refused);
     EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id IN ('pulled-300', "
                              "'pulled-600')"),

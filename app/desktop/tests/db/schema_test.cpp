@@ -238,6 +238,10 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
             (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 0 -",
                                       "action TEXT 1 -", "data TEXT 1 -", "timestamp TEXT 1 -", "reason TEXT 1 -",
                                       "refused_at TEXT 1 -"}));
+  expected_tables.push_back("deleted_rows");
+  EXPECT_EQ(columns_of(conn, "deleted_rows"),
+            (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 1 -",
+                                      "data TEXT 1 -", "deleted_here INTEGER 1 -", "deleted_at TEXT 1 -"}));
   // In the order the base script creates them, then the derived tables, and
   // no others.
   expected_tables.push_back("account_month_totals");

@@ -48,6 +48,14 @@ export interface ApplyRemoteResult {
   waiting_reason: string | null;
 }
 
+// One of `errors` without its "{type}/{id}: ": the record as the user sees
+// it and why it was refused, in their words. Neither the type nor an id (a
+// UUID) holds ": ", so the first one ends them.
+export function refusalText(error: string): string {
+  const at = error.indexOf(': ');
+  return at < 0 ? error : error.slice(at + 2);
+}
+
 // The pulled records of an organisation that wait to be applied.
 export interface WaitingRemoteChanges {
   count: number;

@@ -3,6 +3,7 @@
 #include "commands/books/audit.h"
 #include "commands/sales/contact_csv.h"
 #include "core/uuid.h"
+#include "db/deleted_rows.h"
 #include "ledger/settlement.h"
 #include "ledger/voided.h"
 
@@ -82,6 +83,10 @@ Result<command::Nothing> delete_contact(db::DbState& state, std::string contact_
                           "SELECT COUNT(*) FROM bills WHERE contact_id = ?1"}) {
     if (auto count = conn.query_int(sql, contact_id); count && *count > 0) return Error{kContactHasDocuments};
   }
+  // Kept, for another installation may have used the contact meanwhile: the
+  // pull that brings that use puts it back.
+  BUKIRA_TRY(db::keep_deleted_row(conn, db::DeletedKind::contact, contact_id, db::DeletedBy::this_installation,
+                                  db.timestamp()));
   BUKIRA_TRY(conn.execute("DELETE FROM contacts WHERE id = ?1", contact_id));
   BUKIRA_TRY(tx.commit());
   return command::Nothing{};

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "commands/sync/apply_internal.h"
+#include "commands/sync/labels.h"
 #include "commands/sync/waiting.h"
+#include "core/log.h"
 
 namespace bukira::commands {
 
@@ -41,10 +43,49 @@ Result<Applier::Handled> Applier::apply(const RemoteRecord& record) {
   const char* table = table_of(record.entity_type);
   if ((!upsert && record.action != "delete") || !table) return Handled{Handled::Kind::skipped, {}};
   auto outcome = upsert ? this->upsert(record, table) : remove(record, table);
-  if (record.entity_type == "account") account_owners_.clear();
+  if (record.entity_type == "account" || !put_back_.empty()) account_owners_.clear();
+  if (!outcome || outcome->refusal) {
+    // What was put back for the record goes again with it.
+    putting_back_.reset();
+    put_back_.clear();
+  }
   BUKIRA_TRY(outcome);
-  if (outcome->refusal) return Handled{Handled::Kind::refused, std::move(*outcome->refusal)};
+  if (outcome->refusal) {
+    BUKIRA_TRY_ASSIGN(std::string label, record_label(conn_, org_, record.entity_type, record.entity_id, *record.data));
+    std::string text =
+        outcome->said_of_record ? label + " " + *outcome->refusal : label + ": " + in_sentence(*outcome->refusal);
+    return Handled{Handled::Kind::refused, std::move(text)};
+  }
+  if (putting_back_) {
+    BUKIRA_TRY(putting_back_->release());
+    putting_back_.reset();
+    auto told = tell_put_back(record);
+    put_back_.clear();
+    BUKIRA_TRY(told);
+  }
   return Handled{};
+}
+
+Applier::Outcome Applier::unforeseen(Error error) {
+  // The book's own texts for a full disk, a read-only or a busy file say
+  // what the user can mend; the engine's other messages do not.
+  for (const char* mendable : {db::kStorageFull, db::kBookReadOnly, db::kBookBusy}) {
+    if (error.message == mendable) return refused(std::move(error.message));
+  }
+  log::info("sync", "pulled record refused by the database: " + error.message);
+  return refused_as("tidak dapat disimpan: datanya tidak lengkap atau tidak valid");
+}
+
+Result<std::optional<std::string>> Applier::missing_organization(const std::string& organization_id) {
+  auto known = organizations_.find(organization_id);
+  if (known == organizations_.end()) {
+    BUKIRA_TRY_ASSIGN(const int64_t stored, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM organizations "
+                                                                   "WHERE id = ?1)",
+                                                                   organization_id));
+    known = organizations_.emplace(organization_id, stored != 0).first;
+  }
+  if (known->second) return std::optional<std::string>{};
+  return std::optional<std::string>{kNoOrganization};
 }
 
 Result<std::optional<std::string>> Applier::owner_of(const char* table, const std::string& id) {
@@ -65,23 +106,6 @@ Result<std::optional<std::string>> Applier::other_organization(const char* table
   return std::optional<std::string>{};
 }
 
-Result<Applier::Outcome> Applier::remove(const RemoteRecord& record, const char* table) {
-  auto other = other_organization(table, record.entity_id);
-  if (!other) return refused(std::move(other).error().message);
-  if (*other) return refused(std::move(**other));
-  const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
-  if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
-  // The lines go first; a refused entry keeps them.
-  BUKIRA_TRY(bulk_.reading_entry_lines());
-  BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
-  if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
-    return refused(std::move(done).error().message);
-  }
-  if (auto done = run(remove_row, record.entity_id); !done) return refused(std::move(done).error().message);
-  BUKIRA_TRY(savepoint.release());
-  return Outcome{};
-}
-
 Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char* table) {
   const Json& given = *record.data;
   const auto named = organization_named(given);
@@ -97,16 +121,23 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
   }
 
   auto owner = owner_of(table, id);
-  if (!owner) return refused(std::move(owner).error().message);
+  if (!owner) return unforeseen(std::move(owner).error());
   if (org_ && *owner && **owner != *org_) return refused(kOtherOrganization);
-  const bool stored = owner->has_value();
+  bool stored = owner->has_value();
   Json owned;  // the record's data, when it must be completed
   if (type == "account") return upsert_account(id, stored, given, fill_organization);
   if (type == "contact") {
+    // A contact deleted here comes back with its record, over its kept row.
+    if (!stored && (org_ || named)) {
+      BUKIRA_TRY_ASSIGN(stored, put_back(db::DeletedKind::contact, org_ ? *org_ : *named, id, false));
+    }
     auto data = completed<SyncContact>(table, id, stored, given, fill_organization, owned);
-    if (!data) return refused(std::move(data).error().message);
+    if (!data) return unforeseen(std::move(data).error());
     auto c = pulled::read_contact(**data);
     if (!c) return refused(std::move(c).error().message);
+    if (auto missing = missing_organization(c->organization_id); !missing || *missing) {
+      return refusal_of(std::move(missing));
+    }
     return write_one(
         "INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, tax_id, created_at, "
         "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
@@ -118,9 +149,12 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
   }
   if (type == "product") {
     auto data = completed<SyncProduct>(table, id, stored, given, fill_organization, owned);
-    if (!data) return refused(std::move(data).error().message);
+    if (!data) return unforeseen(std::move(data).error());
     auto p = pulled::read_product(**data);
     if (!p) return refused(std::move(p).error().message);
+    if (auto missing = missing_organization(p->organization_id); !missing || *missing) {
+      return refusal_of(std::move(missing));
+    }
     return write_one(
         "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
         "created_at, updated_at, category, selling_price)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "

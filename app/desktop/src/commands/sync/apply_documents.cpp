@@ -23,10 +23,16 @@ int status_rank(const std::string& status) {
 }  // namespace
 
 Result<std::optional<std::string>> Applier::reference(const char* table, const std::optional<std::string>& id,
-                                                      const char* noun) {
+                                                      const char* missing, std::optional<db::DeletedKind> restorable) {
   if (!id) return std::optional<std::string>{};
   BUKIRA_TRY_ASSIGN(auto owner, owner_of(table, *id));
-  if (!owner) return std::optional<std::string>{std::string(noun) + " " + *id + " tidak ditemukan"};
+  if (!owner && restorable && org_) {
+    BUKIRA_TRY_ASSIGN(const bool back, put_back(*restorable, *org_, *id, true));
+    if (back) {
+      BUKIRA_TRY_ASSIGN(owner, owner_of(table, *id));
+    }
+  }
+  if (!owner) return std::optional<std::string>{missing};
   if (org_ && *owner != *org_) return std::optional<std::string>{kOtherOrganization};
   return std::optional<std::string>{};
 }
@@ -37,17 +43,25 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
   Json owned;
   auto data = bill ? completed<SyncBill>(t.table, id, stored, given, fill_organization, owned)
                    : completed<SyncInvoice>(t.table, id, stored, given, fill_organization, owned);
-  if (!data) return refused(std::move(data).error().message);
+  if (!data) return unforeseen(std::move(data).error());
   auto doc = pulled::read_document(**data, t.number_column);
   if (!doc) return refused(std::move(doc).error().message);
-  if (auto missing = reference("contacts", doc->contact_id, "Kontak"); !missing || *missing) {
+  if (auto missing = missing_organization(doc->organization_id); !missing || *missing) {
     return refusal_of(std::move(missing));
   }
-  if (auto missing = reference("journal_entries", doc->journal_entry_id, "Jurnal"); !missing || *missing) {
+  if (auto missing =
+          reference("contacts", doc->contact_id, "kontaknya belum ada di buku ini", db::DeletedKind::contact);
+      !missing || *missing) {
+    return refusal_of(std::move(missing));
+  }
+  if (auto missing = reference("journal_entries", doc->journal_entry_id, "jurnalnya belum ada di buku ini");
+      !missing || *missing) {
     return refusal_of(std::move(missing));
   }
   for (const auto& payment : doc->payments) {
-    if (auto missing = reference("journal_entries", payment.journal_entry_id, "Jurnal"); !missing || *missing) {
+    if (auto missing =
+            reference("journal_entries", payment.journal_entry_id, "jurnal pembayarannya belum ada di buku ini");
+        !missing || *missing) {
       return refusal_of(std::move(missing));
     }
   }
@@ -60,7 +74,7 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
                                              doc->organization_id, doc->number));
     if (taken) {
       auto number = next_document_number(conn_, bill ? kBillNumbers : kInvoiceNumbers, doc->organization_id);
-      if (!number) return refused(std::move(number).error().message);
+      if (!number) return unforeseen(std::move(number).error());
       doc->number = std::move(*number);
     }
   }
@@ -81,9 +95,9 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
     }
     auto holder = first_text(std::string("SELECT ") + t.document_column + " FROM " + t.payment_table + " WHERE id = ?1",
                              payment.id);
-    if (!holder) return refused(std::move(holder).error().message);
+    if (!holder) return unforeseen(std::move(holder).error());
     if (*holder) {
-      if (**holder != id) return refused("Pembayaran " + payment.id + " milik dokumen lain");
+      if (**holder != id) return refused("salah satu pembayarannya sudah tercatat pada dokumen lain");
       continue;
     }
     fresh.push_back(&payment);
@@ -122,7 +136,7 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
         any_voided = any_voided || stmt->integer_or_zero(3) > 0;
       }
       stmt->reset();
-      if (!row) return refused(std::move(row).error().message);
+      if (!row) return unforeseen(std::move(row).error());
     }
     if (any_voided) {
       // A void takes its payment's effect back: the status is what the
@@ -162,11 +176,11 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
                doc.total_amount, doc.journal_entry_id, doc.notes, created_of(doc.stamps), updated_of(doc.stamps));
   };
   if (fresh.empty()) {
-    if (auto done = write(); !done) return refused(std::move(done).error().message);
+    if (auto done = write(); !done) return unforeseen(std::move(done).error());
     return Outcome{};
   }
   BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
-  if (auto done = write(); !done) return refused(std::move(done).error().message);
+  if (auto done = write(); !done) return unforeseen(std::move(done).error());
   const std::string add_payment = std::string("INSERT INTO ") + t.payment_table + " (id, " + t.document_column +
                                   ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES "
                                   "(?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)";
@@ -174,7 +188,7 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
     const std::string created = p->created_at.empty() ? db_.timestamp() : p->created_at;
     if (auto done = run(add_payment, p->id, id, doc.organization_id, p->amount, p->date, p->journal_entry_id, created);
         !done) {
-      return refused(std::move(done).error().message);
+      return unforeseen(std::move(done).error());
     }
   }
   BUKIRA_TRY(savepoint.release());

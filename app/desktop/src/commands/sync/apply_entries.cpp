@@ -29,16 +29,23 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
     return refused(std::move(read).error().message);
   }
   pulled::Entry& e = *read;
+  if (auto missing = missing_organization(e.organization_id); !missing || *missing) {
+    if (held_elsewhere(id)) return refused(kOtherOrganization);
+    return refusal_of(std::move(missing));
+  }
   for (auto& line : e.lines) {
     auto account = line_account(e.organization_id, line);
-    if (!account) return refused(std::move(account).error().message);
+    if (!account) return unforeseen(std::move(account).error());
     if (!*account) {
       if (held_elsewhere(id)) return refused(kOtherOrganization);
-      return refused("Akun " + line.account_id + " tidak ditemukan");
+      if (line.account_code) {
+        return refused("akun " + *line.account_code + " yang dipakai barisnya belum ada di buku ini");
+      }
+      return refused("akun salah satu barisnya belum ada di buku ini");
     }
     line.account_id = std::move(**account);
     auto found = owner_of("accounts", line.account_id);
-    if (!found) return refused(std::move(found).error().message);
+    if (!found) return unforeseen(std::move(found).error());
     if (org_ && *found && **found != *org_) {
       return refused(kOtherOrganization);
     }
@@ -77,16 +84,16 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
         BUKIRA_TRY(bulk_.reading_entry_lines());
         BUKIRA_TRY(run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id));
         BUKIRA_TRY(run("DELETE FROM journal_entries WHERE id = ?1", id));
-        return refused(std::move(*refusal));
+        return std::move(*refusal);
       }
     }
     if (is_voided(e)) BUKIRA_TRY(take_with_void(conn_, id, updated));
     return Outcome{};
   }
   auto owner = entry_owner(id);
-  if (!owner) return refused(std::move(owner).error().message);
-  // No entry under the id: the insert met another's number, or a missing organisation.
-  if (!*owner) return refused(std::move(inserted).error().message);
+  if (!owner) return unforeseen(std::move(owner).error());
+  // No entry under the id, and its number free: a cause no check foresaw.
+  if (!*owner) return unforeseen(std::move(inserted).error());
   if (org_ && **owner != *org_) return refused(kOtherOrganization);
   // A void is final: a record of the entry as it stood before it (made
   // elsewhere before the void reached there) leaves it voided, or the
@@ -103,23 +110,23 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
               "WHERE id = ?1",
               id, e.organization_id, e.date, e.description, e.source_type, e.source_id, e.is_posted, created, updated);
       !updated_row) {
-    return refused(std::move(updated_row).error().message);
+    return unforeseen(std::move(updated_row).error());
   }
   if (e.carries_lines) {
     if (auto cleared = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !cleared) {
-      return refused(std::move(cleared).error().message);
+      return unforeseen(std::move(cleared).error());
     }
     auto refusal = write_lines(id, e.lines);
-    if (!refusal) return refused(std::move(refusal).error().message);
-    if (*refusal) return refused(std::move(**refusal));
+    if (!refusal) return unforeseen(std::move(refusal).error());
+    if (*refusal) return std::move(**refusal);
   }
   if (is_voided(e) && !was_voided) BUKIRA_TRY(take_with_void(conn_, id, updated));
   BUKIRA_TRY(savepoint.release());
   return Outcome{};
 }
 
-Result<std::optional<std::string>> Applier::write_lines(const std::string& entry_id,
-                                                        const std::vector<pulled::Line>& lines) {
+Result<std::optional<Applier::Outcome>> Applier::write_lines(const std::string& entry_id,
+                                                             const std::vector<pulled::Line>& lines) {
   for (const auto& l : lines) {
     auto written = run_kept(insert_line_,
                             "INSERT INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
@@ -129,16 +136,18 @@ Result<std::optional<std::string>> Applier::write_lines(const std::string& entry
     // The id is taken: by this record's own earlier line, which the later
     // one replaces, or by another entry's, which refuses the record.
     BUKIRA_TRY_ASSIGN(auto line_owner, first_text("SELECT journal_entry_id FROM journal_lines WHERE id = ?1", l.id));
-    if (!line_owner) return std::optional<std::string>{std::move(written).error().message};
-    if (*line_owner != entry_id) return std::optional<std::string>{"Baris jurnal " + l.id + " milik entri lain"};
+    if (!line_owner) return std::optional<Outcome>{unforeseen(std::move(written).error())};
+    if (*line_owner != entry_id) {
+      return std::optional<Outcome>{refused("salah satu barisnya sudah tercatat pada jurnal lain")};
+    }
     if (auto replaced = run("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, account_id, debit_amount, "
                             "credit_amount, description)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                             l.id, entry_id, l.account_id, l.debit, l.credit, l.description);
         !replaced) {
-      return std::optional<std::string>{std::move(replaced).error().message};
+      return std::optional<Outcome>{unforeseen(std::move(replaced).error())};
     }
   }
-  return std::optional<std::string>{};
+  return std::optional<Outcome>{};
 }
 
 }  // namespace bukira::commands::remote_apply

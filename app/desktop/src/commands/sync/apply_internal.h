@@ -15,13 +15,16 @@
 #include "commands/sync/pulled_values.h"
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
+#include "db/deleted_rows.h"
 #include "reply/encode.h"
 
 namespace bukira::commands::remote_apply {
 
 using command::Json;
 
-inline constexpr const char* kOtherOrganization = "Data milik organisasi lain";
+// Why a record is refused, said after its label ("Faktur INV-0003: …").
+inline constexpr const char* kOtherOrganization = "datanya milik organisasi lain";
+inline constexpr const char* kNoOrganization = "organisasinya tidak ada di buku ini";
 
 // The organisation a record names, read before its values: a record of
 // another organisation is refused as such, whatever it holds. None when the
@@ -81,23 +84,34 @@ class Applier {
       : db_(db), conn_(db.conn()), bulk_(bulk), org_(std::move(organization_id)) {}
 
   // What became of a record: applied, not handled (its type or action), or
-  // refused with its text and nothing of it written.
+  // refused with its text and nothing of it written. The text names the
+  // record as the user sees it and says why in their words.
   struct Handled {
     enum class Kind { applied, skipped, refused } kind = Kind::applied;
     std::string refusal;
   };
 
   // Applies the record; fails only when the database fails in a way that
-  // leaves the record half written.
+  // leaves the record half written. A row the record needs that a deletion
+  // removed is put back first (commands/sync/apply_deletions.cpp).
   Result<Handled> apply(const RemoteRecord& record);
 
  private:
-  // Applied, or refused with its text and nothing of it written.
+  // Applied, or refused with nothing of it written: why, as a reason said
+  // after the record's label ("Faktur INV-0003: kontaknya belum ada di buku
+  // ini"), or as what is said of it ("Akun 1-1000 Kas tidak dapat
+  // dinonaktifkan selama saldonya tidak nol").
   struct Outcome {
     std::optional<std::string> refusal;
+    bool said_of_record = false;
   };
 
-  static Outcome refused(std::string text) { return {std::move(text)}; }
+  static Outcome refused(std::string reason) { return {std::move(reason), false}; }
+  static Outcome refused_as(std::string predicate) { return {std::move(predicate), true}; }
+
+  // A write the engine refused for a cause no check before it foresaw: said
+  // in general words, the engine's own going to the log.
+  static Outcome unforeseen(Error error);
 
   // Runs a kept statement; the engine's message when it fails.
   template <class... Args>
@@ -139,21 +153,40 @@ class Applier {
   // A row, or a reference, stored under another organisation: the refusal's text.
   Result<std::optional<std::string>> other_organization(const char* table, const std::optional<std::string>& id);
 
-  // The refusal of a check made before writing: its text, or the database's
-  // message when it could not be made.
+  // The refusal of a check made before writing: its reason, or the
+  // database's failure when it could not be made.
   static Outcome refusal_of(Result<std::optional<std::string>> check) {
-    if (!check) return refused(std::move(check).error().message);
+    if (!check) return unforeseen(std::move(check).error());
     return refused(std::move(**check));
   }
 
   // A record that writes one statement: refused, nothing written, when it fails.
   template <class... Args>
   Result<Outcome> write_one(const std::string& sql, const Args&... args) {
-    if (auto done = run(sql, args...); !done) return refused(std::move(done).error().message);
+    if (auto done = run(sql, args...); !done) return unforeseen(std::move(done).error());
     return Outcome{};
   }
 
+  // The reason a record cannot go to the organisation: none when it is stored.
+  Result<std::optional<std::string>> missing_organization(const std::string& organization_id);
+
+  // A "delete": a contact or an account still in use here stays, and so does
+  // a product, which is made inactive; what a deletion removes is kept among
+  // the deleted rows. Other rows still in use refuse the record.
   Result<Outcome> remove(const RemoteRecord& record, const char* table);
+
+  // Whether anything stored refers to the row.
+  Result<bool> in_use(const std::string& entity_type, const std::string& id);
+
+  // Puts the organisation's row under `id` back from the deleted rows, when
+  // a copy is kept there: whether it did. `needed` for a row another
+  // record needs (its contact, its account), whose return is told to the
+  // owner when they deleted the row themselves; not for a record of the row
+  // itself, which brings it back as it says.
+  Result<bool> put_back(db::DeletedKind kind, const std::string& organization_id, const std::string& id, bool needed);
+
+  // The notices of the rows put back for the record just applied.
+  Result<void> tell_put_back(const RemoteRecord& record);
 
   // A "create" or an "update": the row under the record's id is written
   // again, or written new. Only that row is ever replaced: a record whose
@@ -162,10 +195,13 @@ class Applier {
   // no entry has used yet, which it takes the place of).
   Result<Outcome> upsert(const RemoteRecord& record, const char* table);
 
-  // Why a record cannot name the row `id` of `table` (`noun` in the text):
-  // no such row, or one of another organisation. None when it can, or names none.
+  // Why a record cannot name the row `id` of `table`: no such row (the
+  // reason `missing`), or one of another organisation. None when it can, or
+  // names none. A row of a `restorable` kind that a deletion removed is put
+  // back first.
   Result<std::optional<std::string>> reference(const char* table, const std::optional<std::string>& id,
-                                               const char* noun);
+                                               const char* missing,
+                                               std::optional<db::DeletedKind> restorable = std::nullopt);
 
   // The organisation a record's rows go to: the one pulled for, else the one it names.
   std::optional<std::string> organization_of(const Json& given) const;
@@ -193,6 +229,11 @@ class Applier {
   // figures follow an account's code through its update, and would count a
   // replacement twice if it turned into an update.)
   Result<Outcome> upsert_account(const std::string& id, bool stored, const Json& given, bool fill_organization);
+
+  // Why the record may not write the stored account: a code or a type other
+  // than those its posted lines were made under, made inactive while its
+  // balance is not zero, or a code another account holds. None when it may.
+  Result<std::optional<Outcome>> guard_account(const std::string& account_id, const pulled::Account& a);
 
   // An invoice or a bill: its references checked, its number this book's.
   Result<Outcome> upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
@@ -261,9 +302,9 @@ class Applier {
   // voided whatever a later record of it says.
   Result<Outcome> upsert_entry(const std::string& id, const Json& d);
 
-  // Writes the entry's lines: the refusal's text when one of them cannot be
+  // Writes the entry's lines: the refusal when one of them cannot be
   // written (the lines before it stay written), or the database's failure.
-  Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines);
+  Result<std::optional<Outcome>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines);
 
   db::Db& db_;
   db::Connection& conn_;
@@ -273,6 +314,18 @@ class Applier {
   db::Statement* insert_line_ = nullptr;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
+  // Whether each organisation named so far is stored.
+  std::unordered_map<std::string, bool> organizations_;
+  // The rows put back for the record being applied, and the savepoint that
+  // takes them out again when the record is refused after all.
+  struct PutBack {
+    db::DeletedKind kind;
+    std::string organization_id;
+    std::string id;
+    bool tell;
+  };
+  std::vector<PutBack> put_back_;
+  std::optional<db::Savepoint> putting_back_;
 };
 
 }  // namespace bukira::commands::remote_apply

@@ -1,5 +1,8 @@
 #include "commands/sync/pulled_values.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "core/date.h"
@@ -63,6 +66,14 @@ class Members {
   }
 
   Stamps stamps() { return {text("created_at"), text("updated_at")}; }
+
+  // A text that must be one of the table's own words; refused with
+  // `refusal` and the text as given.
+  std::string one_of(const char* key, std::initializer_list<std::string_view> words, const char* refusal) {
+    std::string value = text(key);
+    if (std::find(words.begin(), words.end(), value) == words.end()) refuse(Error{refusal + value});
+    return value;
+  }
 
   const Json* member(const char* key) const {
     if (!data_.is_object()) return nullptr;
@@ -148,16 +159,27 @@ std::pair<double, double> kept_totals(const std::vector<Line>& lines) {
 
 Result<Account> read_account(const Json& data) {
   Members m(data);
-  Account a{m.text("organization_id"), m.text("code"),     m.text("name"),   m.text("account_type"),
-            m.optional_text("parent_id"), m.flag("is_active"), m.stamps()};
+  Account a{
+      m.text("organization_id"),
+      m.text("code"),
+      m.text("name"),
+      m.one_of("account_type", {"asset", "liability", "equity", "revenue", "expense"}, "Jenis akun tidak valid: "),
+      m.optional_text("parent_id"),
+      m.flag("is_active"),
+      m.stamps()};
   return m.finish(std::move(a));
 }
 
 Result<Contact> read_contact(const Json& data) {
   Members m(data);
-  Contact c{m.text("organization_id"),  m.text("name"),           m.text("contact_type"),
-            m.optional_text("email"),   m.optional_text("phone"), m.optional_text("address"),
-            m.optional_text("tax_id"),  m.stamps()};
+  Contact c{m.text("organization_id"),
+            m.text("name"),
+            m.one_of("contact_type", {"customer", "supplier", "both"}, "Jenis kontak tidak valid: "),
+            m.optional_text("email"),
+            m.optional_text("phone"),
+            m.optional_text("address"),
+            m.optional_text("tax_id"),
+            m.stamps()};
   return m.finish(std::move(c));
 }
 
@@ -186,8 +208,14 @@ Result<Entry> read_entry(const Json& data) {
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
     e.lines = m.items<Line>(*lines, [](Members& l, std::string id) {
-      return Line{std::move(id), l.text("account_id"), l.amount("debit_amount"), l.amount("credit_amount"),
-                  l.optional_text("description"), l.optional_text("account_code")};
+      Line line{std::move(id),
+                l.text("account_id"),
+                l.amount("debit_amount"),
+                l.amount("credit_amount"),
+                l.optional_text("description"),
+                l.optional_text("account_code")};
+      if (line.debit > 0 && line.credit > 0) l.refuse(Error{kLineOnBothSides});
+      return line;
     });
     // As a typed entry is checked: the balance first, then some value.
     const auto [debit, credit] = kept_totals(e.lines);
@@ -205,7 +233,7 @@ Result<Document> read_document(const Json& data, const char* number_key) {
   d.contact_id = m.text("contact_id");
   d.date = m.date("date");
   d.due_date = m.date("due_date");
-  d.status = m.text("status");
+  d.status = m.one_of("status", {"unpaid", "partial", "paid"}, "Status tidak valid: ");
   d.total_amount = m.amount("total_amount");
   d.journal_entry_id = m.optional_text("journal_entry_id");
   d.notes = m.optional_text("notes");

@@ -118,11 +118,16 @@ struct Document {
 // (`is_active`, `is_posted`) are 1 unless given as the number 0; any other
 // number is refused with "Nilai {key} tidak valid: {value}". An entry's
 // number is a whole number from 1, else "Nomor jurnal tidak valid: {value}".
-// A product's selling price passes check_amount like its cost.
+// A product's selling price passes check_amount like its cost. A type or a
+// status must be one of the table's words, else "Jenis akun tidak valid:
+// {text}", "Jenis kontak tidak valid: {text}", "Status tidak valid: {text}".
 Result<Account> read_account(const command::Json& data);
 Result<Contact> read_contact(const command::Json& data);
 Result<Product> read_product(const command::Json& data);
-// A line whose `id` is not a non-empty text is left out, unread. The lines
+inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi debit dan kredit sekaligus";
+
+// A line whose `id` is not a non-empty text is left out, unread; one with
+// both a debit and a credit is refused with kLineOnBothSides. The lines
 // kept (of two under one id, the later) must balance, and carry some value
 // (ledger::kEntryNoValue otherwise: no lines, or only zeros), as a typed
 // entry's must; an entry without `lines` keeps its stored ones, unchecked.

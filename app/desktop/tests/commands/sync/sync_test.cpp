@@ -520,16 +520,15 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
                              record("invoice", "i-2", "update", {{"payment_amount", 10}, {"payment_date", "x"}}),
                              record("contact", "c-1", "delete", Json::object()),
                          }));
-  const auto errors = result["errors"];
-  ASSERT_EQ(errors.size(), 6u) << result.dump();
-  EXPECT_EQ(errors[0], "contact/c-2: FOREIGN KEY constraint failed");
-  EXPECT_EQ(errors[1], "contact/c-1: FOREIGN KEY constraint failed");
-  EXPECT_EQ(errors[2], "journal_entry/" + entry + ": Akun no-such-account tidak ditemukan");
-  EXPECT_EQ(errors[3], "journal_entry/" + entry +
-                           ": CHECK constraint failed: NOT (debit_amount > 0 AND credit_amount > 0)");
-  EXPECT_EQ(errors[4], "journal_entry/" + entry + ": Baris jurnal taken milik entri lain");
-  EXPECT_EQ(errors[5], "invoice/i-2: Tanggal tidak valid: ");
-  EXPECT_EQ(result["applied"], 0);
+  // Each refusal names the record as the user sees it, in their words; the
+  // delete of a contact that documents still name leaves it in place.
+  const std::string label = "journal_entry/" + entry + ": Jurnal #1 (Beli ATK): ";
+  EXPECT_EQ(result["errors"], Json::array({"contact/c-2: Kontak Ani: organisasinya tidak ada di buku ini",
+                                           label + "akun salah satu barisnya belum ada di buku ini",
+                                           label + "baris jurnal tidak boleh berisi debit dan kredit sekaligus",
+                                           label + "salah satu barisnya sudah tercatat pada jurnal lain",
+                                           "invoice/i-2: Faktur tanpa nomor: tanggal tidak valid: "}));
+  EXPECT_EQ(result["applied"], 1);
   auto after = snapshot();
   after.erase("other");
   EXPECT_EQ(after, before);
@@ -596,8 +595,9 @@ TEST(ApplyRemoteChanges, ANewEntryRefusedPartWayLeavesNothingOfItself) {
   auto result = apply(l, Json::array({record("journal_entry", "e-9", "create", fresh),
                                       record("journal_entry", "e-10", "create", after_it)}),
                       l.org);
-  EXPECT_EQ(result["errors"], Json::array({"journal_entry/e-9: Baris jurnal " +
-                                           payload["lines"][1]["id"].get<std::string>() + " milik entri lain"}));
+  EXPECT_EQ(
+      result["errors"],
+      Json::array({"journal_entry/e-9: Jurnal #9 (Beli ATK): salah satu barisnya sudah tercatat pada jurnal lain"}));
   EXPECT_EQ(result["applied"], 1);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = 'e-9'"), 0);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-9'"), 0);
@@ -650,11 +650,11 @@ TEST(ApplyRemoteChanges, RecordsOfAnotherOrganisationAreRefused) {
                          }),
                       l.org);
   auto from_other = apply(l, Json::array({record("invoice", "i-2", "create", foreign_invoice)}), other);
-  const std::string refused = "Data milik organisasi lain";
-  EXPECT_EQ(result["errors"], Json::array({"account/" + other_cash + ": " + refused,
-                                           "contact/c-1: " + refused,
-                                           "journal_entry/" + entry + ": " + refused}));
-  EXPECT_EQ(from_other["errors"], Json::array({"invoice/i-2: " + refused}));
+  const std::string refused = "datanya milik organisasi lain";
+  EXPECT_EQ(result["errors"], Json::array({"account/" + other_cash + ": Akun 1-1000 Kas: " + refused,
+                                           "contact/c-1: Kontak Pelanggan: " + refused,
+                                           "journal_entry/" + entry + ": Jurnal #1 (Beli ATK): " + refused}));
+  EXPECT_EQ(from_other["errors"], Json::array({"invoice/i-2: Faktur INV-0002: " + refused}));
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM invoices"), 1);
   EXPECT_EQ(l.app.texts("SELECT organization_id FROM contacts"), std::vector<std::string>{l.org});
 }
@@ -673,8 +673,9 @@ TEST(ApplyRemoteChanges, APullsReplyAppliesToTheOrganisationNamedBesideIt) {
                       {"server_time", "2025-03-05T08:00:00Z"},
                       {"organization_id", other}};
   auto result = l.app.ok("apply_remote_changes", {{"organizationId", l.org}, {"input", reply}});
-  EXPECT_EQ(command::to_json_text(result), R"({"applied":1,"skipped":0,"errors":["contact/c-2: Data milik organisasi lain"],"resumed":0,"waiting":1,)"
-            R"("waiting_reason":"Data milik organisasi lain"})");
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":1,"skipped":0,"errors":["contact/c-2: Kontak Budi: datanya milik organisasi lain"],)"
+            R"("resumed":0,"waiting":1,"waiting_reason":"Kontak Budi: datanya milik organisasi lain"})");
   EXPECT_EQ(l.app.texts("SELECT name || '|' || organization_id FROM contacts"), std::vector<std::string>{"Ani|" + l.org});
 }
 
@@ -733,8 +734,8 @@ TEST(ApplyRemoteChanges, WhatARecordLeavesOutBelongsToThePullOrStaysAsStored) {
                       }),
                       l.org);
   EXPECT_EQ(command::to_json_text(result),
-            R"({"applied":5,"skipped":0,"errors":["contact/c-4: Data milik organisasi lain"],"resumed":0,"waiting":1,)"
-            R"("waiting_reason":"Data milik organisasi lain"})");
+            R"({"applied":5,"skipped":0,"errors":["contact/c-4: Kontak Ani: datanya milik organisasi lain"],)"
+            R"("resumed":0,"waiting":1,"waiting_reason":"Kontak Ani: datanya milik organisasi lain"})");
   // Time stamps left out take the time of applying, as for any record.
   auto after = snapshot(l);
   auto restamped = [](const std::string& row, Json changes) {
@@ -753,7 +754,7 @@ TEST(ApplyRemoteChanges, WhatARecordLeavesOutBelongsToThePullOrStaysAsStored) {
 
   // Given no organisation to pull for, a record without one names none.
   auto unbound = apply(l, Json::array({record("contact", "c-5", "create", contact)}));
-  EXPECT_EQ(unbound["errors"], Json::array({"contact/c-5: FOREIGN KEY constraint failed"}));
+  EXPECT_EQ(unbound["errors"], Json::array({"contact/c-5: Kontak Ani: organisasinya tidak ada di buku ini"}));
 }
 
 TEST(GetDocumentSyncPayload, CarriesTheRowAndItsPaymentsOldestFirst) {
@@ -879,18 +880,18 @@ TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
   };
   const std::string other_payment = elsewhere[1]["data"]["payments"][0]["id"].get<std::string>();
   const std::vector<std::pair<Json, std::string>> cases{
-      {with_payment("journal_entry_id", "no-such-entry"), "Jurnal no-such-entry tidak ditemukan"},
-      {with_payment("id", other_payment), "Pembayaran " + other_payment + " milik dokumen lain"},
-      {with_payment("amount", "5000"), "Jumlah tidak valid: \"5000\""},
-      {with_payment("amount", -5000), "Jumlah tidak valid: -5000"},
-      {with_payment("amount", 0), "Jumlah pembayaran harus lebih dari 0"},
-      {with_payment("date", "2025-02-30"), "Tanggal tidak valid: 2025-02-30"},
+      {with_payment("journal_entry_id", "no-such-entry"), "jurnal pembayarannya belum ada di buku ini"},
+      {with_payment("id", other_payment), "salah satu pembayarannya sudah tercatat pada dokumen lain"},
+      {with_payment("amount", "5000"), "jumlah tidak valid: \"5000\""},
+      {with_payment("amount", -5000), "jumlah tidak valid: -5000"},
+      {with_payment("amount", 0), "jumlah pembayaran harus lebih dari 0"},
+      {with_payment("date", "2025-02-30"), "tanggal tidak valid: 2025-02-30"},
   };
   Json entities = Json::array();
   Json expected = Json::array();
   for (const auto& [record, refusal] : cases) {
     entities.push_back(record);
-    expected.push_back("invoice/" + id + ": " + refusal);
+    expected.push_back("invoice/" + id + ": Faktur INV-0001: " + refusal);
   }
   auto result = two.pull(entities);
   EXPECT_EQ(result["errors"], expected);
@@ -929,8 +930,8 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
   for (auto& line : only_unnamed["lines"]) line.erase("id");
   only_unnamed["lines"][0]["debit_amount"] = 500;
   only_unnamed["lines"][1]["credit_amount"] = 500;
-  const std::string unbalanced = "Debit dan kredit tidak seimbang";
-  const std::string no_value = "Jurnal harus memiliki nilai";
+  const std::string unbalanced = "debit dan kredit tidak seimbang";
+  const std::string no_value = "jurnal harus memiliki nilai";
   struct Case {
     const char* name;
     Json record;
@@ -964,7 +965,11 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
       if (id != entry) {
         EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" + id + "'"), 0);
       }
-      errors.push_back("journal_entry/" + id + ": " + c.refusal);
+      // A stored entry is named as stored.
+      const std::string label =
+          id == entry ? "Jurnal #1 (Beli ATK)"
+                      : "Jurnal #" + std::to_string(c.record["data"]["entry_number"].get<int64_t>()) + " (Beli ATK)";
+      errors.push_back("journal_entry/" + id + ": " + label + ": " + c.refusal);
     }
   }
   EXPECT_EQ(result["errors"], errors);
@@ -1002,36 +1007,35 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
   struct Case {
     const char* name;
     Json record;
-    std::string refusal;
+    std::string refusal;  // after the record's label
   };
   // In the order the pull applies them: accounts, contacts, products, entries, invoices.
   const std::vector<Case> cases{
       {"an active flag other than 0 or 1", record("account", "a-3", "create", with(account, "is_active", 2)),
-       "Nilai is_active tidak valid: 2"},
+       "Akun 1-2100 Kas Kecil: nilai is_active tidak valid: 2"},
       {"a name of 5 MB", record("contact", "c-2", "create", with(contact, "name", std::string(5 << 20, 'a'))),
-       "Teks name terlalu panjang (paling banyak 1.000 karakter)"},
+       "Kontak " + std::string(80, 'a') + "…: teks name terlalu panjang (paling banyak 1.000 karakter)"},
       {"a cost no sum can hold", record("product", "p-2", "create", with(product, "average_cost", 1e308)),
-       "Jumlah tidak valid: 1e+308"},
+       "Produk Teh: jumlah tidak valid: 1e+308"},
       {"a stock no sum can hold", record("product", "p-3", "create", with(product, "quantity_on_hand", 1e308)),
-       "Kuantitas tidak valid: 1e+308"},
+       "Produk Teh: kuantitas tidak valid: 1e+308"},
       {"balanced amounts no sum can hold", record("journal_entry", "e-1", "create", entry_of("e-1", 101, 1e308)),
-       "Jumlah tidak valid: 1e+308"},
+       "Jurnal #101 (Tarik): jumlah tidak valid: 1e+308"},
       {"a second such entry", record("journal_entry", "e-2", "create", entry_of("e-2", 102, 1e308)),
-       "Jumlah tidak valid: 1e+308"},
+       "Jurnal #102 (Tarik): jumlah tidak valid: 1e+308"},
       {"a month that does not exist",
        record("journal_entry", "e-3", "create", with(entry_of("e-3", 103), "date", "2025-13-45")),
-       "Tanggal tidak valid: 2025-13-45"},
+       "Jurnal #103 (Tarik): tanggal tidak valid: 2025-13-45"},
       {"a date that is no date", record("journal_entry", "e-4", "create", with(entry_of("e-4", 104), "date", "abc")),
-       "Tanggal tidak valid: abc"},
+       "Jurnal #104 (Tarik): tanggal tidak valid: abc"},
       {"a posting flag other than 0 or 1",
        record("journal_entry", "e-5", "create", with(entry_of("e-5", 105), "is_posted", 7)),
-       "Nilai is_posted tidak valid: 7"},
+       "Jurnal #105 (Tarik): nilai is_posted tidak valid: 7"},
       {"a negative entry number", record("journal_entry", "e-6", "create", entry_of("e-6", -5)),
-       "Nomor jurnal tidak valid: -5"},
+       "Jurnal (Tarik): nomor jurnal tidak valid: -5"},
       {"a due date written another way",
-       record("invoice", "i-3", "create",
-              with(with(invoice, "invoice_number", "INV-0003"), "due_date", "31/03/2025")),
-       "Tanggal tidak valid: 31/03/2025"},
+       record("invoice", "i-3", "create", with(with(invoice, "invoice_number", "INV-0003"), "due_date", "31/03/2025")),
+       "Faktur INV-0003: tanggal tidak valid: 31/03/2025"},
   };
   Json entities = Json::array();
   Json expected = Json::array();
@@ -1124,10 +1128,12 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
     records.push_back(record("journal_entry", id, "create", pulled_entry(l, id, i, "2025-03-01", "1-1000", "4-1000", i)));
   }
   const std::vector<std::pair<Json, std::string>> bad{
-      {pulled_entry(l, "huge", 2001, "2025-03-01", "1-1000", "4-1000", 1e308), "Jumlah tidak valid: 1e+308"},
-      {pulled_entry(l, "undated", 2002, "2025-02-30", "1-1000", "4-1000", 5), "Tanggal tidak valid: 2025-02-30"},
+      {pulled_entry(l, "huge", 2001, "2025-03-01", "1-1000", "4-1000", 1e308),
+       "Jurnal #2001 (Tarik): jumlah tidak valid: 1e+308"},
+      {pulled_entry(l, "undated", 2002, "2025-02-30", "1-1000", "4-1000", 5),
+       "Jurnal #2002 (Tarik): tanggal tidak valid: 2025-02-30"},
       {with(pulled_entry(l, "flagged", 2003, "2025-03-01", "1-1000", "4-1000", 5), "is_posted", 7),
-       "Nilai is_posted tidak valid: 7"},
+       "Jurnal #2003 (Tarik): nilai is_posted tidak valid: 7"},
   };
   Json expected = Json::array();
   for (const auto& [data, refusal] : bad) {
@@ -1170,18 +1176,18 @@ TEST(ApplyRemoteChanges, PulledAmountsAreNumbersOnEitherPath) {
     left_out["lines"][1].erase("debit_amount");
     Json renamed = with(stored, "description", "Beli ATK kantor");
     renamed.erase("lines");
-    const std::string no_value = "Jurnal harus memiliki nilai";
+    const std::string no_value = "jurnal harus memiliki nilai";
     struct Case {
       const char* name;
       Json data;
-      std::string refusal;  // none: applied
+      std::string refusal;  // after the entry's label; none: applied
     };
     const std::vector<Case> cases{
-        {"digits as text", entry_with("t-1", 2001, "500", 500), "Jumlah tidak valid: \"500\""},
-        {"an exponent as text", entry_with("t-2", 2002, 500, "5e2"), "Jumlah tidak valid: \"5e2\""},
-        {"hexadecimal as text", entry_with("t-3", 2003, "0x1F4", "0x1F4"), "Jumlah tidak valid: \"0x1F4\""},
-        {"null", entry_with("t-4", 2004, nullptr, 0), "Jumlah tidak valid: null"},
-        {"a flag", entry_with("t-5", 2005, true, 1), "Jumlah tidak valid: true"},
+        {"digits as text", entry_with("t-1", 2001, "500", 500), "jumlah tidak valid: \"500\""},
+        {"an exponent as text", entry_with("t-2", 2002, 500, "5e2"), "jumlah tidak valid: \"5e2\""},
+        {"hexadecimal as text", entry_with("t-3", 2003, "0x1F4", "0x1F4"), "jumlah tidak valid: \"0x1F4\""},
+        {"null", entry_with("t-4", 2004, nullptr, 0), "jumlah tidak valid: null"},
+        {"a flag", entry_with("t-5", 2005, true, 1), "jumlah tidak valid: true"},
         {"an empty list of lines", with(entry_with("t-6", 2006, 5, 5), "lines", Json::array()), no_value},
         {"only zeros", entry_with("t-7", 2007, 0, 0), no_value},
         {"an amount left out reads as 0", left_out, ""},
@@ -1200,7 +1206,10 @@ TEST(ApplyRemoteChanges, PulledAmountsAreNumbersOnEitherPath) {
     for (const auto& c : cases) {
       const std::string id = c.data["id"].get<std::string>();
       records.push_back(record("journal_entry", id, id == entry ? "update" : "create", c.data));
-      if (!c.refusal.empty()) expected.push_back("journal_entry/" + id + ": " + c.refusal);
+      if (!c.refusal.empty()) {
+        expected.push_back("journal_entry/" + id + ": Jurnal #" + std::to_string(c.data["entry_number"].get<int>()) +
+                           " (Tarik): " + c.refusal);
+      }
     }
     auto result = apply(l, records, l.org);
     EXPECT_EQ(result["errors"], expected);
@@ -1231,20 +1240,21 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
     const char* name;
     const char* key;  // a member of the entry, or of its lines' amounts ("amounts")
     const char* written;
-    std::string refusal;  // none: applied
+    std::string refusal;  // the text after the entry's id; none: applied
   };
   const std::vector<Case> cases{
-      {"minus zero as the number", "entry_number", "-0", "Nomor jurnal tidak valid: 0"},
+      {"minus zero as the number", "entry_number", "-0", "Jurnal (Tarik): nomor jurnal tidak valid: 0"},
       {"minus zero as the flag", "is_posted", "-0", ""},
       {"the largest 64-bit number as the flag", "is_posted", "18446744073709551615",
-       "Nilai is_posted tidak valid: 18446744073709551615"},
+       "Jurnal #2002 (Tarik): nilai is_posted tidak valid: 18446744073709551615"},
       {"amounts with exponents", "amounts", "0.5e1", ""},
-      {"a fraction as the number", "entry_number", "2.0", "Nomor jurnal tidak valid: 2.0"},
+      {"a fraction as the number", "entry_number", "2.0", "Jurnal (Tarik): nomor jurnal tidak valid: 2.0"},
       {"a flag beyond 64 bits", "is_posted", "18446744073709551616",
-       "Nilai is_posted tidak valid: 1.8446744073709552e+19"},
+       "Jurnal #2005 (Tarik): nilai is_posted tidak valid: 1.8446744073709552e+19"},
       {"a number below 64 bits", "entry_number", "-9223372036854775809",
-       "Nomor jurnal tidak valid: -9.223372036854776e+18"},
-      {"amounts of 24 digits", "amounts", "123456789012345678901234", "Jumlah tidak valid: 1.2345678901234569e+23"},
+       "Jurnal (Tarik): nomor jurnal tidak valid: -9.223372036854776e+18"},
+      {"amounts of 24 digits", "amounts", "123456789012345678901234",
+       "Jurnal #2007 (Tarik): jumlah tidak valid: 1.2345678901234569e+23"},
   };
   for (const bool bulk : {false, true}) {
     {
@@ -1334,7 +1344,8 @@ TEST(ApplyRemoteChanges, ABulkLoadRewritesAndRemovesEntriesWhole) {
 
   const auto indexes_before = indexes(l);
   auto result = apply(l, records, l.org);
-  EXPECT_EQ(result["errors"], Json::array({"journal_entry/partway: Baris jurnal pulled-9-c milik entri lain"}));
+  EXPECT_EQ(result["errors"], Json::array({"journal_entry/partway: Jurnal #5000 (Tarik): salah satu barisnya sudah "
+                                           "tercatat pada jurnal lain"}));
   EXPECT_EQ(result["applied"], 1202);
   EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
   EXPECT_EQ(l.app.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"}) << "every index holds every row";

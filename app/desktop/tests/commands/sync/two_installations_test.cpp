@@ -13,90 +13,20 @@
 #include "core/clock.h"
 #include "db/chart.h"
 #include "reply/json.h"
+#include "support/installation.h"
 #include "support/test_app.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
+using testing::Installation;
 using testing::TestApp;
-
-// One installation of the organisation "org-shared".
-struct Side {
-  explicit Side(const std::string& now) : app(parse_utc(now)) {
-    app.ok("create_organization", {{"input", {{"id", org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
-  }
-
-  TestApp app;
-  std::string org = "org-shared";
-
-  std::string account(const std::string& code) {
-    auto ids = app.texts("SELECT id FROM accounts WHERE code = '" + code + "'");
-    return ids.empty() ? std::string() : ids.front();
-  }
-
-  std::string contact(const std::string& name, const std::string& type = "customer") {
-    return app
-        .ok("create_contact", {{"input", {{"organization_id", org}, {"name", name}, {"contact_type", type}}}})["id"]
-        .get<std::string>();
-  }
-
-  // A document of one line; `kind` "invoice" or "bill".
-  Json document(const std::string& kind, const std::string& contact_id, double amount,
-                const std::optional<std::string>& category = std::nullopt) {
-    Json input = {{"organization_id", org},
-                  {"contact_id", contact_id},
-                  {"date", "2025-03-10"},
-                  {"due_date", "2025-04-09"},
-                  {"lines", Json::array({{{"description", "Barang"}, {"quantity", 1}, {"unit_price", amount}}})}};
-    if (category) input["category"] = *category;
-    return app.ok("create_" + kind, {{"input", input}});
-  }
-
-  void pay(const std::string& kind, const std::string& id, double amount, const std::string& date) {
-    app.ok("record_" + kind + "_payment",
-           {{"input", {{kind + "_id", id}, {"amount", amount}, {"date", date}, {"organization_id", org}}}});
-  }
-
-  Json entry(const std::string& description, const std::string& debit_code, const std::string& credit_code,
-             double amount) {
-    Json lines = Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
-                              {{"account_id", account(credit_code)}, {"debit_amount", 0}, {"credit_amount", amount}}});
-    return app.ok(
-        "create_journal_entry",
-        {{"input",
-          {{"organization_id", org}, {"date", "2025-03-12"}, {"description", description}, {"lines", lines}}}});
-  }
-
-  Json everything() { return app.ok("export_all_for_sync", {{"organizationId", org}}); }
-
-  Json apply(const Json& records) {
-    return app.ok("apply_remote_changes", {{"organizationId", org}, {"input", {{"entities", records}}}});
-  }
-
-  Json waiting() { return app.ok("get_waiting_remote_changes", {{"organizationId", org}}); }
-
-  Json detail(const std::string& kind, const std::string& id) {
-    return app.ok("get_" + kind + "_detail", {{kind + "Id", id}});
-  }
-
-  Json trial_balance() {
-    return app.ok("generate_trial_balance",
-                  {{"organizationId", org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
-  }
-
-  // Each row of the table by id: "number|status|total" for documents.
-  std::map<std::string, std::string> rows(const std::string& sql) {
-    std::map<std::string, std::string> out;
-    for (const auto& row : app.texts(sql)) out[row.substr(0, row.find('|'))] = row.substr(row.find('|') + 1);
-    return out;
-  }
-};
 
 // The first installation, and the second taken over from its full push.
 struct Peers {
-  Side here{"2025-03-15T08:00:00"};
-  Side there{"2025-03-15T09:00:00"};
+  Installation here{"2025-03-15T08:00:00"};
+  Installation there{"2025-03-15T09:00:00"};
 
   Peers() {
     here.contact("Bu Sari");
@@ -120,12 +50,12 @@ std::string id_of(const Json& row) {
 }
 
 TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirIds) {
-  Side one{"2025-03-15T08:00:00"};
-  Side two{"2025-03-16T08:00:00"};
+  Installation one{"2025-03-15T08:00:00"};
+  Installation two{"2025-03-16T08:00:00"};
   EXPECT_EQ(one.app.texts("SELECT code || ' ' || id FROM accounts ORDER BY code"),
             two.app.texts("SELECT code || ' ' || id FROM accounts ORDER BY code"));
   EXPECT_EQ(one.account("1-1000"), db::account_id_for("org-shared", "1-1000"));
-  auto count = [](Side& side) {
+  auto count = [](Installation& side) {
     Json product = side.app.ok("create_product", {{"input",
                                                    {{"organization_id", side.org},
                                                     {"name", "Kopi"},
@@ -147,7 +77,7 @@ TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirId
 // take the same numbers. Each stores the other's under its own next numbers,
 // keeps them when the same records come again, and both end with every
 // record: the same ids, the same totals, the same trial balance.
-TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArrive) {
+TEST(TwoInstallations, RecordsUnderNumbersTheOtherInstallationTookAllArrive) {
   Peers p;
   const std::string customer_here = p.here.app.texts("SELECT id FROM contacts").at(0);
   const std::string supplier_there = p.there.contact("CV Pemasok", "supplier");
@@ -193,7 +123,7 @@ TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArrive) {
 // side lacks adds it there under the same id.
 TEST(TwoInstallations, AnAccountUnderOneCodeAndTwoIdsIsOneAccount) {
   Peers p;
-  auto add_account = [](Side& side) {
+  auto add_account = [](Installation& side) {
     return id_of(side.app.ok(
         "create_account",
         {{"input",
@@ -219,7 +149,7 @@ TEST(TwoInstallations, AnAccountUnderOneCodeAndTwoIdsIsOneAccount) {
   p.there.entry("Penyusutan lama", "5-3000", "1-7000", 2500);
 
   // Only the entries travel first: their lines carry the codes.
-  auto entries_of = [](Side& side) {
+  auto entries_of = [](Installation& side) {
     Json out = Json::array();
     for (const auto& r : side.everything()) {
       if (r["entity_type"] == "journal_entry") out.push_back(r);
@@ -232,7 +162,7 @@ TEST(TwoInstallations, AnAccountUnderOneCodeAndTwoIdsIsOneAccount) {
   EXPECT_EQ(p.here.apply(from_there)["errors"], Json::array());
   p.two_cycles();
 
-  for (Side* side : {&p.here, &p.there}) {
+  for (Installation* side : {&p.here, &p.there}) {
     SCOPED_TRACE(side == &p.here ? "here" : "there");
     EXPECT_EQ(side->app.count("SELECT COUNT(*) FROM accounts WHERE code IN ('5-1006', '5-4000', '5-3000')"), 3);
     EXPECT_EQ(side->app.texts("SELECT a.code || ' ' || SUM(l.debit_amount) FROM journal_lines l JOIN accounts a ON "
@@ -246,7 +176,7 @@ TEST(TwoInstallations, AnAccountUnderOneCodeAndTwoIdsIsOneAccount) {
 
 // A payment taken on each side for one invoice (and one bill): both stay, once
 // each, on both sides; the document is settled and nothing is owed twice.
-TEST(TwoInstallations, PaymentsTakenOnBothSidesAllStayOnce) {
+TEST(TwoInstallations, PaymentsTakenOnBothInstallationsAllStayOnce) {
   for (const std::string kind : {"invoice", "bill"}) {
     SCOPED_TRACE(kind);
     Peers p;
@@ -256,7 +186,7 @@ TEST(TwoInstallations, PaymentsTakenOnBothSidesAllStayOnce) {
     p.here.pay(kind, id, 10000, "2025-03-20");
     p.there.pay(kind, id, 20000, "2025-03-21");
     // As the queue carries a payment: its entry, then its document as it then stands.
-    auto queued = [&](Side& side) {
+    auto queued = [&](Installation& side) {
       const std::string entry = side.app.texts("SELECT id FROM journal_entries WHERE source_type = 'payment'").at(0);
       return Json::array({side.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}),
                           side.app.ok("get_" + kind + "_sync_payload", {{kind + "Id", id}})});
@@ -267,7 +197,7 @@ TEST(TwoInstallations, PaymentsTakenOnBothSidesAllStayOnce) {
       EXPECT_EQ(p.there.apply(from_here)["errors"], Json::array());
       EXPECT_EQ(p.here.apply(from_there)["errors"], Json::array());
     }
-    for (Side* side : {&p.here, &p.there}) {
+    for (Installation* side : {&p.here, &p.there}) {
       const Json detail = side->detail(kind, id);
       EXPECT_EQ(detail[kind]["status"], "paid");
       EXPECT_EQ(detail["payments"].size(), 2u);
@@ -350,11 +280,11 @@ TEST(TwoInstallations, ARefusedRecordWaitsAndGoesInOnceItsCauseArrives) {
 
   Json first = p.there.apply(Json::array({bill_entry, bill_record}));
   EXPECT_EQ(first["applied"], 1);
-  EXPECT_EQ(first["errors"], Json::array({"bill/" + bill + ": Kontak " + supplier + " tidak ditemukan"}));
+  const std::string reason = "Tagihan BILL-0001: kontaknya belum ada di buku ini";
+  EXPECT_EQ(first["errors"], Json::array({"bill/" + bill + ": " + reason}));
   EXPECT_EQ(first["waiting"], 1);
-  EXPECT_EQ(first["waiting_reason"], "Kontak " + supplier + " tidak ditemukan");
-  EXPECT_EQ(command::to_json_text(p.there.waiting()),
-            R"({"count":1,"first_reason":"Kontak )" + supplier + R"( tidak ditemukan"})");
+  EXPECT_EQ(first["waiting_reason"], reason);
+  EXPECT_EQ(command::to_json_text(p.there.waiting()), R"({"count":1,"first_reason":")" + reason + R"("})");
 
   // A later copy replaces the waiting one; refused again, it still waits once.
   Json later = bill_record;
@@ -391,7 +321,7 @@ TEST(TwoInstallations, ARefusedRecordWaitsAndGoesInOnceItsCauseArrives) {
 TEST(TwoInstallations, ATakeOverShowsPaymentsPricesAndCategories) {
   for (const bool bulk : {false, true}) {
     SCOPED_TRACE(bulk ? "a bulk load" : "a pull of a few records");
-    Side here{"2025-03-15T08:00:00"};
+    Installation here{"2025-03-15T08:00:00"};
     const std::string customer = here.contact("Bu Sari");
     const std::string supplier = here.contact("CV Pemasok", "supplier");
     const Json product = here.app.ok("create_product", {{"input",
@@ -426,7 +356,7 @@ TEST(TwoInstallations, ATakeOverShowsPaymentsPricesAndCategories) {
       }
     }
 
-    Side there{"2025-03-16T08:00:00"};
+    Installation there{"2025-03-16T08:00:00"};
     const Json taken = there.apply(records);
     EXPECT_EQ(taken["errors"], Json::array());
     EXPECT_EQ(taken["applied"], records.size());
@@ -454,7 +384,7 @@ TEST(TwoInstallations, ATakeOverShowsPaymentsPricesAndCategories) {
 // A record that carries no price, category or payments (an older
 // installation's) keeps what the book stores; one that carries them writes them.
 TEST(TwoInstallations, AnUpdateWritesPriceAndCategoryOnlyWhenItCarriesThem) {
-  Side side{"2025-03-15T08:00:00"};
+  Installation side{"2025-03-15T08:00:00"};
   const std::string product = id_of(side.app.ok("create_product", {{"input",
                                                                     {{"organization_id", side.org},
                                                                      {"name", "Teh"},

@@ -83,18 +83,18 @@ describe('cloud synchronisation card', () => {
     expect(await screen.findByText('Gagal: server tidak dapat dihubungi')).toBeInTheDocument();
   });
 
-  it('pulls everything after the question and reports the first error', async () => {
+  it('pulls everything after the question and reports the first refusal without its ids', async () => {
     const questions: Record<string, unknown>[] = [];
     const bridge = installFakeBridge({
       'plugin:dialog|message': dialogAnswering(true, questions),
-      apply_remote_changes: () => ({ applied: 1, skipped: 0, errors: ['account/a2: FOREIGN KEY constraint failed'] }),
+      apply_remote_changes: () => ({ applied: 1, skipped: 0, errors: ['account/a2: Akun 6-1000 Beban Parkir: jenis akun tidak valid: beban'] }),
     });
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     fetchMock.mockResolvedValue(json(200, { entities: [record, record], server_time: '2026-01-01T00:00:00Z' }));
     render(<CloudSyncCard />);
     fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
     expect(
-      await screen.findByText('Menarik 2 data: 1 berhasil, 1 GAGAL. Error pertama: account/a2: FOREIGN KEY constraint failed'),
+      await screen.findByText('Menarik 2 data: 1 berhasil, 1 GAGAL. Error pertama: Akun 6-1000 Beban Parkir: jenis akun tidak valid: beban'),
     ).toHaveStyle({ color: 'var(--color-success)' });
     expect(questions[0]).toMatchObject({ title: 'Tarik Data dari Cloud', kind: 'info' });
     expect(JSON.parse(fetchMock.mock.calls[0][1].body)).toEqual({ organization_id: 'org-1', since: '1970-01-01T00:00:00Z' });
@@ -103,7 +103,7 @@ describe('cloud synchronisation card', () => {
       { organizationId: 'org-1', input: { entities: [record, record], server_time: '2026-01-01T00:00:00Z' } },
     ]);
     expect(localStorage.getItem('bukira-last-pull')).toBe('2026-01-01T00:00:00Z');
-    expect(error).toHaveBeenCalledWith('[Pull] apply errors:', ['account/a2: FOREIGN KEY constraint failed']);
+    expect(error).toHaveBeenCalledWith('[Pull] apply errors:', ['account/a2: Akun 6-1000 Beban Parkir: jenis akun tidak valid: beban']);
   });
 
   it.each([

@@ -3,7 +3,12 @@ import { failureText } from '../../components/failureText';
 import { useAppStore } from '../../store/appStore';
 import { getToken } from '../../services/cloudAccount';
 import { askYesNo } from '../../services/dialog';
-import { exportAllForSync, getWaitingRemoteChanges, type WaitingRemoteChanges } from '../../services/organization';
+import {
+  exportAllForSync,
+  getWaitingRemoteChanges,
+  refusalText,
+  type WaitingRemoteChanges,
+} from '../../services/organization';
 import {
   inviteMember,
   pullAllRecords,
@@ -91,7 +96,7 @@ export function useCloudSync() {
       if (result.errors.length > 0) {
         console.error('[Pull] apply errors:', result.errors);
         setPullMessage(
-          `Menarik ${received} data: ${result.applied} berhasil, ${result.errors.length} GAGAL. Error pertama: ${result.errors[0]}`,
+          `Menarik ${received} data: ${result.applied} berhasil, ${result.errors.length} GAGAL. Error pertama: ${refusalText(result.errors[0])}`,
         );
       } else {
         setPullMessage(

@@ -1,0 +1,358 @@
+// A row deleted on one installation while another used it: whatever order the
+// cloud gives their records, every installation ends with the row and what
+// uses it, nothing waits, and only the one whose owner deleted it is told why
+// it came back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reply/json.h"
+#include "support/installation.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::Installation;
+
+// The stand-in for the cloud: records in the order they arrived. A pull
+// hands an installation everything that arrived after its last pull, its
+// own records included.
+struct Cloud {
+  Json records = Json::array();
+};
+
+// An installation with what it queued since its last cycle.
+struct Peer {
+  explicit Peer(const std::string& now) : book(now) {}
+
+  Installation book;
+  Json queued = Json::array();
+  size_t pulled = 0;
+
+  void queue(const Json& record) { queued.push_back(record); }
+
+  void queue(const std::string& type, const std::string& id, const std::string& action, Json data) {
+    queue(Json{{"entity_type", type},
+               {"entity_id", id},
+               {"action", action},
+               {"data", std::move(data)},
+               {"timestamp", "2025-03-15T10:00:00.000Z"}});
+  }
+
+  // One cycle: the queue pushed, then everything after the last pull applied.
+  void cycle(Cloud& cloud) {
+    for (const auto& r : queued) cloud.records.push_back(r);
+    queued = Json::array();
+    Json fresh = Json::array();
+    for (size_t i = pulled; i < cloud.records.size(); ++i) fresh.push_back(cloud.records[i]);
+    pulled = cloud.records.size();
+    if (fresh.empty()) return;
+    const Json result = book.apply(fresh);
+    EXPECT_EQ(result["errors"], Json::array()) << result.dump();
+  }
+
+  // The contact deleted through its command, and queued as the page queues it.
+  void delete_contact(const std::string& id) {
+    book.app.ok("delete_contact", {{"contactId", id}});
+    queue("contact", id, "delete", Json::object());
+  }
+
+  // An invoice saved, queued with its entry as the page queues them.
+  std::string invoice(const std::string& contact, double amount) {
+    const std::string id = book.document("invoice", contact, amount)["id"].get<std::string>();
+    const std::string entry = book.app.texts("SELECT journal_entry_id FROM invoices WHERE id = '" + id + "'").at(0);
+    queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
+    queue(book.app.ok("get_invoice_sync_payload", {{"invoiceId", id}}));
+    return id;
+  }
+
+  // The notices of rows put back, as the notifications list them.
+  std::vector<std::string> restored() {
+    std::vector<std::string> out;
+    for (const auto& n : book.app.ok("get_notifications", {{"organizationId", book.org}})) {
+      if (n["notification_type"] == "record_restored") {
+        out.push_back(n["title"].get<std::string>() + ": " + n["message"].get<std::string>());
+      }
+    }
+    return out;
+  }
+};
+
+// Installations of one organisation, every one taken over from the first's
+// books, which hold the customer Pak Budi.
+struct Peers {
+  explicit Peers(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      owned.push_back(std::make_unique<Peer>("2025-03-15T0" + std::to_string(8 + i) + ":00:00"));
+      peers.push_back(owned.back().get());
+    }
+    budi = peers[0]->book.contact("Pak Budi");
+    const Json books = peers[0]->book.everything();
+    for (size_t i = 1; i < count; ++i) EXPECT_EQ(peers[i]->book.apply(books)["errors"], Json::array());
+  }
+
+  std::vector<std::unique_ptr<Peer>> owned;
+  std::vector<Peer*> peers;
+  Cloud cloud;
+  std::string budi;
+
+  // The installations cycle in the order given ("ABA": the first, the
+  // second, the first), then each twice more.
+  void cycles(const std::string& order) {
+    for (char c : order) peers[static_cast<size_t>(c - 'A')]->cycle(cloud);
+    for (int round = 0; round < 2; ++round) {
+      for (Peer* p : peers) p->cycle(cloud);
+    }
+  }
+};
+
+TEST(DeletedWhileUsed, AContactDeletedWhileAnotherInvoicesItComesBackEverywhere) {
+  const std::string told =
+      "Kontak dipulihkan: Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.";
+  struct Case {
+    const char* name;
+    size_t installations;
+    const char* order;  // of the cycles after both wrote
+  };
+  const std::vector<Case> cases{
+      {"the deletion reaches the cloud first", 2, "AB"},
+      {"the invoice reaches the cloud first", 2, "BA"},
+      {"a third pulls the deletion before the invoice", 3, "ACB"},
+      {"a third pulls the invoice before the deletion", 3, "BCA"},
+      {"a third pulls both at once", 3, "ABC"},
+      {"a third pulls both at once, the invoice first", 3, "BAC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Peers p(c.installations);
+    Peer& deleting = *p.peers[0];
+    Peer& invoicing = *p.peers[1];
+    // Between the same two cycles: one deletes Pak Budi, the other invoices him.
+    deleting.delete_contact(p.budi);
+    const std::string invoice = invoicing.invoice(p.budi, 80000);
+    p.cycles(c.order);
+
+    for (Peer* peer : p.peers) {
+      Installation& book = peer->book;
+      EXPECT_EQ(book.app.texts("SELECT name FROM contacts WHERE id = '" + p.budi + "'"),
+                std::vector<std::string>{"Pak Budi"});
+      EXPECT_EQ(book.app.texts("SELECT invoice_number || ' ' || total_amount FROM invoices"),
+                std::vector<std::string>{"INV-0001 80000.0"});
+      EXPECT_EQ(book.trial_balance(), invoicing.book.trial_balance());
+      EXPECT_EQ(book.waiting()["count"], 0);
+      EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM deleted_rows"), 0);
+      EXPECT_EQ(peer->restored(), peer == &deleting ? std::vector<std::string>{told} : std::vector<std::string>{});
+    }
+  }
+}
+
+// An invoice that waits for its entry while its contact is deleted here goes
+// in with the contact put back once the entry comes.
+TEST(DeletedWhileUsed, ARecordWaitingForAnotherCauseGoesInWithTheRowPutBack) {
+  Peers p(2);
+  Peer& here = *p.peers[0];
+  Peer& there = *p.peers[1];
+  there.invoice(p.budi, 80000);
+  const Json entry = there.queued[0];
+  const Json invoice = there.queued[1];
+  here.delete_contact(p.budi);
+
+  const Json first = here.book.apply(Json::array({invoice}));
+  EXPECT_EQ(first["errors"], Json::array({"invoice/" + invoice["entity_id"].get<std::string>() +
+                                          ": Faktur INV-0001: jurnalnya belum ada di buku ini"}));
+  EXPECT_EQ(here.book.app.count("SELECT COUNT(*) FROM contacts"), 0) << "put back only with the record that needs it";
+  EXPECT_EQ(here.restored(), std::vector<std::string>{});
+
+  const Json second = here.book.apply(Json::array({entry}));
+  EXPECT_EQ(second["resumed"], 1);
+  EXPECT_EQ(second["waiting"], 0);
+  EXPECT_EQ(here.book.app.texts("SELECT c.name FROM invoices i JOIN contacts c ON c.id = i.contact_id"),
+            std::vector<std::string>{"Pak Budi"});
+  EXPECT_EQ(here.restored().size(), 1u);
+}
+
+// A pulled delete of a contact that documents name here leaves it and counts
+// as applied; one that nothing names removes it, and a later record that
+// needs it puts it back, untold: this owner did not delete it. A record of
+// the contact itself brings it back as it says.
+TEST(DeletedWhileUsed, APulledDeleteOfAContactKeepsItWhileUsedAndKeepsItsRowOtherwise) {
+  Installation book{"2025-03-15T08:00:00"};
+  const std::string used = book.contact("Pak Budi");
+  const std::string unused = book.contact("Bu Sari");
+  const std::string renamed = book.contact("Toko Uji");
+  book.document("invoice", used, 50000);
+  const Json records = book.everything();
+  auto remove = [](const std::string& id) {
+    return Json{{"entity_type", "contact"},
+                {"entity_id", id},
+                {"action", "delete"},
+                {"data", Json::object()},
+                {"timestamp", "t"}};
+  };
+  const Json result = book.apply(Json::array({remove(used), remove(unused), remove(renamed)}));
+  EXPECT_EQ(command::to_json_text(result),
+            R"({"applied":3,"skipped":0,"errors":[],"resumed":0,"waiting":0,"waiting_reason":null})");
+  EXPECT_EQ(book.app.texts("SELECT name FROM contacts"), std::vector<std::string>{"Pak Budi"});
+  EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM deleted_rows WHERE deleted_here = 0"), 2);
+
+  // The row kept is the one the export carried.
+  for (const auto& r : records) {
+    if (r["entity_id"] == unused) {
+      EXPECT_EQ(book.app.texts("SELECT data FROM deleted_rows WHERE entity_id = '" + unused + "'"),
+                std::vector<std::string>{command::to_json_text(r["data"])});
+    }
+  }
+
+  Json bill;
+  for (const auto& r : book.everything()) {
+    if (r["entity_type"] == "invoice") bill = r;
+  }
+  bill["entity_type"] = "bill";
+  bill["entity_id"] = "bill-1";
+  bill["data"]["bill_number"] = "BILL-0001";
+  bill["data"]["contact_id"] = unused;
+  Json edit = {{"entity_type", "contact"},
+               {"entity_id", renamed},
+               {"action", "update"},
+               {"data", {{"name", "Toko Uji Baru"}}},
+               {"timestamp", "t"}};
+  EXPECT_EQ(book.apply(Json::array({bill, edit}))["errors"], Json::array());
+  EXPECT_EQ(book.app.texts("SELECT name || ' ' || contact_type FROM contacts ORDER BY name"),
+            (std::vector<std::string>{"Bu Sari customer", "Pak Budi customer", "Toko Uji Baru customer"}))
+      << "an edit carrying only the name completes the rest from the row kept";
+  EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM deleted_rows"), 0);
+  EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM notifications"), 0);
+}
+
+// An account a pulled delete removed comes back for whatever needs it: a
+// line naming its id, a line naming another id with its code, an account
+// naming it as parent. One that lines, children or bank accounts use stays.
+TEST(DeletedWhileUsed, AnAccountRemovedByAPulledDeleteComesBackForWhatNeedsIt) {
+  Installation book{"2025-03-15T08:00:00"};
+  auto add = [&](const std::string& code, const std::string& name, const std::optional<std::string>& parent) {
+    Json input = {{"organization_id", book.org}, {"code", code}, {"name", name}, {"account_type", "expense"}};
+    if (parent) input["parent_id"] = *parent;
+    return book.app.ok("create_account", {{"input", input}})["id"].get<std::string>();
+  };
+  auto remove = [](const std::string& id) {
+    return Json{{"entity_type", "account"},
+                {"entity_id", id},
+                {"action", "delete"},
+                {"data", Json::object()},
+                {"timestamp", "t"}};
+  };
+  auto line_of = [&](const std::string& id, const std::string& account, const char* code, double debit, double credit) {
+    Json line = {{"id", id}, {"account_id", account}, {"debit_amount", debit}, {"credit_amount", credit}};
+    if (code) line["account_code"] = code;
+    return line;
+  };
+  auto entry_of = [&](const std::string& id, int number, Json debit_line) {
+    return Json{{"entity_type", "journal_entry"},
+                {"entity_id", id},
+                {"action", "create"},
+                {"data",
+                 {{"organization_id", book.org},
+                  {"entry_number", number},
+                  {"date", "2025-03-12"},
+                  {"description", "Bayar iklan"},
+                  {"lines", Json::array({debit_line, line_of(id + "-c", book.account("1-1000"), "1-1000", 0, 500)})}}},
+                {"timestamp", "t"}};
+  };
+  const std::string ads = add("5-1006", "Beban Iklan", std::nullopt);
+  const std::string radio = add("5-1007", "Iklan Radio", std::nullopt);
+  const std::string parent = add("5-1008", "Promosi", std::nullopt);
+  const std::string used = add("5-1009", "Beban Lain", std::nullopt);
+  book.entry("Lain-lain", "5-1009", "1-1000", 1000);
+  Json child;
+  for (const auto& r : book.everything()) {
+    if (r["entity_id"] == parent) child = r;
+  }
+
+  const Json removed = book.apply(
+      Json::array({remove(ads), remove(radio), remove(parent), remove(used), remove(book.account("1-1000"))}));
+  EXPECT_EQ(removed["applied"], 5);
+  EXPECT_EQ(removed["waiting"], 0);
+  EXPECT_EQ(book.app.texts("SELECT code FROM accounts WHERE code IN ('1-1000', '5-1006', '5-1007', '5-1008', "
+                           "'5-1009') ORDER BY code"),
+            (std::vector<std::string>{"1-1000", "5-1009"}));
+
+  child["entity_id"] = child["data"]["id"] = "child-1";
+  child["data"]["code"] = "5-1018";
+  child["data"]["name"] = "Promosi Daring";
+  child["data"]["parent_id"] = parent;
+  const Json back = book.apply(Json::array({child, entry_of("e-1", 101, line_of("e-1-d", ads, nullptr, 500, 0)),
+                                            entry_of("e-2", 102, line_of("e-2-d", "peer-radio", "5-1007", 500, 0))}));
+  EXPECT_EQ(back["errors"], Json::array());
+  EXPECT_EQ(book.app.texts("SELECT a.code || ' ' || a.name || ' ' || a.id FROM journal_lines l JOIN accounts a ON "
+                           "a.id = l.account_id WHERE l.id IN ('e-1-d', 'e-2-d') ORDER BY a.code"),
+            (std::vector<std::string>{"5-1006 Beban Iklan " + ads, "5-1007 Iklan Radio " + radio}));
+  EXPECT_EQ(
+      book.app.texts("SELECT p.code FROM accounts c JOIN accounts p ON p.id = c.parent_id WHERE c.id = 'child-1'"),
+      std::vector<std::string>{"5-1008"});
+  EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM deleted_rows"), 0);
+  EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM notifications"), 0) << "another installation deleted them";
+}
+
+// A product is never removed: a pulled delete makes it inactive, as a
+// deletion typed here does, and what names it keeps it. One deactivated here
+// while another installation sells it keeps both the sale and the product.
+TEST(DeletedWhileUsed, AProductIsMadeInactiveNeverRemoved) {
+  Peers p(2);
+  Peer& here = *p.peers[0];
+  Peer& there = *p.peers[1];
+  const Json product = here.book.app.ok("create_product", {{"input",
+                                                            {{"organization_id", here.book.org},
+                                                             {"name", "Kopi Bubuk"},
+                                                             {"unit", "pcs"},
+                                                             {"initial_quantity", 10},
+                                                             {"initial_cost", 5000},
+                                                             {"selling_price", 8000}}}});
+  const std::string id = product["id"].get<std::string>();
+  for (const auto& r : here.book.everything()) {
+    if (r["entity_id"] == id) there.book.apply(Json::array({r}));
+  }
+
+  here.book.app.ok("delete_product", {{"productId", id}});
+  const Json sale = there.book.app.ok(
+      "create_invoice",
+      {{"input",
+        {{"organization_id", there.book.org},
+         {"contact_id", p.budi},
+         {"date", "2025-03-10"},
+         {"due_date", "2025-04-09"},
+         {"lines",
+          Json::array({{{"description", "Kopi"}, {"quantity", 2}, {"unit_price", 8000}, {"product_id", id}}})}}}});
+  // The sale travels with the product it moved.
+  for (const auto& r : there.book.everything()) {
+    if (r["entity_type"] != "account") there.queue(r);
+  }
+  p.cycles("BA");
+  const std::string sold = "SELECT COUNT(*) FROM invoices WHERE id = '" + sale["id"].get<std::string>() + "'";
+  for (Peer* peer : p.peers) {
+    EXPECT_EQ(peer->book.app.texts("SELECT name || ' ' || quantity_on_hand FROM products WHERE id = '" + id + "'"),
+              std::vector<std::string>{"Kopi Bubuk 8.0"});
+    EXPECT_EQ(peer->book.app.count(sold), 1);
+  }
+
+  // A delete from elsewhere: inactive on both, and still there.
+  p.cloud.records.push_back({{"entity_type", "product"},
+                             {"entity_id", id},
+                             {"action", "delete"},
+                             {"data", Json::object()},
+                             {"timestamp", "t"}});
+  p.cycles("AB");
+  for (Peer* peer : p.peers) {
+    EXPECT_EQ(peer->book.app.texts("SELECT name || ' ' || is_active FROM products WHERE id = '" + id + "'"),
+              std::vector<std::string>{"Kopi Bubuk 0"});
+    EXPECT_EQ(peer->book.app.ok("list_products", {{"organizationId", peer->book.org}}), Json::array());
+    EXPECT_EQ(peer->book.app.count(sold), 1);
+  }
+  EXPECT_EQ(there.book.app.texts("SELECT product_id FROM invoice_lines"), std::vector<std::string>{id});
+}
+
+}  // namespace
+}  // namespace bukira
