@@ -222,13 +222,13 @@ TEST(TwoInstallations, ADocumentSettledOnBothSidesShowsItsExcessEverywhere) {
   const std::string invoice = id_of(p.here.document("invoice", customer, 30000));
   const std::string bill = id_of(p.here.document("bill", supplier, 40000));
   p.two_cycles();
-  for (Side* side : {&p.here, &p.there}) {
+  for (Installation* side : {&p.here, &p.there}) {
     side->pay("invoice", invoice, 30000, "2025-03-20");
     side->pay("bill", bill, 40000, "2025-03-20");
   }
   p.two_cycles();
 
-  for (Side* side : {&p.here, &p.there}) {
+  for (Installation* side : {&p.here, &p.there}) {
     SCOPED_TRACE(side == &p.here ? "here" : "there");
     for (const auto& [kind, id, total] : {std::tuple{"invoice", invoice, 30000.0}, std::tuple{"bill", bill, 40000.0}}) {
       const Json listed = side->app.ok(std::string("list_") + kind + "s", {{"organizationId", side->org}});
