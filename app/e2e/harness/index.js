@@ -1,6 +1,5 @@
 export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
 export { startCloud, startUnreachableCloud } from './cloud.js';
-export { cycle, KINDS, saveDocument, twoInstallations } from './installations.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';
 export { cycle, detailFigure, KINDS, pay, saveDocument, twoInstallations } from './installations.js';
