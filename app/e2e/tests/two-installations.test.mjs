@@ -417,7 +417,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
   // entries, then the documents' own. After each cycle the other shows the
   // documents, their rest and the contacts' balances as the first does.
   test('a void made on one installation reaches the other, and its document follows there too', async () => {
-    const { one, two, organization } = await twoInstallations(async (on, org) => {
+    const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
       for (const [kind, name, type] of [['invoice', 'Bu Sari', 'customer'], ['bill', 'CV Pemasok', 'supplier']]) {
         const contact = await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
         const document = await on.call(`create_${kind}`, {
