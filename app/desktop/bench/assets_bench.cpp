@@ -30,6 +30,8 @@ void add_assets(bench::LargeBook& book, const std::string& prefix, int count, co
                  "i / 60 % 60, i % 60), '2024-01-15T08:00:00' FROM n");
 }
 
+// The assets with their months and entries, and what runs recorded of them
+// for the page, which takes them after every run.
 void remove_assets(bench::LargeBook& book, const std::string& prefix) {
   const std::string like = "'" + prefix + "%'";
   exec(book, "BEGIN;"
@@ -43,14 +45,14 @@ void remove_assets(bench::LargeBook& book, const std::string& prefix) {
                  like +
                  ";"
                  "DELETE FROM fixed_assets WHERE id LIKE " +
-                 like + ";COMMIT;");
+                 like + ";DELETE FROM run_entries;COMMIT;");
 }
 
 // 500 assets, 36 months each: 18,000 entries in one call.
 void BM_RunDepreciation500Assets36Months(benchmark::State& state) {
   auto& book = bench::LargeBook::shared();
   const int assets = bench::scaled(500);
-  const std::string expected = std::to_string(assets * 36) + " jurnal penyusutan berhasil dibuat.";
+  const std::string expected = "\"" + std::to_string(assets * 36) + " jurnal penyusutan berhasil dibuat.\"";
   const command::Json args = {{"organizationId", book.org()}, {"upToDate", "2027-01-01"}};
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,7 +60,7 @@ void BM_RunDepreciation500Assets36Months(benchmark::State& state) {
     add_assets(book, "run-asset-", assets, "active");
     state.ResumeTiming();
     const auto reply = book.call("run_depreciation", args);
-    if (command::parse_json(reply)["message"] != expected) throw std::runtime_error(reply);
+    if (reply != expected) throw std::runtime_error(reply);
   }
   remove_assets(book, "run-asset-");
 }

@@ -161,9 +161,8 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     const organization = await signUpAndSetUp();
     const start = await monthsBack(2);
     await createAsset(organization, 'Etalase Kaca', start.day15);
-    const run = await call('run_depreciation', { organizationId: organization.id, upToDate: (await monthsBack(0)).day15 });
-    assert.equal(run.message, '2 jurnal penyusutan berhasil dibuat.');
-    assert.equal(run.journal_entry_ids.length, 2);
+    assert.equal(await call('run_depreciation', { organizationId: organization.id, upToDate: (await monthsBack(0)).day15 }), '2 jurnal penyusutan berhasil dibuat.');
+    assert.equal((await call('take_run_entries', { organizationId: organization.id, kind: 'depreciation' })).length, 2);
 
     await goTo('Aset');
     await answerDialogs(page.driver, { message: true });

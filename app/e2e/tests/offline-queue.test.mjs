@@ -131,7 +131,7 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     assert.equal((await call('list_invoices', { organizationId: organization.id })).length, 1);
   });
 
-  test('an expense, a depreciation run and a void made on one installation reach a second one at its next cycle', async () => {
+  test('an expense, recurring runs, a depreciation run and a void made on one installation reach a second one at its next cycle', async () => {
     cloud = await apps.cloud();
     cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
     const one = pageHelpers(await apps.start({ cloud }));
@@ -169,6 +169,19 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     await one.click('Simpan Biaya');
     await one.findText('1 transaksi biaya tercatat', 'p');
 
+    // A recurring run whose reply never reached the page (called past it)
+    // leaves its entry for the next run's take, which queues both.
+    const yearly = (description) =>
+      one.call('create_scheduled_transaction', {
+        input: { organization_id: organization.id, description, account_code: '5-1002', amount: 90000, frequency: 'yearly', day_of_month: 15, start_date: fifteenthMonthsBack(1) },
+      });
+    await yearly('Iuran kebersihan');
+    assert.equal(await one.call('run_scheduled_transactions', { organizationId: organization.id }), '1 transaksi berulang berhasil diproses.');
+    await yearly('Sewa gudang');
+    await one.goTo('Berulang');
+    await one.click('Proses Jatuh Tempo');
+    await one.findText('1 transaksi berulang berhasil diproses.');
+
     await one.goTo('Aset');
     await one.click('Hitung Bulan Ini');
     await one.findText('2 jurnal penyusutan berhasil dibuat.');
@@ -179,7 +192,7 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     await one.findText('[KOREKSI] Pembatalan: Bayar listrik', 'td');
 
     const written = await journalOf(one, organization);
-    assert.deepEqual(written.map((e) => e.source), ['reversal', 'depreciation', 'depreciation', 'expense', 'voided']);
+    assert.deepEqual(written.map((e) => e.source), ['reversal', 'depreciation', 'depreciation', 'scheduled', 'scheduled', 'expense', 'voided']);
     await cycle(one);
     assert.deepEqual(await storedQueue(one), []);
 
@@ -189,5 +202,7 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     await two.findText('[BATAL] Bayar listrik', 'td');
     await two.findText('Bayar air Maret', 'td');
     await two.findText('Penyusutan Etalase Kaca', 'td');
+    await two.findText('Iuran kebersihan', 'td');
+    await two.findText('Sewa gudang', 'td');
   });
 });

@@ -55,7 +55,8 @@ beforeEach(() => {
     'plugin:secrets|get': ({ key }) => secrets.get(key as string) ?? null,
     'plugin:secrets|set': ({ key, value }) => (secrets.set(key as string, value as string), null),
     'plugin:secrets|delete': ({ key }) => (secrets.delete(key as string), null),
-    run_scheduled_transactions: () => ({ message: '0 transaksi berulang berhasil diproses.', journal_entry_ids: [] }),
+    run_scheduled_transactions: () => '0 transaksi berulang berhasil diproses.',
+    take_run_entries: () => [],
   });
   apiLogout();
   fetchMock = vi.fn(async () => new Response('{"entities":[]}', { status: 200 }));
@@ -154,13 +155,22 @@ describe('start-up', () => {
     expect(String(requests('/sync/pull')[0][0])).toBe('https://mirror.bukira.test/sync/pull');
   });
 
-  it('an offline account registers nothing but still runs the recurring transactions', async () => {
+  // Nothing is queued offline: what the run posted is taken all the same,
+  // and dropped, so that it never waits for a later run.
+  it.each([
+    { run: 'refused', reply: refuse('database is locked'), takes: [] },
+    { run: 'posting two entries', reply: () => '2 transaksi berulang berhasil diproses.', takes: [{ organizationId: 'org-1', kind: 'scheduled' }] },
+  ])('an offline account registers nothing but still runs the recurring transactions ($run)', async ({ reply, takes }) => {
     database(testOrganization);
-    bridge.on('run_scheduled_transactions', refuse('database is locked'));
+    bridge.on('run_scheduled_transactions', reply);
+    bridge.on('take_run_entries', () => ['je-1', 'je-2']);
     await start({ user: { name: 'Sari' } });
     await screen.findByRole('heading', { name: /^Selamat datang/ });
     await waitFor(() => expect(bridge.argsOf('run_scheduled_transactions')).toHaveLength(1));
+    await waitFor(() => expect(bridge.argsOf('take_run_entries')).toEqual(takes));
     expect(fetchMock).not.toHaveBeenCalled();
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual([]);
+    expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
   });
 
   it('signing out stops the work; signing in again registers, carries the books up and syncs again', async () => {

@@ -43,7 +43,8 @@ async function start(organization: typeof testOrganization | null = null, moreSt
     'plugin:updater|check': () => null,
     get_organization: () => organization,
     list_accounts: () => [],
-    run_scheduled_transactions: () => ({ message: '', journal_entry_ids: [] }),
+    run_scheduled_transactions: () => '',
+    take_run_entries: () => [],
   });
   sendStartupCalls();
   window.__BUKIRA_STARTUP_CALLS__!.push(...moreStartupCalls);

@@ -51,6 +51,7 @@ constexpr std::array kCommands{
     command<&c::create_journal_entry, "create_journal_entry", "input">(),
     command<&c::list_journal_entries, "list_journal_entries", "organizationId", "page", "pageSize">(),
     command<&c::get_next_entry_number, "get_next_entry_number", "organizationId">(),
+    command<&c::take_run_entries, "take_run_entries", "organizationId", "kind">(),
     command<&c::delete_journal_entry, "delete_journal_entry", "journalEntryId">(),
     command<&c::is_period_closed, "is_period_closed", "organizationId", "date">(),
     command<&c::finalize_closing, "finalize_closing", "organizationId", "periodStart", "periodEnd", "periodType">(),

@@ -280,6 +280,13 @@ CREATE TABLE IF NOT EXISTS deleted_rows (
     deleted_at TEXT NOT NULL,
     PRIMARY KEY (entity_type, entity_id)
 );
+CREATE TABLE IF NOT EXISTS run_entries (
+    organization_id TEXT NOT NULL,
+    run_kind TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    entry_id TEXT NOT NULL,
+    PRIMARY KEY (organization_id, run_kind, position)
+);
 )SQL";
 
 // Journal indexes that serve reads only: no statement that writes journal

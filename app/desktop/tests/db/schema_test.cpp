@@ -229,7 +229,8 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
     expected_tables.push_back(table);
     EXPECT_EQ(columns_of(conn, table), columns) << table;
   }
-  // The pulled records' own tables, keyed by what they refer to.
+  // The pulled records' own tables, keyed by what they refer to, and the
+  // entries runs posted until the page takes them.
   expected_tables.push_back("account_aliases");
   EXPECT_EQ(columns_of(conn, "account_aliases"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "remote_id TEXT 1 -", "account_id TEXT 1 -"}));
@@ -242,6 +243,10 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "deleted_rows"),
             (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 1 -",
                                       "data TEXT 1 -", "deleted_here INTEGER 1 -", "deleted_at TEXT 1 -"}));
+  expected_tables.push_back("run_entries");
+  EXPECT_EQ(columns_of(conn, "run_entries"),
+            (std::vector<std::string>{"organization_id TEXT 1 -", "run_kind TEXT 1 -", "position INTEGER 1 -",
+                                      "entry_id TEXT 1 -"}));
   // In the order the base script creates them, then the derived tables, and
   // no others.
   expected_tables.push_back("account_month_totals");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "reply/json.h"
@@ -26,6 +27,13 @@ struct OrgBooks {
     }
     ADD_FAILURE() << "no account " << code;
     return {};
+  }
+
+  // The entries the organisation's runs of `kind` recorded for the page, in
+  // posting order; taking them forgets them.
+  std::vector<std::string> take_run_entries(const std::string& kind) {
+    auto taken = app.ok("take_run_entries", {{"organizationId", org}, {"kind", kind}});
+    return taken.is_array() ? taken.get<std::vector<std::string>>() : std::vector<std::string>{};
   }
 
   // Runs statements that return no row on the state's connection.

@@ -2,7 +2,7 @@
 // schedule, and the bills that still wait for an asset record.
 import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
-import { entryChangesOf, withRemovedEntries, type PostedRun } from './journalSync';
+import { runEntryChanges, withRemovedEntries } from './journalSync';
 import { queueSyncAll, syncQueueActive } from './sync';
 
 export interface BillNeedingAmortization {
@@ -45,15 +45,16 @@ export interface FixedAsset {
   created_at: string;
 }
 
-// Resolves with "{} jurnal penyusutan berhasil dibuat.". The accounts the
-// run added and then the entries it names are queued for synchronisation, in
-// one write, before the promise resolves.
+// Resolves with its sentence, "{} jurnal penyusutan berhasil dibuat.". The
+// accounts the run added and then the entries it posted, taken after it, are
+// queued for synchronisation, in one write, before the promise resolves.
 export async function runDepreciation(organizationId: string, upToDate: string): Promise<string> {
-  const depreciate = () => invoke<PostedRun>('run_depreciation', { organizationId, upToDate });
-  if (!syncQueueActive()) return (await depreciate()).message;
-  const { result: run, added } = await accountsAddedBy(organizationId, depreciate);
-  queueSyncAll([...(added ?? []).map(accountCreated), ...(await entryChangesOf(run.journal_entry_ids))]);
-  return run.message;
+  const depreciate = () => invoke<string>('run_depreciation', { organizationId, upToDate });
+  const { result: message, added } = syncQueueActive()
+    ? await accountsAddedBy(organizationId, depreciate)
+    : { result: await depreciate(), added: [] };
+  queueSyncAll([...(added ?? []).map(accountCreated), ...(await runEntryChanges(organizationId, 'depreciation'))]);
+  return message;
 }
 
 export function listBillsNeedingAmortization(organizationId: string, periodStart: string, periodEnd: string): Promise<BillNeedingAmortization[]> {

@@ -324,33 +324,44 @@ describe('writes that post entries outside documents', () => {
     expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
+  // A run replies its sentence only: the entries it posted are taken after
+  // it, with those of any earlier run of its kind whose reply never reached
+  // the page, and queued in the order taken.
   it.each([
     {
       write: 'a depreciation run',
       run: () => runDepreciation('org-1', '2025-06-30'),
       command: 'run_depreciation',
-      reply: { message: '3 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-100', 'je-101', 'je-103'] },
+      kind: 'depreciation',
+      sentence: '2 jurnal penyusutan berhasil dibuat.',
+      taken: ['je-98', 'je-100', 'je-101'],
     },
     {
       write: 'a recurring run of more entries than a page of the journal',
       run: () => runScheduledTransactions('org-1'),
       command: 'run_scheduled_transactions',
-      reply: { message: '120 transaksi berulang berhasil diproses.', journal_entry_ids: numbered(220, 101, 'scheduled').map(({ id }) => id).reverse() },
+      kind: 'scheduled',
+      sentence: '120 transaksi berulang berhasil diproses.',
+      taken: numbered(220, 101, 'scheduled').map(({ id }) => id).reverse(),
     },
     {
       write: 'a run that posted nothing',
       run: () => runScheduledTransactions('org-1'),
       command: 'run_scheduled_transactions',
-      reply: { message: '0 transaksi berulang berhasil diproses.', journal_entry_ids: [] },
+      kind: 'scheduled',
+      sentence: '0 transaksi berulang berhasil diproses.',
+      taken: [],
     },
-  ])('$write queues the entries its reply names, in order, and resolves with its message', async ({ run, command, reply }) => {
+  ])('$write resolves with its sentence and queues the entries taken after it, in order', async ({ run, command, kind, sentence, taken }) => {
     bridge.on(command, () => {
       bridge.on('list_journal_entries', () => pulled(25));
-      return reply;
+      bridge.on('take_run_entries', () => taken);
+      return sentence;
     });
-    await expect(run()).resolves.toBe(reply.message);
-    expect(queued()).toEqual(reply.journal_entry_ids.map((id) => `journal_entry:${id}:create`));
-    expect(bridge.argsOf('get_journal_sync_payload')).toEqual(reply.journal_entry_ids.map((journalEntryId) => ({ journalEntryId })));
+    await expect(run()).resolves.toBe(sentence);
+    expect(bridge.argsOf('take_run_entries')).toEqual([{ organizationId: 'org-1', kind }]);
+    expect(queued()).toEqual(taken.map((id) => `journal_entry:${id}:create`));
+    expect(bridge.argsOf('get_journal_sync_payload')).toEqual(taken.map((journalEntryId) => ({ journalEntryId })));
     expect(bridge.argsOf('list_journal_entries')).toEqual([]);
   });
 
@@ -358,7 +369,7 @@ describe('writes that post entries outside documents', () => {
     {
       write: 'a depreciation run',
       command: 'run_depreciation',
-      reply: { message: '1 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-5'] },
+      reply: '1 jurnal penyusutan berhasil dibuat.',
       run: () => runDepreciation('org-1', '2025-06-30'),
       added: ['5-3000', '1-7001'],
     },
@@ -374,6 +385,7 @@ describe('writes that post entries outside documents', () => {
       bridge.on('list_accounts', () => [chartAccount('1-1000'), ...added.map(chartAccount)]);
       return reply;
     });
+    bridge.on('take_run_entries', () => ['je-5']);
     const writes = vi.spyOn(Storage.prototype, 'setItem');
     await run();
     expect(queued()).toEqual([...added.map((code) => `account:acc-${code}:create`), 'journal_entry:je-5:create']);
@@ -381,13 +393,17 @@ describe('writes that post entries outside documents', () => {
     expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
   });
 
-  it('a run whose entries cannot be read still resolves with its message', async () => {
-    bridge.on('run_depreciation', () => ({ message: '1 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-5'] }));
-    bridge.on('get_journal_sync_payload', refuse('database is locked'));
+  it.each([
+    { failing: 'take_run_entries', log: '[Sync] Failed to take the entries of the run:' },
+    { failing: 'get_journal_sync_payload', log: '[Sync] Failed to build journal sync payload:' },
+  ])('a run whose entries cannot be taken or read ($failing) still resolves with its sentence', async ({ failing, log: logged }) => {
+    bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
+    bridge.on('take_run_entries', () => ['je-5']);
+    bridge.on(failing, refuse('database is locked'));
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await expect(runDepreciation('org-1', '2025-06-30')).resolves.toBe('1 jurnal penyusutan berhasil dibuat.');
     expect(getSyncQueue()).toEqual([]);
-    expect(log).toHaveBeenCalledWith('[Sync] Failed to build journal sync payload:', 'database is locked');
+    expect(log).toHaveBeenCalledWith(logged, 'database is locked');
   });
 
   it('a refused run passes its text on and queues nothing', async () => {
@@ -442,13 +458,16 @@ describe('writes that post entries outside documents', () => {
 describe('without a signed-in cloud account', () => {
   beforeEach(() => signOutOfCloud());
 
-  it('writes queue nothing and ask the back end for no entry', async () => {
+  it('writes queue nothing and ask the back end for no entry, but runs still have theirs taken', async () => {
     bridge.on('create_invoice', () => ({ id: 'inv-1' }));
     bridge.on('create_journal_entry', () => ({ id: 'je-1' }));
     bridge.on('create_contact', () => ({ id: 'c1' }));
     bridge.on('record_bill_payment', () => 'paid');
     bridge.on('create_expense', () => ({ id: 'exp-1', journal_entry_id: 'je-2' }));
-    bridge.on('run_depreciation', () => ({ message: '1 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-4'] }));
+    bridge.on('run_depreciation', () => '1 jurnal penyusutan berhasil dibuat.');
+    bridge.on('run_scheduled_transactions', () => '1 transaksi berulang berhasil diproses.');
+    // What the runs posted is taken all the same, and dropped.
+    bridge.on('take_run_entries', ({ kind }) => [`je-${kind as string}`]);
     bridge.on('delete_fixed_asset', () => null);
     bridge.on('import_sample_json', () => 'Berhasil import data sampel');
     bridge.on('seed_sample_data', () => 'Data sampel berhasil dibuat!');
@@ -460,7 +479,8 @@ describe('without a signed-in cloud account', () => {
     await createContact({ organization_id: 'org-1', name: 'Budi', contact_type: 'customer' });
     await recordBillPayment('bill-1', 100, '2025-06-05', 'org-1');
     await createExpense({ organization_id: 'org-1', date: '2025-06-01', account_code: '5-1002', description: 'Listrik', amount: 1, is_paid: true });
-    await runDepreciation('org-1', '2025-06-30');
+    await expect(runDepreciation('org-1', '2025-06-30')).resolves.toBe('1 jurnal penyusutan berhasil dibuat.');
+    await expect(runScheduledTransactions('org-1')).resolves.toBe('1 transaksi berulang berhasil diproses.');
     await deleteFixedAsset('asset-1', 'org-1');
     await stockOpname({ organization_id: 'org-1', items: [{ product_id: 'p1', physical_count: 7 }] });
     expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
@@ -473,6 +493,9 @@ describe('without a signed-in cloud account', () => {
       'record_bill_payment',
       'create_expense',
       'run_depreciation',
+      'take_run_entries',
+      'run_scheduled_transactions',
+      'take_run_entries',
       'delete_fixed_asset',
       'stock_opname',
     ]);

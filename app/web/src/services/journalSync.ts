@@ -2,8 +2,9 @@
 // many writes (documents, payments, expenses, runs, counts, voids) and most
 // replies do not carry them whole: each write names the entries it posted by
 // their ids (in its reply, or in the record its reply leads to), and these
-// build their changes from those ids. Each function asks the back end for
-// nothing while changes are not queued, and never throws: a write that
+// build their changes from those ids (a run records them for the page to
+// take). Each function but the take of a run's entries asks the back end
+// for nothing while changes are not queued, and none throws: a write that
 // succeeded is never reported as failed because its entries could not be
 // queued.
 import { invoke } from './bridge';
@@ -39,13 +40,6 @@ export async function syncEntryOf(journalEntryId: string | null | undefined): Pr
   if (journalEntryId) await syncJournal(journalEntryId);
 }
 
-// The reply of a run that posts entries (the depreciation run, the recurring
-// run): the sentence the screen shows and the entries posted, in order.
-export interface PostedRun {
-  message: string;
-  journal_entry_ids: string[];
-}
-
 // The changes for the entries a write named, in the order named; an entry
 // that cannot be read is left out. Never throws.
 export async function entryChangesOf(journalEntryIds: readonly string[]): Promise<Change[]> {
@@ -55,6 +49,25 @@ export async function entryChangesOf(journalEntryIds: readonly string[]): Promis
     if (change !== null) changes.push(change);
   }
   return changes;
+}
+
+// The runs whose reply is their sentence alone (the recurring run, the
+// depreciation run): each records the entries it posted, for the page to
+// take by their kind.
+export type RunKind = 'scheduled' | 'depreciation';
+
+// The changes for the entries runs of `kind` posted since the last take, in
+// posting order: the run just made, and any whose reply never reached the
+// page. They are taken whether or not changes are queued (and then dropped),
+// so that they never pile up. Never throws.
+export async function runEntryChanges(organizationId: string, kind: RunKind): Promise<Change[]> {
+  try {
+    const taken = await invoke<string[]>('take_run_entries', { organizationId, kind });
+    return syncQueueActive() ? await entryChangesOf(taken) : [];
+  } catch (error) {
+    console.error('[Sync] Failed to take the entries of the run:', error);
+    return [];
+  }
 }
 
 // Runs a write that removes entries without naming them (deleting a fixed

@@ -1,7 +1,7 @@
 // Recurring (scheduled) transactions.
 import { invoke } from './bridge';
-import { entryChangesOf, type PostedRun } from './journalSync';
-import { queueSyncAll, syncQueueActive } from './sync';
+import { runEntryChanges } from './journalSync';
+import { queueSyncAll } from './sync';
 
 export interface ScheduledTransaction {
   id: string;
@@ -39,11 +39,11 @@ export function deleteScheduledTransaction(scheduledId: string): Promise<null> {
   return invoke<null>('delete_scheduled_transaction', { scheduledId });
 }
 
-// Posts every due occurrence and resolves with "{} transaksi berulang
-// berhasil diproses.". The entries the run names are queued for
-// synchronisation before the promise resolves.
+// Posts every due occurrence and resolves with its sentence, "{} transaksi
+// berulang berhasil diproses.". The entries it posted are then taken and
+// queued for synchronisation before the promise resolves.
 export async function runScheduledTransactions(organizationId: string): Promise<string> {
-  const run = await invoke<PostedRun>('run_scheduled_transactions', { organizationId });
-  if (syncQueueActive()) queueSyncAll(await entryChangesOf(run.journal_entry_ids));
-  return run.message;
+  const message = await invoke<string>('run_scheduled_transactions', { organizationId });
+  queueSyncAll(await runEntryChanges(organizationId, 'scheduled'));
+  return message;
 }

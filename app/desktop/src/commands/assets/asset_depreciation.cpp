@@ -15,6 +15,7 @@
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/run_entries.h"
 
 namespace bukira::commands {
 
@@ -97,8 +98,7 @@ class Run {
   Run(db::Db& db, const std::string& organization_id, const std::string& now)
       : db_(db), conn_(db.conn()), organization_id_(organization_id), now_(now) {}
 
-  // The entries posted, in posting order; once, when the run is over.
-  std::vector<std::string> take_posted() { return std::move(posted_); }
+  int entries_made() const { return entries_made_; }
 
   Result<void> prepare() {
     BUKIRA_TRY_ASSIGN(handled_, conn_.prepare("SELECT COUNT(*) FROM asset_depreciation WHERE asset_id = ?1"));
@@ -146,8 +146,9 @@ class Run {
   }
 
  private:
-  // The entry, its two lines and the schedule row of one month, all or none:
-  // an entry left without its row would be posted again by the next run.
+  // The entry, its two lines, the schedule row and the record of the entry
+  // for the page, all or none: an entry left without its row would be posted
+  // again by the next run.
   Result<void> post_month(const RunAsset& asset, const Accounts& accounts, bool prepaid, const std::string& date,
                           double amount) {
     BUKIRA_TRY_ASSIGN(auto month, db::Savepoint::begin(conn_, "depreciation_month"));
@@ -168,8 +169,9 @@ class Run {
     }
     BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db_, entry));
     BUKIRA_TRY(write_schedule_row(asset.id, posted.id, date, amount));
+    BUKIRA_TRY(ledger::record_run_entry(conn_, organization_id_, ledger::RunKind::depreciation, posted.id));
     BUKIRA_TRY(month.release());
-    posted_.push_back(std::move(posted.id));
+    ++entries_made_;
     return {};
   }
 
@@ -199,12 +201,12 @@ class Run {
   std::optional<db::Statement> handled_;
   std::optional<db::Statement> total_;
   std::optional<db::Statement> schedule_row_;
-  std::vector<std::string> posted_;
+  int entries_made_ = 0;
 };
 
 }  // namespace
 
-Result<DepreciationRun> run_depreciation(db::DbState& state, std::string organization_id, std::string up_to_date) {
+Result<std::string> run_depreciation(db::DbState& state, std::string organization_id, std::string up_to_date) {
   BUKIRA_TRY(check_date(up_to_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
@@ -239,10 +241,7 @@ Result<DepreciationRun> run_depreciation(db::DbState& state, std::string organiz
   auto committed = tx.commit();
   if (!outcome) return std::move(outcome).error();
   BUKIRA_TRY(std::move(committed));
-  DepreciationRun reply;
-  reply.journal_entry_ids = run.take_posted();
-  reply.message = std::to_string(reply.journal_entry_ids.size()) + " jurnal penyusutan berhasil dibuat.";
-  return reply;
+  return std::to_string(run.entries_made()) + " jurnal penyusutan berhasil dibuat.";
 }
 
 }  // namespace bukira::commands

@@ -162,19 +162,6 @@ Result<FixedAsset> create_fixed_asset(db::DbState& db, CreateAssetInput input);
 // its stored cost.
 Result<command::Nothing> update_fixed_asset(db::DbState& db, UpdateAssetInput input);
 
-// What a depreciation run did: the sentence the screens show and the entries
-// it posted, in posting order (the page queues them for the cloud by these
-// ids).
-struct DepreciationRun {
-  std::string message;
-  std::vector<std::string> journal_entry_ids;
-
-  static constexpr auto fields() {
-    return std::tuple{field("message", &DepreciationRun::message),
-                      field("journal_entry_ids", &DepreciationRun::journal_entry_ids)};
-  }
-};
-
 // Removes the asset with its schedule rows and its depreciation or
 // amortisation entries in one transaction; refused while one of those entries
 // lies in a closed period.
@@ -184,9 +171,10 @@ Result<command::Nothing> delete_fixed_asset(db::DbState& db, std::string asset_i
 // to the month before that of `up_to_date`, capped at its useful life. A
 // month inside a closed period gets a zero placeholder row and is never
 // posted. Each month is written whole or not at all; when a write fails the
-// months before it stay and the failure is returned. The message reads
-// "{} jurnal penyusutan berhasil dibuat.".
-Result<DepreciationRun> run_depreciation(db::DbState& db, std::string organization_id, std::string up_to_date);
+// months before it stay and the failure is returned. Each entry posted is
+// recorded with its month for the page to take (ledger/run_entries.h, kind
+// "depreciation"). Replies "{} jurnal penyusutan berhasil dibuat.".
+Result<std::string> run_depreciation(db::DbState& db, std::string organization_id, std::string up_to_date);
 
 // The months the run has handled for the asset, in date order.
 Result<std::vector<AssetDepreciationEntry>> list_asset_depreciation(db::DbState& db, std::string asset_id);

@@ -12,6 +12,7 @@
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/run_entries.h"
 
 namespace bukira::commands {
 
@@ -232,6 +233,13 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& state, std::
 Result<int64_t> get_next_entry_number(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   return ledger::next_entry_number(db.conn(), organization_id);
+}
+
+Result<std::vector<std::string>> take_run_entries(db::DbState& state, std::string organization_id,
+                                                  std::string kind) {
+  BUKIRA_TRY_ASSIGN(auto run_kind, ledger::read_run_kind(kind));
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  return ledger::take_run_entries(db.conn(), organization_id, run_kind);
 }
 
 Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal_entry_id) {

@@ -1,6 +1,6 @@
 #pragma once
 // The general journal: manual entries, the paged entry list, the next number,
-// and voiding an entry by a reversal.
+// the entries runs posted, and voiding an entry by a reversal.
 
 #include <cstdint>
 #include <optional>
@@ -112,6 +112,12 @@ Result<std::vector<JournalEntry>> list_journal_entries(db::DbState& db, std::str
 
 // The number the organisation's next entry will take.
 Result<int64_t> get_next_entry_number(db::DbState& db, std::string organization_id);
+
+// The ids of the entries the organisation's runs of `kind` ("scheduled":
+// the recurring run; "depreciation": the depreciation run) posted since the
+// last take, in posting order, forgotten as they are replied. An id may name
+// an entry removed since.
+Result<std::vector<std::string>> take_run_entries(db::DbState& db, std::string organization_id, std::string kind);
 
 // What a void wrote: its reversal, and the invoice or bill whose state it
 // changed, if any (`document_type` "invoice" or "bill").

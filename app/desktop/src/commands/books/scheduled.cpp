@@ -11,6 +11,7 @@
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/run_entries.h"
 
 namespace bukira::commands {
 
@@ -80,7 +81,7 @@ Result<std::vector<DueRow>> read_due_rows(db::Statement& stmt, const std::string
 
 }  // namespace
 
-Result<ScheduledRun> run_scheduled_transactions(db::DbState& state, std::string organization_id) {
+Result<std::string> run_scheduled_transactions(db::DbState& state, std::string organization_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   const std::string now = db.timestamp();
@@ -96,7 +97,6 @@ Result<ScheduledRun> run_scheduled_transactions(db::DbState& state, std::string 
 
   // Each pass posts one occurrence of every due row, so a row several periods
   // behind catches up one period per pass.
-  ScheduledRun run;
   int processed = 0;
   while (true) {
     BUKIRA_TRY_ASSIGN(auto batch, read_due_rows(due_rows, organization_id, today));
@@ -111,7 +111,7 @@ Result<ScheduledRun> run_scheduled_transactions(db::DbState& state, std::string 
       entry.lines = {{std::move(debit_account.id), row.amount, 0, row.description},
                      {std::move(cash_account.id), 0, row.amount, "Kas keluar: " + row.description}};
       BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
-      run.journal_entry_ids.push_back(std::move(posted.id));
+      BUKIRA_TRY(ledger::record_run_entry(conn, organization_id, ledger::RunKind::scheduled, posted.id));
 
       advance.reset();
       advance.bind_all(row.following_due_date, now, row.id);
@@ -120,8 +120,7 @@ Result<ScheduledRun> run_scheduled_transactions(db::DbState& state, std::string 
     }
   }
   BUKIRA_TRY(tx.commit());
-  run.message = std::to_string(processed) + " transaksi berulang berhasil diproses.";
-  return run;
+  return std::to_string(processed) + " transaksi berulang berhasil diproses.";
 }
 
 Result<std::vector<ScheduledTransaction>> list_scheduled_transactions(db::DbState& state, std::string organization_id) {

@@ -65,25 +65,13 @@ struct ScheduledTransaction {
   }
 };
 
-// What a run of the due recurring transactions did: the sentence the screen
-// shows and the entries it posted, in posting order (the page queues them
-// for the cloud by these ids).
-struct ScheduledRun {
-  std::string message;
-  std::vector<std::string> journal_entry_ids;
-
-  static constexpr auto fields() {
-    return std::tuple{field("message", &ScheduledRun::message),
-                      field("journal_entry_ids", &ScheduledRun::journal_entry_ids)};
-  }
-};
-
 // Posts every occurrence due up to today (the UTC date), oldest first per row,
 // in one transaction: each pass over the due rows posts one occurrence of
 // each, and no new pass starts once 100 occurrences are posted. The first
-// failing row rolls the whole run back. The message reads
+// failing row rolls the whole run back. Each entry posted is recorded for
+// the page to take (ledger/run_entries.h, kind "scheduled"). Replies
 // "{} transaksi berulang berhasil diproses.".
-Result<ScheduledRun> run_scheduled_transactions(db::DbState& db, std::string organization_id);
+Result<std::string> run_scheduled_transactions(db::DbState& db, std::string organization_id);
 
 // The organisation's active rows whose account code names one of its accounts, by next due date.
 Result<std::vector<ScheduledTransaction>> list_scheduled_transactions(db::DbState& db, std::string organization_id);

@@ -28,17 +28,22 @@ struct Books : testing::OrgBooks {
   testing::CallOutcome run(const std::string& up_to) {
     return app.call("run_depreciation", {{"organizationId", org}, {"upToDate", up_to}});
   }
-  // A run that succeeds: its message counts `made` entries, and its reply
-  // names exactly the entries it posted, in posting order.
+  // A run that succeeds: its sentence counts `made` entries, and it records
+  // exactly the entries it posted, in posting order, for the page to take
+  // once.
   void run_ok(const std::string& up_to, int made) {
     const auto before = entry_ids();
     auto out = run(up_to);
     ASSERT_TRUE(out.ok) << out.text;
+    EXPECT_EQ(out.json(), std::to_string(made) + " jurnal penyusutan berhasil dibuat.") << up_to;
+    EXPECT_EQ(take_run_entries("depreciation"), posted_since(before)) << up_to;
+    EXPECT_EQ(take_run_entries("depreciation"), std::vector<std::string>{}) << up_to;
+  }
+  // The entries posted after those listed, in posting order.
+  std::vector<std::string> posted_since(const std::vector<std::string>& before) {
     auto posted = entry_ids();
     std::erase_if(posted, [&](const std::string& id) { return std::ranges::count(before, id) > 0; });
-    const auto reply = out.json();
-    EXPECT_EQ(reply["message"], std::to_string(made) + " jurnal penyusutan berhasil dibuat.") << up_to;
-    EXPECT_EQ(reply["journal_entry_ids"].get<std::vector<std::string>>(), posted) << up_to;
+    return posted;
   }
   std::vector<std::string> entry_ids() { return texts("SELECT id FROM journal_entries ORDER BY entry_number"); }
   std::vector<std::string> texts(const std::string& sql) { return app.texts(sql); }
@@ -227,6 +232,7 @@ TEST(RunDepreciation, AFailedMonthLeavesNothingHalfWrittenAndEarlierMonthsStay) 
   EXPECT_EQ(out.text, "disk says no");
   EXPECT_EQ(b.periods(id), Dates({"2025-01-28", "2025-02-28"}));
   EXPECT_EQ(b.entry_dates(id), Dates({"2025-01-28", "2025-02-28"})) << "no entry without its schedule row";
+  EXPECT_EQ(b.take_run_entries("depreciation"), b.posted_since({})) << "the months that stay are recorded";
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id NOT IN (SELECT id FROM "
                         "journal_entries)"),
             0);

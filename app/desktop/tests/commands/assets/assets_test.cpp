@@ -399,7 +399,7 @@ TEST(DeleteFixedAsset, APlaceholderOfAClosedMonthDoesNotBlock) {
   Books b;
   const auto id = b.create_ok("Mesin", 1200000, 12, {{"acquisition_date", "2025-03-02"}})["id"].get<std::string>();
   b.close("2025-03-01", "2025-03-31");
-  ASSERT_EQ(b.run("2025-04-05").json()["message"], "0 jurnal penyusutan berhasil dibuat.");
+  ASSERT_EQ(b.run("2025-04-05").text, "\"0 jurnal penyusutan berhasil dibuat.\"");
   ASSERT_EQ(b.count("SELECT COUNT(*) FROM asset_depreciation WHERE asset_id = '" + id + "'"), 1);
   ASSERT_TRUE(b.app.call("delete_fixed_asset", {{"assetId", id}}).ok);
   EXPECT_EQ(b.asset_rows(id), 0);
@@ -484,7 +484,7 @@ TEST(ListBillsNeedingAmortization, AssetBillsOfThePeriodWithoutAnAsset) {
   const auto asset = b.create_ok("Sewa", 24000000, 1,
                                  {{"asset_type", "prepaid"}, {"acquisition_date", "2025-03-01"},
                                   {"source_bill_id", "rent-start"}});
-  ASSERT_EQ(b.run("2025-05-01").json()["message"], "1 jurnal penyusutan berhasil dibuat.");
+  ASSERT_EQ(b.run("2025-05-01").text, "\"1 jurnal penyusutan berhasil dibuat.\"");
   ASSERT_EQ(b.find(asset["id"])["asset"]["status"], "fully_depreciated");
   EXPECT_EQ(listed(), std::vector<std::string>({"fixed", "foreign-asset", "rent-end"}));
   b.app.ok("delete_fixed_asset", {{"assetId", asset["id"]}});

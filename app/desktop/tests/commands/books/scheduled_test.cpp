@@ -34,20 +34,22 @@ struct Books : testing::OrgBooks {
     EXPECT_TRUE(out.ok) << out.text;
     return out.ok ? out.json()["id"].get<std::string>() : std::string();
   }
-  // A run: its message, or its error text. Every run's reply must name
-  // exactly the entries it posted, in posting order.
+  // A run: its sentence, or its error text. Every run records exactly the
+  // entries it posted, in posting order, for the page to take once.
   testing::CallOutcome run() {
     const auto before = entry_ids();
     auto out = app.call("run_scheduled_transactions", {{"organizationId", org}});
-    auto after = entry_ids();
-    std::erase_if(after, [&](const std::string& id) { return std::ranges::count(before, id) > 0; });
+    auto posted = entry_ids();
+    std::erase_if(posted, [&](const std::string& id) { return std::ranges::count(before, id) > 0; });
+    EXPECT_EQ(take_run_entries("scheduled"), posted);
+    EXPECT_EQ(take_run_entries("scheduled"), std::vector<std::string>{});
     if (!out.ok) {
-      EXPECT_TRUE(after.empty());
+      EXPECT_TRUE(posted.empty());
       return out;
     }
     const auto reply = out.json();
-    EXPECT_EQ(reply["journal_entry_ids"].get<std::vector<std::string>>(), after);
-    return {true, reply["message"].get<std::string>()};
+    EXPECT_TRUE(reply.is_string()) << out.text;
+    return {true, reply.is_string() ? reply.get<std::string>() : out.text};
   }
   // The organisation's entries, by entry number.
   std::vector<std::string> entry_ids() {

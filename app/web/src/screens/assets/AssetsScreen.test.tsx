@@ -82,7 +82,7 @@ describe('asset list', () => {
   });
 
   it("runs the month with today's UTC date and shows the reply, or the failure", async () => {
-    bridge = installFakeBridge({ list_fixed_assets: () => [car], run_depreciation: () => ({ message: '2 jurnal penyusutan berhasil dibuat.', journal_entry_ids: ['je-1', 'je-2'] }) });
+    bridge = installFakeBridge({ list_fixed_assets: () => [car], run_depreciation: () => '2 jurnal penyusutan berhasil dibuat.', take_run_entries: () => ['je-1', 'je-2'] });
     render(<AssetsScreen />);
     fireEvent.click(await screen.findByRole('button', { name: /Hitung Bulan Ini/ }));
     expect(await screen.findByText('2 jurnal penyusutan berhasil dibuat.')).toBeInTheDocument();

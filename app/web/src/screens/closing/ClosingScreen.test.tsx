@@ -270,12 +270,20 @@ describe('purchases awaiting an asset record', () => {
     });
   });
 
-  it('runs the depreciation through the selected month and reports a failure', async () => {
+  it('runs the depreciation through the selected month, shows its sentence, and reports a failure', async () => {
     bridge = baseBridge();
+    bridge.on('run_depreciation', () => '3 jurnal penyusutan berhasil dibuat.');
+    bridge.on('take_run_entries', () => []);
     render(<ClosingScreen />);
     fireEvent.click(await screen.findByRole('button', { name: /Hitung Penyusutan/ }));
-    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Command run_depreciation not found'));
-    expect(bridge.argsOf('run_depreciation')).toEqual([{ organizationId: 'org-1', upToDate: '2025-04-01' }]);
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('3 jurnal penyusutan berhasil dibuat.'));
+    bridge.on('run_depreciation', refuse('database is locked'));
+    fireEvent.click(screen.getByRole('button', { name: /Hitung Penyusutan/ }));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: database is locked'));
+    expect(bridge.argsOf('run_depreciation')).toEqual([
+      { organizationId: 'org-1', upToDate: '2025-04-01' },
+      { organizationId: 'org-1', upToDate: '2025-04-01' },
+    ]);
     fireEvent.click(screen.getByRole('button', { name: /Stock Opname/ }));
     expect(useAppStore.getState().activePage).toBe('products');
   });

@@ -26,7 +26,8 @@ describe('recurring list', () => {
   it('lists the schedules and processes the due ones', async () => {
     bridge = installFakeBridge({
       list_scheduled_transactions: () => [electricity],
-      run_scheduled_transactions: () => ({ message: '1 transaksi berulang berhasil diproses.', journal_entry_ids: ['je-1'] }),
+      run_scheduled_transactions: () => '1 transaksi berulang berhasil diproses.',
+      take_run_entries: () => ['je-1'],
     });
     render(<ScheduledTransactionsScreen />);
     const row = (await screen.findByText('Listrik kantor')).closest('tr')!;
