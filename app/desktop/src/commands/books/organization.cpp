@@ -16,7 +16,7 @@ constexpr const char* kSelectOrganization =
 
 // Every table of an organisation, children before the rows they refer to,
 // the organisation itself last.
-constexpr std::array<const char*, 23> kDeleteSequence{{
+constexpr std::array<const char*, 24> kDeleteSequence{{
     "DELETE FROM notifications WHERE organization_id = ?1",
     "DELETE FROM bank_transactions WHERE bank_account_id IN (SELECT id FROM bank_accounts WHERE organization_id = ?1)",
     "DELETE FROM bank_accounts WHERE organization_id = ?1",
@@ -39,6 +39,7 @@ constexpr std::array<const char*, 23> kDeleteSequence{{
     "DELETE FROM tax_payments WHERE organization_id = ?1",
     "DELETE FROM scheduled_transactions WHERE organization_id = ?1",
     "DELETE FROM pending_remote_changes WHERE organization_id = ?1",
+    "DELETE FROM number_claims WHERE organization_id = ?1",
     "DELETE FROM organizations WHERE id = ?1",
 }};
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/sync/bulk_load.h"
+#include "commands/sync/number_claims.h"
 #include "commands/sync/pulled_values.h"
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
@@ -91,6 +92,10 @@ class Applier {
   // leaves the record half written.
   Result<Handled> apply(const RemoteRecord& record);
 
+  // After the last record and the bulk load's end: what the numbers claimed
+  // during the pull leave to do (number_claims.h).
+  Result<void> finish() { return claims_.finish(); }
+
  private:
   // Applied, or refused with its text and nothing of it written.
   struct Outcome {
@@ -156,8 +161,8 @@ class Applier {
   Result<Outcome> remove(const RemoteRecord& record, const char* table);
 
   // A "create" or an "update": the row under the record's id is written
-  // again, or written new. Only that row is ever replaced: a record whose
-  // number another row holds takes this book's next one, and one whose code
+  // again, or written new. Only that row is ever replaced: an entry or a
+  // document takes the number its id claims, and a record whose code
   // another account holds is that account (but for the accounts of a chart
   // no entry has used yet, which it takes the place of).
   Result<Outcome> upsert(const RemoteRecord& record, const char* table);
@@ -194,9 +199,14 @@ class Applier {
   // replacement twice if it turned into an update.)
   Result<Outcome> upsert_account(const std::string& id, bool stored, const Json& given, bool fill_organization);
 
-  // An invoice or a bill: its references checked, its number this book's.
+  // The number the record's id claims (number_claims.h), from the number its
+  // record carries; none when the record names no organisation.
+  Result<std::optional<std::string>> claim_document_number(bool bill, const std::string& id, const Json& given);
+  Result<std::optional<int64_t>> claim_entry_number(const std::string& id, const Json& given);
+
+  // An invoice or a bill: its references checked, written under its claimed number.
   Result<Outcome> upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
-                                  bool fill_organization);
+                                  bool fill_organization, const std::optional<std::string>& claimed);
 
   // The record's data, or a copy of it completed: with the organisation being
   // pulled when it names none, and over a stored row, with the row's values
@@ -250,11 +260,11 @@ class Applier {
   // The entry row, then its lines in place of the stored ones. Every check
   // runs before the first write: the values through their readers and the
   // lines' balance, the id's and the lines' accounts' organisation. A new
-  // entry goes in as a new row; only when that meets a stored row under its
-  // id is the stored one written again, in place, under a savepoint, and
-  // keeps its number; a new one whose number another entry holds takes the
-  // next free one. A line id that another entry holds refuses the record.
-  Result<Outcome> upsert_entry(const std::string& id, const Json& d);
+  // entry goes in as a new row under its claimed number; only when that
+  // meets a stored row under its id is the stored one written again, in
+  // place, under a savepoint, and keeps its number (its claim's). A line id
+  // that another entry holds refuses the record.
+  Result<Outcome> upsert_entry(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
 
   // Writes the entry's lines: the refusal's text when one of them cannot be
   // written (the lines before it stay written), or the database's failure.
@@ -268,6 +278,7 @@ class Applier {
   db::Statement* insert_line_ = nullptr;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
+  NumberClaims claims_{db_};
 };
 
 }  // namespace bukira::commands::remote_apply

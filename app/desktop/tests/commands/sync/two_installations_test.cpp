@@ -1,6 +1,6 @@
 // Two installations of one organisation that both write between two cycles:
-// each applies what the other exported or queued, and both end with the same
-// documents, payments and trial balance, whatever numbers each gave first.
+// each applies what the cloud hands it, and both end with the same documents,
+// numbers, payments and trial balance.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,107 +8,35 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
 #include "db/chart.h"
 #include "reply/json.h"
-#include "support/test_app.h"
+#include "support/installations.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
+using testing::Cloud;
+using testing::Side;
 using testing::TestApp;
-
-// One installation of the organisation "org-shared".
-struct Side {
-  explicit Side(const std::string& now) : app(parse_utc(now)) {
-    app.ok("create_organization", {{"input", {{"id", org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
-  }
-
-  TestApp app;
-  std::string org = "org-shared";
-
-  std::string account(const std::string& code) {
-    auto ids = app.texts("SELECT id FROM accounts WHERE code = '" + code + "'");
-    return ids.empty() ? std::string() : ids.front();
-  }
-
-  std::string contact(const std::string& name, const std::string& type = "customer") {
-    return app
-        .ok("create_contact", {{"input", {{"organization_id", org}, {"name", name}, {"contact_type", type}}}})["id"]
-        .get<std::string>();
-  }
-
-  // A document of one line; `kind` "invoice" or "bill".
-  Json document(const std::string& kind, const std::string& contact_id, double amount,
-                const std::optional<std::string>& category = std::nullopt) {
-    Json input = {{"organization_id", org},
-                  {"contact_id", contact_id},
-                  {"date", "2025-03-10"},
-                  {"due_date", "2025-04-09"},
-                  {"lines", Json::array({{{"description", "Barang"}, {"quantity", 1}, {"unit_price", amount}}})}};
-    if (category) input["category"] = *category;
-    return app.ok("create_" + kind, {{"input", input}});
-  }
-
-  void pay(const std::string& kind, const std::string& id, double amount, const std::string& date) {
-    app.ok("record_" + kind + "_payment",
-           {{"input", {{kind + "_id", id}, {"amount", amount}, {"date", date}, {"organization_id", org}}}});
-  }
-
-  Json entry(const std::string& description, const std::string& debit_code, const std::string& credit_code,
-             double amount) {
-    Json lines = Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
-                              {{"account_id", account(credit_code)}, {"debit_amount", 0}, {"credit_amount", amount}}});
-    return app.ok(
-        "create_journal_entry",
-        {{"input",
-          {{"organization_id", org}, {"date", "2025-03-12"}, {"description", description}, {"lines", lines}}}});
-  }
-
-  Json everything() { return app.ok("export_all_for_sync", {{"organizationId", org}}); }
-
-  Json apply(const Json& records) {
-    return app.ok("apply_remote_changes", {{"organizationId", org}, {"input", {{"entities", records}}}});
-  }
-
-  Json waiting() { return app.ok("get_waiting_remote_changes", {{"organizationId", org}}); }
-
-  Json detail(const std::string& kind, const std::string& id) {
-    return app.ok("get_" + kind + "_detail", {{kind + "Id", id}});
-  }
-
-  Json trial_balance() {
-    return app.ok("generate_trial_balance",
-                  {{"organizationId", org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
-  }
-
-  // Each row of the table by id: "number|status|total" for documents.
-  std::map<std::string, std::string> rows(const std::string& sql) {
-    std::map<std::string, std::string> out;
-    for (const auto& row : app.texts(sql)) out[row.substr(0, row.find('|'))] = row.substr(row.find('|') + 1);
-    return out;
-  }
-};
 
 // The first installation, and the second taken over from its full push.
 struct Peers {
   Side here{"2025-03-15T08:00:00"};
   Side there{"2025-03-15T09:00:00"};
+  Cloud cloud;
 
   Peers() {
     here.contact("Bu Sari");
-    const Json result = there.apply(here.everything());
-    EXPECT_EQ(result["errors"], Json::array());
+    EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
+    EXPECT_EQ(cloud.pull(there)["errors"], Json::array());
   }
 
-  // Both apply what the other now holds, twice, as two cycles each would.
+  // Two cycles of each, one after the other.
   void two_cycles() {
     for (int cycle = 0; cycle < 2; ++cycle) {
-      const Json from_here = here.everything();
-      const Json from_there = there.everything();
-      EXPECT_EQ(there.apply(from_here)["errors"], Json::array());
-      EXPECT_EQ(here.apply(from_there)["errors"], Json::array());
+      EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
+      EXPECT_EQ(cloud.cycle(there)["errors"], Json::array());
     }
   }
 };
@@ -142,10 +70,11 @@ TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirId
 }
 
 // Each side numbers a new entry, invoice and bill from its own book, so both
-// take the same numbers. Each stores the other's under its own next numbers,
-// keeps them when the same records come again, and both end with every
-// record: the same ids, the same totals, the same trial balance.
-TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArrive) {
+// take the same numbers. The record the cloud took first keeps its number;
+// the other moves to the next on the side that made it, and both end with
+// every record under one number each, its entry naming it: the same ids,
+// numbers, descriptions, totals and trial balance.
+TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArriveUnderOneNumberEach) {
   Peers p;
   const std::string customer_here = p.here.app.texts("SELECT id FROM contacts").at(0);
   const std::string supplier_there = p.there.contact("CV Pemasok", "supplier");
@@ -160,20 +89,21 @@ TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArrive) {
 
   p.two_cycles();
 
-  const char* documents = "SELECT id || '|' || invoice_number FROM invoices";
-  EXPECT_EQ(p.here.rows(documents),
-            (std::map<std::string, std::string>{{inv_here, "INV-0001"}, {inv_there, "INV-0002"}}));
-  EXPECT_EQ(p.there.rows(documents),
-            (std::map<std::string, std::string>{{inv_here, "INV-0002"}, {inv_there, "INV-0001"}}));
-  EXPECT_EQ(p.here.rows("SELECT id || '|' || bill_number FROM bills"),
-            (std::map<std::string, std::string>{{bill_here, "BILL-0001"}, {bill_there, "BILL-0002"}}));
-  EXPECT_EQ(p.there.rows("SELECT id || '|' || bill_number FROM bills"),
-            (std::map<std::string, std::string>{{bill_here, "BILL-0002"}, {bill_there, "BILL-0001"}}));
+  for (Side* side : {&p.here, &p.there}) {
+    SCOPED_TRACE(side == &p.here ? "here" : "there");
+    EXPECT_EQ(side->rows("SELECT id || '|' || invoice_number FROM invoices"),
+              (std::map<std::string, std::string>{{inv_here, "INV-0001"}, {inv_there, "INV-0002"}}));
+    EXPECT_EQ(side->rows("SELECT id || '|' || bill_number FROM bills"),
+              (std::map<std::string, std::string>{{bill_here, "BILL-0001"}, {bill_there, "BILL-0002"}}));
+  }
   const char* entries =
-      "SELECT id || '|' || description || ' ' || source_type || ' ' || COALESCE(source_id, '') || "
-      "(SELECT ' ' || SUM(debit_amount) FROM journal_lines WHERE journal_entry_id = e.id) FROM "
-      "journal_entries e";
+      "SELECT id || '|' || entry_number || ' ' || description || ' ' || source_type || ' ' || COALESCE(source_id, "
+      "'') || (SELECT ' ' || SUM(debit_amount) || ' ' || GROUP_CONCAT(COALESCE(description, '-'), ',') FROM "
+      "journal_lines WHERE journal_entry_id = e.id) FROM journal_entries e";
   EXPECT_EQ(p.here.rows(entries), p.there.rows(entries));
+  EXPECT_EQ(p.there.app.texts("SELECT e.description FROM journal_entries e JOIN invoices i ON i.journal_entry_id = "
+                              "e.id ORDER BY i.invoice_number"),
+            (std::vector<std::string>{"Faktur INV-0001", "Faktur INV-0002"}));
   EXPECT_EQ(p.here.app.count("SELECT COUNT(*) FROM journal_entries"), 6);
   EXPECT_EQ(p.here.app.count("SELECT COUNT(DISTINCT entry_number) FROM journal_entries"), 6);
   EXPECT_EQ(p.there.app.count("SELECT COUNT(DISTINCT entry_number) FROM journal_entries"), 6);
