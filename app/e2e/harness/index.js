@@ -1,5 +1,6 @@
 export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
 export { startCloud, startUnreachableCloud } from './cloud.js';
+export { cycle, KINDS, saveDocument, takeOver, twoInstallations } from './installations.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';
 export {

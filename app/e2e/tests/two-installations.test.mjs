@@ -10,85 +10,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, appsPerTest, buttonLabelled, DASHBOARD, pageHelpers } from '../harness/index.js';
+import { answerDialogs, appsPerTest, buttonLabelled, cycle, KINDS, saveDocument, twoInstallations } from '../harness/index.js';
 
 const apps = appsPerTest();
-
-// The first installation keeps the books and signs in to the cloud, which
-// carries them up; the second takes the organisation over at the gate.
-async function twoInstallations(setUp = async () => {}) {
-  const cloud = await apps.cloud();
-  cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
-  const pulls = () => cloud.requests.filter((request) => request.path === '/sync/pull').length;
-
-  const one = pageHelpers(await apps.start({ cloud }));
-  const organization = await one.call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
-  await setUp(one, organization);
-  await one.reload();
-  await one.signIn('sari@toko.id', 'rahasia1');
-  await one.waitForHeading(DASHBOARD);
-  await one.waitFor(async () => pulls() === 1, 'the first synchronisation cycle did not end');
-
-  const two = pageHelpers(await apps.start({ cloud }));
-  await two.signIn('sari@toko.id', 'rahasia1');
-  await (await two.findText('Toko Uji', 'strong')).click();
-  await two.waitForHeading(DASHBOARD);
-  return { one, two, organization, cloud };
-}
-
-// Loads the page afresh, which runs a synchronisation cycle at once, and
-// waits until that cycle has pushed, pulled and applied what it pulled.
-async function cycle(on) {
-  const lastSync = () => on.driver.executeScript("return localStorage.getItem('bukira-last-sync')");
-  const before = await lastSync();
-  await on.reload();
-  await on.waitForHeading(DASHBOARD);
-  await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end', 30000);
-}
-
-const KINDS = {
-  invoice: {
-    screen: 'Penjualan',
-    newButton: '+ Faktur Baru',
-    contact: '#invoice-customer',
-    save: 'Simpan Faktur',
-    paymentCard: 'Terima Pembayaran',
-    payButton: 'Terima',
-    paid: 'Sudah Diterima',
-    remaining: 'Sisa Piutang',
-    list: 'list_invoices',
-    detail: (id) => ['get_invoice_detail', { invoiceId: id }],
-    pay: 'record_invoice_payment',
-    refusal: 'Faktur sudah lunas, tidak bisa dibayar ulang.',
-  },
-  bill: {
-    screen: 'Pembelian',
-    newButton: '+ Tagihan Baru',
-    contact: '#bill-supplier',
-    save: 'Simpan Tagihan',
-    paymentCard: 'Tambah Pembayaran',
-    payButton: 'Bayar',
-    paid: 'Sudah Dibayar',
-    remaining: 'Sisa',
-    list: 'list_bills',
-    detail: (id) => ['get_bill_detail', { billId: id }],
-    pay: 'record_bill_payment',
-    refusal: 'Tagihan sudah lunas, tidak bisa dibayar ulang.',
-  },
-};
-
-// A document of one line saved through its screen, which then lists it
-// under `number`.
-async function saveDocument(on, kind, number, contact, description, price) {
-  const k = KINDS[kind];
-  await on.goTo(k.screen);
-  await on.click(k.newButton);
-  await on.choose(k.contact, contact);
-  await on.typeInto('input[placeholder="Deskripsi"]', description);
-  await on.typeInto('input[aria-label="Harga (Rp)"]', price);
-  await on.click(k.save);
-  await on.findText(number, 'td');
-}
 
 // A payment through the document's detail: the amount typed, or the rest
 // with "Lunasi"; waits for the status it leaves.
@@ -137,10 +61,9 @@ async function detailFigure(on, label) {
   return value.getText();
 }
 
-// What both installations must agree on when both wrote: each number is
-// only its own book's label, so documents are taken by id, each with its
-// payments, what is paid and what is owed; then the trial balance and the
-// dashboard's figures.
+// What both installations must agree on when both wrote: every document by
+// id, with its number, its payments, what is paid and what is owed; then the
+// trial balance and the dashboard's figures.
 async function booksById(on, organization) {
   const documents = {};
   for (const [kind, k] of Object.entries(KINDS)) {
@@ -149,6 +72,7 @@ async function booksById(on, organization) {
       const detail = await on.call(command, args);
       documents[document.id] = {
         kind,
+        number: document.invoice_number ?? document.bill_number,
         status: document.status,
         total: document.total_amount,
         payments: detail.payments.map((p) => ({ id: p.id, date: p.date, amount: p.amount })),
@@ -200,7 +124,7 @@ async function productShown(on, name) {
 
 describe('two installations of one organisation', { timeout: 900000 }, () => {
   test('both installations write between two cycles and end with the same books', async () => {
-    const { one, two, organization } = await twoInstallations(async (on, org) => {
+    const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
       for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
         await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
       }
@@ -244,7 +168,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.equal(differences.debit_balance, 45000);
     assert.equal(here.products.length, 1);
     assert.match(here.products[0], / Gula 1 kg 9 15000 18000$/);
-    // Nothing waits on either side, and each lists the other's invoice under a number of its own.
+    // Nothing waits on either side, and both list the third invoice as INV-0003.
     for (const on of [one, two]) {
       assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
         count: 0,
@@ -256,7 +180,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
   });
 
   test('a record the cloud brings before its contact waits, the settings say so, and it goes in once the contact comes', async () => {
-    const { two, organization, cloud } = await twoInstallations();
+    const { two, organization, cloud } = await twoInstallations(apps);
     // What a third installation pushed: its invoice first, its contact only later.
     const fromElsewhere = (entity) => cloud.state.records.push({
       organization_id: organization.id,
@@ -294,7 +218,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
 
   test('a take-over after a full push shows every payment, and "Lunasi" takes only what is owed', async () => {
     let invoiceId;
-    const { two, organization } = await twoInstallations(async (on, org) => {
+    const { two, organization } = await twoInstallations(apps, async (on, org) => {
       const customer = await on.call('create_contact', { input: { organization_id: org.id, name: 'Bu Sari', contact_type: 'customer' } });
       await on.call('create_product', {
         input: { organization_id: org.id, name: 'Kopi Bubuk', category: 'Minuman', unit: 'pcs', initial_cost: 5000, initial_quantity: 4, selling_price: 8500 },
@@ -340,7 +264,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
 
 
   test('payments of invoices and bills and a contact edit reach the other installation, and never leave their own', async () => {
-    const { one, two, organization } = await twoInstallations(async (on, org) => {
+    const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
       for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
         await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
       }
@@ -419,7 +343,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
   });
 
   test('a scenario loaded on one installation reaches the other', async () => {
-    const { one, two, organization } = await twoInstallations();
+    const { one, two, organization } = await twoInstallations(apps);
     await one.goTo('Pengaturan');
     await one.waitForHeading('Pengaturan');
     await (await one.findText('Data Sampel (untuk demo/testing)', 'summary')).click();
@@ -441,7 +365,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
   });
 
   test('the stock and average cost a sale, a count and a purchase leave show alike on both, and a count posts no second decrease', async () => {
-    const { one, two, organization } = await twoInstallations(async (on, org) => {
+    const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
       for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
         await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
       }

@@ -1,0 +1,94 @@
+// Installations of one organisation joined by the stand-in cloud, driven in
+// their real windows: the first keeps the books and carries them up, the
+// others take the organisation over at the gate, and each runs a
+// synchronisation cycle when asked.
+
+import { DASHBOARD, pageHelpers } from './page.js';
+
+const EMAIL = 'sari@toko.id';
+const PASSWORD = 'rahasia1';
+
+// Another installation signed in to the same cloud account takes the
+// organisation "Toko Uji" over at the gate.
+export async function takeOver(apps, cloud) {
+  const on = pageHelpers(await apps.start({ cloud }));
+  await on.signIn(EMAIL, PASSWORD);
+  await (await on.findText('Toko Uji', 'strong')).click();
+  await on.waitForHeading(DASHBOARD);
+  return on;
+}
+
+// The first installation keeps the books (`setUp` writes them through the
+// bridge) and signs in to the cloud, which carries them up; the second takes
+// the organisation over at the gate.
+export async function twoInstallations(apps, setUp = async () => {}) {
+  const cloud = await apps.cloud();
+  cloud.addUser({ name: 'Sari', email: EMAIL, password: PASSWORD });
+  const pulls = () => cloud.requests.filter((request) => request.path === '/sync/pull').length;
+
+  const one = pageHelpers(await apps.start({ cloud }));
+  const organization = await one.call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+  await setUp(one, organization);
+  await one.reload();
+  await one.signIn(EMAIL, PASSWORD);
+  await one.waitForHeading(DASHBOARD);
+  await one.waitFor(async () => pulls() === 1, 'the first synchronisation cycle did not end');
+
+  const two = await takeOver(apps, cloud);
+  return { one, two, organization, cloud };
+}
+
+// Loads the page afresh, which runs a synchronisation cycle at once, and
+// waits until that cycle has pushed, pulled and applied what it pulled.
+export async function cycle(on) {
+  const lastSync = () => on.driver.executeScript("return localStorage.getItem('bukira-last-sync')");
+  const before = await lastSync();
+  await on.reload();
+  await on.waitForHeading(DASHBOARD);
+  await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end', 30000);
+}
+
+// What tells an invoice's screens and commands from a bill's.
+export const KINDS = {
+  invoice: {
+    screen: 'Penjualan',
+    newButton: '+ Faktur Baru',
+    contact: '#invoice-customer',
+    save: 'Simpan Faktur',
+    paymentCard: 'Terima Pembayaran',
+    payButton: 'Terima',
+    paid: 'Sudah Diterima',
+    remaining: 'Sisa Piutang',
+    list: 'list_invoices',
+    detail: (id) => ['get_invoice_detail', { invoiceId: id }],
+    pay: 'record_invoice_payment',
+    refusal: 'Faktur sudah lunas, tidak bisa dibayar ulang.',
+  },
+  bill: {
+    screen: 'Pembelian',
+    newButton: '+ Tagihan Baru',
+    contact: '#bill-supplier',
+    save: 'Simpan Tagihan',
+    paymentCard: 'Tambah Pembayaran',
+    payButton: 'Bayar',
+    paid: 'Sudah Dibayar',
+    remaining: 'Sisa',
+    list: 'list_bills',
+    detail: (id) => ['get_bill_detail', { billId: id }],
+    pay: 'record_bill_payment',
+    refusal: 'Tagihan sudah lunas, tidak bisa dibayar ulang.',
+  },
+};
+
+// A document of one line saved through its screen, which then lists it
+// under `number`.
+export async function saveDocument(on, kind, number, contact, description, price) {
+  const k = KINDS[kind];
+  await on.goTo(k.screen);
+  await on.click(k.newButton);
+  await on.choose(k.contact, contact);
+  await on.typeInto('input[placeholder="Deskripsi"]', description);
+  await on.typeInto('input[aria-label="Harga (Rp)"]', price);
+  await on.click(k.save);
+  await on.findText(number, 'td');
+}
