@@ -3,7 +3,6 @@
 #include <array>
 
 #include "commands/sync/apply_internal.h"
-#include "core/text_limits.h"
 #include "ledger/line_check.h"
 
 namespace bukira::commands::remote_apply {
@@ -32,16 +31,8 @@ Result<std::optional<std::string>> Applier::reference(const char* table, const s
 Result<std::optional<std::string>> Applier::claim_document_number(bool bill, const std::string& id, const Json& given) {
   const auto org = organization_of(given);
   if (!org) return std::optional<std::string>{};
-  // A number that no form could hold claims as none.
-  const char* key = bill ? kBillTables.number_column : kInvoiceTables.number_column;
-  std::optional<std::string> carried;
-  if (given.is_object()) {
-    auto it = given.find(key);
-    if (it != given.end() && it->is_string()) {
-      const auto& text = it->get_ref<const std::string&>();
-      if (!text.empty() && !overlong(key, text)) carried = text;
-    }
-  }
+  const auto carried =
+      pulled::carried_document_number(given, bill ? kBillTables.number_column : kInvoiceTables.number_column);
   BUKIRA_TRY_ASSIGN(auto number, claims_.claim_document(bill, *org, id, carried));
   return std::optional<std::string>{std::move(number)};
 }

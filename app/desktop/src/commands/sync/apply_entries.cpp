@@ -16,16 +16,7 @@ bool Applier::held_elsewhere(const std::string& id) {
 Result<std::optional<int64_t>> Applier::claim_entry_number(const std::string& id, const Json& given) {
   const auto org = organization_of(given);
   if (!org) return std::optional<int64_t>{};
-  // Only a whole number from 1 reads as an entry's number.
-  std::optional<int64_t> carried;
-  if (given.is_object()) {
-    auto it = given.find("entry_number");
-    if (it != given.end() && it->is_number_integer() && *it >= 1 &&
-        (!it->is_number_unsigned() || it->get<uint64_t>() <= INT64_MAX)) {
-      carried = it->get<int64_t>();
-    }
-  }
-  BUKIRA_TRY_ASSIGN(const int64_t number, claims_.claim_entry(*org, id, carried));
+  BUKIRA_TRY_ASSIGN(const int64_t number, claims_.claim_entry(*org, id, pulled::carried_entry_number(given)));
   return std::optional<int64_t>{number};
 }
 
