@@ -226,6 +226,35 @@ Result<void> NumberClaims::finish() {
   return {};
 }
 
+namespace {
+
+// A row whose description names another number of the document's series,
+// with its description renamed.
+struct Renamed {
+  std::string id;
+  std::string description;
+};
+
+// The rows of `sql` ((id, description) for `key`) that name the document by
+// another number than `number`.
+Result<std::vector<Renamed>> misnamed(db::Connection& conn, const char* sql, const std::string& key,
+                                      const std::string& prefix, const std::string& number) {
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached(sql));
+  const db::ResetOnExit reset(*stmt);
+  stmt->bind_all(key);
+  std::vector<Renamed> rows;
+  while (true) {
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) break;
+    std::string description = stmt->text_or_empty(1);
+    std::string renamed = name_document(description, prefix, number);
+    if (renamed != description) rows.push_back({stmt->text_or_empty(0), std::move(renamed)});
+  }
+  return rows;
+}
+
+}  // namespace
+
 Result<void> NumberClaims::name_in_entries(bool bill, const std::string& id) {
   auto& conn = db_.conn();
   const NumberedKind& kind = document_kind(bill);
@@ -241,46 +270,22 @@ Result<void> NumberClaims::name_in_entries(bool bill, const std::string& id) {
   }
   const std::string prefix(kind.book->prefix);
   // The document's entry, its payments', and the reversal of any of them voided.
-  struct Named {
-    std::string id;
-    std::string description;
-  };
-  std::vector<Named> entries;
-  {
-    BUKIRA_TRY_ASSIGN(
-        db::Statement * stmt,
-        conn.cached("SELECT id, description FROM journal_entries WHERE source_id = ?1 AND source_type IN ('invoice', "
-                    "'bill', 'payment', 'voided') UNION ALL SELECT r.id, r.description FROM journal_entries v JOIN "
-                    "journal_entries r ON r.source_id = v.id AND r.source_type = 'reversal' WHERE v.source_id = ?1 "
-                    "AND v.source_type = 'voided'"));
-    const db::ResetOnExit reset(*stmt);
-    stmt->bind_all(id);
-    while (true) {
-      BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
-      if (!found) break;
-      std::string description = stmt->text_or_empty(1);
-      std::string renamed = name_document(description, prefix, number);
-      if (renamed != description) entries.push_back({stmt->text_or_empty(0), std::move(renamed)});
-    }
-  }
+  BUKIRA_TRY_ASSIGN(
+      const auto entries,
+      misnamed(conn,
+               "SELECT id, description FROM journal_entries WHERE source_id = ?1 AND source_type IN ('invoice', "
+               "'bill', 'payment', 'voided') UNION ALL SELECT r.id, r.description FROM journal_entries v JOIN "
+               "journal_entries r ON r.source_id = v.id AND r.source_type = 'reversal' WHERE v.source_id = ?1 AND "
+               "v.source_type = 'voided'",
+               id, prefix, number));
   for (const auto& entry : entries) {
     BUKIRA_TRY(
         conn.execute_cached("UPDATE journal_entries SET description = ?2 WHERE id = ?1", entry.id, entry.description));
     // Its lines were written with the same number as its description.
-    std::vector<Named> lines;
-    {
-      BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached("SELECT id, description FROM journal_lines WHERE "
-                                                          "journal_entry_id = ?1 AND description IS NOT NULL"));
-      const db::ResetOnExit reset(*stmt);
-      stmt->bind_all(entry.id);
-      while (true) {
-        BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
-        if (!found) break;
-        std::string description = stmt->text_or_empty(1);
-        std::string renamed = name_document(description, prefix, number);
-        if (renamed != description) lines.push_back({stmt->text_or_empty(0), std::move(renamed)});
-      }
-    }
+    BUKIRA_TRY_ASSIGN(const auto lines, misnamed(conn,
+                                                 "SELECT id, description FROM journal_lines WHERE journal_entry_id = "
+                                                 "?1 AND description IS NOT NULL",
+                                                 entry.id, prefix, number));
     for (const auto& line : lines) {
       BUKIRA_TRY(
           conn.execute_cached("UPDATE journal_lines SET description = ?2 WHERE id = ?1", line.id, line.description));
