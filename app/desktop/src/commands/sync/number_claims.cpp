@@ -11,6 +11,7 @@
 namespace bukira::commands::remote_apply {
 
 struct NumberedKind {
+  size_t slot;       // of its kept statements
   const char* name;  // number_claims.kind
   const char* table;
   const char* column;
@@ -20,9 +21,9 @@ struct NumberedKind {
 
 namespace {
 
-constexpr NumberedKind kInvoices{"invoice", "invoices", "invoice_number", &kInvoiceNumbers, &kClaimedInvoiceNumbers};
-constexpr NumberedKind kBills{"bill", "bills", "bill_number", &kBillNumbers, &kClaimedBillNumbers};
-constexpr NumberedKind kEntries{"journal_entry", "journal_entries", "entry_number", nullptr, nullptr};
+constexpr NumberedKind kInvoices{0, "invoice", "invoices", "invoice_number", &kInvoiceNumbers, &kClaimedInvoiceNumbers};
+constexpr NumberedKind kBills{1, "bill", "bills", "bill_number", &kBillNumbers, &kClaimedBillNumbers};
+constexpr NumberedKind kEntries{2, "journal_entry", "journal_entries", "entry_number", nullptr, nullptr};
 
 const NumberedKind& document_kind(bool bill) {
   return bill ? kBills : kInvoices;
@@ -69,11 +70,20 @@ std::string name_document(const std::string& text, const std::string& prefix, co
   return out.append(text, done, std::string::npos);
 }
 
+template <class Sql>
+Result<db::Statement*> NumberClaims::kept(db::Statement*& slot, Sql&& sql) {
+  if (!slot) {
+    BUKIRA_TRY_ASSIGN(slot, db_.conn().cached(sql()));
+  }
+  return slot;
+}
+
 template <class Number>
 Result<std::optional<Number>> NumberClaims::claimed(const NumberedKind& kind, const std::string& org,
                                                     const std::string& id) {
-  BUKIRA_TRY_ASSIGN(db::Statement * stmt, db_.conn().cached("SELECT number FROM number_claims WHERE organization_id "
-                                                            "= ?1 AND kind = ?2 AND id = ?3"));
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt, kept(kept_[kind.slot].claimed, [] {
+                      return "SELECT number FROM number_claims WHERE organization_id = ?1 AND kind = ?2 AND id = ?3";
+                    }));
   const db::ResetOnExit reset(*stmt);
   stmt->bind_all(org, kind.name, id);
   BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
@@ -84,18 +94,26 @@ Result<std::optional<Number>> NumberClaims::claimed(const NumberedKind& kind, co
 template <class Number>
 Result<Number> NumberClaims::claim(const NumberedKind& kind, const std::string& org, const std::string& id,
                                    const std::optional<Number>& carried) {
-  BUKIRA_TRY_ASSIGN(auto held, claimed<Number>(kind, org, id));
-  if (held) return std::move(*held);
   auto& conn = db_.conn();
-  const std::string insert = "INSERT INTO number_claims (organization_id, kind, id, number) VALUES (?1, ?2, ?3, ?4)";
-  // The carried number goes in unless a claim holds it: the table's own key refuses it then.
+  // The carried number goes in unless the id has its claim or another claim
+  // holds the number: the table's keys leave it out then. (A pull of a whole
+  // book claims every id anew: one statement each.)
   Number number{};
   bool made = false;
   if (carried) {
     number = *carried;
-    made = static_cast<bool>(conn.execute_cached(insert, org, kind.name, id, number));
+    BUKIRA_TRY_ASSIGN(db::Statement * insert, kept(kept_[kind.slot].claim, [] {
+                        return "INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number) VALUES (?1, "
+                               "?2, ?3, ?4)";
+                      }));
+    const db::ResetOnExit reset(*insert);
+    insert->bind_all(org, kind.name, id, number);
+    BUKIRA_TRY(insert->run());
+    made = conn.changes() > 0;
   }
   if (!made) {
+    BUKIRA_TRY_ASSIGN(auto held, claimed<Number>(kind, org, id));
+    if (held) return std::move(*held);
     if constexpr (std::is_same_v<Number, int64_t>) {
       // Integers sort before every text: the highest whole number claimed.
       BUKIRA_TRY_ASSIGN(number, conn.query_int_cached("SELECT COALESCE((SELECT number FROM number_claims WHERE "
@@ -105,42 +123,47 @@ Result<Number> NumberClaims::claim(const NumberedKind& kind, const std::string& 
     } else {
       BUKIRA_TRY_ASSIGN(number, next_document_number(conn, *kind.claimed, org));
     }
-    BUKIRA_TRY(conn.execute_cached(insert, org, kind.name, id, number));
+    BUKIRA_TRY(
+        conn.execute_cached("INSERT INTO number_claims (organization_id, kind, id, number) VALUES (?1, ?2, ?3, ?4)",
+                            org, kind.name, id, number));
   }
 
-  BUKIRA_TRY(make_room(kind, org, id, number));
-  BUKIRA_TRY_ASSIGN(db::Statement * own, conn.cached(std::string("SELECT ") + kind.column + " FROM " + kind.table +
-                                                     " WHERE id = ?1 AND organization_id = ?2"));
-  std::optional<Number> stored;
-  {
-    const db::ResetOnExit reset(*own);
-    own->bind_all(id, org);
-    BUKIRA_TRY_ASSIGN(const bool found, own->step());
-    if (found) stored = read_number<Number>(*own, 0);
-  }
+  BUKIRA_TRY_ASSIGN(auto holding, rows_holding(kind, org, id, number));
+  BUKIRA_TRY(move_aside(kind, org, holding.others, number));
   // This book's own row, whose record came back: the user knew it by the
   // number its record carries.
-  if (stored && *stored != number) BUKIRA_TRY(renumber(kind, id, carried.value_or(*stored), number));
+  if (holding.own && *holding.own != number) BUKIRA_TRY(renumber(kind, id, carried.value_or(*holding.own), number));
   return number;
 }
 
 template <class Number>
-Result<void> NumberClaims::make_room(const NumberedKind& kind, const std::string& org, const std::string& id,
-                                     const Number& number) {
-  auto& conn = db_.conn();
-  std::vector<std::string> holders;
-  {
-    BUKIRA_TRY_ASSIGN(db::Statement * stmt,
-                      conn.cached(std::string("SELECT id FROM ") + kind.table + " WHERE organization_id = ?1 AND " +
-                                  kind.column + " = ?2 AND id <> ?3"));
-    const db::ResetOnExit reset(*stmt);
-    stmt->bind_all(org, number, id);
-    while (true) {
-      BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
-      if (!found) break;
-      holders.push_back(stmt->text_or_empty(0));
+Result<NumberClaims::Holding<Number>> NumberClaims::rows_holding(const NumberedKind& kind, const std::string& org,
+                                                                 const std::string& id, const Number& number) {
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt, kept(kept_[kind.slot].holding, [&] {
+                      const std::string select = std::string("SELECT id, ") + kind.column + " FROM " + kind.table;
+                      return select + " WHERE organization_id = ?1 AND " + kind.column + " = ?2 UNION ALL " + select +
+                             " WHERE id = ?3 AND organization_id = ?1";
+                    }));
+  const db::ResetOnExit reset(*stmt);
+  stmt->bind_all(org, number, id);
+  Holding<Number> holding;
+  while (true) {
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) break;
+    std::string holder = stmt->text_or_empty(0);
+    if (holder == id) {
+      holding.own = read_number<Number>(*stmt, 1);
+    } else {
+      holding.others.push_back(std::move(holder));
     }
   }
+  return holding;
+}
+
+template <class Number>
+Result<void> NumberClaims::move_aside(const NumberedKind& kind, const std::string& org,
+                                      const std::vector<std::string>& holders, const Number& number) {
+  auto& conn = db_.conn();
   for (const auto& holder : holders) {
     // A claimed row keeps its number; only a number held until claimed moves.
     BUKIRA_TRY_ASSIGN(auto claim_held, claimed<Number>(kind, org, holder));
@@ -154,6 +177,13 @@ Result<void> NumberClaims::make_room(const NumberedKind& kind, const std::string
     BUKIRA_TRY(renumber(kind, holder, number, aside));
   }
   return {};
+}
+
+template <class Number>
+Result<void> NumberClaims::make_room(const NumberedKind& kind, const std::string& org, const std::string& id,
+                                     const Number& number) {
+  BUKIRA_TRY_ASSIGN(auto holding, rows_holding(kind, org, id, number));
+  return move_aside(kind, org, holding.others, number);
 }
 
 template <class Number>
@@ -235,11 +265,10 @@ struct Renamed {
   std::string description;
 };
 
-// The rows of `sql` ((id, description) for `key`) that name the document by
+// The rows the statement reads ((id, description) for `key`) that name the document by
 // another number than `number`.
-Result<std::vector<Renamed>> misnamed(db::Connection& conn, const char* sql, const std::string& key,
-                                      const std::string& prefix, const std::string& number) {
-  BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached(sql));
+Result<std::vector<Renamed>> misnamed(db::Statement* stmt, const std::string& key, const std::string& prefix,
+                                      const std::string& number) {
   const db::ResetOnExit reset(*stmt);
   stmt->bind_all(key);
   std::vector<Renamed> rows;
@@ -260,8 +289,9 @@ Result<void> NumberClaims::name_in_entries(bool bill, const std::string& id) {
   const NumberedKind& kind = document_kind(bill);
   std::string number;
   {
-    BUKIRA_TRY_ASSIGN(db::Statement * stmt,
-                      conn.cached(std::string("SELECT ") + kind.column + " FROM " + kind.table + " WHERE id = ?1"));
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, kept(kept_[kind.slot].number, [&] {
+                        return std::string("SELECT ") + kind.column + " FROM " + kind.table + " WHERE id = ?1";
+                      }));
     const db::ResetOnExit reset(*stmt);
     stmt->bind_all(id);
     BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
@@ -270,22 +300,22 @@ Result<void> NumberClaims::name_in_entries(bool bill, const std::string& id) {
   }
   const std::string prefix(kind.book->prefix);
   // The document's entry, its payments', and the reversal of any of them voided.
-  BUKIRA_TRY_ASSIGN(
-      const auto entries,
-      misnamed(conn,
-               "SELECT id, description FROM journal_entries WHERE source_id = ?1 AND source_type IN ('invoice', "
-               "'bill', 'payment', 'voided') UNION ALL SELECT r.id, r.description FROM journal_entries v JOIN "
-               "journal_entries r ON r.source_id = v.id AND r.source_type = 'reversal' WHERE v.source_id = ?1 AND "
-               "v.source_type = 'voided'",
-               id, prefix, number));
+  BUKIRA_TRY_ASSIGN(db::Statement * entries_statement, kept(entries_naming_, [] {
+                      return "SELECT id, description FROM journal_entries WHERE source_id = ?1 AND source_type IN "
+                             "('invoice', 'bill', 'payment', 'voided') UNION ALL SELECT r.id, r.description FROM "
+                             "journal_entries v JOIN journal_entries r ON r.source_id = v.id AND r.source_type = "
+                             "'reversal' WHERE v.source_id = ?1 AND v.source_type = 'voided'";
+                    }));
+  BUKIRA_TRY_ASSIGN(db::Statement * lines_statement, kept(lines_naming_, [] {
+                      return "SELECT id, description FROM journal_lines WHERE journal_entry_id = ?1 AND description "
+                             "IS NOT NULL";
+                    }));
+  BUKIRA_TRY_ASSIGN(const auto entries, misnamed(entries_statement, id, prefix, number));
   for (const auto& entry : entries) {
     BUKIRA_TRY(
         conn.execute_cached("UPDATE journal_entries SET description = ?2 WHERE id = ?1", entry.id, entry.description));
     // Its lines were written with the same number as its description.
-    BUKIRA_TRY_ASSIGN(const auto lines, misnamed(conn,
-                                                 "SELECT id, description FROM journal_lines WHERE journal_entry_id = "
-                                                 "?1 AND description IS NOT NULL",
-                                                 entry.id, prefix, number));
+    BUKIRA_TRY_ASSIGN(const auto lines, misnamed(lines_statement, entry.id, prefix, number));
     for (const auto& line : lines) {
       BUKIRA_TRY(
           conn.execute_cached("UPDATE journal_lines SET description = ?2 WHERE id = ?1", line.id, line.description));

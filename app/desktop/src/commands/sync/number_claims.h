@@ -21,12 +21,14 @@
 //
 // Not for use outside commands/sync.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "db/db_state.h"
@@ -75,6 +77,20 @@ class NumberClaims {
                        const std::optional<Number>& carried);
   template <class Number>
   Result<std::optional<Number>> claimed(const NumberedKind& kind, const std::string& org, const std::string& id);
+  // The rows of this book that hold `number`, the id's own apart, and the
+  // number the id's own row holds, if it is stored.
+  template <class Number>
+  struct Holding {
+    std::vector<std::string> others;
+    std::optional<Number> own;
+  };
+  template <class Number>
+  Result<Holding<Number>> rows_holding(const NumberedKind& kind, const std::string& org, const std::string& id,
+                                       const Number& number);
+  // Each of the rows that holds its number without a claim moves to the book's next.
+  template <class Number>
+  Result<void> move_aside(const NumberedKind& kind, const std::string& org, const std::vector<std::string>& holders,
+                          const Number& number);
   template <class Number>
   Result<void> make_room(const NumberedKind& kind, const std::string& org, const std::string& id, const Number& number);
   template <class Number>
@@ -84,7 +100,23 @@ class NumberClaims {
   Result<void> name_in_entries(bool bill, const std::string& id);
   Result<void> leave_notice(bool bill, const std::string& id, const std::string& from);
 
+  // The statement in `slot`, prepared from `sql()` at its first use: a pull
+  // of a whole book runs these once or more per record, and looking one up
+  // by its text costs more than running it.
+  template <class Sql>
+  Result<db::Statement*> kept(db::Statement*& slot, Sql&& sql);
+
   db::Db& db_;
+  // Each kind's kept statements.
+  struct Kept {
+    db::Statement* claimed = nullptr;
+    db::Statement* claim = nullptr;
+    db::Statement* holding = nullptr;
+    db::Statement* number = nullptr;
+  };
+  std::array<Kept, 3> kept_;
+  db::Statement* entries_naming_ = nullptr;
+  db::Statement* lines_naming_ = nullptr;
   // Documents whose entries must name their number: (bill, id).
   std::set<std::pair<bool, std::string>> to_name_;
   // Voided entries whose reversals were pulled: their documents are named too.
