@@ -128,6 +128,8 @@ Result<Number> NumberClaims::claim(const NumberedKind& kind, const std::string& 
                             org, kind.name, id, number));
   }
 
+  BUKIRA_TRY_ASSIGN(const bool rows_before, held_rows_before(kind, org));
+  if (!rows_before) return number;
   BUKIRA_TRY_ASSIGN(auto holding, rows_holding(kind, org, id, number));
   BUKIRA_TRY(move_aside(kind, org, holding.others, number));
   // This book's own row, whose record came back: the user knew it by the
@@ -179,9 +181,21 @@ Result<void> NumberClaims::move_aside(const NumberedKind& kind, const std::strin
   return {};
 }
 
+Result<bool> NumberClaims::held_rows_before(const NumberedKind& kind, const std::string& org) {
+  const auto key = std::make_pair(kind.slot, org);
+  if (auto known = rows_before_.find(key); known != rows_before_.end()) return known->second;
+  BUKIRA_TRY_ASSIGN(const int64_t held, db_.conn().query_int(std::string("SELECT EXISTS (SELECT 1 FROM ") + kind.table +
+                                                                 " WHERE organization_id = ?1)",
+                                                             org));
+  rows_before_.emplace(key, held != 0);
+  return held != 0;
+}
+
 template <class Number>
 Result<void> NumberClaims::make_room(const NumberedKind& kind, const std::string& org, const std::string& id,
                                      const Number& number) {
+  BUKIRA_TRY_ASSIGN(const bool rows_before, held_rows_before(kind, org));
+  if (!rows_before) return {};
   BUKIRA_TRY_ASSIGN(auto holding, rows_holding(kind, org, id, number));
   return move_aside(kind, org, holding.others, number);
 }

@@ -93,6 +93,11 @@ class NumberClaims {
                           const Number& number);
   template <class Number>
   Result<void> make_room(const NumberedKind& kind, const std::string& org, const std::string& id, const Number& number);
+  // Whether the organisation held rows of the kind when the pull began. When
+  // it held none, every row of the kind is the pull's own, claimed as it went
+  // in: none is held until claimed, and none needs room made (a whole book
+  // pulled into a new one).
+  Result<bool> held_rows_before(const NumberedKind& kind, const std::string& org);
   template <class Number>
   Result<void> renumber(const NumberedKind& kind, const std::string& id, const Number& from, const Number& to);
 
@@ -117,6 +122,7 @@ class NumberClaims {
   std::array<Kept, 3> kept_;
   db::Statement* entries_naming_ = nullptr;
   db::Statement* lines_naming_ = nullptr;
+  std::map<std::pair<size_t, std::string>, bool> rows_before_;
   // Documents whose entries must name their number: (bill, id).
   std::set<std::pair<bool, std::string>> to_name_;
   // Voided entries whose reversals were pulled: their documents are named too.
