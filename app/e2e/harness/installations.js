@@ -1,7 +1,8 @@
-// Two installations of one organisation joined by the stand-in cloud, for the
-// tests that write on both and compare: starting them, running a
-// synchronisation cycle on one, and saving and paying invoices and bills
-// through their screens.
+// Installations of one organisation joined by the stand-in cloud, driven in
+// their real windows: the first keeps the books and carries them up, the
+// others take the organisation over at the gate, each runs a synchronisation
+// cycle when asked, and invoices and bills are saved and paid through their
+// screens.
 //
 //   const apps = appsPerTest();
 //   const { one, two, organization } = await twoInstallations(apps, async (on, org) => { ... });
@@ -11,26 +12,36 @@
 import { By } from 'selenium-webdriver';
 import { buttonLabelled, DASHBOARD, pageHelpers } from './page.js';
 
-// The first installation keeps the books (`setUp` writes them) and signs in
-// to the cloud, which carries them up; the second takes the organisation
-// over at the gate. `apps` is the test file's appsPerTest().
+const EMAIL = 'sari@toko.id';
+const PASSWORD = 'rahasia1';
+
+// Another installation signed in to the same cloud account takes the
+// organisation "Toko Uji" over at the gate.
+export async function takeOver(apps, cloud) {
+  const on = pageHelpers(await apps.start({ cloud }));
+  await on.signIn(EMAIL, PASSWORD);
+  await (await on.findText('Toko Uji', 'strong')).click();
+  await on.waitForHeading(DASHBOARD);
+  return on;
+}
+
+// The first installation keeps the books (`setUp` writes them through the
+// bridge) and signs in to the cloud, which carries them up; the second takes
+// the organisation over at the gate. `apps` is the test file's appsPerTest().
 export async function twoInstallations(apps, setUp = async () => {}) {
   const cloud = await apps.cloud();
-  cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+  cloud.addUser({ name: 'Sari', email: EMAIL, password: PASSWORD });
   const pulls = () => cloud.requests.filter((request) => request.path === '/sync/pull').length;
 
   const one = pageHelpers(await apps.start({ cloud }));
   const organization = await one.call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
   await setUp(one, organization);
   await one.reload();
-  await one.signIn('sari@toko.id', 'rahasia1');
+  await one.signIn(EMAIL, PASSWORD);
   await one.waitForHeading(DASHBOARD);
   await one.waitFor(async () => pulls() === 1, 'the first synchronisation cycle did not end');
 
-  const two = pageHelpers(await apps.start({ cloud }));
-  await two.signIn('sari@toko.id', 'rahasia1');
-  await (await two.findText('Toko Uji', 'strong')).click();
-  await two.waitForHeading(DASHBOARD);
+  const two = await takeOver(apps, cloud);
   return { one, two, organization, cloud };
 }
 
@@ -44,7 +55,7 @@ export async function cycle(on) {
   await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end', 30000);
 }
 
-// The two kinds of document as their screens and commands name them.
+// What tells an invoice's screens and commands from a bill's.
 export const KINDS = {
   invoice: {
     screen: 'Penjualan',

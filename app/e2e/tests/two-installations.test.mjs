@@ -40,10 +40,9 @@ async function books(on, organization) {
   return { documents, contacts, trial };
 }
 
-// What both installations must agree on when both wrote: each number is
-// only its own book's label, so documents are taken by id, each with its
-// payments, what is paid and what is owed; then the trial balance and the
-// dashboard's figures.
+// What both installations must agree on when both wrote: every document by
+// id, with its number, its payments, what is paid and what is owed; then the
+// trial balance and the dashboard's figures.
 async function booksById(on, organization) {
   const documents = {};
   for (const [kind, k] of Object.entries(KINDS)) {
@@ -52,6 +51,7 @@ async function booksById(on, organization) {
       const detail = await on.call(command, args);
       documents[document.id] = {
         kind,
+        number: document.invoice_number ?? document.bill_number,
         status: document.status,
         total: document.total_amount,
         payments: detail.payments.map((p) => ({ id: p.id, date: p.date, amount: p.amount })),
@@ -147,7 +147,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.equal(differences.debit_balance, 45000);
     assert.equal(here.products.length, 1);
     assert.match(here.products[0], / Gula 1 kg 9 15000 18000$/);
-    // Nothing waits on either side, and each lists the other's invoice under a number of its own.
+    // Nothing waits on either side, and both list the third invoice as INV-0003.
     for (const on of [one, two]) {
       assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
         count: 0,

@@ -356,6 +356,42 @@ CREATE INDEX IF NOT EXISTS idx_asset_depreciation_entry ON asset_depreciation(jo
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_entry ON bank_transactions(reconciled_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
+CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
+)SQL";
+
+// The numbers synchronisation has settled: each document and entry id of an
+// organisation claims one number, the same on every installation, because
+// claims are made in the order the cloud hands records out (the
+// synchronisation's apply keeps them). A row that has no claim holds its
+// number only until its own record comes back from the cloud. `number` has no
+// declared type: an entry's is an integer, a document's a text. The partial
+// indexes serve the next number of a document series, read as
+// next_document_number reads the documents' own.
+const char* const kClaimsScript = R"SQL(
+CREATE TABLE IF NOT EXISTS number_claims (
+    organization_id TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    id TEXT NOT NULL,
+    number NOT NULL,
+    PRIMARY KEY (organization_id, kind, id),
+    UNIQUE (organization_id, kind, number)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS idx_number_claims_invoice_value ON number_claims(organization_id,
+    LENGTH(LTRIM(SUBSTR(number, 5), '0')), LTRIM(SUBSTR(number, 5), '0')) WHERE kind = 'invoice';
+CREATE INDEX IF NOT EXISTS idx_number_claims_bill_value ON number_claims(organization_id,
+    LENGTH(LTRIM(SUBSTR(number, 6), '0')), LTRIM(SUBSTR(number, 6), '0')) WHERE kind = 'bill';
+)SQL";
+
+// A file made before claims existed holds books that may have been
+// synchronised already: every stored number is claimed as it stands, so that
+// nothing agreed moves. (Of two bills under one number, the older keeps it.)
+const char* const kClaimStoredNumbers = R"SQL(
+INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number)
+    SELECT organization_id, 'invoice', id, invoice_number FROM invoices ORDER BY rowid;
+INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number)
+    SELECT organization_id, 'bill', id, bill_number FROM bills ORDER BY rowid;
+INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number)
+    SELECT organization_id, 'journal_entry', id, entry_number FROM journal_entries ORDER BY rowid;
 )SQL";
 
 struct ColumnMigration {
@@ -436,6 +472,10 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   }
   BUKIRA_TRY(backfill_accounts(conn, clock));
   BUKIRA_TRY(conn.execute_batch(kIndexScript));
+  BUKIRA_TRY_ASSIGN(const int64_t claims_kept, conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                                              "'table' AND name = 'number_claims'"));
+  BUKIRA_TRY(conn.execute_batch(kClaimsScript));
+  if (claims_kept == 0) BUKIRA_TRY(conn.execute_batch(kClaimStoredNumbers));
   BUKIRA_TRY(build_entry_lines_index(conn));
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex));
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierAccountIndex));

@@ -247,6 +247,9 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "run_entries"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "run_kind TEXT 1 -", "position INTEGER 1 -",
                                       "entry_id TEXT 1 -"}));
+  expected_tables.push_back("number_claims");
+  EXPECT_EQ(columns_of(conn, "number_claims"),
+            (std::vector<std::string>{"organization_id TEXT 1 -", "kind TEXT 1 -", "id TEXT 1 -", "number  1 -"}));
   // In the order the base script creates them, then the derived tables, and
   // no others.
   expected_tables.push_back("account_month_totals");
@@ -607,6 +610,12 @@ TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {
     // Ids are fresh UUIDs.
     for (const auto& id : texts(conn, "SELECT id FROM accounts WHERE rowid > 7"))
       EXPECT_EQ(id.size(), 36u) << id;
+
+    // The stored bills' numbers are claimed as they stand.
+    EXPECT_EQ(texts(conn,
+                    "SELECT organization_id || ' ' || kind || ' ' || id || ' ' || number FROM number_claims "
+                    "ORDER BY id"),
+              (std::vector<std::string>{"org-a bill bill-1 BILL-0001", "org-a bill bill-2 BILL-0002"}));
 
     // Nothing else changed: other tables were only created, empty.
     for (const char* table :

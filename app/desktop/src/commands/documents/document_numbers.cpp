@@ -27,12 +27,14 @@ Result<std::string> next_document_number(db::Connection& conn, const DocumentSer
   // The largest suffix by value: the longest once leading zeros are dropped,
   // then the greatest text; suffixes may exceed any integer type. The ORDER BY
   // repeats the expressions of the series' index (idx_invoices_number_value,
-  // idx_bills_number_value) so that the newest number is read, not sorted.
+  // idx_bills_number_value, and the claims' idx_number_claims_*_value) so
+  // that the newest number is read, not sorted.
   const std::string column(series.column);
   const std::string suffix = "SUBSTR(" + column + ", " + std::to_string(series.prefix.size() + 1) + ")";
   const std::string value = "LTRIM(" + suffix + ", '0')";
   const std::string sql = "SELECT " + suffix + " FROM " + series.table + " WHERE organization_id = ?1 AND SUBSTR(" +
-                          column + ", 1, " + std::to_string(series.prefix.size()) + ") = ?2 AND " + suffix +
+                          column + ", 1, " + std::to_string(series.prefix.size()) + ") = ?2 AND " +
+                          (series.scope ? std::string(series.scope) + " AND " : std::string()) + suffix +
                           " GLOB '[0-9]*' AND " + suffix + " NOT GLOB '*[^0-9]*' ORDER BY LENGTH(" + value +
                           ") DESC, " + value + " DESC LIMIT 1";
   BUKIRA_TRY_ASSIGN(auto stmt, conn.query(sql, organization_id, std::string(series.prefix)));

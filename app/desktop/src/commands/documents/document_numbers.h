@@ -10,16 +10,21 @@
 
 namespace bukira::commands {
 
-// Where a kind of document keeps its numbers. Table and column are fixed
-// names from this program, never outside text.
+// Where a kind of document keeps its numbers. Table, column and scope are
+// fixed texts from this program, never outside text; `scope`, when given, is
+// a condition the rows must also meet.
 struct DocumentSeries {
   const char* table;
   const char* column;
   std::string_view prefix;
+  const char* scope = nullptr;
 };
 
 inline constexpr DocumentSeries kInvoiceNumbers{"invoices", "invoice_number", "INV-"};
 inline constexpr DocumentSeries kBillNumbers{"bills", "bill_number", "BILL-"};
+// The numbers synchronisation has claimed for each kind (number_claims).
+inline constexpr DocumentSeries kClaimedInvoiceNumbers{"number_claims", "number", "INV-", "kind = 'invoice'"};
+inline constexpr DocumentSeries kClaimedBillNumbers{"number_claims", "number", "BILL-", "kind = 'bill'"};
 
 // The prefix and 1 + the largest all-digit suffix among the organisation's
 // numbers of that series, padded with zeros to at least four digits and never

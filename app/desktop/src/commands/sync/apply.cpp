@@ -23,6 +23,14 @@ int apply_order(const std::string& entity_type) {
   return 9;
 }
 
+// A text the record's data holds under `key`, if it holds one.
+std::optional<std::string> text_member(const Json& data, const char* key) {
+  if (!data.is_object()) return std::nullopt;
+  auto it = data.find(key);
+  if (it == data.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 // The table of each entity type, from this fixed map only.
 const char* table_of(const std::string& entity_type) {
   static const std::array<std::pair<std::string_view, const char*>, 6> kTables{{{"account", "accounts"},
@@ -113,11 +121,22 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
   const bool fill_organization = org_ && !named;
   const std::string& id = record.entity_id;
   const std::string& type = record.entity_type;
+  // A number is claimed at the record's place in the cloud's order, whatever
+  // this book then makes of the record.
   if (type == "journal_entry") {
-    if (!fill_organization) return upsert_entry(id, given);
-    Json owned = given.is_object() ? given : Json::object();
-    owned["organization_id"] = *org_;
-    return upsert_entry(id, owned);
+    BUKIRA_TRY_ASSIGN(const auto claimed, claim_entry_number(id, given));
+    Json owned;
+    if (fill_organization) {
+      owned = given.is_object() ? given : Json::object();
+      owned["organization_id"] = *org_;
+    }
+    BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, fill_organization ? owned : given, claimed));
+    if (!outcome.refusal) claims_.entry_written(text_member(given, "source_type"), text_member(given, "source_id"));
+    return outcome;
+  }
+  std::optional<std::string> claimed;
+  if (type == "invoice" || type == "bill") {
+    BUKIRA_TRY_ASSIGN(claimed, claim_document_number(type == "bill", id, given));
   }
 
   auto owner = owner_of(table, id);
@@ -165,7 +184,7 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
         id, p->organization_id, p->name, p->sku, p->unit, p->average_cost, p->quantity_on_hand, p->is_active,
         created_of(p->stamps), updated_of(p->stamps), p->category, p->selling_price);
   }
-  return upsert_document(type == "bill", id, stored, given, fill_organization);
+  return upsert_document(type == "bill", id, stored, given, fill_organization, claimed);
 }
 
 std::string Applier::created_of(const pulled::Stamps& s) const {
@@ -267,6 +286,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
     if (!arrived.contains({type, id})) BUKIRA_TRY(waiting::applied(conn, type, id));
   }
   BUKIRA_TRY(bulk.finish());
+  BUKIRA_TRY(applier.finish());
   BUKIRA_TRY_ASSIGN(auto still, waiting::summary(conn, org));
   result.waiting = still.count;
   result.waiting_reason = std::move(still.first_reason);

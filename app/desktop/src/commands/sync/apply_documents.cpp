@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/documents/document_numbers.h"
 #include "commands/sync/apply_internal.h"
 #include "ledger/line_check.h"
 #include "ledger/settlement.h"
@@ -37,8 +36,17 @@ Result<std::optional<std::string>> Applier::reference(const char* table, const s
   return std::optional<std::string>{};
 }
 
+Result<std::optional<std::string>> Applier::claim_document_number(bool bill, const std::string& id, const Json& given) {
+  const auto org = organization_of(given);
+  if (!org) return std::optional<std::string>{};
+  const auto carried =
+      pulled::carried_document_number(given, bill ? kBillTables.number_column : kInvoiceTables.number_column);
+  BUKIRA_TRY_ASSIGN(auto number, claims_.claim_document(bill, *org, id, carried));
+  return std::optional<std::string>{std::move(number)};
+}
+
 Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
-                                                  bool fill_organization) {
+                                                  bool fill_organization, const std::optional<std::string>& claimed) {
   const DocumentTables& t = bill ? kBillTables : kInvoiceTables;
   Json owned;
   auto data = bill ? completed<SyncBill>(t.table, id, stored, given, fill_organization, owned)
@@ -65,20 +73,14 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
       return refusal_of(std::move(missing));
     }
   }
-  if (!stored) {
-    // A new document whose number another of the organisation holds takes
-    // the next free number of this book.
-    BUKIRA_TRY_ASSIGN(auto taken,
-                      conn_.query_int_cached(std::string("SELECT EXISTS (SELECT 1 FROM ") + t.table +
-                                                 " WHERE organization_id = ?1 AND " + t.number_column + " = ?2)",
-                                             doc->organization_id, doc->number));
-    if (taken) {
-      auto number = next_document_number(conn_, bill ? kBillNumbers : kInvoiceNumbers, doc->organization_id);
-      if (!number) return unforeseen(std::move(number).error());
-      doc->number = std::move(*number);
-    }
+  if (claimed) {
+    doc->number = *claimed;
+    // A row made here since the claim, while this record waited, may hold it.
+    if (!stored) BUKIRA_TRY(claims_.make_room_for_document(bill, doc->organization_id, id, doc->number));
   }
-  return write_document(t, id, *doc, stored);
+  BUKIRA_TRY_ASSIGN(auto outcome, write_document(t, id, *doc, stored));
+  if (!outcome.refusal) claims_.document_written(bill, id);
+  return outcome;
 }
 
 Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const std::string& id,
@@ -150,7 +152,7 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
     }
   }
 
-  // A stored document keeps the number this book gave it. A bill without a
+  // A stored document keeps its number: its claim's. A bill without a
   // category (a record of an older installation, over no stored row) is
   // an expense, as a typed one.
   const bool bill = &t == &kBillTables;

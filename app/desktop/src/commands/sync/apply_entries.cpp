@@ -1,7 +1,6 @@
 // Pulled journal entries with their lines.
 #include "commands/documents/document_voids.h"
 #include "commands/sync/apply_internal.h"
-#include "ledger/posting.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands::remote_apply {
@@ -22,7 +21,15 @@ bool Applier::held_elsewhere(const std::string& id) {
   return owner && *owner && **owner != *org_;
 }
 
-Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json& d) {
+Result<std::optional<int64_t>> Applier::claim_entry_number(const std::string& id, const Json& given) {
+  const auto org = organization_of(given);
+  if (!org) return std::optional<int64_t>{};
+  BUKIRA_TRY_ASSIGN(const int64_t number, claims_.claim_entry(*org, id, pulled::carried_entry_number(given)));
+  return std::optional<int64_t>{number};
+}
+
+Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json& d,
+                                               const std::optional<int64_t>& claimed) {
   auto read = pulled::read_entry(d);
   if (!read) {
     if (held_elsewhere(id)) return refused(kOtherOrganization);
@@ -53,27 +60,23 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
 
   const std::string created = created_of(e.stamps);
   const std::string updated = updated_of(e.stamps);
-  auto inserted = run_kept(insert_entry_,
-                           "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                           "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
-                           "?6, ?7, ?8, ?9, ?10)",
-                           id, e.organization_id, e.entry_number, e.date, e.description, e.source_type, e.source_id,
-                           e.is_posted, created, updated);
-  if (!inserted) {
-    // A new entry whose number another entry of the organisation holds
-    // takes the next free number of this book.
-    BUKIRA_TRY_ASSIGN(auto taken, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
-                                                         "organization_id = ?1 AND entry_number = ?2 AND id <> ?3)",
-                                                         e.organization_id, e.entry_number, id));
+  if (claimed) e.entry_number = *claimed;
+  auto insert = [&] {
+    return run_kept(insert_entry_,
+                    "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
+                    "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
+                    "?6, ?7, ?8, ?9, ?10)",
+                    id, e.organization_id, e.entry_number, e.date, e.description, e.source_type, e.source_id,
+                    e.is_posted, created, updated);
+  };
+  auto inserted = insert();
+  if (!inserted && claimed) {
+    // A new entry whose claimed number an entry made here since the claim
+    // holds (while this record waited): that one moves aside.
     BUKIRA_TRY_ASSIGN(auto held, entry_owner(id));
-    if (taken && !held) {
-      BUKIRA_TRY_ASSIGN(const int64_t number, ledger::next_entry_number(conn_, e.organization_id));
-      inserted = run_kept(insert_entry_,
-                          "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, "
-                          "source_type, source_id, is_posted, created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, "
-                          "?6, ?7, ?8, ?9, ?10)",
-                          id, e.organization_id, number, e.date, e.description, e.source_type, e.source_id, e.is_posted,
-                          created, updated);
+    if (!held) {
+      BUKIRA_TRY(claims_.make_room_for_entry(e.organization_id, id, e.entry_number));
+      inserted = insert();
     }
   }
   if (inserted) {
@@ -103,7 +106,7 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
   if (was_voided && !is_voided(e)) return Outcome{};
   BUKIRA_TRY(bulk_.reading_entry_lines());
   BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
-  // A stored entry keeps the number this book gave it.
+  // A stored entry keeps its number: its claim's.
   if (auto updated_row =
           run("UPDATE journal_entries SET organization_id = ?2, date = ?3, description = ?4, "
               "source_type = ?5, source_id = ?6, is_posted = ?7, created_at = ?8, updated_at = ?9 "

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/sync/bulk_load.h"
+#include "commands/sync/number_claims.h"
 #include "commands/sync/pulled_values.h"
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
@@ -95,6 +96,10 @@ class Applier {
   // leaves the record half written. A row the record needs that a deletion
   // removed is put back first (commands/sync/apply_deletions.cpp).
   Result<Handled> apply(const RemoteRecord& record);
+
+  // After the last record and the bulk load's end: what the numbers claimed
+  // during the pull leave to do (number_claims.h).
+  Result<void> finish() { return claims_.finish(); }
 
  private:
   // Applied, or refused with nothing of it written: why, as a reason said
@@ -189,8 +194,8 @@ class Applier {
   Result<void> tell_put_back(const RemoteRecord& record);
 
   // A "create" or an "update": the row under the record's id is written
-  // again, or written new. Only that row is ever replaced: a record whose
-  // number another row holds takes this book's next one, and one whose code
+  // again, or written new. Only that row is ever replaced: an entry or a
+  // document takes the number its id claims, and a record whose code
   // another account holds is that account (but for the accounts of a chart
   // no entry has used yet, which it takes the place of).
   Result<Outcome> upsert(const RemoteRecord& record, const char* table);
@@ -235,9 +240,14 @@ class Applier {
   // balance is not zero, or a code another account holds. None when it may.
   Result<std::optional<Outcome>> guard_account(const std::string& account_id, const pulled::Account& a);
 
-  // An invoice or a bill: its references checked, its number this book's.
+  // The number the record's id claims (number_claims.h), from the number its
+  // record carries; none when the record names no organisation.
+  Result<std::optional<std::string>> claim_document_number(bool bill, const std::string& id, const Json& given);
+  Result<std::optional<int64_t>> claim_entry_number(const std::string& id, const Json& given);
+
+  // An invoice or a bill: its references checked, written under its claimed number.
   Result<Outcome> upsert_document(bool bill, const std::string& id, bool stored, const Json& given,
-                                  bool fill_organization);
+                                  bool fill_organization, const std::optional<std::string>& claimed);
 
   // The record's data, or a copy of it completed: with the organisation being
   // pulled when it names none, and over a stored row, with the row's values
@@ -293,14 +303,14 @@ class Applier {
   // The entry row, then its lines in place of the stored ones. Every check
   // runs before the first write: the values through their readers and the
   // lines' balance, the id's and the lines' accounts' organisation. A new
-  // entry goes in as a new row; only when that meets a stored row under its
-  // id is the stored one written again, in place, under a savepoint, and
-  // keeps its number; a new one whose number another entry holds takes the
-  // next free one. A line id that another entry holds refuses the record.
-  // An entry that arrives voided, or voids a stored one, takes with it what
-  // a void made here would (take_with_void); a stored voided entry stays
-  // voided whatever a later record of it says.
-  Result<Outcome> upsert_entry(const std::string& id, const Json& d);
+  // entry goes in as a new row under its claimed number; only when that
+  // meets a stored row under its id is the stored one written again, in
+  // place, under a savepoint, and keeps its number (its claim's). A line id
+  // that another entry holds refuses the record. An entry that arrives
+  // voided, or voids a stored one, takes with it what a void made here would
+  // (take_with_void); a stored voided entry stays voided whatever a later
+  // record of it says.
+  Result<Outcome> upsert_entry(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
 
   // Writes the entry's lines: the refusal when one of them cannot be
   // written (the lines before it stay written), or the database's failure.
@@ -326,6 +336,7 @@ class Applier {
   };
   std::vector<PutBack> put_back_;
   std::optional<db::Savepoint> putting_back_;
+  NumberClaims claims_{db_};
 };
 
 }  // namespace bukira::commands::remote_apply

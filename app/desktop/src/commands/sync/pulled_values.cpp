@@ -17,6 +17,12 @@ namespace {
 
 using command::Json;
 
+// A whole number from 1 that fits 64 bits: entries are numbered from 1 in
+// each organisation.
+bool is_entry_number(const Json* m) {
+  return m && m->is_number_integer() && *m >= 1 && (!m->is_number_unsigned() || m->get<uint64_t>() <= INT64_MAX);
+}
+
 // Reads the members of one object, each through the reader of its kind, and
 // keeps the first refusal; what follows a refusal is still read, and dropped.
 class Members {
@@ -55,12 +61,9 @@ class Members {
     return 1;
   }
 
-  // A whole number from 1: entries are numbered from 1 in each organisation.
   int64_t entry_number() {
     const Json* m = member("entry_number");
-    if (m && m->is_number_integer() && *m >= 1 && (!m->is_number_unsigned() || m->get<uint64_t>() <= INT64_MAX)) {
-      return m->get<int64_t>();
-    }
+    if (is_entry_number(m)) return m->get<int64_t>();
     refuse(Error{"Nomor jurnal tidak valid: " + (m ? m->dump() : std::string("0"))});
     return 0;
   }
@@ -248,6 +251,20 @@ Result<Document> read_document(const Json& data, const char* number_key) {
     });
   }
   return m.finish(std::move(d));
+}
+
+std::optional<int64_t> carried_entry_number(const Json& data) {
+  const Json* m = Members(data).member("entry_number");
+  if (!is_entry_number(m)) return std::nullopt;
+  return m->get<int64_t>();
+}
+
+std::optional<std::string> carried_document_number(const Json& data, const char* number_key) {
+  const Json* m = Members(data).member(number_key);
+  if (!m || !m->is_string()) return std::nullopt;
+  const auto& text = m->get_ref<const std::string&>();
+  if (text.empty() || overlong(number_key, text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace bukira::commands::pulled

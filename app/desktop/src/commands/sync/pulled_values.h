@@ -137,4 +137,10 @@ Result<Entry> read_entry(const command::Json& data);
 // be above 0 (ledger::kPaymentNoValue), each date check_date.
 Result<Document> read_document(const command::Json& data, const char* number_key);
 
+// The number a record carries as its readers take it: an entry's whole
+// number from 1, a document's non-empty text within its key's limit. None
+// when it carries none that reads.
+std::optional<int64_t> carried_entry_number(const command::Json& data);
+std::optional<std::string> carried_document_number(const command::Json& data, const char* number_key);
+
 }  // namespace bukira::commands::pulled

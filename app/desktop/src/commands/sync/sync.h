@@ -327,10 +327,14 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // (commands/sync/pulled_values.h), and a journal entry whose lines do not
 // balance (to the sen) is refused. A record writes only the row under its own
 // id, never another row removed:
-// - a new entry or document whose number another row of the organisation
-//   holds is stored under the next free number of this book (the id is the
-//   record, the number this book's label), and a stored one keeps its number
-//   whatever later records of its id carry;
+// - an entry or a document takes the number its id claims: the first record
+//   of the id the cloud brings claims the number it carries, unless an earlier
+//   claim holds it, else the next after the highest claimed; later records
+//   never change it (commands/sync/number_claims.h). Every installation reads
+//   the cloud's records in one order, its own among them, so each id has one
+//   number everywhere; a row of this book whose record has not come back yet
+//   moves aside when another claims its number, and the owner is told when
+//   one of its documents changed number;
 // - an account whose code the organisation holds under another id is that
 //   account: the record updates it, and lines naming either id land on it.
 //   A line naming an account not stored is found by its `account_code`, and

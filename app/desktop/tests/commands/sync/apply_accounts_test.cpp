@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "reply/json.h"
-#include "support/installation.h"
+#include "support/installations.h"
 
 namespace bukira {
 namespace {

@@ -536,12 +536,14 @@ TEST(ApplyRemoteChanges, ARefusedRecordChangesNothingOfItself) {
             std::vector<std::string>{"other"});
 }
 
-TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberTakesTheNextAndALineIdGivenTwiceKeepsTheLater) {
+TEST(ApplyRemoteChanges, AnEntryClaimsTheNumberThisBooksOwnHeldAndALineIdGivenTwiceKeepsTheLater) {
   Ledger l;
   const std::string entry = l.create("Beli ATK", 150000)["id"].get<std::string>();
   auto payload = l.payload(entry).json()["data"];
 
-  // Another entry under the stored entry's number goes in under the next one.
+  // Another entry under the number this book's own entry holds, its record
+  // not yet back from the cloud, claims it: the own entry moves aside, and
+  // its record, after, claims the next.
   Json same_number = payload;
   same_number["id"] = "e-2";
   same_number["lines"][0]["id"] = "n-1";
@@ -557,14 +559,18 @@ TEST(ApplyRemoteChanges, AnEntryUnderATakenNumberTakesTheNextAndALineIdGivenTwic
   EXPECT_EQ(result["applied"], 2);
   EXPECT_EQ(result["errors"], Json::array());
   EXPECT_EQ(l.app.texts("SELECT id || ' ' || entry_number FROM journal_entries ORDER BY entry_number"),
-            (std::vector<std::string>{entry + " 1", "e-2 2"}));
+            (std::vector<std::string>{"e-2 1", entry + " 2"}));
   EXPECT_EQ(l.app.texts("SELECT id || '|' || credit_amount FROM journal_lines WHERE journal_entry_id = '" + entry +
                         "' ORDER BY rowid"),
             (std::vector<std::string>{payload["lines"][0]["id"].get<std::string>() + "|0.0",
                                       payload["lines"][1]["id"].get<std::string>() + "|150000.0"}));
-  // Its record coming again keeps the number this book gave it.
-  EXPECT_EQ(apply(l, Json::array({record("journal_entry", "e-2", "create", same_number)}), l.org)["applied"], 1);
-  EXPECT_EQ(l.app.texts("SELECT entry_number FROM journal_entries WHERE id = 'e-2'"), std::vector<std::string>{"2"});
+  // A later record of either id keeps its claim, whatever it carries.
+  Json carrying_another = same_number;
+  carrying_another["entry_number"] = 5;
+  EXPECT_EQ(apply(l, Json::array({record("journal_entry", "e-2", "create", carrying_another)}), l.org)["applied"], 1);
+  EXPECT_EQ(apply(l, Json::array({record("journal_entry", entry, "update", twice)}), l.org)["applied"], 1);
+  EXPECT_EQ(l.app.texts("SELECT id || ' ' || entry_number FROM journal_entries ORDER BY entry_number"),
+            (std::vector<std::string>{"e-2 1", entry + " 2"}));
 }
 
 // A new entry whose second line's id another entry owns is refused after its
@@ -1046,8 +1052,11 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
   }
   entities.push_back(record("contact", "c-9", "create", contact));
   entities.push_back(record("journal_entry", "e-9", "create", entry_of("e-9", 109)));
-  // What goes in under the book's own numbers: a new entry or invoice under a
-  // number another holds takes the next one; a stored entry keeps its own.
+  // What goes in under the numbers the records claim: a new entry or invoice
+  // under a number one of this book's own holds (their records not yet back
+  // from the cloud) takes it, and the own one moves aside to the book's next;
+  // the own entry's record, carrying a number claimed before, takes the next
+  // claim, and the entry that held that moves aside again.
   entities.push_back(record("journal_entry", "e-7", "create", entry_of("e-7", 7)));
   entities.push_back(record("journal_entry", entry, "update", with(l.payload(entry).json()["data"], "entry_number", 7)));
   entities.push_back(record("invoice", "i-2", "create", with(with(invoice, "id", "i-2"), "total_amount", 500)));
@@ -1063,12 +1072,23 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
 
   auto after = snapshot(l);
   EXPECT_EQ(after.erase("c-9") + after.erase("e-9") + after.erase("e-7") + after.erase("i-2"), 4u);
-  EXPECT_EQ(after, before);
+  // But for the numbers of the rows moved aside, nothing else changed.
+  auto numbers_aside = [&](std::map<std::string, std::string> rows) {
+    for (const auto& [id, key] : {std::pair<std::string, const char*>{entry, "entry_number"},
+                                  {"bare", "entry_number"},
+                                  {"i-1", "invoice_number"}}) {
+      Json data = command::parse_json(rows.at(id));
+      data.erase(key);
+      rows[id] = command::to_json_text(data);
+    }
+    return rows;
+  };
+  EXPECT_EQ(numbers_aside(after), numbers_aside(before));
   EXPECT_EQ(l.app.texts("SELECT id || ' ' || entry_number FROM journal_entries WHERE id IN ('e-7', 'e-9', '" + entry +
                         "', 'bare') ORDER BY entry_number"),
-            (std::vector<std::string>{entry + " 1", "bare 7", "e-9 109", "e-7 110"}));
+            (std::vector<std::string>{"e-7 7", "e-9 109", entry + " 110", "bare 111"}));
   EXPECT_EQ(l.app.texts("SELECT id || ' ' || invoice_number FROM invoices ORDER BY invoice_number"),
-            (std::vector<std::string>{"i-1 INV-0001", "i-2 INV-0002"}));
+            (std::vector<std::string>{"i-2 INV-0001", "i-1 INV-0002"}));
   // The books still add up, and the account whose code was pulled again still answers.
   const Json trial = l.app.ok("generate_trial_balance",
                               {{"organizationId", l.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
@@ -1141,7 +1161,8 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
     records.push_back(record("journal_entry", id, "create", data));
     expected.push_back("journal_entry/" + id + ": " + refusal);
   }
-  // An entry under a number another holds goes in under the next free one.
+  // An entry under a number claimed before it claims the next after the
+  // highest claimed, the refused ones' among them.
   records.push_back(record("journal_entry", "twin", "create",
                            pulled_entry(l, "twin", 600, "2025-03-01", "1-1000", "4-1000", 5)));
   const auto indexes_before = indexes(l);
@@ -1150,7 +1171,7 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
   EXPECT_EQ(result["applied"], 1201);
   EXPECT_EQ(indexes(l), indexes_before) << "every index set aside is built again";
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries"), 1201);
-  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number IN (600, 1201) ORDER BY entry_number"),
+  EXPECT_EQ(l.app.texts("SELECT id FROM journal_entries WHERE entry_number IN (600, 2004) ORDER BY entry_number"),
             (std::vector<std::string>{"pulled-600", "twin"}));
   EXPECT_EQ(l.app.count("SELECT SUM(debit_total) FROM account_month_totals"), 1200 * 1201 / 2 + 5);
   EXPECT_EQ(l.app.count("SELECT SUM(entries) FROM entry_day_counts"), 1201);

@@ -1,6 +1,6 @@
 // Two installations of one organisation that both write between two cycles:
-// each applies what the other exported or queued, and both end with the same
-// documents, payments and trial balance, whatever numbers each gave first.
+// each applies what the cloud hands it, and both end with the same documents,
+// numbers, payments and trial balance.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/clock.h"
 #include "db/chart.h"
 #include "reply/json.h"
-#include "support/installation.h"
+#include "support/installations.h"
 #include "support/test_app.h"
 
 namespace bukira {
 namespace {
 
 using command::Json;
+using testing::Cloud;
 using testing::Installation;
 using testing::TestApp;
 
@@ -27,20 +27,19 @@ using testing::TestApp;
 struct Peers {
   Installation here{"2025-03-15T08:00:00"};
   Installation there{"2025-03-15T09:00:00"};
+  Cloud cloud;
 
   Peers() {
     here.contact("Bu Sari");
-    const Json result = there.apply(here.everything());
-    EXPECT_EQ(result["errors"], Json::array());
+    EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
+    EXPECT_EQ(cloud.pull(there)["errors"], Json::array());
   }
 
-  // Both apply what the other now holds, twice, as two cycles each would.
+  // Two cycles of each, one after the other.
   void two_cycles() {
     for (int cycle = 0; cycle < 2; ++cycle) {
-      const Json from_here = here.everything();
-      const Json from_there = there.everything();
-      EXPECT_EQ(there.apply(from_here)["errors"], Json::array());
-      EXPECT_EQ(here.apply(from_there)["errors"], Json::array());
+      EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
+      EXPECT_EQ(cloud.cycle(there)["errors"], Json::array());
     }
   }
 };
@@ -74,10 +73,11 @@ TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirId
 }
 
 // Each side numbers a new entry, invoice and bill from its own book, so both
-// take the same numbers. Each stores the other's under its own next numbers,
-// keeps them when the same records come again, and both end with every
-// record: the same ids, the same totals, the same trial balance.
-TEST(TwoInstallations, RecordsUnderNumbersTheOtherInstallationTookAllArrive) {
+// take the same numbers. The record the cloud took first keeps its number;
+// the other moves to the next on the side that made it, and both end with
+// every record under one number each, its entry naming it: the same ids,
+// numbers, descriptions, totals and trial balance.
+TEST(TwoInstallations, RecordsUnderNumbersTheOtherSideTookAllArriveUnderOneNumberEach) {
   Peers p;
   const std::string customer_here = p.here.app.texts("SELECT id FROM contacts").at(0);
   const std::string supplier_there = p.there.contact("CV Pemasok", "supplier");
@@ -92,20 +92,21 @@ TEST(TwoInstallations, RecordsUnderNumbersTheOtherInstallationTookAllArrive) {
 
   p.two_cycles();
 
-  const char* documents = "SELECT id || '|' || invoice_number FROM invoices";
-  EXPECT_EQ(p.here.rows(documents),
-            (std::map<std::string, std::string>{{inv_here, "INV-0001"}, {inv_there, "INV-0002"}}));
-  EXPECT_EQ(p.there.rows(documents),
-            (std::map<std::string, std::string>{{inv_here, "INV-0002"}, {inv_there, "INV-0001"}}));
-  EXPECT_EQ(p.here.rows("SELECT id || '|' || bill_number FROM bills"),
-            (std::map<std::string, std::string>{{bill_here, "BILL-0001"}, {bill_there, "BILL-0002"}}));
-  EXPECT_EQ(p.there.rows("SELECT id || '|' || bill_number FROM bills"),
-            (std::map<std::string, std::string>{{bill_here, "BILL-0002"}, {bill_there, "BILL-0001"}}));
+  for (Installation* side : {&p.here, &p.there}) {
+    SCOPED_TRACE(side == &p.here ? "here" : "there");
+    EXPECT_EQ(side->rows("SELECT id || '|' || invoice_number FROM invoices"),
+              (std::map<std::string, std::string>{{inv_here, "INV-0001"}, {inv_there, "INV-0002"}}));
+    EXPECT_EQ(side->rows("SELECT id || '|' || bill_number FROM bills"),
+              (std::map<std::string, std::string>{{bill_here, "BILL-0001"}, {bill_there, "BILL-0002"}}));
+  }
   const char* entries =
-      "SELECT id || '|' || description || ' ' || source_type || ' ' || COALESCE(source_id, '') || "
-      "(SELECT ' ' || SUM(debit_amount) FROM journal_lines WHERE journal_entry_id = e.id) FROM "
-      "journal_entries e";
+      "SELECT id || '|' || entry_number || ' ' || description || ' ' || source_type || ' ' || COALESCE(source_id, "
+      "'') || (SELECT ' ' || SUM(debit_amount) || ' ' || GROUP_CONCAT(COALESCE(description, '-'), ',') FROM "
+      "journal_lines WHERE journal_entry_id = e.id) FROM journal_entries e";
   EXPECT_EQ(p.here.rows(entries), p.there.rows(entries));
+  EXPECT_EQ(p.there.app.texts("SELECT e.description FROM journal_entries e JOIN invoices i ON i.journal_entry_id = "
+                              "e.id ORDER BY i.invoice_number"),
+            (std::vector<std::string>{"Faktur INV-0001", "Faktur INV-0002"}));
   EXPECT_EQ(p.here.app.count("SELECT COUNT(*) FROM journal_entries"), 6);
   EXPECT_EQ(p.here.app.count("SELECT COUNT(DISTINCT entry_number) FROM journal_entries"), 6);
   EXPECT_EQ(p.there.app.count("SELECT COUNT(DISTINCT entry_number) FROM journal_entries"), 6);

@@ -1,11 +1,13 @@
 #pragma once
-// One installation of the organisation "org-shared", as the tests of
-// synchronisation drive it: its own book on its own clock, what it writes
-// through its commands, and what it exports and applies.
+// Installations of one organisation ("org-shared") and the cloud between
+// them, as the synchronisation's tests drive them: each side writes through
+// its commands, and a cycle pushes its records and applies what the cloud
+// hands back.
 
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "reply/json.h"
@@ -13,6 +15,10 @@
 
 namespace bukira::testing {
 
+using command::Json;
+
+// One installation of the organisation "org-shared": its own book on its own
+// clock, what it writes through its commands, and what it exports and applies.
 struct Installation {
   explicit Installation(const std::string& now) : app(parse_utc(now)) {
     app.ok("create_organization", {{"input", {{"id", org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
@@ -33,14 +39,13 @@ struct Installation {
   }
 
   // A document of one line; `kind` "invoice" or "bill".
-  command::Json document(const std::string& kind, const std::string& contact_id, double amount,
-                         const std::optional<std::string>& category = std::nullopt) {
-    command::Json input = {
-        {"organization_id", org},
-        {"contact_id", contact_id},
-        {"date", "2025-03-10"},
-        {"due_date", "2025-04-09"},
-        {"lines", command::Json::array({{{"description", "Barang"}, {"quantity", 1}, {"unit_price", amount}}})}};
+  Json document(const std::string& kind, const std::string& contact_id, double amount,
+                const std::optional<std::string>& category = std::nullopt) {
+    Json input = {{"organization_id", org},
+                  {"contact_id", contact_id},
+                  {"date", "2025-03-10"},
+                  {"due_date", "2025-04-09"},
+                  {"lines", Json::array({{{"description", "Barang"}, {"quantity", 1}, {"unit_price", amount}}})}};
     if (category) input["category"] = *category;
     return app.ok("create_" + kind, {{"input", input}});
   }
@@ -50,10 +55,9 @@ struct Installation {
            {{"input", {{kind + "_id", id}, {"amount", amount}, {"date", date}, {"organization_id", org}}}});
   }
 
-  command::Json entry(const std::string& description, const std::string& debit_code, const std::string& credit_code,
-                      double amount) {
-    command::Json lines =
-        command::Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
+  Json entry(const std::string& description, const std::string& debit_code, const std::string& credit_code,
+             double amount) {
+    Json lines = Json::array({{{"account_id", account(debit_code)}, {"debit_amount", amount}, {"credit_amount", 0}},
                               {{"account_id", account(credit_code)}, {"debit_amount", 0}, {"credit_amount", amount}}});
     return app.ok(
         "create_journal_entry",
@@ -61,19 +65,19 @@ struct Installation {
           {{"organization_id", org}, {"date", "2025-03-12"}, {"description", description}, {"lines", lines}}}});
   }
 
-  command::Json everything() { return app.ok("export_all_for_sync", {{"organizationId", org}}); }
+  Json everything() { return app.ok("export_all_for_sync", {{"organizationId", org}}); }
 
-  command::Json apply(const command::Json& records) {
+  Json apply(const Json& records) {
     return app.ok("apply_remote_changes", {{"organizationId", org}, {"input", {{"entities", records}}}});
   }
 
-  command::Json waiting() { return app.ok("get_waiting_remote_changes", {{"organizationId", org}}); }
+  Json waiting() { return app.ok("get_waiting_remote_changes", {{"organizationId", org}}); }
 
-  command::Json detail(const std::string& kind, const std::string& id) {
+  Json detail(const std::string& kind, const std::string& id) {
     return app.ok("get_" + kind + "_detail", {{kind + "Id", id}});
   }
 
-  command::Json trial_balance() {
+  Json trial_balance() {
     return app.ok("generate_trial_balance",
                   {{"organizationId", org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
   }
@@ -83,6 +87,31 @@ struct Installation {
     std::map<std::string, std::string> out;
     for (const auto& row : app.texts(sql)) out[row.substr(0, row.find('|'))] = row.substr(row.find('|') + 1);
     return out;
+  }
+};
+
+// The cloud between them: every record pushed, in the order it arrived. A
+// pull hands a side everything that arrived since its last pull, its own
+// records included.
+struct Cloud {
+  Json records = Json::array();
+  std::map<const Installation*, size_t> pulled;
+
+  void push(const Json& pushed) {
+    for (const auto& r : pushed) records.push_back(r);
+  }
+
+  Json pull(Installation& side) {
+    Json out = Json::array();
+    for (size_t& next = pulled[&side]; next < records.size(); ++next) out.push_back(records[next]);
+    return side.apply(out);
+  }
+
+  // A cycle as the page runs it: the side's records up (here its whole
+  // book), then everything since its last pull down.
+  Json cycle(Installation& side) {
+    push(side.everything());
+    return pull(side);
   }
 };
 
