@@ -1,12 +1,12 @@
 // What sales invoices and purchase bills share: their status, the lines a new
 // one is sent with, and the writes that post journal entries in the back end.
 // After such a write the document is queued first, then the one entry the
-// write posted (the page is not told its id; it is found by its source), then
-// the products whose stock or cost its lines moved, in one write of the queue.
+// write posted (the page is not told its id; it is found by its source), in
+// one write of the queue. The entry's record carries the stock its lines
+// moved: no product is queued for it.
 import { invoke } from './bridge';
 import { postedEntryChange, syncPostedEntry } from './journalSync';
 import type { RemoteEntity } from './organization';
-import { namedIn, productsMovedBy } from './stockSync';
 import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
 
 export type DocumentStatus = 'unpaid' | 'partial' | 'paid';
@@ -25,13 +25,11 @@ export async function createDocument<Doc extends { id: string }>(
   command: string,
   input: { organization_id: string; lines: readonly CreateDocumentLineInput[] },
 ): Promise<Doc> {
-  const { result: document, moved } = await productsMovedBy(input.organization_id, namedIn(input.lines), () =>
-    invoke<Doc>(command, { input }),
-  );
+  const document = await invoke<Doc>(command, { input });
   const changes: Change[] = [{ entityType: kind, entityId: document.id, action: 'create', data: document }];
   const entry = await postedEntryChange(input.organization_id, kind, document.id);
   if (entry !== null) changes.push(entry);
-  queueSyncAll([...changes, ...moved]);
+  queueSyncAll(changes);
   return document;
 }
 

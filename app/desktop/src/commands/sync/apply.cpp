@@ -71,9 +71,10 @@ Result<Applier::Outcome> Applier::remove(const RemoteRecord& record, const char*
   if (*other) return refused(std::move(**other));
   const std::string remove_row = std::string("DELETE FROM ") + table + " WHERE id = ?1";
   if (record.entity_type != "journal_entry") return write_one(remove_row, record.entity_id);
-  // The lines go first; a refused entry keeps them.
+  // The lines go first; a refused entry keeps them, and the stock it moved.
   BUKIRA_TRY(bulk_.reading_entry_lines());
   BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+  if (auto done = remove_entry_movements(record.entity_id); !done) return refused(std::move(done).error().message);
   if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", record.entity_id); !done) {
     return refused(std::move(done).error().message);
   }
@@ -90,10 +91,10 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
   const std::string& id = record.entity_id;
   const std::string& type = record.entity_type;
   if (type == "journal_entry") {
-    if (!fill_organization) return upsert_entry(id, given);
+    if (!fill_organization) return upsert_entry_with_stock(id, given);
     Json owned = given.is_object() ? given : Json::object();
     owned["organization_id"] = *org_;
-    return upsert_entry(id, owned);
+    return upsert_entry_with_stock(id, owned);
   }
 
   auto owner = owner_of(table, id);
@@ -116,21 +117,7 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
         id, c->organization_id, c->name, c->contact_type, c->email, c->phone, c->address, c->tax_id,
         created_of(c->stamps), updated_of(c->stamps));
   }
-  if (type == "product") {
-    auto data = completed<SyncProduct>(table, id, stored, given, fill_organization, owned);
-    if (!data) return refused(std::move(data).error().message);
-    auto p = pulled::read_product(**data);
-    if (!p) return refused(std::move(p).error().message);
-    return write_one(
-        "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
-        "created_at, updated_at, category, selling_price)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-        "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, name = excluded.name, sku = "
-        "excluded.sku, unit = excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = "
-        "excluded.quantity_on_hand, is_active = excluded.is_active, created_at = excluded.created_at, updated_at = "
-        "excluded.updated_at, category = excluded.category, selling_price = excluded.selling_price",
-        id, p->organization_id, p->name, p->sku, p->unit, p->average_cost, p->quantity_on_hand, p->is_active,
-        created_of(p->stamps), updated_of(p->stamps), p->category, p->selling_price);
-  }
+  if (type == "product") return upsert_product(id, stored, given, fill_organization);
   return upsert_document(type == "bill", id, stored, given, fill_organization);
 }
 
@@ -232,6 +219,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   for (const auto& [type, id] : replaced) {
     if (!arrived.contains({type, id})) BUKIRA_TRY(waiting::applied(conn, type, id));
   }
+  BUKIRA_TRY(applier.finish());
   BUKIRA_TRY(bulk.finish());
   BUKIRA_TRY_ASSIGN(auto still, waiting::summary(conn, org));
   result.waiting = still.count;

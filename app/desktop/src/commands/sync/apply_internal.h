@@ -4,6 +4,7 @@
 // records and documents its parts read. Not for use outside commands/sync.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -90,6 +91,10 @@ class Applier {
   // Applies the record; fails only when the database fails in a way that
   // leaves the record half written.
   Result<Handled> apply(const RemoteRecord& record);
+
+  // After the last record: the products whose movements a bulk load stored
+  // take the figures their movements give, each replayed once.
+  Result<void> finish();
 
  private:
   // Applied, or refused with its text and nothing of it written.
@@ -260,6 +265,38 @@ class Applier {
   // written (the lines before it stay written), or the database's failure.
   Result<std::optional<std::string>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines);
 
+  // The stock movements a record carries, read and checked before anything
+  // is written: each names a product of `org` or one not stored (yet), and,
+  // in a product's record (`product`), that product. None when the record
+  // carries no list of them.
+  struct Carried {
+    std::optional<std::string> refusal;
+    std::optional<std::vector<pulled::Movement>> movements;
+  };
+  Result<Carried> carried_movements(const Json& data, const std::string& org,
+                                    const std::optional<std::string>& product);
+
+  // Stores each movement not stored yet (movements never change), booked by
+  // `entry` (none for a product's own), dated `created_at` when it carries no
+  // date; its product takes the figures its movements give, at once or, in a
+  // bulk load, at the end.
+  Result<void> store_movements(const std::string& org, const std::optional<std::string>& entry,
+                               const std::vector<pulled::Movement>& movements, const std::string& created_at);
+  Result<void> settle_stock(const std::string& product_id);
+
+  // A journal entry with the movements it booked, stored once the entry is.
+  Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d);
+
+  // A product: its own columns, never its quantity and cost over a stored
+  // one, and the movements it carries. A new product's figures are what its
+  // movements give; one that has none opens at the quantity and cost its
+  // record gives (a record of an installation that kept no movements).
+  Result<Outcome> upsert_product(const std::string& id, bool stored, const Json& given, bool fill_organization);
+
+  // Before an entry is removed: the movements it booked go, and their
+  // products take the figures the others give.
+  Result<void> remove_entry_movements(const std::string& entry_id);
+
   db::Db& db_;
   db::Connection& conn_;
   BulkLoad& bulk_;
@@ -268,6 +305,8 @@ class Applier {
   db::Statement* insert_line_ = nullptr;
   // Owners of accounts looked up by lines; forgotten whenever accounts change.
   std::unordered_map<std::string, std::optional<std::string>> account_owners_;
+  // Products whose movements a bulk load stored, replayed at its end.
+  std::set<std::string> replay_later_;
 };
 
 }  // namespace bukira::commands::remote_apply
