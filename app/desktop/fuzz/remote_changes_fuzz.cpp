@@ -4,7 +4,8 @@
 // record's data then reads through the readers of its kind, or is refused
 // with a reason; what reads is what the apply may store: every amount,
 // quantity, date, flag, number and text within its reader, and an entry's
-// lines balanced and of some value.
+// lines balanced and of some value, and the stock movements a record carries
+// each within the readers of its quantity and cost.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -56,9 +57,22 @@ const T* read_or_refused(const Result<T>& read) {
 template <class T>
 const T* read_or_refused(const Result<T>&& read) = delete;
 
+// The stock movements an entry's or a product's record carries.
+void movements(const command::Json& data) {
+  auto read = pulled::read_movements(data);
+  auto* list = read_or_refused(read);
+  if (!list || !*list) return;
+  for (const auto& m : **list) {
+    require(!m.id.empty() && !m.product_id.empty());
+    require(static_cast<bool>(check_quantity_on_hand(m.quantity)));
+    amount(m.unit_cost), flag(m.enters_average), text("kind", m.kind), text("created_at", m.created_at);
+  }
+}
+
 void check(const RemoteRecord& record) {
   const command::Json& data = *record.data;
   const std::string& type = record.entity_type;
+  if (type == "product" || type == "journal_entry") movements(data);
   if (type == "account") {
     if (auto read = pulled::read_account(data); auto* a = read_or_refused(read)) {
       text("code", a->code), text("name", a->name), text("parent_id", a->parent_id), flag(a->is_active);

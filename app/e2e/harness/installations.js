@@ -122,3 +122,60 @@ export async function detailFigure(on, label) {
   );
   return value.getText();
 }
+
+// Both write first; then a cycle on each, twice, so that each has pushed its
+// own and pulled the other's.
+export async function cyclesOnBoth(one, two) {
+  for (let round = 0; round < 2; round += 1) {
+    await cycle(one);
+    await cycle(two);
+  }
+}
+
+// An invoice of `quantity` of the product at its selling price through the
+// sales screen, saved once the form shows its `total`; the screen then lists
+// it under `number`.
+export async function sellGoods(on, { customer, product, quantity, total, number }) {
+  await on.goTo('Penjualan');
+  await on.click('+ Faktur Baru');
+  await on.choose('#invoice-customer', customer);
+  await on.choose('select[aria-label="Produk"]', product);
+  await on.typeInto('input[aria-label="Qty"]', quantity);
+  await on.findText(total, 'span');
+  await on.click('Simpan Faktur');
+  await on.findText(number, 'td');
+}
+
+// An inventory bill of `quantity` of the product at `price` through the
+// purchases screen, which then lists it under `number`.
+export async function buyGoods(on, { supplier, product, quantity, price, total, number }) {
+  await on.goTo('Pembelian');
+  await on.click('+ Tagihan Baru');
+  await on.choose('#bill-supplier', supplier);
+  await on.choose('#bill-category', 'Persediaan / Barang Dagang');
+  await on.choose('select[aria-label="Produk"]', product);
+  // The proposed price replaces what the field holds when it arrives.
+  await on.driver.sleep(1000);
+  await on.typeInto('input[aria-label="Harga (Rp)"]', price);
+  await on.typeInto('input[aria-label="Qty"]', quantity);
+  await on.findText(total, 'span');
+  await on.click('Simpan Tagihan');
+  await on.findText(number, 'td');
+}
+
+// A stock count through the products screen of the one product counted;
+// `result` is the line the screen answers with.
+export async function countStock(on, name, counted, result = 'Disesuaikan: 1 produk · Tidak berubah: 0 produk') {
+  await on.goTo('Produk');
+  await on.click('Stock Opname');
+  await on.typeInto(`input[aria-label="Stok fisik ${name}"]`, counted);
+  await on.click('Simpan Opname');
+  await on.findText(result, 'p');
+}
+
+// A product's average cost, selling price and stock as the products screen
+// shows them.
+export async function productShown(on, name) {
+  await on.goTo('Produk');
+  return (await on.rowCells(name)).slice(3, 6);
+}

@@ -7,12 +7,14 @@
 // on one invoice, an invoice, an expense and a stock count each) end with the
 // same books, a take-over after a full push shows every payment, and the
 // voids of payments and documents made on one take the documents with them
-// on the other.
+// on the other. (Both moving one product's stock between two cycles:
+// two-installations-stock.)
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { answerDialogs, appsPerTest, cycle, detailFigure, KINDS, pay, saveDocument, twoInstallations } from '../harness/index.js';
+import { buyGoods, countStock, cyclesOnBoth, productShown, sellGoods } from '../harness/installations.js';
 
 const apps = appsPerTest();
 
@@ -75,15 +77,6 @@ async function booksById(on, organization) {
   return { documents, expenses, trial, dashboard, products };
 }
 
-// A stock count through the products screen of the one product counted.
-async function countStock(on, name, counted) {
-  await on.goTo('Produk');
-  await on.click('Stock Opname');
-  await on.typeInto(`input[aria-label="Stok fisik ${name}"]`, counted);
-  await on.click('Simpan Opname');
-  await on.findText('Disesuaikan: 1 produk · Tidak berubah: 0 produk', 'p');
-}
-
 // An expense saved through its screen.
 async function saveExpense(on, description, amount) {
   await on.goTo('Biaya');
@@ -92,13 +85,6 @@ async function saveExpense(on, description, amount) {
   await on.typeInto('#expense-amount', amount);
   await on.click('Simpan Biaya');
   await on.findText(description, 'td');
-}
-
-// A product's average cost, selling price and stock as the products screen
-// shows them.
-async function productShown(on, name) {
-  await on.goTo('Produk');
-  return (await on.rowCells(name)).slice(3, 6);
 }
 
 describe('two installations of one organisation', { timeout: 900000 }, () => {
@@ -127,10 +113,7 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     await countStock(one, 'Gula 1 kg', '8');
     await countStock(two, 'Gula 1 kg', '9');
 
-    for (let round = 0; round < 2; round += 1) {
-      await cycle(one);
-      await cycle(two);
-    }
+    await cyclesOnBoth(one, two);
     const here = await booksById(one, organization);
     assert.deepEqual(await booksById(two, organization), here);
     const invoices = Object.values(here.documents).filter((d) => d.kind === 'invoice');
@@ -141,12 +124,12 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.equal(shared.remaining, 0);
     assert.equal(here.expenses.length, 2);
     assert.equal(here.trial.total_debit, here.trial.total_credit);
-    // Both counts are in both ledgers, on one differences account; the stock
-    // is the count whose record the cloud took last.
+    // Both counts are in both ledgers, on one differences account, and both
+    // moved the stock: 10 − 2 − 1.
     const differences = here.trial.lines.find((line) => line.account_code === '5-4000');
     assert.equal(differences.debit_balance, 45000);
     assert.equal(here.products.length, 1);
-    assert.match(here.products[0], / Gula 1 kg 9 15000 18000$/);
+    assert.match(here.products[0], / Gula 1 kg 7 15000 18000$/);
     // Nothing waits on either side, and both list the third invoice as INV-0003.
     for (const on of [one, two]) {
       assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
@@ -371,37 +354,16 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     });
 
     // A sale of 3 of the 10 on the first installation.
-    await one.goTo('Penjualan');
-    await one.click('+ Faktur Baru');
-    await one.choose('#invoice-customer', 'Bu Sari');
-    await one.choose('select[aria-label="Produk"]', 'Beras 5 kg');
-    await one.typeInto('input[aria-label="Qty"]', '3');
-    await one.findText('Rp 225.000', 'span');
-    await one.click('Simpan Faktur');
-    await one.findText('INV-0001', 'td');
+    await sellGoods(one, { customer: 'Bu Sari', product: 'Beras 5 kg', quantity: '3', total: 'Rp 225.000', number: 'INV-0001' });
     await cycle(one);
     await cycle(two);
     for (const on of [one, two]) assert.deepEqual(await productShown(on, 'Beras 5 kg'), ['Rp 60.000', 'Rp 75.000', '7']);
 
     // The second counts the 7 it holds: nothing to adjust, nothing posted.
-    await two.click('Stock Opname');
-    await two.typeInto('input[aria-label="Stok fisik Beras 5 kg"]', '7');
-    await two.click('Simpan Opname');
-    await two.findText('Disesuaikan: 0 produk · Tidak berubah: 1 produk', 'p');
+    await countStock(two, 'Beras 5 kg', '7', 'Disesuaikan: 0 produk · Tidak berubah: 1 produk');
 
     // The second buys 5 more at a new price: (7 × 60.000 + 5 × 66.000) / 12.
-    await two.goTo('Pembelian');
-    await two.click('+ Tagihan Baru');
-    await two.choose('#bill-supplier', 'CV Pemasok');
-    await two.choose('#bill-category', 'Persediaan / Barang Dagang');
-    await two.choose('select[aria-label="Produk"]', 'Beras 5 kg');
-    // The proposed price replaces what the field holds when it arrives.
-    await two.driver.sleep(1000);
-    await two.typeInto('input[aria-label="Harga (Rp)"]', '66.000');
-    await two.typeInto('input[aria-label="Qty"]', '5');
-    await two.findText('Rp 330.000', 'span');
-    await two.click('Simpan Tagihan');
-    await two.findText('BILL-0001', 'td');
+    await buyGoods(two, { supplier: 'CV Pemasok', product: 'Beras 5 kg', quantity: '5', price: '66.000', total: 'Rp 330.000', number: 'BILL-0001' });
     await cycle(two);
     await cycle(one);
     for (const on of [one, two]) assert.deepEqual(await productShown(on, 'Beras 5 kg'), ['Rp 62.500', 'Rp 75.000', '12']);

@@ -70,6 +70,7 @@ constexpr std::array kCommands{
     // Cloud sync
     command<&c::get_journal_sync_payload, "get_journal_sync_payload", "journalEntryId">(),
     command<&c::list_journal_ids_for_org, "list_journal_ids_for_org", "organizationId">(),
+    command<&c::get_product_sync_payload, "get_product_sync_payload", "productId">(),
     command<&c::get_invoice_sync_payload, "get_invoice_sync_payload", "invoiceId">(),
     command<&c::get_bill_sync_payload, "get_bill_sync_payload", "billId">(),
 

@@ -9,6 +9,7 @@
 #include "core/uuid.h"
 #include "db/chart.h"
 #include "db/derived_tables.h"
+#include "db/stock_openings.h"
 
 namespace bukira::db {
 
@@ -260,6 +261,17 @@ CREATE TABLE IF NOT EXISTS account_aliases (
     account_id TEXT NOT NULL REFERENCES accounts(id),
     PRIMARY KEY (organization_id, remote_id)
 );
+CREATE TABLE IF NOT EXISTS stock_movements (
+    id TEXT PRIMARY KEY,
+    organization_id TEXT NOT NULL REFERENCES organizations(id),
+    product_id TEXT NOT NULL,
+    quantity REAL NOT NULL,
+    unit_cost REAL NOT NULL DEFAULT 0,
+    enters_average INTEGER NOT NULL DEFAULT 0,
+    kind TEXT NOT NULL,
+    journal_entry_id TEXT,
+    created_at TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS pending_remote_changes (
     entity_type TEXT NOT NULL,
     entity_id TEXT NOT NULL,
@@ -356,6 +368,8 @@ CREATE INDEX IF NOT EXISTS idx_asset_depreciation_entry ON asset_depreciation(jo
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_entry ON bank_transactions(reconciled_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
+CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements(product_id, created_at, id);
+CREATE INDEX IF NOT EXISTS idx_stock_movements_entry ON stock_movements(journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
 )SQL";
 
@@ -481,6 +495,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierAccountIndex));
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
+  BUKIRA_TRY(record_missing_openings(conn));
   return tx.commit();
 }
 

@@ -41,6 +41,18 @@ const std::array<std::string, field_count<T>()>& record_keys() {
   }();
   return keys;
 }
+
+// Whether the field is left out of the record's text: an empty list marked
+// unless_empty.
+template <class T, class F>
+bool left_out(const T& value, const F& f) {
+  using M = std::remove_cvref_t<decltype(value.*(f.member))>;
+  if constexpr (is_vector_v<M>) {
+    return f.unless_empty && (value.*(f.member)).empty();
+  } else {
+    return false;
+  }
+}
 }  // namespace detail
 
 template <class T>
@@ -71,8 +83,10 @@ Json encode(const T& value) {
     return out;
   } else if constexpr (Record<T>) {
     Json out = Json::object();
-    std::apply([&](const auto&... fields) { ((out[std::string(fields.name)] = encode(value.*(fields.member))), ...); },
-               T::fields());
+    auto one = [&](const auto& f) {
+      if (!detail::left_out(value, f)) out[std::string(f.name)] = encode(value.*(f.member));
+    };
+    std::apply([&](const auto&... fields) { (one(fields), ...); }, T::fields());
     return out;
   } else {
     static_assert(sizeof(T) == 0, "no JSON encoding for this type");
@@ -127,11 +141,14 @@ void write_json(std::string& out, const T& value) {
     } else {
       const auto& keys = detail::record_keys<T>();
       size_t i = 0;
-      std::apply(
-          [&](const auto&... fields) {
-            ((out += keys[i++], write_json(out, value.*(fields.member))), ...);
-          },
-          T::fields());
+      auto one = [&](const auto& f) {
+        if (!detail::left_out(value, f)) {
+          out += keys[i];
+          write_json(out, value.*(f.member));
+        }
+        ++i;
+      };
+      std::apply([&](const auto&... fields) { (one(fields), ...); }, T::fields());
       out += '}';
     }
   } else {

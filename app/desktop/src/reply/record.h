@@ -41,11 +41,20 @@ template <class C, class M>
 struct Field {
   std::string_view name;
   M C::*member;
+  // A list written only when it holds something: a member added to a record
+  // that travels in great numbers (a journal entry's stock movements, which
+  // most entries have none of) costs the others nothing. Never the first field.
+  bool unless_empty = false;
 };
 
 template <class C, class M>
 constexpr Field<C, M> field(std::string_view name, M C::*member) {
   return {name, member};
+}
+
+template <class C, class M>
+constexpr Field<C, M> field_unless_empty(std::string_view name, M C::*member) {
+  return {name, member, true};
 }
 
 // A string usable as a template argument: command names and keys, and the

@@ -234,6 +234,14 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   expected_tables.push_back("account_aliases");
   EXPECT_EQ(columns_of(conn, "account_aliases"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "remote_id TEXT 1 -", "account_id TEXT 1 -"}));
+  // The log of stock movements, each booked by its entry (or by none: an opening).
+  expected_tables.push_back("stock_movements");
+  EXPECT_EQ(columns_of(conn, "stock_movements"),
+            (std::vector<std::string>{"id TEXT 0 -", "organization_id TEXT 1 -", "product_id TEXT 1 -",
+                                      "quantity REAL 1 -", "unit_cost REAL 1 0", "enters_average INTEGER 1 0",
+                                      "kind TEXT 1 -", "journal_entry_id TEXT 0 -", "created_at TEXT 1 -"}));
+  EXPECT_EQ(texts(conn, "SELECT \"from\" || ' -> ' || \"table\" FROM pragma_foreign_key_list('stock_movements')"),
+            std::vector<std::string>{"organization_id -> organizations"});
   expected_tables.push_back("pending_remote_changes");
   EXPECT_EQ(columns_of(conn, "pending_remote_changes"),
             (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 0 -",
@@ -616,6 +624,10 @@ TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {
                     "SELECT organization_id || ' ' || kind || ' ' || id || ' ' || number FROM number_claims "
                     "ORDER BY id"),
               (std::vector<std::string>{"org-a bill bill-1 BILL-0001", "org-a bill bill-2 BILL-0002"}));
+    // A product stored before the log of stock movements opens at its figures.
+    EXPECT_EQ(texts(conn, "SELECT product_id || ' ' || quantity || ' ' || unit_cost || ' ' || enters_average || ' ' || "
+                          "kind || ' ' || created_at FROM stock_movements"),
+              std::vector<std::string>{"p1 10.0 12000.0 1 opening t"});
 
     // Nothing else changed: other tables were only created, empty.
     for (const char* table :

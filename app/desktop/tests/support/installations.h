@@ -2,7 +2,9 @@
 // Installations of one organisation ("org-shared") and the cloud between
 // them, as the synchronisation's tests drive them: each side writes through
 // its commands, and a cycle pushes its records and applies what the cloud
-// hands back.
+// hands back (or, for `Peers`, what the other exported).
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
@@ -82,6 +84,55 @@ struct Installation {
                   {{"organizationId", org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
   }
 
+  // A product of the catalogue, with its opening stock at its cost.
+  std::string product(const std::string& name, double quantity, double cost, double selling_price = 0) {
+    return app
+        .ok("create_product", {{"input",
+                                {{"organization_id", org},
+                                 {"name", name},
+                                 {"unit", "pcs"},
+                                 {"initial_quantity", quantity},
+                                 {"initial_cost", cost},
+                                 {"selling_price", selling_price}}}})["id"]
+        .get<std::string>();
+  }
+
+  // An invoice of `quantity` of the product, or an inventory bill (`kind`
+  // "bill") buying it at `price`; the document's reply.
+  Json goods(const std::string& kind, const std::string& contact_id, const std::string& product_id, double quantity,
+             double price) {
+    Json input = {{"organization_id", org},
+                  {"contact_id", contact_id},
+                  {"date", "2025-03-10"},
+                  {"due_date", "2025-04-09"},
+                  {"lines", Json::array({{{"product_id", product_id},
+                                          {"description", "Barang"},
+                                          {"quantity", quantity},
+                                          {"unit_price", price}}})}};
+    if (kind == "bill") input["category"] = "inventory";
+    return app.ok("create_" + kind, {{"input", input}});
+  }
+
+  Json count(const std::string& product_id, double counted) {
+    return app.ok("stock_opname", {{"input",
+                                    {{"organization_id", org},
+                                     {"items", Json::array({{{"product_id", product_id}, {"physical_count", counted}}})}}}});
+  }
+
+  // "quantity average-cost selling-price" of the product as stored.
+  std::string figures(const std::string& product_id) {
+    return app.texts("SELECT quantity_on_hand || ' ' || average_cost || ' ' || selling_price FROM products WHERE id = '" +
+                     product_id + "'")
+        .at(0);
+  }
+
+  // The record of the journal entry a document posted, as the page queues it.
+  Json entry_record(const std::string& source_type, const std::string& source_id) {
+    const auto ids = app.texts("SELECT id FROM journal_entries WHERE source_type = '" + source_type +
+                               "' AND source_id = '" + source_id + "'");
+    return app.ok("get_journal_sync_payload", {{"journalEntryId", ids.at(0)}});
+  }
+
   // Each row of the table by id: "number|status|total" for documents.
   std::map<std::string, std::string> rows(const std::string& sql) {
     std::map<std::string, std::string> out;
@@ -114,5 +165,31 @@ struct Cloud {
     return pull(side);
   }
 };
+
+// The first installation, and the second taken over from the cloud after
+// the first's cycle.
+struct Peers {
+  Installation here{"2025-03-15T08:00:00"};
+  Installation there{"2025-03-15T09:00:00"};
+  Cloud cloud;
+
+  Peers() {
+    here.contact("Bu Sari");
+    EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
+    EXPECT_EQ(cloud.pull(there)["errors"], Json::array());
+  }
+
+  // Two cycles of each, one after the other.
+  void two_cycles() {
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
+      EXPECT_EQ(cloud.cycle(there)["errors"], Json::array());
+    }
+  }
+};
+
+inline std::string id_of(const Json& row) {
+  return row["id"].get<std::string>();
+}
 
 }  // namespace bukira::testing

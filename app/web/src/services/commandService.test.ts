@@ -218,36 +218,25 @@ describe('stock and cost', () => {
   const head = { organization_id: 'org-1', contact_id: 'c1', date: '2025-06-01', due_date: '2025-06-30' };
 
   // A write of the queue per write of the books: a push between two would
-  // carry the document without the stock it moved.
+  // carry the document without the entry that moved its stock.
   const queueWrites = () => vi.spyOn(Storage.prototype, 'setItem');
 
+  // What moved travels in the entry's record: a product record would carry
+  // the whole row, and the later one would win over the other installation's
+  // movements of the same product.
   it.each([
     {
       write: 'a sale of a product',
       command: 'create_invoice',
       reply: { id: 'doc-1', journal_entry_id: 'je-9' },
       run: () => createInvoice({ ...head, lines: [line('p1'), line(null)] }),
-      // p2 moved meanwhile (a pull applied by then): the sale names it not.
-      before: [product('p1', 10, 5000), product('p2', 4, 1000)],
-      after: [product('p1', 7, 5000), product('p2', 9, 1000)],
-      queued: ['invoice:doc-1:create', 'journal_entry:je-9:create', 'product:p1:update'],
+      queued: ['invoice:doc-1:create', 'journal_entry:je-9:create'],
     },
     {
       write: 'an inventory bill at a new price',
       command: 'create_bill',
       reply: { id: 'doc-1', journal_entry_id: 'je-9' },
       run: () => createBill({ ...head, category: 'inventory', lines: [line('p1')] }),
-      before: [product('p1', 10, 5000)],
-      after: [product('p1', 15, 6000)],
-      queued: ['bill:doc-1:create', 'journal_entry:je-9:create', 'product:p1:update'],
-    },
-    {
-      write: 'a bill naming a product it leaves alone',
-      command: 'create_bill',
-      reply: { id: 'doc-1', journal_entry_id: 'je-9' },
-      run: () => createBill({ ...head, category: 'expense', lines: [line('p1')] }),
-      before: [product('p1', 10, 5000)],
-      after: [product('p1', 10, 5000)],
       queued: ['bill:doc-1:create', 'journal_entry:je-9:create'],
     },
     {
@@ -255,49 +244,58 @@ describe('stock and cost', () => {
       command: 'stock_opname',
       reply: { adjusted: 1, unchanged: 1, journal_entry_id: 'je-9' },
       run: () => stockOpname({ organization_id: 'org-1', items: [{ product_id: 'p1', physical_count: 7 }, { product_id: 'p2', physical_count: 4 }] }),
-      before: [product('p1', 10, 5000), product('p2', 4, 1000)],
-      after: [product('p1', 7, 5000), product('p2', 4, 1000)],
       accounts: ['5-4000'],
-      queued: ['account:acc-5-4000:create', 'journal_entry:je-9:create', 'product:p1:update'],
+      queued: ['account:acc-5-4000:create', 'journal_entry:je-9:create'],
     },
-    {
-      write: 'a product import',
-      command: 'import_products_csv',
-      reply: { imported: 1, skipped: 0, errors: [] },
-      run: () => importProductsCsv({ organization_id: 'org-1', csv_content: 'nama\nKopi' }),
-      before: [product('p1', 10, 5000)],
-      after: [product('p1', 10, 5000), product('p3', 20, 4000)],
-      queued: ['product:p3:create'],
-    },
-  ])('$write queues, in one write, its records and each product it moved as then stored', async ({ command, reply, run, before, after, accounts = [], queued: expected }) => {
-    bridge.on('list_products', () => before);
+  ])('$write queues, in one write, its records and no product', async ({ command, reply, run, accounts = [], queued: expected }) => {
     bridge.on(command, () => {
-      bridge.on('list_products', () => after);
       bridge.on('list_accounts', () => [chartAccount('1-1000'), ...accounts.map(chartAccount)]);
       return reply;
     });
     const writes = queueWrites();
     await expect(run()).resolves.toEqual(reply);
     expect(queued()).toEqual(expected);
-    for (const record of getSyncQueue().filter((r) => r.entity_type === 'product')) {
-      expect(record.data).toEqual(after.find((p) => p.id === record.entity_id));
-    }
+    expect(bridge.argsOf('list_products')).toEqual([]);
     expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
   });
 
-  it('a sale whose products cannot be read is stored and queued without them', async () => {
+  // The product as the engine reads it, with its opening.
+  const productRecord = ({ productId }: Record<string, unknown>) => ({
+    entity_type: 'product',
+    entity_id: productId,
+    action: 'create',
+    data: { id: productId, quantity_on_hand: 20, stock_movements: [{ id: `open-${productId as string}`, product_id: productId, quantity: 20 }] },
+    timestamp: 'T',
+  });
+
+  it('a product import queues each product it added, with its opening, in one write', async () => {
+    bridge.on('list_products', () => [product('p1', 10, 5000)]);
+    bridge.on('get_product_sync_payload', productRecord);
+    bridge.on('import_products_csv', () => {
+      bridge.on('list_products', () => [product('p1', 10, 5000), product('p3', 20, 4000), product('p4', 20, 4000)]);
+      return { imported: 2, skipped: 0, errors: [] };
+    });
+    const writes = queueWrites();
+    await expect(importProductsCsv({ organization_id: 'org-1', csv_content: 'nama\nKopi\nTeh' })).resolves.toEqual({ imported: 2, skipped: 0, errors: [] });
+    expect(queued()).toEqual(['product:p3:create', 'product:p4:create']);
+    expect(getSyncQueue()[0].data).toEqual(productRecord({ productId: 'p3' }).data);
+    expect(bridge.argsOf('get_product_sync_payload')).toEqual([{ productId: 'p3' }, { productId: 'p4' }]);
+    expect(writes.mock.calls.filter(([key]) => key === 'bukira-sync-queue')).toHaveLength(1);
+  });
+
+  it('an import whose products cannot be read is stored and queues nothing', async () => {
     bridge.on('list_products', refuse('database is locked'));
-    bridge.on('create_invoice', () => ({ id: 'doc-1', journal_entry_id: 'je-9' }));
+    bridge.on('import_products_csv', () => ({ imported: 1, skipped: 0, errors: [] }));
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    await expect(createInvoice({ ...head, lines: [line('p1')] })).resolves.toEqual({ id: 'doc-1', journal_entry_id: 'je-9' });
-    expect(queued()).toEqual(['invoice:doc-1:create', 'journal_entry:je-9:create']);
+    await expect(importProductsCsv({ organization_id: 'org-1', csv_content: 'nama\nKopi' })).resolves.toEqual({ imported: 1, skipped: 0, errors: [] });
+    expect(getSyncQueue()).toEqual([]);
     expect(log).toHaveBeenCalledWith('[Sync] Failed to read the products:', 'database is locked');
   });
 
-  it('a refused sale reads the products once and queues nothing', async () => {
+  it('a refused sale reads no product and queues nothing', async () => {
     bridge.on('create_invoice', refuse('Akun Piutang Usaha (1-3000) tidak ditemukan'));
     await expect(createInvoice({ ...head, lines: [line('p1')] })).rejects.toBe('Akun Piutang Usaha (1-3000) tidak ditemukan');
-    expect(bridge.argsOf('list_products')).toHaveLength(1);
+    expect(bridge.argsOf('list_products')).toHaveLength(0);
     expect(getSyncQueue()).toEqual([]);
   });
 });

@@ -1,12 +1,11 @@
 // What sales invoices and purchase bills share: their status, the lines a new
 // one is sent with, and the writes that post journal entries in the back end.
 // After such a write the document is queued first, then the entries the write
-// posted, by the ids it names, then the products whose stock or cost its
-// lines moved, in one write of the queue.
+// posted, by the ids it names, in one write of the queue. An entry's record
+// carries the stock its lines moved: no product is queued for it.
 import { invoke } from './bridge';
 import { entryChangeOf, entryChangesOf } from './journalSync';
 import type { RemoteEntity } from './organization';
-import { namedIn, productsMovedBy } from './stockSync';
 import { queueSyncAll, syncQueueActive, type Change } from './sync';
 
 // "voided" once the document's own journal entry is voided.
@@ -27,13 +26,11 @@ export async function createDocument<Doc extends { id: string; journal_entry_id:
   command: string,
   input: { organization_id: string; lines: readonly CreateDocumentLineInput[] },
 ): Promise<Doc> {
-  const { result: document, moved } = await productsMovedBy(input.organization_id, namedIn(input.lines), () =>
-    invoke<Doc>(command, { input }),
-  );
+  const document = await invoke<Doc>(command, { input });
   const changes: Change[] = [{ entityType: kind, entityId: document.id, action: 'create', data: document }];
   const entry = await entryChangeOf(document.journal_entry_id);
   if (entry !== null) changes.push(entry);
-  queueSyncAll([...changes, ...moved]);
+  queueSyncAll(changes);
   return document;
 }
 

@@ -6,6 +6,7 @@
 
 #include "commands/books/audit.h"
 #include "commands/documents/document_voids.h"
+#include "commands/inventory/stock_movements.h"
 #include "core/date.h"
 #include "core/money.h"
 #include "db/paging.h"
@@ -268,6 +269,8 @@ Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal
                             .lines = {}};
   BUKIRA_TRY_ASSIGN(reversal.lines, reversal_lines(conn, journal_entry_id));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, reversal));
+  // The stock the entry moved goes back with it, booked by the reversal.
+  BUKIRA_TRY(inventory::reverse_entry_movements(conn, journal_entry_id, posted.id, posted.created_at));
   BUKIRA_TRY(
       conn.execute("UPDATE journal_entries SET description = ?1, source_type = 'voided', updated_at = ?2 "
                    "WHERE id = ?3",

@@ -16,7 +16,7 @@ constexpr const char* kSelectOrganization =
 
 // Every table of an organisation, children before the rows they refer to,
 // the organisation itself last.
-constexpr std::array<const char*, 26> kDeleteSequence{{
+constexpr std::array<const char*, 27> kDeleteSequence{{
     "DELETE FROM notifications WHERE organization_id = ?1",
     "DELETE FROM bank_transactions WHERE bank_account_id IN (SELECT id FROM bank_accounts WHERE organization_id = ?1)",
     "DELETE FROM bank_accounts WHERE organization_id = ?1",
@@ -31,6 +31,7 @@ constexpr std::array<const char*, 26> kDeleteSequence{{
     "DELETE FROM fixed_assets WHERE organization_id = ?1",
     "DELETE FROM journal_lines WHERE journal_entry_id IN (SELECT id FROM journal_entries WHERE organization_id = ?1)",
     "DELETE FROM journal_entries WHERE organization_id = ?1",
+    "DELETE FROM stock_movements WHERE organization_id = ?1",
     "DELETE FROM products WHERE organization_id = ?1",
     "DELETE FROM contacts WHERE organization_id = ?1",
     "DELETE FROM account_aliases WHERE organization_id = ?1",

@@ -144,16 +144,16 @@ struct DocumentBook {
   Result<std::vector<ledger::PostingLine>> (*post)(db::Connection& conn, const Input& input, WrittenDocument& document);
   // The document's own row, once its entry is posted.
   Result<void> (*insert)(db::Connection& conn, const Input& input, const WrittenDocument& document);
-  // What a stored line naming a product does to its stock.
-  Result<void> (*stock)(db::Connection& conn, const Input& input, const DocumentLine& line);
+  // What the stored document's lines do to the stock of the products they name.
+  Result<void> (*stock)(db::Connection& conn, const Input& input, const WrittenDocument& document);
 };
 
 // Writes a new document in one transaction: reads every line's quantity and
 // price and the total (checked_total), begins the document (begin_document,
 // its contact and products within its organisation), posts its entry
 // ("{entry_description}{number}", source `entity_type`, the lines of
-// `book.post`), inserts its row and lines with each product line's stock
-// step, and finishes it with the audit row "{audit_description}{number}".
+// `book.post`), inserts its row and lines, then takes its lines' stock step,
+// and finishes it with the audit row "{audit_description}{number}".
 template <class Input>
 Result<WrittenDocument> write_document(db::DbState& state, const DocumentBook<Input>& book, Input& input) {
   BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
@@ -177,14 +177,12 @@ Result<WrittenDocument> write_document(db::DbState& state, const DocumentBook<In
 
   BUKIRA_TRY_ASSIGN(auto* insert_line, conn.cached(book.insert_line));
   for (const auto& line : written.lines) {
-    {
-      const db::ResetOnExit reset(*insert_line);
-      insert_line->bind_all(line.id, written.id, line.product_id, line.description, line.quantity, line.unit_price,
-                            line.amount);
-      BUKIRA_TRY(insert_line->run());
-    }
-    if (line.product_id) BUKIRA_TRY(book.stock(conn, input, line));
+    const db::ResetOnExit reset(*insert_line);
+    insert_line->bind_all(line.id, written.id, line.product_id, line.description, line.quantity, line.unit_price,
+                          line.amount);
+    BUKIRA_TRY(insert_line->run());
   }
+  BUKIRA_TRY(book.stock(conn, input, written));
   BUKIRA_TRY(finish_document(document, input.organization_id, book.entity_type,
                              book.audit_description + written.number));
   return written;

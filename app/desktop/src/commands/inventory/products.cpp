@@ -11,17 +11,6 @@
 #include "db/chart.h"
 #include "ledger/posting.h"
 
-namespace bukira::inventory {
-
-double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost) {
-  if (quantity_on_hand <= 0) return unit_cost;
-  const double new_quantity = quantity_on_hand + received_quantity;
-  if (new_quantity <= 0) return average_cost;
-  return (average_cost * quantity_on_hand + received_quantity * unit_cost) / new_quantity;
-}
-
-}  // namespace bukira::inventory
-
 namespace bukira::commands {
 
 namespace {
@@ -70,6 +59,8 @@ Result<Product> create_product(db::DbState& state, CreateProductInput input) {
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   BUKIRA_TRY(db.conn().execute(kInsertProduct, id, input.organization_id, input.name, input.sku, input.category,
                                input.unit, input.initial_cost, selling_price, input.initial_quantity, now, now));
+  BUKIRA_TRY(inventory::record_opening(db.conn(), input.organization_id, id, input.initial_quantity, input.initial_cost,
+                                       "opening", now));
   write_audit_log(db, input.organization_id, "create", "product", id, "Produk: " + input.name);
   BUKIRA_TRY(tx.commit());
   return Product{id,
@@ -137,24 +128,22 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
   // The stock is read inside the write transaction: another window buying or
   // selling the same product waits, and its change is counted, not overwritten.
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  Product product;
-  {
+  auto read = [&]() -> Result<Product> {
     auto stmt = conn.query(std::string(kProductColumns) + " WHERE id = ?1", product_id);
     if (!stmt) return Error{kProductNotFound};
     auto row = stmt->step();
     if (!row || !*row) return Error{kProductNotFound};
-    auto read = read_product(*stmt);
-    if (!read) return Error{kProductNotFound};
-    product = std::move(read).value();
-  }
-  const double new_quantity = product.quantity_on_hand + quantity;
-  const double new_average =
-      inventory::moving_average(product.quantity_on_hand, product.average_cost, quantity, cost_per_unit);
-  BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2, updated_at = ?3 WHERE id = ?4",
-                          new_quantity, new_average, db.timestamp(), product_id));
+    auto product = read_product(*stmt);
+    if (!product) return Error{kProductNotFound};
+    return product;
+  };
+  BUKIRA_TRY_ASSIGN(const Product before, read());
+  const std::string now = db.timestamp();
+  BUKIRA_TRY(inventory::append_movement(conn, {inventory::new_movement_ids(1)[0], before.organization_id, product_id,
+                                               quantity, cost_per_unit, true, "purchase", std::nullopt, now}));
+  BUKIRA_TRY(conn.execute("UPDATE products SET updated_at = ?1 WHERE id = ?2", now, product_id));
+  BUKIRA_TRY_ASSIGN(Product product, read());
   BUKIRA_TRY(tx.commit());
-  product.quantity_on_hand = new_quantity;
-  product.average_cost = new_average;
   return product;
 }
 
@@ -163,21 +152,25 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
-  double on_hand = 0;
+  std::string organization_id;
   double average_cost = 0;
   {
-    auto stmt = conn.query("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1", product_id);
+    auto stmt = conn.query("SELECT organization_id, quantity_on_hand, average_cost FROM products WHERE id = ?1",
+                           product_id);
     if (!stmt) return Error{kProductNotFound};
     auto row = stmt->step();
     if (!row || !*row) return Error{kProductNotFound};
-    auto q = stmt->real(0);
-    auto c = stmt->real(1);
-    if (!q || !c) return Error{kProductNotFound};
-    on_hand = *q;
+    auto org = stmt->text(0);
+    auto q = stmt->real(1);
+    auto c = stmt->real(2);
+    if (!org || !q || !c) return Error{kProductNotFound};
+    organization_id = std::move(*org);
     average_cost = *c;
   }
-  BUKIRA_TRY(conn.execute("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3",
-                          on_hand - quantity, db.timestamp(), product_id));
+  const std::string now = db.timestamp();
+  BUKIRA_TRY(inventory::append_movement(conn, {inventory::new_movement_ids(1)[0], organization_id, product_id,
+                                               -quantity, average_cost, false, "sale", std::nullopt, now}));
+  BUKIRA_TRY(conn.execute("UPDATE products SET updated_at = ?1 WHERE id = ?2", now, product_id));
   BUKIRA_TRY(tx.commit());
   return average_cost * quantity;
 }
@@ -252,11 +245,15 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   // Another organisation's product is as unknown as a missing one.
   BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1 AND "
                                             "organization_id = ?2"));
-  BUKIRA_TRY_ASSIGN(auto update,
-                    conn.prepare("UPDATE products SET quantity_on_hand = ?1, updated_at = ?2 WHERE id = ?3"));
+  BUKIRA_TRY_ASSIGN(auto touch, conn.prepare("UPDATE products SET updated_at = ?1 WHERE id = ?2"));
+  // Each difference is a movement the count's entry books; each item is
+  // compared with the quantity the items before it left.
+  const std::string entry_id = new_uuid();
+  const auto movement_ids = inventory::new_movement_ids(input.items.size());
   uint64_t adjusted = 0;
   double total = 0;
-  for (const auto& item : input.items) {
+  for (size_t i = 0; i < input.items.size(); ++i) {
+    const auto& item = input.items[i];
     read.reset();
     read.bind_all(item.product_id, input.organization_id);
     const std::string not_found = "Produk " + item.product_id + " tidak ditemukan";
@@ -265,11 +262,14 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
     auto on_hand = read.real(0);
     auto average_cost = read.real(1);
     if (!on_hand || !average_cost) return Error{not_found};
+    read.reset();
     const double difference = item.physical_count - *on_hand;
     if (std::abs(difference) <= kQuantityTolerance) continue;
-    update.reset();
-    update.bind_all(item.physical_count, now, item.product_id);
-    BUKIRA_TRY(update.run());
+    BUKIRA_TRY(inventory::append_movement(conn, {movement_ids[i], input.organization_id, item.product_id, difference,
+                                                 *average_cost, false, "count", entry_id, now}));
+    touch.reset();
+    touch.bind_all(now, item.product_id);
+    BUKIRA_TRY(touch.run());
     ++adjusted;
     total += *average_cost * difference;
   }
@@ -286,7 +286,7 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
 
   const std::string loss_text = "Selisih persediaan (stock opname)";
   ledger::NewEntry entry{input.organization_id, now.substr(0, 10), "Stock Opname - Penyesuaian Persediaan",
-                         "adjustment", std::nullopt, {}};
+                         "adjustment", std::nullopt, {}, entry_id};
   if (total < 0) {
     entry.lines = {{differences_account, -total, 0, loss_text},
                    {inventory_account->id, 0, -total, "Penyesuaian persediaan berkurang"}};
@@ -317,10 +317,13 @@ Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsIn
       result.errors.push_back(line_failure(row.line, *row.refused));
       continue;
     }
+    const std::string id = new_uuid();
     insert.reset();
-    insert.bind_all(new_uuid(), input.organization_id, row.name, row.sku, row.category, row.unit, row.purchase_price,
+    insert.bind_all(id, input.organization_id, row.name, row.sku, row.category, row.unit, row.purchase_price,
                     row.selling_price, row.opening_stock, now, now);
     if (auto done = insert.run(); done) {
+      BUKIRA_TRY(inventory::record_opening(conn, input.organization_id, id, row.opening_stock, row.purchase_price,
+                                           "import", now));
       ++result.imported;
     } else {
       // A failure that ended the whole transaction (disk full, I/O) has

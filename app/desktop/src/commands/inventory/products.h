@@ -1,6 +1,7 @@
 #pragma once
 // The product catalogue and its stock: products with their quantity on hand at
-// moving average cost, stock purchases and sales by product, the movement
+// moving average cost (kept by the log of stock movements,
+// stock_movements.h), stock purchases and sales by product, the movement
 // history read back from invoice and bill lines, the stock count that posts
 // its difference to the ledger, and the bulk import of delimited text.
 
@@ -11,24 +12,10 @@
 #include <vector>
 
 #include "commands/files/csv_import.h"
+#include "commands/inventory/stock_movements.h"
 #include "core/result.h"
 #include "db/db_state.h"
 #include "reply/record.h"
-
-namespace bukira::inventory {
-
-// The cost of one unit after receiving `received_quantity` units at
-// `unit_cost` each on a stock of `quantity_on_hand` units at `average_cost`,
-// the one rule of every purchase (catalogue, bill):
-// - a stock of 0 or less before the purchase carries no cost of its own (a
-//   shortfall was sold at whatever cost stood then), so the new average is the
-//   purchase's unit cost;
-// - otherwise the weighted average (average_cost × quantity_on_hand +
-//   received_quantity × unit_cost) / (quantity_on_hand + received_quantity),
-//   and the average stays as it was when that stock would end at 0 or below.
-double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost);
-
-}  // namespace bukira::inventory
 
 namespace bukira::commands {
 
@@ -175,8 +162,8 @@ struct ImportProductsInput {
   }
 };
 
-// Adds an active product with its opening quantity at its opening cost, and
-// its audit row. The opening stock never reaches the ledger.
+// Adds an active product with its opening quantity at its opening cost (its
+// opening movement), and its audit row. The opening stock never reaches the ledger.
 Result<Product> create_product(db::DbState& db, CreateProductInput input);
 // The organisation's active products ordered by name (byte order).
 Result<std::vector<Product>> list_products(db::DbState& db, std::string organization_id);
@@ -188,23 +175,29 @@ Result<command::Nothing> delete_product(db::DbState& db, std::string product_id)
 // Four figures over the active products; a figure whose query fails is 0.
 Result<ProductSummary> get_product_summary(db::DbState& db, std::string organization_id);
 
-// Receives stock at a unit cost and recomputes the moving average cost.
+// Receives stock at a unit cost and recomputes the moving average cost: a
+// purchase movement that no entry books.
 Result<Product> record_product_purchase(db::DbState& db, std::string product_id, double quantity,
                                         double cost_per_unit);
 // Takes stock off (it may fall below zero) and replies the cost of the goods
-// sold at the average cost, which stays unchanged.
+// sold at the average cost, which stays unchanged: a sale movement that no
+// entry books.
 Result<double> record_product_sale(db::DbState& db, std::string product_id, double quantity);
 // The 50 newest sales and the 50 newest purchases of the product, read from
 // posted invoice and bill lines, newest date first (sales before purchases on a date).
 Result<std::vector<ProductMutation>> get_product_mutations(db::DbState& db, std::string product_id);
 
-// Sets each counted product's quantity to its count and posts the net value of
-// the differences at average cost between 1-4000 and 5-4000 as one adjustment
-// entry dated today (UTC), all in one transaction: any failure changes nothing.
+// Brings each counted product's quantity to its count, by a movement of the
+// difference that the count's entry books, and posts the net value of the
+// differences at average cost between 1-4000 and 5-4000 as that one
+// adjustment entry dated today (UTC), all in one transaction: any failure
+// changes nothing. Two counts of one product made apart (on two
+// installations) both move it, as both their entries post.
 Result<StockOpnameResult> stock_opname(db::DbState& db, StockOpnameInput input);
 
 // Inserts one product per usable line of the text (the first line is a
-// header). Lines that fail are reported by number; the others are kept.
+// header), its opening stock an "import" movement. Lines that fail are
+// reported by number; the others are kept.
 Result<CsvImportResult> import_products_csv(db::DbState& db, ImportProductsInput input);
 
 }  // namespace bukira::commands

@@ -1,6 +1,6 @@
 #include "commands/purchases/bills.h"
 
-#include "commands/inventory/products.h"
+#include "commands/inventory/stock_movements.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
@@ -82,27 +82,23 @@ Result<void> insert_bill(db::Connection& conn, const CreateBillInput& input, con
   return {};
 }
 
-// An inventory bill raises each product's stock at moving average cost. Each
-// line reads the stock as the lines before it left it; an id that names no
-// product changes nothing.
-Result<void> raise_stock(db::Connection& conn, const CreateBillInput& input, const DocumentLine& line) {
+// An inventory bill raises each product's stock at moving average cost: a
+// purchase at the line's price that the bill's entry books. Each line reads
+// the stock as the lines before it left it; an id that names no stored
+// product moves nothing.
+Result<void> raise_stock(db::Connection& conn, const CreateBillInput& input, const WrittenDocument& bill) {
   if (bill_category(input) != "inventory") return {};
-  BUKIRA_TRY_ASSIGN(auto* read_stock, conn.cached("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1"));
-  double on_hand = 0;
-  double new_average = 0;
-  {
-    const db::ResetOnExit reset(*read_stock);
-    read_stock->bind_all(*line.product_id);
-    BUKIRA_TRY_ASSIGN(bool found, read_stock->step());
-    if (!found) return {};
-    on_hand = read_stock->real_or_zero(0);
-    new_average = inventory::moving_average(on_hand, read_stock->real_or_zero(1), line.quantity, line.unit_price);
+  const auto ids = inventory::new_movement_ids(bill.lines.size());
+  for (size_t i = 0; i < bill.lines.size(); ++i) {
+    const auto& line = bill.lines[i];
+    if (!line.product_id) continue;
+    BUKIRA_TRY_ASSIGN(const int64_t stored,
+                      conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?1)", *line.product_id));
+    if (!stored) continue;
+    BUKIRA_TRY(inventory::append_movement(conn, {ids[i], input.organization_id, *line.product_id, line.quantity,
+                                                 line.unit_price, true, "purchase", bill.entry_id, bill.created_at}));
   }
-  BUKIRA_TRY_ASSIGN(auto* write_stock,
-                    conn.cached("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3"));
-  const db::ResetOnExit reset(*write_stock);
-  write_stock->bind_all(on_hand + line.quantity, new_average, *line.product_id);
-  return write_stock->run();
+  return {};
 }
 
 constexpr DocumentBook<CreateBillInput> kNewBills{

@@ -1,5 +1,8 @@
 #include "commands/sales/invoices.h"
 
+#include <algorithm>
+
+#include "commands/inventory/stock_movements.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/posting.h"
@@ -89,13 +92,28 @@ Result<void> insert_invoice(db::Connection& conn, const CreateInvoiceInput& inpu
   return {};
 }
 
-// Stock may fall below zero: a sale is never refused for want of stock.
-Result<void> lower_stock(db::Connection& conn, const CreateInvoiceInput&, const DocumentLine& line) {
-  BUKIRA_TRY_ASSIGN(auto* update,
-                    conn.cached("UPDATE products SET quantity_on_hand = quantity_on_hand - ?1 WHERE id = ?2"));
-  const db::ResetOnExit reset(*update);
-  update->bind_all(line.quantity, *line.product_id);
-  return update->run();
+// Each product line takes its quantity off the product's stock, a sale at the
+// average cost the entry booked it at, that the invoice's entry books. Stock
+// may fall below zero: a sale is never refused for want of stock. A line
+// naming no stored product moves nothing.
+Result<void> lower_stock(db::Connection& conn, const CreateInvoiceInput& input, const WrittenDocument& invoice) {
+  const auto ids = inventory::new_movement_ids(invoice.lines.size());
+  BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT average_cost FROM products WHERE id = ?1"));
+  for (size_t i = 0; i < invoice.lines.size(); ++i) {
+    const auto& line = invoice.lines[i];
+    if (!line.product_id) continue;
+    double unit_cost = 0;
+    {
+      const db::ResetOnExit reset(*product);
+      product->bind_all(*line.product_id);
+      BUKIRA_TRY_ASSIGN(const bool found, product->step());
+      if (!found) continue;
+      unit_cost = std::max(product->real_or_zero(0), 0.0);
+    }
+    BUKIRA_TRY(inventory::append_movement(conn, {ids[i], input.organization_id, *line.product_id, -line.quantity,
+                                                 unit_cost, false, "sale", invoice.entry_id, invoice.created_at}));
+  }
+  return {};
 }
 
 constexpr DocumentBook<CreateInvoiceInput> kNewInvoices{

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "commands/inventory/stock_movements.h"
 #include "commands/samples/samples_internal.h"
 #include "db/account_codes.h"
 #include "ledger/posting.h"
@@ -236,6 +237,7 @@ Result<void> write_demo_business(db::Db& db, const std::string& org, const std::
                             "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                             "1, ?8, ?9)",
                             seed_id(p.suffix), org, p.name, p.sku, p.unit, p.cost, p.quantity, now, now));
+    BUKIRA_TRY(inventory::record_opening(conn, org, seed_id(p.suffix), p.quantity, p.cost, "opening", now));
   }
 
   // The posting routine numbers the entries after the organisation's last.
@@ -311,6 +313,8 @@ Result<std::string> remove_sample_data(db::DbState& state) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  // The demo products' openings go with them.
+  BUKIRA_TRY(conn.execute("DELETE FROM stock_movements WHERE product_id LIKE ?1", std::string("seed-%")));
   for (const char* table : kTables) {
     // The table names come from the fixed list above, never from input.
     BUKIRA_TRY(conn.execute("DELETE FROM " + std::string(table) + " WHERE id LIKE ?1", std::string("seed-%")));

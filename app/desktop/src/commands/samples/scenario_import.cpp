@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/documents/document_numbers.h"
+#include "commands/inventory/stock_movements.h"
 #include "commands/samples/sample_reader.h"
 #include "commands/samples/samples_internal.h"
 #include "core/uuid.h"
@@ -98,11 +99,13 @@ Result<void> write_scenario(db::Db& db, const std::string& org, const std::strin
     contacts[c.id] = id;
   }
   for (const auto& p : data.products) {
+    const std::string id = new_uuid();
     auto done = conn.execute("INSERT INTO products (id, organization_id, name, sku, unit, average_cost, "
                              "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                              "1, ?8, ?9)",
-                             new_uuid(), org, p.name, p.sku, p.unit, p.price, *p.stock, now, now);
+                             id, org, p.name, p.sku, p.unit, p.price, *p.stock, now, now);
     if (!done) return Error{"Insert product " + p.name + ": " + done.error().message};
+    BUKIRA_TRY(inventory::record_opening(conn, org, id, *p.stock, p.price, "opening", now));
   }
 
   // The posting routine numbers the entries, from 1 after the wipe; their

@@ -74,6 +74,11 @@ Result<Applier::Handled> Applier::apply(const RemoteRecord& record) {
   return Handled{};
 }
 
+Result<void> Applier::finish() {
+  BUKIRA_TRY(replay_stock());
+  return claims_.finish();
+}
+
 Applier::Outcome Applier::unforeseen(Error error) {
   // The book's own texts for a full disk, a read-only or a busy file say
   // what the user can mend; the engine's other messages do not.
@@ -130,7 +135,7 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
       owned = given.is_object() ? given : Json::object();
       owned["organization_id"] = *org_;
     }
-    BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, fill_organization ? owned : given, claimed));
+    BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry_with_stock(id, fill_organization ? owned : given, claimed));
     if (!outcome.refusal) claims_.entry_written(text_member(given, "source_type"), text_member(given, "source_id"));
     return outcome;
   }
@@ -166,24 +171,7 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
         id, c->organization_id, c->name, c->contact_type, c->email, c->phone, c->address, c->tax_id,
         created_of(c->stamps), updated_of(c->stamps));
   }
-  if (type == "product") {
-    auto data = completed<SyncProduct>(table, id, stored, given, fill_organization, owned);
-    if (!data) return unforeseen(std::move(data).error());
-    auto p = pulled::read_product(**data);
-    if (!p) return refused(std::move(p).error().message);
-    if (auto missing = missing_organization(p->organization_id); !missing || *missing) {
-      return refusal_of(std::move(missing));
-    }
-    return write_one(
-        "INSERT INTO products (id, organization_id, name, sku, unit, average_cost, quantity_on_hand, is_active, "
-        "created_at, updated_at, category, selling_price)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-        "?12) ON CONFLICT(id) DO UPDATE SET organization_id = excluded.organization_id, name = excluded.name, sku = "
-        "excluded.sku, unit = excluded.unit, average_cost = excluded.average_cost, quantity_on_hand = "
-        "excluded.quantity_on_hand, is_active = excluded.is_active, created_at = excluded.created_at, updated_at = "
-        "excluded.updated_at, category = excluded.category, selling_price = excluded.selling_price",
-        id, p->organization_id, p->name, p->sku, p->unit, p->average_cost, p->quantity_on_hand, p->is_active,
-        created_of(p->stamps), updated_of(p->stamps), p->category, p->selling_price);
-  }
+  if (type == "product") return upsert_product(id, stored, given, fill_organization);
   return upsert_document(type == "bill", id, stored, given, fill_organization, claimed);
 }
 
@@ -285,6 +273,7 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   for (const auto& [type, id] : replaced) {
     if (!arrived.contains({type, id})) BUKIRA_TRY(waiting::applied(conn, type, id));
   }
+  BUKIRA_TRY(applier.finish());
   BUKIRA_TRY(bulk.finish());
   BUKIRA_TRY(applier.finish());
   BUKIRA_TRY_ASSIGN(auto still, waiting::summary(conn, org));

@@ -106,9 +106,10 @@ Result<Applier::Outcome> Applier::remove(const RemoteRecord& record, const char*
     return Outcome{};
   }
   if (type != "journal_entry") return write_one(remove_row, id);
-  // The lines go first; a refused entry keeps them.
+  // The lines go first; a refused entry keeps them, and the stock it moved.
   BUKIRA_TRY(bulk_.reading_entry_lines());
   BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
+  if (auto done = remove_entry_movements(id); !done) return unforeseen(std::move(done).error());
   if (auto done = run("DELETE FROM journal_lines WHERE journal_entry_id = ?1", id); !done) {
     return unforeseen(std::move(done).error());
   }

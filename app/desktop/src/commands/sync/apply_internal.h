@@ -4,6 +4,7 @@
 // records and documents its parts read. Not for use outside commands/sync.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -97,9 +98,11 @@ class Applier {
   // removed is put back first (commands/sync/apply_deletions.cpp).
   Result<Handled> apply(const RemoteRecord& record);
 
-  // After the last record and the bulk load's end: what the numbers claimed
-  // during the pull leave to do (number_claims.h).
-  Result<void> finish() { return claims_.finish(); }
+  // After the last record and the bulk load's end: the products whose
+  // movements a bulk load stored take the figures their movements give, each
+  // replayed once, and what the numbers claimed during the pull leave to do
+  // (number_claims.h).
+  Result<void> finish();
 
  private:
   // Applied, or refused with nothing of it written: why, as a reason said
@@ -316,6 +319,41 @@ class Applier {
   // written (the lines before it stay written), or the database's failure.
   Result<std::optional<Outcome>> write_lines(const std::string& entry_id, const std::vector<pulled::Line>& lines);
 
+  // The stock movements a record carries, read and checked before anything
+  // is written: each names a product of `org` or one not stored (yet), and,
+  // in a product's record (`product`), that product. None when the record
+  // carries no list of them.
+  struct Carried {
+    std::optional<std::string> refusal;
+    std::optional<std::vector<pulled::Movement>> movements;
+  };
+  Result<Carried> carried_movements(const Json& data, const std::string& org,
+                                    const std::optional<std::string>& product);
+
+  // Stores each movement not stored yet (movements never change), booked by
+  // `entry` (none for a product's own), dated `created_at` when it carries no
+  // date; its product takes the figures its movements give, at once or, in a
+  // bulk load, at the end.
+  Result<void> store_movements(const std::string& org, const std::optional<std::string>& entry,
+                               const std::vector<pulled::Movement>& movements, const std::string& created_at);
+  Result<void> settle_stock(const std::string& product_id);
+
+  // A journal entry with the movements it booked, stored once the entry is.
+  Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
+
+  // A product: its own columns, never its quantity and cost over a stored
+  // one, and the movements it carries. A new product's figures are what its
+  // movements give; one that has none opens at the quantity and cost its
+  // record gives (a record of an installation that kept no movements).
+  Result<Outcome> upsert_product(const std::string& id, bool stored, const Json& given, bool fill_organization);
+
+  // Before an entry is removed: the movements it booked go, and their
+  // products take the figures the others give.
+  Result<void> remove_entry_movements(const std::string& entry_id);
+
+  // The products whose movements a bulk load stored, each replayed once.
+  Result<void> replay_stock();
+
   db::Db& db_;
   db::Connection& conn_;
   BulkLoad& bulk_;
@@ -337,6 +375,8 @@ class Applier {
   std::vector<PutBack> put_back_;
   std::optional<db::Savepoint> putting_back_;
   NumberClaims claims_{db_};
+  // Products whose movements a bulk load stored, replayed at its end.
+  std::set<std::string> replay_later_;
 };
 
 }  // namespace bukira::commands::remote_apply

@@ -1,6 +1,7 @@
-// The books as change records: the payload of one journal entry, the ids of
-// an organisation's entries, and the export of every synchronised row.
+// The books as change records: the payload of one journal entry or product,
+// the ids of an organisation's entries, and the export of every synchronised row.
 #include <type_traits>
+#include <unordered_map>
 
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
@@ -40,6 +41,21 @@ Result<void> read_entry_lines(db::Statement& stmt, const std::string& entry_id, 
   return {};
 }
 
+// The columns of a SyncMovement in the order of its fields.
+constexpr const char* kMovementColumns =
+    "SELECT created_at, enters_average, id, kind, product_id, quantity, unit_cost FROM stock_movements ";
+
+// The movements `where` selects (one parameter, `key`), in the order they
+// replay. One that cannot be read fails the read: a record short of a
+// movement would leave the stock short elsewhere.
+Result<std::vector<SyncMovement>> read_movements(db::Connection& conn, const char* where, const std::string& key) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kMovementColumns) + where + " ORDER BY created_at, id", key));
+  std::vector<SyncMovement> movements;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    return command::read_row(row, movements.emplace_back());
+  }));
+  return movements;
+}
 
 }  // namespace
 
@@ -56,7 +72,23 @@ Result<std::optional<ChangeRecord<SyncEntry>>> get_journal_sync_payload(db::DbSt
   }
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare(kEntryLines));
   BUKIRA_TRY(read_entry_lines(lines, record.entity_id, record.data.lines));
+  BUKIRA_TRY_ASSIGN(record.data.stock_movements, read_movements(conn, "WHERE journal_entry_id = ?1", record.entity_id));
   return std::optional<ChangeRecord<SyncEntry>>{std::move(record)};
+}
+
+Result<std::optional<ChangeRecord<SyncProduct>>> get_product_sync_payload(db::DbState& state, std::string product_id) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  ChangeRecord<SyncProduct> record{"product", std::move(product_id), "create", {}, db.timestamp()};
+  {
+    auto stmt = conn.query(select_of<SyncProduct>("products") + " WHERE id = ?1", record.entity_id);
+    if (!stmt || !stmt->first_row() || !command::read_row(*stmt, record.data)) {
+      return std::optional<ChangeRecord<SyncProduct>>{};
+    }
+  }
+  BUKIRA_TRY_ASSIGN(record.data.stock_movements,
+                    read_movements(conn, "WHERE product_id = ?1 AND journal_entry_id IS NULL", record.entity_id));
+  return std::optional<ChangeRecord<SyncProduct>>{std::move(record)};
 }
 
 Result<std::vector<std::string>> list_journal_ids_for_org(db::DbState& state, std::string organization_id) {
@@ -132,14 +164,49 @@ Result<std::optional<ChangeRecord<SyncBill>>> get_bill_sync_payload(db::DbState&
 
 namespace {
 
+// The organisation's stock movements, each under what booked it: its entry,
+// or, booked by none, its product.
+struct BookedMovements {
+  std::unordered_map<std::string, std::vector<SyncMovement>> by_entry;
+  std::unordered_map<std::string, std::vector<SyncMovement>> by_product;
+
+  // The movements of `id` in `map`, moved out (each row is exported once);
+  // none when it has none.
+  static std::vector<SyncMovement> take(std::unordered_map<std::string, std::vector<SyncMovement>>& map,
+                                        const std::string& id) {
+    auto found = map.find(id);
+    return found == map.end() ? std::vector<SyncMovement>{} : std::move(found->second);
+  }
+};
+
+Result<BookedMovements> booked_movements(db::Connection& conn, const std::string& organization_id) {
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT created_at, enters_average, id, kind, product_id, quantity, "
+                                          "unit_cost, journal_entry_id FROM stock_movements WHERE organization_id = "
+                                          "?1 ORDER BY created_at, id",
+                                          organization_id));
+  BookedMovements booked;
+  SyncMovement movement;
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY(command::read_row(row, movement));
+    BUKIRA_TRY_ASSIGN(auto entry, row.optional_text(7));
+    if (entry) {
+      booked.by_entry[*entry].push_back(movement);
+    } else {
+      booked.by_product[movement.product_id].push_back(movement);
+    }
+    return {};
+  }));
+  return booked;
+}
+
 // Adds a "create" record of every row of `table` in the organisation; a row
 // that cannot be read is left out, and a failure while stepping ends the
 // table's rows. An entry's lines or a document's payments failing to read
 // fails the export.
 template <class Data>
 Result<void> export_rows(db::Connection& conn, command::RecordsText& reply, db::Statement& lines,
-                         const char* entity_type, const char* table, const std::string& organization_id,
-                         const std::string& timestamp) {
+                         BookedMovements& movements, const char* entity_type, const char* table,
+                         const std::string& organization_id, const std::string& timestamp) {
   BUKIRA_TRY_ASSIGN(auto stmt, conn.query(select_of<Data>(table) + " WHERE organization_id = ?1", organization_id));
   std::optional<db::Statement> payments;
   if constexpr (std::is_same_v<Data, SyncInvoice> || std::is_same_v<Data, SyncBill>) {
@@ -153,6 +220,10 @@ Result<void> export_rows(db::Connection& conn, command::RecordsText& reply, db::
     record.entity_id = record.data.id;
     if constexpr (std::is_same_v<Data, SyncEntry>) {
       BUKIRA_TRY(read_entry_lines(lines, record.entity_id, record.data.lines));
+      record.data.stock_movements = BookedMovements::take(movements.by_entry, record.entity_id);
+    }
+    if constexpr (std::is_same_v<Data, SyncProduct>) {
+      record.data.stock_movements = BookedMovements::take(movements.by_product, record.entity_id);
     }
     if constexpr (std::is_same_v<Data, SyncInvoice> || std::is_same_v<Data, SyncBill>) {
       BUKIRA_TRY(read_payments(*payments, record.entity_id, record.data.payments));
@@ -174,13 +245,15 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
                     conn.query_int("SELECT COUNT(*) FROM journal_entries WHERE organization_id = ?1", organization_id));
   command::RecordsText reply(static_cast<size_t>(entries) * 2048 + 65536);
   BUKIRA_TRY_ASSIGN(auto lines, conn.prepare(kEntryLines));
+  BUKIRA_TRY_ASSIGN(auto movements, booked_movements(conn, organization_id));
   const auto& org = organization_id;
-  BUKIRA_TRY(export_rows<SyncAccount>(conn, reply, lines, "account", "accounts", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncContact>(conn, reply, lines, "contact", "contacts", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncProduct>(conn, reply, lines, "product", "products", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncEntry>(conn, reply, lines, "journal_entry", "journal_entries", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncBill>(conn, reply, lines, "bill", "bills", org, timestamp));
-  BUKIRA_TRY(export_rows<SyncInvoice>(conn, reply, lines, "invoice", "invoices", org, timestamp));
+  auto& m = movements;
+  BUKIRA_TRY(export_rows<SyncAccount>(conn, reply, lines, m, "account", "accounts", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncContact>(conn, reply, lines, m, "contact", "contacts", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncProduct>(conn, reply, lines, m, "product", "products", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncEntry>(conn, reply, lines, m, "journal_entry", "journal_entries", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncBill>(conn, reply, lines, m, "bill", "bills", org, timestamp));
+  BUKIRA_TRY(export_rows<SyncInvoice>(conn, reply, lines, m, "invoice", "invoices", org, timestamp));
   return std::move(reply).finish();
 }
 

@@ -53,6 +53,15 @@ class Members {
     return read(key, check_quantity_on_hand, "Kuantitas tidak valid: ");
   }
 
+  // 0 or 1, given as a number; missing, 0.
+  int64_t zero_or_one(const char* key) {
+    const Json* m = member(key);
+    if (!m) return 0;
+    if (m->is_number_integer() && (*m == 0 || *m == 1)) return m->get<int64_t>();
+    refuse(Error{"Nilai " + std::string(key) + " tidak valid: " + m->dump()});
+    return 0;
+  }
+
   int64_t flag(const char* key) {
     const Json* m = member(key);
     if (!m || !m->is_number()) return 1;
@@ -265,6 +274,24 @@ std::optional<std::string> carried_document_number(const Json& data, const char*
   const auto& text = m->get_ref<const std::string&>();
   if (text.empty() || overlong(number_key, text)) return std::nullopt;
   return text;
+}
+
+Result<std::optional<std::vector<Movement>>> read_movements(const Json& data) {
+  Members m(data);
+  const Json* list = m.member("stock_movements");
+  if (!list || !list->is_array()) return std::optional<std::vector<Movement>>{};
+  auto movements = m.items<Movement>(*list, [](Members& v, std::string id) {
+    Movement movement{id,
+                      v.text("product_id"),
+                      v.quantity_on_hand("quantity"),
+                      v.amount("unit_cost"),
+                      v.zero_or_one("enters_average"),
+                      v.text("kind"),
+                      v.text("created_at")};
+    if (movement.product_id.empty()) v.refuse(Error{"Pergerakan stok tanpa produk"});
+    return movement;
+  });
+  return m.finish(std::optional<std::vector<Movement>>{std::move(movements)});
 }
 
 }  // namespace bukira::commands::pulled

@@ -110,6 +110,18 @@ struct Document {
   std::optional<std::string> category;
 };
 
+// A stock movement carried by the record of what booked it (an entry, or a
+// product for its opening).
+struct Movement {
+  std::string id;
+  std::string product_id;
+  double quantity = 0;
+  double unit_cost = 0;
+  int64_t enters_average = 0;
+  std::string kind;
+  std::string created_at;  // empty when not given
+};
+
 // Each reads the members named like the row's columns from `data`: a text
 // that is missing or not a text reads as empty (or none, where the column
 // takes NULL), a missing number as 0; an amount or quantity given as anything
@@ -136,6 +148,13 @@ Result<Entry> read_entry(const command::Json& data);
 // not a non-empty text is left out; each amount passes check_amount and must
 // be above 0 (ledger::kPaymentNoValue), each date check_date.
 Result<Document> read_document(const command::Json& data, const char* number_key);
+// The stock movements a record carries under `stock_movements`; none when it
+// carries no list there. Read like an entry's lines: one whose `id` is not a
+// non-empty text is left out. A quantity passes check_quantity_on_hand (a
+// movement takes stock off as well as adding it), a unit cost check_amount,
+// `enters_average` is 0 or 1; one naming no product is refused with
+// "Pergerakan stok tanpa produk".
+Result<std::optional<std::vector<Movement>>> read_movements(const command::Json& data);
 
 // The number a record carries as its readers take it: an entry's whole
 // number from 1, a document's non-empty text within its key's limit. None

@@ -15,6 +15,7 @@
 namespace bukira::commands {
 
 using command::field;
+using command::field_unless_empty;
 
 // A change record as written here: one row of the books under `data`, and
 // what happened to it. Every data record lists its fields (the row's
@@ -54,7 +55,30 @@ struct SyncLine {
   }
 };
 
-// A journal entry with its lines as it travels in a change record.
+// One stock movement as it travels, inside the record of what booked it: a
+// journal entry's record carries the movements the entry booked, a product's
+// those no entry booked (its opening). The record gives its organisation and
+// entry.
+struct SyncMovement {
+  std::string created_at;
+  int64_t enters_average = 0;
+  std::string id;
+  std::string kind;
+  std::string product_id;
+  double quantity = 0;
+  double unit_cost = 0;
+
+  static constexpr auto fields() {
+    using R = SyncMovement;
+    return std::tuple{field("created_at", &R::created_at), field("enters_average", &R::enters_average),
+                      field("id", &R::id),                 field("kind", &R::kind),
+                      field("product_id", &R::product_id), field("quantity", &R::quantity),
+                      field("unit_cost", &R::unit_cost)};
+  }
+};
+
+// A journal entry with its lines as it travels in a change record, and the
+// stock movements it booked (the member left out when there are none).
 struct SyncEntry {
   std::string created_at;
   std::string date;
@@ -66,6 +90,7 @@ struct SyncEntry {
   std::string organization_id;
   std::optional<std::string> source_id;
   std::optional<std::string> source_type;
+  std::vector<SyncMovement> stock_movements;
   std::string updated_at;
 
   static constexpr auto fields() {
@@ -80,6 +105,7 @@ struct SyncEntry {
                       field("organization_id", &R::organization_id),
                       field("source_id", &R::source_id),
                       field("source_type", &R::source_type),
+                      field_unless_empty("stock_movements", &R::stock_movements),
                       field("updated_at", &R::updated_at)};
   }
 };
@@ -129,6 +155,10 @@ struct SyncContact {
   }
 };
 
+// A product, with the stock movements no entry booked (its opening; the
+// member left out when there are none). Where it is applied over a stored
+// product, its quantity and cost are not written: they are what the
+// product's movements give.
 struct SyncProduct {
   double average_cost = 0;
   std::optional<std::string> category;
@@ -140,6 +170,7 @@ struct SyncProduct {
   double quantity_on_hand = 0;
   double selling_price = 0;
   std::optional<std::string> sku;
+  std::vector<SyncMovement> stock_movements;
   std::string unit;
   std::string updated_at;
 
@@ -155,6 +186,7 @@ struct SyncProduct {
                       field("quantity_on_hand", &R::quantity_on_hand),
                       field("selling_price", &R::selling_price),
                       field("sku", &R::sku),
+                      field_unless_empty("stock_movements", &R::stock_movements),
                       field("unit", &R::unit),
                       field("updated_at", &R::updated_at)};
   }
@@ -317,8 +349,10 @@ struct WaitingRemoteChanges {
 
 // Every synchronised row of the organisation as "create" records sharing one
 // time stamp: accounts, contacts, products, journal entries with their lines,
-// bills, invoices, each document with its payments. Written as the JSON text of the array of change records,
-// straight from the rows (a large book gives a reply of many megabytes).
+// bills, invoices, each document with its payments, each stock movement with
+// the entry that booked it, or, booked by none, with its product. Written as
+// the JSON text of the array of change records, straight from the rows (a
+// large book gives a reply of many megabytes).
 Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organization_id);
 
 // Writes pulled change records, accounts first and bills last. Each record is
@@ -348,10 +382,13 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // voided, the one the payments still counting give. Applying a document
 // posts nothing: a payment's entry is a record of its own. An entry that
 // arrives voided takes with it what a void made here would, and a voided
-// entry stays voided. A payment of 0 or less is refused. A refused record waits in the book
-// with its reason and is tried again at every later call for the same
-// organisation (before the records given, and replaced by a record of the
-// same row among them), until it goes in. `organization_id`, the call's own
+// entry stays voided. A payment of 0 or less is refused. The stock movements
+// an entry's or a product's record carries are each stored once, and a
+// product's quantity on hand and average cost are what its movements give: a
+// product's record never writes them over a stored product. A refused record
+// waits in the book with its reason and is tried again at every later call
+// for the same organisation (before the records given, and replaced by a
+// record of the same row among them), until it goes in. `organization_id`, the call's own
 // argument beside the input, names the organisation in place of the input's
 // member: the page hands a pull's reply on as the input, as the cloud wrote it.
 Result<ApplyRemoteResult> apply_remote_changes(db::DbState& db, ApplyRemoteInput input,
@@ -363,6 +400,11 @@ Result<WaitingRemoteChanges> get_waiting_remote_changes(db::DbState& db, std::st
 // The "create" record of one journal entry with its lines, stamped now; none
 // when no entry with that id can be read. Any organisation, any state.
 Result<std::optional<ChangeRecord<SyncEntry>>> get_journal_sync_payload(db::DbState& db, std::string journal_entry_id);
+
+// The "create" record of one product as it now stands, with the stock
+// movements no entry booked (its opening); stamped now. None when no product
+// with that id can be read.
+Result<std::optional<ChangeRecord<SyncProduct>>> get_product_sync_payload(db::DbState& db, std::string product_id);
 
 // The "create" record of one invoice or bill as it now stands: its row with
 // its status, and its payments (amount, date, journal entry), oldest first;

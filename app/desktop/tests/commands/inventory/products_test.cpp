@@ -283,11 +283,16 @@ TEST(RecordProductPurchase, ADeactivatedProductIsRecordedAndRepliedAsInactive) {
 
 TEST(RecordProductSale, TakesStockOffAtAverageCostBelowZeroToo) {
   Stock s;
+  // Each sale a moment after the last movement: movements of one moment
+  // replay in the order of their ids, and a replay would give back what the
+  // movements say instead of the figures set here by hand.
   s.exec("UPDATE products SET average_cost = 1100 WHERE id = '" + s.product + "'");
+  s.app.set_now(parse_utc("2025-03-16T08:00:00"));
   EXPECT_EQ(s.app.ok("record_product_sale", {{"productId", s.product}, {"quantity", 12}}), 13200.0);
   EXPECT_EQ(s.product_row()["quantity_on_hand"], -2.0);
   EXPECT_EQ(s.product_row()["average_cost"], 1100.0);
   s.exec("UPDATE products SET average_cost = 0 WHERE id = '" + s.product + "'");
+  s.app.set_now(parse_utc("2025-03-17T08:00:00"));
   EXPECT_EQ(s.app.ok("record_product_sale", {{"productId", s.product}, {"quantity", 1}}), 0.0);
   EXPECT_EQ(s.product_row()["quantity_on_hand"], -3.0);
 }

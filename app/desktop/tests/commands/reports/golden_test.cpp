@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,17 +111,20 @@ void list_differences(const Json& want, const Json& got, const std::string& path
 // One case's book built through the command layer on its fixed clock.
 class Book {
  public:
-  explicit Book(const Json& book) : app_(parse_utc(book.at("today").get<std::string>())) {
+  explicit Book(const Json& book) : start_(parse_utc(book.at("today").get<std::string>())), app_(start_) {
     auto org = app_.call("create_organization", {{"input", book.at("organization")}});
     if (!org.ok) throw std::runtime_error("create_organization: " + org.text);
     names_["org"] = org.json()["id"].get<std::string>();
     names_["file"] = (app_.user_dir() / "export").string();
   }
 
-  // Runs the steps in order; the first that fails stops the book.
+  // Runs the steps in order, each a millisecond after the one before (as
+  // writes are apart on a real clock: stock movements replay in the order
+  // of their times); the first that fails stops the book.
   void run_steps(const Json& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const Json& step = steps[i];
+      app_.set_now(start_ + std::chrono::milliseconds(i + 1));
       const std::string call = step.at("call");
       auto out = app_.call(call, resolve(step.value("args", Json::object())));
       if (!out.ok) throw std::runtime_error("step " + std::to_string(i + 1) + " (" + call + ") failed: " + out.text);
@@ -209,6 +213,7 @@ class Book {
     return out;
   }
 
+  TimePoint start_;
   testing::TestApp app_;
   std::map<std::string, std::string> names_;  // id by name, "org" included
 };

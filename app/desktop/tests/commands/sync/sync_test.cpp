@@ -251,6 +251,8 @@ void add_documents(Ledger& l) {
         "INSERT INTO products (id, organization_id, name, sku, category, unit, average_cost, selling_price, "
         "quantity_on_hand, is_active, created_at, updated_at) VALUES ('p-1', '" + l.org +
         "', 'Kopi', NULL, 'Minuman', 'pcs', 1500, 2500, 4, 0, 't1', 't2');"
+        "INSERT INTO stock_movements (id, organization_id, product_id, quantity, unit_cost, enters_average, kind, "
+        "created_at) VALUES ('m-1', '" + l.org + "', 'p-1', 4, 1500, 1, 'opening', 't1');"
         "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, status, "
         "total_amount, journal_entry_id, notes, created_at, updated_at) VALUES ('i-1', '" + l.org +
         "', 'INV-0001', 'c-1', '2025-03-01', '2025-03-31', 'unpaid', 7000, NULL, NULL, 't1', 't2');"
@@ -290,7 +292,9 @@ TEST(ExportAllForSync, EveryRowOfTheOrganisationInTypeOrderWithOneTimeStamp) {
   EXPECT_EQ(command::to_json_text(find("product")["data"]),
             R"({"average_cost":1500.0,"category":"Minuman","created_at":"t1","id":"p-1","is_active":0,"name":"Kopi",)"
             R"("organization_id":")" +
-                l.org + R"(","quantity_on_hand":4.0,"selling_price":2500.0,"sku":null,"unit":"pcs","updated_at":"t2"})");
+                l.org + R"(","quantity_on_hand":4.0,"selling_price":2500.0,"sku":null,"stock_movements":[)" +
+                R"({"created_at":"t1","enters_average":1,"id":"m-1","kind":"opening","product_id":"p-1",)" +
+                R"("quantity":4.0,"unit_cost":1500.0}],"unit":"pcs","updated_at":"t2"})");
   EXPECT_EQ(find("bill")["data"]["category"], "inventory");
   EXPECT_EQ(find("bill")["data"]["payments"], Json::array());
   EXPECT_EQ(find("contact")["data"]["email"], nullptr);
@@ -1134,7 +1138,9 @@ TEST(ApplyRemoteChanges, APeersOwnRecordsStillApply) {
   EXPECT_EQ(l.app.texts("SELECT id || ' ' || date FROM journal_entries WHERE entry_number > 500 ORDER BY id"),
             (std::vector<std::string>{"jan 2025-01-20", "pay 2025-03-10"}));
   EXPECT_EQ(l.app.texts("SELECT status FROM invoices"), std::vector<std::string>{"paid"});
-  EXPECT_EQ(l.app.texts("SELECT quantity_on_hand FROM products"), std::vector<std::string>{"-3.0"});
+  // A peer's stock below zero reads and the record goes in; the stock itself
+  // is what this book's movements give, never a record's figure.
+  EXPECT_EQ(l.app.texts("SELECT quantity_on_hand FROM products"), std::vector<std::string>{"4.0"});
 }
 
 // A first pull into a book without entries is loaded in bulk; its records

@@ -20,33 +20,10 @@ namespace {
 
 using command::Json;
 using testing::Cloud;
+using testing::id_of;
 using testing::Installation;
+using testing::Peers;
 using testing::TestApp;
-
-// The first installation, and the second taken over from its full push.
-struct Peers {
-  Installation here{"2025-03-15T08:00:00"};
-  Installation there{"2025-03-15T09:00:00"};
-  Cloud cloud;
-
-  Peers() {
-    here.contact("Bu Sari");
-    EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
-    EXPECT_EQ(cloud.pull(there)["errors"], Json::array());
-  }
-
-  // Two cycles of each, one after the other.
-  void two_cycles() {
-    for (int cycle = 0; cycle < 2; ++cycle) {
-      EXPECT_EQ(cloud.cycle(here)["errors"], Json::array());
-      EXPECT_EQ(cloud.cycle(there)["errors"], Json::array());
-    }
-  }
-};
-
-std::string id_of(const Json& row) {
-  return row["id"].get<std::string>();
-}
 
 TEST(TwoInstallations, TheDefaultChartAndTheAccountsAddedOnFirstNeedShareTheirIds) {
   Installation one{"2025-03-15T08:00:00"};

@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { createProduct, updateProduct, type Product, type UpdateProductInput } from '../../services/products';
-import { queueSync } from '../../services/sync';
 import { AmountField, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { failureText } from '../../components/failureText';
 import { FormActions, PageHeader } from '../../components/PageParts';
@@ -64,17 +63,7 @@ export function useProductForm(organization: Organization | null, saved: () => P
         if (form.sku !== '') input.sku = form.sku;
         if (form.category !== '') input.category = form.category;
         if (price !== 0) input.selling_price = price;
-        await updateProduct(input);
-        // The record carries what is now stored: a price left out is stored as 0.
-        queueSync('product', editing.id, 'update', {
-          ...editing,
-          name: form.name,
-          sku: form.sku === '' ? null : form.sku,
-          category: form.category === '' ? null : form.category,
-          unit: form.unit,
-          selling_price: price,
-          organization_id: organization.id,
-        });
+        await updateProduct(input, editing);
       } else {
         await createProduct({
           organization_id: organization.id,

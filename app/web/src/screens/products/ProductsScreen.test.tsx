@@ -121,9 +121,14 @@ describe('product list', () => {
 });
 
 describe('create and edit', () => {
-  it('creates with empty texts and a zero price sent as null, queues the product and returns to the list', async () => {
+  it('creates with empty texts and a zero price sent as null, queues the product with its opening and returns to the list', async () => {
     const created = product('   ', 25, { id: 'p-new', average_cost: 850000 });
-    shop([], { create_product: () => created });
+    const opening = { id: 'm-1', product_id: 'p-new', quantity: 25, unit_cost: 850000, enters_average: 1, kind: 'opening', created_at: 'T' };
+    const record = { ...created, stock_movements: [opening] };
+    shop([], {
+      create_product: () => created,
+      get_product_sync_payload: () => ({ entity_type: 'product', entity_id: 'p-new', action: 'create', data: record, timestamp: 'T' }),
+    });
     fireEvent.click((await screen.findAllByRole('button', { name: '+ Tambah Produk' }))[0]);
     const save = screen.getByRole('button', { name: 'Simpan' });
     expect(save).toBeDisabled();
@@ -148,14 +153,15 @@ describe('create and edit', () => {
         },
       },
     ]);
-    expect(getSyncQueue()).toMatchObject([{ entity_type: 'product', entity_id: 'p-new', action: 'create', data: created }]);
+    expect(bridge.argsOf('get_product_sync_payload')).toEqual([{ productId: 'p-new' }]);
+    expect(getSyncQueue()).toMatchObject([{ entity_type: 'product', entity_id: 'p-new', action: 'create', data: record }]);
     await waitFor(() => expect(bridge.argsOf('list_products')).toHaveLength(2));
     fireEvent.click(screen.getAllByRole('button', { name: '+ Tambah Produk' })[0]);
     expect(screen.getByPlaceholderText('Nama produk')).toHaveValue('');
     expect(screen.getByLabelText('Satuan')).toHaveValue('pcs');
   });
 
-  it('edits: empty SKU left out of the input but null in the queue, a price of 0 queued as 0', async () => {
+  it('edits: empty SKU left out of the input but null in the queue, a price of 0 queued as 0, nothing else queued', async () => {
     const listed = product('Kaos', 10, { sku: 'SKU-2', category: 'Pakaian', selling_price: 350000, average_cost: 150000 });
     shop([listed], { update_product: () => null });
     fireEvent.click(within(await screen.findByRole('row', { name: /Kaos/ })).getByRole('button', { name: 'Edit' }));
@@ -173,9 +179,10 @@ describe('create and edit', () => {
         entity_type: 'product',
         entity_id: 'p-Kaos',
         action: 'update',
-        data: { ...listed, name: 'Kaos Polo', sku: null, selling_price: 0, organization_id: 'org-1' },
       },
     ]);
+    // Only what the edit changed: a stock or cost moved elsewhere meanwhile is never sent back.
+    expect(getSyncQueue()[0].data).toEqual({ name: 'Kaos Polo', sku: null, selling_price: 0 });
   });
 
   it('sends a price with a fraction back as it was listed when an edit leaves it alone', async () => {
@@ -186,6 +193,7 @@ describe('create and edit', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Perbarui' }));
     await screen.findByText('Produk & Inventaris');
     expect(bridge.argsOf('update_product')).toEqual([{ input: { id: 'p-Beras', name: 'Beras Pulen', unit: 'kg', selling_price: 12500.5 } }]);
+    expect(getSyncQueue().map((r) => r.data)).toEqual([{ name: 'Beras Pulen' }]);
   });
 
   it('keeps the form and says why when the back end refuses', async () => {
