@@ -31,8 +31,9 @@ struct NewEntry {
   std::optional<std::string> source_type;
   std::optional<std::string> source_id;
   std::vector<PostingLine> lines;
-  // The demo business writes fixed ids (its removal deletes by them); every
-  // other poster leaves them to post_entry.
+  // The demo business writes fixed ids (its removal deletes by them) and a
+  // void its reversal's, which follows from the voided entry's; every other
+  // poster leaves them to post_entry.
   std::optional<std::string> id;
   // A run that writes many rows stamps them all with its one time; the
   // clock's time when none.

@@ -9,6 +9,7 @@
 #include "commands/inventory/stock_movements.h"
 #include "core/date.h"
 #include "core/money.h"
+#include "core/uuid.h"
 #include "db/paging.h"
 #include "ledger/line_check.h"
 #include "ledger/period_guard.h"
@@ -261,12 +262,15 @@ Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal
   }
   BUKIRA_TRY(refuse_void_of_paid_document(conn, journal_entry_id));
 
+  // The reversal's id follows from the entry's: two installations voiding
+  // one entry between two synchronisations post one reversal, not two.
   ledger::NewEntry reversal{.organization_id = entry.organization_id,
                             .date = db.today(),
                             .description = "[KOREKSI] Pembatalan: " + entry.description,
                             .source_type = "reversal",
                             .source_id = journal_entry_id,
-                            .lines = {}};
+                            .lines = {},
+                            .id = name_uuid("journal-reversal\n" + journal_entry_id)};
   BUKIRA_TRY_ASSIGN(reversal.lines, reversal_lines(conn, journal_entry_id));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, reversal));
   // The stock the entry moved goes back with it, booked by the reversal.

@@ -189,6 +189,36 @@ TEST(TwoInstallations, PaymentsTakenOnBothInstallationsAllStayOnce) {
   }
 }
 
+// Both sides void one entry between two cycles: each posts the reversal
+// whose id follows from the entry's, so both end with one reversal, the
+// entry voided once, and the same trial balance.
+TEST(TwoInstallations, AnEntryVoidedOnBothSidesIsReversedOnce) {
+  Peers p;
+  const std::string entry = id_of(p.here.entry("Sewa gudang", "5-1001", "1-1000", 250000));
+  p.two_cycles();
+  for (Installation* side : {&p.here, &p.there}) {
+    side->app.ok("delete_journal_entry", {{"journalEntryId", entry}});
+  }
+  p.two_cycles();
+  for (Installation* side : {&p.here, &p.there}) {
+    SCOPED_TRACE(side == &p.here ? "here" : "there");
+    EXPECT_EQ(side->app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'reversal' AND source_id = '" +
+                              entry + "'"),
+              1);
+    EXPECT_EQ(side->app.count("SELECT COUNT(*) FROM journal_lines l JOIN journal_entries e ON e.id = "
+                              "l.journal_entry_id WHERE e.source_type = 'reversal'"),
+              2);
+  }
+  EXPECT_EQ(p.here.trial_balance(), p.there.trial_balance());
+  // The rent and the cash it took are back to nothing: the entry counts once, its reversal once.
+  for (const auto& line : p.here.trial_balance()["lines"]) {
+    if (line["account_code"] == "5-1001" || line["account_code"] == "1-1000") {
+      EXPECT_EQ(line["debit_balance"], 0.0) << line["account_code"];
+      EXPECT_EQ(line["credit_balance"], 0.0) << line["account_code"];
+    }
+  }
+}
+
 // Both sides settle one invoice and one bill between two cycles: each then
 // holds both payments, and every reader shows what they put beyond the
 // total: the listed document, its detail, the contact's balance (a credit)
