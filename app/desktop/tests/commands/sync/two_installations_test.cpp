@@ -211,7 +211,8 @@ TEST(TwoInstallations, AnEntryVoidedOnBothSidesIsReversedOnce) {
   }
   EXPECT_EQ(p.here.trial_balance(), p.there.trial_balance());
   // The rent and the cash it took are back to nothing: the entry counts once, its reversal once.
-  for (const auto& line : p.here.trial_balance()["lines"]) {
+  const Json trial = p.here.trial_balance();
+  for (const auto& line : trial["lines"]) {
     if (line["account_code"] == "5-1001" || line["account_code"] == "1-1000") {
       EXPECT_EQ(line["debit_balance"], 0.0) << line["account_code"];
       EXPECT_EQ(line["credit_balance"], 0.0) << line["account_code"];
