@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, appsPerTest, cycle, detailFigure, KINDS, pay, saveDocument, twoInstallations } from '../harness/index.js';
+import { answerDialogs, appsPerTest, cycle, detailFigure, KINDS, pay, saveDocument, shownNotifications, twoInstallations } from '../harness/index.js';
 
 const apps = appsPerTest();
 
@@ -27,16 +27,6 @@ const NOTICES = {
     'Tagihan batal sudah dibayar: Tagihan BILL-0001 dibatalkan di perangkat lain, tetapi pembayaran Rp 50.000 sudah tercatat: minta pemasok mengembalikan dananya atau buat tagihan baru.',
   ],
 };
-
-// The title and message of each notification, in the order shown.
-async function notifications(on) {
-  await on.goTo('Notifikasi');
-  await on.waitForHeading('Notifikasi');
-  await on.waitFor(async () => (await on.driver.findElements(By.css('.notification-item'))).length > 0, 'no notification shows');
-  return on.driver.executeScript(
-    "return [...document.querySelectorAll('.notification-item')].map((item) => item.querySelector('strong').textContent + ': ' + item.querySelector('p').textContent)",
-  );
-}
 
 describe('a document voided on one installation and paid on the other', { timeout: 900000 }, () => {
   test('both show it voided with the payment, the contact\'s credit and a notice', async () => {
@@ -84,7 +74,7 @@ describe('a document voided on one installation and paid on the other', { timeou
       assert.deepEqual((await on.rowCells('Bu Sari')).slice(3, 5), ['Lebih bayar Rp 50.000', '-']);
       assert.deepEqual((await on.rowCells('CV Pemasok')).slice(3, 5), ['-', 'Lebih bayar Rp 50.000']);
 
-      const shown = await notifications(on);
+      const shown = await shownNotifications(on);
       assert.deepEqual(shown.filter((text) => text.includes(' batal sudah dibayar: ')).sort(), NOTICES[side]);
     }
 
