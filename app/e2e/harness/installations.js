@@ -123,6 +123,17 @@ export async function detailFigure(on, label) {
   return value.getText();
 }
 
+// The title and message of each notification the Notifikasi screen shows,
+// in the order shown, once it shows any.
+export async function shownNotifications(on) {
+  await on.goTo('Notifikasi');
+  await on.waitForHeading('Notifikasi');
+  await on.waitFor(async () => (await on.driver.findElements(By.css('.notification-item'))).length > 0, 'no notification shows');
+  return on.driver.executeScript(
+    "return [...document.querySelectorAll('.notification-item')].map((item) => item.querySelector('strong').textContent + ': ' + item.querySelector('p').textContent)",
+  );
+}
+
 // Both write first; then a cycle on each, twice, so that each has pushed its
 // own and pulled the other's.
 export async function cyclesOnBoth(one, two) {

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appsPerTest, cycle, detailFigure, KINDS, pay, saveDocument, twoInstallations } from '../harness/index.js';
+import { appsPerTest, cycle, detailFigure, KINDS, pay, saveDocument, shownNotifications, twoInstallations } from '../harness/index.js';
 
 const apps = appsPerTest();
 
@@ -16,16 +16,6 @@ const SETTLED = [
   { kind: 'invoice', number: 'INV-0001', contact: 'Bu Sari', total: '30.000', paid: 'Rp 60.000', excess: 'Rp 30.000' },
   { kind: 'bill', number: 'BILL-0001', contact: 'CV Pemasok', total: '40.000', paid: 'Rp 80.000', excess: 'Rp 40.000' },
 ];
-
-// The title and message of each notification, in the order shown.
-async function notifications(on) {
-  await on.goTo('Notifikasi');
-  await on.waitForHeading('Notifikasi');
-  await on.waitFor(async () => (await on.driver.findElements(By.css('.notification-item'))).length > 0, 'no notification shows');
-  return on.driver.executeScript(
-    "return [...document.querySelectorAll('.notification-item')].map((item) => item.querySelector('strong').textContent + ': ' + item.querySelector('p').textContent)",
-  );
-}
 
 describe('one document settled on both installations', { timeout: 900000 }, () => {
   test('both press "Lunasi" on an invoice and a bill between the same two cycles, and both show what was paid beyond each total', async () => {
@@ -59,7 +49,7 @@ describe('one document settled on both installations', { timeout: 900000 }, () =
         await on.click('← Kembali ke Daftar');
       }
 
-      const shown = await notifications(on);
+      const shown = await shownNotifications(on);
       assert.ok(
         shown.includes('Faktur lebih bayar: INV-0001 untuk Bu Sari (Rp 30000) dibayar Rp 60000: kelebihan bayar Rp 30000'),
         JSON.stringify(shown),

@@ -28,9 +28,16 @@ std::string paid_sql(std::string_view payment_table, std::string_view document_c
 std::string overpaid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
   // The payments are summed once per row, in a subquery of their own; the
   // test has the form of settles(), the other side of the same tolerance.
-  const std::string total = std::string(document) + ".total_amount";
-  return "(SELECT CASE WHEN paid > " + total + " + " + tolerance_text() + " THEN paid - " + total +
-         " ELSE 0 END FROM (SELECT " + paid_sql(payment_table, document_column, document) + " AS paid))";
+  const std::string owed = owed_total_sql(document);
+  return "(SELECT CASE WHEN paid > owed + " + tolerance_text() + " THEN paid - owed ELSE 0 END FROM (SELECT " +
+         paid_sql(payment_table, document_column, document) + " AS paid, " + owed + " AS owed))";
+}
+
+std::string balance_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
+  const std::string d(document);
+  return "(CASE WHEN " + d + ".status != 'paid' AND NOT " + entry_voided_sql(document) + " THEN " + d +
+         ".total_amount - " + paid_sql(payment_table, document_column, document) + " ELSE -" +
+         overpaid_sql(payment_table, document_column, document) + " END)";
 }
 
 }  // namespace bukira::ledger

@@ -21,13 +21,20 @@ inline bool settles(double total, double paid) {
 // `document_column` whose entry is not voided (ledger/voided.h).
 std::string paid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document);
 
-// An SQL expression for what those payments put beyond the document's
-// total_amount: the excess once it passes kDocumentTolerance, else 0 (a
-// payment may pass what remains by a sen and is still taken whole). A
-// document gets there when two installations settle it between two
-// synchronisations: each then holds both payments. Every reader of an
-// overpayment (the document lists, contacts' balances, notifications) takes
-// it from here.
+// An SQL expression for what those payments put beyond what the document
+// owes (owed_total_sql: its total_amount, nothing once voided): the excess
+// once it passes kDocumentTolerance, else 0 (a payment may pass what remains
+// by a sen and is still taken whole). A document gets there when two
+// installations settle it between two synchronisations (each then holds both
+// payments), or when one pays it while another voids it (every payment that
+// counts is then beyond it). Every reader of an overpayment (the document
+// lists and details, contacts' balances, notifications) takes it from here.
 std::string overpaid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document);
+
+// An SQL expression for what the document still owes, as its contact's
+// balance counts it: an open one's total less its payments that count; a
+// "paid" or voided one nothing, less what its payments put beyond that
+// (overpaid_sql), a credit of the contact's below zero.
+std::string balance_sql(std::string_view payment_table, std::string_view document_column, std::string_view document);
 
 }  // namespace bukira::ledger

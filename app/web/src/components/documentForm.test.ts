@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { blankRow, canPay, formTotal, linesToSend, statusBadge, utcDate } from './documentForm';
+import { blankRow, canPay, formTotal, linesToSend, statusBadge, statusBadges, utcDate } from './documentForm';
 
 afterEach(() => vi.useRealTimers());
 
@@ -44,5 +44,17 @@ describe('document form rules', () => {
     ['other', 'Belum Dibayar', 'badge badge-liability'],
   ])('shows the status %s as %s', (status, text, className) => {
     expect(statusBadge(status)).toEqual({ text, className });
+  });
+
+  // A voided document stays voided whatever was paid on it; what was paid
+  // shows beside it in the list, as the contact's credit.
+  it.each([
+    ['paid', 30000, ['Lebih bayar Rp 30.000']],
+    ['paid', 0, ['Lunas']],
+    ['voided', 50000, ['Dibatalkan', 'Lebih bayar Rp 50.000']],
+    ['voided', 0, ['Dibatalkan']],
+  ] as const)('lists a %s document paid %d beyond what it owes as %j', (status, overpaid, texts) => {
+    expect(statusBadges(status, overpaid).map((badge) => badge.text)).toEqual(texts);
+    expect(statusBadge(status, overpaid).text).toBe(texts[0]);
   });
 });

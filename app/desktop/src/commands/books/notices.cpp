@@ -10,6 +10,8 @@ const char* notification_type_of(NoticeType type) {
       return "document_renumbered";
     case NoticeType::record_restored:
       return "record_restored";
+    case NoticeType::voided_document_paid:
+      return "voided_document_paid";
   }
   return "record_restored";
 }

@@ -69,6 +69,26 @@ Result<void> refuse_void_of_paid_document(db::Connection& conn, const std::strin
   return {};
 }
 
+Result<std::vector<StrandedPayment>> stranded_payments(db::Connection& conn, const std::string& kind,
+                                                       const std::string& document_id) {
+  for (const auto& book : kBooks) {
+    if (kind != book.kind) continue;
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string("SELECT p.id, p.amount FROM ") + book.payment_table + " p JOIN " +
+                                                book.table + " d ON d.id = p." + book.document_column +
+                                                " WHERE d.id = ?1 AND " + ledger::entry_voided_sql("d") + " AND NOT " +
+                                                ledger::entry_voided_sql("p") +
+                                                " ORDER BY p.date ASC, p.created_at ASC, p.id ASC",
+                                            document_id));
+    return db::collect_rows<StrandedPayment>(stmt, [](const db::Statement& row) -> Result<StrandedPayment> {
+      StrandedPayment payment;
+      BUKIRA_TRY_ASSIGN(payment.id, row.text(0));
+      BUKIRA_TRY_ASSIGN(payment.amount, row.real(1));
+      return payment;
+    });
+  }
+  return std::vector<StrandedPayment>{};
+}
+
 Result<std::optional<VoidedDocument>> take_with_void(db::Connection& conn, const std::string& entry_id,
                                                      const std::string& timestamp) {
   for (const auto& book : kBooks) {
@@ -87,13 +107,16 @@ Result<std::optional<VoidedDocument>> take_with_void(db::Connection& conn, const
       BUKIRA_TRY(conn.execute(std::string("UPDATE ") + book.table + " SET status = ?1, updated_at = ?2 WHERE id = ?3",
                               ledger::status_of_payments(total, counting.count, counting.paid), timestamp,
                               *paid_document));
-      return std::optional<VoidedDocument>{VoidedDocument{book.kind, std::move(*paid_document)}};
+      return std::optional<VoidedDocument>{VoidedDocument{book.kind, std::move(*paid_document), {}}};
     }
     // The document's own entry: the entry's state voids the document.
     BUKIRA_TRY_ASSIGN(
         auto own_document,
         first_text(conn, std::string("SELECT id FROM ") + book.table + " WHERE journal_entry_id = ?1", entry_id));
-    if (own_document) return std::optional<VoidedDocument>{VoidedDocument{book.kind, std::move(*own_document)}};
+    if (own_document) {
+      BUKIRA_TRY_ASSIGN(auto stranded, stranded_payments(conn, book.kind, *own_document));
+      return std::optional<VoidedDocument>{VoidedDocument{book.kind, std::move(*own_document), std::move(stranded)}};
+    }
   }
   return std::optional<VoidedDocument>{};
 }

@@ -151,14 +151,16 @@ constexpr OverpaidDocuments kOverpaidBills{"bills",          "bill_number",   "b
 
 // Every document of the rule whose payments passed its total, by date: two
 // installations settled it between two synchronisations, and the excess is
-// owed back (or is owed by the supplier).
+// owed back (or is owed by the supplier). A voided one paid elsewhere is told
+// by its stored notice (voided_document_paid), which says what to do.
 Result<Notifications> overpaid_documents(const Day& d, const OverpaidDocuments& rule) {
   const std::string sql = std::string("SELECT number, name, total_amount, paid, excess FROM (SELECT d.") +
                           rule.number_column + " AS number, c.name AS name, d.total_amount, " +
                           ledger::paid_sql(rule.payment_table, rule.document_column, "d") + " AS paid, " +
                           ledger::overpaid_sql(rule.payment_table, rule.document_column, "d") +
                           " AS excess, d.date FROM " + rule.table +
-                          " d JOIN contacts c ON c.id = d.contact_id WHERE d.organization_id = ?1) WHERE excess > 0 "
+                          " d JOIN contacts c ON c.id = d.contact_id WHERE d.organization_id = ?1 AND NOT " +
+                          ledger::entry_voided_sql("d") + ") WHERE excess > 0 "
                           "ORDER BY date, number";
   BUKIRA_TRY_ASSIGN(auto stmt, d.conn.query(sql, d.org));
   Notifications list;
@@ -259,15 +261,17 @@ Result<Notifications> tax_reminder(const Day& d) {
 
 // The notices kept for the owner (commands/books/notices.h) from the last
 // kNoticeDays days, newest first: a renumbered document warns, as it may
-// have been printed under its old number.
+// have been printed under its old number, and so does a voided document
+// paid, whose money the owner must give back or bill anew.
 Result<Notifications> stored_notices(const Day& d) {
   BUKIRA_TRY_ASSIGN(auto stmt,
                     d.conn.query("SELECT id, notification_type, title, message FROM notifications\n"
-                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3)\n"
-                                 "AND created_at >= date(?4, ?5)\n"
+                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4)\n"
+                                 "AND created_at >= date(?5, ?6)\n"
                                  "ORDER BY created_at DESC, rowid DESC",
                                  d.org, notification_type_of(NoticeType::document_renumbered),
-                                 notification_type_of(NoticeType::record_restored), d.today,
+                                 notification_type_of(NoticeType::record_restored),
+                                 notification_type_of(NoticeType::voided_document_paid), d.today,
                                  "-" + std::to_string(kNoticeDays) + " days"));
   return db::collect_rows<Notification>(stmt, [](const db::Statement& row) -> Result<Notification> {
     Notification n;
@@ -275,7 +279,7 @@ Result<Notifications> stored_notices(const Day& d) {
     BUKIRA_TRY_ASSIGN(n.notification_type, row.text(1));
     BUKIRA_TRY_ASSIGN(n.title, row.text(2));
     BUKIRA_TRY_ASSIGN(n.message, row.text(3));
-    n.severity = n.notification_type == notification_type_of(NoticeType::document_renumbered) ? "warning" : "info";
+    n.severity = n.notification_type == notification_type_of(NoticeType::record_restored) ? "info" : "warning";
     n.id = "notice-" + n.id;
     return n;
   });

@@ -5,7 +5,6 @@
 #include "core/uuid.h"
 #include "db/deleted_rows.h"
 #include "ledger/settlement.h"
-#include "ledger/voided.h"
 
 namespace bukira::commands {
 
@@ -13,18 +12,15 @@ Result<std::vector<Contact>> list_contacts(db::DbState& state, std::string organ
                                            std::optional<std::string> search,
                                            std::optional<std::string> contact_type) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  // A balance is what the contact's documents still owe: each open one's
-  // total less its payments that count, as its detail shows
-  // (paid_and_remaining), less what payments put beyond the total of a
-  // "paid" one (a credit, which may leave the balance below zero); a voided
-  // document owes nothing. The documents are selected by contact alone; the
-  // indexes on contact_id and on the payments' document keep this cheap for
-  // long lists.
+  // A balance is what the contact's documents still owe (ledger::balance_sql):
+  // each open one's total less its payments that count, as its detail shows
+  // (paid_and_remaining), less what payments put beyond a "paid" or voided
+  // one (a credit, which may leave the balance below zero). The documents
+  // are selected by contact alone; the indexes on contact_id and on the
+  // payments' document keep this cheap for long lists.
   const auto balance = [](const char* documents, const char* payments, const char* document_column) {
-    return "(SELECT COALESCE(SUM(CASE WHEN d.status != 'paid' THEN d.total_amount - " +
-           ledger::paid_sql(payments, document_column, "d") + " ELSE -" +
-           ledger::overpaid_sql(payments, document_column, "d") + " END), 0) FROM " + documents +
-           " d WHERE d.contact_id = c.id AND NOT " + ledger::entry_voided_sql("d") + ")";
+    return "(SELECT COALESCE(SUM(" + ledger::balance_sql(payments, document_column, "d") + "), 0) FROM " +
+           documents + " d WHERE d.contact_id = c.id)";
   };
   std::string sql = "SELECT c.id, c.organization_id, c.name, c.contact_type, c.email, c.phone, c.address, c.tax_id, " +
                     balance("invoices", "invoice_payments", "invoice_id") + ", " +

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/books/notices.h"
 #include "commands/sync/apply_internal.h"
+#include "core/report_number.h"
 #include "ledger/line_check.h"
 #include "ledger/settlement.h"
 #include "ledger/voided.h"
@@ -193,8 +195,49 @@ Result<Applier::Outcome> Applier::write_document(const DocumentTables& t, const 
       return unforeseen(std::move(done).error());
     }
   }
+  // A payment that arrives for a document voided here, and counts, is told
+  // once: when it is first stored.
+  BUKIRA_TRY_ASSIGN(auto stranded, stranded_payments(conn_, bill ? "bill" : "invoice", id));
+  std::erase_if(stranded, [&](const StrandedPayment& s) {
+    return std::none_of(fresh.begin(), fresh.end(), [&](const pulled::Payment* p) { return p->id == s.id; });
+  });
+  BUKIRA_TRY(tell_stranded(bill, id, stranded, false));
   BUKIRA_TRY(savepoint.release());
   return Outcome{};
+}
+
+Result<void> Applier::tell_stranded(bool bill, const std::string& document_id,
+                                    const std::vector<StrandedPayment>& payments, bool void_arrived) {
+  if (payments.empty()) return {};
+  const DocumentTables& t = bill ? kBillTables : kInvoiceTables;
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached(std::string("SELECT organization_id, ") + t.number_column +
+                                                       " FROM " + t.table + " WHERE id = ?1"));
+  stmt->bind_all(document_id);
+  auto found = stmt->first_row();
+  const std::string organization_id = found ? stmt->text_or_empty(0) : std::string();
+  const std::string number = found ? stmt->text_or_empty(1) : std::string();
+  stmt->reset();
+  BUKIRA_TRY(found);
+  // Said as it happened on this installation: the void came from elsewhere
+  // over a payment taken here (or learnt before), or the payment did.
+  const std::string what = bill ? "Tagihan " : "Faktur ";
+  const char* to_do = bill ? "minta pemasok mengembalikan dananya atau buat tagihan baru."
+                           : "kembalikan dananya atau buat faktur baru.";
+  for (const StrandedPayment& payment : payments) {
+    const std::string amount = "Rp " + format_report_amount(payment.amount);
+    Notice notice;
+    notice.organization_id = organization_id;
+    notice.type = NoticeType::voided_document_paid;
+    notice.title = bill ? "Tagihan batal sudah dibayar" : "Faktur batal sudah dibayar";
+    notice.message = void_arrived ? what + number + " dibatalkan di perangkat lain, tetapi pembayaran " + amount +
+                                        " sudah tercatat: " + to_do
+                                  : what + number + " sudah dibatalkan, tetapi pembayaran " + amount +
+                                        " tercatat di perangkat lain: " + to_do;
+    notice.reference_type = bill ? "bill_payment" : "invoice_payment";
+    notice.reference_id = payment.id;
+    BUKIRA_TRY(store_notice(db_, notice));
+  }
+  return {};
 }
 
 }  // namespace bukira::commands::remote_apply

@@ -90,7 +90,7 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
         return std::move(*refusal);
       }
     }
-    if (is_voided(e)) BUKIRA_TRY(take_with_void(conn_, id, updated));
+    if (is_voided(e)) BUKIRA_TRY(take_void_with(id, updated));
     return Outcome{};
   }
   auto owner = entry_owner(id);
@@ -123,9 +123,15 @@ Result<Applier::Outcome> Applier::upsert_entry(const std::string& id, const Json
     if (!refusal) return unforeseen(std::move(refusal).error());
     if (*refusal) return std::move(**refusal);
   }
-  if (is_voided(e) && !was_voided) BUKIRA_TRY(take_with_void(conn_, id, updated));
+  if (is_voided(e) && !was_voided) BUKIRA_TRY(take_void_with(id, updated));
   BUKIRA_TRY(savepoint.release());
   return Outcome{};
+}
+
+Result<void> Applier::take_void_with(const std::string& entry_id, const std::string& timestamp) {
+  BUKIRA_TRY_ASSIGN(auto document, take_with_void(conn_, entry_id, timestamp));
+  if (!document) return {};
+  return tell_stranded(document->kind == "bill", document->id, document->stranded, true);
 }
 
 Result<std::optional<Applier::Outcome>> Applier::write_lines(const std::string& entry_id,

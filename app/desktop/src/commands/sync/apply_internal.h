@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/documents/document_voids.h"
 #include "commands/sync/bulk_load.h"
 #include "commands/sync/number_claims.h"
 #include "commands/sync/pulled_values.h"
@@ -314,6 +315,17 @@ class Applier {
   // (take_with_void); a stored voided entry stays voided whatever a later
   // record of it says.
   Result<Outcome> upsert_entry(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
+
+  // What the void of a pulled entry takes with it (take_with_void), and the
+  // notices of the payments taken here that still count on the document it
+  // voided.
+  Result<void> take_void_with(const std::string& entry_id, const std::string& timestamp);
+
+  // One notice per payment that counts on a voided document, naming the
+  // document, the amount and what the owner must do: `void_arrived` when the
+  // void came from another installation, else the payments did.
+  Result<void> tell_stranded(bool bill, const std::string& document_id, const std::vector<StrandedPayment>& payments,
+                             bool void_arrived);
 
   // Writes the entry's lines: the refusal when one of them cannot be
   // written (the lines before it stay written), or the database's failure.

@@ -117,6 +117,30 @@ describe('sales list', { timeout: 20_000 }, () => {
     expect(screen.queryByText('Terima Pembayaran')).toBeNull();
   });
 
+  // Paid on another installation while this one voided it.
+  it('shows a voided invoice that was paid with the payment as a credit, in its row and its detail', async () => {
+    const voided = invoice(1, 'voided', 50000, 50000);
+    bridge = installFakeBridge({
+      list_invoices: () => [voided],
+      list_contacts: () => [customer],
+      list_products: () => [],
+      get_invoice_detail: () => ({ ...detailOf(voided, [{ id: 'pay-1', amount: 50000, date: '2025-03-12' }]), remaining: 0 }),
+    });
+    render(<SalesScreen />);
+    const row = (await screen.findByText('INV-0001')).closest('tr')!;
+    expect(within(row).getByText('Dibatalkan')).toHaveClass('badge', 'badge-voided');
+    expect(within(row).getByText('Lebih bayar Rp 50.000')).toHaveClass('badge', 'badge-warning');
+    expect(within(row).queryByRole('button', { name: 'Bayar' })).toBeNull();
+
+    fireEvent.click(row);
+    expect(await screen.findByText('Kelebihan Bayar')).toBeInTheDocument();
+    expect(screen.getByText('Kelebihan Bayar').nextSibling).toHaveTextContent('Rp 50.000');
+    expect(screen.getByText('Sudah Diterima').nextSibling).toHaveTextContent('Rp 50.000');
+    expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 0');
+    expect(screen.getByText('Dibatalkan')).toHaveClass('badge-voided');
+    expect(screen.queryByText('Terima Pembayaran')).toBeNull();
+  });
+
   it('shows the empty state and pages of twenty', async () => {
     bridge = installFakeBridge({ list_invoices: () => [], list_contacts: () => [], list_products: () => [] });
     render(<SalesScreen />);
