@@ -10,6 +10,8 @@ const char* notification_type_of(NoticeType type) {
       return "document_renumbered";
     case NoticeType::record_restored:
       return "record_restored";
+    case NoticeType::removed_in_use:
+      return "removed_in_use";
   }
   return "record_restored";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Notices: what happened to the books without the owner's doing (a document
-// that synchronisation gave another number, a deleted contact brought back
-// because another installation used it), kept so the owner can read why.
+// or an entry that synchronisation gave another number, a deleted contact
+// brought back because another installation used it, a removed product that
+// another installation sold meanwhile), kept so the owner can read why.
 // They are rows of `notifications`, shown by `get_notifications` after the
 // reminders computed from the books for kNoticeDays days after they happened.
 
@@ -14,7 +15,7 @@ namespace bukira::commands {
 
 inline constexpr int kNoticeDays = 30;
 
-enum class NoticeType { document_renumbered, record_restored };
+enum class NoticeType { document_renumbered, record_restored, removed_in_use };
 
 // The notification type a notice is listed under.
 const char* notification_type_of(NoticeType type);
@@ -24,7 +25,7 @@ struct Notice {
   NoticeType type = NoticeType::document_renumbered;
   std::string title;
   std::string message;
-  std::string reference_type;  // what the notice is about: "invoice", "contact", …
+  std::string reference_type;  // what the notice is about: "invoice", "journal_entry", "contact", …
   std::string reference_id;
 };
 

@@ -263,11 +263,12 @@ Result<Notifications> tax_reminder(const Day& d) {
 Result<Notifications> stored_notices(const Day& d) {
   BUKIRA_TRY_ASSIGN(auto stmt,
                     d.conn.query("SELECT id, notification_type, title, message FROM notifications\n"
-                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3)\n"
-                                 "AND created_at >= date(?4, ?5)\n"
+                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4)\n"
+                                 "AND created_at >= date(?5, ?6)\n"
                                  "ORDER BY created_at DESC, rowid DESC",
                                  d.org, notification_type_of(NoticeType::document_renumbered),
-                                 notification_type_of(NoticeType::record_restored), d.today,
+                                 notification_type_of(NoticeType::record_restored),
+                                 notification_type_of(NoticeType::removed_in_use), d.today,
                                  "-" + std::to_string(kNoticeDays) + " days"));
   return db::collect_rows<Notification>(stmt, [](const db::Statement& row) -> Result<Notification> {
     Notification n;
