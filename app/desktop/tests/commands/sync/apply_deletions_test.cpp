@@ -22,23 +22,27 @@ using testing::Installation;
 using testing::queued::Peer;
 using testing::queued::Peers;
 
+// The orders in which the cloud may hand out what two installations did to
+// one row between the same two cycles, the first deleting it (A), the second
+// using it (B), with a third (C) pulling both.
+struct Order {
+  const char* name;
+  size_t installations;
+  const char* order;  // of the cycles after both wrote
+};
+const std::vector<Order> kOrders{
+    {"the deletion reaches the cloud first", 2, "AB"},
+    {"the use reaches the cloud first", 2, "BA"},
+    {"a third pulls the deletion before the use", 3, "ACB"},
+    {"a third pulls the use before the deletion", 3, "BCA"},
+    {"a third pulls both at once", 3, "ABC"},
+    {"a third pulls both at once, the use first", 3, "BAC"},
+};
+
 TEST(DeletedWhileUsed, AContactDeletedWhileAnotherInvoicesItComesBackEverywhere) {
   const std::string told =
       "Kontak dipulihkan: Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.";
-  struct Case {
-    const char* name;
-    size_t installations;
-    const char* order;  // of the cycles after both wrote
-  };
-  const std::vector<Case> cases{
-      {"the deletion reaches the cloud first", 2, "AB"},
-      {"the invoice reaches the cloud first", 2, "BA"},
-      {"a third pulls the deletion before the invoice", 3, "ACB"},
-      {"a third pulls the invoice before the deletion", 3, "BCA"},
-      {"a third pulls both at once", 3, "ABC"},
-      {"a third pulls both at once, the invoice first", 3, "BAC"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kOrders) {
     SCOPED_TRACE(c.name);
     Peers p(c.installations);
     Peer& deleting = *p.peers[0];
@@ -218,20 +222,7 @@ TEST(RemovedProduct, RemovedWhileAnotherSellsItEndsRemovedEverywhereWithTheSale)
   const std::string told =
       "Produk terhapus masih dipakai: Produk Kopi Bubuk sudah dihapus di perangkat ini, tetapi jurnal #1 (Faktur "
       "INV-0001) yang memakainya dibuat di perangkat lain. Produk tetap terhapus; stoknya kini 8 pcs.";
-  struct Case {
-    const char* name;
-    size_t installations;
-    const char* order;  // of the cycles after both wrote
-  };
-  const std::vector<Case> cases{
-      {"the removal reaches the cloud first", 2, "AB"},
-      {"the sale reaches the cloud first", 2, "BA"},
-      {"a third pulls the removal before the sale", 3, "ACB"},
-      {"a third pulls the sale before the removal", 3, "BCA"},
-      {"a third pulls both at once", 3, "ABC"},
-      {"a third pulls both at once, the sale first", 3, "BAC"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kOrders) {
     SCOPED_TRACE(c.name);
     Peers p(c.installations);
     Peer& removing = *p.peers[0];
