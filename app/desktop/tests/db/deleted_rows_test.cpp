@@ -11,6 +11,7 @@
 
 #include "reply/json.h"
 #include "support/installations.h"
+#include "support/queued_peers.h"
 
 namespace bukira {
 namespace {
@@ -93,6 +94,36 @@ TEST(DeletedRows, ADeletedContactIsKeptOnlyWhileAnotherInstallationMayHoldIt) {
     EXPECT_EQ(holds_personal(book), c.kept);
     EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM shared_rows WHERE entity_type = 'contact'"), 0)
         << "a deleted row is no longer held anywhere here";
+  }
+}
+
+// Two installations: a contact added and deleted on one between two cycles
+// never left it (the page's queue keeps only the deletion), and one that came
+// from the other did. Whichever cycles first, both end with the same
+// contacts, nothing waits, and only the shared one is kept, on the side that
+// deleted it.
+TEST(DeletedRows, OnTwoInstallationsOnlyWhatTheOtherMayHoldIsKept) {
+  for (const char* order : {"AB", "BA"}) {
+    SCOPED_TRACE(order);
+    testing::queued::Peers p(2);
+    testing::queued::Peer& deleting = *p.peers[0];
+    testing::queued::Peer& other = *p.peers[1];
+    const std::string own = budi(deleting.book);
+    deleting.delete_contact(own);
+    deleting.delete_contact(p.budi);
+    p.cycles(order);
+
+    for (testing::queued::Peer* peer : p.peers) {
+      EXPECT_EQ(peer->book.app.count("SELECT COUNT(*) FROM contacts"), 0);
+      EXPECT_EQ(peer->book.waiting()["count"], 0);
+      EXPECT_FALSE(holds_personal(peer->book));
+      EXPECT_EQ(peer->restored(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(deleting.book.app.texts("SELECT entity_id || ' ' || deleted_here FROM deleted_rows"),
+              std::vector<std::string>{p.budi + " 1"});
+    EXPECT_EQ(other.book.app.texts("SELECT entity_id || ' ' || deleted_here FROM deleted_rows"),
+              std::vector<std::string>{p.budi + " 0"})
+        << "a third installation may still use him";
   }
 }
 

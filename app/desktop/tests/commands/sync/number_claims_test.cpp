@@ -330,6 +330,8 @@ TEST(NumberClaims, AnEntryThatMovesIsNoticedWhereItWasMade) {
     }
 
     EXPECT_EQ(Shop::numbers(shop[0]), Shop::numbers(shop[1]));
+    EXPECT_EQ(shop[0].trial_balance(), shop[1].trial_balance());
+    for (size_t i : {0, 1}) EXPECT_EQ(shop[i].waiting()["count"], 0);
     auto sorted = [](std::vector<std::string> list) {
       std::sort(list.begin(), list.end());
       return list;
