@@ -381,7 +381,8 @@ TEST(NumberClaims, AfterAResetANumberThisBookUsedIsToldAsItsOwn) {
         {{"input", {{"organization_id", reset.book.org}, {"name", "Bu Sari"}, {"contact_type", "customer"}}}});
     reset.queue("contact", id_of(sari), "create", sari);
     const std::string fresh = reset.invoice(id_of(sari), 4000);
-    // For a customer of its own: the reset took Pak Budi from the other's books.
+    // For a customer of its own: Pak Budi went with the reset, and nothing brings
+    // him back to the reset book.
     const Json uji = other.book.app.ok(
         "create_contact",
         {{"input", {{"organization_id", other.book.org}, {"name", "Toko Uji"}, {"contact_type", "customer"}}}});
