@@ -17,6 +17,18 @@ const apps = appsPerTest();
 
 const TOLD = 'Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.';
 
+// The Notifikasi screen of `told` shows the notice under its title; that of
+// `other`, once loaded, does not.
+async function toldOnlyOn(told, other, title, message) {
+  await told.goTo('Notifikasi');
+  const notice = await told.findText(message, 'p');
+  assert.equal(await notice.findElement(By.xpath('preceding-sibling::strong')).getText(), title);
+  await other.goTo('Notifikasi');
+  await other.waitForHeading('Notifikasi');
+  await other.waitForNone(By.xpath("//p[normalize-space(.)='Memuat...']"), 'the notifications never loaded');
+  assert.equal((await other.driver.findElements(By.xpath(`//p[normalize-space(.)='${message}']`))).length, 0);
+}
+
 describe('a row deleted on one installation while the other uses it', { timeout: 900000 }, () => {
   test('a contact deleted while the other installation invoices him comes back on both with the invoice', async () => {
     const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
@@ -56,13 +68,7 @@ describe('a row deleted on one installation while the other uses it', { timeout:
     }
 
     // Only the installation whose owner deleted him is told why he is back.
-    await one.goTo('Notifikasi');
-    const notice = await one.findText(TOLD, 'p');
-    assert.equal(await notice.findElement(By.xpath('preceding-sibling::strong')).getText(), 'Kontak dipulihkan');
-    await two.goTo('Notifikasi');
-    await two.waitForHeading('Notifikasi');
-    await two.waitForNone(By.xpath("//p[normalize-space(.)='Memuat...']"), 'the notifications never loaded');
-    assert.equal((await two.driver.findElements(By.xpath(`//p[normalize-space(.)='${TOLD}']`))).length, 0);
+    await toldOnlyOn(one, two, 'Kontak dipulihkan', TOLD);
   });
 
   test('a product removed while the other installation sells it stays removed on both, with the sale', async () => {
@@ -105,12 +111,6 @@ describe('a row deleted on one installation while the other uses it', { timeout:
     const sold =
       'Produk Gula 1 kg sudah dihapus di perangkat ini, tetapi jurnal #1 (Faktur INV-0001) yang memakainya dibuat di ' +
       'perangkat lain. Produk tetap terhapus; stoknya kini 8 pcs.';
-    await one.goTo('Notifikasi');
-    const notice = await one.findText(sold, 'p');
-    assert.equal(await notice.findElement(By.xpath('preceding-sibling::strong')).getText(), 'Produk terhapus masih dipakai');
-    await two.goTo('Notifikasi');
-    await two.waitForHeading('Notifikasi');
-    await two.waitForNone(By.xpath("//p[normalize-space(.)='Memuat...']"), 'the notifications never loaded');
-    assert.equal((await two.driver.findElements(By.xpath(`//p[normalize-space(.)='${sold}']`))).length, 0);
+    await toldOnlyOn(one, two, 'Produk terhapus masih dipakai', sold);
   });
 });
