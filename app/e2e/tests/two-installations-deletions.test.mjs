@@ -2,16 +2,32 @@
 // cycles, in the real window: one deletes a contact who has no documents yet
 // while the other invoices him. After the cycles both list the contact and
 // the invoice, their ledgers agree, the one that deleted him tells on its
-// Notifikasi screen why he is back, and the settings say nothing waits.
+// Notifikasi screen why he is back, and the settings say nothing waits. One
+// removes a product while the other sells it: after the cycles neither lists
+// it, both hold the sale and the stock it left, and the one that removed it
+// tells on its Notifikasi screen that it was sold meanwhile.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { answerDialogs, appsPerTest, cycle, saveDocument, twoInstallations } from '../harness/index.js';
+import { sellGoods } from '../harness/installations.js';
 
 const apps = appsPerTest();
 
 const TOLD = 'Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.';
+
+// The Notifikasi screen of `told` shows the notice under its title; that of
+// `other`, once loaded, does not.
+async function toldOnlyOn(told, other, title, message) {
+  await told.goTo('Notifikasi');
+  const notice = await told.findText(message, 'p');
+  assert.equal(await notice.findElement(By.xpath('preceding-sibling::strong')).getText(), title);
+  await other.goTo('Notifikasi');
+  await other.waitForHeading('Notifikasi');
+  await other.waitForNone(By.xpath("//p[normalize-space(.)='Memuat...']"), 'the notifications never loaded');
+  assert.equal((await other.driver.findElements(By.xpath(`//p[normalize-space(.)='${message}']`))).length, 0);
+}
 
 describe('a row deleted on one installation while the other uses it', { timeout: 900000 }, () => {
   test('a contact deleted while the other installation invoices him comes back on both with the invoice', async () => {
@@ -52,12 +68,49 @@ describe('a row deleted on one installation while the other uses it', { timeout:
     }
 
     // Only the installation whose owner deleted him is told why he is back.
-    await one.goTo('Notifikasi');
-    const notice = await one.findText(TOLD, 'p');
-    assert.equal(await notice.findElement(By.xpath('preceding-sibling::strong')).getText(), 'Kontak dipulihkan');
-    await two.goTo('Notifikasi');
-    await two.waitForHeading('Notifikasi');
-    await two.waitForNone(By.xpath("//p[normalize-space(.)='Memuat...']"), 'the notifications never loaded');
-    assert.equal((await two.driver.findElements(By.xpath(`//p[normalize-space(.)='${TOLD}']`))).length, 0);
+    await toldOnlyOn(one, two, 'Kontak dipulihkan', TOLD);
+  });
+
+  test('a product removed while the other installation sells it stays removed on both, with the sale', async () => {
+    const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
+      await on.call('create_contact', { input: { organization_id: org.id, name: 'Bu Sari', contact_type: 'customer' } });
+      await on.call('create_product', {
+        input: { organization_id: org.id, name: 'Gula 1 kg', unit: 'pcs', initial_cost: 15000, selling_price: 18000, initial_quantity: 10 },
+      });
+    });
+    const [gula] = await one.call('list_products', { organizationId: organization.id });
+
+    await one.goTo('Produk');
+    await answerDialogs(one.driver, { message: true });
+    await one.clickInRow('Gula 1 kg', 'button[title="Hapus"]');
+    await one.findText('Belum ada produk', 'h3');
+    await sellGoods(two, { customer: 'Bu Sari', product: 'Gula 1 kg', quantity: '2', total: 'Rp 36.000', number: 'INV-0001' });
+
+    for (let round = 0; round < 2; round += 1) {
+      await cycle(one);
+      await cycle(two);
+    }
+
+    const trial = (on) =>
+      on.call('generate_trial_balance', { organizationId: organization.id, startDate: '2000-01-01', endDate: '2099-12-31' });
+    assert.deepEqual(await trial(two), await trial(one));
+    for (const on of [one, two]) {
+      await on.goTo('Produk');
+      await on.findText('Belum ada produk', 'h3');
+      const stored = await on.call('get_product_sync_payload', { productId: gula.id });
+      assert.deepEqual([stored.data.is_active, stored.data.quantity_on_hand], [0, 8]);
+      await on.goTo('Penjualan');
+      assert.deepEqual((await on.rowCells('INV-0001')).slice(1, 2), ['Bu Sari']);
+      assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
+        count: 0,
+        first_reason: null,
+      });
+    }
+
+    // Only the installation whose owner removed it is told it was sold meanwhile.
+    const sold =
+      'Produk Gula 1 kg sudah dihapus di perangkat ini, tetapi jurnal #1 (Faktur INV-0001) yang memakainya dibuat di ' +
+      'perangkat lain. Produk tetap terhapus; stoknya kini 8 pcs.';
+    await toldOnlyOn(one, two, 'Produk terhapus masih dipakai', sold);
   });
 });

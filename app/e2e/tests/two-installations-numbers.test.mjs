@@ -4,7 +4,8 @@
 // installation, the one the cloud took first keeping its own, and the
 // entries name those numbers; the installation whose invoice moved tells
 // its user on the Notifikasi screen. Three installations cycling in another
-// order than they saved end alike.
+// order than they saved end alike. A journal entry typed on each, both #1,
+// ends the same way: one number on both, and a notice where it moved.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -12,6 +13,28 @@ import { By } from 'selenium-webdriver';
 import { appsPerTest, cycle, saveDocument, takeOver, twoInstallations } from '../harness/index.js';
 
 const apps = appsPerTest();
+
+// The journal's row of an entry number.
+const journalRow = (number) => By.css(`tr[data-entry-number="${number}"]`);
+
+// An entry typed in the Jurnal Umum form, from one account to the other.
+async function typeEntry(on, organization, { description, debit, credit, amount }) {
+  const accounts = await on.call('list_accounts', { organizationId: organization.id });
+  const option = (code) => {
+    const account = accounts.find((a) => a.code === code);
+    return `${account.code} — ${account.name}`;
+  };
+  await on.goTo('Jurnal Umum');
+  await on.click('+ Buat Jurnal Pertama');
+  await on.typeInto('#journal-description', description);
+  await on.choose('select[aria-label="Akun baris 1"]', option(debit));
+  await on.typeInto('#debit-1', amount);
+  await on.choose('select[aria-label="Akun baris 2"]', option(credit));
+  await on.typeInto('#credit-2', amount);
+  await on.findText('✓ Seimbang');
+  await on.click('Simpan Jurnal');
+  await on.rowWith(journalRow(1));
+}
 
 const addCustomer = async (on, org) => {
   await on.call('create_contact', { input: { organization_id: org.id, name: 'Pak Budi', contact_type: 'customer' } });
@@ -58,7 +81,7 @@ async function renumberNotices(on) {
   return shown;
 }
 
-describe('one number for one invoice on every installation', { timeout: 900000 }, () => {
+describe('one number for one invoice or journal entry on every installation', { timeout: 900000 }, () => {
   test('two installations save an invoice between two cycles; each ends under one number on both, and the moved one is noticed', async () => {
     const { one, two, organization } = await twoInstallations(apps, addCustomer);
     await saveDocument(one, 'invoice', 'INV-0001', 'Pak Budi', 'Servis AC', '5.000');
@@ -108,5 +131,26 @@ describe('one number for one invoice on every installation', { timeout: 900000 }
     assert.deepEqual(await renumberNotices(two), [
       'Nomor faktur berubah|Faktur INV-0001 untuk Pak Budi (Rp 7000) kini bernomor INV-0003 karena nomor INV-0001 sudah dipakai di perangkat lain.',
     ]);
+  });
+
+  test('two installations type a journal entry between two cycles; each ends under one number on both, and the moved one is noticed', async () => {
+    const { one, two, organization } = await twoInstallations(apps);
+    await typeEntry(one, organization, { description: 'Tambahan kas', debit: '1-1000', credit: '3-1000', amount: '300.000' });
+    await typeEntry(two, organization, { description: 'Setoran modal', debit: '1-1000', credit: '3-1000', amount: '500.000' });
+
+    await cycle(one);
+    await cycle(two);
+    await cycle(one);
+
+    assert.deepEqual(await numbers(two, organization), await numbers(one, organization));
+    for (const on of [one, two]) {
+      await on.goTo('Jurnal Umum');
+      assert.deepEqual((await on.rowCells(journalRow(1))).slice(2, 4), ['Tambahan kas', '300.000']);
+      assert.deepEqual((await on.rowCells(journalRow(2))).slice(2, 4), ['Setoran modal', '500.000']);
+    }
+    assert.deepEqual(await renumberNotices(two), [
+      'Nomor jurnal berubah|Jurnal #1 (Setoran modal, Rp 500000) kini bernomor #2 karena nomor #1 sudah dipakai di perangkat lain.',
+    ]);
+    assert.deepEqual(await renumberNotices(one), []);
   });
 });

@@ -292,6 +292,12 @@ CREATE TABLE IF NOT EXISTS deleted_rows (
     deleted_at TEXT NOT NULL,
     PRIMARY KEY (entity_type, entity_id)
 );
+CREATE TABLE IF NOT EXISTS shared_rows (
+    entity_type TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    organization_id TEXT NOT NULL,
+    PRIMARY KEY (entity_type, entity_id)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS run_entries (
     organization_id TEXT NOT NULL,
     run_kind TEXT NOT NULL,
@@ -378,8 +384,11 @@ CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_n
 // claims are made in the order the cloud hands records out (the
 // synchronisation's apply keeps them). A row that has no claim holds its
 // number only until its own record comes back from the cloud. `number` has no
-// declared type: an entry's is an integer, a document's a text. The partial
-// indexes serve the next number of a document series, read as
+// declared type: an entry's is an integer, a document's a text. `held_here`
+// marks a number this book's own row held when it was claimed (a row made
+// here, or stored here before claims were kept): a row that later has to
+// move off it is told the number was used here, not on another installation.
+// The partial indexes serve the next number of a document series, read as
 // next_document_number reads the documents' own.
 const char* const kClaimsScript = R"SQL(
 CREATE TABLE IF NOT EXISTS number_claims (
@@ -387,6 +396,7 @@ CREATE TABLE IF NOT EXISTS number_claims (
     kind TEXT NOT NULL,
     id TEXT NOT NULL,
     number NOT NULL,
+    held_here INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (organization_id, kind, id),
     UNIQUE (organization_id, kind, number)
 ) WITHOUT ROWID;
@@ -400,12 +410,12 @@ CREATE INDEX IF NOT EXISTS idx_number_claims_bill_value ON number_claims(organiz
 // synchronised already: every stored number is claimed as it stands, so that
 // nothing agreed moves. (Of two bills under one number, the older keeps it.)
 const char* const kClaimStoredNumbers = R"SQL(
-INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number)
-    SELECT organization_id, 'invoice', id, invoice_number FROM invoices ORDER BY rowid;
-INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number)
-    SELECT organization_id, 'bill', id, bill_number FROM bills ORDER BY rowid;
-INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number)
-    SELECT organization_id, 'journal_entry', id, entry_number FROM journal_entries ORDER BY rowid;
+INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number, held_here)
+    SELECT organization_id, 'invoice', id, invoice_number, 1 FROM invoices ORDER BY rowid;
+INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number, held_here)
+    SELECT organization_id, 'bill', id, bill_number, 1 FROM bills ORDER BY rowid;
+INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number, held_here)
+    SELECT organization_id, 'journal_entry', id, entry_number, 1 FROM journal_entries ORDER BY rowid;
 )SQL";
 
 struct ColumnMigration {
@@ -489,6 +499,10 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   BUKIRA_TRY_ASSIGN(const int64_t claims_kept, conn.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = "
                                                               "'table' AND name = 'number_claims'"));
   BUKIRA_TRY(conn.execute_batch(kClaimsScript));
+  // Claims kept before `held_here` existed say nothing of who held them.
+  if (!conn.prepare("SELECT held_here FROM number_claims LIMIT 0")) {
+    BUKIRA_TRY(conn.execute_batch("ALTER TABLE number_claims ADD COLUMN held_here INTEGER NOT NULL DEFAULT 0;"));
+  }
   if (claims_kept == 0) BUKIRA_TRY(conn.execute_batch(kClaimStoredNumbers));
   BUKIRA_TRY(build_entry_lines_index(conn));
   BUKIRA_TRY(conn.execute_batch(std::string("DROP INDEX IF EXISTS ") + kEarlierEntryLinesIndex));

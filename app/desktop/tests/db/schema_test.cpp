@@ -251,13 +251,17 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "deleted_rows"),
             (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 1 -",
                                       "data TEXT 1 -", "deleted_here INTEGER 1 -", "deleted_at TEXT 1 -"}));
+  expected_tables.push_back("shared_rows");
+  EXPECT_EQ(columns_of(conn, "shared_rows"),
+            (std::vector<std::string>{"entity_type TEXT 1 -", "entity_id TEXT 1 -", "organization_id TEXT 1 -"}));
   expected_tables.push_back("run_entries");
   EXPECT_EQ(columns_of(conn, "run_entries"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "run_kind TEXT 1 -", "position INTEGER 1 -",
                                       "entry_id TEXT 1 -"}));
   expected_tables.push_back("number_claims");
   EXPECT_EQ(columns_of(conn, "number_claims"),
-            (std::vector<std::string>{"organization_id TEXT 1 -", "kind TEXT 1 -", "id TEXT 1 -", "number  1 -"}));
+            (std::vector<std::string>{"organization_id TEXT 1 -", "kind TEXT 1 -", "id TEXT 1 -", "number  1 -",
+                                      "held_here INTEGER 1 0"}));
   // In the order the base script creates them, then the derived tables, and
   // no others.
   expected_tables.push_back("account_month_totals");
@@ -385,6 +389,26 @@ TEST(InitSchema, EntryIndexOfAnEarlierFileGainsTheAccount) {
             std::vector<std::string>{
                 "idx_journal_lines_entry_account:journal_entry_id,debit_amount,credit_amount,account_id"});
   EXPECT_EQ(dump_table(db->conn(), "journal_lines"), lines);
+}
+
+// Claims kept before the book marked which were its own say nothing of it:
+// each gains the mark unset, and keeps its number.
+TEST(InitSchema, ClaimsOfAnEarlierFileGainTheirMarkUnset) {
+  Folder folder;
+  {
+    auto state = start(folder.dir);
+    ASSERT_TRUE(state);
+    auto db = state->lock();
+    ASSERT_TRUE(db->conn().execute_batch(
+        "DROP TABLE number_claims; CREATE TABLE number_claims (organization_id TEXT NOT NULL, kind TEXT NOT NULL, "
+        "id TEXT NOT NULL, number NOT NULL, PRIMARY KEY (organization_id, kind, id), UNIQUE (organization_id, kind, "
+        "number)) WITHOUT ROWID; INSERT INTO number_claims VALUES ('org-a', 'invoice', 'inv-1', 'INV-0001');"));
+  }
+  auto state = start(folder.dir);
+  ASSERT_TRUE(state);
+  auto db = state->lock();
+  EXPECT_EQ(texts(db->conn(), "SELECT id || ' ' || number || ' ' || held_here FROM number_claims"),
+            std::vector<std::string>{"inv-1 INV-0001 0"});
 }
 
 TEST(InitSchema, SecondStartChangesNothing) {
@@ -619,11 +643,11 @@ TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {
     for (const auto& id : texts(conn, "SELECT id FROM accounts WHERE rowid > 7"))
       EXPECT_EQ(id.size(), 36u) << id;
 
-    // The stored bills' numbers are claimed as they stand.
+    // The stored bills' numbers are claimed as they stand, as this book's own.
     EXPECT_EQ(texts(conn,
-                    "SELECT organization_id || ' ' || kind || ' ' || id || ' ' || number FROM number_claims "
-                    "ORDER BY id"),
-              (std::vector<std::string>{"org-a bill bill-1 BILL-0001", "org-a bill bill-2 BILL-0002"}));
+                    "SELECT organization_id || ' ' || kind || ' ' || id || ' ' || number || ' ' || held_here FROM "
+                    "number_claims ORDER BY id"),
+              (std::vector<std::string>{"org-a bill bill-1 BILL-0001 1", "org-a bill bill-2 BILL-0002 1"}));
     // A product stored before the log of stock movements opens at its figures.
     EXPECT_EQ(texts(conn, "SELECT product_id || ' ' || quantity || ' ' || unit_cost || ' ' || enters_average || ' ' || "
                           "kind || ' ' || created_at FROM stock_movements"),

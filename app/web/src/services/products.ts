@@ -137,8 +137,13 @@ export async function updateProduct(input: UpdateProductInput, before: Product):
   return null;
 }
 
-export function deleteProduct(productId: string): Promise<null> {
-  return invoke<null>('delete_product', { productId });
+// Removes (deactivates) the product, and queues the removal as the one field
+// it changes: every installation then removes it too, and keeps it removed
+// whatever it sold of it meanwhile.
+export async function deleteProduct(productId: string): Promise<null> {
+  await invoke<null>('delete_product', { productId });
+  queueSync('product', productId, 'update', { is_active: 0 });
+  return null;
 }
 
 // The account the count added and its adjusting entry, when it posted one,

@@ -12,6 +12,8 @@ const char* notification_type_of(NoticeType type) {
       return "record_restored";
     case NoticeType::voided_document_paid:
       return "voided_document_paid";
+    case NoticeType::removed_in_use:
+      return "removed_in_use";
   }
   return "record_restored";
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Notices: what happened to the books without the owner's doing (a document
-// that synchronisation gave another number, a deleted contact brought back
-// because another installation used it, a payment taken on one installation
-// for a document voided on another), kept so the owner can read why.
+// or an entry that synchronisation gave another number, a deleted contact
+// brought back because another installation used it, a removed product that
+// another installation sold meanwhile, a payment taken on one installation for
+// a document voided on another), kept so the owner can read why.
 // They are rows of `notifications`, shown by `get_notifications` after the
 // reminders computed from the books for kNoticeDays days after they happened.
 
@@ -15,7 +16,7 @@ namespace bukira::commands {
 
 inline constexpr int kNoticeDays = 30;
 
-enum class NoticeType { document_renumbered, record_restored, voided_document_paid };
+enum class NoticeType { document_renumbered, record_restored, voided_document_paid, removed_in_use };
 
 // The notification type a notice is listed under.
 const char* notification_type_of(NoticeType type);
@@ -25,7 +26,7 @@ struct Notice {
   NoticeType type = NoticeType::document_renumbered;
   std::string title;
   std::string message;
-  std::string reference_type;  // what the notice is about: "invoice", "contact", …
+  std::string reference_type;  // what the notice is about: "invoice", "journal_entry", "contact", …
   std::string reference_id;
 };
 

@@ -16,7 +16,7 @@ constexpr const char* kSelectOrganization =
 
 // Every table of an organisation, children before the rows they refer to,
 // the organisation itself last.
-constexpr std::array<const char*, 27> kDeleteSequence{{
+constexpr std::array<const char*, 28> kDeleteSequence{{
     "DELETE FROM notifications WHERE organization_id = ?1",
     "DELETE FROM bank_transactions WHERE bank_account_id IN (SELECT id FROM bank_accounts WHERE organization_id = ?1)",
     "DELETE FROM bank_accounts WHERE organization_id = ?1",
@@ -41,6 +41,7 @@ constexpr std::array<const char*, 27> kDeleteSequence{{
     "DELETE FROM scheduled_transactions WHERE organization_id = ?1",
     "DELETE FROM pending_remote_changes WHERE organization_id = ?1",
     "DELETE FROM deleted_rows WHERE organization_id = ?1",
+    "DELETE FROM shared_rows WHERE organization_id = ?1",
     "DELETE FROM run_entries WHERE organization_id = ?1",
     "DELETE FROM number_claims WHERE organization_id = ?1",
     "DELETE FROM organizations WHERE id = ?1",

@@ -9,6 +9,7 @@
 #include "core/values.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
+#include "db/deleted_rows.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands {
@@ -96,8 +97,14 @@ Result<command::Nothing> update_product(db::DbState& state, UpdateProductInput i
 
 Result<command::Nothing> delete_product(db::DbState& state, std::string product_id) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(db.conn().execute("UPDATE products SET is_active = 0, updated_at = ?1 WHERE id = ?2", db.timestamp(),
-                               product_id));
+  auto& conn = db.conn();
+  const std::string now = db.timestamp();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  // Who removed it is kept while another installation may sell it unaware:
+  // its owner is told when such a sale arrives (commands/sync).
+  BUKIRA_TRY(db::keep_deleted_row(conn, db::DeletedKind::product, product_id, db::DeletedBy::this_installation, now));
+  BUKIRA_TRY(conn.execute("UPDATE products SET is_active = 0, updated_at = ?1 WHERE id = ?2", now, product_id));
+  BUKIRA_TRY(tx.commit());
   return command::Nothing{};
 }
 

@@ -266,12 +266,13 @@ Result<Notifications> tax_reminder(const Day& d) {
 Result<Notifications> stored_notices(const Day& d) {
   BUKIRA_TRY_ASSIGN(auto stmt,
                     d.conn.query("SELECT id, notification_type, title, message FROM notifications\n"
-                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4)\n"
-                                 "AND created_at >= date(?5, ?6)\n"
+                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4, ?5)\n"
+                                 "AND created_at >= date(?6, ?7)\n"
                                  "ORDER BY created_at DESC, rowid DESC",
                                  d.org, notification_type_of(NoticeType::document_renumbered),
                                  notification_type_of(NoticeType::record_restored),
-                                 notification_type_of(NoticeType::voided_document_paid), d.today,
+                                 notification_type_of(NoticeType::voided_document_paid),
+                                 notification_type_of(NoticeType::removed_in_use), d.today,
                                  "-" + std::to_string(kNoticeDays) + " days"));
   return db::collect_rows<Notification>(stmt, [](const db::Statement& row) -> Result<Notification> {
     Notification n;
@@ -279,7 +280,10 @@ Result<Notifications> stored_notices(const Day& d) {
     BUKIRA_TRY_ASSIGN(n.notification_type, row.text(1));
     BUKIRA_TRY_ASSIGN(n.title, row.text(2));
     BUKIRA_TRY_ASSIGN(n.message, row.text(3));
-    n.severity = n.notification_type == notification_type_of(NoticeType::record_restored) ? "info" : "warning";
+    n.severity = n.notification_type == notification_type_of(NoticeType::record_restored) ||
+                         n.notification_type == notification_type_of(NoticeType::removed_in_use)
+                     ? "info"
+                     : "warning";
     n.id = "notice-" + n.id;
     return n;
   });

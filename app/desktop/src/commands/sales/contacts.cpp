@@ -79,8 +79,9 @@ Result<command::Nothing> delete_contact(db::DbState& state, std::string contact_
                           "SELECT COUNT(*) FROM bills WHERE contact_id = ?1"}) {
     if (auto count = conn.query_int(sql, contact_id); count && *count > 0) return Error{kContactHasDocuments};
   }
-  // Kept, for another installation may have used the contact meanwhile: the
-  // pull that brings that use puts it back.
+  // Kept when another installation may hold the contact and have used it
+  // meanwhile: the pull that brings that use puts it back. A contact that
+  // never left this book leaves nothing (db/deleted_rows.h).
   BUKIRA_TRY(db::keep_deleted_row(conn, db::DeletedKind::contact, contact_id, db::DeletedBy::this_installation,
                                   db.timestamp()));
   BUKIRA_TRY(conn.execute("DELETE FROM contacts WHERE id = ?1", contact_id));

@@ -13,15 +13,20 @@ namespace {
 
 // Children before the rows they refer to. Depreciation rows point at entries
 // that the wipe removes, so they go too and their assets start afresh; so do
-// the entries runs recorded for the page.
-constexpr std::array<const char*, 18> kWipe{
+// the entries runs recorded for the page. What deletions kept of contacts and
+// products goes with them: the owner wiped it all. The claims of numbers stay
+// (commands/sync/number_claims.h): the documents and entries they number live
+// on in the cloud and on the other installations, whose numbers a new one
+// made here must not take.
+constexpr std::array<const char*, 20> kWipe{
     "DELETE FROM notifications;",    "DELETE FROM bank_transactions;", "DELETE FROM bank_accounts;",
     "DELETE FROM bill_payments;",    "DELETE FROM bill_lines;",        "DELETE FROM bills;",
     "DELETE FROM invoice_payments;", "DELETE FROM invoice_lines;",     "DELETE FROM invoices;",
     "DELETE FROM journal_lines;",    "DELETE FROM closing_periods;",   "DELETE FROM asset_depreciation;",
     "UPDATE fixed_assets SET status = 'active' WHERE status <> 'active';",
     "DELETE FROM journal_entries;",  "DELETE FROM stock_movements;",   "DELETE FROM products;",
-    "DELETE FROM contacts;",         "DELETE FROM run_entries;",
+    "DELETE FROM contacts;",         "DELETE FROM run_entries;",       "DELETE FROM deleted_rows;",
+    "DELETE FROM shared_rows;",
 };
 
 }  // namespace

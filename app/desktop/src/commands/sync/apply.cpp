@@ -76,7 +76,8 @@ Result<Applier::Handled> Applier::apply(const RemoteRecord& record) {
 
 Result<void> Applier::finish() {
   BUKIRA_TRY(replay_stock());
-  return claims_.finish();
+  BUKIRA_TRY(claims_.finish());
+  return tell_used_after_removal();
 }
 
 Applier::Outcome Applier::unforeseen(Error error) {
@@ -135,8 +136,13 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
       owned = given.is_object() ? given : Json::object();
       owned["organization_id"] = *org_;
     }
-    BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry_with_stock(id, fill_organization ? owned : given, claimed));
-    if (!outcome.refusal) claims_.entry_written(text_member(given, "source_type"), text_member(given, "source_id"));
+    const Json& data = fill_organization ? owned : given;
+    BUKIRA_TRY_ASSIGN(auto removed, removed_products_used(data));
+    BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry_with_stock(id, data, claimed));
+    if (!outcome.refusal) {
+      claims_.entry_written(text_member(given, "source_type"), text_member(given, "source_id"));
+      used_after_removal(removed, id);
+    }
     return outcome;
   }
   std::optional<std::string> claimed;
@@ -162,16 +168,27 @@ Result<Applier::Outcome> Applier::upsert(const RemoteRecord& record, const char*
     if (auto missing = missing_organization(c->organization_id); !missing || *missing) {
       return refusal_of(std::move(missing));
     }
-    return write_one(
-        "INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, tax_id, created_at, "
-        "updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
-        "organization_id = excluded.organization_id, name = excluded.name, contact_type = excluded.contact_type, "
-        "email = excluded.email, phone = excluded.phone, address = excluded.address, tax_id = excluded.tax_id, "
-        "created_at = excluded.created_at, updated_at = excluded.updated_at",
-        id, c->organization_id, c->name, c->contact_type, c->email, c->phone, c->address, c->tax_id,
-        created_of(c->stamps), updated_of(c->stamps));
+    BUKIRA_TRY_ASSIGN(
+        auto written,
+        write_one(
+            "INSERT INTO contacts (id, organization_id, name, contact_type, email, phone, address, tax_id, "
+            "created_at, updated_at)\nVALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(id) DO UPDATE SET "
+            "organization_id = excluded.organization_id, name = excluded.name, contact_type = excluded.contact_type, "
+            "email = excluded.email, phone = excluded.phone, address = excluded.address, tax_id = excluded.tax_id, "
+            "created_at = excluded.created_at, updated_at = excluded.updated_at",
+            id, c->organization_id, c->name, c->contact_type, c->email, c->phone, c->address, c->tax_id,
+            created_of(c->stamps), updated_of(c->stamps)));
+    if (!written.refusal) BUKIRA_TRY(db::mark_shared(conn_, db::DeletedKind::contact, c->organization_id, id));
+    return written;
   }
-  if (type == "product") return upsert_product(id, stored, given, fill_organization);
+  if (type == "product") {
+    BUKIRA_TRY_ASSIGN(const Json* data, stays_removed(id, stored, given, owned));
+    BUKIRA_TRY_ASSIGN(auto written, upsert_product(id, stored, *data, fill_organization));
+    if (const auto org = organization_of(given); org && !written.refusal) {
+      BUKIRA_TRY(db::mark_shared(conn_, db::DeletedKind::product, *org, id));
+    }
+    return written;
+  }
   return upsert_document(type == "bill", id, stored, given, fill_organization, claimed);
 }
 

@@ -5,10 +5,17 @@
 // - a "delete" of a contact or an account that this book still uses is
 //   kept out: the row stays, and the record counts as applied;
 // - a row a deletion removes, here by a command or by a pulled record, is
-//   kept among the deleted rows (db/deleted_rows.h);
+//   kept among the deleted rows (db/deleted_rows.h) when another
+//   installation may hold it;
 // - a record that needs a row that is not stored (a document its contact, a
 //   line its account, an account its parent) puts it back from there first;
 //   the owner who deleted it is told why it came back.
+// A product is never removed: documents and stock name it by id. Its removal
+// makes it inactive, on every installation its record reaches, and nothing
+// makes it active again; what another installation sold, bought or counted
+// of it meanwhile stays, with the stock it moved, and the owner who removed
+// it is told.
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -16,6 +23,7 @@
 #include "commands/books/notices.h"
 #include "commands/sync/apply_internal.h"
 #include "commands/sync/labels.h"
+#include "core/values.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -165,6 +173,77 @@ Result<void> Applier::tell_put_back(const RemoteRecord& record) {
     notice.reference_id = row.id;
     BUKIRA_TRY(store_notice(db_, notice));
   }
+  return {};
+}
+
+}  // namespace bukira::commands::remote_apply
+
+namespace bukira::commands::remote_apply {
+
+Result<const Json*> Applier::stays_removed(const std::string& id, bool stored, const Json& given, Json& owned) {
+  if (!stored || !given.is_object()) return &given;
+  BUKIRA_TRY_ASSIGN(
+      const int64_t inactive,
+      conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?1 AND is_active = 0)", id));
+  if (!inactive) return &given;
+  owned = given;
+  owned["is_active"] = 0;
+  return &owned;
+}
+
+Result<std::vector<std::string>> Applier::removed_products_used(const Json& entry) {
+  std::vector<std::string> used;
+  const auto org = organization_of(entry);
+  if (!org) return used;
+  auto known = removed_here_.find(*org);
+  if (known == removed_here_.end()) {
+    BUKIRA_TRY_ASSIGN(const bool any, db::removed_products_here(conn_, *org));
+    known = removed_here_.emplace(*org, any).first;
+  }
+  if (!known->second) return used;
+  // A record that cannot be read is refused by its own apply, which says why.
+  auto movements = pulled::read_movements(entry);
+  if (!movements || !*movements) return used;
+  for (const auto& m : **movements) {
+    // Only what a person does with a listed product: a reversal (a void of
+    // an older document) takes back a use that came before the removal.
+    if (m.kind != "sale" && m.kind != "purchase" && m.kind != "count") continue;
+    BUKIRA_TRY_ASSIGN(const int64_t unaware,
+                      conn_.query_int_cached(
+                          "SELECT EXISTS (SELECT 1 FROM products p JOIN deleted_rows d ON d.entity_type = 'product' "
+                          "AND d.entity_id = p.id AND d.deleted_here = 1 WHERE p.id = ?1 AND p.is_active = 0) AND NOT "
+                          "EXISTS (SELECT 1 FROM stock_movements WHERE id = ?2)",
+                          m.product_id, m.id));
+    if (unaware && std::find(used.begin(), used.end(), m.product_id) == used.end()) used.push_back(m.product_id);
+  }
+  return used;
+}
+
+void Applier::used_after_removal(const std::vector<std::string>& products, const std::string& entry_id) {
+  for (const auto& product : products) used_after_removal_.emplace(product, entry_id);
+}
+
+Result<void> Applier::tell_used_after_removal() {
+  for (const auto& [product, entry] : used_after_removal_) {
+    BUKIRA_TRY_ASSIGN(
+        auto stmt, conn_.query("SELECT organization_id, quantity_on_hand, unit FROM products WHERE id = ?1", product));
+    BUKIRA_TRY_ASSIGN(const bool found, stmt.step());
+    if (!found) continue;
+    Notice notice;
+    notice.organization_id = stmt.text_or_empty(0);
+    const std::string stock = shortest_number(stmt.real_or_zero(1)) + " " + stmt.text_or_empty(2);
+    BUKIRA_TRY_ASSIGN(const std::string what, record_label(conn_, notice.organization_id, "product", product, Json()));
+    BUKIRA_TRY_ASSIGN(const std::string why,
+                      record_label(conn_, notice.organization_id, "journal_entry", entry, Json()));
+    notice.type = NoticeType::removed_in_use;
+    notice.title = "Produk terhapus masih dipakai";
+    notice.message = what + " sudah dihapus di perangkat ini, tetapi " + in_sentence(why) +
+                     " yang memakainya dibuat di perangkat lain. Produk tetap terhapus; stoknya kini " + stock + ".";
+    notice.reference_type = "product";
+    notice.reference_id = product;
+    BUKIRA_TRY(store_notice(db_, notice));
+  }
+  used_after_removal_.clear();
   return {};
 }
 

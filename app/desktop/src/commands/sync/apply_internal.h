@@ -3,6 +3,7 @@
 // Applier, which writes one record at a time, and the few facts about
 // records and documents its parts read. Not for use outside commands/sync.
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -197,6 +198,21 @@ class Applier {
   // The notices of the rows put back for the record just applied.
   Result<void> tell_put_back(const RemoteRecord& record);
 
+  // A product made inactive stays inactive, whatever a later record of it
+  // says (a whole book pushed again, an installation that had not seen the
+  // removal): the record's data, or a copy of it saying so.
+  Result<const Json*> stays_removed(const std::string& id, bool stored, const Json& given, Json& owned);
+
+  // The products this book's owner removed that an entry's record moves
+  // (sells, buys, counts) with movements this book did not know: another
+  // installation used them, unaware of the removal.
+  Result<std::vector<std::string>> removed_products_used(const Json& entry);
+  void used_after_removal(const std::vector<std::string>& products, const std::string& entry_id);
+
+  // Once the pull is in: a notice for each such product, naming the first
+  // entry that used it and the stock it is left with.
+  Result<void> tell_used_after_removal();
+
   // A "create" or an "update": the row under the record's id is written
   // again, or written new. Only that row is ever replaced: an entry or a
   // document takes the number its id claims, and a record whose code
@@ -387,6 +403,10 @@ class Applier {
   std::vector<PutBack> put_back_;
   std::optional<db::Savepoint> putting_back_;
   NumberClaims claims_{db_};
+  // Whether each organisation holds products its owner removed here.
+  std::unordered_map<std::string, bool> removed_here_;
+  // The products removed here that the pull used, each with the first entry that did.
+  std::map<std::string, std::string> used_after_removal_;
   // Products whose movements a bulk load stored, replayed at its end.
   std::set<std::string> replay_later_;
 };

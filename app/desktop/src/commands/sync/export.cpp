@@ -5,6 +5,7 @@
 
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
+#include "db/deleted_rows.h"
 #include "reply/list_reply.h"
 
 namespace bukira::commands {
@@ -254,6 +255,9 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
   BUKIRA_TRY(export_rows<SyncEntry>(conn, reply, lines, m, "journal_entry", "journal_entries", org, timestamp));
   BUKIRA_TRY(export_rows<SyncBill>(conn, reply, lines, m, "bill", "bills", org, timestamp));
   BUKIRA_TRY(export_rows<SyncInvoice>(conn, reply, lines, m, "invoice", "invoices", org, timestamp));
+  // The books go to the cloud: another installation may hold every contact
+  // and product from now on, and a deletion here keeps what it may need.
+  BUKIRA_TRY(db::mark_all_shared(conn, organization_id));
   return std::move(reply).finish();
 }
 

@@ -131,9 +131,15 @@ Result<Number> NumberClaims::claim(const NumberedKind& kind, const std::string& 
   BUKIRA_TRY_ASSIGN(const bool rows_before, held_rows_before(kind, org));
   if (!rows_before) return number;
   BUKIRA_TRY_ASSIGN(auto holding, rows_holding(kind, org, id, number));
+  if (holding.own) {
+    // This book's own row, whose record came back: the number is used here.
+    BUKIRA_TRY(
+        conn.execute_cached("UPDATE number_claims SET held_here = 1 WHERE organization_id = ?1 AND kind = ?2 "
+                            "AND id = ?3",
+                            org, kind.name, id));
+  }
   BUKIRA_TRY(move_aside(kind, org, holding.others, number));
-  // This book's own row, whose record came back: the user knew it by the
-  // number its record carries.
+  // The user knew it by the number its record carries.
   if (holding.own && *holding.own != number) BUKIRA_TRY(renumber(kind, id, carried.value_or(*holding.own), number));
   return number;
 }
@@ -203,12 +209,27 @@ Result<void> NumberClaims::make_room(const NumberedKind& kind, const std::string
 template <class Number>
 Result<void> NumberClaims::renumber(const NumberedKind& kind, const std::string& id, const Number& from,
                                     const Number& to) {
-  BUKIRA_TRY(db_.conn().execute_cached(
-      std::string("UPDATE ") + kind.table + " SET " + kind.column + " = ?2 WHERE id = ?1", id, to));
-  if (&kind == &kEntries) return {};
-  const std::pair<bool, std::string> document{&kind == &kBills, id};
-  renumbered_.emplace(document, shown(from));
-  to_name_.insert(document);
+  auto& conn = db_.conn();
+  BUKIRA_TRY(
+      conn.execute_cached(std::string("UPDATE ") + kind.table + " SET " + kind.column + " = ?2 WHERE id = ?1", id, to));
+  // Whoever claimed the number the row leaves: another installation's row,
+  // or one of this book's own, stored (one that moved onto it) or gone since
+  // (a reset of all data, a removal): 0, 1 or 2.
+  const std::string table(kind.table);
+  BUKIRA_TRY_ASSIGN(const int64_t claimer,
+                    conn.query_int_cached("SELECT COALESCE((SELECT CASE WHEN NOT c.held_here THEN 0 WHEN EXISTS "
+                                          "(SELECT 1 FROM " +
+                                              table +
+                                              " WHERE id = c.id) THEN 2 ELSE 1 END FROM number_claims c "
+                                              "WHERE c.kind = ?1 AND c.number = ?2 AND c.organization_id = "
+                                              "(SELECT organization_id FROM " +
+                                              table + " WHERE id = ?3)), 0)",
+                                          kind.name, from, id));
+  const auto by = claimer == 2   ? Renumbered::By::this_book
+                  : claimer == 1 ? Renumbered::By::this_book_before
+                                 : Renumbered::By::another_installation;
+  renumbered_.emplace(std::make_pair(kind.slot, id), Renumbered{shown(from), by});
+  if (&kind != &kEntries) to_name_.emplace(&kind == &kBills, id);
   return {};
 }
 
@@ -263,7 +284,13 @@ Result<void> NumberClaims::finish() {
     to_name_.emplace(true, document);
   }
   for (const auto& [bill, id] : to_name_) BUKIRA_TRY(name_in_entries(bill, id));
-  for (const auto& [document, from] : renumbered_) BUKIRA_TRY(leave_notice(document.first, document.second, from));
+  for (const auto& [row, from] : renumbered_) {
+    if (row.first == kEntries.slot) {
+      BUKIRA_TRY(leave_entry_notice(row.second, from));
+    } else {
+      BUKIRA_TRY(leave_notice(row.first == kBills.slot, row.second, from));
+    }
+  }
   reversed_.clear();
   to_name_.clear();
   renumbered_.clear();
@@ -338,7 +365,26 @@ Result<void> NumberClaims::name_in_entries(bool bill, const std::string& id) {
   return {};
 }
 
-Result<void> NumberClaims::leave_notice(bool bill, const std::string& id, const std::string& from) {
+namespace {
+
+// Why a row left its number, after "karena nomor {from}": `other` names
+// another row of its kind ("faktur lain").
+std::string why_moved(const NumberClaims::Renumbered& moved, const std::string& other) {
+  switch (moved.by) {
+    case NumberClaims::Renumbered::By::another_installation:
+      break;
+    case NumberClaims::Renumbered::By::this_book:
+      return " kini dipakai " + other + " di perangkat ini.";
+    case NumberClaims::Renumbered::By::this_book_before:
+      return " sudah pernah dipakai di perangkat ini sebelum datanya dihapus.";
+  }
+  return " sudah dipakai di perangkat lain.";
+}
+
+}  // namespace
+
+Result<void> NumberClaims::leave_notice(bool bill, const std::string& id, const Renumbered& moved) {
+  const std::string& from = moved.from;
   const NumberedKind& kind = document_kind(bill);
   BUKIRA_TRY_ASSIGN(db::Statement * stmt,
                     db_.conn().cached(std::string("SELECT d.organization_id, d.") + kind.column +
@@ -361,8 +407,43 @@ Result<void> NumberClaims::leave_notice(bool bill, const std::string& id, const 
   }
   notice.type = NoticeType::document_renumbered;
   notice.title = bill ? "Nomor tagihan berubah" : "Nomor faktur berubah";
-  notice.message += " kini bernomor " + to + " karena nomor " + from + " sudah dipakai di perangkat lain.";
+  notice.message +=
+      " kini bernomor " + to + " karena nomor " + from + why_moved(moved, bill ? "tagihan lain" : "faktur lain");
   notice.reference_type = kind.name;
+  notice.reference_id = id;
+  return store_notice(db_, notice);
+}
+
+Result<void> NumberClaims::leave_entry_notice(const std::string& id, const Renumbered& moved) {
+  // An entry a document posted (its own, a payment's, their voids) is known
+  // by the document's number, which its description names: only the
+  // entries the owner knows by their own number are told.
+  BUKIRA_TRY_ASSIGN(
+      db::Statement * stmt,
+      db_.conn().cached(
+          "SELECT e.organization_id, e.entry_number, e.description, (SELECT COALESCE(SUM(debit_amount), 0) FROM "
+          "journal_lines WHERE journal_entry_id = e.id) FROM journal_entries e LEFT JOIN journal_entries v ON "
+          "e.source_type = 'reversal' AND v.id = e.source_id WHERE e.id = ?1 AND NOT EXISTS (SELECT 1 FROM invoices "
+          "WHERE id IN (e.source_id, v.source_id)) AND NOT EXISTS (SELECT 1 FROM bills WHERE id IN (e.source_id, "
+          "v.source_id))"));
+  Notice notice;
+  {
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) return {};
+    notice.organization_id = stmt->text_or_empty(0);
+    const std::string to = "#" + std::to_string(stmt->integer_or_zero(1));
+    const std::string from = "#" + moved.from;
+    if (to == from) return {};
+    const std::string description = stmt->text_or_empty(2);
+    const std::string amount = "Rp " + whole_rupiah(stmt->real_or_zero(3));
+    notice.message = "Jurnal " + from + " (" + (description.empty() ? amount : description + ", " + amount) +
+                     ") kini bernomor " + to + " karena nomor " + from + why_moved(moved, "jurnal lain");
+  }
+  notice.type = NoticeType::document_renumbered;
+  notice.title = "Nomor jurnal berubah";
+  notice.reference_type = kEntries.name;
   notice.reference_id = id;
   return store_notice(db_, notice);
 }

@@ -15,9 +15,15 @@
 // the book's next free number, and when its own claim differs, it takes that.
 // Each change of a document's number renames it in the descriptions of its
 // entries and leaves the owner a notice, since the old number may have been
-// printed. The entries of a pulled document (its own, its payments', a voided
-// one's reversal) name the number the document holds here, whatever number
-// their writer knew it by.
+// printed; so does each change of an entry's number, but for the entries a
+// document posted, which the owner knows by the document's. The notice says
+// who has the number: another installation, another row of this book (one
+// that moved onto it), or this book before, when the number was claimed for
+// a row of its own that is gone since (a reset of all data keeps the claims:
+// the rows they number live on in the cloud and on every other
+// installation). The entries of a pulled document (its own,
+// its payments', a voided one's reversal) name the number the document holds
+// here, whatever number their writer knew it by.
 //
 // Not for use outside commands/sync.
 
@@ -67,9 +73,19 @@ class NumberClaims {
 
   // Once every record of the pull is in (and its bulk load's indexes are
   // built again): the entries of each document written or renumbered name
-  // its number here, and each document of this book whose number changed
-  // leaves one notice, from its number before the pull to its number now.
+  // its number here, and each document or entry of this book whose number
+  // changed leaves one notice, from its number before the pull to its
+  // number now.
   Result<void> finish();
+
+  // A row's number before the pull moved it, and whose row the cloud's order
+  // gave that number: another installation's, one of this book's that holds
+  // it now, or one of this book's that is gone since.
+  struct Renumbered {
+    enum class By { another_installation, this_book, this_book_before };
+    std::string from;
+    By by = By::another_installation;
+  };
 
  private:
   template <class Number>
@@ -103,7 +119,8 @@ class NumberClaims {
 
   // Renames the document in its entries and their lines.
   Result<void> name_in_entries(bool bill, const std::string& id);
-  Result<void> leave_notice(bool bill, const std::string& id, const std::string& from);
+  Result<void> leave_notice(bool bill, const std::string& id, const Renumbered& moved);
+  Result<void> leave_entry_notice(const std::string& id, const Renumbered& moved);
 
   // The statement in `slot`, prepared from `sql()` at its first use: a pull
   // of a whole book runs these once or more per record, and looking one up
@@ -127,8 +144,9 @@ class NumberClaims {
   std::set<std::pair<bool, std::string>> to_name_;
   // Voided entries whose reversals were pulled: their documents are named too.
   std::set<std::string> reversed_;
-  // Documents of this book renumbered during the pull, each with its number before.
-  std::map<std::pair<bool, std::string>, std::string> renumbered_;
+  // Documents and entries of this book renumbered during the pull, by their
+  // kind's slot and id, each with its number before.
+  std::map<std::pair<size_t, std::string>, Renumbered> renumbered_;
 };
 
 // The text with every number of the series (`prefix` and its digits) that is

@@ -352,7 +352,9 @@ struct WaitingRemoteChanges {
 // bills, invoices, each document with its payments, each stock movement with
 // the entry that booked it, or, booked by none, with its product. Written as
 // the JSON text of the array of change records, straight from the rows (a
-// large book gives a reply of many megabytes).
+// large book gives a reply of many megabytes). Its contacts and products are
+// from then on held to be shared: a deletion here keeps what another
+// installation may need of them (db/deleted_rows.h).
 Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organization_id);
 
 // Writes pulled change records, accounts first and bills last. Each record is
@@ -368,7 +370,7 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 //   the cloud's records in one order, its own among them, so each id has one
 //   number everywhere; a row of this book whose record has not come back yet
 //   moves aside when another claims its number, and the owner is told when
-//   one of its documents changed number;
+//   one of its documents or entries changed number;
 // - an account whose code the organisation holds under another id is that
 //   account: the record updates it, and lines naming either id land on it.
 //   A line naming an account not stored is found by its `account_code`, and
@@ -385,7 +387,9 @@ Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organ
 // entry stays voided. A payment of 0 or less is refused. The stock movements
 // an entry's or a product's record carries are each stored once, and a
 // product's quantity on hand and average cost are what its movements give: a
-// product's record never writes them over a stored product. A refused record
+// product's record never writes them over a stored product, nor makes an
+// inactive one active: a removal holds on every installation, and its owner
+// is told of what another installation sold of it unaware. A refused record
 // waits in the book with its reason and is tried again at every later call
 // for the same organisation (before the records given, and replaced by a
 // record of the same row among them), until it goes in. `organization_id`, the call's own

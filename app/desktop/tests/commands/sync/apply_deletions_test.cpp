@@ -11,6 +11,7 @@
 
 #include "reply/json.h"
 #include "support/installations.h"
+#include "support/queued_peers.h"
 
 namespace bukira {
 namespace {
@@ -18,115 +19,30 @@ namespace {
 using command::Json;
 using testing::Installation;
 
-// The stand-in for the cloud: records in the order they arrived. A pull
-// hands an installation everything that arrived after its last pull, its
-// own records included.
-struct Cloud {
-  Json records = Json::array();
+using testing::queued::Peer;
+using testing::queued::Peers;
+
+// The orders in which the cloud may hand out what two installations did to
+// one row between the same two cycles, the first deleting it (A), the second
+// using it (B), with a third (C) pulling both.
+struct Order {
+  const char* name;
+  size_t installations;
+  const char* order;  // of the cycles after both wrote
 };
-
-// An installation with what it queued since its last cycle.
-struct Peer {
-  explicit Peer(const std::string& now) : book(now) {}
-
-  Installation book;
-  Json queued = Json::array();
-  size_t pulled = 0;
-
-  void queue(const Json& record) { queued.push_back(record); }
-
-  void queue(const std::string& type, const std::string& id, const std::string& action, Json data) {
-    queue(Json{{"entity_type", type},
-               {"entity_id", id},
-               {"action", action},
-               {"data", std::move(data)},
-               {"timestamp", "2025-03-15T10:00:00.000Z"}});
-  }
-
-  // One cycle: the queue pushed, then everything after the last pull applied.
-  void cycle(Cloud& cloud) {
-    for (const auto& r : queued) cloud.records.push_back(r);
-    queued = Json::array();
-    Json fresh = Json::array();
-    for (size_t i = pulled; i < cloud.records.size(); ++i) fresh.push_back(cloud.records[i]);
-    pulled = cloud.records.size();
-    if (fresh.empty()) return;
-    const Json result = book.apply(fresh);
-    EXPECT_EQ(result["errors"], Json::array()) << result.dump();
-  }
-
-  // The contact deleted through its command, and queued as the page queues it.
-  void delete_contact(const std::string& id) {
-    book.app.ok("delete_contact", {{"contactId", id}});
-    queue("contact", id, "delete", Json::object());
-  }
-
-  // An invoice saved, queued with its entry as the page queues them.
-  std::string invoice(const std::string& contact, double amount) {
-    const std::string id = book.document("invoice", contact, amount)["id"].get<std::string>();
-    const std::string entry = book.app.texts("SELECT journal_entry_id FROM invoices WHERE id = '" + id + "'").at(0);
-    queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
-    queue(book.app.ok("get_invoice_sync_payload", {{"invoiceId", id}}));
-    return id;
-  }
-
-  // The notices of rows put back, as the notifications list them.
-  std::vector<std::string> restored() {
-    std::vector<std::string> out;
-    for (const auto& n : book.app.ok("get_notifications", {{"organizationId", book.org}})) {
-      if (n["notification_type"] == "record_restored") {
-        out.push_back(n["title"].get<std::string>() + ": " + n["message"].get<std::string>());
-      }
-    }
-    return out;
-  }
-};
-
-// Installations of one organisation, every one taken over from the first's
-// books, which hold the customer Pak Budi.
-struct Peers {
-  explicit Peers(size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      owned.push_back(std::make_unique<Peer>("2025-03-15T0" + std::to_string(8 + i) + ":00:00"));
-      peers.push_back(owned.back().get());
-    }
-    budi = peers[0]->book.contact("Pak Budi");
-    const Json books = peers[0]->book.everything();
-    for (size_t i = 1; i < count; ++i) EXPECT_EQ(peers[i]->book.apply(books)["errors"], Json::array());
-  }
-
-  std::vector<std::unique_ptr<Peer>> owned;
-  std::vector<Peer*> peers;
-  Cloud cloud;
-  std::string budi;
-
-  // The installations cycle in the order given ("ABA": the first, the
-  // second, the first), then each twice more.
-  void cycles(const std::string& order) {
-    for (char c : order) peers[static_cast<size_t>(c - 'A')]->cycle(cloud);
-    for (int round = 0; round < 2; ++round) {
-      for (Peer* p : peers) p->cycle(cloud);
-    }
-  }
+const std::vector<Order> kOrders{
+    {"the deletion reaches the cloud first", 2, "AB"},
+    {"the use reaches the cloud first", 2, "BA"},
+    {"a third pulls the deletion before the use", 3, "ACB"},
+    {"a third pulls the use before the deletion", 3, "BCA"},
+    {"a third pulls both at once", 3, "ABC"},
+    {"a third pulls both at once, the use first", 3, "BAC"},
 };
 
 TEST(DeletedWhileUsed, AContactDeletedWhileAnotherInvoicesItComesBackEverywhere) {
   const std::string told =
       "Kontak dipulihkan: Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.";
-  struct Case {
-    const char* name;
-    size_t installations;
-    const char* order;  // of the cycles after both wrote
-  };
-  const std::vector<Case> cases{
-      {"the deletion reaches the cloud first", 2, "AB"},
-      {"the invoice reaches the cloud first", 2, "BA"},
-      {"a third pulls the deletion before the invoice", 3, "ACB"},
-      {"a third pulls the invoice before the deletion", 3, "BCA"},
-      {"a third pulls both at once", 3, "ABC"},
-      {"a third pulls both at once, the invoice first", 3, "BAC"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kOrders) {
     SCOPED_TRACE(c.name);
     Peers p(c.installations);
     Peer& deleting = *p.peers[0];
@@ -297,61 +213,102 @@ TEST(DeletedWhileUsed, AnAccountRemovedByAPulledDeleteComesBackForWhatNeedsIt) {
   EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM notifications"), 0) << "another installation deleted them";
 }
 
-// A product is never removed: a pulled delete makes it inactive, as a
-// deletion typed here does, and what names it keeps it. One deactivated here
-// while another installation sells it keeps both the sale and the product.
-TEST(DeletedWhileUsed, AProductIsMadeInactiveNeverRemoved) {
+// A product is never removed: its removal makes it inactive on every
+// installation, and nothing makes it active again. One removed here while
+// other installations sell it ends removed everywhere, with the sale and the
+// stock its movements give, whatever order the cloud gives their records;
+// only the owner who removed it is told.
+TEST(RemovedProduct, RemovedWhileAnotherSellsItEndsRemovedEverywhereWithTheSale) {
+  const std::string told =
+      "Produk terhapus masih dipakai: Produk Kopi Bubuk sudah dihapus di perangkat ini, tetapi jurnal #1 (Faktur "
+      "INV-0001) yang memakainya dibuat di perangkat lain. Produk tetap terhapus; stoknya kini 8 pcs.";
+  for (const auto& c : kOrders) {
+    SCOPED_TRACE(c.name);
+    Peers p(c.installations);
+    Peer& removing = *p.peers[0];
+    Peer& selling = *p.peers[1];
+    const std::string kopi = removing.product("Kopi Bubuk", 10, 5000);
+    p.cycles("");
+    ASSERT_EQ(selling.book.figures(kopi), "10.0 5000.0 0.0");
+
+    // Between the same two cycles: one removes the product, the other sells 2.
+    removing.remove_product(kopi);
+    const std::string sale = selling.invoice(p.budi, 8000, kopi, 2);
+    p.cycles(c.order);
+
+    for (Peer* peer : p.peers) {
+      Installation& book = peer->book;
+      EXPECT_EQ(book.app.texts("SELECT name || ' ' || is_active || ' ' || quantity_on_hand FROM products"),
+                std::vector<std::string>{"Kopi Bubuk 0 8.0"});
+      EXPECT_EQ(book.app.ok("list_products", {{"organizationId", book.org}}), Json::array());
+      EXPECT_EQ(book.app.texts("SELECT id || ' ' || invoice_number FROM invoices"),
+                std::vector<std::string>{sale + " INV-0001"});
+      EXPECT_EQ(book.trial_balance(), selling.book.trial_balance());
+      EXPECT_EQ(book.waiting()["count"], 0);
+      EXPECT_EQ(peer->notices("removed_in_use"),
+                peer == &removing ? std::vector<std::string>{told} : std::vector<std::string>{});
+    }
+  }
+}
+
+// A removal nobody else used meanwhile is told nowhere; a record that says
+// the product is active (a whole book pushed again by an installation that
+// had not seen the removal, an edit of its price) never brings it back; a
+// void of an earlier sale, which returns its goods, is no use unaware of the
+// removal and is not told.
+TEST(RemovedProduct, NothingBringsARemovedProductBack) {
   Peers p(2);
-  Peer& here = *p.peers[0];
-  Peer& there = *p.peers[1];
-  const Json product = here.book.app.ok("create_product", {{"input",
-                                                            {{"organization_id", here.book.org},
-                                                             {"name", "Kopi Bubuk"},
-                                                             {"unit", "pcs"},
-                                                             {"initial_quantity", 10},
-                                                             {"initial_cost", 5000},
-                                                             {"selling_price", 8000}}}});
-  const std::string id = product["id"].get<std::string>();
-  for (const auto& r : here.book.everything()) {
-    if (r["entity_id"] == id) there.book.apply(Json::array({r}));
-  }
+  Peer& removing = *p.peers[0];
+  Peer& other = *p.peers[1];
+  const std::string kopi = removing.product("Kopi Bubuk", 10, 5000);
+  p.cycles("");
+  const std::string sold = other.invoice(p.budi, 8000, kopi, 2);
+  p.cycles("B");
 
-  here.book.app.ok("delete_product", {{"productId", id}});
-  const Json sale = there.book.app.ok(
-      "create_invoice",
-      {{"input",
-        {{"organization_id", there.book.org},
-         {"contact_id", p.budi},
-         {"date", "2025-03-10"},
-         {"due_date", "2025-04-09"},
-         {"lines",
-          Json::array({{{"description", "Kopi"}, {"quantity", 2}, {"unit_price", 8000}, {"product_id", id}}})}}}});
-  // The sale travels with the product it moved.
-  for (const auto& r : there.book.everything()) {
-    if (r["entity_type"] != "account") there.queue(r);
+  const Json stale = other.book.everything();
+  removing.remove_product(kopi);
+  p.cycles("A");
+  for (const auto& r : stale) p.cloud.records.push_back(r);
+  other.queue("product", kopi, "update", {{"selling_price", 9000}, {"is_active", 1}});
+  // The void as the page queues it: the entry, its reversal and the invoice.
+  const std::string entry = other.book.app.texts("SELECT journal_entry_id FROM invoices").at(0);
+  const Json voided = other.book.app.ok("delete_journal_entry", {{"journalEntryId", entry}});
+  for (const Json& id : {Json(entry), voided["reversal_entry_id"]}) {
+    other.queue(other.book.app.ok("get_journal_sync_payload", {{"journalEntryId", id}}));
   }
+  other.queue(other.book.app.ok("get_invoice_sync_payload", {{"invoiceId", sold}}));
   p.cycles("BA");
-  const std::string sold = "SELECT COUNT(*) FROM invoices WHERE id = '" + sale["id"].get<std::string>() + "'";
-  for (Peer* peer : p.peers) {
-    EXPECT_EQ(peer->book.app.texts("SELECT name || ' ' || quantity_on_hand FROM products WHERE id = '" + id + "'"),
-              std::vector<std::string>{"Kopi Bubuk 8.0"});
-    EXPECT_EQ(peer->book.app.count(sold), 1);
-  }
 
-  // A delete from elsewhere: inactive on both, and still there.
+  for (Peer* peer : p.peers) {
+    EXPECT_EQ(peer->book.app.texts("SELECT is_active || ' ' || quantity_on_hand || ' ' || selling_price FROM products"),
+              std::vector<std::string>{"0 10.0 9000.0"});
+    EXPECT_EQ(peer->notices("removed_in_use"), std::vector<std::string>{});
+    EXPECT_EQ(peer->book.waiting()["count"], 0);
+  }
+  EXPECT_EQ(removing.book.trial_balance(), other.book.trial_balance());
+}
+
+// A pulled delete of a product (an installation of an earlier version) makes
+// it inactive, as a removal does, and what names it keeps it.
+TEST(RemovedProduct, APulledDeleteMakesItInactiveNeverRemoved) {
+  Peers p(2);
+  const std::string kopi = p.peers[0]->product("Kopi Bubuk", 10, 5000);
+  p.cycles("");
+  p.peers[1]->invoice(p.budi, 8000, kopi, 2);
+  p.cycles("");
   p.cloud.records.push_back({{"entity_type", "product"},
-                             {"entity_id", id},
+                             {"entity_id", kopi},
                              {"action", "delete"},
                              {"data", Json::object()},
                              {"timestamp", "t"}});
   p.cycles("AB");
   for (Peer* peer : p.peers) {
-    EXPECT_EQ(peer->book.app.texts("SELECT name || ' ' || is_active FROM products WHERE id = '" + id + "'"),
-              std::vector<std::string>{"Kopi Bubuk 0"});
+    EXPECT_EQ(peer->book.app.texts("SELECT name || ' ' || is_active || ' ' || quantity_on_hand FROM products"),
+              std::vector<std::string>{"Kopi Bubuk 0 8.0"});
     EXPECT_EQ(peer->book.app.ok("list_products", {{"organizationId", peer->book.org}}), Json::array());
-    EXPECT_EQ(peer->book.app.count(sold), 1);
+    EXPECT_EQ(peer->notices("removed_in_use"), std::vector<std::string>{});
   }
-  EXPECT_EQ(there.book.app.texts("SELECT product_id FROM invoice_lines"), std::vector<std::string>{id});
+  EXPECT_EQ(p.peers[1]->book.app.texts("SELECT product_id FROM invoice_lines"), std::vector<std::string>{kopi});
 }
 
 }  // namespace

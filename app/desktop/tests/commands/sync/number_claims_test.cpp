@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "reply/json.h"
 #include "support/installations.h"
+#include "support/queued_peers.h"
 
 namespace bukira {
 namespace {
@@ -282,6 +283,130 @@ TEST(NumberClaims, AnEarlierFilesNumbersAreClaimedAsTheyStand) {
             (std::vector<std::string>{stored + " INV-0001", "from-elsewhere INV-0002", saved_since + " INV-0003"}))
       << "the claimed one keeps its number; the one saved since moves aside";
   std::filesystem::remove_all(dir);
+}
+
+// Entries each installation posted under the same numbers between the same
+// cycles: whichever reaches the cloud first keeps its numbers, and every entry
+// of the other that moved is noticed there, once, with the number it left
+// and who has it now (another installation, or an entry of its own that moved
+// onto it). An invoice's entry moves unnoticed: the owner knows it by the
+// invoice's number, which has its own notice.
+TEST(NumberClaims, AnEntryThatMovesIsNoticedWhereItWasMade) {
+  struct Case {
+    const char* name;
+    std::vector<size_t> order;
+    std::vector<std::string> first;   // the notices of the first installation
+    std::vector<std::string> second;  // and of the second
+  };
+  const Case cases[] = {
+      {"the first reaches the cloud first",
+       {0, 1},
+       {},
+       {"Nomor faktur berubah|Faktur INV-0001 untuk Pak Budi (Rp 7000) kini bernomor INV-0002 karena nomor "
+        "INV-0001 sudah dipakai di perangkat lain.",
+        "Nomor jurnal berubah|Jurnal #2 (Kas harian, Rp 300) kini bernomor #4 karena nomor #2 sudah dipakai di "
+        "perangkat lain.",
+        "Nomor jurnal berubah|Jurnal #3 (Sewa gudang, Rp 250000) kini bernomor #5 karena nomor #3 kini dipakai "
+        "jurnal lain di perangkat ini."}},
+      {"the second reaches the cloud first",
+       {1, 0},
+       {"Nomor faktur berubah|Faktur INV-0001 untuk Pak Budi (Rp 5000) kini bernomor INV-0002 karena nomor "
+        "INV-0001 sudah dipakai di perangkat lain.",
+        "Nomor jurnal berubah|Jurnal #1 (Kas harian, Rp 300) kini bernomor #4 karena nomor #1 sudah dipakai di "
+        "perangkat lain."},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shop shop(2);
+    shop[0].entry("Kas harian", "1-1000", "4-2000", 300);
+    shop[0].document("invoice", shop.customer, 5000);
+    shop[1].document("invoice", shop.customer, 7000);
+    shop[1].entry("Kas harian", "1-1000", "4-2000", 300);
+    shop[1].entry("Sewa gudang", "5-1001", "1-1000", 250000);
+
+    for (int round = 0; round < 2; ++round) {
+      for (size_t i : c.order) EXPECT_EQ(shop.cloud.cycle(shop[i])["errors"], Json::array());
+    }
+
+    EXPECT_EQ(Shop::numbers(shop[0]), Shop::numbers(shop[1]));
+    EXPECT_EQ(shop[0].trial_balance(), shop[1].trial_balance());
+    for (size_t i : {0, 1}) EXPECT_EQ(shop[i].waiting()["count"], 0);
+    auto sorted = [](std::vector<std::string> list) {
+      std::sort(list.begin(), list.end());
+      return list;
+    };
+    EXPECT_EQ(sorted(renumber_notices(shop[0])), sorted(c.first));
+    EXPECT_EQ(sorted(renumber_notices(shop[1])), sorted(c.second));
+  }
+}
+
+// A reset of all data keeps the claims: the documents and entries they number
+// live on in the cloud and on the other installation. A new invoice saved
+// after it under a number this book used before moves past every claimed
+// number, the same on both installations, and its notice says this book used
+// the number, not another installation; one saved on the other installation
+// meanwhile is told the truth as before.
+TEST(NumberClaims, AfterAResetANumberThisBookUsedIsToldAsItsOwn) {
+  const std::string before = " karena nomor INV-0001 sudah pernah dipakai di perangkat ini sebelum datanya dihapus.";
+  struct Case {
+    const char* name;
+    const char* order;
+    std::string reset_side;  // its new invoice's number, and its notice
+    std::vector<std::string> other_side;
+  };
+  const Case cases[] = {
+      {"the reset installation reaches the cloud first",
+       "AB",
+       "INV-0003|Nomor faktur berubah: Faktur INV-0001 untuk Bu Sari (Rp 4000) kini bernomor INV-0003" + before,
+       {"Nomor faktur berubah: Faktur INV-0003 untuk Toko Uji (Rp 6000) kini bernomor INV-0004 karena nomor "
+        "INV-0003 sudah dipakai di perangkat lain."}},
+      {"the other reaches the cloud first",
+       "BA",
+       "INV-0004|Nomor faktur berubah: Faktur INV-0001 untuk Bu Sari (Rp 4000) kini bernomor INV-0004" + before,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::queued::Peers p(2);
+    testing::queued::Peer& reset = *p.peers[0];
+    testing::queued::Peer& other = *p.peers[1];
+    reset.invoice(p.budi, 1000);
+    reset.invoice(p.budi, 2000);
+    p.cycles("");
+
+    reset.book.app.ok("reset_all_data");
+    const Json sari = reset.book.app.ok(
+        "create_contact",
+        {{"input", {{"organization_id", reset.book.org}, {"name", "Bu Sari"}, {"contact_type", "customer"}}}});
+    reset.queue("contact", id_of(sari), "create", sari);
+    const std::string fresh = reset.invoice(id_of(sari), 4000);
+    // For a customer of its own: Pak Budi went with the reset, and nothing brings
+    // him back to the reset book.
+    const Json uji = other.book.app.ok(
+        "create_contact",
+        {{"input", {{"organization_id", other.book.org}, {"name", "Toko Uji"}, {"contact_type", "customer"}}}});
+    other.queue("contact", id_of(uji), "create", uji);
+    const std::string theirs = other.invoice(id_of(uji), 6000);
+    EXPECT_EQ(reset.book.app.texts("SELECT invoice_number FROM invoices"), std::vector<std::string>{"INV-0001"});
+    EXPECT_EQ(other.book.app.texts("SELECT invoice_number FROM invoices WHERE id = '" + theirs + "'"),
+              std::vector<std::string>{"INV-0003"});
+
+    p.cycles(c.order);
+
+    const auto numbers = [&](Installation& side) {
+      return side.app.texts("SELECT invoice_number FROM invoices WHERE id IN ('" + fresh + "', '" + theirs +
+                            "') ORDER BY id = '" + fresh + "'");
+    };
+    EXPECT_EQ(numbers(reset.book), numbers(other.book));
+    EXPECT_EQ(other.book.app.count("SELECT COUNT(DISTINCT invoice_number) FROM invoices"), 4);
+    EXPECT_EQ(reset.book.waiting()["count"], 0);
+    EXPECT_EQ(other.book.waiting()["count"], 0);
+    const auto told = reset.notices("document_renumbered");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(numbers(reset.book).back() + "|" + told[0], c.reset_side);
+    EXPECT_EQ(other.notices("document_renumbered"), c.other_side);
+  }
 }
 
 TEST(NumberClaims, AnEntryNamesItsDocumentByTheNumberItHoldsHere) {

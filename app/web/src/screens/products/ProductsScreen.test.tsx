@@ -100,7 +100,7 @@ describe('product list', () => {
     expect(screen.getByRole('button', { name: /Stock Opname/ })).toBeDisabled();
   });
 
-  it('deactivates after the question, and not without it', async () => {
+  it('deactivates after the question and queues the removal for the other installations, and not without it', async () => {
     const questions: Record<string, unknown>[] = [];
     shop([product('Tas Ransel', 3)], { delete_product: () => null, 'plugin:dialog|message': dialogAnswering(true, questions) });
     fireEvent.click(within(await screen.findByRole('row', { name: /Tas Ransel/ })).getByRole('button', { name: 'Hapus' }));
@@ -112,11 +112,22 @@ describe('product list', () => {
     });
     await waitFor(() => expect(bridge.argsOf('list_products')).toHaveLength(2));
     expect(bridge.argsOf('get_product_mutations')).toHaveLength(0);
+    // The removal alone: a stock or price moved elsewhere meanwhile is never sent back.
+    expect(getSyncQueue()).toMatchObject([{ entity_type: 'product', entity_id: 'p-Tas Ransel', action: 'update', data: { is_active: 0 } }]);
+    expect(getSyncQueue()[0].data).toEqual({ is_active: 0 });
 
     bridge.on('plugin:dialog|message', dialogAnswering(false));
     fireEvent.click(within(screen.getByRole('row', { name: /Tas Ransel/ })).getByRole('button', { name: 'Hapus' }));
     await waitFor(() => expect(bridge.argsOf('plugin:dialog|message')).toHaveLength(2));
     expect(bridge.argsOf('delete_product')).toHaveLength(1);
+    expect(getSyncQueue()).toHaveLength(1);
+  });
+
+  it('queues nothing when the removal is refused', async () => {
+    shop([product('Tas Ransel', 3)], { delete_product: refuse('database is locked'), 'plugin:dialog|message': dialogAnswering(true) });
+    fireEvent.click(within(await screen.findByRole('row', { name: /Tas Ransel/ })).getByRole('button', { name: 'Hapus' }));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: database is locked'));
+    expect(getSyncQueue()).toEqual([]);
   });
 });
 

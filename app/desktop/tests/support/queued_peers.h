@@ -1,0 +1,128 @@
+#pragma once
+// Installations of one organisation that queue their changes as the page
+// queues them and cycle through a stand-in cloud: each cycle pushes what the
+// installation queued since its last, then applies everything that arrived
+// after its last pull, its own records included. For the tests of what two
+// installations do to one row between the same two cycles.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reply/json.h"
+#include "support/installations.h"
+
+namespace bukira::testing::queued {
+
+// The stand-in for the cloud: records in the order they arrived.
+struct Cloud {
+  Json records = Json::array();
+};
+
+// An installation with what it queued since its last cycle.
+struct Peer {
+  explicit Peer(const std::string& now) : book(now) {}
+
+  Installation book;
+  Json queued = Json::array();
+  size_t pulled = 0;
+
+  void queue(const Json& record) { queued.push_back(record); }
+
+  void queue(const std::string& type, const std::string& id, const std::string& action, Json data) {
+    queue(Json{{"entity_type", type},
+               {"entity_id", id},
+               {"action", action},
+               {"data", std::move(data)},
+               {"timestamp", "2025-03-15T10:00:00.000Z"}});
+  }
+
+  // One cycle: the queue pushed, then everything after the last pull applied.
+  void cycle(Cloud& cloud) {
+    for (const auto& r : queued) cloud.records.push_back(r);
+    queued = Json::array();
+    Json fresh = Json::array();
+    for (size_t i = pulled; i < cloud.records.size(); ++i) fresh.push_back(cloud.records[i]);
+    pulled = cloud.records.size();
+    if (fresh.empty()) return;
+    const Json result = book.apply(fresh);
+    EXPECT_EQ(result["errors"], Json::array()) << result.dump();
+  }
+
+  // The contact deleted through its command, and queued as the page queues it.
+  void delete_contact(const std::string& id) {
+    book.app.ok("delete_contact", {{"contactId", id}});
+    queue("contact", id, "delete", Json::object());
+  }
+
+  // A product added, queued whole with its opening.
+  std::string product(const std::string& name, double quantity, double cost) {
+    const std::string id = book.product(name, quantity, cost);
+    queue(book.app.ok("get_product_sync_payload", {{"productId", id}}));
+    return id;
+  }
+
+  // The product removed through its command, and queued as the page queues it.
+  void remove_product(const std::string& id) {
+    book.app.ok("delete_product", {{"productId", id}});
+    queue("product", id, "update", {{"is_active", 0}});
+  }
+
+  // An invoice saved, queued with its entry as the page queues them; of
+  // `quantity` of the product when one is named.
+  std::string invoice(const std::string& contact, double amount, const std::string& product = "", double quantity = 1) {
+    const std::string id = product.empty()
+                               ? book.document("invoice", contact, amount)["id"].get<std::string>()
+                               : book.goods("invoice", contact, product, quantity, amount)["id"].get<std::string>();
+    const std::string entry = book.app.texts("SELECT journal_entry_id FROM invoices WHERE id = '" + id + "'").at(0);
+    queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
+    queue(book.app.ok("get_invoice_sync_payload", {{"invoiceId", id}}));
+    return id;
+  }
+
+  // The notices of one type, "title: message", as the notifications list them.
+  std::vector<std::string> notices(const std::string& type) {
+    std::vector<std::string> out;
+    for (const auto& n : book.app.ok("get_notifications", {{"organizationId", book.org}})) {
+      if (n["notification_type"] == type) {
+        out.push_back(n["title"].get<std::string>() + ": " + n["message"].get<std::string>());
+      }
+    }
+    return out;
+  }
+
+  // The notices of rows put back.
+  std::vector<std::string> restored() { return notices("record_restored"); }
+};
+
+// Installations of one organisation, every one taken over from the first's
+// books, which hold the customer Pak Budi.
+struct Peers {
+  explicit Peers(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      owned.push_back(std::make_unique<Peer>("2025-03-15T0" + std::to_string(8 + i) + ":00:00"));
+      peers.push_back(owned.back().get());
+    }
+    budi = peers[0]->book.contact("Pak Budi");
+    const Json books = peers[0]->book.everything();
+    for (size_t i = 1; i < count; ++i) EXPECT_EQ(peers[i]->book.apply(books)["errors"], Json::array());
+  }
+
+  std::vector<std::unique_ptr<Peer>> owned;
+  std::vector<Peer*> peers;
+  Cloud cloud;
+  std::string budi;
+
+  // The installations cycle in the order given ("ABA": the first, the
+  // second, the first), then each twice more.
+  void cycles(const std::string& order) {
+    for (char c : order) peers[static_cast<size_t>(c - 'A')]->cycle(cloud);
+    for (int round = 0; round < 2; ++round) {
+      for (Peer* p : peers) p->cycle(cloud);
+    }
+  }
+};
+
+}  // namespace bukira::testing::queued
