@@ -58,6 +58,20 @@ async function trialBalance(page, organizationId) {
   return balances;
 }
 
+// Loads the retail scenario from the opened sample section, answering Yes,
+// and waits for its result line; resolves with the line's colour.
+async function importRetailScenario(page, file) {
+  const select = await page.find('select[aria-label="Skenario"]');
+  await (await select.findElement(By.css('option[value="toko-perdagangan"]'))).click();
+  await answerDialogs(page.driver, { message: true });
+  await page.click('Import Data Sampel');
+  return sectionResult(
+    page,
+    `Berhasil import data sampel: 9 kontak, 7 produk, ${file.journals.length} jurnal, 28 faktur, 13 tagihan, ` +
+      `${file.bank_transactions.length} transaksi bank.`,
+  );
+}
+
 // --- tests -----------------------------------------------------------------
 
 describe('sample data in the settings', { timeout: 240000 }, () => {
@@ -69,16 +83,7 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
 
     const importButton = await page.button('Import Data Sampel');
     assert.equal(await importButton.isEnabled(), false);
-    const select = await page.find('select[aria-label="Skenario"]');
-    await (await select.findElement(By.css('option[value="toko-perdagangan"]'))).click();
-    await answerDialogs(page.driver, { message: true });
-    await page.click('Import Data Sampel');
-
-    const color = await sectionResult(
-      page,
-      `Berhasil import data sampel: 9 kontak, 7 produk, ${file.journals.length} jurnal, 28 faktur, 13 tagihan, ` +
-        `${file.bank_transactions.length} transaksi bank.`,
-    );
+    const color = await importRetailScenario(page, file);
     assert.notEqual(color, '');
     const records = await page.call('export_all_for_sync', { organizationId: organization.id });
     assert.equal(records.filter((r) => r.entity_type === 'invoice').length, 28);
@@ -114,12 +119,45 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     await page.waitForFigure('Nilai Persediaan', rupiah(balance['1-4000']));
   });
 
+  // The fault this pins: the void of a sample invoice's entry was accepted
+  // while the invoice stayed "Belum Dibayar", reminded and payable.
+  test('voids an open invoice of the loaded scenario with its entry: the invoice reads "Dibatalkan"', async () => {
+    const file = scenarioFile('toko-perdagangan');
+    const page = await launch();
+    const organization = await page.openMainLayout();
+    await openSampleSection(page);
+    await importRetailScenario(page, file);
+
+    const entries = await page.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 500 });
+    const entry = entries.find((e) => e.description === 'Faktur INV-0028');
+    await page.goTo('Penjualan');
+    await page.waitFor(async () => (await page.rowCells('INV-0028'))[5] === 'Belum Dibayar', 'INV-0028 is not open');
+    assert.equal((await page.rowCells('INV-0028'))[6], 'Bayar');
+
+    await page.goTo('Jurnal Umum');
+    await page.waitForHeading('Jurnal');
+    await answerDialogs(page.driver, { message: true });
+    const row = By.css(`tr[data-entry-number="${entry.entry_number}"]`);
+    await page.clickInRow(row, 'button[title="Batalkan"]');
+    await page.waitFor(async () => (await (await page.rowWith(row)).getText()).includes('[BATAL] Faktur INV-0028'), 'the entry is not voided');
+
+    await page.goTo('Penjualan');
+    await page.waitFor(async () => (await page.rowCells('INV-0028'))[5] === 'Dibatalkan', 'INV-0028 never reads Dibatalkan');
+    assert.equal((await page.rowCells('INV-0028'))[6], '');
+    const notifications = await page.call('get_notifications', { organizationId: organization.id });
+    assert.equal(notifications.some((n) => n.message.startsWith('INV-0028 ')), false);
+    const paid = await page.app.invoke('record_invoice_payment', {
+      input: { invoice_id: entry.source_id, amount: 598000, date: '2026-07-31', organization_id: organization.id },
+    });
+    assert.deepEqual(paid, { ok: false, error: 'Faktur sudah dibatalkan, tidak bisa dibayar.' });
+  });
+
   test('removes the demo business and keeps the user\'s own entry', async () => {
     const page = await launch();
     const organization = await page.openMainLayout();
     await openSampleSection(page);
     await page.click('Buat Data Demo');
-    await sectionResult(page, 'Data sampel berhasil dibuat! 5 kontak, 8 produk, 12 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.');
+    await sectionResult(page, 'Data sampel berhasil dibuat! 5 kontak, 8 produk, 13 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.');
     const own = await postEntry(page, organization, 'Bayar sewa gudang', 1500000);
 
     await answerDialogs(page.driver, { message: true });
