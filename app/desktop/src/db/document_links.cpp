@@ -186,9 +186,13 @@ Result<void> link_named_documents(Connection& conn) {
   // gives one, and a linked entry names its document.
   std::vector<Entry> entries;
   {
+    // Two look-ups of the entries' source index, so that a book of many
+    // entries reads only these.
     BUKIRA_TRY_ASSIGN(auto stmt, conn.prepare("SELECT id, organization_id, description, source_type, date, created_at "
-                                              "FROM journal_entries WHERE source_id IS NULL AND (source_type IS NULL "
-                                              "OR source_type = 'voided')"));
+                                              "FROM journal_entries WHERE source_id IS NULL AND source_type IS NULL "
+                                              "UNION ALL SELECT id, organization_id, description, source_type, date, "
+                                              "created_at FROM journal_entries WHERE source_id IS NULL AND "
+                                              "source_type = 'voided'"));
     BUKIRA_TRY(for_each_row(stmt, [&](const Statement& row) -> Result<void> {
       auto id = row.text(0);
       auto org = row.text(1);
