@@ -91,7 +91,9 @@ struct DemoEntry {
   DemoBooks books;
 };
 
-// In date order, as they are posted. A payment's description and line texts
+// In the order they are posted and numbered: the month's story in date
+// order, then the entry of invoice INV-2025-002, which came last so that the
+// story's entries keep their numbers. A payment's description and line texts
 // are the payment flow's own.
 std::vector<DemoEntry> demo_entries() {
   return {
@@ -116,15 +118,15 @@ std::vector<DemoEntry> demo_entries() {
       {"je-08", "2025-07-18", "Penjualan tunai ke " + kSecondPerson,
        {{kCash, 1250000, 0}, {kSalesRevenue, 0, 1250000}, {kCostOfGoodsSold, 780000, 0}, {kInventory, 0, 780000}}},
       {"je-09", "2025-07-20", "Bayar tagihan listrik bulan Juli", {{kElectricity, 750000, 0}, {kCash, 0, 750000}}},
-      {"je-13", "2025-07-20", "Faktur INV-2025-002",
-       {{kReceivables, 1850000, 0}, {kSalesRevenue, 0, 1850000}},
-       {DemoBooks::invoice, "inv-02"}},
       {"je-10", "2025-07-22", "", {{kBank, 3000000, 0}, {kReceivables, 0, 3000000}},
        {DemoBooks::invoice_payment, "inv-01"}},
       {"je-11", "2025-07-25", "", {{kTradePayables, 5000000, 0}, {kBank, 0, 5000000}},
        {DemoBooks::bill_payment, "bill-02"}},
       {"je-12", "2025-07-28", "Penjualan tunai harian - campuran",
        {{kCash, 2100000, 0}, {kSalesRevenue, 0, 2100000}, {kCostOfGoodsSold, 1350000, 0}, {kInventory, 0, 1350000}}},
+      {"je-13", "2025-07-20", "Faktur INV-2025-002",
+       {{kReceivables, 1850000, 0}, {kSalesRevenue, 0, 1850000}},
+       {DemoBooks::invoice, "inv-02"}},
   };
 }
 

@@ -87,11 +87,12 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM invoice_lines"), 7);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM bill_lines"), 8);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM notifications"), 3);
-  // Numbering continues after the user's entry, in date order: 2 to 14.
-  EXPECT_EQ(b.app.texts("SELECT entry_number FROM journal_entries WHERE id = 'seed-je-01'"),
-            std::vector<std::string>{"2"});
-  EXPECT_EQ(b.app.texts("SELECT entry_number FROM journal_entries WHERE id = 'seed-je-12'"),
-            std::vector<std::string>{"14"});
+  // Numbering continues after the user's entry: je-01 to je-13 take 2 to 14.
+  EXPECT_EQ(b.app.texts("SELECT id || ' ' || entry_number FROM journal_entries WHERE id LIKE 'seed-%' ORDER BY "
+                        "entry_number"),
+            (std::vector<std::string>{"seed-je-01 2", "seed-je-02 3", "seed-je-03 4", "seed-je-04 5", "seed-je-05 6",
+                                      "seed-je-06 7", "seed-je-07 8", "seed-je-08 9", "seed-je-09 10",
+                                      "seed-je-10 11", "seed-je-11 12", "seed-je-12 13", "seed-je-13 14"}));
   // The documents' own entries and the payments' are of their kinds; the
   // rest are the demo's own.
   EXPECT_EQ(b.app.texts("SELECT source_type || ' ' || COUNT(*) FROM journal_entries WHERE id LIKE 'seed-%' GROUP BY "
