@@ -117,19 +117,11 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     // The products screen values the stock at the inventory account.
     await page.goTo('Produk');
     await page.waitForFigure('Nilai Persediaan', rupiah(balance['1-4000']));
-  });
 
-  // The fault this pins: the void of a sample invoice's entry was accepted
-  // while the invoice stayed "Belum Dibayar", reminded and payable.
-  test('voids an open invoice of the loaded scenario with its entry: the invoice reads "Dibatalkan"', async () => {
-    const file = scenarioFile('toko-perdagangan');
-    const page = await launch();
-    const organization = await page.openMainLayout();
-    await openSampleSection(page);
-    await importRetailScenario(page, file);
-
-    const entries = await page.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 500 });
-    const entry = entries.find((e) => e.description === 'Faktur INV-0028');
+    // The fault this pins: the void of an open sample invoice's entry was
+    // accepted while the invoice stayed "Belum Dibayar", reminded and payable,
+    // and the dashboard's receivables disagreed with the open invoices.
+    const target = invoices.find((i) => i.invoice_number === 'INV-0028');
     await page.goTo('Penjualan');
     await page.waitFor(async () => (await page.rowCells('INV-0028'))[5] === 'Belum Dibayar', 'INV-0028 is not open');
     assert.equal((await page.rowCells('INV-0028'))[6], 'Bayar');
@@ -137,6 +129,9 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     await page.goTo('Jurnal Umum');
     await page.waitForHeading('Jurnal');
     await answerDialogs(page.driver, { message: true });
+    const entries = await page.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 500 });
+    const entry = entries.find((e) => e.id === target.journal_entry_id);
+    assert.equal(entry.description, 'Faktur INV-0028');
     const row = By.css(`tr[data-entry-number="${entry.entry_number}"]`);
     await page.clickInRow(row, 'button[title="Batalkan"]');
     await page.waitFor(async () => (await (await page.rowWith(row)).getText()).includes('[BATAL] Faktur INV-0028'), 'the entry is not voided');
@@ -147,9 +142,17 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     const notifications = await page.call('get_notifications', { organizationId: organization.id });
     assert.equal(notifications.some((n) => n.message.startsWith('INV-0028 ')), false);
     const paid = await page.app.invoke('record_invoice_payment', {
-      input: { invoice_id: entry.source_id, amount: 598000, date: '2026-07-31', organization_id: organization.id },
+      input: { invoice_id: target.id, amount: target.total_amount, date: '2026-07-31', organization_id: organization.id },
     });
     assert.deepEqual(paid, { ok: false, error: 'Faktur sudah dibatalkan, tidak bisa dibayar.' });
+
+    // Receivables: the ledger's, the open invoices' and the dashboard's agree.
+    let rests = 0;
+    for (const i of invoices) rests += (await page.call('get_invoice_detail', { invoiceId: i.id })).remaining;
+    assert.equal(rests, balance['1-3000'] - target.total_amount);
+    assert.equal((await trialBalance(page, organization.id))['1-3000'], rests);
+    await page.goTo('Dashboard');
+    await page.findText(`Piutang belum dibayar: ${rupiah(rests)}`, 'li');
   });
 
   test('removes the demo business and keeps the user\'s own entry', async () => {
