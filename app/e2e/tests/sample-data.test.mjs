@@ -58,6 +58,20 @@ async function trialBalance(page, organizationId) {
   return balances;
 }
 
+// Loads the retail scenario from the opened sample section, answering Yes,
+// and waits for its result line; resolves with the line's colour.
+async function importRetailScenario(page, file) {
+  const select = await page.find('select[aria-label="Skenario"]');
+  await (await select.findElement(By.css('option[value="toko-perdagangan"]'))).click();
+  await answerDialogs(page.driver, { message: true });
+  await page.click('Import Data Sampel');
+  return sectionResult(
+    page,
+    `Berhasil import data sampel: 9 kontak, 7 produk, ${file.journals.length} jurnal, 28 faktur, 13 tagihan, ` +
+      `${file.bank_transactions.length} transaksi bank.`,
+  );
+}
+
 // --- tests -----------------------------------------------------------------
 
 describe('sample data in the settings', { timeout: 240000 }, () => {
@@ -69,16 +83,7 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
 
     const importButton = await page.button('Import Data Sampel');
     assert.equal(await importButton.isEnabled(), false);
-    const select = await page.find('select[aria-label="Skenario"]');
-    await (await select.findElement(By.css('option[value="toko-perdagangan"]'))).click();
-    await answerDialogs(page.driver, { message: true });
-    await page.click('Import Data Sampel');
-
-    const color = await sectionResult(
-      page,
-      `Berhasil import data sampel: 9 kontak, 7 produk, ${file.journals.length} jurnal, 28 faktur, 13 tagihan, ` +
-        `${file.bank_transactions.length} transaksi bank.`,
-    );
+    const color = await importRetailScenario(page, file);
     assert.notEqual(color, '');
     const records = await page.call('export_all_for_sync', { organizationId: organization.id });
     assert.equal(records.filter((r) => r.entity_type === 'invoice').length, 28);
@@ -112,6 +117,42 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     // The products screen values the stock at the inventory account.
     await page.goTo('Produk');
     await page.waitForFigure('Nilai Persediaan', rupiah(balance['1-4000']));
+
+    // The fault this pins: the void of an open sample invoice's entry was
+    // accepted while the invoice stayed "Belum Dibayar", reminded and payable,
+    // and the dashboard's receivables disagreed with the open invoices.
+    const target = invoices.find((i) => i.invoice_number === 'INV-0028');
+    await page.goTo('Penjualan');
+    await page.waitFor(async () => (await page.rowCells('INV-0028'))[5] === 'Belum Dibayar', 'INV-0028 is not open');
+    assert.equal((await page.rowCells('INV-0028'))[6], 'Bayar');
+
+    await page.goTo('Jurnal Umum');
+    await page.waitForHeading('Jurnal');
+    await answerDialogs(page.driver, { message: true });
+    const entries = await page.call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 500 });
+    const entry = entries.find((e) => e.id === target.journal_entry_id);
+    assert.equal(entry.description, 'Faktur INV-0028');
+    const row = By.css(`tr[data-entry-number="${entry.entry_number}"]`);
+    await page.clickInRow(row, 'button[title="Batalkan"]');
+    await page.waitFor(async () => (await (await page.rowWith(row)).getText()).includes('[BATAL] Faktur INV-0028'), 'the entry is not voided');
+
+    await page.goTo('Penjualan');
+    await page.waitFor(async () => (await page.rowCells('INV-0028'))[5] === 'Dibatalkan', 'INV-0028 never reads Dibatalkan');
+    assert.equal((await page.rowCells('INV-0028'))[6], '');
+    const notifications = await page.call('get_notifications', { organizationId: organization.id });
+    assert.equal(notifications.some((n) => n.message.startsWith('INV-0028 ')), false);
+    const paid = await page.app.invoke('record_invoice_payment', {
+      input: { invoice_id: target.id, amount: target.total_amount, date: '2026-07-31', organization_id: organization.id },
+    });
+    assert.deepEqual(paid, { ok: false, error: 'Faktur sudah dibatalkan, tidak bisa dibayar.' });
+
+    // Receivables: the ledger's, the open invoices' and the dashboard's agree.
+    let rests = 0;
+    for (const i of invoices) rests += (await page.call('get_invoice_detail', { invoiceId: i.id })).remaining;
+    assert.equal(rests, balance['1-3000'] - target.total_amount);
+    assert.equal((await trialBalance(page, organization.id))['1-3000'], rests);
+    await page.goTo('Dashboard');
+    await page.findText(`Piutang belum dibayar: ${rupiah(rests)}`, 'li');
   });
 
   test('removes the demo business and keeps the user\'s own entry', async () => {
@@ -119,7 +160,7 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     const organization = await page.openMainLayout();
     await openSampleSection(page);
     await page.click('Buat Data Demo');
-    await sectionResult(page, 'Data sampel berhasil dibuat! 5 kontak, 8 produk, 12 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.');
+    await sectionResult(page, 'Data sampel berhasil dibuat! 5 kontak, 8 produk, 13 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.');
     const own = await postEntry(page, organization, 'Bayar sewa gudang', 1500000);
 
     await answerDialogs(page.driver, { message: true });

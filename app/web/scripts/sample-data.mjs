@@ -8,9 +8,11 @@
 // checked before it is written, and `--check` checks the files in place: the
 // format the importer reads, and the books the import gives (it writes the
 // journal entries, documents, products and statement lines of the file as
-// they are, on the organisation's chart of accounts). Those books must add
-// up: each invoice and bill has the entries that the application itself
-// posts for it, so receivables and payables are the open documents; cash,
+// they are, on the organisation's chart of accounts; a journal named after a
+// document, "Faktur INV-0001" or "Pembelian BILL-0001", becomes that
+// document's entry, and one named "Pelunasan ..." its payment). Those books
+// must add up: each invoice and bill has the entries that the application
+// itself posts for it, so receivables and payables are the open documents; cash,
 // bank and stock never fall below zero; the products' stock value is the
 // inventory account; the statement lines are the bank account's movements;
 // and no two accounts share a name.

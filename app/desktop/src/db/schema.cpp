@@ -9,6 +9,7 @@
 #include "core/uuid.h"
 #include "db/chart.h"
 #include "db/derived_tables.h"
+#include "db/document_links.h"
 #include "db/stock_openings.h"
 
 namespace bukira::db {
@@ -510,6 +511,7 @@ Result<void> init_schema(Connection& conn, const Clock& clock) {
   BUKIRA_TRY(rebuild_read_indexes(conn));
   BUKIRA_TRY(init_derived_tables(conn));
   BUKIRA_TRY(record_missing_openings(conn));
+  BUKIRA_TRY(link_named_documents(conn));
   return tx.commit();
 }
 

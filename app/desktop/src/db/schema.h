@@ -8,8 +8,10 @@ namespace bukira::db {
 
 // Brings the file's schema up to date: creates missing tables, adds the
 // columns that files of earlier versions lack, and gives every organisation
-// the accounts 1-4000, 1-6000 and 1-7000 when it lacks them. All of it runs in
-// one write transaction and changes nothing when its work is already done.
+// the accounts 1-4000, 1-6000 and 1-7000 when it lacks them, and gives sample
+// documents of earlier versions the links their entries name
+// (db/document_links.h). All of it runs in one write transaction and changes
+// nothing when its work is already done.
 Result<void> init_schema(Connection& conn, const Clock& clock = Clock());
 
 // For one large load of journal rows inside the caller's transaction:

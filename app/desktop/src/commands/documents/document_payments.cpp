@@ -32,6 +32,48 @@ std::pair<double, double> paid_and_remaining(const std::string& status, double t
   return {paid_rows, total - paid_rows};
 }
 
+Result<std::string> write_document_payment(db::Db& db, const PaymentBook& book, const DocumentPayment& payment) {
+  auto& conn = db.conn();
+  const std::string& org = payment.organization_id;
+  const std::string& number = payment.number;
+  const bool settled = ledger::settles(payment.total, payment.paid + payment.amount);
+  const std::string new_status = settled ? "paid" : "partial";
+
+  // The money side is the cash account unless the payment names its own.
+  auto side = [&](const char* code, const char* missing, bool money) -> Result<std::string> {
+    if (money && payment.money_account_id) return *payment.money_account_id;
+    BUKIRA_TRY_ASSIGN(auto account, db::require_account(conn, org, code, missing));
+    return std::move(account.id);
+  };
+  BUKIRA_TRY_ASSIGN(auto debit_account, side(book.debit_code, book.debit_missing, book.money_on_debit));
+  BUKIRA_TRY_ASSIGN(auto credit_account, side(book.credit_code, book.credit_missing, !book.money_on_debit));
+
+  ledger::NewEntry entry{org,
+                         payment.date,
+                         settled ? kSettlementDescription + number
+                                 : book.partial_description + number + " (Rp " + whole_rupiah(payment.amount) + ")",
+                         "payment",
+                         payment.document_id,
+                         {{std::move(debit_account), payment.amount, 0, book.debit_line + number},
+                          {std::move(credit_account), 0, payment.amount, book.credit_line + number}},
+                         payment.entry_id,
+                         payment.created_at};
+  if (payment.entry_id) {
+    for (size_t i = 0; i < entry.lines.size(); ++i) entry.lines[i].id = *payment.entry_id + "-line-" + std::to_string(i);
+  }
+
+  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
+  BUKIRA_TRY(conn.execute(std::string("UPDATE ") + book.document_table +
+                              " SET status = ?1, updated_at = ?2 WHERE id = ?3",
+                          new_status, posted.created_at, payment.document_id));
+  BUKIRA_TRY(conn.execute(std::string("INSERT INTO ") + book.payment_table + " (id, " + book.document_column +
+                              ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES (?1, ?2, "
+                              "?3, ?4, ?5, ?6, NULL, ?7)",
+                          payment.id ? *payment.id : new_uuid(), payment.document_id, org, payment.amount,
+                          payment.date, posted.id, posted.created_at));
+  return new_status;
+}
+
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request) {
   BUKIRA_TRY(check_date(request.date));
@@ -78,33 +120,15 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
     return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +
                  whole_rupiah(remaining) + ")."};
   }
-  const bool settled = ledger::settles(total, paid + amount);
-  const std::string new_status = settled ? "paid" : "partial";
-
   BUKIRA_TRY(require_organization(conn, request.organization_id));
-  BUKIRA_TRY_ASSIGN(auto debit_account,
-                    db::require_account(conn, request.organization_id, book.debit_code, book.debit_missing));
-  BUKIRA_TRY_ASSIGN(auto credit_account,
-                    db::require_account(conn, request.organization_id, book.credit_code, book.credit_missing));
-
-  ledger::NewEntry entry{request.organization_id,
-                         request.date,
-                         settled ? "Pelunasan " + number
-                                 : book.partial_description + number + " (Rp " + whole_rupiah(amount) + ")",
-                         "payment",
-                         request.document_id,
-                         {{std::move(debit_account.id), amount, 0, book.debit_line + number},
-                          {std::move(credit_account.id), 0, amount, book.credit_line + number}}};
-
-  BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, entry));
-  BUKIRA_TRY(conn.execute(std::string("UPDATE ") + book.document_table +
-                              " SET status = ?1, updated_at = ?2 WHERE id = ?3",
-                          new_status, posted.created_at, request.document_id));
-  BUKIRA_TRY(conn.execute(std::string("INSERT INTO ") + book.payment_table + " (id, " + book.document_column +
-                              ", organization_id, amount, date, journal_entry_id, notes, created_at) VALUES (?1, ?2, "
-                              "?3, ?4, ?5, ?6, NULL, ?7)",
-                          new_uuid(), request.document_id, request.organization_id, amount, request.date,
-                          posted.id, posted.created_at));
+  BUKIRA_TRY_ASSIGN(auto new_status, write_document_payment(db, book,
+                                                            {.organization_id = request.organization_id,
+                                                             .document_id = request.document_id,
+                                                             .number = std::move(number),
+                                                             .total = total,
+                                                             .paid = paid,
+                                                             .amount = amount,
+                                                             .date = request.date}));
   BUKIRA_TRY(tx.commit());
   return new_status;
 }

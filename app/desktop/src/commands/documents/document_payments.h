@@ -3,6 +3,7 @@
 // records, their list and detail reads, and the one payment flow both kinds
 // of document are settled by.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "db/account_codes.h"
 #include "db/db_state.h"
 #include "reply/list_reply.h"
 #include "reply/record.h"
@@ -37,7 +39,49 @@ struct PaymentBook {
   const char* credit_code;
   const char* credit_missing;
   const char* credit_line;  // followed by the number
+  bool money_on_debit;      // the cash side: the debit (money in) or the credit (money out)
 };
+
+// An invoice payment: cash in, receivables down. A bill payment: payables
+// down, cash out.
+inline constexpr PaymentBook kInvoicePayments{
+    "invoices",
+    "invoice_number",
+    "invoice_payments",
+    "invoice_id",
+    "Faktur tidak ditemukan",
+    "Faktur sudah dibatalkan, tidak bisa dibayar.",
+    "Faktur sudah lunas, tidak bisa dibayar ulang.",
+    "Terima sebagian ",
+    chart::kCash,
+    "Akun Kas tidak ditemukan",
+    "Kas masuk ",
+    chart::kReceivables,
+    "Akun Piutang tidak ditemukan",
+    "Pelunasan piutang ",
+    true,
+};
+inline constexpr PaymentBook kBillPayments{
+    "bills",
+    "bill_number",
+    "bill_payments",
+    "bill_id",
+    "Tagihan tidak ditemukan",
+    "Tagihan sudah dibatalkan, tidak bisa dibayar.",
+    "Tagihan sudah lunas, tidak bisa dibayar ulang.",
+    "Bayar sebagian ",
+    chart::kTradePayables,
+    "Akun Utang tidak ditemukan",
+    "Bayar utang ",
+    chart::kCash,
+    "Akun Kas tidak ditemukan",
+    "Kas keluar ",
+    false,
+};
+
+// The description of the entry of a payment that settles its document,
+// followed by the number.
+inline constexpr const char* kSettlementDescription = "Pelunasan ";
 
 struct PaymentRequest {
   std::string document_id;
@@ -75,6 +119,34 @@ struct DocumentDetail {
                       field("total_paid", &R::total_paid), field("remaining", &R::remaining)};
   }
 };
+
+// One payment as the payment flow writes it, once it has been checked.
+struct DocumentPayment {
+  std::string organization_id;  // of the document, its entry and the payment row
+  std::string document_id;
+  std::string number;  // the document's
+  double total = 0;    // the document's
+  double paid = 0;     // by its payments that count, before this one
+  double amount = 0;
+  std::string date;
+  // The account the money moves through; the book's cash account when none.
+  std::optional<std::string> money_account_id;
+  // Fixed ids, for the demo business (its removal deletes by them): the
+  // payment row's, and its entry's, whose lines then take the entry's id
+  // followed by "-line-" and their position from 0. Fresh ids when none.
+  std::optional<std::string> id;
+  std::optional<std::string> entry_id;
+  // A run that writes many rows stamps them all with its one time.
+  std::optional<std::string> created_at;
+};
+
+// Writes a checked payment inside the caller's transaction: its entry
+// ("Pelunasan {number}" when it settles the document, else the book's partial
+// description with the amount; source "payment", the document its source),
+// the document's new status, and the payment row naming the entry. Replies
+// the new status, "paid" or "partial". The checks are the caller's: the
+// payment flow below is the one command that takes a payment from outside.
+Result<std::string> write_document_payment(db::Db& db, const PaymentBook& book, const DocumentPayment& payment);
 
 // Records one payment of a document and replies its new status: "partial"
 // while more than 0.01 stays unpaid, else "paid". Refuses an amount of 0 or

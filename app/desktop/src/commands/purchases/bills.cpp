@@ -11,23 +11,6 @@ namespace bukira::commands {
 
 namespace {
 
-constexpr PaymentBook kBillPayments{
-    "bills",
-    "bill_number",
-    "bill_payments",
-    "bill_id",
-    "Tagihan tidak ditemukan",
-    "Tagihan sudah dibatalkan, tidak bisa dibayar.",
-    "Tagihan sudah lunas, tidak bisa dibayar ulang.",
-    "Bayar sebagian ",
-    chart::kTradePayables,
-    "Akun Utang tidak ditemukan",
-    "Bayar utang ",
-    chart::kCash,
-    "Akun Kas tidak ditemukan",
-    "Kas keluar ",
-};
-
 struct CategoryPosting {
   const char* code;
   const char* line;  // followed by the bill number

@@ -16,23 +16,6 @@ namespace {
 // Cost of goods at or below this is not posted.
 constexpr double kCostThreshold = 0.01;
 
-constexpr PaymentBook kInvoicePayments{
-    "invoices",
-    "invoice_number",
-    "invoice_payments",
-    "invoice_id",
-    "Faktur tidak ditemukan",
-    "Faktur sudah dibatalkan, tidak bisa dibayar.",
-    "Faktur sudah lunas, tidak bisa dibayar ulang.",
-    "Terima sebagian ",
-    chart::kCash,
-    "Akun Kas tidak ditemukan",
-    "Kas masuk ",
-    chart::kReceivables,
-    "Akun Piutang tidak ditemukan",
-    "Pelunasan piutang ",
-};
-
 // The columns of an Invoice in the order of its fields.
 const std::string& invoice_columns() {
   static const std::string columns =

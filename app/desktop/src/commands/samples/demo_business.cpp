@@ -1,10 +1,13 @@
 #include "commands/samples/sample_data.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "commands/documents/document_payments.h"
 #include "commands/inventory/stock_movements.h"
 #include "commands/samples/samples_internal.h"
 #include "db/account_codes.h"
@@ -73,19 +76,32 @@ struct DemoLine {
   double credit;
 };
 
+// The document an entry books: its own entry (an invoice's or a bill's), or
+// a payment of it through the bank, of the amount of the entry.
+struct DemoBooks {
+  enum Role { none, invoice, bill, invoice_payment, bill_payment } role = none;
+  const char* document = nullptr;  // its suffix
+};
+
 struct DemoEntry {
   const char* suffix;
   const char* date;
   std::string description;
   std::vector<DemoLine> lines;
+  DemoBooks books;
 };
 
+// In the order they are posted and numbered: the month's story in date
+// order, then the entry of invoice INV-2025-002, which came last so that the
+// story's entries keep their numbers. A payment's description and line texts
+// are the payment flow's own.
 std::vector<DemoEntry> demo_entries() {
   return {
       {"je-01", "2025-07-01", "Modal awal penyetoran pemilik",
        {{kCash, 25000000, 0}, {kBank, 50000000, 0}, {kOwnerCapital, 0, 75000000}}},
       {"je-02", "2025-07-02", "Pembelian persediaan awal dari " + kSupplierCv,
-       {{kInventory, 15000000, 0}, {kCash, 0, 15000000}}},
+       {{kInventory, 15000000, 0}, {kCash, 0, 15000000}},
+       {DemoBooks::bill, "bill-01"}},
       {"je-03", "2025-07-03", "Bayar sewa toko bulan Juli 2025", {{kRent, 3500000, 0}, {kBank, 0, 3500000}}},
       {"je-04", "2025-07-05", "Penjualan tunai ke " + kCustomerPerson,
        {{kCash, 850000, 0}, {kSalesRevenue, 0, 850000}, {kCostOfGoodsSold, 520000, 0}, {kInventory, 0, 520000}}},
@@ -93,19 +109,24 @@ std::vector<DemoEntry> demo_entries() {
        {{kReceivables, 5200000, 0},
         {kSalesRevenue, 0, 5200000},
         {kCostOfGoodsSold, 3100000, 0},
-        {kInventory, 0, 3100000}}},
+        {kInventory, 0, 3100000}},
+       {DemoBooks::invoice, "inv-01"}},
       {"je-06", "2025-07-10", "Pembelian barang dagangan dari " + kSupplierUd + " (kredit)",
-       {{kInventory, 8500000, 0}, {kTradePayables, 0, 8500000}}},
+       {{kInventory, 8500000, 0}, {kTradePayables, 0, 8500000}},
+       {DemoBooks::bill, "bill-02"}},
       {"je-07", "2025-07-15", "Bayar gaji 2 karyawan bulan Juli", {{kSalaries, 6000000, 0}, {kBank, 0, 6000000}}},
       {"je-08", "2025-07-18", "Penjualan tunai ke " + kSecondPerson,
        {{kCash, 1250000, 0}, {kSalesRevenue, 0, 1250000}, {kCostOfGoodsSold, 780000, 0}, {kInventory, 0, 780000}}},
       {"je-09", "2025-07-20", "Bayar tagihan listrik bulan Juli", {{kElectricity, 750000, 0}, {kCash, 0, 750000}}},
-      {"je-10", "2025-07-22", "Terima pembayaran piutang dari " + kCustomerFirm,
-       {{kBank, 3000000, 0}, {kReceivables, 0, 3000000}}},
-      {"je-11", "2025-07-25", "Bayar sebagian utang ke " + kSupplierUd,
-       {{kTradePayables, 5000000, 0}, {kBank, 0, 5000000}}},
+      {"je-10", "2025-07-22", "", {{kBank, 3000000, 0}, {kReceivables, 0, 3000000}},
+       {DemoBooks::invoice_payment, "inv-01"}},
+      {"je-11", "2025-07-25", "", {{kTradePayables, 5000000, 0}, {kBank, 0, 5000000}},
+       {DemoBooks::bill_payment, "bill-02"}},
       {"je-12", "2025-07-28", "Penjualan tunai harian - campuran",
        {{kCash, 2100000, 0}, {kSalesRevenue, 0, 2100000}, {kCostOfGoodsSold, 1350000, 0}, {kInventory, 0, 1350000}}},
+      {"je-13", "2025-07-20", "Faktur INV-2025-002",
+       {{kReceivables, 1850000, 0}, {kSalesRevenue, 0, 1850000}},
+       {DemoBooks::invoice, "inv-02"}},
   };
 }
 
@@ -156,6 +177,11 @@ std::vector<DemoDocument> demo_bills() {
         {"Mie Instan (box) x 30", 30, 95000},
         {"Air Mineral 600ml x 200", 200, 3500}}},
   };
+}
+
+const DemoDocument& demo_document(const std::vector<DemoDocument>& documents, std::string_view suffix) {
+  return *std::find_if(documents.begin(), documents.end(),
+                       [&](const DemoDocument& document) { return document.suffix == suffix; });
 }
 
 struct DemoBankLine {
@@ -240,24 +266,53 @@ Result<void> write_demo_business(db::Db& db, const std::string& org, const std::
     BUKIRA_TRY(inventory::record_opening(conn, org, seed_id(p.suffix), p.quantity, p.cost, "opening", now));
   }
 
+  // The documents come first: each entry that books one links it or pays it.
+  const auto invoices = demo_invoices();
+  const auto bills = demo_bills();
+  BUKIRA_TRY(write_demo_documents(conn, org, now, invoices, false));
+  BUKIRA_TRY(write_demo_documents(conn, org, now, bills, true));
+
   // The posting routine numbers the entries after the organisation's last.
   for (const auto& entry : demo_entries()) {
+    const DemoBooks& books = entry.books;
+    if (books.role == DemoBooks::invoice_payment || books.role == DemoBooks::bill_payment) {
+      const bool invoice = books.role == DemoBooks::invoice_payment;
+      const DemoDocument& document = demo_document(invoice ? invoices : bills, books.document);
+      BUKIRA_TRY(write_document_payment(db, invoice ? kInvoicePayments : kBillPayments,
+                                        {.organization_id = org,
+                                         .document_id = seed_id(document.suffix),
+                                         .number = document.number,
+                                         .total = document.total,
+                                         .amount = entry.lines[0].debit,
+                                         .date = entry.date,
+                                         .money_account_id = accounts.at(kBank),
+                                         .id = seed_id(std::string(document.suffix) + "-payment-1"),
+                                         .entry_id = seed_id(entry.suffix),
+                                         .created_at = now}));
+      continue;
+    }
     ledger::NewEntry posting{.organization_id = org,
                              .date = entry.date,
                              .description = entry.description,
                              .source_type = "seed",
                              .id = seed_id(entry.suffix),
                              .created_at = now};
+    if (books.role != DemoBooks::none) {
+      posting.source_type = books.role == DemoBooks::invoice ? "invoice" : "bill";
+      posting.source_id = seed_id(books.document);
+    }
     int position = 0;
     for (const auto& line : entry.lines) {
       posting.lines.push_back({accounts.at(line.code), line.debit, line.credit, std::nullopt,
                                *posting.id + "-line-" + std::to_string(position++)});
     }
     BUKIRA_TRY(ledger::post_entry(db, posting));
+    if (books.role != DemoBooks::none) {
+      BUKIRA_TRY(conn.execute(books.role == DemoBooks::invoice ? "UPDATE invoices SET journal_entry_id = ?1 WHERE id = ?2"
+                                                               : "UPDATE bills SET journal_entry_id = ?1 WHERE id = ?2",
+                              *posting.id, *posting.source_id));
+    }
   }
-
-  BUKIRA_TRY(write_demo_documents(conn, org, now, demo_invoices(), false));
-  BUKIRA_TRY(write_demo_documents(conn, org, now, demo_bills(), true));
 
   BUKIRA_TRY(conn.execute("INSERT INTO bank_accounts (id, organization_id, account_id, name, bank_name, "
                           "account_number, created_at, updated_at) VALUES (?1, ?2, ?3, 'Rekening Utama', 'BCA', "
@@ -303,13 +358,14 @@ Result<std::string> seed_sample_data(db::DbState& state) {
   BUKIRA_TRY(write_demo_business(db, *org, now, accounts));
   BUKIRA_TRY(tx.commit());
   return std::string(
-      "Data sampel berhasil dibuat! 5 kontak, 8 produk, 12 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.");
+      "Data sampel berhasil dibuat! 5 kontak, 8 produk, 13 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.");
 }
 
 Result<std::string> remove_sample_data(db::DbState& state) {
-  static constexpr std::array<const char*, 11> kTables{
-      "notifications", "bank_transactions", "bank_accounts",   "bill_lines", "bills",   "invoice_lines",
-      "invoices",      "journal_lines",     "journal_entries", "products",   "contacts"};
+  static constexpr std::array<const char*, 13> kTables{
+      "notifications",    "bank_transactions", "bank_accounts", "bill_payments", "bill_lines",
+      "bills",            "invoice_payments",  "invoice_lines", "invoices",      "journal_lines",
+      "journal_entries",  "products",          "contacts"};
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "commands/documents/document_numbers.h"
 #include "commands/inventory/stock_movements.h"
 #include "commands/samples/sample_reader.h"
+#include "commands/samples/scenario_documents.h"
 #include "commands/samples/samples_internal.h"
 #include "core/uuid.h"
 #include "db/account_codes.h"
@@ -18,8 +18,6 @@ namespace {
 
 using sample::account_by_code;
 
-std::string prefixed(const char* message, const std::string& detail) { return std::string(message) + detail; }
-
 std::string account_type_of(const std::string& code) {
   const std::string head = code.substr(0, 2);
   if (head == chart::kAssetClass) return "asset";
@@ -27,42 +25,6 @@ std::string account_type_of(const std::string& code) {
   if (head == chart::kEquityClass) return "equity";
   if (head == chart::kRevenueClass) return "revenue";
   return "expense";
-}
-
-Result<void> write_scenario_documents(db::Connection& conn, const std::string& org, const std::string& now,
-                                      const std::vector<sample::SampleDocument>& documents,
-                                      const std::map<std::string, std::string>& contacts, bool bills) {
-  const DocumentSeries& series = bills ? kBillNumbers : kInvoiceNumbers;
-  const char* doc_failure = bills ? "Insert bill: " : "Insert invoice: ";
-  const char* line_failure = bills ? "Insert bill line: " : "Insert invoice line: ";
-  BUKIRA_TRY_ASSIGN(
-      auto insert_doc,
-      conn.prepare(bills ? "INSERT INTO bills (id, organization_id, bill_number, contact_id, date, due_date, status, "
-                           "total_amount, journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, "
-                           "?6, ?7, ?8, NULL, '', ?9, ?10)"
-                         : "INSERT INTO invoices (id, organization_id, invoice_number, contact_id, date, due_date, "
-                           "status, total_amount, journal_entry_id, notes, created_at, updated_at) VALUES (?1, ?2, ?3, "
-                           "?4, ?5, ?6, ?7, ?8, NULL, '', ?9, ?10)"));
-  BUKIRA_TRY_ASSIGN(auto insert_line,
-                    conn.prepare(bills ? "INSERT INTO bill_lines (id, bill_id, product_id, description, quantity, "
-                                         "unit_price, amount) VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)"
-                                       : "INSERT INTO invoice_lines (id, invoice_id, product_id, description, "
-                                         "quantity, unit_price, amount) VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)"));
-  for (const auto& doc : documents) {
-    BUKIRA_TRY_ASSIGN(const std::string doc_number, next_document_number(conn, series, org));
-    auto contact = contacts.find(doc.contact_id);
-    const std::string contact_id = contact == contacts.end() ? std::string() : contact->second;
-    const std::string id = new_uuid();
-    insert_doc.reset();
-    insert_doc.bind_all(id, org, doc_number, contact_id, doc.date, doc.due_date, doc.status, *doc.total, now, now);
-    if (auto done = insert_doc.run(); !done) return Error{prefixed(doc_failure, done.error().message)};
-    for (const auto& item : doc.items) {
-      insert_line.reset();
-      insert_line.bind_all(new_uuid(), id, *item.description, item.qty, *item.price, *item.amount);
-      if (auto done = insert_line.run(); !done) return Error{prefixed(line_failure, done.error().message)};
-    }
-  }
-  return {};
 }
 
 // The organisation's account with the line's code, created when it has none
@@ -108,26 +70,21 @@ Result<void> write_scenario(db::Db& db, const std::string& org, const std::strin
     BUKIRA_TRY(inventory::record_opening(conn, org, id, *p.stock, p.price, "opening", now));
   }
 
-  // The posting routine numbers the entries, from 1 after the wipe; their
-  // amounts and balance were read with the rest of the file.
+  // The documents come before the journals, so that a journal naming one is
+  // posted as its entry or its payment. The posting routine numbers the
+  // entries in file order, from 1 after the wipe; their amounts and balance
+  // were read with the rest of the file.
+  BUKIRA_TRY_ASSIGN(auto documents, sample::ScenarioDocuments::write(conn, org, now, data, contacts));
   std::map<std::string, std::string> accounts;  // code -> id, as found or created
   for (const auto& journal : data.journals) {
-    ledger::NewEntry entry{
-        .organization_id = org, .date = journal.date, .description = journal.description, .created_at = now};
-    entry.lines.reserve(journal.lines.size());
+    std::vector<ledger::PostingLine> lines;
+    lines.reserve(journal.lines.size());
     for (const auto& line : journal.lines) {
       BUKIRA_TRY_ASSIGN(const std::string account_id, scenario_account(conn, org, now, line, accounts));
-      entry.lines.push_back({account_id, line.debit, line.credit, ""});
+      lines.push_back({account_id, line.debit, line.credit, ""});
     }
-    // What the routine can still refuse of a checked file is a line (both
-    // sides above zero, by the table's check).
-    if (auto posted = ledger::post_entry(db, entry); !posted) {
-      return Error{"Insert journal line: " + posted.error().message};
-    }
+    BUKIRA_TRY(documents.post(db, journal, std::move(lines)));
   }
-
-  BUKIRA_TRY(write_scenario_documents(conn, org, now, data.invoices, contacts, false));
-  BUKIRA_TRY(write_scenario_documents(conn, org, now, data.bills, contacts, true));
 
   if (!data.bank_transactions.empty()) {
     BUKIRA_TRY_ASSIGN(auto bank_ledger, account_by_code(conn, org, chart::kBank));

@@ -21,7 +21,7 @@ using command::Json;
 using testing::TestApp;
 
 constexpr const char* kSeeded =
-    "Data sampel berhasil dibuat! 5 kontak, 8 produk, 12 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.";
+    "Data sampel berhasil dibuat! 5 kontak, 8 produk, 13 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.";
 constexpr const char* kRemoved = "Data sampel berhasil dihapus. Data yang Anda buat sendiri tetap aman.";
 constexpr const char* kReset = "Semua data transaksi berhasil dihapus. Organisasi dan daftar akun tetap tersimpan.";
 
@@ -83,22 +83,27 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
   EXPECT_EQ(b.app.ok("seed_sample_data"), kSeeded);
 
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM contacts WHERE id LIKE 'seed-contact-%'"), 5);
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE id LIKE 'seed-%'"), 33);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE id LIKE 'seed-%'"), 35);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM invoice_lines"), 7);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM bill_lines"), 8);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM notifications"), 3);
-  // Numbering continues after the user's entry: 2 to 13.
-  EXPECT_EQ(b.app.texts("SELECT entry_number FROM journal_entries WHERE id = 'seed-je-01'"),
-            std::vector<std::string>{"2"});
-  EXPECT_EQ(b.app.texts("SELECT entry_number FROM journal_entries WHERE id = 'seed-je-12'"),
-            std::vector<std::string>{"13"});
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'seed'"), 12);
+  // Numbering continues after the user's entry: je-01 to je-13 take 2 to 14.
+  EXPECT_EQ(b.app.texts("SELECT id || ' ' || entry_number FROM journal_entries WHERE id LIKE 'seed-%' ORDER BY "
+                        "entry_number"),
+            (std::vector<std::string>{"seed-je-01 2", "seed-je-02 3", "seed-je-03 4", "seed-je-04 5", "seed-je-05 6",
+                                      "seed-je-06 7", "seed-je-07 8", "seed-je-08 9", "seed-je-09 10",
+                                      "seed-je-10 11", "seed-je-11 12", "seed-je-12 13", "seed-je-13 14"}));
+  // The documents' own entries and the payments' are of their kinds; the
+  // rest are the demo's own.
+  EXPECT_EQ(b.app.texts("SELECT source_type || ' ' || COUNT(*) FROM journal_entries WHERE id LIKE 'seed-%' GROUP BY "
+                        "source_type ORDER BY source_type"),
+            (std::vector<std::string>{"bill 2", "invoice 2", "payment 2", "seed 7"}));
   EXPECT_EQ(b.app.count("SELECT COUNT(DISTINCT created_at) FROM journal_entries WHERE id LIKE 'seed-%'"), 1);
 
   b.sql("DELETE FROM journal_lines WHERE journal_entry_id NOT LIKE 'seed-%'");
   const std::map<std::string, double> expected{
-      {"1-1000", 13450000},  {"1-2000", 38500000}, {"1-3000", 2200000}, {"1-4000", 17750000},
-      {"2-1000", -3500000},  {"3-1000", -75000000}, {"4-1000", -9400000}, {"5-2000", 5750000},
+      {"1-1000", 13450000},  {"1-2000", 38500000}, {"1-3000", 4050000}, {"1-4000", 17750000},
+      {"2-1000", -3500000},  {"3-1000", -75000000}, {"4-1000", -11250000}, {"5-2000", 5750000},
       {"5-1000", 6000000},   {"5-1001", 3500000},  {"5-1002", 750000}};
   EXPECT_EQ(b.balances(), expected);
   EXPECT_EQ(b.app.count("SELECT SUM(amount) FROM bank_transactions"), 38500000);
