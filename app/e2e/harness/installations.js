@@ -55,6 +55,20 @@ export async function cycle(on) {
   await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end', 30000);
 }
 
+// Runs the background timer's next cycle now, on the screen shown (no
+// reload: the screen stays as the user left it), and waits until the cycle
+// has pushed, pulled and applied what it pulled. The page exposes the cycle
+// under --automation only.
+export async function cycleInPlace(on) {
+  const ran = await on.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const sync = window.__bukira_sync;
+     if (!sync) throw new Error('the page has not exposed its synchronisation: not started with --automation');
+     sync.runCycle().then(done, (error) => done(String(error)));`,
+  );
+  if (ran !== true) throw new Error(`the synchronisation cycle did not run: ${ran === false ? 'no timer runs' : ran}`);
+}
+
 // What tells an invoice's screens and commands from a bill's.
 export const KINDS = {
   invoice: {

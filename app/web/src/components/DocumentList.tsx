@@ -4,7 +4,7 @@
 // its total.
 import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
-import { PAGE_SIZE, pageOf, statusBadge, takesPayments } from './documentForm';
+import { listedStatusBadge, PAGE_SIZE, pageOf, takesPayments } from './documentForm';
 import { EmptyState, PageHeader } from './PageParts';
 import { TableCard } from './TableCard';
 
@@ -61,7 +61,7 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
           footer={<Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />}
         >
           {pageOf(documents, page).map((document) => {
-            const badge = statusBadge(document.status, document.overpaid_amount);
+            const badge = listedStatusBadge(document.status, document.overpaid_amount);
             return (
               <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
                 <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>

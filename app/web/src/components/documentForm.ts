@@ -63,14 +63,23 @@ export interface StatusBadge {
   className: string;
 }
 
-// A document paid beyond its total (two installations settled it between two
-// synchronisations) shows the excess in place of its status.
+// A document's status as its detail shows it. One paid beyond its total
+// (two installations settled it between two synchronisations) reads "Lebih
+// bayar" in place of "Lunas", whatever the status stored; a voided one stays
+// voided.
 export function statusBadge(status: string, overpaid = 0): StatusBadge {
-  if (overpaid > 0) return { text: `Lebih bayar ${formatRupiah(overpaid)}`, className: 'badge badge-warning' };
+  if (status === 'voided') return { text: 'Dibatalkan', className: 'badge badge-voided' };
+  if (overpaid > 0) return { text: 'Lebih bayar', className: 'badge badge-warning' };
   if (status === 'paid') return { text: 'Lunas', className: 'badge badge-revenue' };
   if (status === 'partial') return { text: 'Sebagian', className: 'badge badge-warning' };
-  if (status === 'voided') return { text: 'Dibatalkan', className: 'badge badge-voided' };
   return { text: 'Belum Dibayar', className: 'badge badge-liability' };
+}
+
+// A document's status in its list row, which has no figure for the excess:
+// the badge names it ("Lebih bayar Rp 30.000").
+export function listedStatusBadge(status: string, overpaid = 0): StatusBadge {
+  const badge = statusBadge(status, overpaid);
+  return status !== 'voided' && overpaid > 0 ? { ...badge, text: `${badge.text} ${formatRupiah(overpaid)}` } : badge;
 }
 
 export const PAGE_SIZE = 20;
