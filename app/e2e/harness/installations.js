@@ -45,6 +45,18 @@ export async function twoInstallations(apps, setUp = async () => {}) {
   return { one, two, organization, cloud };
 }
 
+// Both installations of a shop with a customer (Bu Sari), a supplier (CV
+// Pemasok) and one product, "Gula 1 kg": 10 at Rp 15.000 selling at Rp 18.000.
+export const shopWithOneProduct = (apps) =>
+  twoInstallations(apps, async (on, org) => {
+    for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
+      await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
+    }
+    await on.call('create_product', {
+      input: { organization_id: org.id, name: 'Gula 1 kg', unit: 'pcs', initial_cost: 15000, selling_price: 18000, initial_quantity: 10 },
+    });
+  });
+
 // Loads the page afresh, which runs a synchronisation cycle at once, and
 // waits until that cycle has pushed, pulled and applied what it pulled.
 export async function cycle(on) {

@@ -8,21 +8,11 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { appsPerTest, cycle, cycleInPlace, saveDocument } from '../harness/index.js';
-import { buyGoods, twoInstallations } from '../harness/installations.js';
+import { buyGoods, shopWithOneProduct } from '../harness/installations.js';
 
 const apps = appsPerTest();
 
-// Both installations of a shop with a customer, a supplier and one product,
-// 10 at Rp 15.000 selling at Rp 18.000.
-const shop = () =>
-  twoInstallations(apps, async (on, org) => {
-    for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
-      await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
-    }
-    await on.call('create_product', {
-      input: { organization_id: org.id, name: 'Gula 1 kg', unit: 'pcs', initial_cost: 15000, selling_price: 18000, initial_quantity: 10 },
-    });
-  });
+const shop = () => shopWithOneProduct(apps);
 
 // Marks the page, so that a reload (a screen left and drawn anew) shows.
 const markPage = (on) => on.driver.executeScript('window.__stayedOnScreen = true;');
