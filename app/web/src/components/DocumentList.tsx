@@ -1,10 +1,11 @@
 // The list of invoices or bills: the page header with its count and the new
 // button, the empty state, and the paged table with a pay button on every
 // document that still takes payments and the excess of every one paid beyond
-// its total.
+// its total (beside "Dibatalkan" for a voided one).
+import { Fragment } from 'react';
 import { Pagination } from './Pagination';
 import { formatRupiah } from './money';
-import { listedStatusBadge, PAGE_SIZE, pageOf, takesPayments } from './documentForm';
+import { PAGE_SIZE, pageOf, statusBadges, takesPayments } from './documentForm';
 import { EmptyState, PageHeader } from './PageParts';
 import { TableCard } from './TableCard';
 
@@ -61,7 +62,7 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
           footer={<Pagination currentPage={page} totalItems={documents.length} pageSize={PAGE_SIZE} onPageChange={onPage} />}
         >
           {pageOf(documents, page).map((document) => {
-            const badge = listedStatusBadge(document.status, document.overpaid_amount);
+            const badges = statusBadges(document.status, document.overpaid_amount);
             return (
               <tr key={document.id} style={{ cursor: 'pointer' }} onClick={() => onOpen(document, false)}>
                 <td style={{ fontFamily: 'var(--font-mono)', fontSize: 12 }}>{numberOf(document)}</td>
@@ -70,7 +71,12 @@ export function DocumentList<Doc extends ListedDocument>({ texts, documents, num
                 <td>{document.due_date}</td>
                 <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatRupiah(document.total_amount)}</td>
                 <td>
-                  <span className={badge.className}>{badge.text}</span>
+                  {badges.map((badge, index) => (
+                    <Fragment key={badge.text}>
+                      {index > 0 && ' '}
+                      <span className={badge.className}>{badge.text}</span>
+                    </Fragment>
+                  ))}
                 </td>
                 <td>
                   {takesPayments(document.status) && (

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { blankRow, canPay, formTotal, linesToSend, listedStatusBadge, statusBadge, utcDate } from './documentForm';
+import { blankRow, canPay, formTotal, linesToSend, statusBadge, statusBadges, utcDate } from './documentForm';
 
 afterEach(() => vi.useRealTimers());
 
@@ -44,18 +44,19 @@ describe('document form rules', () => {
     ['other', 'Belum Dibayar', 'badge badge-liability'],
   ])('shows the status %s as %s', (status, text, className) => {
     expect(statusBadge(status)).toEqual({ text, className });
-    expect(listedStatusBadge(status)).toEqual({ text, className });
+    expect(statusBadges(status)).toEqual([{ text, className }]);
   });
 
   // Paid beyond the total: the detail's badge beside its "Kelebihan Bayar"
   // figure, and the row's, which has no such figure. A voided document stays
-  // voided.
+  // voided, what was paid on it beside it in its row.
   it.each([
-    ['paid', 30000, 'Lebih bayar', 'Lebih bayar Rp 30.000', 'badge badge-warning'],
-    ['partial', 1500.5, 'Lebih bayar', 'Lebih bayar Rp 1.500,5', 'badge badge-warning'],
-    ['voided', 30000, 'Dibatalkan', 'Dibatalkan', 'badge badge-voided'],
-  ])('shows the status %s paid %d beyond its total as %s, and in its row as %s', (status, overpaid, detail, row, className) => {
+    ['paid', 30000, 'Lebih bayar', 'badge badge-warning', ['Lebih bayar Rp 30.000']],
+    ['partial', 1500.5, 'Lebih bayar', 'badge badge-warning', ['Lebih bayar Rp 1.500,5']],
+    ['voided', 50000, 'Dibatalkan', 'badge badge-voided', ['Dibatalkan', 'Lebih bayar Rp 50.000']],
+    ['voided', 0, 'Dibatalkan', 'badge badge-voided', ['Dibatalkan']],
+  ] as const)('shows the status %s paid %d beyond its total as %s, and in its row as %j', (status, overpaid, detail, className, row) => {
     expect(statusBadge(status, overpaid)).toEqual({ text: detail, className });
-    expect(listedStatusBadge(status, overpaid)).toEqual({ text: row, className });
+    expect(statusBadges(status, overpaid).map((badge) => badge.text)).toEqual(row);
   });
 });

@@ -63,10 +63,14 @@ export interface StatusBadge {
   className: string;
 }
 
-// A document's status as its detail shows it. One paid beyond its total
-// (two installations settled it between two synchronisations) reads "Lebih
-// bayar" in place of "Lunas", whatever the status stored; a voided one stays
-// voided.
+function overpaidBadge(overpaid: number): StatusBadge {
+  return { text: `Lebih bayar ${formatRupiah(overpaid)}`, className: 'badge badge-warning' };
+}
+
+// A document's status as its detail shows it, beside its "Kelebihan Bayar"
+// figure. One paid beyond its total (two installations settled it between
+// two synchronisations) reads "Lebih bayar" in place of "Lunas", whatever the
+// status stored. A voided one stays "Dibatalkan" whatever was paid on it.
 export function statusBadge(status: string, overpaid = 0): StatusBadge {
   if (status === 'voided') return { text: 'Dibatalkan', className: 'badge badge-voided' };
   if (overpaid > 0) return { text: 'Lebih bayar', className: 'badge badge-warning' };
@@ -75,11 +79,12 @@ export function statusBadge(status: string, overpaid = 0): StatusBadge {
   return { text: 'Belum Dibayar', className: 'badge badge-liability' };
 }
 
-// A document's status in its list row, which has no figure for the excess:
-// the badge names it ("Lebih bayar Rp 30.000").
-export function listedStatusBadge(status: string, overpaid = 0): StatusBadge {
-  const badge = statusBadge(status, overpaid);
-  return status !== 'voided' && overpaid > 0 ? { ...badge, text: `${badge.text} ${formatRupiah(overpaid)}` } : badge;
+// The badges of a listed document, whose row has no figure for the excess:
+// the excess in place of its status ("Lebih bayar Rp 30.000"), or beside
+// "Dibatalkan" for a voided one, which the contact is owed back.
+export function statusBadges(status: string, overpaid = 0): StatusBadge[] {
+  if (!(overpaid > 0)) return [statusBadge(status)];
+  return status === 'voided' ? [statusBadge(status), overpaidBadge(overpaid)] : [overpaidBadge(overpaid)];
 }
 
 export const PAGE_SIZE = 20;
