@@ -2,12 +2,13 @@
 // real window: what one writes shows on the other's open screen after the
 // other's background cycle, without the user leaving the screen. The sales
 // list shows the new invoice, the invoice form being typed keeps what was
-// typed, and the products list and detail show the stock and the average
+// typed, an invoice's open detail shows the payment received elsewhere with
+// the amount being typed kept, and the products list and detail show the stock and the average
 // cost a purchase made elsewhere left, to the sen.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { appsPerTest, cycle, cycleInPlace, saveDocument } from '../harness/index.js';
+import { appsPerTest, cycle, cycleInPlace, detailFigure, pay, saveDocument } from '../harness/index.js';
 import { buyGoods, shopWithOneProduct } from '../harness/installations.js';
 
 const apps = appsPerTest();
@@ -47,6 +48,28 @@ describe('an open screen after a synchronisation cycle', { timeout: 900000 }, ()
     await two.click('Batal');
     await two.findText('INV-0002', 'td');
     await two.findText('2 faktur tercatat', 'p');
+    assert.equal(await stayedOnPage(two), true);
+  });
+
+  test('an invoice\'s open detail shows the payment received elsewhere, and the amount being typed stays', async () => {
+    const { one, two } = await shop();
+    await saveDocument(one, 'invoice', 'INV-0001', 'Bu Sari', 'Servis AC', '30.000');
+    await cycle(one);
+    await cycle(two);
+    await two.goTo('Penjualan');
+    await two.clickInRow('INV-0001', 'td');
+    await two.findText('Belum ada pembayaran masuk.', 'p');
+    await two.typeInto('#payment-amount', '5.000');
+    await markPage(two);
+
+    await pay(one, 'invoice', 'INV-0001', '10.000', 'Sebagian');
+    await cycle(one);
+    await cycleInPlace(two);
+    await two.waitFor(async () => (await detailFigure(two, 'Sudah Diterima')) === 'Rp 10.000', 'the open detail did not show the payment');
+    assert.equal(await detailFigure(two, 'Sisa Piutang'), 'Rp 20.000');
+    await two.findText('Rp 10.000', 'td');
+    await two.findText('Sebagian', 'span');
+    assert.equal(await (await two.find('#payment-amount')).getAttribute('value'), '5.000');
     assert.equal(await stayedOnPage(two), true);
   });
 
