@@ -2,7 +2,7 @@ export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } 
 export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';
-export { cycle, detailFigure, KINDS, pay, saveDocument, shownNotifications, takeOver, twoInstallations } from './installations.js';
+export { cycle, cycleInPlace, detailFigure, KINDS, pay, saveDocument, shownNotifications, takeOver, twoInstallations } from './installations.js';
 export {
   appsPerTest,
   buttonLabelled,

@@ -45,6 +45,18 @@ export async function twoInstallations(apps, setUp = async () => {}) {
   return { one, two, organization, cloud };
 }
 
+// Both installations of a shop with a customer (Bu Sari), a supplier (CV
+// Pemasok) and one product, "Gula 1 kg": 10 at Rp 15.000 selling at Rp 18.000.
+export const shopWithOneProduct = (apps) =>
+  twoInstallations(apps, async (on, org) => {
+    for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
+      await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
+    }
+    await on.call('create_product', {
+      input: { organization_id: org.id, name: 'Gula 1 kg', unit: 'pcs', initial_cost: 15000, selling_price: 18000, initial_quantity: 10 },
+    });
+  });
+
 // Loads the page afresh, which runs a synchronisation cycle at once, and
 // waits until that cycle has pushed, pulled and applied what it pulled.
 export async function cycle(on) {
@@ -53,6 +65,20 @@ export async function cycle(on) {
   await on.reload();
   await on.waitForHeading(DASHBOARD);
   await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end', 30000);
+}
+
+// Runs the background timer's next cycle now, on the screen shown (no
+// reload: the screen stays as the user left it), and waits until the cycle
+// has pushed, pulled and applied what it pulled. The page exposes the cycle
+// under --automation only.
+export async function cycleInPlace(on) {
+  const ran = await on.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const sync = window.__bukira_sync;
+     if (!sync) throw new Error('the page has not exposed its synchronisation: not started with --automation');
+     sync.runCycle().then(done, (error) => done(String(error)));`,
+  );
+  if (ran !== true) throw new Error(`the synchronisation cycle did not run: ${ran === false ? 'no timer runs' : ran}`);
 }
 
 // What tells an invoice's screens and commands from a bill's.

@@ -2,8 +2,9 @@
 // each presses "Lunasi" on the invoice INV-0001 of 30.000 and on the bill
 // BILL-0001 of 40.000. Each then holds both payments of each, and every screen
 // of both says so: the lists and details show what was paid beyond the
-// total, the notifications name both documents with their excess, and the
-// contacts' balances show the credit.
+// total (the details reading "Lebih bayar" with nothing remaining), the
+// notifications name both documents with their excess, and the contacts'
+// balances show the credit.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -45,6 +46,11 @@ describe('one document settled on both installations', { timeout: 900000 }, () =
         await on.findText('Riwayat Pembayaran', 'h3');
         assert.equal(await detailFigure(on, k.paid), paid);
         assert.equal(await detailFigure(on, 'Kelebihan Bayar'), excess);
+        // Nothing remains of it, and it reads as paid beyond its total, not as
+        // settled: it read "Lunas" with a rest of minus the excess.
+        assert.equal(await detailFigure(on, k.remaining), 'Rp 0');
+        const status = await on.locate(By.xpath("//div[normalize-space(.)='Status']/following-sibling::span"), 'no status badge');
+        assert.equal(await status.getText(), 'Lebih bayar');
         await on.waitForNone(By.xpath(`//h3[normalize-space(.)='${k.paymentCard}']`), 'a settled document offers a payment');
         await on.click('← Kembali ke Daftar');
       }

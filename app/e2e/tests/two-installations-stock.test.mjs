@@ -7,21 +7,11 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { appsPerTest } from '../harness/index.js';
-import { buyGoods, countStock, cyclesOnBoth, productShown, sellGoods, twoInstallations } from '../harness/installations.js';
+import { buyGoods, countStock, cyclesOnBoth, productShown, sellGoods, shopWithOneProduct } from '../harness/installations.js';
 
 const apps = appsPerTest();
 
-// Both installations of a shop with one product, 10 at Rp 15.000 selling at
-// Rp 18.000, a customer and a supplier.
-const shop = () =>
-  twoInstallations(apps, async (on, org) => {
-    for (const [name, type] of [['Bu Sari', 'customer'], ['CV Pemasok', 'supplier']]) {
-      await on.call('create_contact', { input: { organization_id: org.id, name, contact_type: type } });
-    }
-    await on.call('create_product', {
-      input: { organization_id: org.id, name: 'Gula 1 kg', unit: 'pcs', initial_cost: 15000, selling_price: 18000, initial_quantity: 10 },
-    });
-  });
+const shop = () => shopWithOneProduct(apps);
 
 // The inventory account's balance, as the trial balance shows it.
 async function inventoryBalance(on, organization) {

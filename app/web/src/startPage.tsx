@@ -14,6 +14,7 @@ import App from './App';
 import { adoptCarriedCard, carriedSignInCard, carryOutEarlyPresses, releaseCarriedCard } from './screens/signin/carriedCard';
 import { dropStartupAnswers, exposeBridgeToAutomation } from './services/bridge';
 import { loadStoredToken } from './services/cloudAccount';
+import { exposeSyncToAutomation } from './services/sync';
 import { captureStartupConfig } from './services/config';
 import { useAppStore } from './store/appStore';
 
@@ -56,6 +57,7 @@ function draw(container: HTMLElement): Root {
 export async function startPage(container: HTMLElement): Promise<Root> {
   captureStartupConfig();
   exposeBridgeToAutomation();
+  exposeSyncToAutomation();
   // The token is in memory before anything is drawn, so the first
   // organisation work already sees it; without it the page still starts.
   await loadStoredToken().catch((error: unknown) => console.error('Failed to read the sign-in token:', error));

@@ -50,7 +50,7 @@ const figureValue = { fontSize: 20, fontWeight: 600, fontFamily: 'var(--font-mon
 
 export function DocumentDetail(props: DocumentDetailProps) {
   const { texts, status, remaining, overpaid } = props;
-  const badge = statusBadge(status);
+  const badge = statusBadge(status, overpaid);
   const amounts = useAmountRefusals();
   return (
     <div>

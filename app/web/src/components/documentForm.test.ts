@@ -44,17 +44,19 @@ describe('document form rules', () => {
     ['other', 'Belum Dibayar', 'badge badge-liability'],
   ])('shows the status %s as %s', (status, text, className) => {
     expect(statusBadge(status)).toEqual({ text, className });
+    expect(statusBadges(status)).toEqual([{ text, className }]);
   });
 
-  // A voided document stays voided whatever was paid on it; what was paid
-  // shows beside it in the list, as the contact's credit.
+  // Paid beyond the total: the detail's badge beside its "Kelebihan Bayar"
+  // figure, and the row's, which has no such figure. A voided document stays
+  // voided, what was paid on it beside it in its row.
   it.each([
-    ['paid', 30000, ['Lebih bayar Rp 30.000']],
-    ['paid', 0, ['Lunas']],
-    ['voided', 50000, ['Dibatalkan', 'Lebih bayar Rp 50.000']],
-    ['voided', 0, ['Dibatalkan']],
-  ] as const)('lists a %s document paid %d beyond what it owes as %j', (status, overpaid, texts) => {
-    expect(statusBadges(status, overpaid).map((badge) => badge.text)).toEqual(texts);
-    expect(statusBadge(status, overpaid).text).toBe(texts[0]);
+    ['paid', 30000, 'Lebih bayar', 'badge badge-warning', ['Lebih bayar Rp 30.000']],
+    ['partial', 1500.5, 'Lebih bayar', 'badge badge-warning', ['Lebih bayar Rp 1.500,5']],
+    ['voided', 50000, 'Dibatalkan', 'badge badge-voided', ['Dibatalkan', 'Lebih bayar Rp 50.000']],
+    ['voided', 0, 'Dibatalkan', 'badge badge-voided', ['Dibatalkan']],
+  ] as const)('shows the status %s paid %d beyond its total as %s, and in its row as %j', (status, overpaid, detail, className, row) => {
+    expect(statusBadge(status, overpaid)).toEqual({ text: detail, className });
+    expect(statusBadges(status, overpaid).map((badge) => badge.text)).toEqual(row);
   });
 });

@@ -67,23 +67,24 @@ function overpaidBadge(overpaid: number): StatusBadge {
   return { text: `Lebih bayar ${formatRupiah(overpaid)}`, className: 'badge badge-warning' };
 }
 
-// A document paid beyond its total (two installations settled it between two
-// synchronisations) shows the excess in place of its status. A voided one
-// stays "Dibatalkan" whatever was paid on it.
+// A document's status as its detail shows it, beside its "Kelebihan Bayar"
+// figure. One paid beyond its total (two installations settled it between
+// two synchronisations) reads "Lebih bayar" in place of "Lunas", whatever the
+// status stored. A voided one stays "Dibatalkan" whatever was paid on it.
 export function statusBadge(status: string, overpaid = 0): StatusBadge {
   if (status === 'voided') return { text: 'Dibatalkan', className: 'badge badge-voided' };
-  if (overpaid > 0) return overpaidBadge(overpaid);
+  if (overpaid > 0) return { text: 'Lebih bayar', className: 'badge badge-warning' };
   if (status === 'paid') return { text: 'Lunas', className: 'badge badge-revenue' };
   if (status === 'partial') return { text: 'Sebagian', className: 'badge badge-warning' };
   return { text: 'Belum Dibayar', className: 'badge badge-liability' };
 }
 
-// The badges of a listed document: its status, and beside "Dibatalkan" what
-// was paid on it all the same (taken on another installation before the void
-// reached it), which the contact is owed back.
+// The badges of a listed document, whose row has no figure for the excess:
+// the excess in place of its status ("Lebih bayar Rp 30.000"), or beside
+// "Dibatalkan" for a voided one, which the contact is owed back.
 export function statusBadges(status: string, overpaid = 0): StatusBadge[] {
-  const badge = statusBadge(status, overpaid);
-  return status === 'voided' && overpaid > 0 ? [badge, overpaidBadge(overpaid)] : [badge];
+  if (!(overpaid > 0)) return [statusBadge(status)];
+  return status === 'voided' ? [statusBadge(status), overpaidBadge(overpaid)] : [overpaidBadge(overpaid)];
 }
 
 export const PAGE_SIZE = 20;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatNumber, formatRupiah, formatRupiahBracketed, formatRupiahSignFirst } from './money';
+import { formatNumber, formatQuantity, formatRupiah, formatRupiahBracketed, formatRupiahSignFirst, toSen } from './money';
 
 describe('money', () => {
   it.each([
@@ -7,16 +7,78 @@ describe('money', () => {
     [1234.5, '1.234,5', 'Rp 1.234,5'],
     [-250000, '-250.000', 'Rp -250.000'],
     [0, '0', 'Rp 0'],
+    [-0, '0', 'Rp 0'],
+    [999, '999', 'Rp 999'],
+    [1000, '1.000', 'Rp 1.000'],
+    [1234567890123, '1.234.567.890.123', 'Rp 1.234.567.890.123'],
   ])('%d shows as %s', (value, number, rupiah) => {
     expect(formatNumber(value)).toBe(number);
     expect(formatRupiah(value)).toBe(rupiah);
+  });
+
+  // An average cost of 50.000 over 3 showed "Rp 16.666,667". Money shows at
+  // most two decimals, rounded half away from zero as the value was written
+  // (1,005 is the 1,005 typed, not the binary value just below it).
+  it.each([
+    [50000 / 3, 'Rp 16.666,67'],
+    [100000 / 6, 'Rp 16.666,67'],
+    [1234.5678, 'Rp 1.234,57'],
+    [1.005, 'Rp 1,01'],
+    [-1.005, 'Rp -1,01'],
+    [2.675, 'Rp 2,68'],
+    [0.125, 'Rp 0,13'],
+    [999.995, 'Rp 1.000'],
+    [-999.995, 'Rp -1.000'],
+    [1234.5, 'Rp 1.234,5'],
+    [0.1 + 0.2, 'Rp 0,3'],
+    [0.004, 'Rp 0'],
+    [-0.004, 'Rp 0'],
+    [-0.005, 'Rp -0,01'],
+    [1.5e-7, 'Rp 0'],
+    [1e21, 'Rp 1.000.000.000.000.000.000.000'],
+  ])('%d shows to the sen as %s', (value, text) => {
+    expect(formatRupiah(value)).toBe(text);
+  });
+
+  it.each([
+    [2.5, '2,5'],
+    [1250.125, '1.250,125'],
+    [1 / 3, '0,333'],
+    [4.5 - 4.4, '0,1'],
+    [-0.0004, '0'],
+    [-2, '-2'],
+  ])('the quantity %d shows as %s', (value, text) => {
+    expect(formatQuantity(value)).toBe(text);
+  });
+
+  it('writes digits without the web view locale data', () => {
+    const format = Intl.NumberFormat;
+    // A web view without Indonesian data would group the English way.
+    Intl.NumberFormat = function () {
+      throw new Error('no locale data');
+    } as unknown as typeof Intl.NumberFormat;
+    try {
+      expect(formatRupiah(16666.666)).toBe('Rp 16.666,67');
+    } finally {
+      Intl.NumberFormat = format;
+    }
+  });
+
+  it.each([
+    [50000 / 3, 16666.67],
+    [1.005, 1.01],
+    [12000, 12000],
+    [0.004, 0],
+    [-2.675, -2.68],
+  ])('a price proposed from the cost %d is %d', (value, price) => {
+    expect(toSen(value)).toBe(price);
   });
 
   it.each([
     [0, 'Rp 0'],
     [-1500, '-Rp 1.500'],
     [1234.5, 'Rp 1.234,5'],
-    [1234.5678, 'Rp 1.234,568'],
+    [1234.5678, 'Rp 1.234,57'],
     [-0.0004, '-Rp 0'],
   ])('%d shows sign first as %s', (value, text) => {
     expect(formatRupiahSignFirst(value)).toBe(text);

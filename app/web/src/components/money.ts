@@ -1,13 +1,90 @@
-// Rupiah as the page shows them: Indonesian digit grouping.
+// Numbers as the page shows them: Indonesian digit grouping ("." between
+// thousands, "," before the decimals), written here digit by digit rather
+// than by the web view's locale data, so that every installation shows the
+// same text. Rounding is for the eye only: the value itself is never changed.
 
-const idNumber = new Intl.NumberFormat('id-ID');
+// Money counts to the sen.
+const MONEY_DECIMALS = 2;
+// A quantity counts to a thousandth (0,001 kg).
+const QUANTITY_DECIMALS = 3;
 
-// "1.500.000", no currency sign.
-export function formatNumber(value: number): string {
-  return idNumber.format(value);
+const DIGITS = '0123456789';
+
+// The digits of a finite value of 0 or more, split at the decimal point:
+// the shortest decimal text that reads back as the value, so that 1,005 is
+// rounded as the 1,005 it was typed as, not as the binary value just below.
+// Below a millionth a value rounds to 0 at every precision shown here; from
+// 10^21 on every double is whole.
+function decimalDigits(value: number): { whole: string; fraction: string } {
+  if (value < 1e-6) return { whole: '0', fraction: '' };
+  if (value >= 1e21) return { whole: BigInt(value).toString(), fraction: '' };
+  const [whole, fraction = ''] = String(value).split('.');
+  return { whole, fraction };
 }
 
-// "Rp 1.500.000".
+// One added to the last digit of a text of digits, carried leftwards.
+function incremented(digits: string): string {
+  const out = digits.split('');
+  for (let at = out.length - 1; at >= 0; at -= 1) {
+    if (out[at] !== '9') {
+      out[at] = DIGITS[DIGITS.indexOf(out[at]) + 1];
+      return out.join('');
+    }
+    out[at] = '0';
+  }
+  return `1${out.join('')}`;
+}
+
+// The digits of `value` with at most `decimals` decimals, rounded half away
+// from zero, without trailing zeros; `negative` only when they are not all 0.
+function rounded(value: number, decimals: number): { negative: boolean; whole: string; fraction: string } {
+  let { whole, fraction } = decimalDigits(Math.abs(value));
+  if (fraction.length > decimals) {
+    const roundUp = fraction[decimals] >= '5';
+    const kept = whole + fraction.slice(0, decimals);
+    const digits = roundUp ? incremented(kept) : kept;
+    whole = digits.slice(0, digits.length - decimals);
+    fraction = digits.slice(digits.length - decimals);
+  }
+  fraction = fraction.replace(/0+$/, '');
+  whole = whole.replace(/^0+(?=\d)/, '');
+  return { negative: value < 0 && !/^0*$/.test(whole + fraction), whole, fraction };
+}
+
+// `value` grouped, with at most `decimals` decimals; a value that rounds to
+// 0 shows no sign.
+function grouped(value: number, decimals: number): string {
+  if (!Number.isFinite(value)) return String(value);
+  const { negative, whole, fraction } = rounded(value, decimals);
+  const text = whole.replace(/\B(?=(\d{3})+(?!\d))/g, '.') + (fraction === '' ? '' : `,${fraction}`);
+  return negative ? `-${text}` : text;
+}
+
+// A price proposed from a product's cost, to the sen as the page shows it:
+// a form field then sends what it shows. The product's cost itself is not
+// touched.
+export function toSen(value: number): number {
+  if (!Number.isFinite(value)) return value;
+  const { negative, whole, fraction } = rounded(value, MONEY_DECIMALS);
+  // Whole sen, exact as long as they stay below 2^53; the division is rounded
+  // as reading the decimal text would be.
+  let sen = 0;
+  for (const digit of whole + fraction.padEnd(MONEY_DECIMALS, '0')) sen = sen * 10 + DIGITS.indexOf(digit);
+  const price = sen / 10 ** MONEY_DECIMALS;
+  return negative ? -price : price;
+}
+
+// "1.500.000", "16.666,67": an amount of money, no currency sign.
+export function formatNumber(value: number): string {
+  return grouped(value, MONEY_DECIMALS);
+}
+
+// "2,5", "1.250,125": a quantity of stock.
+export function formatQuantity(value: number): string {
+  return grouped(value, QUANTITY_DECIMALS);
+}
+
+// "Rp 1.500.000"; a negative amount keeps its minus after "Rp ".
 export function formatRupiah(amount: number): string {
   return `Rp ${formatNumber(amount)}`;
 }

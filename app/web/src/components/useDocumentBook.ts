@@ -1,8 +1,9 @@
 // The state and steps the invoice and bill screens share: the document list
 // with its contacts and products, the form being filled, and the detail view
 // with its payment form.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useAppStore } from '../store/appStore';
+import { useReloadOnPull } from '../store/reloadOnPull';
 import { listContacts, type Contact } from '../services/contacts';
 import { listProducts, type Product } from '../services/products';
 import { blankRow, formTotal, linesToSend, utcDate, type DocumentRow, type SentLine } from './documentForm';
@@ -70,6 +71,8 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const [date, setDate] = useState(() => utcDate());
   const [dueDate, setDueDate] = useState(() => utcDate(30));
   const [rows, setRows] = useState<DocumentRow[]>(() => [blankRow(1)]);
+  // The document whose detail is shown; null while none is.
+  const shown = useRef<string | null>(null);
 
   // The three lists change together or not at all.
   const load = useCallback(async () => {
@@ -91,6 +94,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const openDetail = async (document: Doc, forPayment: boolean) => {
     try {
       const next = await calls.detail(document.id);
+      shown.current = document.id;
       setDetail(next);
       if (forPayment) {
         setPaymentAmount(0);
@@ -110,9 +114,25 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const cancelCreate = () => setView('list');
 
   const closeDetail = () => {
+    shown.current = null;
     setView('list');
     setDetail(null);
   };
+
+  // A pull reads the lists again and the shown detail with them; the form
+  // and the payment being typed stay as they are. A detail that no longer
+  // reads keeps what it showed.
+  useReloadOnPull(() => {
+    load().catch(() => undefined);
+    const id = shown.current;
+    if (id === null) return;
+    calls
+      .detail(id)
+      .then((next) => {
+        if (shown.current === id) setDetail(next);
+      })
+      .catch((error) => console.error(error));
+  });
 
   const changeRow = (key: number, patch: Partial<DocumentRow>) =>
     setRows((current) => current.map((row) => (row.key === key ? { ...row, ...patch } : row)));

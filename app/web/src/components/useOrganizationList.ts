@@ -1,8 +1,10 @@
 // A list of the open organisation's records, loaded when the screen opens and
-// again on `reload`. A failed load keeps what the screen showed; an answer for
-// an organisation no longer open is dropped.
+// again on `reload` and after a pull that changed the books. A failed load
+// keeps what the screen showed; an answer for an organisation no longer open
+// is dropped.
 import { useCallback, useEffect, useState } from 'react';
 import { useAppStore } from '../store/appStore';
+import { useReloadOnPull } from '../store/reloadOnPull';
 
 // `fetch` must be stable (a module function), since the list loads again
 // whenever it changes.
@@ -36,6 +38,7 @@ export function useOrganizationList<T>(fetch: (organizationId: string) => Promis
       console.error(error);
     }
   }, [organization, fetch]);
+  useReloadOnPull(() => void reload());
 
   return { items, setItems, loading, reload };
 }

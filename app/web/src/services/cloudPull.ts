@@ -139,6 +139,32 @@ async function readReply(body: AsyncIterable<Uint8Array>): Promise<PulledText> {
   return { bytes, facts };
 }
 
+// Who hears that a pull put records into the books: the store, which has
+// every open screen read its data again.
+const appliedListeners = new Set<() => void>();
+
+// `listener` runs after every apply that took records in; the returned
+// function stops it.
+export function onRecordsApplied(listener: () => void): () => void {
+  appliedListeners.add(listener);
+  return () => {
+    appliedListeners.delete(listener);
+  };
+}
+
+// Tells the listeners when an apply took records in, pulled now or waiting
+// from an earlier pull; one that took nothing in changed nothing on screen.
+export function announceApplied(result: ApplyRemoteResult | null): void {
+  if (result === null || !(result.applied > 0 || result.resumed > 0)) return;
+  for (const listener of [...appliedListeners]) {
+    try {
+      listener();
+    } catch (error) {
+      console.error('[Sync] A listener of applied records failed:', error);
+    }
+  }
+}
+
 export interface PullApplied {
   // The engine's reply; null when the pull's reply held no records and
   // nothing was applied.
@@ -164,7 +190,9 @@ async function applyReply(
   const applying = invokeWithText<ApplyRemoteResult>('apply_remote_changes', argsText, hasRecords);
   applying.catch(() => undefined);
   const { serverTime } = await facts;
-  return { result: await applying, serverTime };
+  const result = await applying;
+  announceApplied(result);
+  return { result, serverTime };
 }
 
 // A cloud reply outside 2xx gives its status and body text.

@@ -4,6 +4,7 @@ import { sentJson } from '../test/requestBody';
 import { apiLogin, apiLogout } from './cloudAccount';
 import { captureStartupConfig } from './config';
 import {
+  exposeSyncToAutomation,
   getSyncQueue,
   pushSync,
   queueSync,
@@ -284,6 +285,49 @@ describe('cycle', () => {
   });
 });
 
+// An open screen showed what a cycle brought only once it was left: each
+// apply that took records in now moves the store's counter, which every
+// screen follows, and has the store read the chart again.
+describe('the open screens hear of a pull', () => {
+  const entities = [{ entity_type: 'contact', entity_id: 'c9', action: 'create', data: { name: 'X' }, timestamp: 't' }];
+  const result = (applied: number, resumed = 0, errors: string[] = []) => ({ applied, skipped: 0, errors, resumed, waiting: 0, waiting_reason: null });
+
+  it.each([
+    ['records applied', entities, 0, result(1), 1],
+    ['records pulled but none applied', entities, 0, result(0, 0, ['contact/c9: FOREIGN KEY constraint failed']), 0],
+    ['nothing pulled, a waiting record let in', [], 1, result(0, 1), 1],
+    ['nothing pulled, nothing waiting', [], 0, result(0), 0],
+  ])('%s', async (_, pulled, waiting, applyResult, moves) => {
+    await signInWithToken('tok');
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    useAppStore.setState({ organization: testOrganization, accounts: [] });
+    const before = useAppStore.getState().pulledChanges;
+    const account = { id: 'a-1', organization_id: 'org-1', code: '1-1000', name: 'Kas', account_type: 'asset', parent_id: null, is_active: true };
+    bridge.on('list_accounts', () => [account]);
+    bridge.on('get_waiting_remote_changes', () => ({ count: waiting, first_reason: waiting ? 'Kontak c9 tidak ditemukan' : null }));
+    bridge.on('apply_remote_changes', () => applyResult);
+    fetchMock.mockImplementation(async () => json(200, { entities: pulled, server_time: '2025-06-02T08:00:00Z' }));
+
+    await syncOnce('org-1');
+
+    expect(useAppStore.getState().pulledChanges).toBe(before + moves);
+    await vi.waitFor(() => expect(bridge.argsOf('list_accounts')).toHaveLength(moves));
+    if (moves) await vi.waitFor(() => expect(useAppStore.getState().accounts).toEqual([account]));
+  });
+
+  it('a failed apply moves nothing', async () => {
+    await signInWithToken('tok');
+    const before = useAppStore.getState().pulledChanges;
+    bridge.on('apply_remote_changes', () => {
+      throw 'database is locked';
+    });
+    fetchMock.mockResolvedValue(json(200, { entities, server_time: 'later' }));
+    await syncOnce('org-1');
+    expect(useAppStore.getState().pulledChanges).toBe(before);
+  });
+});
+
 describe('timer', () => {
   it('runs a cycle at once and every five minutes; a second start keeps the first organisation', async () => {
     await signInWithToken('tok');
@@ -304,6 +348,25 @@ describe('timer', () => {
     startBackgroundSync('org-2');
     await vi.advanceTimersByTimeAsync(0);
     expect(bodyOf(requests('/sync/pull')[2]).organization_id).toBe('org-2');
+  });
+
+  it('under automation only, runs the timer\'s cycle now for its organisation', async () => {
+    await signInWithToken('tok');
+    fetchMock.mockResolvedValue(json(200, { entities: [] }));
+    window.__BUKIRA_CONFIG__ = { cloudUrl: CLOUD };
+    delete window.__bukira_sync;
+    exposeSyncToAutomation();
+    expect(window.__bukira_sync).toBeUndefined();
+
+    window.__BUKIRA_CONFIG__ = { cloudUrl: CLOUD, automation: true };
+    exposeSyncToAutomation();
+    expect(await window.__bukira_sync!.runCycle()).toBe(false);
+    expect(requests('/sync/pull')).toHaveLength(0);
+    startBackgroundSync('org-2');
+    await vi.waitFor(() => expect(requests('/sync/pull')).toHaveLength(1));
+    expect(await window.__bukira_sync!.runCycle()).toBe(true);
+    expect(requests('/sync/pull').map((call) => bodyOf(call).organization_id)).toEqual(['org-2', 'org-2']);
+    delete window.__bukira_sync;
   });
 
   it('keeps running when a cycle fails on an unreadable queue', async () => {

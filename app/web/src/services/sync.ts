@@ -11,7 +11,7 @@
 import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cloudAccount';
 import { builtInCloudUrl, cloudBaseUrl } from './config';
 import type { ReplyText } from './bridge';
-import { pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
+import { announceApplied, pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
 import { exportAllForSync, retryWaitingRemoteChanges, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
 
 const QUEUE_KEY = 'bukira-sync-queue';
@@ -233,7 +233,11 @@ export async function pullSync(organizationId: string): Promise<void> {
     const { serverTime } = pulled.value;
     // Records refused at an earlier pull wait in the book: a pull that brings
     // nothing still gives them their next try.
-    const result = pulled.value.result ?? (await retryWaitingRemoteChanges(organizationId));
+    let result = pulled.value.result;
+    if (result === null) {
+      result = await retryWaitingRemoteChanges(organizationId);
+      announceApplied(result);
+    }
     if (result) {
       console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
@@ -288,6 +292,28 @@ export async function syncOnce(organizationId: string): Promise<void> {
 }
 
 let timer: ReturnType<typeof setInterval> | null = null;
+
+declare global {
+  interface Window {
+    __bukira_sync?: { runCycle: () => Promise<boolean> };
+  }
+}
+
+// Under --automation only (as the bridge is), the end-to-end harness runs
+// the timer's next cycle now, for the organisation the timer runs for, and
+// hears when it has ended (false: no timer runs); the screens follow it as
+// they follow the timer's. A normal start exposes nothing.
+export function exposeSyncToAutomation(): void {
+  if (window.__BUKIRA_CONFIG__?.automation !== true) return;
+  window.__bukira_sync = {
+    runCycle: async () => {
+      const organizationId = activeOrganization;
+      if (timer === null || organizationId === null) return false;
+      await syncOnce(organizationId);
+      return true;
+    },
+  };
+}
 
 function runCycle(organizationId: string): void {
   syncOnce(organizationId).catch((error) => console.error('[Sync] Cycle failed:', error));

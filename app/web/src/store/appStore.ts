@@ -4,6 +4,7 @@ import { create } from 'zustand';
 import { listAccounts, type Account } from '../services/accounts';
 import { apiLogin, apiLogout, apiRegister, OFFLINE_TOKEN, readStoredUser, type AuthResult, type User } from '../services/cloudAccount';
 import { getOrganization, type Organization } from '../services/organization';
+import { onRecordsApplied } from '../services/cloudPull';
 import { requestFullPush } from '../services/sync';
 
 export type ToastType = 'info' | 'success' | 'error';
@@ -28,6 +29,10 @@ export interface AppFields {
   theme: string;
   aiChatOpen: boolean;
   user: User | null;
+  // Counts the pulls that put records into the books since the page
+  // started; every open screen reads its data again when it moves
+  // (useReloadOnPull).
+  pulledChanges: number;
 }
 
 export interface AppActions {
@@ -60,6 +65,7 @@ export function initialAppState(): AppFields {
     theme: localStorage.getItem(THEME_KEY) || 'light',
     aiChatOpen: false,
     user: readStoredUser(),
+    pulledChanges: 0,
   };
 }
 
@@ -75,6 +81,13 @@ export const useAppStore = create<AppState>()((set, get) => {
     if (result.token !== OFFLINE_TOKEN && organization) requestFullPush(organization.id);
     set({ user: result.user });
   };
+
+  // What a synchronisation brought shows on the open screen without leaving
+  // it, and in the chart the journal's account pickers read.
+  onRecordsApplied(() => {
+    set((state) => ({ pulledChanges: state.pulledChanges + 1 }));
+    void get().refreshAccounts();
+  });
 
   return {
     ...initialAppState(),

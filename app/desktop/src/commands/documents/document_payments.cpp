@@ -26,9 +26,10 @@ Result<void> require_organization(db::Connection& conn, const std::string& organ
   return {};
 }
 
-std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows) {
+std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows,
+                                             double overpaid) {
   if (status == "paid" && paid_rows < total) return {total, 0.0};
-  if (status == "voided") return {paid_rows, 0.0};
+  if (status == "voided" || overpaid > 0) return {paid_rows, 0.0};
   return {paid_rows, total - paid_rows};
 }
 

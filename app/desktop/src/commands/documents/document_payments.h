@@ -161,14 +161,17 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
 
 // Total paid and remaining as a document's detail shows them: from the
 // payment rows that count, except that a "paid" document whose rows fall
-// short of its total (created paid, or received whole from elsewhere) and a
-// "voided" one owe nothing.
-std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows);
+// short of its total (created paid, or received whole from elsewhere), a
+// "voided" one and one paid beyond its total (`overpaid`, as
+// ledger::overpaid_sql reckons it, above 0; the excess is its own figure)
+// owe nothing.
+std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows,
+                                             double overpaid);
 
 // A document's detail: the one row of `document_query` (?1 the id) read by
 // `read_document`, else `not_found`; then every row of `payments_query` (the
 // payments that count) read by `read_payment`, and the totals by
-// paid_and_remaining.
+// paid_and_remaining with the document's overpaid_amount.
 template <class Detail, class ReadDocument, class ReadPayment>
 Result<Detail> read_document_detail(db::Connection& conn, const std::string& id, const std::string& document_query,
                                     ReadDocument&& read_document, const char* not_found, const std::string& payments_query,
@@ -189,8 +192,8 @@ Result<Detail> read_document_detail(db::Connection& conn, const std::string& id,
     detail.payments.push_back(std::move(payment));
     return {};
   }));
-  std::tie(detail.total_paid, detail.remaining) =
-      paid_and_remaining(detail.document.status, detail.document.total_amount, paid);
+  std::tie(detail.total_paid, detail.remaining) = paid_and_remaining(
+      detail.document.status, detail.document.total_amount, paid, detail.document.overpaid_amount);
   return detail;
 }
 

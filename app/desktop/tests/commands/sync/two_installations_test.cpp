@@ -222,8 +222,8 @@ TEST(TwoInstallations, AnEntryVoidedOnBothSidesIsReversedOnce) {
 
 // Both sides settle one invoice and one bill between two cycles: each then
 // holds both payments, and every reader shows what they put beyond the
-// total: the listed document, its detail, the contact's balance (a credit)
-// and a notification naming it.
+// total: the listed document, its detail (with nothing remaining), the
+// contact's balance (a credit) and a notification naming it.
 TEST(TwoInstallations, ADocumentSettledOnBothSidesShowsItsExcessEverywhere) {
   Peers p;
   const std::string customer = p.here.app.texts("SELECT id FROM contacts").at(0);
@@ -247,7 +247,8 @@ TEST(TwoInstallations, ADocumentSettledOnBothSidesShowsItsExcessEverywhere) {
       const Json detail = side->detail(kind, id);
       EXPECT_EQ(detail[kind]["overpaid_amount"], total);
       EXPECT_EQ(detail["total_paid"], 2 * total);
-      EXPECT_EQ(detail["remaining"], -total);
+      // Nothing remains: the excess is the document's own figure, not a rest below zero.
+      EXPECT_EQ(detail["remaining"], 0.0);
     }
     std::map<std::string, std::pair<double, double>> balances;
     for (const auto& c : side->app.ok("list_contacts", {{"organizationId", side->org}})) {

@@ -1,6 +1,6 @@
 // Rules of the fixed assets screen: its money text, the form's preview and
 // checks, and the texts of a status and of the delete question.
-import { formatNumber } from '../../components/money';
+import { formatRupiah } from '../../components/money';
 
 export type AssetKind = 'fixed' | 'prepaid';
 
@@ -19,7 +19,7 @@ export const RENT_CATEGORY = 'rent';
 // its sign after "Rp ".
 export function assetMoney(amount: number): string {
   const whole = Math.round(amount);
-  return `Rp ${formatNumber(whole === 0 ? 0 : whole)}`;
+  return formatRupiah(whole === 0 ? 0 : whole);
 }
 
 // The straight-line amount the form previews: prepaid rent is used up whole,

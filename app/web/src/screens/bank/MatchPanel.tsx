@@ -3,7 +3,7 @@ import type { Organization } from '../../services/organization';
 import { reconcileTransaction, type BankTransaction } from '../../services/bank';
 import { listJournalEntries, type JournalEntry } from '../../services/journal';
 import { askYesNo } from '../../services/dialog';
-import { formatNumber } from '../../components/money';
+import { formatRupiah } from '../../components/money';
 import { amountsMatch, debitTotal, differenceQuestion, moneyText, rankCandidates } from './bankRules';
 
 // The statement line being matched and the journal entries it may be matched
@@ -92,7 +92,7 @@ export default function MatchPanel({ line, candidates, onChoose, onClose }: Prop
                 <td>JE-{entry.entry_number}</td>
                 <td>{entry.date}</td>
                 <td>{entry.description}</td>
-                <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>Rp {formatNumber(total)}</td>
+                <td style={{ textAlign: 'right', fontFamily: 'var(--font-mono)' }}>{formatRupiah(total)}</td>
                 <td style={{ textAlign: 'right' }}>
                   <button type="button" className="btn-primary" style={{ padding: '2px 10px', fontSize: 12 }} onClick={() => onChoose(entry.id)}>
                     Pilih

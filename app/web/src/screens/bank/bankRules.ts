@@ -1,7 +1,7 @@
 // Rules of the bank screen: its money text, the naming of skipped statement
 // lines, the chart accounts a bank account may be tied to, and the ranking of
 // journal entries for a statement line.
-import { formatNumber } from '../../components/money';
+import { formatNumber, formatRupiah } from '../../components/money';
 import type { Account } from '../../services/accounts';
 import type { BankTransaction, SkippedLine } from '../../services/bank';
 import type { JournalEntry } from '../../services/journal';
@@ -69,5 +69,5 @@ export function rankCandidates(entries: JournalEntry[], line: BankTransaction): 
 }
 
 export function differenceQuestion(total: number, lineAmount: number): string {
-  return `Jumlah jurnal (Rp ${formatNumber(total)}) berbeda dengan transaksi bank (Rp ${formatNumber(Math.abs(lineAmount))}).\n\nTetap cocokkan?`;
+  return `Jumlah jurnal (${formatRupiah(total)}) berbeda dengan transaksi bank (${formatRupiah(Math.abs(lineAmount))}).\n\nTetap cocokkan?`;
 }

@@ -9,6 +9,7 @@ import {
   type BankTransaction,
   type ReconciliationSummary,
 } from '../../services/bank';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import { PAGE_SIZE } from './bankRules';
 
 // The bank accounts, the chosen one (the first until the user picks another),
@@ -54,6 +55,12 @@ export function useBank(organization: Organization | null) {
   useEffect(() => {
     void loadSelected();
   }, [loadSelected]);
+
+  // The book's side of the reconciliation follows the ledger a pull changed.
+  useReloadOnPull(() => {
+    void loadAccounts();
+    void loadSelected();
+  });
 
   const unmatch = async (line: BankTransaction) => {
     try {

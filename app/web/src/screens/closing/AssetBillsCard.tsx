@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { TriangleAlert } from 'lucide-react';
-import { formatNumber } from '../../components/money';
+import { formatRupiah } from '../../components/money';
 import type { Organization } from '../../services/organization';
 import { createFixedAsset, type BillNeedingAmortization } from '../../services/assets';
 import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
@@ -77,7 +77,7 @@ export default function AssetBillsCard({ bills, form }: { bills: BillNeedingAmor
               <span style={muted}>{bill.date}</span>
             </div>
             <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
-              <span style={mono}>Rp {formatNumber(bill.total_amount)}</span>
+              <span style={mono}>{formatRupiah(bill.total_amount)}</span>
               {billInForm !== bill.bill_id && (
                 <button type="button" className="btn-secondary" onClick={() => form.open(bill)}>
                   Lengkapi Info
@@ -107,7 +107,7 @@ export default function AssetBillsCard({ bills, form }: { bills: BillNeedingAmor
                   <AmountInput id={`asset-life-${bill.bill_id}`} className="form-input" count value={usefulLife} onChange={setUsefulLife} />
                 </AmountRefusals>
               </div>
-              <span style={{ ...muted, paddingBottom: 10 }}>≈ Rp {formatNumber(monthlyEstimate(bill.total_amount, usefulLife))}/bulan</span>
+              <span style={{ ...muted, paddingBottom: 10 }}>≈ {formatRupiah(monthlyEstimate(bill.total_amount, usefulLife))}/bulan</span>
               <button type="button" className="btn-secondary" onClick={() => setBillInForm(null)}>
                 Batal
               </button>

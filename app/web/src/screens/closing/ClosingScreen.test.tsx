@@ -5,6 +5,7 @@ import { useAppStore } from '../../store/appStore';
 import type { ClosingChecklist } from '../../services/closing';
 import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests } from '../../test/screenTest';
+import { pullApplied } from '../../test/pulled';
 import { COUNT_WHOLE_MESSAGE } from '../../components/amount';
 
 let bridge: FakeBridge;
@@ -170,6 +171,25 @@ describe('adjustments', () => {
       },
     });
     await waitFor(() => expect(screen.queryByLabelText('Keterangan')).toBeNull());
+  });
+
+  // Entries another installation posted changed the checklist only once the screen was left.
+  it('reads the checklist again after a pull, leaving the adjustment being typed on screen as typed', async () => {
+    let entries = 4;
+    bridge = baseBridge(() =>
+      checklist({ items: [{ item_type: 'entries', description: `${entries} transaksi tercatat`, resolved: true }] }),
+    );
+    render(<ClosingScreen />);
+    await openForm();
+    fill(1, 'acc-5-1001', '2.000.000', '');
+    const field = screen.getByLabelText('Debit penyesuaian 1');
+    entries = 6;
+    pullApplied();
+    expect(await screen.findByText('6 transaksi tercatat')).toBeInTheDocument();
+    expect(screen.queryByText('Memuat checklist...')).toBeNull();
+    expect(screen.getByLabelText('Debit penyesuaian 1')).toBe(field);
+    expect(field).toHaveValue('2.000.000');
+    expect(screen.getByLabelText('Keterangan')).toHaveValue('  Sewa dibayar dimuka  ');
   });
 
   it('refuses fewer than two usable lines without sending', async () => {

@@ -4,6 +4,7 @@ import { getClosingChecklist, listAdjustmentEntries, type AdjustmentEntry, type 
 import { listAccounts, type Account } from '../../services/accounts';
 import { listBillsNeedingAmortization, type BillNeedingAmortization } from '../../services/assets';
 import { getAiValidation, type ValidationIssue } from '../../services/ai';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import { isClosedByChecklist } from './closingRules';
 
 // Everything the closing screen shows for one period, and the load that
@@ -21,12 +22,14 @@ export function useClosingData(organization: Organization | null, periodStart: s
   // Each reply is stored on its own, so a failing call (logged only) does not
   // hide the others. A reply that arrives after a newer load began is dropped,
   // and what belongs to the period is cleared when its call fails, so nothing
-  // of another month is ever shown or acted on.
-  const load = useCallback(async () => {
+  // of another month is ever shown or acted on. A quiet load (after a pull)
+  // leaves the cards on screen while it reads, so that the adjustment being
+  // typed is not taken away.
+  const read = useCallback(async (quiet: boolean) => {
     if (!organization) return;
     const seq = ++loadSeq.current;
     const isCurrent = () => seq === loadSeq.current;
-    setLoading(true);
+    if (!quiet) setLoading(true);
     const report = (error: unknown) => console.error(error);
 
     const [checklistResult, validationResult] = await Promise.allSettled([
@@ -70,9 +73,12 @@ export function useClosingData(organization: Organization | null, periodStart: s
     setLoading(false);
   }, [organization, periodStart, periodEnd]);
 
+  const load = useCallback(() => read(false), [read]);
+
   useEffect(() => {
     void load();
   }, [load]);
+  useReloadOnPull(() => void read(true));
 
   return { checklist, anomalies, loading, closed, setClosed, adjustments, accounts, bills, load };
 }

@@ -4,6 +4,7 @@ import ContactsScreen from './ContactsScreen';
 import { getSyncQueue } from '../../services/sync';
 import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests, testContact } from '../../test/screenTest';
+import { pullApplied } from '../../test/pulled';
 
 let bridge: FakeBridge;
 
@@ -13,6 +14,28 @@ const contact = (id: string, name: string, contactType: string, extra: Record<st
 });
 
 const { alert } = frameScreenTests({ cloud: true });
+
+// A payment another installation received changed the balance only once
+// the screen was left.
+describe('a pull while the screen is open', { timeout: 20_000 }, () => {
+  it('shows the balances it changed, for the search typed, keeping the contact being edited', async () => {
+    let owed = 1250000.5;
+    bridge = installFakeBridge({
+      list_contacts: () => [contact('c-1', 'Bu Sari', 'customer', { outstanding_receivable: owed })],
+    });
+    render(<ContactsScreen />);
+    fireEvent.change(screen.getByPlaceholderText('Cari kontak...'), { target: { value: 'Sari' } });
+    const sari = () => screen.getByText('Bu Sari').closest('tr')!;
+    expect(await within(await screen.findByText('Bu Sari').then((name) => name.closest('tr')!)).findByText('Rp 1.250.000,5')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: '+ Tambah Kontak' }));
+    fireEvent.change(screen.getByLabelText('Nama *'), { target: { value: 'Pak Budi' } });
+    owed = 250000.5;
+    pullApplied();
+    expect(await within(sari()).findByText('Rp 250.000,5')).toBeInTheDocument();
+    expect(bridge.argsOf('list_contacts').at(-1)).toMatchObject({ search: 'Sari' });
+    expect(screen.getByLabelText('Nama *')).toHaveValue('Pak Budi');
+  });
+});
 
 describe('contacts', { timeout: 20_000 }, () => {
   it('lists types and open balances and searches on every keystroke', async () => {

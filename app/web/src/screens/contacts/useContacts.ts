@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { deleteContact, listContacts, type Contact } from '../../services/contacts';
 import { askYesNo } from '../../services/dialog';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import { removeQuestion } from './contactRules';
 
 // The contacts the screen lists, searched by the back end on every
@@ -27,6 +28,7 @@ export function useContacts(organization: Organization | null) {
   }, [organization, search, reloads]);
 
   const reload = () => setReloads((n) => n + 1);
+  useReloadOnPull(reload);
 
   // A new search starts on the first page.
   const searchFor = (text: string) => {

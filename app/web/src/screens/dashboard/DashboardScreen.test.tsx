@@ -6,6 +6,7 @@ import { highlightBackground } from '../../components/InsightCard';
 import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
 import { useAppStore } from '../../store/appStore';
 import type { DashboardExtra, DashboardMetrics } from '../../services/dashboard';
+import { pullApplied } from '../../test/pulled';
 
 const metrics = (fields: Partial<DashboardMetrics> = {}): DashboardMetrics => ({
   cash_position: 0,
@@ -121,6 +122,30 @@ describe('DashboardScreen', () => {
     expect(screen.getByText('Bulan ini baik.')).toBeInTheDocument();
     expect(screen.getByText('Bulan ini merugi — tekan beban atau tingkatkan pendapatan')).toBeInTheDocument();
     expect(bridge.argsOf('get_dashboard_metrics')).toEqual([{ organizationId: testOrganization.id }]);
+  });
+
+  // The figures a cycle changed showed only once the dashboard was left.
+  it('reads the figures again in place after a pull that changed the books, and the insight not', async () => {
+    let cash = 150000;
+    let latest = 'Penjualan tunai';
+    bridge = installFakeBridge({
+      get_dashboard_metrics: () => metrics({ cash_position: cash }),
+      get_dashboard_extra: () =>
+        extra([], [], { recent_transactions: [{ id: 'e1', date: '2026-12-02', description: latest, amount: cash, is_income: true }] }),
+      get_ai_insight: () => ({ narrative: 'Bulan ini baik.', highlights: [], ai_available: true }),
+    });
+    render(<DashboardScreen />);
+    expect(await screen.findByText('Penjualan tunai')).toBeInTheDocument();
+    const cashCard = () => screen.getByText('Saldo Kas & Bank').parentElement!;
+    expect(within(cashCard()).getByText('Rp 150.000')).toBeInTheDocument();
+    cash = 180000;
+    latest = 'Pelunasan INV-0002';
+    pullApplied();
+    // No placeholder stands in for the figures meanwhile.
+    expect(within(cashCard()).getByText('Rp 150.000')).toBeInTheDocument();
+    expect(await screen.findByText('Pelunasan INV-0002')).toBeInTheDocument();
+    expect(within(cashCard()).getByText('Rp 180.000')).toBeInTheDocument();
+    expect(bridge.argsOf('get_ai_insight')).toHaveLength(1);
   });
 
   it('falls back to zeros and empty texts when the figures fail, and retries only the insight', async () => {

@@ -5,6 +5,7 @@ import { getSyncQueue } from '../../services/sync';
 import type { JournalEntry } from '../../services/journal';
 import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
 import { signInToCloud, signOutOfCloud } from '../../test/cloudSignIn';
+import { pullApplied } from '../../test/pulled';
 
 function entry(number: number, overrides: Partial<JournalEntry> = {}): JournalEntry {
   return {
@@ -97,6 +98,35 @@ describe('journal list', () => {
     expect(await screen.findByText('Belum ada jurnal')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: '+ Buat Jurnal Pertama' }));
     expect(screen.getByText('Jurnal Baru')).toBeInTheDocument();
+  });
+});
+
+// An entry another installation posted showed only once the screen was left.
+describe('a pull while the screen is open', () => {
+  const rent = { ...defaultAccounts[0], id: 'acc-5-1009', code: '5-1009', name: 'Beban Sewa Gudang', account_type: 'expense' };
+
+  it('shows the entry that arrived in the open list', async () => {
+    const entries = [entry(1)];
+    bridge = baseBridge(entries);
+    render(<JournalScreen />);
+    expect(await screen.findByText('Entri 1')).toBeInTheDocument();
+    entries.unshift(entry(2, { description: 'Sewa gudang dari kasir' }));
+    pullApplied();
+    expect(await screen.findByText('Sewa gudang dari kasir')).toBeInTheDocument();
+  });
+
+  it('keeps the entry being typed, and offers the account that arrived', async () => {
+    bridge = baseBridge();
+    render(<JournalScreen />);
+    await openForm();
+    fireEvent.change(screen.getByLabelText('Keterangan *'), { target: { value: 'Listrik Maret' } });
+    fillLine(1, 'acc-5-1002', '150.000', '');
+    bridge.on('list_accounts', () => [...defaultAccounts, rent]);
+    pullApplied();
+    await waitFor(() => expect(within(screen.getByLabelText('Akun baris 2')).getByText('5-1009 — Beban Sewa Gudang')).toBeInTheDocument());
+    expect(screen.getByLabelText('Keterangan *')).toHaveValue('Listrik Maret');
+    expect(screen.getByLabelText('Akun baris 1')).toHaveValue('acc-5-1002');
+    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('150.000');
   });
 });
 

@@ -1,7 +1,7 @@
 // Rules of the manual entry form, kept apart from the screen so they can be
 // checked case by case.
 
-import { formatNumber } from '../../components/money';
+import { formatRupiah } from '../../components/money';
 
 export interface FormLine {
   id: number;
@@ -42,7 +42,7 @@ export function balanceState({ debit, credit }: Totals): BalanceState {
   const difference = Math.abs(debit - credit);
   if (difference <= ENTRY_TOLERANCE && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
   if (debit === 0 && credit === 0) return { kind: 'empty', text: 'Masukkan nilai debit dan kredit' };
-  return { kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(difference)}` };
+  return { kind: 'unbalanced', text: `✕ Selisih: ${formatRupiah(difference)}` };
 }
 
 // Which side an account class normally takes: revenue, equity and liability

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useAppStore } from '../../store/appStore';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import type { Organization } from '../../services/organization';
 import { deleteJournalEntry, listJournalEntries, type JournalEntry } from '../../services/journal';
 import { askYesNo } from '../../services/dialog';
@@ -27,6 +28,8 @@ export function useJournal(organization: Organization | null) {
     void refreshAccounts();
     void loadPage();
   }, [organization, refreshAccounts, loadPage]);
+  // The store reads the accounts again itself.
+  useReloadOnPull(() => void loadPage());
 
   // A new entry stands on the first page.
   const showFirstPage = async () => {

@@ -3,6 +3,7 @@ import { render, screen } from '@testing-library/react';
 import NotificationsScreen from './NotificationsScreen';
 import { installFakeBridge, refuse } from '../../test/bridgeFake';
 import { frameScreenTests } from '../../test/screenTest';
+import { pullApplied } from '../../test/pulled';
 
 frameScreenTests();
 
@@ -24,6 +25,17 @@ describe('NotificationsScreen', () => {
       'notification-item notification-info',
     ]);
     expect(screen.getByText('<b>Pembayaran</b>')).toBeInTheDocument(); // text, never markup
+  });
+
+  // A document another installation left overdue was named only once the screen was left.
+  it('reads the notifications again after a pull that changed the books', async () => {
+    let notices: unknown[] = [];
+    installFakeBridge({ get_notifications: () => notices });
+    render(<NotificationsScreen />);
+    expect(await screen.findByText('Tidak ada notifikasi')).toBeInTheDocument();
+    notices = [{ id: 'overdue-INV-0002', notification_type: 'overdue_invoice', title: 'Faktur jatuh tempo', message: 'INV-0002', severity: 'warning' }];
+    pullApplied();
+    expect(await screen.findByText('Faktur jatuh tempo')).toBeInTheDocument();
   });
 
   it('shows the empty state when the list is empty or the call fails', async () => {

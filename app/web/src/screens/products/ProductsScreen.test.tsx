@@ -5,6 +5,7 @@ import ProductsScreen from './ProductsScreen';
 import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests } from '../../test/screenTest';
 import { getSyncQueue } from '../../services/sync';
+import { pullApplied } from '../../test/pulled';
 import type { Product } from '../../services/products';
 
 let bridge: FakeBridge;
@@ -66,7 +67,7 @@ describe('product list', () => {
     expect(labels[3]).toHaveClass('badge-revenue');
     const three = within(rowOf('Tiga'));
     expect(three.getByText('SKU-3')).toBeInTheDocument();
-    expect(three.getByText('Rp 1.234,568')).toBeInTheDocument();
+    expect(three.getByText('Rp 1.234,57')).toBeInTheDocument();
     expect(three.getByText('Rp 350.000')).toBeInTheDocument();
     expect(within(rowOf('Nol')).getAllByText('-')).toHaveLength(3);
     expect(bridge.argsOf('list_products')).toEqual([{ organizationId: 'org-1' }]);
@@ -215,6 +216,61 @@ describe('create and edit', () => {
     await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: FOREIGN KEY constraint failed'));
     expect(screen.getByPlaceholderText('Nama produk')).toHaveValue('Gula');
     expect(getSyncQueue()).toEqual([]);
+  });
+});
+
+// 50.000 over 3 units: the average cost showed "Rp 16.666,667".
+describe('average cost', () => {
+  const figure = (label: string) => screen.getByText(label).nextSibling;
+
+  it('shows at most two decimals in the list and the detail, and the stock value from the cost as stored', async () => {
+    shop([product('Kopi', 3, { average_cost: 50000 / 3, selling_price: 20000 })], { get_product_mutations: () => [] });
+    const row = within(await screen.findByText('Kopi').then((name) => name.closest('tr')!));
+    expect(row.getByText('Rp 16.666,67')).toBeInTheDocument();
+    fireEvent.click(screen.getByText('Kopi'));
+    expect(await screen.findByText('Harga Beli Rata-rata')).toBeInTheDocument();
+    expect(figure('Harga Beli Rata-rata')).toHaveTextContent(/^Rp 16\.666,67$/);
+    // 3 × 16.666,666…, not 3 × 16.666,67.
+    expect(figure('Nilai Persediaan')).toHaveTextContent(/^Rp 50\.000$/);
+  });
+});
+
+// A purchase another installation made showed only once the screen was left.
+describe('a pull while the screen is open', () => {
+  function books() {
+    const state = {
+      products: [product('Kopi', 10, { average_cost: 15000 })],
+      movements: [{ date: '2025-03-01', description: 'Stok awal', quantity_change: 10, source_type: 'purchase' }],
+    };
+    shop([], {
+      list_products: () => state.products,
+      get_product_mutations: () => state.movements,
+    });
+    return () => {
+      state.products = [product('Kopi', 15, { average_cost: 50000 / 3 })];
+      state.movements = [{ date: '2025-03-10', description: 'Pembelian BILL-0001', quantity_change: 5, source_type: 'purchase' }, ...state.movements];
+    };
+  }
+
+  it('shows the new stock and average cost in the list', async () => {
+    const arrive = books();
+    const row = () => within(screen.getByText('Kopi').closest('tr')!);
+    expect(await screen.findByText('Rp 15.000')).toBeInTheDocument();
+    arrive();
+    pullApplied();
+    expect(await row().findByText('Rp 16.666,67')).toBeInTheDocument();
+    expect(row().getByText('15')).toBeInTheDocument();
+  });
+
+  it('shows the new figures and movement in the open detail', async () => {
+    const arrive = books();
+    fireEvent.click(await screen.findByText('Kopi'));
+    expect(await screen.findByText('Stok awal')).toBeInTheDocument();
+    arrive();
+    pullApplied();
+    expect(await screen.findByText('Pembelian BILL-0001')).toBeInTheDocument();
+    expect(screen.getByText('Harga Beli Rata-rata').nextSibling).toHaveTextContent('Rp 16.666,67');
+    expect(screen.getByText('15 pcs')).toBeInTheDocument();
   });
 });
 

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { useAppStore } from '../../store/appStore';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import type { Product, ProductMutation } from '../../services/products';
 import { useProducts } from './useProducts';
 import { useProductImport } from './ProductImport';
@@ -51,6 +52,16 @@ export default function ProductsScreen() {
 
   const backToList = () => setView(LIST);
 
+  // A pull reads the shown product's history again (the catalogue reads its
+  // figures); a history that no longer reads keeps what it showed.
+  useReloadOnPull(() => {
+    if (view.kind !== 'detail') return;
+    const { product } = view;
+    void catalogue.movementsOf(product).then((movements) => {
+      if (movements) setView((current) => (current.kind === 'detail' && current.product.id === product.id ? { ...current, movements } : current));
+    });
+  });
+
   switch (view.kind) {
     case 'form':
       return (
@@ -63,7 +74,13 @@ export default function ProductsScreen() {
         />
       );
     case 'detail':
-      return <ProductDetail product={view.product} movements={view.movements} onBack={backToList} />;
+      return (
+        <ProductDetail
+          product={catalogue.products.find((product) => product.id === view.product.id) ?? view.product}
+          movements={view.movements}
+          onBack={backToList}
+        />
+      );
     case 'count':
       return <StockCount count={count} onBack={backToList} />;
     case 'list':

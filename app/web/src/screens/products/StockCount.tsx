@@ -5,7 +5,7 @@ import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components
 import { failureText } from '../../components/failureText';
 import { FormActions, PageHeader } from '../../components/PageParts';
 import { TableCard } from '../../components/TableCard';
-import { formatNumber } from '../../components/money';
+import { formatQuantity } from '../../components/money';
 
 interface CountRow {
   product: Product;
@@ -112,7 +112,7 @@ function DifferenceCell({ difference }: { difference: number }) {
   const style = { textAlign: 'right', fontFamily: 'var(--font-mono)' } as const;
   if (difference === 0) return <td style={{ ...style, color: 'var(--color-neutral-400)' }}>-</td>;
   // Typed decimals leave binary noise behind (4,5 - 4,4): a thousandth is the finest count.
-  const shown = formatNumber(Math.round(difference * 1000) / 1000);
+  const shown = formatQuantity(difference);
   if (difference > 0) return <td style={{ ...style, color: 'var(--color-secondary)' }}>+{shown}</td>;
   return <td style={{ ...style, color: 'var(--color-danger)' }}>{shown}</td>;
 }

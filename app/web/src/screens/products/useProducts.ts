@@ -11,6 +11,7 @@ import {
 } from '../../services/products';
 import { askYesNo } from '../../services/dialog';
 import { failureText } from '../../components/failureText';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import { deleteQuestion, filterProducts } from './productRules';
 
 // The catalogue the products screen shows: the products with their figures,
@@ -37,6 +38,7 @@ export function useProducts(organization: Organization | null) {
   useEffect(() => {
     void load();
   }, [load]);
+  useReloadOnPull(() => void load());
 
   // A new search starts on the first page.
   const searchFor = (text: string) => {

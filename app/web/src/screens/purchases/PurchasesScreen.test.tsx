@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import PurchasesScreen from './PurchasesScreen';
 import { getSyncQueue } from '../../services/sync';
 import { installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
@@ -133,13 +133,13 @@ describe('purchases', { timeout: 20_000 }, () => {
   });
 
   // Both installations settled it between two synchronisations.
-  it('shows a bill paid beyond its total with its excess, in its row and its detail', async () => {
+  it('shows a bill paid beyond its total with its excess, in its row and its detail, which reads "Lebih bayar" with nothing remaining', async () => {
     const twice = bill(1, 'paid', 40000, 'expense', 40000);
     installFakeBridge({
       list_bills: () => [twice],
       list_contacts: () => [supplier],
       list_products: () => [],
-      get_bill_detail: () => ({ bill: twice, payments: [], total_paid: 80000, remaining: -40000 }),
+      get_bill_detail: () => ({ bill: twice, payments: [], total_paid: 80000, remaining: 0 }),
     });
     render(<PurchasesScreen />);
     const row = (await screen.findByText('BILL-0001')).closest('tr')!;
@@ -147,6 +147,25 @@ describe('purchases', { timeout: 20_000 }, () => {
     fireEvent.click(row);
     expect(await screen.findByText('Kelebihan Bayar')).toBeInTheDocument();
     expect(screen.getByText('Kelebihan Bayar').nextSibling).toHaveTextContent('Rp 40.000');
+    expect(screen.getByText('Lebih bayar')).toHaveClass('badge', 'badge-warning');
+    expect(screen.getByText('Sisa').nextSibling).toHaveTextContent(/^Rp 0$/);
+  });
+
+  // A last price of 50.000 over 3 filled the field with all its decimals.
+  it('proposes the average cost and then the last purchase price to the sen', async () => {
+    let answer: (price: number) => void = () => undefined;
+    installFakeBridge({
+      list_bills: () => [],
+      list_contacts: () => [supplier],
+      list_products: () => [{ ...coffee, average_cost: 10000 / 3 }],
+      get_last_purchase_price: () => new Promise<number>((resolve) => (answer = resolve)),
+    });
+    render(<PurchasesScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Tagihan Baru' }));
+    fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-1' } });
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('3.333,33');
+    await act(async () => answer(50000 / 3));
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('16.666,67');
   });
 
   it('reports a failed save and a failed price look-up differently', async () => {

@@ -9,6 +9,7 @@ import {
   type BillDetail,
 } from '../../services/bills';
 import { useDocumentBook, type DocumentCalls } from '../../components/useDocumentBook';
+import { toSen } from '../../components/money';
 
 const CALLS: DocumentCalls<Bill, BillDetail> = {
   contactType: 'supplier',
@@ -26,18 +27,19 @@ export function usePurchases() {
   const [category, setCategory] = useState('expense');
   const [paid, setPaid] = useState(false);
 
-  // The average cost first, then the last purchase price when there is one;
-  // the answer replaces the price whenever it arrives.
+  // The average cost first, then the last purchase price when there is one
+  // (else the average cost again), each to the sen; the answer replaces the
+  // price whenever it arrives.
   const chooseProduct = (key: number, productId: string) => {
     const product = form.products.find((p) => p.id === productId);
     if (!product) {
       form.changeRow(key, { productId: '' });
       return;
     }
-    form.changeRow(key, { productId, description: product.name, unitPrice: product.average_cost });
+    form.changeRow(key, { productId, description: product.name, unitPrice: toSen(product.average_cost) });
     getLastPurchasePrice(productId)
       .then((price) => {
-        if (price > 0) form.changeRow(key, { unitPrice: price });
+        if (price > 0) form.changeRow(key, { unitPrice: toSen(price) });
       })
       .catch((error) => console.error('get_last_purchase_price failed', error));
   };

@@ -4,6 +4,7 @@ import ReportsPage from './ReportsPage';
 import { reloadFrontEnd } from './reload';
 import type { IncomeStatementReport, MonthlyTax, TaxEstimation, TrialBalanceReport } from '../../services/reports';
 import { installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
+import { pullApplied } from '../../test/pulled';
 
 vi.mock('./reload', () => ({ reloadFrontEnd: vi.fn() }));
 
@@ -94,6 +95,24 @@ describe('choosing a report', () => {
     expect(screen.getByText('(Rp 500.000,5)')).toBeInTheDocument();
     expect(screen.getByText('Export CSV')).toBeInTheDocument();
     expect(screen.getByText('Export PDF')).toBeInTheDocument();
+  });
+
+  // Revenue another installation booked showed only once the report was asked for again.
+  it('reads the shown report again after a pull that changed the books, for the period it was asked for', async () => {
+    let revenue = 1500000;
+    bridge = installFakeBridge({ generate_income_statement: () => ({ ...income, total_revenue: revenue, net_profit: revenue - 2000000.5 }) });
+    render(<ReportsPage />);
+    fireEvent.click(card('Laba Rugi'));
+    expect(await screen.findByText('(Rp 500.000,5)')).toBeInTheDocument();
+    fireEvent.change(screen.getByLabelText('Dari Tanggal'), { target: { value: '2025-01-01' } });
+    revenue = 2500000;
+    pullApplied();
+    expect(await screen.findByText('Rp 499.999,5')).toBeInTheDocument();
+    expect(bridge.argsOf('generate_income_statement')).toEqual([
+      { organizationId: 'org-1', startDate: '2025-04-01', endDate: '2025-04-31' },
+      { organizationId: 'org-1', startDate: '2025-04-01', endDate: '2025-04-31' },
+    ]);
+    expect(alert).not.toHaveBeenCalled();
   });
 
   it('brackets the amounts of the income statement that ran against their side', async () => {

@@ -1,4 +1,4 @@
-import { formatNumber } from '../../components/money';
+import { formatRupiah } from '../../components/money';
 import type { TaxEstimation } from '../../services/reports';
 import type { FormatRp } from './ReportViews';
 import { gaugeWidth, listedTaxMonths, noRevenueThisYear, taxStatus, thresholdLine } from './reportRules';
@@ -137,7 +137,7 @@ export function TaxEstimationView({
           }}
         >
           <h4 style={{ marginBottom: 'var(--space-sm)' }}>Tandai Setor PPh Final</h4>
-          <p style={{ marginBottom: 'var(--space-sm)' }}>Jumlah: Rp {formatNumber(chosen.amount)}</p>
+          <p style={{ marginBottom: 'var(--space-sm)' }}>Jumlah: {formatRupiah(chosen.amount)}</p>
           <label className="form-label" htmlFor="tax-billing-code">
             Kode Billing DJP (opsional)
           </label>

@@ -20,6 +20,7 @@ import {
   type TrialBalanceReport,
 } from '../../services/reports';
 import { useAppStore } from '../../store/appStore';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import { reloadFrontEnd } from './reload';
 import { PDF_REPORT_TYPES, defaultRange, exportFileName, utcToday, type LedgerReportKey, type ReportKey } from './reportRules';
 
@@ -44,17 +45,19 @@ export function useReports() {
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [loading, setLoading] = useState(false);
   const requestSeq = useRef(0);
+  // The period of the latest report asked for.
+  const askedPeriod = useRef({ start: range.start, end: range.end });
 
-  const fetchReport = async (key: ReportKey, organizationId: string): Promise<Loaded> => {
+  const fetchReport = async (key: ReportKey, organizationId: string, { start, end } = askedPeriod.current): Promise<Loaded> => {
     switch (key) {
       case 'income':
-        return { key, data: await generateIncomeStatement(organizationId, startDate, endDate) };
+        return { key, data: await generateIncomeStatement(organizationId, start, end) };
       case 'balance':
-        return { key, data: await generateBalanceSheet(organizationId, endDate) };
+        return { key, data: await generateBalanceSheet(organizationId, end) };
       case 'trial':
-        return { key, data: await generateTrialBalance(organizationId, startDate, endDate) };
+        return { key, data: await generateTrialBalance(organizationId, start, end) };
       case 'cashflow':
-        return { key, data: await generateCashFlow(organizationId, startDate, endDate) };
+        return { key, data: await generateCashFlow(organizationId, start, end) };
       case 'tax':
         return { key, data: await generateTaxEstimation(organizationId, new Date().getFullYear()) };
     }
@@ -65,6 +68,7 @@ export function useReports() {
     const seq = ++requestSeq.current;
     setLoading(true);
     setChosen(key);
+    askedPeriod.current = { start: startDate, end: endDate };
     try {
       const result = await fetchReport(key, organization.id);
       if (seq === requestSeq.current) setLoaded(result);
@@ -74,6 +78,19 @@ export function useReports() {
       if (seq === requestSeq.current) setLoading(false);
     }
   };
+
+  // A pull that changed the books reads the shown report again in place, for
+  // the period it was asked for; a choice made meanwhile wins, and a failure
+  // keeps what was shown.
+  useReloadOnPull(() => {
+    if (!organization || loaded === null || loading) return;
+    const seq = requestSeq.current;
+    fetchReport(loaded.key, organization.id)
+      .then((result) => {
+        if (seq === requestSeq.current) setLoaded(result);
+      })
+      .catch((error) => console.error(error));
+  });
 
   // Asks where the shown report goes, writes it there and says how it went.
   const exportAs = async (extension: 'csv' | 'pdf', write: (key: LedgerReportKey, organization: Organization, path: string) => Promise<unknown>) => {

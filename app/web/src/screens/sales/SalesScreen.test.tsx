@@ -4,6 +4,7 @@ import SalesScreen from './SalesScreen';
 import { getSyncQueue } from '../../services/sync';
 import { installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests, testContact } from '../../test/screenTest';
+import { pullApplied } from '../../test/pulled';
 
 let bridge: FakeBridge;
 
@@ -91,18 +92,21 @@ describe('sales list', { timeout: 20_000 }, () => {
     expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 0');
   });
 
-  // Both installations settled it between two synchronisations.
-  it('shows an invoice paid beyond its total with its excess, in its row and its detail', async () => {
+  // Both installations settled it between two synchronisations. Its detail
+  // read "Lunas" with a rest of "Rp -30.000" beside the excess.
+  it('shows an invoice paid beyond its total with its excess, in its row and its detail, which reads "Lebih bayar" with nothing remaining', async () => {
     const twice = invoice(1, 'paid', 30000, 30000);
     bridge = installFakeBridge({
       list_invoices: () => [twice],
       list_contacts: () => [customer],
       list_products: () => [],
-      get_invoice_detail: () =>
-        detailOf(twice, [
+      get_invoice_detail: () => ({
+        ...detailOf(twice, [
           { id: 'pay-1', amount: 30000, date: '2025-03-12' },
           { id: 'pay-2', amount: 30000, date: '2025-03-12' },
         ]),
+        remaining: 0,
+      }),
     });
     render(<SalesScreen />);
     const row = (await screen.findByText('INV-0001')).closest('tr')!;
@@ -112,8 +116,9 @@ describe('sales list', { timeout: 20_000 }, () => {
     fireEvent.click(row);
     expect(await screen.findByText('Kelebihan Bayar')).toBeInTheDocument();
     expect(screen.getByText('Kelebihan Bayar').nextSibling).toHaveTextContent('Rp 30.000');
-    expect(screen.getByText('Lunas')).toHaveClass('badge-revenue');
-    expect(screen.getByTestId('remaining')).toHaveTextContent('Rp -30.000');
+    expect(screen.getByText('Lebih bayar')).toHaveClass('badge', 'badge-warning');
+    expect(screen.queryByText('Lunas')).toBeNull();
+    expect(screen.getByTestId('remaining')).toHaveTextContent(/^Rp 0$/);
     expect(screen.queryByText('Terima Pembayaran')).toBeNull();
   });
 
@@ -156,6 +161,83 @@ describe('sales list', { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByRole('button', { name: '3' }));
     expect(screen.getByText('41-45 dari 45')).toBeInTheDocument();
     expect(screen.getAllByRole('row')).toHaveLength(6);
+  });
+});
+
+// What the background cycle brought showed only once the screen was left.
+describe('a pull while the screen is open', { timeout: 20_000 }, () => {
+  // The books as the first load reads them; `arrive` is what another
+  // installation's records add.
+  function books() {
+    const state = {
+      invoices: [invoice(1)],
+      products: [products[0]],
+      payments: [] as { id: string; amount: number; date: string }[],
+    };
+    bridge = installFakeBridge({
+      list_invoices: () => state.invoices,
+      list_contacts: () => [customer],
+      list_products: () => state.products,
+      get_invoice_detail: () => detailOf(state.invoices.at(-1)!, state.payments),
+    });
+    const arrive = () => {
+      state.invoices = [invoice(2), ...state.invoices];
+      state.products = products;
+      state.payments = [{ id: 'pay-9', amount: 500000, date: '2025-03-14' }];
+    };
+    return arrive;
+  }
+
+  it('shows the invoice another installation made in the open list', async () => {
+    const arrive = books();
+    render(<SalesScreen />);
+    expect(await screen.findByText('1 faktur tercatat')).toBeInTheDocument();
+    arrive();
+    pullApplied();
+    expect(await screen.findByText('INV-0002')).toBeInTheDocument();
+    expect(screen.getByText('2 faktur tercatat')).toBeInTheDocument();
+  });
+
+  it('reads nothing again after a pull that applied nothing', async () => {
+    const arrive = books();
+    render(<SalesScreen />);
+    expect(await screen.findByText('1 faktur tercatat')).toBeInTheDocument();
+    const listed = bridge.argsOf('list_invoices').length;
+    arrive();
+    pullApplied(0);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(bridge.argsOf('list_invoices')).toHaveLength(listed);
+    expect(screen.queryByText('INV-0002')).toBeNull();
+  });
+
+  it('keeps the new invoice as typed, and offers the products that arrived', async () => {
+    const arrive = books();
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Faktur Baru' }));
+    fireEvent.change(screen.getByLabelText('Pelanggan *'), { target: { value: 'c-1' } });
+    fireEvent.change(screen.getByPlaceholderText('Deskripsi'), { target: { value: 'Jasa antar' } });
+    fireEvent.change(screen.getByLabelText('Harga (Rp)'), { target: { value: '12.500' } });
+    arrive();
+    pullApplied();
+    await waitFor(() => expect(within(screen.getByLabelText('Produk')).getByText('Gula 1 kg')).toBeInTheDocument());
+    expect(screen.getByText('Faktur Penjualan Baru')).toBeInTheDocument();
+    expect(screen.getByLabelText('Pelanggan *')).toHaveValue('c-1');
+    expect(screen.getByPlaceholderText('Deskripsi')).toHaveValue('Jasa antar');
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('12.500');
+  });
+
+  it('shows in the open detail the payment another installation received, keeping the amount being typed', async () => {
+    const arrive = books();
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByText('INV-0001'));
+    expect(await screen.findByText('Belum ada pembayaran masuk.')).toBeInTheDocument();
+    fireEvent.change(screen.getByLabelText('Jumlah (Rp)'), { target: { value: '100.000' } });
+    arrive();
+    pullApplied();
+    await waitFor(() => expect(screen.getByTestId('remaining')).toHaveTextContent('Rp 750.000,5'));
+    expect(within(screen.getByText('2025-03-14').closest('tr')!).getByText('Rp 500.000')).toBeInTheDocument();
+    expect(screen.getByText('INV-0001')).toBeInTheDocument();
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue('100.000');
   });
 });
 
@@ -208,6 +290,28 @@ describe('creating an invoice', { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByRole('button', { name: '+ Faktur Baru' }));
     expect(screen.getByLabelText('Pelanggan *')).toHaveValue('');
     expect(screen.getAllByLabelText('Produk')).toHaveLength(1);
+  });
+
+  // An average cost of 50.000 over 3 filled the field with all its decimals.
+  it('proposes the average cost of a product without a selling price to the sen, and sends what it shows', async () => {
+    bridge = installFakeBridge({
+      list_invoices: () => [],
+      list_contacts: () => [customer],
+      list_products: () => [{ ...products[1], average_cost: 50000 / 3 }],
+      create_invoice: () => invoice(1),
+    });
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Faktur Baru' }));
+    fireEvent.change(screen.getByLabelText('Pelanggan *'), { target: { value: 'c-1' } });
+    fireEvent.change(screen.getByLabelText('Produk'), { target: { value: 'p-2' } });
+    expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('16.666,67');
+    fireEvent.change(screen.getByLabelText('Qty'), { target: { value: '3' } });
+    expect(screen.getByText('Rp 50.000,01')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Simpan Faktur' }));
+    await waitFor(() => expect(bridge.argsOf('create_invoice')).toHaveLength(1));
+    expect((bridge.argsOf('create_invoice')[0].input as { lines: unknown[] }).lines).toEqual([
+      { product_id: 'p-2', description: 'Gula 1 kg', quantity: 3, unit_price: 16666.67 },
+    ]);
   });
 
   it('keeps the form after a refusal', async () => {

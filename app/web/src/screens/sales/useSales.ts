@@ -7,6 +7,7 @@ import {
   type InvoiceDetail,
 } from '../../services/invoices';
 import { useDocumentBook, type DocumentCalls } from '../../components/useDocumentBook';
+import { toSen } from '../../components/money';
 
 const CALLS: DocumentCalls<Invoice, InvoiceDetail> = {
   contactType: 'customer',
@@ -21,14 +22,15 @@ export function useSales() {
   const book = useDocumentBook(CALLS);
   const { form } = book;
 
-  // The selling price when the product has one, else its average cost.
+  // The selling price when the product has one, else its average cost to
+  // the sen.
   const chooseProduct = (key: number, productId: string) => {
     const product = form.products.find((p) => p.id === productId);
     if (!product) {
       form.changeRow(key, { productId: '' });
       return;
     }
-    const price = product.selling_price !== null && product.selling_price > 0 ? product.selling_price : product.average_cost;
+    const price = product.selling_price !== null && product.selling_price > 0 ? product.selling_price : toSen(product.average_cost);
     form.changeRow(key, { productId, description: product.name, unitPrice: price });
   };
 

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { failureText } from '../../components/failureText';
 import { useAppStore } from '../../store/appStore';
+import { useReloadOnPull } from '../../store/reloadOnPull';
 import { getToken } from '../../services/cloudAccount';
 import { askYesNo } from '../../services/dialog';
 import {
@@ -24,8 +25,8 @@ const PULL_QUESTION =
   'Gunakan ini jika data di perangkat ini kosong padahal sudah ada di cloud (mis. perangkat baru atau setelah sinkronisasi antar perangkat).\n\n' +
   'Lanjutkan?';
 
-// The organisation's waiting records, read when the card opens and again on
-// `reload`; none are read without an organisation that synchronises.
+// The organisation's waiting records, read when the card opens, again on
+// `reload` and after a pull that changed the books; none are read without an organisation that synchronises.
 function useWaitingRemoteChanges(organizationId: string | undefined) {
   const [waiting, setWaiting] = useState<WaitingRemoteChanges | null>(null);
   const reload = useCallback(() => {
@@ -35,6 +36,8 @@ function useWaitingRemoteChanges(organizationId: string | undefined) {
       .catch(() => setWaiting(null));
   }, [organizationId]);
   useEffect(reload, [reload]);
+  // The background cycle may have let some in.
+  useReloadOnPull(reload);
   return { waiting, reload };
 }
 
