@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatNumber, formatQuantity, formatRupiah, formatRupiahBracketed, formatRupiahSignFirst, toSen } from './money';
+import { formatNumber, formatQuantity, formatRupiah, formatRupiahBracketed, formatRupiahSignFirst, formatRupiahToSen, toSen } from './money';
 
 describe('money', () => {
   it.each([
@@ -11,12 +11,14 @@ describe('money', () => {
     [999, '999', 'Rp 999'],
     [1000, '1.000', 'Rp 1.000'],
     [1234567890123, '1.234.567.890.123', 'Rp 1.234.567.890.123'],
+    [1234.5678, '1.234,568', 'Rp 1.234,568'],
+    [2.0005, '2,001', 'Rp 2,001'],
   ])('%d shows as %s', (value, number, rupiah) => {
     expect(formatNumber(value)).toBe(number);
     expect(formatRupiah(value)).toBe(rupiah);
   });
 
-  // An average cost of 50.000 over 3 showed "Rp 16.666,667". Money shows at
+  // An average cost of 50.000 over 3 showed "Rp 16.666,667". A cost shows at
   // most two decimals, rounded half away from zero as the value was written
   // (1,005 is the 1,005 typed, not the binary value just below it).
   it.each([
@@ -37,7 +39,7 @@ describe('money', () => {
     [1.5e-7, 'Rp 0'],
     [1e21, 'Rp 1.000.000.000.000.000.000.000'],
   ])('%d shows to the sen as %s', (value, text) => {
-    expect(formatRupiah(value)).toBe(text);
+    expect(formatRupiahToSen(value)).toBe(text);
   });
 
   it.each([
@@ -58,7 +60,8 @@ describe('money', () => {
       throw new Error('no locale data');
     } as unknown as typeof Intl.NumberFormat;
     try {
-      expect(formatRupiah(16666.666)).toBe('Rp 16.666,67');
+      expect(formatRupiah(16666.6666)).toBe('Rp 16.666,667');
+      expect(formatRupiahToSen(16666.666)).toBe('Rp 16.666,67');
     } finally {
       Intl.NumberFormat = format;
     }
@@ -78,7 +81,7 @@ describe('money', () => {
     [0, 'Rp 0'],
     [-1500, '-Rp 1.500'],
     [1234.5, 'Rp 1.234,5'],
-    [1234.5678, 'Rp 1.234,57'],
+    [1234.5678, 'Rp 1.234,568'],
     [-0.0004, '-Rp 0'],
   ])('%d shows sign first as %s', (value, text) => {
     expect(formatRupiahSignFirst(value)).toBe(text);

@@ -3,7 +3,9 @@
 // than by the web view's locale data, so that every installation shows the
 // same text. Rounding is for the eye only: the value itself is never changed.
 
-// Money counts to the sen.
+// An amount shows at most three decimals: a price may be finer than a sen.
+const AMOUNT_DECIMALS = 3;
+// A cost averaged over the stock is a long fraction; it shows to the sen.
 const MONEY_DECIMALS = 2;
 // A quantity counts to a thousandth (0,001 kg).
 const QUANTITY_DECIMALS = 3;
@@ -74,9 +76,9 @@ export function toSen(value: number): number {
   return negative ? -price : price;
 }
 
-// "1.500.000", "16.666,67": an amount of money, no currency sign.
+// "1.500.000", "1.234,568": an amount of money, no currency sign.
 export function formatNumber(value: number): string {
-  return grouped(value, MONEY_DECIMALS);
+  return grouped(value, AMOUNT_DECIMALS);
 }
 
 // "2,5", "1.250,125": a quantity of stock.
@@ -87,6 +89,11 @@ export function formatQuantity(value: number): string {
 // "Rp 1.500.000"; a negative amount keeps its minus after "Rp ".
 export function formatRupiah(amount: number): string {
   return `Rp ${formatNumber(amount)}`;
+}
+
+// "Rp 16.666,67": an average cost, or a value reckoned from one, to the sen.
+export function formatRupiahToSen(amount: number): string {
+  return `Rp ${grouped(amount, MONEY_DECIMALS)}`;
 }
 
 // "-Rp 1.500" for a negative value: the sign before the currency, as the

@@ -1,5 +1,5 @@
 import type { Product, ProductMutation } from '../../services/products';
-import { formatRupiah } from '../../components/money';
+import { formatRupiah, formatRupiahToSen } from '../../components/money';
 import { Figure, PageHeader } from '../../components/PageParts';
 
 interface Props {
@@ -16,9 +16,9 @@ export default function ProductDetail({ product, movements, onBack }: Props) {
       <PageHeader title={product.name} subtitle={`SKU: ${product.sku ?? '-'} · ${product.unit} · Kategori: ${product.category ?? '-'}`} />
       <div className="metrics-grid">
         <Figure label="Stok" value={`${product.quantity_on_hand} ${product.unit}`} />
-        <Figure label="Harga Beli Rata-rata" value={formatRupiah(product.average_cost)} />
+        <Figure label="Harga Beli Rata-rata" value={formatRupiahToSen(product.average_cost)} />
         <Figure label="Harga Jual" value={formatRupiah(product.selling_price)} />
-        <Figure label="Nilai Persediaan" value={formatRupiah(product.quantity_on_hand * product.average_cost)} />
+        <Figure label="Nilai Persediaan" value={formatRupiahToSen(product.quantity_on_hand * product.average_cost)} />
       </div>
       <div className="card" style={{ marginTop: 'var(--space-md)' }}>
         <div className="card-title">Riwayat Mutasi Stok</div>

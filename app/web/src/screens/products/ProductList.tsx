@@ -1,6 +1,6 @@
 import { Pencil, RefreshCw, Search, Trash2 } from 'lucide-react';
 import type { Product } from '../../services/products';
-import { formatRupiah } from '../../components/money';
+import { formatRupiah, formatRupiahToSen } from '../../components/money';
 import { Pagination } from '../../components/Pagination';
 import { EmptyState, Figure, IconButton, PageHeader } from '../../components/PageParts';
 import { TableCard } from '../../components/TableCard';
@@ -80,7 +80,7 @@ export default function ProductList({ catalogue, imports, onCreate, onCount, onS
                 <td style={{ fontWeight: 500 }}>{product.name}</td>
                 <td>{product.sku ?? '-'}</td>
                 <td>{product.category ?? '-'}</td>
-                <td style={money}>{formatRupiah(product.average_cost)}</td>
+                <td style={money}>{formatRupiahToSen(product.average_cost)}</td>
                 <td style={money}>{product.selling_price > 0 ? formatRupiah(product.selling_price) : '-'}</td>
                 <td style={money}>{product.quantity_on_hand}</td>
                 <td>
