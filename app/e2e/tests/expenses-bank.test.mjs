@@ -269,12 +269,11 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await click('Impor Mutasi CSV');
     await findText('✓ Berhasil impor 14 transaksi (3 baris dilewati)');
     assert.deepEqual(await listed('bank-skipped-lines'), ['Baris 2: saldo awal, bukan mutasi', 'Baris 18: saldo akhir, bukan mutasi']);
-    const warning = await find('[data-testid="bank-import-warning"]');
+    await findText('⚠ 1 mutasi tidak diimpor:');
+    assert.deepEqual(await listed('bank-unread-lines'), ['Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)']);
     assert.equal(
-      await warning.getText(),
-      '⚠ 1 mutasi tidak diimpor:\n' +
-        'Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)\n' +
-        '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 72.000.000,4, mutasi yang diimpor memberi +Rp 73.000.000,4',
+      await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
+      '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 72.000.000,4, mutasi yang diimpor memberi +Rp 73.000.000,4',
     );
     assert.equal(
       await (await find('[data-testid="bank-import-balance"]')).getText(),

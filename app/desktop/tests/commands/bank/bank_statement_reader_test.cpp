@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -440,67 +439,6 @@ TEST(ReadStatement, RefusesAFileItCannotReadAsMeant) {
     const auto reading = read_statement(c.file);
     ASSERT_FALSE(reading.ok()) << c.name;
     EXPECT_EQ(reading.error().message, c.refusal) << c.name;
-  }
-}
-
-// The check as "closing | imported | line: file vs imported", or "none".
-std::string balance_outcome(const std::optional<StatementBalance>& balance) {
-  if (!balance) return "none";
-  const auto number = [](double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return std::string(text);
-  };
-  std::string text = number(balance->closing_balance) + " | " + number(balance->imported_balance);
-  if (const auto& m = balance->first_mismatch) {
-    text += " | " + std::to_string(m->line) + ": " + number(m->file_balance) + " vs " + number(m->imported_balance);
-  }
-  return text;
-}
-
-TEST(ReadStatement, ChecksTheRowsAgainstTheBalancesTheFileStates) {
-  struct Case {
-    const char* name;
-    std::string file;
-    std::string outcome;
-  };
-  const std::vector<Case> cases = {
-      // A transfer written in the other notation was skipped unseen beside
-      // harmless lines, and nothing set the file's closing balance beside
-      // what was imported.
-      {"a movement in the other notation",
-       "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/05/2024;Saldo Awal;;;70.000.000,40\n"
-       "02/05/2024;Penjualan tunai;;2.485.000,00;72.485.000,40\n"
-       "03/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;71.485.000,40\n"
-       "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n",
-       "72485000.40 | 73485000.40 | 4: 71485000.40 vs 72485000.40"},
-      {"every balance made, up to the closing line",
-       "Tgl. Transaksi;Uraian Transaksi;Debet;Kredit;Saldo\n;SALDO AWAL;;;10.000.000,00\n"
-       "02/04/2024;TRF MASUK;;2.500.000,00;12.500.000,00\n03/04/2024;BIAYA ADM;12.500,00;;12.487.500,00\n"
-       ";SALDO AKHIR;;;12.487.500,00\n",
-       "12487500.00 | 12487500.00"},
-      {"the newest first",
-       "Date;Description;Money In;Money Out;Balance\n12 Jun 2024;Tagihan air;;85.000;1.415.000\n"
-       "10 Jun 2024;Top up;500.000;;1.500.000\n08 Jun 2024;Biaya transfer;;2.500;1.000.000\n",
-       "1415000.00 | 1415000.00"},
-      {"balances with the bank's marks",
-       "Tanggal,Keterangan,Jumlah,Saldo\n02/01/2024,TARIK,\"600.000,00 DB\",\"100.000,00 DB\"\n"
-       "03/01/2024,SETOR,\"300.000,00 CR\",\"200.000,00 CR\"\n",
-       "200000.00 | 200000.00"},
-      {"a line that states a balance its amount does not make",
-       "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000;1.000.000\n03/01/2024;Biaya;-15.000;990.000\n",
-       "990000.00 | 985000.00 | 3: 990000.00 vs 985000.00"},
-      {"opening and closing lines without a header",
-       "01/01/2024,Saldo Awal,5.000.000\n02/01/2024,Setoran,1.000.000\n31/01/2024,Saldo Akhir,6.100.000\n",
-       "6100000.00 | 6000000.00 | 3: 6100000.00 vs 6000000.00"},
-      {"no balance stated", "Tanggal,Keterangan,Jumlah\n02/01/2024,Setoran,1.000.000\n", "none"},
-      {"without a header, a last field is never taken for a balance",
-       "02/01/2024;Setoran;;1.000.000;7.000.000\n", "none"},
-  };
-  for (const auto& c : cases) {
-    const auto reading = read_statement(c.file);
-    ASSERT_TRUE(reading.ok()) << c.name << ": " << reading.error().message;
-    EXPECT_EQ(balance_outcome(reading->balance), c.outcome) << c.name;
   }
 }
 

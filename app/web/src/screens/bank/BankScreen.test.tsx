@@ -167,14 +167,21 @@ describe('statement import', { timeout: 20000 }, () => {
     ...fields,
   });
   const items = (testId: string) => within(screen.getByTestId(testId)).getAllByRole('listitem').map((item) => item.textContent);
-
-  it('asks for a CSV file, names the skipped lines apart from the movements it could not read, and reloads', async () => {
+  // The screen of one account without lines, a file chosen in the dialog and the import's answer.
+  const importing = (answer: () => unknown, path = '/x.csv') => {
     bridge = installFakeBridge({
       list_bank_accounts: () => [account],
       get_reconciliation_summary: () => summary(),
       list_bank_transactions: () => [],
-      'plugin:dialog|open': () => '/home/u/mutasi.CSV',
-      import_bank_statement: () =>
+      'plugin:dialog|open': () => path,
+      import_bank_statement: answer,
+    });
+    render(<BankScreen />);
+  };
+
+  it('asks for a CSV file, names the skipped lines apart from the movements it could not read, and reloads', async () => {
+    importing(
+      () =>
         reply({
           skipped_count: 3,
           not_imported_count: 1,
@@ -184,8 +191,8 @@ describe('statement import', { timeout: 20000 }, () => {
             { line: 12, reason: 'sudah diimpor', kind: 'already_imported' },
           ],
         }),
-    });
-    render(<BankScreen />);
+      '/home/u/mutasi.CSV',
+    );
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 2 transaksi (3 baris dilewati)')).toBeInTheDocument();
     expect(items('bank-skipped-lines')).toEqual(['Baris 2: saldo awal, bukan mutasi', 'Baris 12: sudah diimpor']);
@@ -219,14 +226,7 @@ describe('statement import', { timeout: 20000 }, () => {
 
   it('says why a file was refused and shows no result', async () => {
     const refusal = 'Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty';
-    bridge = installFakeBridge({
-      list_bank_accounts: () => [account],
-      get_reconciliation_summary: () => summary(),
-      list_bank_transactions: () => [],
-      'plugin:dialog|open': () => '/x.csv',
-      import_bank_statement: () => reply(),
-    });
-    render(<BankScreen />);
+    importing(() => reply());
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 2 transaksi')).toBeInTheDocument();
     bridge.on('import_bank_statement', refuse(refusal));
@@ -237,20 +237,15 @@ describe('statement import', { timeout: 20000 }, () => {
   });
 
   it('tells that every movement was imported before, never that 0 were imported', async () => {
-    bridge = installFakeBridge({
-      list_bank_accounts: () => [account],
-      get_reconciliation_summary: () => summary(),
-      list_bank_transactions: () => [],
-      'plugin:dialog|open': () => '/x.csv',
-      import_bank_statement: () =>
+    importing(
+      () =>
         reply({
           imported_count: 0,
           skipped_count: 2,
           already_imported_count: 2,
           skipped_lines: [2, 3].map((line) => ({ line, reason: 'sudah diimpor', kind: 'already_imported' })),
         }),
-    });
-    render(<BankScreen />);
+    );
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('Tidak ada mutasi baru: 2 mutasi sudah diimpor sebelumnya')).toBeInTheDocument();
     expect(items('bank-skipped-lines')).toEqual(['Baris 2: sudah diimpor', 'Baris 3: sudah diimpor']);
@@ -258,12 +253,8 @@ describe('statement import', { timeout: 20000 }, () => {
   });
 
   it('sets the file\'s closing balance beside the imported one and warns where they part', async () => {
-    bridge = installFakeBridge({
-      list_bank_accounts: () => [account],
-      get_reconciliation_summary: () => summary(),
-      list_bank_transactions: () => [],
-      'plugin:dialog|open': () => '/x.csv',
-      import_bank_statement: () =>
+    importing(
+      () =>
         reply({
           skipped_count: 1,
           not_imported_count: 1,
@@ -274,8 +265,7 @@ describe('statement import', { timeout: 20000 }, () => {
             first_mismatch: { line: 16, file_balance: 71485000.4, imported_balance: 72485000.4 },
           },
         }),
-    });
-    render(<BankScreen />);
+    );
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByTestId('bank-import-balance')).toHaveTextContent(
       'Saldo akhir di file: +Rp 72.485.000,4 · Saldo dari mutasi yang diimpor: +Rp 73.485.000,4',
