@@ -31,6 +31,11 @@ async function listed(testId) {
   return Promise.all(items.map((item) => item.getText()));
 }
 
+// The warning of the movements an import could not read.
+async function warningText() {
+  return (await find('[data-testid="bank-unread-lines"]')).getText();
+}
+
 // Opens the bank screen of a book without bank accounts and adds one on 1-2000.
 async function addBankAccount(name) {
   await goTo('Bank');
@@ -166,7 +171,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await waitForCells('BIAYA ADM', ['2026-12-16', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('Café Kenanga', ['2026-12-17', 'Café Kenanga', '+Rp 150.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 7\.135\.000/);
-    assert.deepEqual(await listed('bank-unread-lines'), ['Baris 6: angka 1250.50 tidak sesuai format angka file ini (1.500.000,00)']);
+    assert.equal(await warningText(), '⚠ 1 mutasi tidak diimpor: Baris 6: angka 1250.50 tidak sesuai format angka file ini (1.500.000,00)');
     assert.equal(
       await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
       '⚠ Saldo tidak cocok mulai Baris 6: file menulis +Rp 7.136.250,5, mutasi yang diimpor memberi +Rp 7.135.000',
@@ -210,8 +215,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
       'Baris 14: saldo akhir, bukan mutasi',
     ]);
     // The movement it could not read stands apart, as a warning.
-    await findText('⚠ 1 mutasi tidak diimpor:');
-    assert.deepEqual(await listed('bank-unread-lines'), ['Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)']);
+    assert.equal(await warningText(), '⚠ 1 mutasi tidak diimpor: Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)');
     await waitForCells('BIAYA ADM', ['2024-01-02', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('PEMBAYARAN INV NO. 123', ['2024-01-03', 'PEMBAYARAN INV NO. 123', '+Rp 1.500.000', 'Belum', 'Cocokkan']);
     await waitForCells('TARIKAN ATM', ['2024-01-05', 'TARIKAN ATM', '-Rp 500.000', 'Belum', 'Cocokkan']);
@@ -230,6 +234,15 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await findText('Belum ada transaksi', 'h3');
     assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
     const [account] = await call('list_bank_accounts', { organizationId: organization.id });
+    assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);
+
+    // Names the reader does not know at all: read by their places, the
+    // balance would have been stored as the amount.
+    const unknown = path.join(page.app.dirs.root, 'export.csv');
+    await writeFile(unknown, 'Posting,Detail,Sum,Bal\r\n02/01/2024,Setoran,500.000,1.500.000\r\n');
+    await answerDialogs(page.driver, { open: unknown });
+    await click('Impor Mutasi CSV');
+    await page.expectAlert('Gagal impor: Kolom tanggal tidak ditemukan pada baris judul: Posting,Detail,Sum,Bal');
     assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);
 
     // An export whose money columns are named in English is read, not refused.
@@ -269,8 +282,8 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await click('Impor Mutasi CSV');
     await findText('✓ Berhasil impor 14 transaksi (3 baris dilewati)');
     assert.deepEqual(await listed('bank-skipped-lines'), ['Baris 2: saldo awal, bukan mutasi', 'Baris 18: saldo akhir, bukan mutasi']);
-    await findText('⚠ 1 mutasi tidak diimpor:');
-    assert.deepEqual(await listed('bank-unread-lines'), ['Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)']);
+    const unread = '⚠ 1 mutasi tidak diimpor: Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)';
+    assert.equal(await warningText(), unread);
     assert.equal(
       await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
       '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 72.000.000,4, mutasi yang diimpor memberi +Rp 73.000.000,4',
@@ -286,7 +299,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await click('Impor Mutasi CSV');
     await findText('Tidak ada mutasi baru: 14 mutasi sudah diimpor sebelumnya');
     assert.equal((await listed('bank-skipped-lines')).filter((line) => line.endsWith(': sudah diimpor')).length, 14);
-    await findText('⚠ 1 mutasi tidak diimpor:');
+    assert.equal(await warningText(), unread);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 13\.500\.000/);
   });
 });

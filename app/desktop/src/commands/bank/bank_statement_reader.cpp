@@ -90,6 +90,14 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
       break;
     }
     if (begins_with_date(rows[i].fields)) {
+      // Column names the reader does not know, right above the first
+      // movement: read by their places, the lines would be a guess.
+      if (i > 0 && names_columns(rows[i - 1].fields)) {
+        const auto& header = rows[i - 1].fields;
+        const auto quoted_header = header_text(header, delimiter);
+        return refuse_header(columns_named(header), header, quoted_header)
+            .value_or(Error{"Kolom tanggal tidak ditemukan pada baris judul: " + quoted_header});
+      }
       first_data = i;
       break;
     }

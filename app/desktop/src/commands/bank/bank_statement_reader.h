@@ -161,6 +161,15 @@ struct Columns {
 // amount, debit or credit column (a header refuse_header refuses).
 std::optional<Columns> read_header(const std::vector<std::string>& fields);
 
+// The columns `fields` name, each by its words: the first of each kind.
+Columns columns_named(const std::vector<std::string>& fields);
+
+// A line of column names, known or not: three named fields at least and no
+// figure in any. Right above a table's first line it is that table's header,
+// whose columns the reader must know: a title is one field, account
+// information holds its number.
+bool names_columns(const std::vector<std::string>& fields);
+
 // The columns read_header found in `header`, completed by what the lines
 // under it hold: without a mark column named, the first column whose every
 // filled value is a debit or credit mark or word (parse_mark) is one,

@@ -147,23 +147,39 @@ ColumnKind column_kind(std::string_view name) {
   return ColumnKind::other;
 }
 
-std::optional<Columns> read_header(const std::vector<std::string>& fields) {
+Columns columns_named(const std::vector<std::string>& fields) {
   Columns columns;
-  bool another = false;
   for (size_t i = 0; i < fields.size(); ++i) {
-    const auto text = field_text(fields[i]);
-    if (text && parse_statement_date(*text)) return std::nullopt;
-    const ColumnKind kind = column_kind(fields[i]);
-    auto* slot = slot_of(columns, kind);
-    if (!slot) continue;
-    if (!*slot) *slot = i;
-    another = another || kind != ColumnKind::date;
+    auto* slot = slot_of(columns, column_kind(fields[i]));
+    if (slot && !*slot) *slot = i;
   }
+  return columns;
+}
+
+std::optional<Columns> read_header(const std::vector<std::string>& fields) {
+  for (const auto& field : fields) {
+    const auto text = field_text(field);
+    if (text && parse_statement_date(*text)) return std::nullopt;
+  }
+  const Columns columns = columns_named(fields);
+  const bool money = columns.amount || columns.money_out || columns.money_in;
+  const bool another = columns.description || money || columns.mark || columns.balance || columns.type ||
+                       columns.price || columns.quantity;
   // Without a date column, a line naming a description and money is still
   // the header of a table: its lines must not be read by their places.
-  const bool money = columns.amount || columns.money_out || columns.money_in;
   if (columns.date ? !another : !(columns.description && money)) return std::nullopt;
   return columns;
+}
+
+bool names_columns(const std::vector<std::string>& fields) {
+  if (fields.size() < 3) return false;
+  size_t named = 0;
+  for (const auto& field : fields) {
+    const auto text = field_text(field);
+    if (!text || std::any_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    named += !text->empty();
+  }
+  return named >= 3;
 }
 
 Columns complete_columns(Columns columns, const std::vector<std::string>& header,

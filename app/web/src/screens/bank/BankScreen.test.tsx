@@ -196,9 +196,9 @@ describe('statement import', { timeout: 20000 }, () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 2 transaksi (3 baris dilewati)')).toBeInTheDocument();
     expect(items('bank-skipped-lines')).toEqual(['Baris 2: saldo awal, bukan mutasi', 'Baris 12: sudah diimpor']);
-    const warning = screen.getByRole('alert');
-    expect(within(warning).getByText('⚠ 1 mutasi tidak diimpor:')).toBeInTheDocument();
-    expect(items('bank-unread-lines')).toEqual(['Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)']);
+    expect(within(screen.getByRole('alert')).getByTestId('bank-unread-lines')).toHaveTextContent(
+      '⚠ 1 mutasi tidak diimpor: Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
+    );
     expect(bridge.argsOf('plugin:dialog|open')[0]).toMatchObject({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv'] }] });
     expect(bridge.argsOf('import_bank_statement')).toEqual([{ bankAccountId: 'ba-1', filePath: '/home/u/mutasi.CSV' }]);
     await waitFor(() => expect(bridge.argsOf('get_reconciliation_summary')).toHaveLength(2));
@@ -273,7 +273,9 @@ describe('statement import', { timeout: 20000 }, () => {
     expect(screen.getByTestId('bank-balance-mismatch')).toHaveTextContent(
       '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 71.485.000,4, mutasi yang diimpor memberi +Rp 72.485.000,4',
     );
-    expect(within(screen.getByRole('alert')).getByText('⚠ 1 mutasi tidak diimpor:')).toBeInTheDocument();
+    expect(within(screen.getByRole('alert')).getByTestId('bank-unread-lines')).toHaveTextContent(
+      '⚠ 1 mutasi tidak diimpor: Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)',
+    );
 
     // Balances that agree: both figures, no warning.
     bridge.on('import_bank_statement', () => reply({ balance: { closing_balance: 1485000, imported_balance: 1485000, first_mismatch: null } }));

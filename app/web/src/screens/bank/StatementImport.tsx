@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { importBankStatement, type BankImportResult } from '../../services/bank';
 import { openFileDialog } from '../../services/dialog';
-import { balanceLine, importHeadline, mismatchText, skippedLineText, splitSkippedLines, unreadHeading } from './bankRules';
+import { balanceLine, importHeadline, mismatchText, skippedLineText, splitSkippedLines, unreadWarning } from './bankRules';
 
 // The import of a statement file into the chosen account; the result stays
 // on screen until the next import.
@@ -76,14 +76,9 @@ export function ImportResultNotice({ result }: { result: BankImportResult }) {
           }}
         >
           {result.not_imported_count > 0 && (
-            <>
-              <div>⚠ {unreadHeading(result.not_imported_count)}</div>
-              <ul data-testid="bank-unread-lines" style={listStyle}>
-                {unread.map((skipped) => (
-                  <li key={skipped.line}>{skippedLineText(skipped)}</li>
-                ))}
-              </ul>
-            </>
+            <div data-testid="bank-unread-lines" style={{ maxHeight: 200, overflowY: 'auto' }}>
+              ⚠ {unreadWarning(result.not_imported_count, unread)}
+            </div>
           )}
           {mismatch && (
             <div data-testid="bank-balance-mismatch" style={{ marginTop: result.not_imported_count > 0 ? 'var(--space-sm)' : 0 }}>

@@ -10,7 +10,7 @@ import {
   moneyText,
   rankCandidates,
   splitSkippedLines,
-  unreadHeading,
+  unreadWarning,
 } from './bankRules';
 import { defaultAccounts } from '../../test/bridgeFake';
 import type { JournalEntry } from '../../services/journal';
@@ -121,7 +121,9 @@ describe('bank rules', () => {
     const { unread, others } = splitSkippedLines(result.skipped_lines);
     expect(unread.map((l) => l.line)).toEqual([7]);
     expect(others.map((l) => l.line)).toEqual([1, 8]);
-    expect(unreadHeading(1)).toBe('1 mutasi tidak diimpor:');
+    expect(unreadWarning(1, unread)).toBe('1 mutasi tidak diimpor: Baris 7: tidak ada jumlah');
+    const more = [7, 9].map((line) => ({ line, reason: 'tidak ada jumlah', kind: 'movement' as const }));
+    expect(unreadWarning(5, more)).toBe('5 mutasi tidak diimpor: Baris 7: tidak ada jumlah; Baris 9: tidak ada jumlah (dan 3 baris lain)');
     expect(balanceLine(result.balance)).toBe('Saldo akhir di file: -Rp 1.500,5 · Saldo dari mutasi yang diimpor: +Rp 0');
     expect(mismatchText(result.balance)).toBe('Saldo tidak cocok mulai Baris 7: file menulis -Rp 1.500,5, mutasi yang diimpor memberi +Rp 0');
     expect(mismatchText({ ...result.balance, first_mismatch: null })).toBeNull();

@@ -36,8 +36,11 @@ export function splitSkippedLines(lines: SkippedLine[]): { unread: SkippedLine[]
   return { unread: lines.filter((line) => line.kind === 'movement'), others: lines.filter((line) => line.kind !== 'movement') };
 }
 
-export function unreadHeading(count: number): string {
-  return `${count} mutasi tidak diimpor:`;
+// "1 mutasi tidak diimpor: Baris 16: …", the lines one after another as a
+// refused file names them; those past the named ones counted.
+export function unreadWarning(count: number, lines: SkippedLine[]): string {
+  const rest = count > lines.length ? ` (dan ${count - lines.length} baris lain)` : '';
+  return `${count} mutasi tidak diimpor: ${lines.map(skippedLineText).join('; ')}${rest}`;
 }
 
 // The file's closing balance beside what the imported movements give there.
