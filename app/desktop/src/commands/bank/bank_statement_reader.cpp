@@ -201,10 +201,6 @@ Result<StatementRow> read_line(const std::vector<std::string>& fields, const Lay
   return StatementRow{0, std::move(line.date), std::move(line.description), amount};
 }
 
-bool holds_digit(std::string_view field) {
-  return std::any_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A line that gave no row but reads as a movement the user must hear of: its
 // date reads, or a field where the layout keeps amounts holds a figure. A
 // title, a footer or a line of garbage does neither.

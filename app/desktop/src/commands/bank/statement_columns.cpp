@@ -15,11 +15,6 @@ namespace bukira::bank_statement {
 namespace {
 
 template <size_t N>
-bool is_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
-
-template <size_t N>
 bool starts_with_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
   return std::any_of(list.begin(), list.end(), [&](std::string_view start) { return word.starts_with(start); });
 }
@@ -176,7 +171,7 @@ bool names_columns(const std::vector<std::string>& fields) {
   size_t named = 0;
   for (const auto& field : fields) {
     const auto text = field_text(field);
-    if (!text || std::any_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (!text || holds_digit(*text)) return false;
     named += !text->empty();
   }
   return named >= 3;

@@ -11,11 +11,6 @@ namespace bukira::bank_statement {
 
 namespace {
 
-template <size_t N>
-bool is_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
-
 using Words = std::vector<std::string_view>;
 
 // The words `words` holds from `from` on, in this order, one after another.

@@ -2,6 +2,8 @@
 // The statement reader's own helpers, shared by its parts (lines, columns,
 // labels, amounts, dates, balances); not for use outside them.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,6 +29,16 @@ std::string letters_only(std::string_view text);
 
 // The words of a text letters_only gave.
 std::vector<std::string_view> words_of(std::string_view letters);
+
+template <size_t N>
+bool is_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// Whether `text` holds an ASCII digit anywhere.
+inline bool holds_digit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // The direction a debit or credit mark or word gives, for a word already
 // lower-cased: "d", "db", "dr", "debet", "debit", "keluar", "out" money out;
