@@ -39,21 +39,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto reading = bs::read_statement(bytes);
   if (reading) {
-    for (const auto& row : reading->rows) require_storable(row);
-    require(reading->has_lines == (size > 0));
-    // Every line that gives a row is a line of the file.
+    require(!reading->rows.empty());
+    uint64_t previous = 0;
+    for (const auto& row : reading->rows) {
+      require_storable(row);
+      require(row.line > previous);
+      previous = row.line;
+    }
+    // Every line that gives a row, or is named, is a line of the file.
     const size_t lines = bs::split_lines(bytes).size();
     require(reading->rows.size() + reading->skipped <= lines);
+    require(reading->unread_movements <= reading->skipped);
     require(reading->skipped_lines.size() == std::min(reading->skipped, bs::kSkippedLinesNamed));
-    uint64_t previous = 0;
+    previous = 0;
     for (const auto& skipped : reading->skipped_lines) {
       require(skipped.line > previous && skipped.line <= lines);
       require(!skipped.reason.empty() && bukira::is_valid_utf8(skipped.reason));
+      require(skipped.kind == bs::kMovement || skipped.kind == bs::kNoMovement);
       previous = skipped.line;
     }
+    if (const auto& balance = reading->balance) {
+      require(std::isfinite(balance->closing_balance) && std::isfinite(balance->imported_balance));
+      if (balance->first_mismatch) require(balance->first_mismatch->line <= lines);
+    }
   } else {
-    // A quote left open is the only refusal.
-    require(bytes.find('"') != std::string_view::npos);
+    // Refused whole, in words the user reads.
+    require(!reading.error().message.empty() && bukira::is_valid_utf8(reading.error().message));
   }
 
   const auto line = bytes.substr(0, bytes.find('\n'));

@@ -4,7 +4,11 @@
 // and unmatched; a quoted export with the bank's marks read as the bank wrote
 // it; an export with account information above its table, a debit/credit
 // column and English numbers read by its column names, its skipped lines
-// named. Every test starts the application on fresh folders.
+// named; a file whose header names no statement's columns refused with the
+// reason; a movement that could not be read set apart as a warning, the
+// file's closing balance beside the imported one, and the same statement
+// imported again adding nothing. Every test starts the application on fresh
+// folders.
 
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
@@ -19,6 +23,17 @@ const { call, choose, click, find, findText, goTo, rowCells, rowWith, signUpAndS
 // Waits until the bank's summary card reads `pattern`.
 async function waitForSummary(pattern) {
   await page.waitFor(async () => pattern.test(await (await find('[data-testid="bank-summary"]')).getText()), `the summary never read ${pattern}`);
+}
+
+// The texts of the items of the list `testId`.
+async function listed(testId) {
+  const items = await (await find(`[data-testid="${testId}"]`)).findElements(By.css('li'));
+  return Promise.all(items.map((item) => item.getText()));
+}
+
+// The warning of the movements an import could not read.
+async function warningText() {
+  return (await find('[data-testid="bank-unread-lines"]')).getText();
 }
 
 // Opens the bank screen of a book without bank accounts and adds one on 1-2000.
@@ -156,6 +171,11 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await waitForCells('BIAYA ADM', ['2026-12-16', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('Café Kenanga', ['2026-12-17', 'Café Kenanga', '+Rp 150.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 7\.135\.000/);
+    assert.equal(await warningText(), '⚠ 1 mutasi tidak diimpor: Baris 6: angka 1250.50 tidak sesuai format angka file ini (1.500.000,00)');
+    assert.equal(
+      await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
+      '⚠ Saldo tidak cocok mulai Baris 6: file menulis +Rp 7.136.250,5, mutasi yang diimpor memberi +Rp 7.135.000',
+    );
   });
 
   test('an export with account information, a DB/CR column and English numbers is read by its column names, every skipped line named', async () => {
@@ -185,20 +205,101 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
     await findText('✓ Berhasil impor 3 transaksi (8 baris dilewati)');
-    const skipped = await (await find('[data-testid="bank-skipped-lines"]')).findElements(By.css('li'));
-    assert.deepEqual(await Promise.all(skipped.map((item) => item.getText())), [
+    assert.deepEqual(await listed('bank-skipped-lines'), [
       'Baris 1: keterangan di atas tabel, bukan mutasi',
       'Baris 2: keterangan di atas tabel, bukan mutasi',
       'Baris 3: keterangan di atas tabel, bukan mutasi',
-      'Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
       'Baris 11: saldo awal, bukan mutasi',
       'Baris 12: jumlah total, bukan mutasi',
       'Baris 13: jumlah total, bukan mutasi',
       'Baris 14: saldo akhir, bukan mutasi',
     ]);
+    // The movement it could not read stands apart, as a warning.
+    assert.equal(await warningText(), '⚠ 1 mutasi tidak diimpor: Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)');
     await waitForCells('BIAYA ADM', ['2024-01-02', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('PEMBAYARAN INV NO. 123', ['2024-01-03', 'PEMBAYARAN INV NO. 123', '+Rp 1.500.000', 'Belum', 'Cocokkan']);
     await waitForCells('TARIKAN ATM', ['2024-01-05', 'TARIKAN ATM', '-Rp 500.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 985\.000/);
+  });
+
+  test('a file whose header names no statement\'s columns is refused, and the user reads why', async () => {
+    const organization = await signUpAndSetUp();
+    const list = path.join(page.app.dirs.root, 'pembelian.csv');
+    await writeFile(list, 'Tanggal Beli;Nama Barang;Harga Beli;Qty\r\n02/01/2024;Gula 1 kg;15.000;3\r\n03/01/2024;Kopi bubuk;25.000;2\r\n');
+    await addBankAccount('Rekening Toko');
+
+    await answerDialogs(page.driver, { open: list });
+    await click('Impor Mutasi CSV');
+    await page.expectAlert('Gagal impor: Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty');
+    await findText('Belum ada transaksi', 'h3');
+    assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
+    const [account] = await call('list_bank_accounts', { organizationId: organization.id });
+    assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);
+
+    // Names the reader does not know at all: read by their places, the
+    // balance would have been stored as the amount.
+    const unknown = path.join(page.app.dirs.root, 'export.csv');
+    await writeFile(unknown, 'Posting,Detail,Sum,Bal\r\n02/01/2024,Setoran,500.000,1.500.000\r\n');
+    await answerDialogs(page.driver, { open: unknown });
+    await click('Impor Mutasi CSV');
+    await page.expectAlert('Gagal impor: Kolom tanggal tidak ditemukan pada baris judul: Posting,Detail,Sum,Bal');
+    assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);
+
+    // An export whose money columns are named in English is read, not refused.
+    const statement = path.join(page.app.dirs.root, 'statement.csv');
+    await writeFile(
+      statement,
+      'Date,Time,Details,Money In,Money Out,Balance\r\n02/01/2024,08:15,Top up dari bank,500.000,,1.500.000\r\n' +
+        '03/01/2024,12:40,Bayar Warung Sederhana,,25.000,1.475.000\r\n',
+    );
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 2 transaksi');
+    await waitForCells('Top up dari bank', ['2024-01-02', 'Top up dari bank', '+Rp 500.000', 'Belum', 'Cocokkan']);
+    await waitForCells('Bayar Warung Sederhana', ['2024-01-03', 'Bayar Warung Sederhana', '-Rp 25.000', 'Belum', 'Cocokkan']);
+  });
+
+  test('a movement that could not be read is a warning at its line, beside the file\'s closing balance; the statement imported again adds nothing', async () => {
+    await signUpAndSetUp();
+    const statement = path.join(page.app.dirs.root, 'mutasi-mei.csv');
+    const lines = ['Tanggal;Keterangan;Debet;Kredit;Saldo', '30/04/2024;Saldo Awal;;;60.000.000,40'];
+    let balance = 6_000_000_040;
+    const rupiah = (sen) => `${Math.trunc(sen / 100).toLocaleString('id-ID')},${String(sen % 100).padStart(2, '0')}`;
+    for (let day = 1; day <= 13; day++) {
+      balance += 100_000_000;
+      lines.push(`${String(day).padStart(2, '0')}/05/2024;Penjualan hari ${day};;1.000.000,00;${rupiah(balance)}`);
+    }
+    // Line 16: a transfer out written in the other notation.
+    balance -= 100_000_000;
+    lines.push(`14/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;${rupiah(balance)}`);
+    balance += 50_000_000;
+    lines.push(`15/05/2024;Setoran tunai;;500.000,00;${rupiah(balance)}`);
+    lines.push(`31/05/2024;Saldo Akhir;;;${rupiah(balance)}`);
+    await writeFile(statement, lines.join('\r\n') + '\r\n');
+
+    await addBankAccount('Rekening Toko');
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 14 transaksi (3 baris dilewati)');
+    assert.deepEqual(await listed('bank-skipped-lines'), ['Baris 2: saldo awal, bukan mutasi', 'Baris 18: saldo akhir, bukan mutasi']);
+    const unread = '⚠ 1 mutasi tidak diimpor: Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)';
+    assert.equal(await warningText(), unread);
+    assert.equal(
+      await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
+      '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 72.000.000,4, mutasi yang diimpor memberi +Rp 73.000.000,4',
+    );
+    assert.equal(
+      await (await find('[data-testid="bank-import-balance"]')).getText(),
+      'Saldo akhir di file: +Rp 72.500.000,4 · Saldo dari mutasi yang diimpor: +Rp 73.500.000,4',
+    );
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 13\.500\.000/);
+
+    // Again: nothing new, every stored movement named as already imported.
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('Tidak ada mutasi baru: 14 mutasi sudah diimpor sebelumnya');
+    assert.equal((await listed('bank-skipped-lines')).filter((line) => line.endsWith(': sudah diimpor')).length, 14);
+    assert.equal(await warningText(), unread);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 13\.500\.000/);
   });
 });

@@ -38,10 +38,25 @@ export interface ReconciliationSummary {
   outstanding_amount: number;
 }
 
+// What a statement line that was not stored is: account information, a
+// balance or a total; a movement that could not be read; a movement the
+// account held already.
+export type SkippedLineKind = 'no_movement' | 'movement' | 'already_imported';
+
 // A statement line that gave no row, and why ("saldo awal, bukan mutasi").
 export interface SkippedLine {
   line: number;
   reason: string;
+  kind: SkippedLineKind;
+}
+
+// Where the file stated balances: the last it states, what the opening
+// balance and the imported movements give there, and the first line where
+// the two part.
+export interface StatementBalance {
+  closing_balance: number;
+  imported_balance: number;
+  first_mismatch: { line: number; file_balance: number; imported_balance: number } | null;
 }
 
 export interface BankImportResult {
@@ -50,6 +65,9 @@ export interface BankImportResult {
   transactions: BankTransaction[];
   // In file order; the first thousand when more lines were skipped.
   skipped_lines: SkippedLine[];
+  not_imported_count: number;
+  already_imported_count: number;
+  balance: StatementBalance | null;
 }
 
 export function createBankAccount(input: CreateBankAccountInput): Promise<BankAccount> {

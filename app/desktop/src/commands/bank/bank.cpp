@@ -1,7 +1,11 @@
 #include "commands/bank/bank.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <tuple>
 
 #include "commands/bank/bank_statement_reader.h"
 #include "commands/files/user_files.h"
@@ -52,6 +56,46 @@ Result<std::string> statement_line_organization(db::Connection& conn, const std:
   BUKIRA_TRY_ASSIGN(bool found, stmt.step());
   if (!found) return Error{"Mutasi bank tidak ditemukan"};
   return stmt.text(0);
+}
+
+// A statement line as the account holds it: the same date, description and
+// amount are the same movement.
+using MovementKey = std::tuple<std::string, std::string, double>;
+
+// How many times the account holds each movement of the rows, read over the
+// rows' dates alone.
+Result<std::map<MovementKey, uint64_t>> held_movements(db::Connection& conn, const std::string& bank_account_id,
+                                                       const std::vector<bank_statement::StatementRow>& rows) {
+  std::map<MovementKey, uint64_t> held;
+  if (rows.empty()) return held;
+  const auto [first, last] = std::minmax_element(rows.begin(), rows.end(),
+                                                 [](const auto& a, const auto& b) { return a.date < b.date; });
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT date, description, amount, COUNT(*) FROM bank_transactions "
+                                          "WHERE bank_account_id = ?1 AND date BETWEEN ?2 AND ?3 "
+                                          "GROUP BY date, description, amount",
+                                          bank_account_id, first->date, last->date));
+  BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto date, row.text(0));
+    BUKIRA_TRY_ASSIGN(auto description, row.text(1));
+    BUKIRA_TRY_ASSIGN(const double amount, row.real(2));
+    BUKIRA_TRY_ASSIGN(const int64_t count, row.integer(3));
+    held[MovementKey{std::move(date), std::move(description), amount}] = static_cast<uint64_t>(count);
+    return {};
+  }));
+  return held;
+}
+
+// The reader's skipped lines and those the account held already, in file
+// order, as many as a reply names.
+std::vector<bank_statement::SkippedLine> named_in_file_order(std::vector<bank_statement::SkippedLine> skipped,
+                                                             std::vector<bank_statement::SkippedLine> already) {
+  std::vector<bank_statement::SkippedLine> named;
+  named.reserve(std::min(skipped.size() + already.size(), bank_statement::kSkippedLinesNamed));
+  std::merge(std::make_move_iterator(skipped.begin()), std::make_move_iterator(skipped.end()),
+             std::make_move_iterator(already.begin()), std::make_move_iterator(already.end()),
+             std::back_inserter(named), [](const auto& a, const auto& b) { return a.line < b.line; });
+  if (named.size() > bank_statement::kSkippedLinesNamed) named.resize(bank_statement::kSkippedLinesNamed);
+  return named;
 }
 
 }  // namespace
@@ -185,18 +229,25 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
   auto bytes = read_user_file(file_path, state.book_folder(), &describe_errno);
   if (!bytes) return Error{kOpenFailed + bytes.error().message};
   BUKIRA_TRY_ASSIGN(auto reading, bank_statement::read_statement(*bytes));
-  if (!reading.has_lines) return Error{"File kosong"};
 
   BankImportResult result;
-  result.skipped_count = reading.skipped;
-  result.skipped_lines = std::move(reading.skipped_lines);
   result.transactions.reserve(reading.rows.size());
+  result.not_imported_count = reading.unread_movements;
+  result.balance = reading.balance;
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  BUKIRA_TRY_ASSIGN(auto held, held_movements(conn, bank_account_id, reading.rows));
   BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO bank_transactions (id, bank_account_id, date, "
                                               "description, amount, reconciled_journal_entry_id, "
                                               "import_batch_id, created_at) VALUES "
                                               "(?1, ?2, ?3, ?4, ?5, NULL, ?6, ?7)"));
+  std::vector<bank_statement::SkippedLine> already;
   for (auto& row : reading.rows) {
+    auto found = held.find(MovementKey{row.date, row.description, row.amount});
+    if (found != held.end() && found->second > 0) {
+      --found->second;
+      already.push_back({row.line, bank_statement::kAlreadyImportedReason, bank_statement::kAlreadyImported});
+      continue;
+    }
     BankTransaction line{new_uuid(), bank_account_id, std::move(row.date), std::move(row.description),
                          row.amount, false, batch_id};
     insert.reset();
@@ -206,6 +257,9 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
   }
   BUKIRA_TRY(tx.commit());
   result.imported_count = result.transactions.size();
+  result.already_imported_count = already.size();
+  result.skipped_count = reading.skipped + already.size();
+  result.skipped_lines = named_in_file_order(std::move(reading.skipped_lines), std::move(already));
   return result;
 }
 

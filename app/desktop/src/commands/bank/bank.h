@@ -95,17 +95,23 @@ struct ReconciliationSummary {
 
 struct BankImportResult {
   uint64_t imported_count = 0;
-  uint64_t skipped_count = 0;
+  uint64_t skipped_count = 0;                 // every line that gave no row, those already held included
   std::vector<BankTransaction> transactions;  // in file order
-  // Why each skipped line gave no row, in file order; the first
-  // kSkippedLinesNamed of them when more were skipped.
+  // Why each skipped line gave no row, and what it is, in file order; the
+  // first kSkippedLinesNamed of them when more were skipped.
   std::vector<bank_statement::SkippedLine> skipped_lines;
+  uint64_t not_imported_count = 0;      // skipped lines that look like a movement
+  uint64_t already_imported_count = 0;  // movements the account held already
+  std::optional<bank_statement::StatementBalance> balance;  // where the file states balances
 
   static constexpr auto fields() {
     return std::tuple{field("imported_count", &BankImportResult::imported_count),
                       field("skipped_count", &BankImportResult::skipped_count),
                       field("transactions", &BankImportResult::transactions),
-                      field("skipped_lines", &BankImportResult::skipped_lines)};
+                      field("skipped_lines", &BankImportResult::skipped_lines),
+                      field("not_imported_count", &BankImportResult::not_imported_count),
+                      field("already_imported_count", &BankImportResult::already_imported_count),
+                      field("balance", &BankImportResult::balance)};
   }
 };
 
@@ -137,12 +143,15 @@ Result<command::Nothing> unreconcile_transaction(db::DbState& db, std::string ba
 // fails gives 0 for its figures rather than failing the summary.
 Result<ReconciliationSummary> get_reconciliation_summary(db::DbState& db, std::string bank_account_id);
 
-// Reads the statement file at `file_path` and appends every line that gives a
-// row to the account, all in one transaction under one batch id: a failure
-// part-way leaves nothing imported. The reply counts and names the lines
-// that gave no row. A path that is not a regular file is refused without
-// reading it; a file with a quote that never closes is refused whole, in the
-// words of the CSV reader.
+// Reads the statement file at `file_path` and appends to the account every
+// line that gives a row and that the account does not hold already, all in
+// one transaction under one batch id: a failure part-way leaves nothing
+// imported. A movement the file holds n times and the account m times (the
+// same date, description and amount) adds n - m lines; the first m are named
+// "sudah diimpor". The reply counts and names the lines that gave no row. A
+// path that is not a regular file is refused without reading it; a file the
+// reader refuses (no movement to import, a header it cannot read, a quote
+// that never closes) is refused whole, in the reader's words.
 Result<BankImportResult> import_bank_statement(db::DbState& db, std::string bank_account_id, std::string file_path);
 
 }  // namespace bukira::commands

@@ -61,17 +61,12 @@ NumberNotation other_than(NumberNotation notation) {
 }  // namespace
 
 Column mark_direction(std::string_view word) {
-  static constexpr std::array<std::pair<std::string_view, Column>, 11> kWords{{{"d", Column::money_out},
-                                                                               {"db", Column::money_out},
-                                                                               {"dr", Column::money_out},
-                                                                               {"debet", Column::money_out},
-                                                                               {"debit", Column::money_out},
-                                                                               {"k", Column::money_in},
-                                                                               {"c", Column::money_in},
-                                                                               {"cr", Column::money_in},
-                                                                               {"kr", Column::money_in},
-                                                                               {"kredit", Column::money_in},
-                                                                               {"credit", Column::money_in}}};
+  static constexpr std::pair<std::string_view, Column> kWords[] = {
+      {"d", Column::money_out},      {"db", Column::money_out},     {"dr", Column::money_out},
+      {"debet", Column::money_out},  {"debit", Column::money_out},  {"keluar", Column::money_out},
+      {"out", Column::money_out},    {"k", Column::money_in},       {"c", Column::money_in},
+      {"cr", Column::money_in},      {"kr", Column::money_in},      {"kredit", Column::money_in},
+      {"credit", Column::money_in},  {"masuk", Column::money_in},   {"in", Column::money_in}};
   for (const auto& [mark, direction] : kWords) {
     if (word == mark) return direction;
   }

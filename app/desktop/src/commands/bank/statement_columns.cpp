@@ -1,5 +1,6 @@
-// The names of a statement's columns and the labels of its lines that are no
-// movement.
+// The columns of a statement's header: each chosen by its name's words, or
+// by what the lines under it hold, never by its place; a header that names
+// no statement's columns refuses the file.
 
 #include <algorithm>
 #include <array>
@@ -7,46 +8,48 @@
 
 #include "commands/bank/bank_statement_reader.h"
 #include "commands/bank/statement_text.h"
+#include "core/utf8.h"
 
 namespace bukira::bank_statement {
 
 namespace {
-
-std::vector<std::string_view> words_of(std::string_view letters) {
-  std::vector<std::string_view> words;
-  size_t start = 0;
-  while (start < letters.size()) {
-    const size_t end = std::min(letters.find(' ', start), letters.size());
-    if (end > start) words.push_back(letters.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-template <size_t N>
-bool is_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
 
 template <size_t N>
 bool starts_with_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
   return std::any_of(list.begin(), list.end(), [&](std::string_view start) { return word.starts_with(start); });
 }
 
+bool any_word(const std::vector<std::string_view>& words, auto&& test) {
+  return std::any_of(words.begin(), words.end(), test);
+}
+
 // Words are matched whole where a short one could begin another ("dr",
-// "update"), by their start where banks abbreviate or join them ("Ket.",
-// "DESK_TRAN", "Deskripsi").
-constexpr std::array<std::string_view, 7> kMoneyOutWords{"debet",  "debit",     "db",         "dr",
-                                                         "keluar", "penarikan", "pengeluaran"};
-constexpr std::array<std::string_view, 8> kMoneyInWords{"kredit", "credit",  "cr",         "kr",
-                                                        "masuk",  "setoran", "penerimaan", "pemasukan"};
+// "in", "no", "update"), by their start where banks abbreviate, join or
+// inflect them ("Ket.", "DESK_TRAN", "Deskripsi", "Withdrawals").
+constexpr std::array<std::string_view, 8> kMoneyOutWords{"debet",     "debit",       "db",  "dr",
+                                                         "penarikan", "pengeluaran", "out", "keluar"};
+constexpr std::array<std::string_view, 9> kMoneyInWords{"kredit",     "credit",    "cr", "kr", "masuk",
+                                                        "penerimaan", "pemasukan", "in", "setoran"};
 constexpr std::array<std::string_view, 3> kDateStarts{"tanggal", "tgl", "date"};
-constexpr std::array<std::string_view, 11> kDescriptionStarts{
-    "keterangan", "ket", "uraian", "desk", "desc", "remark", "berita", "narasi", "catatan", "detail", "rincian"};
-constexpr std::array<std::string_view, 5> kAmountStarts{"jumlah", "mutasi", "nominal", "amount", "nilai"};
+// A time, a branch, a reference: never the description, whatever else the name says.
+constexpr std::array<std::string_view, 15> kOtherWords{"waktu",  "jam",   "pukul",  "time",   "cabang",
+                                                       "branch", "kcp",   "no",     "nomor",  "nomer",
+                                                       "number", "ref",   "refno",  "id",     "kode"};
+constexpr std::array<std::string_view, 3> kOtherStarts{"referen", "code", "seq"};
+constexpr std::array<std::string_view, 3> kPriceWords{"harga", "price", "tarif"};
+constexpr std::array<std::string_view, 5> kQuantityWords{"qty", "kuantitas", "kuantiti", "quantity", "pcs"};
+constexpr std::array<std::string_view, 5> kCountedGoods{"barang", "unit", "item", "produk", "pcs"};
+constexpr std::array<std::string_view, 16> kDescriptionStarts{
+    "keterangan", "ket",     "uraian", "desk",   "desc",   "remark",     "berita", "narasi",
+    "narr",       "catatan", "detail", "rincian", "memo",  "particular", "note",   "info"};
+constexpr std::array<std::string_view, 6> kAmountStarts{"jumlah", "jml", "mutasi", "nominal", "amount", "nilai"};
+constexpr std::array<std::string_view, 5> kTypeWords{"jenis", "tipe", "type", "kategori", "category"};
+// Weaker than every other word: "Tanggal Transaksi" is a date, "Nominal
+// Transaksi" an amount, "ID Transaksi" a reference, "Jenis Transaksi" a type.
+constexpr std::array<std::string_view, 3> kTransactionWords{"transaksi", "transaction", "trx"};
 
 // A mark column's name is a debit and a credit mark and nothing else ("D/K",
-// "DB/CR", "Kredit/Debet"), or the two run together ("DK", "DBCR").
+// "DB/CR", "Kredit/Debet", "In/Out"), or the two run together ("DK", "DBCR").
 bool names_mark(const std::vector<std::string_view>& words) {
   constexpr std::array<std::string_view, 3> kJoined{"dk", "dbcr", "drcr"};
   if (words.size() == 1) return is_one_of(words[0], kJoined);
@@ -55,8 +58,56 @@ bool names_mark(const std::vector<std::string_view>& words) {
   return first != Column::amount && second != Column::amount && first != second;
 }
 
-bool any_word(const std::vector<std::string_view>& words, auto&& test) {
-  return std::any_of(words.begin(), words.end(), test);
+bool names_quantity(const std::vector<std::string_view>& words) {
+  if (any_word(words, [](auto w) { return is_one_of(w, kQuantityWords); })) return true;
+  // "Jumlah Barang" counts goods, where "Jumlah" alone is money.
+  return any_word(words, [](auto w) { return w == "jumlah" || w == "jml"; }) &&
+         any_word(words, [](auto w) { return is_one_of(w, kCountedGoods); });
+}
+
+std::optional<size_t>* slot_of(Columns& columns, ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::other:
+      return nullptr;
+    case ColumnKind::date:
+      return &columns.date;
+    case ColumnKind::description:
+      return &columns.description;
+    case ColumnKind::amount:
+      return &columns.amount;
+    case ColumnKind::money_out:
+      return &columns.money_out;
+    case ColumnKind::money_in:
+      return &columns.money_in;
+    case ColumnKind::mark:
+      return &columns.mark;
+    case ColumnKind::balance:
+      return &columns.balance;
+    case ColumnKind::type:
+      return &columns.type;
+    case ColumnKind::price:
+      return &columns.price;
+    case ColumnKind::quantity:
+      return &columns.quantity;
+  }
+  return nullptr;
+}
+
+// Every filled value of the column is a debit or credit mark or word, and one at least is filled.
+bool holds_marks(size_t column, const std::vector<const std::vector<std::string>*>& data) {
+  bool filled = false;
+  for (const auto* fields : data) {
+    const auto text = field_text(field_at(*fields, column));
+    if (!text) return false;
+    if (text->empty()) continue;
+    if (mark_direction(utf8_to_lower(*text)) == Column::amount) return false;
+    filled = true;
+  }
+  return filled;
+}
+
+std::string column_name(const std::vector<std::string>& header, size_t index) {
+  return field_text(header[index]).value_or(to_valid_utf8(header[index]));
 }
 
 }  // namespace
@@ -71,8 +122,13 @@ ColumnKind column_kind(std::string_view name) {
   // "SALDO_AKHIR_MUTASI" is the balance after the movement, not the movement.
   if (any_word(words, [](auto w) { return w.starts_with("saldo") || w == "balance"; })) return ColumnKind::balance;
   if (any_word(words, [](auto w) { return starts_with_one_of(w, kDateStarts); })) return ColumnKind::date;
-  const bool out = any_word(words, [](auto w) { return is_one_of(w, kMoneyOutWords); });
-  const bool in = any_word(words, [](auto w) { return is_one_of(w, kMoneyInWords); });
+  if (any_word(words, [](auto w) { return is_one_of(w, kOtherWords) || starts_with_one_of(w, kOtherStarts); })) {
+    return ColumnKind::other;
+  }
+  if (any_word(words, [](auto w) { return is_one_of(w, kPriceWords); })) return ColumnKind::price;
+  if (names_quantity(words)) return ColumnKind::quantity;
+  const bool out = any_word(words, [](auto w) { return is_one_of(w, kMoneyOutWords) || w.starts_with("withdraw"); });
+  const bool in = any_word(words, [](auto w) { return is_one_of(w, kMoneyInWords) || w.starts_with("deposit"); });
   // "Mutasi Debet/Kredit": one column of both directions, each amount marked.
   if (out && in) return ColumnKind::amount;
   if (out) return ColumnKind::money_out;
@@ -81,85 +137,78 @@ ColumnKind column_kind(std::string_view name) {
     return ColumnKind::description;
   }
   if (any_word(words, [](auto w) { return starts_with_one_of(w, kAmountStarts); })) return ColumnKind::amount;
+  if (any_word(words, [](auto w) { return is_one_of(w, kTypeWords); })) return ColumnKind::type;
+  if (any_word(words, [](auto w) { return is_one_of(w, kTransactionWords); })) return ColumnKind::description;
   return ColumnKind::other;
 }
 
-std::optional<Columns> read_header(const std::vector<std::string>& fields) {
+Columns columns_named(const std::vector<std::string>& fields) {
   Columns columns;
   for (size_t i = 0; i < fields.size(); ++i) {
-    const auto text = field_text(fields[i]);
-    if (text && parse_statement_date(*text)) return std::nullopt;
-    const ColumnKind kind = column_kind(fields[i]);
-    std::optional<size_t>* slot = nullptr;
-    switch (kind) {
-      case ColumnKind::other:
-        // A bank writing "DB"/"CR" in a column of their own may leave it unnamed.
-        if (text && text->empty() && i > 0 && columns.amount == i - 1 && !columns.mark) columns.mark = i;
-        continue;
-      case ColumnKind::date:
-        slot = &columns.date;
-        break;
-      case ColumnKind::description:
-        slot = &columns.description;
-        break;
-      case ColumnKind::amount:
-        slot = &columns.amount;
-        break;
-      case ColumnKind::money_out:
-        slot = &columns.money_out;
-        break;
-      case ColumnKind::money_in:
-        slot = &columns.money_in;
-        break;
-      case ColumnKind::mark:
-        slot = &columns.mark;
-        break;
-      case ColumnKind::balance:
-        slot = &columns.balance;
-        break;
-    }
-    if (!*slot) *slot = i;
+    auto* slot = slot_of(columns, column_kind(fields[i]));
+    if (slot && !*slot) *slot = i;
   }
-  const bool another =
-      columns.description || columns.amount || columns.money_out || columns.money_in || columns.mark || columns.balance;
-  if (!columns.date || !another) return std::nullopt;
   return columns;
 }
 
-std::optional<std::string_view> summary_label(std::string_view field) {
-  const auto decoded = field_text(field);
-  if (!decoded) return std::nullopt;
-  // The label's words, up to the first character that is neither a letter
-  // nor a space: "Saldo Awal : 5.000.000", "SALDO AKHIR (31/01/2024)".
-  std::string head;
-  for (const char c : *decoded) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && c != ' ' && c != '_') break;
-    head.push_back(c);
+std::optional<Columns> read_header(const std::vector<std::string>& fields) {
+  for (const auto& field : fields) {
+    const auto text = field_text(field);
+    if (text && parse_statement_date(*text)) return std::nullopt;
   }
-  const std::string letters = letters_only(head);
-  const auto words = words_of(letters);
-  if (words.empty()) return std::nullopt;
-  const auto rest_is = [&](size_t from, auto&& test) {
-    return std::all_of(words.begin() + static_cast<std::ptrdiff_t>(from), words.end(), test);
-  };
-  // Anything may follow a balance's label ("Saldo Akhir Bulan Ini"); a total
-  // is one only in so many words, since a movement may begin with "Total"
-  // ("TOTAL BELANJA ...").
-  if (words[0] == "saldo" && words.size() > 1) {
-    if (words[1] == "awal") return "saldo awal, bukan mutasi";
-    if (words[1] == "akhir") return "saldo akhir, bukan mutasi";
+  const Columns columns = columns_named(fields);
+  const bool money = columns.amount || columns.money_out || columns.money_in;
+  const bool another = columns.description || money || columns.mark || columns.balance || columns.type ||
+                       columns.price || columns.quantity;
+  // Without a date column, a line naming a description and money is still
+  // the header of a table: its lines must not be read by their places.
+  if (columns.date ? !another : !(columns.description && money)) return std::nullopt;
+  return columns;
+}
+
+bool names_columns(const std::vector<std::string>& fields) {
+  if (fields.size() < 3) return false;
+  size_t named = 0;
+  for (const auto& field : fields) {
+    const auto text = field_text(field);
+    if (!text || holds_digit(*text)) return false;
+    named += !text->empty();
   }
-  if (words.size() > 1 && words[1] == "balance") {
-    if (words[0] == "opening" || words[0] == "beginning") return "saldo awal, bukan mutasi";
-    if (words[0] == "closing" || words[0] == "ending") return "saldo akhir, bukan mutasi";
+  return named >= 3;
+}
+
+Columns complete_columns(Columns columns, const std::vector<std::string>& header,
+                         const std::vector<const std::vector<std::string>*>& data) {
+  size_t width = header.size();
+  for (const auto* fields : data) width = std::max(width, fields->size());
+  for (size_t i = 0; i < width && !columns.mark; ++i) {
+    const ColumnKind kind = i < header.size() ? column_kind(header[i]) : ColumnKind::other;
+    if (kind == ColumnKind::date || kind == ColumnKind::balance || kind == ColumnKind::description) continue;
+    if (!holds_marks(i, data)) continue;
+    // The columns again, the mark's name left out: a "Mutasi" of marks
+    // leaves the amount to the "Nominal" beside it.
+    Columns completed;
+    completed.mark = i;
+    for (size_t j = 0; j < header.size(); ++j) {
+      auto* slot = j == i ? nullptr : slot_of(completed, column_kind(header[j]));
+      if (slot && !*slot) *slot = j;
+    }
+    columns = completed;
   }
-  constexpr std::array<std::string_view, 4> kDirections{"debet", "debit", "kredit", "credit"};
-  constexpr std::array<std::string_view, 6> kTotalOf{"debet", "debit", "kredit", "credit", "mutasi", "transaksi"};
-  const bool total = words[0] == "total" && rest_is(1, [&](auto w) { return is_one_of(w, kTotalOf); });
-  const bool summed = (words[0] == "jumlah" || words[0] == "mutasi") && words.size() > 1 &&
-                      rest_is(1, [&](auto w) { return is_one_of(w, kDirections); });
-  if (total || summed) return "jumlah total, bukan mutasi";
+  if (!columns.description) columns.description = columns.type;
+  return columns;
+}
+
+std::optional<Error> refuse_header(const Columns& columns, const std::vector<std::string>& fields,
+                                   std::string_view header_text) {
+  const std::string quoted_header = " pada baris judul: " + std::string(header_text);
+  if (!columns.date) return Error{"Kolom tanggal tidak ditemukan" + quoted_header};
+  if (!columns.amount && !columns.money_out && !columns.money_in) return Error{"Kolom jumlah tidak ditemukan" + quoted_header};
+  if (columns.price || columns.quantity) {
+    const size_t goods = std::min(columns.price.value_or(fields.size()), columns.quantity.value_or(fields.size()));
+    return Error{"Kolom " + column_name(fields, goods) + " bukan kolom mutasi bank" + quoted_header};
+  }
+  if (!columns.description) return Error{"Kolom keterangan tidak ditemukan" + quoted_header};
   return std::nullopt;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The statement reader's own helpers, shared by its parts (lines, columns,
-// amounts); not for use outside them.
+// labels, amounts, dates, balances); not for use outside them.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/bank/bank_statement_reader.h"
 
@@ -13,16 +17,33 @@ namespace bukira::bank_statement {
 // A field's text as UTF-8, trimmed; nothing for a byte Windows-1252 leaves undefined.
 std::optional<std::string> field_text(std::string_view field);
 
-// `text` as a skipped line's reason quotes it: at most 40 characters, then "…".
-std::string quoted(std::string_view text);
+// The field at `index`, or the empty text past the line's end or for no column.
+std::string_view field_at(const std::vector<std::string>& fields, std::optional<size_t> index);
+
+// `text` as a reason quotes it: at most `shown` characters, then "…".
+std::string quoted(std::string_view text, size_t shown = 40);
 
 // The ASCII letters of `text` lower-cased, every other character a space:
 // "TGL_TRAN" is "tgl tran", "D/K" is "d k".
 std::string letters_only(std::string_view text);
 
-// The direction a debit or credit mark gives, for a word already lower-cased:
-// "d", "db", "dr", "debet", "debit" money out; "k", "c", "cr", "kr",
-// "kredit", "credit" money in; Column::amount for any other word.
+// The words of a text letters_only gave.
+std::vector<std::string_view> words_of(std::string_view letters);
+
+template <size_t N>
+bool is_one_of(std::string_view word, const std::array<std::string_view, N>& list) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// Whether `text` holds an ASCII digit anywhere.
+inline bool holds_digit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The direction a debit or credit mark or word gives, for a word already
+// lower-cased: "d", "db", "dr", "debet", "debit", "keluar", "out" money out;
+// "k", "c", "cr", "kr", "kredit", "credit", "masuk", "in" money in;
+// Column::amount for any other word.
 Column mark_direction(std::string_view word);
 
 }  // namespace bukira::bank_statement

@@ -5,202 +5,44 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 namespace bukira::bank_statement {
 namespace {
 
-TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
-  using C = Column;
-  struct Case {
-    const char* text;
-    Column column;
-    std::optional<double> value;
-  };
-  const std::vector<Case> cases = {
-      {"1.250.000", C::amount, 1250000},
-      {"1.250.000,50", C::amount, 1250000.5},
-      {"1 250 000", C::amount, 1250000},
-      {"-75.000", C::amount, -75000},
-      {"(75.000)", C::amount, -75000},
-      {"", C::amount, 0},
-      {"0,00", C::amount, 0},
-      // A currency before the number.
-      {"Rp 1.250.000", C::amount, 1250000},
-      {"Rp.250.000", C::amount, 250000},
-      {"IDR 1.500", C::amount, 1500},
-      {"Rp\xA0" "1.500", C::amount, 1500},  // a Windows-1252 no-break space
-      // The bank's mark gives the direction, before or after, in any case.
-      {"75.000 DB", C::amount, -75000},
-      {"15.000,00DB", C::amount, -15000},
-      {"500.000,00 CR", C::amount, 500000},
-      {"DB 15.000", C::amount, -15000},
-      {"cr 1.500", C::amount, 1500},
-      {"1.500 D", C::amount, -1500},
-      {"1.500 k", C::amount, 1500},
-      {"K1.500", C::amount, 1500},
-      {"Rp 15.000 DB", C::amount, -15000},
-      {"15.000 CR", C::money_out, 15000},  // the mark over the column
-      {"500.000 DB", C::money_in, -500000},
-      // The column's direction for a number with neither mark nor sign.
-      {"15.000", C::money_out, -15000},
-      {"-15.000", C::money_out, -15000},
-      {"", C::money_out, 0},
-      {"500.000", C::money_in, 500000},
-      {"-500", C::money_in, -500},
-      // No number as an Indonesian writes one: the line is not read.
-      {"1500.50", C::amount, std::nullopt},
-      {"1.5", C::money_in, std::nullopt},
-      {"1,250,000.00", C::amount, std::nullopt},
-      {"-15.000 DB", C::amount, std::nullopt},
-      {"(15.000) CR", C::amount, std::nullopt},
-      {"DB", C::amount, std::nullopt},
-      {"DB 15.000 CR", C::amount, std::nullopt},
-      {"1.500 KG", C::amount, std::nullopt},
-      {"38A", C::amount, std::nullopt},
-      {"1e3", C::amount, std::nullopt},
-      {"NaN", C::amount, std::nullopt},
-      {"inf", C::amount, std::nullopt},
-      {"Rp\x81" "1.500", C::amount, std::nullopt},  // a byte Windows-1252 leaves undefined
-      // Within the money reader's bound, either way.
-      {"1.000.000.000.000.000", C::amount, 1e15},
-      {"(1.000.000.000.000.000)", C::amount, -1e15},
-      {"1.000.000.000.000.001", C::amount, std::nullopt},
-      {"1.000.000.000.000.001", C::money_out, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const auto amount = parse_statement_amount(c.text, c.column);
-    EXPECT_EQ(amount ? std::optional(*amount) : std::nullopt, c.value) << '"' << c.text << '"';
-  }
-}
-
-// In a file written in English notation the same reader reads its numbers,
-// marks and columns alike; a number in the other notation, or none, is named.
-TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
-  using C = Column;
-  constexpr auto id = NumberNotation::indonesian, en = NumberNotation::english;
-  struct Case {
-    const char* text;
-    Column column;
-    NumberNotation notation;
-    double value;
-    const char* reason;  // nullptr: read
-  };
-  const std::vector<Case> cases = {
-      {"1,500,000.00", C::amount, en, 1500000, nullptr},
-      {"15000.00", C::money_out, en, -15000, nullptr},
-      {"1,500.00 CR", C::amount, en, 1500, nullptr},
-      {"(2,500.50)", C::amount, en, -2500.5, nullptr},
-      {"1.500", C::amount, en, 1.5, nullptr},
-      {"1.500.000,00", C::amount, en, 0, "angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"},
-      {"1,500,000.00", C::amount, id, 0, "angka 1,500,000.00 tidak sesuai format angka file ini (1.500.000,00)"},
-      {"1500.50 DB", C::amount, id, 0, "angka 1500.50 DB tidak sesuai format angka file ini (1.500.000,00)"},
-      {"38A", C::amount, id, 0, "jumlah tidak terbaca: 38A"},
-      {"-15.000 DB", C::amount, id, 0, "jumlah tidak terbaca: -15.000 DB"},
-      {"Rp\x81" "1.500", C::amount, id, 0, "jumlah tidak terbaca"},
-      {"1.000.000.000.000.001", C::money_in, id, 0, "jumlah melebihi batas: 1.000.000.000.000.001"},
-      {"12345678901234567890123456789012345678901234567890", C::amount, id, 0,
-       "jumlah melebihi batas: 1234567890123456789012345678901234567890\xE2\x80\xA6"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto amount = parse_statement_amount(c.text, c.column, c.notation);
-    if (c.reason) {
-      ASSERT_FALSE(amount.ok()) << *amount;
-      EXPECT_EQ(amount.error().message, c.reason);
-    } else {
-      ASSERT_TRUE(amount.ok()) << amount.error().message;
-      EXPECT_EQ(*amount, c.value);
-    }
-  }
-}
-
-TEST(ParseMark, ReadsTheBanksDebitAndCreditMarks) {
-  for (const char* out : {"DB", "D", "dr", "Debet", "DEBIT"}) EXPECT_EQ(*parse_mark(out), Column::money_out) << out;
-  for (const char* in : {"CR", "K", "c", "Kr", "KREDIT", "Credit"}) EXPECT_EQ(*parse_mark(in), Column::money_in) << in;
-  EXPECT_EQ(*parse_mark(" "), Column::amount);
-  EXPECT_EQ(parse_mark("X").error().message, "tanda debet/kredit tidak dikenal: X");
-  EXPECT_EQ(parse_mark("15.000").error().message, "tanda debet/kredit tidak dikenal: 15.000");
-}
-
-TEST(NotationTally, TheNumbersThatTellDecide) {
-  struct Case {
-    const char* name;
-    std::vector<std::string_view> fields;
-    NumberNotation notation;
-  };
-  const std::vector<Case> cases = {
-      {"Indonesian", {"1.500.000,00", "15.000", "4.985.000,00"}, NumberNotation::indonesian},
-      {"English", {"1,500,000.00", "15,000", "4,985,000.00"}, NumberNotation::english},
-      {"points before decimals", {"15000.00", "0.00", "4985000.00"}, NumberNotation::english},
-      {"marks and currencies read past", {"15.000 DB", "Rp 1.500", "1,500.00 CR"}, NumberNotation::indonesian},
-      {"the most win", {"1500.50", "1.500.000", "2.500,50", "1,250,000.00", "1.000"}, NumberNotation::indonesian},
-      {"plain digits tell nothing", {"1500000", "15000", "", "x"}, NumberNotation::indonesian},
-      {"a tie is Indonesian", {"1.500.000", "1,500,000"}, NumberNotation::indonesian},
-  };
-  for (const auto& c : cases) {
-    NotationTally tally;
-    for (const auto field : c.fields) tally.add(field);
-    EXPECT_EQ(tally.notation(), c.notation) << c.name;
-  }
-}
-
-TEST(ParseStatementDate, ReadsDayFirstAndYearFirstDates) {
-  struct Case {
-    const char* text;
-    std::optional<std::string> date;
-  };
-  const std::vector<Case> cases = {
-      {"15/01/2024", "2024-01-15"},
-      {"15-01-2024", "2024-01-15"},
-      {"15/1/24", "2024-01-15"},
-      {"2024-01-15", "2024-01-15"},
-      {"2024/1/15", "2024-01-15"},
-      {"24-01-15", "2015-01-24"},  // day first: the first part is not four characters
-      {"29/02/2024", "2024-02-29"},
-      {"31/02/2024", std::nullopt},  // no such day: read like any date that does not read
-      {"29/02/2023", std::nullopt},
-      {"2024-04-31", std::nullopt},
-      {"+1/+2/+3", "2003-02-01"},
-      {"01/01/99999", std::nullopt},  // beyond the year 9999 of every business date
-      {"0024-01-05", "2024-01-05"},
-      {"01/15/2024", std::nullopt},
-      {"15.01.2024", std::nullopt},
-      {"2024-01-15 08:30", std::nullopt},
-      {"15 / 01 / 2024", std::nullopt},
-      {"00/01/2024", std::nullopt},
-      {"32/01/2024", std::nullopt},
-      {"15/00/2024", std::nullopt},
-      {"15/01", std::nullopt},
-      {"15/01/2024/1", std::nullopt},
-      {"15//2024", std::nullopt},
-      {"", std::nullopt},
-      {"a/b/c", std::nullopt},
-      {"15/01/2147483648", std::nullopt},  // beyond 32 bits
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(parse_statement_date(c.text), c.date) << '"' << c.text << '"';
-  }
-}
+struct Row {
+  const char* date;
+  const char* description;
+  double amount;
+};
 
 // A statement file, the rows it stores and the lines it skips, each named
-// "{line}: {reason}".
+// "{line}: {reason}", or "{line} mutasi: {reason}" for a line that looks
+// like a movement and was not read.
 struct FileCase {
   const char* name;
   std::string file;
-  std::vector<StatementRow> rows;
+  std::vector<Row> rows;
   std::vector<std::string> skipped;
 };
+
+std::string named(const SkippedLine& line) {
+  return std::to_string(line.line) + (line.kind == kMovement ? " mutasi: " : ": ") + line.reason;
+}
 
 void expect_reading(const FileCase& c) {
   SCOPED_TRACE(c.name);
   const auto reading = read_statement(c.file);
   ASSERT_TRUE(reading.ok()) << reading.error().message;
   std::vector<std::string> skipped;
-  for (const auto& line : reading->skipped_lines) skipped.push_back(std::to_string(line.line) + ": " + line.reason);
+  size_t movements = 0;
+  for (const auto& line : reading->skipped_lines) {
+    skipped.push_back(named(line));
+    movements += line.kind == kMovement;
+  }
   EXPECT_EQ(skipped, c.skipped);
   EXPECT_EQ(reading->skipped, c.skipped.size());
+  EXPECT_EQ(reading->unread_movements, movements);
   ASSERT_EQ(reading->rows.size(), c.rows.size());
   for (size_t i = 0; i < c.rows.size(); ++i) {
     EXPECT_EQ(reading->rows[i].date, c.rows[i].date) << i;
@@ -249,15 +91,15 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
         {"2024-01-17", "Setoran", 2500.5},
         {"2024-01-18", "Setoran", 1000000},
         {"2024-01-19", "Setoran", 12345.6}},
-       {"1: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
-        "2: angka 1.5 tidak sesuai format angka file ini (1.500.000,00)",
-        "3: angka 1,250,000.00 tidak sesuai format angka file ini (1.500.000,00)"}},
+       {"1 mutasi: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
+        "2 mutasi: angka 1.5 tidak sesuai format angka file ini (1.500.000,00)",
+        "3 mutasi: angka 1,250,000.00 tidak sesuai format angka file ini (1.500.000,00)"}},
       {"a pair with a decimal point is not read from another column",
        "Tanggal;Keterangan;Debet;Kredit;Saldo\n02/01/2024;Biaya admin;1500.50;;985.000\n"
-       "03/01/2024;Transfer masuk;;250.5;1.235.000\n",
-       {},
-       {"2: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
-        "3: angka 250.5 tidak sesuai format angka file ini (1.500.000,00)"}},
+       "03/01/2024;Transfer masuk;;250.5;1.235.000\n04/01/2024;Setoran;;500.000;1.735.000\n",
+       {{"2024-01-04", "Setoran", 500000}},
+       {"2 mutasi: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
+        "3 mutasi: angka 250.5 tidak sesuai format angka file ini (1.500.000,00)"}},
       // The branch code of six columns is never an amount.
       {"six columns with a branch, marks and a currency",
        "Tanggal;Keterangan;Cabang;Mutasi Debet;Mutasi Kredit;Saldo\n"
@@ -271,24 +113,7 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
         {"2026-12-16", "TRSF MASUK", 250000},
         {"2026-12-17", "SETORAN", 500000},
         {"2026-12-18", "TARIK TUNAI", -100000}},
-       {"6: tidak ada jumlah", "7: debet dan kredit sama-sama terisi"}},
-      // Without a header: the columns by the number of fields.
-      {"seven columns: the pair in five and six", "15/01/2024,Gaji,38,REF1,0,7.500.000,9\n",
-       {{"2024-01-15", "Gaji", 7500000}}, {}},
-      {"three columns", "15/01/2024,Setoran tunai,1.500.000\n16/01/2024,Biaya,0\n",
-       {{"2024-01-15", "Setoran tunai", 1500000}}, {"2: tidak ada jumlah"}},
-      {"five columns: debit, credit, balance",
-       "Tanggal;Keterangan;Debit;Kredit;Saldo\n02/01/2024;Biaya admin;15.000;;985.000\n"
-       "03/01/2024;Transfer masuk;;500.000;1.485.000\n04/01/2024;Tak jelas;15.000;500.000;1.970.000\n",
-       {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Transfer masuk", 500000}},
-       {"4: debet dan kredit sama-sama terisi"}},
-      {"a delimiter at the line's end opens no column", "15/01/2024,Setoran,500000,\n",
-       {{"2024-01-15", "Setoran", 500000}}, {}},
-      {"four columns holding two amounts: the amount and the balance",
-       "15/01/2024,Koreksi,125.000,125.000\n16/01/2024,Tarik,50.000 DB,75.000 CR\n",
-       {{"2024-01-15", "Koreksi", 125000}, {"2024-01-16", "Tarik", -50000}},
-       {}},
-      {"four columns of zeros", "15/01/2024,Setoran,0,0\n", {}, {"1: tidak ada jumlah"}},
+       {"6: saldo, bukan mutasi", "7 mutasi: debet dan kredit sama-sama terisi"}},
       {"tabs, a trailing one trimmed away", "15/01/2024\tSetoran\t1.500\t\n16/01/2024\tBiaya\t\"2.500,00 DB\"\n",
        {{"2024-01-15", "Setoran", 1500}, {"2024-01-16", "Biaya", -2500}}, {}},
       // Windows-1252, as Windows programs export.
@@ -300,15 +125,83 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
         {"2024-01-17", "Setoran\xC2\xA0tunai", 3000}},
        {}},
       {"a byte Windows-1252 leaves undefined skips its line", "15/01/2024,Bad \x81,1\n16/01/2024,Setoran,2.000\n",
-       {{"2024-01-16", "Setoran", 2000}}, {"1: keterangan tidak terbaca"}},
-      // What else gives no row.
+       {{"2024-01-16", "Setoran", 2000}}, {"1 mutasi: keterangan tidak terbaca"}},
+      // What else gives no row: each a movement the user must hear of.
       {"no date, no description, a bad date",
        ",Setoran,1.500\n15/01/2024, \"\" ,1.500\n15/13/2024,Setoran,1.500\n15.01.2024,Setoran,1.500\n"
-       "31/02/2024,Setoran,1.500\n2024-01-15 08:30,Setoran,1.500\n15/01/2024,Setoran\n",
-       {},
-       {"1: tanggal kosong", "2: keterangan kosong", "3: tanggal tidak terbaca: 15/13/2024",
-        "4: tanggal tidak terbaca: 15.01.2024", "5: tanggal tidak terbaca: 31/02/2024",
-        "6: tanggal tidak terbaca: 2024-01-15 08:30", "7: kurang dari tiga kolom"}},
+       "31/02/2024,Setoran,1.500\n2024-01-15 08:30,Setoran,1.500\n15/01/2024,Setoran\n15/01/2024,Setoran,1.500\n",
+       {{"2024-01-15", "Setoran", 1500}},
+       {"1 mutasi: tanggal kosong", "2 mutasi: keterangan kosong", "3 mutasi: tanggal tidak terbaca: 15/13/2024",
+        "4 mutasi: tanggal tidak terbaca: 15.01.2024", "5 mutasi: tanggal tidak terbaca: 31/02/2024",
+        "6 mutasi: tanggal tidak terbaca: 2024-01-15 08:30", "7 mutasi: kurang dari tiga kolom"}},
+      {"account information right above the lines is no header",
+       "Rekening,0123456789,IDR\n15/01/2024,Setoran,1.500\n",
+       {{"2024-01-15", "Setoran", 1500}},
+       {"1: tanggal tidak terbaca: Rekening"}},
+      {"a footer or a title is no movement",
+       "Mutasi rekening Toko Uji\n15/01/2024,Setoran,1.500\nDicetak oleh,Admin,Bank Uji\nHalaman 1\n",
+       {{"2024-01-15", "Setoran", 1500}},
+       {"1: kurang dari tiga kolom", "3: tanggal tidak terbaca: Dicetak oleh", "4: kurang dari tiga kolom"}},
+  };
+  for (const auto& c : cases) expect_reading(c);
+}
+
+// A file without a header is read by the number of fields in each line,
+// a delimiter at a line's end opening an empty last field.
+TEST(ReadStatement, ReadsLinesWithoutAHeaderByTheirNumberOfFields) {
+  const std::vector<FileCase> cases = {
+      {"three fields: a signed amount", "15/01/2024,Setoran tunai,1.500.000\n16/01/2024,Biaya,0\n",
+       {{"2024-01-15", "Setoran tunai", 1500000}}, {"2 mutasi: tidak ada jumlah"}},
+      // Issue 57 dropped the empty last field: every such withdrawal was
+      // stored as a deposit and moved the bank balance by twice its amount.
+      {"a withdrawal with an empty credit field at the line's end",
+       "16/01/2024,Tarik tunai,200000,\n15/01/2024,Setoran,500000,\n17/01/2024,Transfer masuk,,750000\n",
+       {{"2024-01-16", "Tarik tunai", -200000},
+        {"2024-01-15", "Setoran", -500000},
+        {"2024-01-17", "Transfer masuk", 750000}},
+       {}},
+      {"five fields: debit, credit and an empty balance at the line's end",
+       "01/01/2024;SETORAN;;500.000,00;\n02/01/2024;BIAYA ADM;15.000,00;;\n",
+       {{"2024-01-01", "SETORAN", 500000}, {"2024-01-02", "BIAYA ADM", -15000}},
+       {}},
+      {"five fields: debit, credit, balance",
+       "02/01/2024;Biaya admin;15.000;;985.000\n03/01/2024;Transfer masuk;;500.000;1.485.000\n"
+       "04/01/2024;Tak jelas;15.000;500.000;1.970.000\n",
+       {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Transfer masuk", 500000}},
+       {"3 mutasi: debet dan kredit sama-sama terisi"}},
+      {"four fields holding two amounts: the amount and the balance",
+       "15/01/2024,Koreksi,125.000,125.000\n16/01/2024,Tarik,50.000 DB,75.000 CR\n",
+       {{"2024-01-15", "Koreksi", 125000}, {"2024-01-16", "Tarik", -50000}},
+       {}},
+      {"four fields of zeros", "15/01/2024,Setoran,0,0\n16/01/2024,Biaya,1.000,0\n",
+       {{"2024-01-16", "Biaya", -1000}}, {"1 mutasi: tidak ada jumlah"}},
+      {"six fields: the branch, the pair, the balance", "15/01/2024,Gaji,38,,7.500.000,9.500.000\n",
+       {{"2024-01-15", "Gaji", 7500000}}, {}},
+      {"seven fields: the pair in five and six", "15/01/2024,Gaji,38,REF1,0,7.500.000,9\n",
+       {{"2024-01-15", "Gaji", 7500000}}, {}},
+      {"months by name", "15 Jan 2024,Setoran tunai,1.500.000\n03-Mar-24,Biaya admin,-15.000\n"
+       "15 Januari 2024,Transfer masuk,250.000\n17 Agt 2024,Bunga,1.250\n",
+       {{"2024-01-15", "Setoran tunai", 1500000},
+        {"2024-03-03", "Biaya admin", -15000},
+        {"2024-01-15", "Transfer masuk", 250000},
+        {"2024-08-17", "Bunga", 1250}},
+       {}},
+      // The mark stayed in the first field: the first movement was skipped,
+      // its reason showing a date that looked readable.
+      {"a byte-order mark before the first line is no part of its date",
+       "\xEF\xBB\xBF" "15/01/2024,Setoran,2.000\n16/01/2024,Biaya,-500\n",
+       {{"2024-01-15", "Setoran", 2000}, {"2024-01-16", "Biaya", -500}}, {}},
+      {"three fields with a closing balance and a total",
+       "15/01/2024,Setoran tunai,1.500.000\n16/01/2024,Biaya admin,-15.000\n31/01/2024,Total Kredit,1.500.000\n"
+       "31/01/2024,Saldo Akhir,6.485.000\n",
+       {{"2024-01-15", "Setoran tunai", 1500000}, {"2024-01-16", "Biaya admin", -15000}},
+       {"3: jumlah total, bukan mutasi", "4: saldo akhir, bukan mutasi"}},
+      {"a first line holding NO. is data", "15/01/2024,PEMBAYARAN INV NO. 123,1.500.000\n16/01/2024,Biaya,-15.000\n",
+       {{"2024-01-15", "PEMBAYARAN INV NO. 123", 1500000}, {"2024-01-16", "Biaya", -15000}},
+       {}},
+      {"a first line holding UPDATE is data", "16/01/2024,BIAYA UPDATE KARTU,-15.000\n17/01/2024,Setoran,2.000\n",
+       {{"2024-01-16", "BIAYA UPDATE KARTU", -15000}, {"2024-01-17", "Setoran", 2000}},
+       {}},
   };
   for (const auto& c : cases) expect_reading(c);
 }
@@ -329,7 +222,7 @@ TEST(ReadStatement, ReadsEachBanksLayoutByItsColumnNames) {
         {"2024-01-05", "TARIKAN ATM", -500000}},
        {"1: keterangan di atas tabel, bukan mutasi", "2: keterangan di atas tabel, bukan mutasi",
         "3: keterangan di atas tabel, bukan mutasi", "4: keterangan di atas tabel, bukan mutasi",
-        "10: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)",
+        "10 mutasi: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)",
         "12: saldo awal, bukan mutasi", "13: jumlah total, bukan mutasi", "14: jumlah total, bukan mutasi",
         "15: saldo akhir, bukan mutasi"}},
       {"a named DB/CR column",
@@ -343,22 +236,23 @@ TEST(ReadStatement, ReadsEachBanksLayoutByItsColumnNames) {
        "02/01/2024,BIAYA ADM,15000.00,0.00,4985000.00\n03/01/2024,SETORAN TUNAI,0.00,1500000.00,6485000.00\n"
        "04/01/2024,BUNGA,0.00,0.00,6485000.00\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN TUNAI", 1500000}},
-       {"4: tidak ada jumlah"}},
+       {"4 mutasi: tidak ada jumlah"}},
       {"a D/K column",
        "Tanggal,Uraian,Nominal,D/K,Saldo\n02/01/2024,BIAYA ADM,15000.00,D,4985000.00\n"
        "03/01/2024,SETORAN TUNAI,1500000.00,K,6485000.00\n04/01/2024,KOREKSI,1000.00,X,6486000.00\n"
        "05/01/2024,TRANSFER,\"1.500.000,00\",K,7985000.00\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN TUNAI", 1500000}},
-       {"4: tanda debet/kredit tidak dikenal: X",
-        "5: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"}},
-      {"a delimiter at every line's end",
+       {"4 mutasi: tanda debet/kredit tidak dikenal: X",
+        "5 mutasi: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"}},
+      {"a delimiter at every line's end, the header's included",
        "Tanggal;Uraian;Debet;Kredit;Saldo;\n01/01/2024;SETORAN;;500.000,00;6.500.000,00;\n"
        "02/01/2024;BIAYA ADM;15.000,00;;6.485.000,00;\n03/01/2024;TARIK TUNAI;500.000,00;;5.985.000,00;\n",
        {{"2024-01-01", "SETORAN", 500000}, {"2024-01-02", "BIAYA ADM", -15000},
         {"2024-01-03", "TARIK TUNAI", -500000}},
        {}},
-      {"the same lines without a header",
-       "01/01/2024;SETORAN;;500.000,00;6.500.000,00;\n02/01/2024;BIAYA ADM;15.000,00;;6.485.000,00;\n",
+      {"a delimiter at every line's end but the header's",
+       "Tanggal;Uraian;Debet;Kredit;Saldo\n01/01/2024;SETORAN;;500.000,00;6.500.000,00;\n"
+       "02/01/2024;BIAYA ADM;15.000,00;;6.485.000,00;\n",
        {{"2024-01-01", "SETORAN", 500000}, {"2024-01-02", "BIAYA ADM", -15000}},
        {}},
       {"opening and closing balances between the movements",
@@ -366,11 +260,6 @@ TEST(ReadStatement, ReadsEachBanksLayoutByItsColumnNames) {
        "03/01/2024;SETORAN;1.000.000;5.985.000\n31/01/2024;SALDO AKHIR;;5.985.000\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN", 1000000}},
        {"2: saldo awal, bukan mutasi", "5: saldo akhir, bukan mutasi"}},
-      {"three columns with a closing balance and a total",
-       "15/01/2024,Setoran tunai,1.500.000\n16/01/2024,Biaya admin,-15.000\n31/01/2024,Total Kredit,1.500.000\n"
-       "31/01/2024,Saldo Akhir,6.485.000\n",
-       {{"2024-01-15", "Setoran tunai", 1500000}, {"2024-01-16", "Biaya admin", -15000}},
-       {"3: jumlah total, bukan mutasi", "4: saldo akhir, bukan mutasi"}},
       {"a balance column before a branch column",
        "Tanggal,Keterangan,Debet,Kredit,Saldo,Cabang\n02/01/2024,BIAYA ADM,15.000,,4.985.000,KCP UJI\n"
        "03/01/2024,SETORAN,,500.000,5.485.000,KCP UJI\n",
@@ -381,30 +270,201 @@ TEST(ReadStatement, ReadsEachBanksLayoutByItsColumnNames) {
        "1.485.000,00\n",
        {{"2024-01-15", "Setoran", 1500000}, {"2024-01-16", "Biaya admin", -15000}},
        {}},
-      {"a first line holding NO. is data", "15/01/2024,PEMBAYARAN INV NO. 123,1.500.000\n16/01/2024,Biaya,-15.000\n",
-       {{"2024-01-15", "PEMBAYARAN INV NO. 123", 1500000}, {"2024-01-16", "Biaya", -15000}},
-       {}},
-      {"a first line holding UPDATE is data", "16/01/2024,BIAYA UPDATE KARTU,-15.000\n17/01/2024,Setoran,2.000\n",
-       {{"2024-01-16", "BIAYA UPDATE KARTU", -15000}, {"2024-01-17", "Setoran", 2000}},
-       {}},
   };
   for (const auto& c : cases) expect_reading(c);
+}
+
+// The columns, directions and balances each issue named: read by position
+// or ignored, every sign was flipped, a time stored as the description,
+// withdrawals stored as deposits, balances stored as deposits.
+TEST(ReadStatement, ReadsTheColumnsBanksNameInEitherLanguage) {
+  const std::vector<FileCase> cases = {
+      {"money in and out, with a time before the details",
+       "Date,Time,Details,Money In,Money Out,Balance\n02/01/2024,08:15,Top up dari bank,500.000,,1.500.000\n"
+       "03/01/2024,12:40,Bayar Warung Sederhana,,25.000,1.475.000\n",
+       {{"2024-01-02", "Top up dari bank", 500000}, {"2024-01-03", "Bayar Warung Sederhana", -25000}},
+       {}},
+      {"deposits and withdrawals in English numbers",
+       "Date,Description,Deposit,Withdrawal,Balance\n02/01/2024,Cash deposit,\"1,500,000.00\",,\"6,500,000.00\"\n"
+       "03/01/2024,ATM withdrawal,,\"500,000.00\",\"6,000,000.00\"\n",
+       {{"2024-01-02", "Cash deposit", 1500000}, {"2024-01-03", "ATM withdrawal", -500000}},
+       {}},
+      {"paid in and out",
+       "Date;Narration;Paid Out;Paid In\n05/02/2024;Sewa kios;1.000.000;\n06/02/2024;Penjualan;;350.000\n",
+       {{"2024-02-05", "Sewa kios", -1000000}, {"2024-02-06", "Penjualan", 350000}},
+       {}},
+      {"setoran and penarikan, pemasukan and pengeluaran",
+       "Tanggal;Uraian;Penarikan;Setoran\n05/02/2024;Tarik tunai;300.000;\n06/02/2024;Setor tunai;;450.000\n",
+       {{"2024-02-05", "Tarik tunai", -300000}, {"2024-02-06", "Setor tunai", 450000}},
+       {}},
+      {"Tipe holding Masuk and Keluar",
+       "Tanggal;Keterangan;Tipe;Nominal;Saldo\n02/01/2024;Transfer dari Bu Sari;Masuk;750.000;1.750.000\n"
+       "03/01/2024;Bayar listrik;Keluar;250.000;1.500.000\n",
+       {{"2024-01-02", "Transfer dari Bu Sari", 750000}, {"2024-01-03", "Bayar listrik", -250000}},
+       {}},
+      {"Jenis holding DB and CR",
+       "Tanggal,Uraian,Jenis,Jumlah\n05/02/2024,BIAYA ADMIN,DB,\"10.000,00\"\n06/02/2024,BUNGA,CR,\"1.250,00\"\n",
+       {{"2024-02-05", "BIAYA ADMIN", -10000}, {"2024-02-06", "BUNGA", 1250}},
+       {}},
+      {"Type holding DR and CR, months by name",
+       "Date,Narration,Type,Amount,Balance\n05-Feb-24,Service charge,DR,\"15,000.00\",\"985,000.00\"\n"
+       "06-Feb-24,Transfer from customer,CR,\"250,000.00\",\"1,235,000.00\"\n",
+       {{"2024-02-05", "Service charge", -15000}, {"2024-02-06", "Transfer from customer", 250000}},
+       {}},
+      {"balances by other labels",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/03/2024;Saldo sebelumnya;;;2.000.000\n"
+       "01/03/2024;Previous Balance;;;2.000.000\n01/03/2024;Balance B/F;;;2.000.000\n"
+       "02/03/2024;Setoran tunai;;500.000;2.500.000\n31/03/2024;Saldo penutupan;;;2.500.000\n"
+       "31/03/2024;Balance C/F;;;2.500.000\n",
+       {{"2024-03-02", "Setoran tunai", 500000}},
+       {"2: saldo awal, bukan mutasi", "3: saldo awal, bukan mutasi", "4: saldo awal, bukan mutasi",
+        "6: saldo akhir, bukan mutasi", "7: saldo akhir, bukan mutasi"}},
+  };
+  for (const auto& c : cases) expect_reading(c);
+}
+
+// Other shapes of Indonesian exports, invented from what banks, digital
+// banks and e-wallets write: the movements each stores and the lines it names.
+TEST(ReadStatement, ReadsTheShapesOfBanksDigitalBanksAndEwallets) {
+  const std::vector<FileCase> cases = {
+      {"a bank: two dates, a reference, opening and closing lines, totals",
+       "Rekening : 1234567890\nNama : TOKO MAKMUR JAYA\nPeriode : 01/04/2024 s/d 30/04/2024\n\n"
+       "Tgl. Transaksi;Tgl. Valuta;Uraian Transaksi;Nomor Referensi;Debet;Kredit;Saldo\n"
+       ";;SALDO AWAL;;;;10.000.000,00\n"
+       "02/04/2024;02/04/2024;TRF DARI CV MAJU BERSAMA;FT2404020001;;2.500.000,00;12.500.000,00\n"
+       "03/04/2024;03/04/2024;BIAYA ADM BULANAN;AD2404030001;12.500,00;;12.487.500,00\n"
+       "05/04/2024;05/04/2024;TARIK TUNAI ATM 0012;AT2404050009;1.000.000,00;;11.487.500,00\n"
+       "30/04/2024;30/04/2024;BUNGA;IN2404300001;;8.333,33;11.495.833,33\n"
+       ";;TOTAL MUTASI DEBET;;1.012.500,00;;\n;;TOTAL MUTASI KREDIT;;;2.508.333,33;\n"
+       ";;SALDO AKHIR;;;;11.495.833,33\n",
+       {{"2024-04-02", "TRF DARI CV MAJU BERSAMA", 2500000},
+        {"2024-04-03", "BIAYA ADM BULANAN", -12500},
+        {"2024-04-05", "TARIK TUNAI ATM 0012", -1000000},
+        {"2024-04-30", "BUNGA", 8333.33}},
+       {"1: keterangan di atas tabel, bukan mutasi", "2: keterangan di atas tabel, bukan mutasi",
+        "3: keterangan di atas tabel, bukan mutasi", "6: saldo awal, bukan mutasi", "11: jumlah total, bukan mutasi",
+        "12: jumlah total, bukan mutasi", "13: saldo akhir, bukan mutasi"}},
+      {"a digital bank: months by name, a time, a category, a reference, signed amounts",
+       "Transaction Date,Transaction Time,Transaction Details,Category,Reference No,Amount,Balance\n"
+       "01 Mei 2024,09:12,Transfer masuk dari Rina Wati,Transfer,TX0001,+1.250.000,3.250.000\n"
+       "02 Mei 2024,13:05,QRIS Warung Bu Tini,Belanja,TX0002,-45.000,3.205.000\n"
+       "03 Mei 2024,07:30,Bunga tabungan,Bunga,TX0003,+1.335,3.206.335\n"
+       "03 Mei 2024,07:31,Pajak bunga,Pajak,TX0004,-267,3.206.068\n",
+       {{"2024-05-01", "Transfer masuk dari Rina Wati", 1250000},
+        {"2024-05-02", "QRIS Warung Bu Tini", -45000},
+        {"2024-05-03", "Bunga tabungan", 1335},
+        {"2024-05-03", "Pajak bunga", -267}},
+       {}},
+      {"a digital bank listing the newest first",
+       "Date;Description;Money In;Money Out;Balance\n12 Jun 2024;Pembayaran tagihan air;;85.000;1.415.000\n"
+       "10 Jun 2024;Top up dari rekening lain;500.000;;1.500.000\n08 Jun 2024;Biaya transfer;;2.500;1.000.000\n",
+       {{"2024-06-12", "Pembayaran tagihan air", -85000},
+        {"2024-06-10", "Top up dari rekening lain", 500000},
+        {"2024-06-08", "Biaya transfer", -2500}},
+       {}},
+      {"an e-wallet: the direction in a column of its own name, a type, a status",
+       "Tanggal,Waktu,Jenis Transaksi,Keterangan,Arus,Nominal,Status\n"
+       "15/07/2024,10:01,Top Up,Isi saldo dari rekening,Masuk,Rp200.000,Berhasil\n"
+       "15/07/2024,12:30,Pembayaran,Bayar parkir,Keluar,Rp5.000,Berhasil\n"
+       "16/07/2024,08:00,Transfer,Kirim ke Pak Budi,Keluar,Rp50.000,Berhasil\n",
+       {{"2024-07-15", "Isi saldo dari rekening", 200000},
+        {"2024-07-15", "Bayar parkir", -5000},
+        {"2024-07-16", "Kirim ke Pak Budi", -50000}},
+       {}},
+      {"an e-wallet: tabs, money in and out, months in full",
+       "Tanggal\tDeskripsi\tUang Masuk\tUang Keluar\tSaldo\n1 Agustus 2024\tCashback belanja\t1.500\t\t101.500\n"
+       "2 Agustus 2024\tBayar pulsa\t\t25.000\t76.500\n",
+       {{"2024-08-01", "Cashback belanja", 1500}, {"2024-08-02", "Bayar pulsa", -25000}},
+       {}},
+      {"an e-wallet describing each line by its type alone",
+       "Tanggal;Jenis Transaksi;Nominal\n01/09/2024;Top Up;150.000\n02/09/2024;Pembayaran QRIS;-32.000\n",
+       {{"2024-09-01", "Top Up", 150000}, {"2024-09-02", "Pembayaran QRIS", -32000}},
+       {}},
+      {"a bank writing in English: brought and carried forward",
+       "Post Date,Value Date,Narrative,Debit,Credit,Balance\n,,Balance B/F,,,\"5,000,000.00\"\n"
+       "02/09/2024,02/09/2024,Salary credit,,\"7,500,000.00\",\"12,500,000.00\"\n"
+       "03/09/2024,03/09/2024,Card payment - Toko Bangunan Jaya,\"1,250,000.00\",,\"11,250,000.00\"\n"
+       ",,Balance C/F,,,\"11,250,000.00\"\n",
+       {{"2024-09-02", "Salary credit", 7500000}, {"2024-09-03", "Card payment - Toko Bangunan Jaya", -1250000}},
+       {"2: saldo awal, bukan mutasi", "5: saldo akhir, bukan mutasi"}},
+  };
+  for (const auto& c : cases) expect_reading(c);
+}
+
+// A file the reader cannot read as meant is refused whole: nothing is
+// guessed, nothing stored.
+TEST(ReadStatement, RefusesAFileItCannotReadAsMeant) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      // Imported as three deposits.
+      {"a dated list of goods", "Tanggal Beli;Nama Barang;Harga Beli;Qty\n02/01/2024;Gula 1 kg;15.000;3\n",
+       "Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty"},
+      {"a list of goods with a Jumlah", "Tanggal,Produk,Harga,Jumlah\n02/01/2024,Gula,15.000,3\n",
+       "Kolom Harga bukan kolom mutasi bank pada baris judul: Tanggal,Produk,Harga,Jumlah"},
+      {"a quoted header quoted as read", "\"Tanggal\",\"Produk\",\"Qty\"\n\"02/01/2024\",\"Gula\",\"3\"\n",
+       "Kolom jumlah tidak ditemukan pada baris judul: Tanggal,Produk,Qty"},
+      {"a date and a description alone", "Date,Desc\n15/01/2024,Setoran\n",
+       "Kolom jumlah tidak ditemukan pada baris judul: Date,Desc"},
+      {"no description but a name and a time",
+       "Tanggal;Waktu;Nama;Nominal\n01/09/2024;10:00;Bu Sari;150.000\n",
+       "Kolom keterangan tidak ditemukan pada baris judul: Tanggal;Waktu;Nama;Nominal"},
+      // Read by the places of a file without a header, money in was stored as money out.
+      {"a header naming no date column",
+       "Waktu;Deskripsi;Masuk;Keluar;Saldo\n15/07/2024 10:01;Top up;200.000;;250.000\n",
+       "Kolom tanggal tidak ditemukan pada baris judul: Waktu;Deskripsi;Masuk;Keluar;Saldo"},
+      {"a header below account information", "Nama : TOKO UJI\nTanggal;Barang;Qty;Harga\n",
+       "Kolom jumlah tidak ditemukan pada baris judul: Tanggal;Barang;Qty;Harga"},
+      // Not taken for a header, these names let the lines be read by their
+      // places: a balance stored as the amount, or any column as the date.
+      {"a header of names the reader does not know",
+       "Posting,Detail,Sum,Bal\n02/01/2024,Setoran,500.000,1.000.000\n",
+       "Kolom tanggal tidak ditemukan pada baris judul: Posting,Detail,Sum,Bal"},
+      {"a header in another language below account information",
+       "Rekening: 0123456789\nDatum;Omschrijving;Bedrag;Af Bij\n02-01-2024;Overboeking;500,00;Bij\n",
+       "Kolom tanggal tidak ditemukan pada baris judul: Datum;Omschrijving;Bedrag;Af Bij"},
+      {"a known date beside money named as no bank names it",
+       "Tanggal;Hal;Besaran\n02/01/2024;Setoran;500.000\n",
+       "Kolom jumlah tidak ditemukan pada baris judul: Tanggal;Hal;Besaran"},
+      {"a picture renamed", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\x90", 20),
+       "File CSV tidak valid: isinya bukan teks"},
+      {"zero bytes", "", "File kosong"},
+      {"only blank lines", "\n  \r\n\t\n", "File kosong"},
+      {"a byte-order mark alone", "\xEF\xBB\xBF\r\n", "File kosong"},
+      {"a header alone", "Tanggal,Keterangan,Jumlah\n", "Tidak ada mutasi yang dapat diimpor dari file ini"},
+      {"lines that are no statement's", "a|b|c\nd|e|f\n",
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: kurang dari tiga kolom; "
+       "Baris 2: kurang dari tiga kolom"},
+      {"movements that do not read are named first",
+       "Tanggal;Keterangan;Jumlah\nSaldo Awal;;10.000\n15.01.2024;Setoran;1.500\n16.01.2024;Setoran;2.000\n"
+       "17.01.2024;Setoran;3.000\n18.01.2024;Setoran;4.000\n",
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 3: tanggal tidak terbaca: 15.01.2024; "
+       "Baris 4: tanggal tidak terbaca: 16.01.2024; Baris 5: tanggal tidak terbaca: 17.01.2024 (dan 2 baris lain)"},
+      {"bytes that are not UTF-8 alone", "\xFF\xFE,x,1\n\x80",
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: tanggal tidak terbaca: \xC3\xBF\xC3\xBE "
+       "(dan 1 baris lain)"},
+      {"a quote that never closes",
+       "Tanggal,Keterangan,Jumlah\n15/01/2024,Setoran,1.500\n\n16/01/2024,\"Gaji,2.000\n",
+       "File CSV tidak valid: tanda kutip di baris 4 tidak ditutup"},
+  };
+  for (const auto& c : cases) {
+    const auto reading = read_statement(c.file);
+    ASSERT_FALSE(reading.ok()) << c.name;
+    EXPECT_EQ(reading.error().message, c.refusal) << c.name;
+  }
 }
 
 TEST(ReadStatement, KeepsADescriptionToTheLimitOfItsKey) {
   const std::string at_limit(1000, 'x'), over = at_limit + "\xC3\xA9";
   const std::string two_bytes = std::string(999, 'x') + "\xC3\xA9";
-  for (const auto& [description, rows] : {std::pair{at_limit, 1u}, std::pair{two_bytes, 1u}, std::pair{over, 0u}}) {
-    const auto reading = read_statement("15/01/2024," + description + ",1.500");
+  for (const auto& [description, rows] : {std::pair{at_limit, 2u}, std::pair{two_bytes, 2u}, std::pair{over, 1u}}) {
+    const auto reading = read_statement("15/01/2024," + description + ",1.500\n16/01/2024,Setoran,2.000");
     ASSERT_TRUE(reading.ok());
     EXPECT_EQ(reading->rows.size(), rows);
   }
-}
-
-TEST(ReadStatement, RefusesAQuoteThatNeverCloses) {
-  const auto reading = read_statement("Tanggal,Keterangan,Jumlah\n15/01/2024,Setoran,1.500\n\n16/01/2024,\"Gaji,2.000\n");
-  ASSERT_FALSE(reading.ok());
-  EXPECT_EQ(reading.error().message, "File CSV tidak valid: tanda kutip di baris 4 tidak ditutup");
 }
 
 TEST(ChooseDelimiter, TheSemicolonOrTabMustOutnumberBothOthers) {
@@ -429,133 +489,33 @@ TEST(ChooseDelimiter, TheSemicolonOrTabMustOutnumberBothOthers) {
   for (const auto& c : cases) EXPECT_EQ(choose_delimiter(c.lines), c.delimiter) << c.name;
 }
 
-TEST(ColumnKind, NamesColumnsByTheirWords) {
-  using K = ColumnKind;
-  struct Case {
-    const char* name;
-    ColumnKind kind;
-  };
-  const std::vector<Case> cases = {
-      {"Tanggal Transaksi", K::date},   {"TGL_TRAN", K::date},           {"Tgl.", K::date},
-      {"Posting Date", K::date},        {"Keterangan", K::description},  {"Ket.", K::description},
-      {"Uraian", K::description},       {"DESK_TRAN", K::description},   {"Description", K::description},
-      {"Jumlah", K::amount},            {"Mutasi", K::amount},           {"Nominal (Rp)", K::amount},
-      {"Mutasi Debet/Kredit", K::amount}, {"Debet", K::money_out},      {"MUTASI_DEBET", K::money_out},
-      {"Penarikan", K::money_out},      {"Mutasi DB", K::money_out},     {"Mutasi CR", K::money_in},      {"Kredit", K::money_in},         {"MUTASI_KREDIT", K::money_in},
-      {"Uang Masuk", K::money_in},      {"D/K", K::mark},                {"DB/CR", K::mark},
-      {"Kredit / Debet", K::mark},      {"DK", K::mark},                 {"Saldo", K::balance},
-      {"SALDO_AKHIR_MUTASI", K::balance}, {"Running Balance", K::balance}, {"Cabang", K::other},
-      {"No.", K::other},                {"Referensi", K::other},         {"Update", K::other},
-      {"", K::other},                   {"\xE2\x84\xAA" "ETERANGAN", K::description},  // the Kelvin sign lower-cases to k
-  };
-  for (const auto& c : cases) EXPECT_EQ(column_kind(c.name), c.kind) << '"' << c.name << '"';
-}
-
-TEST(ReadHeader, ALineNamingADateColumnAndAnotherIsAHeader) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> fields;
-    std::optional<Columns> columns;
-  };
-  const auto columns = [](std::optional<size_t> date, std::optional<size_t> description,
-                          std::optional<size_t> amount, std::optional<size_t> out, std::optional<size_t> in,
-                          std::optional<size_t> mark, std::optional<size_t> balance) {
-    return std::optional(Columns{date, description, amount, out, in, mark, balance});
-  };
-  const std::vector<Case> cases = {
-      {"debit, credit, balance", {"Tanggal", "Keterangan", "Debit", "Kredit", "Saldo"},
-       columns(0, 1, {}, 2, 3, {}, 4)},
-      {"an unnamed column after the amount is its mark", {"Tanggal Transaksi", "Keterangan", "Cabang", "Jumlah", "", "Saldo"},
-       columns(0, 1, 3, {}, {}, 4, 5)},
-      {"an unnamed column elsewhere is none", {"Tanggal", "", "Keterangan", "Jumlah"}, columns(0, 2, 3, {}, {}, {}, {})},
-      {"the first of two date columns", {"Tanggal", "Tanggal Valuta", "Uraian", "Nominal", "D/K"},
-       columns(0, 2, 3, {}, {}, 4, {})},
-      {"a date and a description, no amount", {"Date", "Desc"}, columns(0, 1, {}, {}, {}, {}, {})},
-      {"no date column", {"No.", "Keterangan", "Jumlah"}, std::nullopt},
-      {"a date alone", {"Tanggal"}, std::nullopt},
-      {"account information", {"No. rekening : 0123456789"}, std::nullopt},
-      {"a line with a date is data", {"15/01/2024", "BIAYA UPDATE KARTU", "Tanggal", "15.000"}, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto read = read_header(c.fields);
-    ASSERT_EQ(read.has_value(), c.columns.has_value());
-    if (!read) continue;
-    const auto tie = [](const Columns& k) {
-      return std::tuple{k.date, k.description, k.amount, k.money_out, k.money_in, k.mark, k.balance};
-    };
-    EXPECT_EQ(tie(*read), tie(*c.columns));
-    EXPECT_EQ(read->readable(), c.columns->amount || c.columns->money_out);
-  }
-}
-
-TEST(SummaryLabel, NamesTheLinesThatAreNoMovement) {
-  struct Case {
-    const char* field;
-    std::optional<std::string_view> reason;
-  };
-  const std::vector<Case> cases = {
-      {"Saldo Awal", "saldo awal, bukan mutasi"},
-      {"SALDO AWAL : 5.000.000", "saldo awal, bukan mutasi"},
-      {"Saldo Akhir Bulan Ini", "saldo akhir, bukan mutasi"},
-      {"Opening Balance", "saldo awal, bukan mutasi"},
-      {"Closing Balance", "saldo akhir, bukan mutasi"},
-      {"Total", "jumlah total, bukan mutasi"},
-      {"Total Kredit", "jumlah total, bukan mutasi"},
-      {"TOTAL MUTASI DEBET", "jumlah total, bukan mutasi"},
-      {"Jumlah Debet", "jumlah total, bukan mutasi"},
-      {"Mutasi Kredit", "jumlah total, bukan mutasi"},
-      {"Mutasi Debet 2 transaksi", "jumlah total, bukan mutasi"},
-      // Movements whose words begin alike.
-      {"TOTAL BELANJA TOKO", std::nullopt},
-      {"MUTASI ANTAR REKENING", std::nullopt},
-      {"Jumlah", std::nullopt},
-      {"SALDO", std::nullopt},
-      {"SETORAN SALDO AWAL KAS", std::nullopt},
-      {"15/01/2024", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(summary_label(c.field), c.reason) << '"' << c.field << '"';
-}
-
 TEST(ReadStatement, ReadsWholeFiles) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool has_lines;
     size_t rows;
     size_t skipped;
   };
   const std::vector<Case> cases = {
-      {"zero bytes", "", false, 0, 0},
-      {"only blank lines", "\n  \r\n\t\n", true, 0, 0},
-      {"one line", "15/01/2024,Setoran tunai,1.500.000", true, 1, 0},
+      {"one line", "15/01/2024,Setoran tunai,1.500.000", 1, 0},
       {"semicolon file with header",
        "Tanggal;Keterangan;Debit;Kredit;Saldo\r\n02/01/2024;Biaya admin;15.000;;985.000\r\n"
        "03/01/2024;Transfer masuk;;500.000;1.485.000\r\n",
-       true, 2, 0},
-      {"a data line holding \"no.\" first is data", "15/01/2024,Transfer no. 55,1.500\n16/01/2024,Setoran,2.000\n",
-       true, 2, 0},
-      {"a title without keywords is data, skipped", "1234567890\n15/01/2024,Setoran,2.000\n", true, 1, 1},
-      {"a header below the first data line is data", "\n\n15/01/2024,Setoran,2.000\nTanggal,Keterangan,Jumlah\n", true,
-       1, 1},
-      {"byte-order mark before a header", "\xEF\xBB\xBFTanggal,Keterangan,Jumlah\n15/01/2024,Setoran,2.000\n", true, 1,
+       2, 0},
+      {"a data line holding \"no.\" first is data", "15/01/2024,Transfer no. 55,1.500\n16/01/2024,Setoran,2.000\n", 2,
        0},
-      {"byte-order mark before data", "\xEF\xBB\xBF" "15/01/2024,Setoran,2.000\n16/01/2024,Setoran,2.000\n", true, 1,
+      {"a title without keywords is data, skipped", "1234567890\n15/01/2024,Setoran,2.000\n", 1, 1},
+      {"a header below the first data line is data", "\n\n15/01/2024,Setoran,2.000\nTanggal,Keterangan,Jumlah\n", 1,
        1},
+      {"byte-order mark before a header", "\xEF\xBB\xBFTanggal,Keterangan,Jumlah\n15/01/2024,Setoran,2.000\n", 1, 0},
       // A line that was dropped unseen: "Berhasil impor 1 transaksi" for two lines.
-      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,1\n\xC3\n", true, 2,
+      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,1\n\xC3\n", 2,
        1},
-      {"nothing but bytes that are not UTF-8", "\xFF\xFE\n\x80", true, 0, 2},
-      {"a single line feed", "\n", true, 0, 0},
-      {"tab line with a trailing tab keeps three fields", "15/01/2024\tSetoran\t1.500\t\n", true, 1, 0},
-      {"unknown layout", "a|b|c\nd|e|f\n", true, 0, 2},
-      {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,2", true, 2, 0},
+      {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,2", 2, 0},
   };
   for (const auto& c : cases) {
     const auto reading = read_statement(c.bytes);
     ASSERT_TRUE(reading.ok()) << c.name;
-    EXPECT_EQ(reading->has_lines, c.has_lines) << c.name;
     EXPECT_EQ(reading->rows.size(), c.rows) << c.name;
     EXPECT_EQ(reading->skipped, c.skipped) << c.name;
   }

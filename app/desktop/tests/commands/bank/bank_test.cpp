@@ -113,27 +113,96 @@ TEST(ImportBankStatement, AppendsTheFileInOneBatch) {
                                             "import_batch_id"}));
   keys.clear();
   for (const auto& [key, value] : result.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"imported_count", "skipped_count", "transactions", "skipped_lines"}));
-  EXPECT_EQ(result["skipped_lines"], Json::parse(R"([{"line": 4, "reason": "tanggal tidak terbaca: garbage line"}])"));
+  EXPECT_EQ(keys, (std::vector<std::string>{"imported_count", "skipped_count", "transactions", "skipped_lines",
+                                            "not_imported_count", "already_imported_count", "balance"}));
+  EXPECT_EQ(result["skipped_lines"],
+            Json::parse(R"([{"line": 4, "reason": "tanggal tidak terbaca: garbage line", "kind": "no_movement"}])"));
+  EXPECT_EQ(result["not_imported_count"], 0);
+  EXPECT_EQ(result["already_imported_count"], 0);
+  EXPECT_EQ(result["balance"],
+            Json::parse(R"({"closing_balance": 1485000.0, "imported_balance": 1485000.0, "first_mismatch": null})"));
   EXPECT_EQ(first["date"], "2024-01-02");
   EXPECT_EQ(first["amount"], -15000.0);
   EXPECT_EQ(first["reconciled"], false);
   EXPECT_EQ(first["import_batch_id"], result["transactions"][1]["import_batch_id"]);
   EXPECT_EQ(b.page(nullptr, nullptr), Json::array({result["transactions"][1], first}));
-
-  // No duplicate check: the same file again is a second batch.
-  const Json again = b.import(b.file("mutasi.csv", kSemicolonFile)).json();
-  EXPECT_NE(again["transactions"][0]["import_batch_id"], first["import_batch_id"]);
-  EXPECT_EQ(b.lines(), 4);
 }
 
-TEST(ImportBankStatement, BadFilesImportNothing) {
+// Importing the same statement twice stored every line twice, for good.
+TEST(ImportBankStatement, AStatementImportedAgainStoresOnlyTheLinesTheAccountDoesNotHold) {
+  Bank b;
+  const std::string other_account = b.app.ok(
+      "create_bank_account", {{"input", Json::array({b.org, b.account("1-1000"), "Kas", nullptr, nullptr})}})["id"];
+  const std::string january =
+      "Tanggal;Keterangan;Jumlah\n"
+      "15/01/2024;Setoran tunai;1.000.000\n"
+      "15/01/2024;Setoran tunai;1.000.000\n"
+      "16/01/2024;Biaya admin;-15.000\n";
+  EXPECT_EQ(b.import(b.file("januari.csv", january)).json()["imported_count"], 3);
+
+  // The same file, with one more deposit alike and a line of its own: a
+  // line held twice and written three times adds one.
+  const Json again = b.import(b.file("januari-lagi.csv", january +
+                                                             "15/01/2024;Setoran tunai;1.000.000\n"
+                                                             "17/01/2024;Setoran tunai;1.000.000\n"))
+                         .json();
+  EXPECT_EQ(again["imported_count"], 2);
+  EXPECT_EQ(again["already_imported_count"], 3);
+  EXPECT_EQ(again["skipped_count"], 3);
+  EXPECT_EQ(again["skipped_lines"], Json::parse(R"([
+      {"line": 2, "reason": "sudah diimpor", "kind": "already_imported"},
+      {"line": 3, "reason": "sudah diimpor", "kind": "already_imported"},
+      {"line": 4, "reason": "sudah diimpor", "kind": "already_imported"}])"));
+  std::vector<std::string> stored;
+  for (const auto& line : again["transactions"]) stored.push_back(line["date"].get<std::string>());
+  EXPECT_EQ(stored, (std::vector<std::string>{"2024-01-15", "2024-01-17"}));
+  EXPECT_EQ(b.lines(), 5);
+
+  // Everything held already: nothing stored, and no refusal.
+  const std::string before = b.app.fingerprint();
+  const Json nothing_new = b.import(b.file("januari.csv", january)).json();
+  EXPECT_EQ(nothing_new["imported_count"], 0);
+  EXPECT_EQ(nothing_new["already_imported_count"], 3);
+  EXPECT_EQ(b.app.fingerprint(), before);
+
+  // Another account holds none of them; another amount or description is another movement.
+  EXPECT_EQ(b.import(b.file("januari.csv", january), other_account).json()["imported_count"], 3);
+  const Json changed = b.import(b.file("koreksi.csv",
+                                       "15/01/2024,Setoran tunai,1.000.001\n"
+                                       "15/01/2024,Setoran Tunai,1.000.000\n"))
+                           .json();
+  EXPECT_EQ(changed["imported_count"], 2);
+  EXPECT_EQ(b.lines(), 10);
+}
+
+// A statement whose balances the imported lines do not make: the reply sets
+// the file's closing balance beside what was imported and names the line.
+TEST(ImportBankStatement, RepliesWithTheFilesBalancesBesideTheImportedOnes) {
+  Bank b;
+  const Json result = b.import(b.file("mutasi.csv",
+                                      "Tanggal;Keterangan;Debet;Kredit;Saldo\n"
+                                      "01/05/2024;Saldo Awal;;;70.000.000,40\n"
+                                      "02/05/2024;Penjualan tunai;;2.485.000,00;72.485.000,40\n"
+                                      "03/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;71.485.000,40\n"
+                                      "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n"))
+                         .json();
+  EXPECT_EQ(result["imported_count"], 2);
+  EXPECT_EQ(result["not_imported_count"], 1);
+  EXPECT_EQ(result["skipped_lines"], Json::parse(R"json([
+      {"line": 2, "reason": "saldo awal, bukan mutasi", "kind": "no_movement"},
+      {"line": 4, "reason": "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)",
+       "kind": "movement"}])json"));
+  EXPECT_EQ(result["balance"], Json::parse(R"({"closing_balance": 72485000.4, "imported_balance": 73485000.4,
+      "first_mismatch": {"line": 4, "file_balance": 71485000.4, "imported_balance": 72485000.4}})"));
+}
+
+TEST(ImportBankStatement, AFileThatGivesNoMovementIsRefusedAndStoresNothing) {
   Bank b;
   mkfifo((b.app.user_dir() / "pipe.csv").c_str(), 0600);
   struct Case {
     const char* name;
     std::string path;
-    std::string error;  // empty: succeeds with nothing imported
+    std::string error;
   };
   const std::vector<Case> cases = {
       {"missing file", (b.app.user_dir() / "none.csv").string(), "Gagal membuka file: file tidak ditemukan"},
@@ -141,19 +210,29 @@ TEST(ImportBankStatement, BadFilesImportNothing) {
       {"a device", "/dev/zero", "Gagal membuka file: bukan file biasa"},
       {"a pipe nobody writes", (b.app.user_dir() / "pipe.csv").string(), "Gagal membuka file: bukan file biasa"},
       {"empty file", b.file("empty.csv", ""), "File kosong"},
-      {"binary file, read as text and skipped", b.file("bin.csv", std::string("\x89PNG\r\n\xff\xfe\x00\x01", 10)), ""},
-      {"unknown layout", b.file("odd.csv", "a|b|c\nd|e|f\n"), ""},
-      {"only blank lines", b.file("blank.csv", "\n \n"), ""},
+      {"only blank lines", b.file("blank.csv", "\n \n"), "File kosong"},
+      // Gave 444 skipped lines of garbage.
+      {"a picture renamed", b.file("foto.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x00\x01", 20)),
+       "File CSV tidak valid: isinya bukan teks"},
+      {"unknown layout", b.file("odd.csv", "a|b|c\nd|e|f\n"),
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: kurang dari tiga kolom; Baris 2: kurang dari tiga "
+       "kolom"},
+      // Imported as three deposits.
+      {"a list of goods",
+       b.file("barang.csv",
+              "Tanggal Beli;Nama Barang;Harga Beli;Qty\n02/01/2024;Gula;15.000;3\n03/01/2024;Kopi;25.000;2\n"
+              "04/01/2024;Teh;8.000;5\n"),
+       "Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty"},
+      {"a header whose description it cannot name",
+       b.file("ewallet.csv", "Tanggal,Waktu,Nama,Nominal\n02/01/2024,08:15,Bu Sari,500.000\n"),
+       "Kolom keterangan tidak ditemukan pada baris judul: Tanggal,Waktu,Nama,Nominal"},
   };
+  const std::string before = b.app.fingerprint();
   for (const auto& c : cases) {
     const auto outcome = b.import(c.path);
-    EXPECT_EQ(outcome.ok, c.error.empty()) << c.name << ": " << outcome.text;
-    if (!c.error.empty()) {
-      EXPECT_EQ(outcome.text, c.error) << c.name;
-    } else {
-      EXPECT_EQ(outcome.json()["imported_count"], 0) << c.name;
-    }
-    EXPECT_EQ(b.lines(), 0) << c.name;
+    EXPECT_FALSE(outcome.ok) << c.name;
+    EXPECT_EQ(outcome.text, c.error) << c.name;
+    EXPECT_EQ(b.app.fingerprint(), before) << c.name;
   }
 }
 

@@ -156,49 +156,62 @@ describe('bank accounts', { timeout: 20000 }, () => {
 });
 
 describe('statement import', { timeout: 20000 }, () => {
-  it('asks for a CSV file, names the skipped lines and reloads', async () => {
+  const reply = (fields: Record<string, unknown> = {}) => ({
+    imported_count: 2,
+    skipped_count: 0,
+    transactions: [],
+    skipped_lines: [],
+    not_imported_count: 0,
+    already_imported_count: 0,
+    balance: null,
+    ...fields,
+  });
+  const items = (testId: string) => within(screen.getByTestId(testId)).getAllByRole('listitem').map((item) => item.textContent);
+  // The screen of one account without lines, a file chosen in the dialog and the import's answer.
+  const importing = (answer: () => unknown, path = '/x.csv') => {
     bridge = installFakeBridge({
       list_bank_accounts: () => [account],
       get_reconciliation_summary: () => summary(),
       list_bank_transactions: () => [],
-      'plugin:dialog|open': () => '/home/u/mutasi.CSV',
-      import_bank_statement: () => ({
-        imported_count: 2,
-        skipped_count: 2,
-        transactions: [],
-        skipped_lines: [
-          { line: 2, reason: 'saldo awal, bukan mutasi' },
-          { line: 9, reason: 'angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)' },
-        ],
-      }),
+      'plugin:dialog|open': () => path,
+      import_bank_statement: answer,
     });
     render(<BankScreen />);
+  };
+
+  it('asks for a CSV file, names the skipped lines apart from the movements it could not read, and reloads', async () => {
+    importing(
+      () =>
+        reply({
+          skipped_count: 3,
+          not_imported_count: 1,
+          skipped_lines: [
+            { line: 2, reason: 'saldo awal, bukan mutasi', kind: 'no_movement' },
+            { line: 9, reason: 'angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)', kind: 'movement' },
+            { line: 12, reason: 'sudah diimpor', kind: 'already_imported' },
+          ],
+        }),
+      '/home/u/mutasi.CSV',
+    );
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
-    expect(await screen.findByText('✓ Berhasil impor 2 transaksi (2 baris dilewati)')).toBeInTheDocument();
-    expect(within(screen.getByTestId('bank-skipped-lines')).getAllByRole('listitem').map((item) => item.textContent)).toEqual([
-      'Baris 2: saldo awal, bukan mutasi',
-      'Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
-    ]);
+    expect(await screen.findByText('✓ Berhasil impor 2 transaksi (3 baris dilewati)')).toBeInTheDocument();
+    expect(items('bank-skipped-lines')).toEqual(['Baris 2: saldo awal, bukan mutasi', 'Baris 12: sudah diimpor']);
+    expect(within(screen.getByRole('alert')).getByTestId('bank-unread-lines')).toHaveTextContent(
+      '⚠ 1 mutasi tidak diimpor: Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
+    );
     expect(bridge.argsOf('plugin:dialog|open')[0]).toMatchObject({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv'] }] });
     expect(bridge.argsOf('import_bank_statement')).toEqual([{ bankAccountId: 'ba-1', filePath: '/home/u/mutasi.CSV' }]);
     await waitFor(() => expect(bridge.argsOf('get_reconciliation_summary')).toHaveLength(2));
 
     // Past the lines the reply names, the rest are counted.
-    bridge.on('import_bank_statement', () => ({
-      imported_count: 0,
-      skipped_count: 3,
-      transactions: [],
-      skipped_lines: [1, 2].map((line) => ({ line, reason: 'kurang dari tiga kolom' })),
-    }));
+    bridge.on('import_bank_statement', () =>
+      reply({ skipped_count: 3, skipped_lines: [1, 2].map((line) => ({ line, reason: 'kurang dari tiga kolom', kind: 'no_movement' })) }),
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
-    expect(await screen.findByText('✓ Berhasil impor 0 transaksi (3 baris dilewati)')).toBeInTheDocument();
-    expect(within(screen.getByTestId('bank-skipped-lines')).getAllByRole('listitem').map((item) => item.textContent)).toEqual([
-      'Baris 1: kurang dari tiga kolom',
-      'Baris 2: kurang dari tiga kolom',
-      '… dan 1 baris lain',
-    ]);
+    await waitFor(() => expect(items('bank-skipped-lines')).toEqual(['Baris 1: kurang dari tiga kolom', 'Baris 2: kurang dari tiga kolom', '… dan 1 baris lain']));
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
 
-    bridge.on('import_bank_statement', () => ({ imported_count: 3, skipped_count: 0, transactions: [], skipped_lines: [] }));
+    bridge.on('import_bank_statement', () => reply({ imported_count: 3 }));
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 3 transaksi')).toBeInTheDocument();
     expect(screen.queryByTestId('bank-skipped-lines')).not.toBeInTheDocument();
@@ -209,12 +222,68 @@ describe('statement import', { timeout: 20000 }, () => {
     await waitFor(() => expect(bridge.argsOf('plugin:dialog|open')).toHaveLength(4));
     expect(screen.getByText('✓ Berhasil impor 3 transaksi')).toBeInTheDocument();
     expect(bridge.argsOf('import_bank_statement')).toHaveLength(3);
+  });
 
-    bridge.on('plugin:dialog|open', () => '/x.csv');
-    bridge.on('import_bank_statement', refuse('File kosong'));
+  it('says why a file was refused and shows no result', async () => {
+    const refusal = 'Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty';
+    importing(() => reply());
+    fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
+    expect(await screen.findByText('✓ Berhasil impor 2 transaksi')).toBeInTheDocument();
+    bridge.on('import_bank_statement', refuse(refusal));
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal impor: File kosong'));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith(`Gagal impor: ${refusal}`));
+    expect(screen.queryByText(/Berhasil impor/)).not.toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Impor Mutasi CSV' })).toBeEnabled();
+  });
+
+  it('tells that every movement was imported before, never that 0 were imported', async () => {
+    importing(
+      () =>
+        reply({
+          imported_count: 0,
+          skipped_count: 2,
+          already_imported_count: 2,
+          skipped_lines: [2, 3].map((line) => ({ line, reason: 'sudah diimpor', kind: 'already_imported' })),
+        }),
+    );
+    fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
+    expect(await screen.findByText('Tidak ada mutasi baru: 2 mutasi sudah diimpor sebelumnya')).toBeInTheDocument();
+    expect(items('bank-skipped-lines')).toEqual(['Baris 2: sudah diimpor', 'Baris 3: sudah diimpor']);
+    expect(screen.queryByText(/Berhasil impor/)).not.toBeInTheDocument();
+  });
+
+  it('sets the file\'s closing balance beside the imported one and warns where they part', async () => {
+    importing(
+      () =>
+        reply({
+          skipped_count: 1,
+          not_imported_count: 1,
+          skipped_lines: [{ line: 16, reason: 'angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)', kind: 'movement' }],
+          balance: {
+            closing_balance: 72485000.4,
+            imported_balance: 73485000.4,
+            first_mismatch: { line: 16, file_balance: 71485000.4, imported_balance: 72485000.4 },
+          },
+        }),
+    );
+    fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
+    expect(await screen.findByTestId('bank-import-balance')).toHaveTextContent(
+      'Saldo akhir di file: +Rp 72.485.000,4 · Saldo dari mutasi yang diimpor: +Rp 73.485.000,4',
+    );
+    expect(screen.getByTestId('bank-balance-mismatch')).toHaveTextContent(
+      '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 71.485.000,4, mutasi yang diimpor memberi +Rp 72.485.000,4',
+    );
+    expect(within(screen.getByRole('alert')).getByTestId('bank-unread-lines')).toHaveTextContent(
+      '⚠ 1 mutasi tidak diimpor: Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)',
+    );
+
+    // Balances that agree: both figures, no warning.
+    bridge.on('import_bank_statement', () => reply({ balance: { closing_balance: 1485000, imported_balance: 1485000, first_mismatch: null } }));
+    fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
+    await waitFor(() =>
+      expect(screen.getByTestId('bank-import-balance')).toHaveTextContent('Saldo akhir di file: +Rp 1.485.000 · Saldo dari mutasi yang diimpor: +Rp 1.485.000'),
+    );
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
   });
 });
 
@@ -285,6 +354,21 @@ describe('matching', { timeout: 20000 }, () => {
     await waitFor(() => expect(bridge.argsOf('unreconcile_transaction')).toEqual([{ bankTransactionId: 'bt-2' }]));
     await waitFor(() => expect(bridge.argsOf('get_reconciliation_summary')).toHaveLength(2));
     expect(questions).toEqual([]);
+  });
+
+  it('offers no voided entry and no reversal', async () => {
+    bridge = matchingBridge([], true);
+    bridge.on('list_journal_entries', () => [
+      { ...journalEntry(8, 250000), source_type: 'reversal' },
+      { ...journalEntry(7, 250000), is_voided: true, source_type: 'voided' },
+      journalEntry(6, 250000),
+      journalEntry(5, 100000),
+    ]);
+    render(<BankScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: 'Cocokkan' }));
+    const panel = await screen.findByRole('dialog');
+    await within(panel).findByText('JE-6');
+    expect(within(panel).getAllByRole('row').slice(1).map((row) => row.firstChild?.textContent)).toEqual(['JE-6', 'JE-5']);
   });
 
   it('shows "Tidak ada jurnal" when the journal cannot be read', async () => {

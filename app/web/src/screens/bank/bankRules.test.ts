@@ -1,5 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { amountsMatch, chartOptions, dayDistance, differenceQuestion, moneyText, rankCandidates } from './bankRules';
+import {
+  amountsMatch,
+  balanceLine,
+  chartOptions,
+  dayDistance,
+  differenceQuestion,
+  importHeadline,
+  mismatchText,
+  moneyText,
+  rankCandidates,
+  splitSkippedLines,
+  unreadWarning,
+} from './bankRules';
 import { defaultAccounts } from '../../test/bridgeFake';
 import type { JournalEntry } from '../../services/journal';
 import type { BankTransaction } from '../../services/bank';
@@ -81,6 +93,40 @@ describe('bank rules', () => {
   it('shows at most fifteen candidates', () => {
     const entries = Array.from({ length: 20 }, (_, i) => entry(20 - i, '2025-03-10', 1));
     expect(rankCandidates(entries, line(5))).toHaveLength(15);
+  });
+
+  it('never ranks a voided entry or a reversal', () => {
+    const voided = { ...entry(3, '2025-03-10', 250000), is_voided: true, source_type: 'voided' };
+    const reversal = { ...entry(4, '2025-03-10', 250000), source_type: 'reversal' };
+    const ranked = rankCandidates([reversal, voided, entry(2, '2025-03-01', 250000), entry(1, '2025-03-10', 1)], line(-250000));
+    expect(ranked.map((c) => c.entry.entry_number)).toEqual([2, 1]);
+  });
+
+  it('tells what an import stored, what it could not read and where the balances part', () => {
+    const result = {
+      imported_count: 2,
+      skipped_count: 3,
+      transactions: [],
+      skipped_lines: [
+        { line: 1, reason: 'keterangan di atas tabel, bukan mutasi', kind: 'no_movement' as const },
+        { line: 7, reason: 'tidak ada jumlah', kind: 'movement' as const },
+        { line: 8, reason: 'sudah diimpor', kind: 'already_imported' as const },
+      ],
+      not_imported_count: 1,
+      already_imported_count: 1,
+      balance: { closing_balance: -1500.5, imported_balance: 0, first_mismatch: { line: 7, file_balance: -1500.5, imported_balance: 0 } },
+    };
+    expect(importHeadline(result)).toBe('✓ Berhasil impor 2 transaksi (3 baris dilewati)');
+    expect(importHeadline({ ...result, imported_count: 0, already_imported_count: 4 })).toBe('Tidak ada mutasi baru: 4 mutasi sudah diimpor sebelumnya');
+    const { unread, others } = splitSkippedLines(result.skipped_lines);
+    expect(unread.map((l) => l.line)).toEqual([7]);
+    expect(others.map((l) => l.line)).toEqual([1, 8]);
+    expect(unreadWarning(1, unread)).toBe('1 mutasi tidak diimpor: Baris 7: tidak ada jumlah');
+    const more = [7, 9].map((line) => ({ line, reason: 'tidak ada jumlah', kind: 'movement' as const }));
+    expect(unreadWarning(5, more)).toBe('5 mutasi tidak diimpor: Baris 7: tidak ada jumlah; Baris 9: tidak ada jumlah (dan 3 baris lain)');
+    expect(balanceLine(result.balance)).toBe('Saldo akhir di file: -Rp 1.500,5 · Saldo dari mutasi yang diimpor: +Rp 0');
+    expect(mismatchText(result.balance)).toBe('Saldo tidak cocok mulai Baris 7: file menulis -Rp 1.500,5, mutasi yang diimpor memberi +Rp 0');
+    expect(mismatchText({ ...result.balance, first_mismatch: null })).toBeNull();
   });
 
   it('asks with both amounts in Indonesian notation', () => {

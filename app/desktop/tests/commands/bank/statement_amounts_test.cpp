@@ -1,0 +1,153 @@
+#include "commands/bank/bank_statement_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace bukira::bank_statement {
+namespace {
+
+TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
+  using C = Column;
+  struct Case {
+    const char* text;
+    Column column;
+    std::optional<double> value;
+  };
+  const std::vector<Case> cases = {
+      {"1.250.000", C::amount, 1250000},
+      {"1.250.000,50", C::amount, 1250000.5},
+      {"1 250 000", C::amount, 1250000},
+      {"-75.000", C::amount, -75000},
+      {"(75.000)", C::amount, -75000},
+      {"", C::amount, 0},
+      {"0,00", C::amount, 0},
+      // A currency before the number.
+      {"Rp 1.250.000", C::amount, 1250000},
+      {"Rp.250.000", C::amount, 250000},
+      {"IDR 1.500", C::amount, 1500},
+      {"Rp\xA0" "1.500", C::amount, 1500},  // a Windows-1252 no-break space
+      // The bank's mark gives the direction, before or after, in any case.
+      {"75.000 DB", C::amount, -75000},
+      {"15.000,00DB", C::amount, -15000},
+      {"500.000,00 CR", C::amount, 500000},
+      {"DB 15.000", C::amount, -15000},
+      {"cr 1.500", C::amount, 1500},
+      {"1.500 D", C::amount, -1500},
+      {"1.500 k", C::amount, 1500},
+      {"K1.500", C::amount, 1500},
+      {"Rp 15.000 DB", C::amount, -15000},
+      {"15.000 CR", C::money_out, 15000},  // the mark over the column
+      {"500.000 DB", C::money_in, -500000},
+      // The column's direction for a number with neither mark nor sign.
+      {"15.000", C::money_out, -15000},
+      {"-15.000", C::money_out, -15000},
+      {"", C::money_out, 0},
+      {"500.000", C::money_in, 500000},
+      {"-500", C::money_in, -500},
+      // No number as an Indonesian writes one: the line is not read.
+      {"1500.50", C::amount, std::nullopt},
+      {"1.5", C::money_in, std::nullopt},
+      {"1,250,000.00", C::amount, std::nullopt},
+      {"-15.000 DB", C::amount, std::nullopt},
+      {"(15.000) CR", C::amount, std::nullopt},
+      {"DB", C::amount, std::nullopt},
+      {"DB 15.000 CR", C::amount, std::nullopt},
+      {"1.500 KG", C::amount, std::nullopt},
+      {"38A", C::amount, std::nullopt},
+      {"1e3", C::amount, std::nullopt},
+      {"NaN", C::amount, std::nullopt},
+      {"inf", C::amount, std::nullopt},
+      {"Rp\x81" "1.500", C::amount, std::nullopt},  // a byte Windows-1252 leaves undefined
+      // Within the money reader's bound, either way.
+      {"1.000.000.000.000.000", C::amount, 1e15},
+      {"(1.000.000.000.000.000)", C::amount, -1e15},
+      {"1.000.000.000.000.001", C::amount, std::nullopt},
+      {"1.000.000.000.000.001", C::money_out, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto amount = parse_statement_amount(c.text, c.column);
+    EXPECT_EQ(amount ? std::optional(*amount) : std::nullopt, c.value) << '"' << c.text << '"';
+  }
+}
+
+// In a file written in English notation the same reader reads its numbers,
+// marks and columns alike; a number in the other notation, or none, is named.
+TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
+  using C = Column;
+  constexpr auto id = NumberNotation::indonesian, en = NumberNotation::english;
+  struct Case {
+    const char* text;
+    Column column;
+    NumberNotation notation;
+    double value;
+    const char* reason;  // nullptr: read
+  };
+  const std::vector<Case> cases = {
+      {"1,500,000.00", C::amount, en, 1500000, nullptr},
+      {"15000.00", C::money_out, en, -15000, nullptr},
+      {"1,500.00 CR", C::amount, en, 1500, nullptr},
+      {"(2,500.50)", C::amount, en, -2500.5, nullptr},
+      {"1.500", C::amount, en, 1.5, nullptr},
+      {"1.500.000,00", C::amount, en, 0, "angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"},
+      {"1,500,000.00", C::amount, id, 0, "angka 1,500,000.00 tidak sesuai format angka file ini (1.500.000,00)"},
+      {"1500.50 DB", C::amount, id, 0, "angka 1500.50 DB tidak sesuai format angka file ini (1.500.000,00)"},
+      {"38A", C::amount, id, 0, "jumlah tidak terbaca: 38A"},
+      {"-15.000 DB", C::amount, id, 0, "jumlah tidak terbaca: -15.000 DB"},
+      {"Rp\x81" "1.500", C::amount, id, 0, "jumlah tidak terbaca"},
+      {"1.000.000.000.000.001", C::money_in, id, 0, "jumlah melebihi batas: 1.000.000.000.000.001"},
+      {"12345678901234567890123456789012345678901234567890", C::amount, id, 0,
+       "jumlah melebihi batas: 1234567890123456789012345678901234567890\xE2\x80\xA6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto amount = parse_statement_amount(c.text, c.column, c.notation);
+    if (c.reason) {
+      ASSERT_FALSE(amount.ok()) << *amount;
+      EXPECT_EQ(amount.error().message, c.reason);
+    } else {
+      ASSERT_TRUE(amount.ok()) << amount.error().message;
+      EXPECT_EQ(*amount, c.value);
+    }
+  }
+}
+
+TEST(ParseMark, ReadsTheBanksDebitAndCreditMarksAndWords) {
+  for (const char* out : {"DB", "D", "dr", "Debet", "DEBIT", "Keluar", "OUT"}) {
+    EXPECT_EQ(*parse_mark(out), Column::money_out) << out;
+  }
+  for (const char* in : {"CR", "K", "c", "Kr", "KREDIT", "Credit", "masuk", "In"}) {
+    EXPECT_EQ(*parse_mark(in), Column::money_in) << in;
+  }
+  EXPECT_EQ(*parse_mark(" "), Column::amount);
+  EXPECT_EQ(parse_mark("X").error().message, "tanda debet/kredit tidak dikenal: X");
+  EXPECT_EQ(parse_mark("15.000").error().message, "tanda debet/kredit tidak dikenal: 15.000");
+  EXPECT_EQ(parse_mark("Transfer Masuk").error().message, "tanda debet/kredit tidak dikenal: Transfer Masuk");
+}
+
+TEST(NotationTally, TheNumbersThatTellDecide) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> fields;
+    NumberNotation notation;
+  };
+  const std::vector<Case> cases = {
+      {"Indonesian", {"1.500.000,00", "15.000", "4.985.000,00"}, NumberNotation::indonesian},
+      {"English", {"1,500,000.00", "15,000", "4,985,000.00"}, NumberNotation::english},
+      {"points before decimals", {"15000.00", "0.00", "4985000.00"}, NumberNotation::english},
+      {"marks and currencies read past", {"15.000 DB", "Rp 1.500", "1,500.00 CR"}, NumberNotation::indonesian},
+      {"the most win", {"1500.50", "1.500.000", "2.500,50", "1,250,000.00", "1.000"}, NumberNotation::indonesian},
+      {"plain digits tell nothing", {"1500000", "15000", "", "x"}, NumberNotation::indonesian},
+      {"a tie is Indonesian", {"1.500.000", "1,500,000"}, NumberNotation::indonesian},
+  };
+  for (const auto& c : cases) {
+    NotationTally tally;
+    for (const auto field : c.fields) tally.add(field);
+    EXPECT_EQ(tally.notation(), c.notation) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace bukira::bank_statement

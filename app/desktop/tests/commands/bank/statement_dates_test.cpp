@@ -1,0 +1,98 @@
+#include "commands/bank/bank_statement_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bukira::bank_statement {
+namespace {
+
+TEST(ParseStatementDate, ReadsDayFirstAndYearFirstDates) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> date;
+  };
+  const std::vector<Case> cases = {
+      {"15/01/2024", "2024-01-15"},
+      {"15-01-2024", "2024-01-15"},
+      {"15/1/24", "2024-01-15"},
+      {"2024-01-15", "2024-01-15"},
+      {"2024/1/15", "2024-01-15"},
+      {"24-01-15", "2015-01-24"},  // day first: the first part is not four characters
+      {"29/02/2024", "2024-02-29"},
+      {"31/02/2024", std::nullopt},  // no such day: read like any date that does not read
+      {"29/02/2023", std::nullopt},
+      {"2024-04-31", std::nullopt},
+      {"+1/+2/+3", "2003-02-01"},
+      {"01/01/99999", std::nullopt},  // beyond the year 9999 of every business date
+      {"0024-01-05", "2024-01-05"},
+      {"01/15/2024", std::nullopt},
+      {"15.01.2024", std::nullopt},
+      {"2024-01-15 08:30", std::nullopt},
+      {"15 / 01 / 2024", std::nullopt},
+      {"00/01/2024", std::nullopt},
+      {"32/01/2024", std::nullopt},
+      {"15/00/2024", std::nullopt},
+      {"15/01", std::nullopt},
+      {"15/01/2024/1", std::nullopt},
+      {"15//2024", std::nullopt},
+      {"", std::nullopt},
+      {"a/b/c", std::nullopt},
+      {"15/01/2147483648", std::nullopt},  // beyond 32 bits
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_statement_date(c.text), c.date) << '"' << c.text << '"';
+  }
+}
+
+// A bank that writes its months by name could not be imported at all.
+TEST(ParseStatementDate, ReadsMonthsNamedInIndonesianAndEnglish) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> date;
+  };
+  const std::vector<Case> cases = {
+      {"15 Jan 2024", "2024-01-15"},
+      {"15-Jan-24", "2024-01-15"},
+      {"15 Januari 2024", "2024-01-15"},
+      {"03-Mar-24", "2024-03-03"},
+      {"3 MARET 2024", "2024-03-03"},
+      {"1 apr 2024", "2024-04-01"},
+      {"7 Mei 2024", "2024-05-07"},
+      {"7 May 2024", "2024-05-07"},
+      {"30 Juni 2024", "2024-06-30"},
+      {"17 Agu 2024", "2024-08-17"},
+      {"17 Agt 2024", "2024-08-17"},
+      {"17 Aug 2024", "2024-08-17"},
+      {"17 Agustus 2024", "2024-08-17"},
+      {"9 Sep 2024", "2024-09-09"},
+      {"1-Okt-24", "2024-10-01"},
+      {"1 October 2024", "2024-10-01"},
+      {"11/Nov/2024", "2024-11-11"},
+      {"25 Des 2024", "2024-12-25"},
+      {"25 Dec. 2024", "2024-12-25"},
+      {"25 desember 2024", "2024-12-25"},
+      {"29 Feb 2024", "2024-02-29"},
+      {"29 Feb 2023", std::nullopt},  // no such day
+      {"31 Apr 2024", std::nullopt},
+      {"0 Jan 2024", std::nullopt},
+      {"15 Jum 2024", std::nullopt},  // no month of that name
+      {"15 Januar 2024", std::nullopt},
+      {"Jan 15 2024", std::nullopt},  // the day comes first
+      {"15 Jan", std::nullopt},
+      {"15 Jan 2024 08:30", std::nullopt},
+      {"15 Jan 202", std::nullopt},
+      {"115 Jan 2024", std::nullopt},
+      {"15 Jan 2024 Jan", std::nullopt},
+      {"Januari", std::nullopt},
+      {"15Jan2024", "2024-01-15"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_statement_date(c.text), c.date) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace bukira::bank_statement
