@@ -64,10 +64,10 @@ TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
       {"inf", C::amount, std::nullopt},
       {"Rp\x81" "1.500", C::amount, std::nullopt},  // a byte Windows-1252 leaves undefined
       // Within the money reader's bound, either way.
-      {"1.000.000.000.000.000", C::amount, 1e15},
-      {"(1.000.000.000.000.000)", C::amount, -1e15},
-      {"1.000.000.000.000.001", C::amount, std::nullopt},
-      {"1.000.000.000.000.001", C::money_out, std::nullopt},
+      {"9.999.999.999.999,99", C::amount, 9999999999999.99},
+      {"(9.999.999.999.999,99)", C::amount, -9999999999999.99},
+      {"10.000.000.000.000", C::amount, std::nullopt},
+      {"10.000.000.000.000", C::money_out, std::nullopt},
   };
   for (const auto& c : cases) {
     const auto amount = parse_statement_amount(c.text, c.column);
@@ -99,7 +99,7 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       {"38A", C::amount, id, 0, "jumlah tidak terbaca: 38A"},
       {"-15.000 DB", C::amount, id, 0, "jumlah tidak terbaca: -15.000 DB"},
       {"Rp\x81" "1.500", C::amount, id, 0, "jumlah tidak terbaca"},
-      {"1.000.000.000.000.001", C::money_in, id, 0, "jumlah melebihi batas: 1.000.000.000.000.001"},
+      {"10.000.000.000.000", C::money_in, id, 0, "jumlah melebihi batas: 10.000.000.000.000"},
       {"12345678901234567890123456789012345678901234567890", C::amount, id, 0,
        "jumlah melebihi batas: 1234567890123456789012345678901234567890\xE2\x80\xA6"},
   };
