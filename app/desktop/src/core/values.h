@@ -28,10 +28,12 @@ inline constexpr double kMaxQuantity = 1e9;  // units
 Result<double> check_amount(double value);
 
 // Money that changes hands, a payment or an expense: an amount (check_amount)
-// of whole sen, written with at most two decimals; 0.004 or 0.000000001
-// rupiah is no sum anyone can pay. Refused with "Jumlah tidak valid: {value}
-// (paling banyak dua angka di belakang koma)". Prices and costs, of which a
-// quantity may take a fraction, keep their precision: they pass check_amount.
+// of whole sen, at most two decimals when written to fifteen significant
+// digits (beyond them is binary arithmetic's rest, as in 0.1 + 0.2, not a
+// fraction of a sen); 0.004 or 0.000000001 rupiah is no sum anyone can pay.
+// Refused with "Jumlah tidak valid: {value} (paling banyak dua angka di
+// belakang koma)". Prices and costs, of which a quantity may take a
+// fraction, keep their precision: they pass check_amount.
 Result<double> check_sen_amount(double value);
 
 // What a document or an expense is worth must be some value, as an entry's
