@@ -227,10 +227,11 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
   });
 
-  // A price without a description counts in the form's total but sends no
-  // line: the books refuse an invoice of nothing, as they refuse an entry of
-  // nothing. A total of fractional prices leaves a remainder finer than a
-  // sen, which "Lunasi" pays to the sen.
+  // An invoice of Rp 0 cannot be saved: the form holds it back, and the
+  // books refuse what reaches them with nothing to send (a price without a
+  // description counts in the form's total but sends no line), as they
+  // refuse an entry of nothing. A total of fractional prices leaves a
+  // remainder finer than a sen, which "Lunasi" pays to the sen.
   test('an invoice worth nothing is refused with its message; one of fractional prices is settled by Lunasi to the sen', async () => {
     const organization = await signUpAndSetUp();
     await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
@@ -238,6 +239,11 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await goTo('Penjualan');
     await click('+ Buat Faktur');
     await choose('#invoice-customer', 'Bu Sari');
+    await typeInto('input[placeholder="Deskripsi"]', 'Cuci karpet');
+    await findText('Rp 0', 'span');
+    assert.equal(await (await page.button('Simpan Faktur')).isEnabled(), false);
+
+    await page.setValue('input[placeholder="Deskripsi"]', '');
     await typeInto('input[aria-label="Harga (Rp)"]', '25.000');
     await findText('Rp 25.000', 'span');
     await click('Simpan Faktur');

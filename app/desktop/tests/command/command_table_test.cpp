@@ -359,6 +359,8 @@ TEST(CommandTable, MoneyWithoutValueFinerThanASenOrOfTenTrillionIsRefused) {
           {"bill payment of 1.000,005", "record_bill_payment", n.bill_payment(1000.005), finer_than_a_sen("1000.005")},
           {"expense of 0,004", "create_expense", n.expense(0.004), finer_than_a_sen("0.004")},
           {"expense of 150.000,125", "create_expense", n.expense(150000.125), finer_than_a_sen("150000.125")},
+          {"recurring expense of 0,004", "create_scheduled_transaction", n.scheduled(0.004, 1),
+           finer_than_a_sen("0.004")},
           // Ten trillion rupiah and beyond, at every door money enters by.
           {"invoice price", "create_invoice", n.invoice(NumberCalls::line(1, 1e13)), above_ceiling("10000000000000")},
           {"invoice total of two halves", "create_invoice", n.invoice(two_halves), above_ceiling("10000000000000")},

@@ -111,8 +111,9 @@ Result<void> check_document(SampleDocument& document, const char* no_value) {
 Result<void> check_bank_line(SampleBankTx& line) {
   BUKIRA_TRY(date("date", line.date));
   BUKIRA_TRY(text("description", line.description));
-  // Written as a size; its type gives the direction.
-  BUKIRA_TRY_ASSIGN(line.amount, check_amount(line.amount));
+  // Written as a size; its type gives the direction. Money that moved, in
+  // whole sen.
+  BUKIRA_TRY_ASSIGN(line.amount, check_sen_amount(line.amount));
   return {};
 }
 

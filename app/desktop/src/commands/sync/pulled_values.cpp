@@ -220,7 +220,7 @@ Result<Entry> read_entry(const Json& data) {
   const Json* lines = m.member("lines");
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
-    const bool in_sen = e.source_type == "expense" || e.source_type == "payment";
+    const bool in_sen = e.source_type == "expense" || e.source_type == "payment" || e.source_type == "scheduled";
     e.lines = m.items<Line>(*lines, [in_sen](Members& l, std::string id) {
       auto money = [&](const char* key) { return in_sen ? l.sen_amount(key) : l.amount(key); };
       Line line{std::move(id),

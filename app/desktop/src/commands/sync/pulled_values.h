@@ -143,8 +143,9 @@ inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi
 // kept (of two under one id, the later) must balance, and carry some value
 // (ledger::kEntryNoValue otherwise: no lines, or only zeros), as a typed
 // entry's must; an entry without `lines` keeps its stored ones, unchecked.
-// The lines of an expense or a payment (source type "expense" or "payment")
-// are money that changed hands: each side passes check_sen_amount.
+// The lines of an expense, a payment or a recurring expense's occurrence
+// (source type "expense", "payment" or "scheduled") are money that changed
+// hands: each side passes check_sen_amount.
 Result<Entry> read_entry(const command::Json& data);
 // A document's total must carry some value: one of 0 is refused with
 // `no_value` (ledger::kInvoiceNoValue, ledger::kBillNoValue). Its payments

@@ -100,6 +100,9 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       {"-15.000 DB", C::amount, id, 0, "jumlah tidak terbaca: -15.000 DB"},
       {"Rp\x81" "1.500", C::amount, id, 0, "jumlah tidak terbaca"},
       {"10.000.000.000.000", C::money_in, id, 0, "jumlah melebihi batas: 10.000.000.000.000"},
+      {"9.999.999.999.999,99", C::money_out, id, -9999999999999.99, nullptr},
+      {"0,004", C::amount, id, 0, "jumlah lebih dari dua angka di belakang koma: 0,004"},
+      {"15000.125 CR", C::amount, en, 0, "jumlah lebih dari dua angka di belakang koma: 15000.125 CR"},
       {"12345678901234567890123456789012345678901234567890", C::amount, id, 0,
        "jumlah melebihi batas: 1234567890123456789012345678901234567890\xE2\x80\xA6"},
   };

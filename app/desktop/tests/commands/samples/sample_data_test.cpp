@@ -410,6 +410,8 @@ TEST(ImportSampleJson, AValueItsReaderRefusesRefusesTheWholeFile) {
                                                  R"("date": "2025-02-30", "description": "Sewa", "amount")"),
        "Baris 36: Tanggal tidak valid: 2025-02-30"},
       {"negative bank line", scenario_with(R"("amount": 5,)", R"("amount": -5,)"), "Baris 35: Jumlah tidak valid: -5"},
+      {"bank line finer than a sen", scenario_with(R"("amount": 5,)", R"("amount": 5.004,)"),
+       "Baris 35: Jumlah tidak valid: 5.004 (paling banyak dua angka di belakang koma)"},
       {"5 MB contact name", scenario_with("Pelanggan Dua", std::string(5 << 20, 'x')),
        "Baris 7: Teks name terlalu panjang (paling banyak 1.000 karakter)"},
       {"overlong account name", scenario_with("Nama Lain", std::string(1001, 'x')),

@@ -1014,6 +1014,7 @@ TEST(ApplyRemoteChanges, AnExpenseOrAPaymentFinerThanASenIsRefused) {
       {"an expense of a sen", entry("e-1", "expense", 0.01), ""},
       {"an expense finer than a sen", entry("e-2", "expense", 150000.004), "Jurnal #202 (Tarik): " + finer},
       {"a payment finer than a sen", entry("e-3", "payment", 150000.004), "Jurnal #203 (Tarik): " + finer},
+      {"a recurring expense finer than a sen", entry("e-7", "scheduled", 150000.004), "Jurnal #207 (Tarik): " + finer},
       {"a journal entry keeps its tenths of a sen", entry("e-4", "manual", 150000.004), ""},
       {"an expense with arithmetic's rest", entry("e-5", "expense", 0.1 + 0.2), ""},
       {"an expense of ten trillion", entry("e-6", "expense", 1e13),
