@@ -56,7 +56,7 @@ struct Trade {
     }
     supplier = contacts[0];
     for (int i = 0; i < kInvoices; ++i) {
-      auto inv = command::parse_json(book.call("create_invoice", invoice_args(contacts[i % kContacts], 1e12)));
+      auto inv = command::parse_json(book.call("create_invoice", invoice_args(contacts[i % kContacts], 1e11)));
       invoices.push_back(inv["id"].get<std::string>());
     }
   }

@@ -41,6 +41,7 @@ void stamps(const pulled::Stamps& s) {
   text("updated_at", s.updated_at);
 }
 void amount(double value) { require(check_amount(value) && *check_amount(value) == value); }
+void sen_amount(double value) { require(check_sen_amount(value) && *check_sen_amount(value) == value); }
 void date(const std::string& value) { require(static_cast<bool>(check_date(value))); }
 void flag(int64_t value) { require(value == 0 || value == 1); }
 
@@ -99,6 +100,7 @@ void check(const RemoteRecord& record) {
         const auto& line = e->lines[i];
         require(!line.id.empty());
         amount(line.debit), amount(line.credit), text("account_id", line.account_id);
+        if (e->source_type == "expense" || e->source_type == "payment") sen_amount(line.debit), sen_amount(line.credit);
         text("account_code", line.account_code);
         // Of two lines under one id, the later is the one stored.
         bool replaced = false;
@@ -110,12 +112,14 @@ void check(const RemoteRecord& record) {
     }
   } else if (type == "invoice" || type == "bill") {
     const char* number = type == "bill" ? "bill_number" : "invoice_number";
-    if (auto read = pulled::read_document(data, number); auto* d = read_or_refused(read)) {
+    const char* no_value = type == "bill" ? ledger::kBillNoValue : ledger::kInvoiceNoValue;
+    if (auto read = pulled::read_document(data, number, no_value); auto* d = read_or_refused(read)) {
       date(d->date), date(d->due_date), amount(d->total_amount), text("notes", d->notes), stamps(d->stamps);
+      require(d->total_amount > 0);
       text("category", d->category);
       for (const auto& payment : d->payments) {
-        require(!payment.id.empty());
-        amount(payment.amount), date(payment.date), text("created_at", payment.created_at);
+        require(!payment.id.empty() && payment.amount > 0);
+        sen_amount(payment.amount), date(payment.date), text("created_at", payment.created_at);
       }
     }
   }

@@ -227,6 +227,49 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
   });
 
+  // An invoice of Rp 0 cannot be saved: the form holds it back, and the
+  // books refuse what reaches them with nothing to send (a price without a
+  // description counts in the form's total but sends no line), as they
+  // refuse an entry of nothing. A total of fractional prices leaves a
+  // remainder finer than a sen, which "Lunasi" pays to the sen.
+  test('an invoice worth nothing is refused with its message; one of fractional prices is settled by Lunasi to the sen', async () => {
+    const organization = await signUpAndSetUp();
+    await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
+
+    await goTo('Penjualan');
+    await click('+ Buat Faktur');
+    await choose('#invoice-customer', 'Bu Sari');
+    await typeInto('input[placeholder="Deskripsi"]', 'Cuci karpet');
+    await findText('Rp 0', 'span');
+    assert.equal(await (await page.button('Simpan Faktur')).isEnabled(), false);
+
+    await page.setValue('input[placeholder="Deskripsi"]', '');
+    await typeInto('input[aria-label="Harga (Rp)"]', '25.000');
+    await findText('Rp 25.000', 'span');
+    await click('Simpan Faktur');
+    await expectAlert('Gagal: Faktur harus memiliki nilai');
+    await findText('Faktur Penjualan Baru', 'h1');
+    assert.deepEqual(await call('list_invoices', { organizationId: organization.id }), []);
+    assert.deepEqual(await call('list_journal_entries', { organizationId: organization.id }), []);
+
+    await typeInto('input[placeholder="Deskripsi"]', 'Setrika kiloan');
+    await typeInto('input[aria-label="Qty"]', '1,5');
+    await typeInto('input[aria-label="Harga (Rp)"]', '12.345,67');
+    await waitForValue('input[aria-label="Harga (Rp)"]', '12.345,67');
+    await click('Simpan Faktur');
+    assert.equal((await rowCells('INV-0001'))[0], 'INV-0001');
+    const [invoice] = await call('list_invoices', { organizationId: organization.id });
+    assert.equal(invoice.total_amount, 1.5 * 12345.67);
+
+    await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
+    await click('Lunasi');
+    await waitForValue('#payment-amount', '18.518,51');
+    await click('Terima');
+    await findText('Lunas', 'span');
+    const detail = await call('get_invoice_detail', { invoiceId: invoice.id });
+    assert.deepEqual(detail.payments.map((p) => p.amount), [18518.51]);
+  });
+
   // A shop owner enters the day's documents one after another: the form keeps
   // what it holds until it is saved, the next document starts with the
   // dates of the last one, and only the screen's own buttons and rows change

@@ -1,5 +1,6 @@
 #include "core/values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -26,6 +27,40 @@ Result<int32_t> between(int32_t value, int32_t low, int32_t high, const char* re
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The shortest text that reads back as `value`, in plain digits with a "."
+// before any decimals, as a user writes an amount: "10000000000000",
+// "0.004", "0.000000001". From 1e16, where a double holds no digit below the
+// units and plain digits would show ones nobody wrote, as shortest_number
+// writes it ("1e+16").
+std::string plain_number(double value) {
+  if (!(std::fabs(value) < 1e16)) return shortest_number(value);
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buf, end) : shortest_number(value);
+}
+
+// The decimals `value` has when written to 15 significant digits, the
+// precision a double keeps through the sums and products of amounts: the
+// digits beyond are what binary arithmetic leaves (0.1 + 0.2 is
+// 0.30000000000000004), not what anyone wrote. 0.004 has 3, 1250.50 has 1,
+// 100 has 0. For a finite value.
+int significant_decimals(double value) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  if (ec != std::errc()) return 0;
+  // "d.dddddddddddddde±xx"
+  const std::string_view text(buf, static_cast<size_t>(end - buf));
+  const size_t e = text.find('e');
+  const auto exponent = read_int32(text.substr(e + 1));
+  std::string digits;
+  for (const char c : text.substr(0, e)) {
+    if (is_digit(c)) digits.push_back(c);
+  }
+  const size_t last = digits.find_last_not_of('0');
+  if (last == std::string::npos || !exponent) return 0;
+  return std::max(0, static_cast<int>(last) - *exponent);
 }
 
 // The length of the mark that groups thousands at text[i] in `notation`: its
@@ -156,7 +191,25 @@ std::optional<int32_t> read_int32(std::string_view text) {
   return value;
 }
 
-Result<double> check_amount(double value) { return within(value, kMaxAmount, kAmountRefusal); }
+Result<double> check_amount(double value) {
+  if (std::isfinite(value) && value >= kMaxAmount) {
+    return Error{kAmountRefusal + plain_number(value) + " (harus di bawah 10.000.000.000.000)"};
+  }
+  return within(value, kMaxAmount, kAmountRefusal);
+}
+
+Result<double> check_sen_amount(double value) {
+  BUKIRA_TRY_ASSIGN(const double amount, check_amount(value));
+  if (significant_decimals(amount) > 2) {
+    return Error{kAmountRefusal + plain_number(amount) + " (paling banyak dua angka di belakang koma)"};
+  }
+  return amount;
+}
+
+Result<double> check_has_value(double total, const char* no_value) {
+  if (!(total > 0)) return Error{no_value};
+  return total;
+}
 
 Result<double> check_quantity(double value) { return within(value, kMaxQuantity, kQuantityRefusal); }
 

@@ -14,14 +14,32 @@
 
 namespace bukira {
 
-// Far above any real business, yet low enough that no sum of stored amounts
-// (or amount times quantity) can leave a double's finite range.
-inline constexpr double kMaxAmount = 1e15;   // rupiah
+// Ten trillion rupiah: far above any real business, and low enough that a
+// double still tells every sen apart in the sums a book makes of its
+// amounts (a double's step is under half a sen up to about 3.5e13), so no
+// total, balance or settlement loses or invents a sen. An amount is below it.
+inline constexpr double kMaxAmount = 1e13;   // rupiah, the first amount refused
 inline constexpr double kMaxQuantity = 1e9;  // units
 
-// A money amount, price or cost: finite, 0 to kMaxAmount. Refused with
-// "Jumlah tidak valid: {value}"; a negative zero reads as 0.
+// A money amount, price or cost: finite, from 0 and below kMaxAmount. Refused
+// with "Jumlah tidak valid: {value}"; at or above the ceiling with "Jumlah
+// tidak valid: {value} (harus di bawah 10.000.000.000.000)", the value in
+// plain digits. A negative zero reads as 0.
 Result<double> check_amount(double value);
+
+// Money that changes hands, a payment or an expense: an amount (check_amount)
+// of whole sen, at most two decimals when written to fifteen significant
+// digits (beyond them is binary arithmetic's rest, as in 0.1 + 0.2, not a
+// fraction of a sen); 0.004 or 0.000000001 rupiah is no sum anyone can pay.
+// Refused with "Jumlah tidak valid: {value} (paling banyak dua angka di
+// belakang koma)". Prices and costs, of which a quantity may take a
+// fraction, keep their precision: they pass check_amount.
+Result<double> check_sen_amount(double value);
+
+// What a document or an expense is worth must be some value, as an entry's
+// must: a total of 0 is refused with `no_value` ("Faktur harus memiliki
+// nilai"). The total has passed its amount reader, so it is not negative.
+Result<double> check_has_value(double total, const char* no_value);
 
 // A quantity of goods: finite, 0 to kMaxQuantity. Refused with
 // "Kuantitas tidak valid: {value}"; a negative zero reads as 0.

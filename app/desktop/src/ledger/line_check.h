@@ -27,6 +27,13 @@ inline constexpr double kDocumentTolerance = 0.01;
 // refused, typed or pulled.
 inline constexpr const char* kPaymentNoValue = "Jumlah pembayaran harus lebih dari 0";
 
+// So must a document or an expense: a total of 0 would post an entry of
+// zeros, and an invoice or a bill of nothing would stay open for ever.
+// Refused typed or pulled (check_has_value).
+inline constexpr const char* kInvoiceNoValue = "Faktur harus memiliki nilai";
+inline constexpr const char* kBillNoValue = "Tagihan harus memiliki nilai";
+inline constexpr const char* kExpenseNoValue = "Biaya harus memiliki nilai";
+
 // Every side is read through check_amount first. Then no lines, or no value,
 // fail with `no_value`; totals apart by more than the tolerance with
 // `unbalanced`. The balance test comes before the value test: debits 0

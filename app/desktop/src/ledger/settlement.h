@@ -6,14 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/money.h"
 #include "ledger/line_check.h"
 
 namespace bukira::ledger {
 
-// A document is settled once what its payments leave of its total is within
-// kDocumentTolerance.
+// A document is settled once what its payments leave of its total, rounded
+// to the sen, is within kDocumentTolerance. Money is paid in whole sen, and
+// a sum of amounts carries binary arithmetic's rest (60000 + 39999.99 is
+// 99999.98999999999): a payment that leaves exactly a sen settles.
 inline bool settles(double total, double paid) {
-  return !(paid < total - kDocumentTolerance);
+  return !(round_to_sen(total - paid) > kDocumentTolerance);
 }
 
 // An SQL expression for the sum of the payments of the document row aliased

@@ -208,52 +208,80 @@ TEST(CommandTable, TheSameCallsWithTheOrganisationsOwnRecordsGoThrough) {
   EXPECT_EQ(t.app.count("SELECT quantity_on_hand FROM products WHERE id = '" + t.b.product + "'"), 10);
 }
 
-TEST(CommandTable, NumbersOutsideTheirReadersAreRefused) {
-  TwoBooks t;
-  const auto& a = t.a;
-  auto line = [](double quantity, double price) {
+// The refusal of a money amount at or above ten trillion rupiah.
+std::string above_ceiling(const std::string& written) {
+  return "Jumlah tidak valid: " + written + " (harus di bawah 10.000.000.000.000)";
+}
+
+std::string finer_than_a_sen(const std::string& written) {
+  return "Jumlah tidak valid: " + written + " (paling banyak dua angka di belakang koma)";
+}
+
+// The arguments of the commands that take a number, for organisation `a`.
+struct NumberCalls {
+  TwoBooks& t;
+  const TwoBooks::Book& a = t.a;
+
+  static Json line(double quantity, double price) {
     return Json{{{"description", "Barang"}, {"quantity", quantity}, {"unit_price", price}}};
-  };
-  auto expense = [&](double amount) {
+  }
+  Json invoice(const Json& lines) { return t.document(a.contact, lines); }
+  Json bill(const Json& lines) { return t.document(a.contact, lines, "expense"); }
+  Json expense(double amount) {
     return Json{{"input", {{"organization_id", a.org}, {"date", "2025-03-12"}, {"account_code", "5-1002"},
                            {"description", "Listrik"}, {"amount", amount}, {"is_paid", true}}}};
-  };
-  auto entry = [&](double debit, double credit) {
+  }
+  Json payment(const char* key, const std::string& id, double amount) {
+    return Json{{"input", {{key, id}, {"amount", amount}, {"date", "2025-03-12"}, {"organization_id", a.org}}}};
+  }
+  Json invoice_payment(double amount) { return payment("invoice_id", a.invoice, amount); }
+  Json invoice_payment(const std::string& invoice, double amount) { return payment("invoice_id", invoice, amount); }
+  Json bill_payment(double amount) { return payment("bill_id", a.bill, amount); }
+  Json entry(double debit, double credit) {
     Json input = TwoBooks::entry_input(a.org, a.cash, a.revenue);
     input["lines"][0]["debit_amount"] = debit;
     input["lines"][1]["credit_amount"] = credit;
     return Json{{"input", input}};
-  };
-  auto product = [&](double cost, double price, double quantity) {
+  }
+  Json product(double cost, double price, double quantity) {
     return Json{{"input", {{"organization_id", a.org}, {"name", "Baru"}, {"unit", "pcs"}, {"initial_cost", cost},
                            {"selling_price", price}, {"initial_quantity", quantity}}}};
-  };
-  auto asset = [&](double cost, int life, double salvage) {
+  }
+  Json purchase(double quantity, double cost) {
+    return Json{{"productId", a.product}, {"quantity", quantity}, {"costPerUnit", cost}};
+  }
+  Json asset(double cost, int life, double salvage) {
     return Json{{"input", {{"organization_id", a.org}, {"name", "Etalase"}, {"category", "equipment"},
                            {"acquisition_date", "2025-03-01"}, {"acquisition_cost", cost},
                            {"useful_life_months", life}, {"salvage_value", salvage}}}};
-  };
-  auto tax_mark = [&](int year, int month, double amount) {
+  }
+  Json tax_mark(int year, int month, double amount) {
     return Json{{"input", {{"organization_id", a.org}, {"year", year}, {"month", month}, {"amount", amount},
                            {"paid_date", "2025-03-12"}}}};
-  };
-  auto scheduled = [&](double amount, int day) {
+  }
+  Json scheduled(double amount, int day) {
     return Json{{"input", {{"organization_id", a.org}, {"description", "Sewa"}, {"account_code", "5-1001"},
                            {"amount", amount}, {"frequency", "monthly"}, {"day_of_month", day},
                            {"start_date", "2025-04-01"}}}};
-  };
+  }
+};
+
+TEST(CommandTable, NumbersOutsideTheirReadersAreRefused) {
+  TwoBooks t;
+  const auto& a = t.a;
+  NumberCalls n{t};
   expect_refusals_change_nothing(
       t.app,
       {
-          {"negative expense", "create_expense", expense(-5), "Jumlah tidak valid: -5"},
-          {"expense that two of would overflow", "create_expense", expense(1e308), "Jumlah tidak valid: 1e+308"},
-          {"negative invoice quantity", "create_invoice", t.document(a.contact, line(-1, 100)),
+          {"negative expense", "create_expense", n.expense(-5), "Jumlah tidak valid: -5"},
+          {"expense that two of would overflow", "create_expense", n.expense(1e308), above_ceiling("1e+308")},
+          {"negative invoice quantity", "create_invoice", t.document(a.contact, n.line(-1, 100)),
            "Kuantitas tidak valid: -1"},
-          {"negative invoice price", "create_invoice", t.document(a.contact, line(1, -100)),
+          {"negative invoice price", "create_invoice", t.document(a.contact, n.line(1, -100)),
            "Jumlah tidak valid: -100"},
-          {"invoice total above the ceiling", "create_invoice", t.document(a.contact, line(1e9, 1e7)),
-           "Jumlah tidak valid: 1e+16"},
-          {"bill quantity above the ceiling", "create_bill", t.document(a.contact, line(2e9, 1)),
+          {"invoice total above the ceiling", "create_invoice", t.document(a.contact, n.line(1e9, 1e7)),
+           above_ceiling("1e+16")},
+          {"bill quantity above the ceiling", "create_bill", t.document(a.contact, n.line(2e9, 1)),
            "Kuantitas tidak valid: 2e+09"},
           {"negative payment", "record_invoice_payment",
            {{"input", {{"invoice_id", a.invoice}, {"amount", -5}, {"date", "2025-03-12"},
@@ -261,12 +289,12 @@ TEST(CommandTable, NumbersOutsideTheirReadersAreRefused) {
            "Jumlah pembayaran harus lebih dari 0"},
           {"payment of 1e308", "record_bill_payment",
            {{"input", {{"bill_id", a.bill}, {"amount", 1e308}, {"date", "2025-03-12"}, {"organization_id", a.org}}}},
-           "Jumlah tidak valid: 1e+308"},
-          {"negative debit", "create_journal_entry", entry(-5, -5), "Jumlah tidak valid: -5"},
-          {"adjustment of 1e308", "create_adjustment_entry", entry(1e308, 1e308), "Jumlah tidak valid: 1e+308"},
-          {"negative product cost", "create_product", product(-1, 0, 0), "Jumlah tidak valid: -1"},
-          {"negative selling price", "create_product", product(0, -1, 0), "Jumlah tidak valid: -1"},
-          {"negative opening stock", "create_product", product(0, 0, -1), "Kuantitas tidak valid: -1"},
+           above_ceiling("1e+308")},
+          {"negative debit", "create_journal_entry", n.entry(-5, -5), "Jumlah tidak valid: -5"},
+          {"adjustment of 1e308", "create_adjustment_entry", n.entry(1e308, 1e308), above_ceiling("1e+308")},
+          {"negative product cost", "create_product", n.product(-1, 0, 0), "Jumlah tidak valid: -1"},
+          {"negative selling price", "create_product", n.product(0, -1, 0), "Jumlah tidak valid: -1"},
+          {"negative opening stock", "create_product", n.product(0, 0, -1), "Kuantitas tidak valid: -1"},
           {"negative price on update", "update_product",
            {{"input", {{"id", a.product}, {"name", "Barang"}, {"unit", "pcs"}, {"selling_price", -1}}}},
            "Jumlah tidak valid: -1"},
@@ -279,28 +307,98 @@ TEST(CommandTable, NumbersOutsideTheirReadersAreRefused) {
           {"negative stock count", "stock_opname",
            {{"input", {{"organization_id", a.org}, {"items", {{{"product_id", a.product}, {"physical_count", -1}}}}}}},
            "Kuantitas tidak valid: -1"},
-          {"negative asset cost", "create_fixed_asset", asset(-1, 12, 0), "Jumlah tidak valid: -1"},
-          {"no useful life", "create_fixed_asset", asset(1000, 0, 0), "Masa manfaat tidak valid: 0"},
-          {"life beyond a hundred years", "create_fixed_asset", asset(1000, 1201, 0), "Masa manfaat tidak valid: 1201"},
-          {"negative salvage value", "create_fixed_asset", asset(1000, 12, -1), "Jumlah tidak valid: -1"},
+          {"negative asset cost", "create_fixed_asset", n.asset(-1, 12, 0), "Jumlah tidak valid: -1"},
+          {"no useful life", "create_fixed_asset", n.asset(1000, 0, 0), "Masa manfaat tidak valid: 0"},
+          {"life beyond a hundred years", "create_fixed_asset", n.asset(1000, 1201, 0), "Masa manfaat tidak valid: 1201"},
+          {"negative salvage value", "create_fixed_asset", n.asset(1000, 12, -1), "Jumlah tidak valid: -1"},
           {"no useful life on update", "update_fixed_asset",
            {{"input", {{"id", "any"}, {"name", "Etalase"}, {"category", "equipment"}, {"useful_life_months", -2}}}},
            "Masa manfaat tidak valid: -2"},
-          {"recurring day 0", "create_scheduled_transaction", scheduled(1000, 0), "Tanggal bulanan tidak valid: 0"},
-          {"recurring day 32", "create_scheduled_transaction", scheduled(1000, 32), "Tanggal bulanan tidak valid: 32"},
-          {"recurring amount above the ceiling", "create_scheduled_transaction", scheduled(1e16, 1),
-           "Jumlah tidak valid: 1e+16"},
-          {"recurring amount of 0 keeps its own text", "create_scheduled_transaction", scheduled(0, 1),
+          {"recurring day 0", "create_scheduled_transaction", n.scheduled(1000, 0), "Tanggal bulanan tidak valid: 0"},
+          {"recurring day 32", "create_scheduled_transaction", n.scheduled(1000, 32), "Tanggal bulanan tidak valid: 32"},
+          {"recurring amount above the ceiling", "create_scheduled_transaction", n.scheduled(1e16, 1),
+           above_ceiling("1e+16")},
+          {"recurring amount of 0 keeps its own text", "create_scheduled_transaction", n.scheduled(0, 1),
            "Jumlah harus lebih dari 0."},
-          {"tax mark for month 13", "mark_tax_paid", tax_mark(2025, 13, 1000), "Bulan tidak valid: 13"},
-          {"tax mark for month -5", "mark_tax_paid", tax_mark(2025, -5, 1000), "Bulan tidak valid: -5"},
-          {"tax mark for year 10000", "mark_tax_paid", tax_mark(10000, 1, 1000), "Tahun tidak valid: 10000"},
-          {"negative tax payment", "mark_tax_paid", tax_mark(2025, 1, -1), "Jumlah tidak valid: -1"},
+          {"tax mark for month 13", "mark_tax_paid", n.tax_mark(2025, 13, 1000), "Bulan tidak valid: 13"},
+          {"tax mark for month -5", "mark_tax_paid", n.tax_mark(2025, -5, 1000), "Bulan tidak valid: -5"},
+          {"tax mark for year 10000", "mark_tax_paid", n.tax_mark(10000, 1, 1000), "Tahun tidak valid: 10000"},
+          {"negative tax payment", "mark_tax_paid", n.tax_mark(2025, 1, -1), "Jumlah tidak valid: -1"},
           {"tax unmark for month 0", "unmark_tax_paid", {{"organizationId", a.org}, {"year", 2025}, {"month", 0}},
            "Bulan tidak valid: 0"},
           {"tax estimate for year 1899", "generate_tax_estimation", {{"organizationId", a.org}, {"year", 1899}},
            "Tahun tidak valid: 1899"},
       });
+}
+
+// Money has value, is paid in whole sen and stays below ten trillion rupiah
+// at every door it enters by; prices and costs keep their precision.
+TEST(CommandTable, MoneyWithoutValueFinerThanASenOrOfTenTrillionIsRefused) {
+  TwoBooks t;
+  NumberCalls n{t};
+  const Json no_lines = Json::array();
+  const Json free_lines = Json::array({NumberCalls::line(3, 0)[0], NumberCalls::line(0, 5000)[0]});
+  const Json two_halves = Json::array({NumberCalls::line(1, 5e12)[0], NumberCalls::line(1, 5e12)[0]});
+  expect_refusals_change_nothing(
+      t.app,
+      {
+          // Without value.
+          {"invoice without lines", "create_invoice", n.invoice(no_lines), "Faktur harus memiliki nilai"},
+          {"invoice whose lines are worth nothing", "create_invoice", n.invoice(free_lines),
+           "Faktur harus memiliki nilai"},
+          {"bill without lines", "create_bill", n.bill(no_lines), "Tagihan harus memiliki nilai"},
+          {"bill whose lines are worth nothing", "create_bill", n.bill(free_lines), "Tagihan harus memiliki nilai"},
+          {"expense of 0", "create_expense", n.expense(0), "Biaya harus memiliki nilai"},
+          {"expense of -0", "create_expense", n.expense(-0.0), "Biaya harus memiliki nilai"},
+          {"invoice payment of 0", "record_invoice_payment", n.invoice_payment(0),
+           "Jumlah pembayaran harus lebih dari 0"},
+          // Finer than a sen.
+          {"invoice payment of 0,004", "record_invoice_payment", n.invoice_payment(0.004), finer_than_a_sen("0.004")},
+          {"invoice payment of 0,000000001", "record_invoice_payment", n.invoice_payment(1e-9),
+           finer_than_a_sen("0.000000001")},
+          {"bill payment of 1.000,005", "record_bill_payment", n.bill_payment(1000.005), finer_than_a_sen("1000.005")},
+          {"expense of 0,004", "create_expense", n.expense(0.004), finer_than_a_sen("0.004")},
+          {"expense of 150.000,125", "create_expense", n.expense(150000.125), finer_than_a_sen("150000.125")},
+          {"recurring expense of 0,004", "create_scheduled_transaction", n.scheduled(0.004, 1),
+           finer_than_a_sen("0.004")},
+          // Ten trillion rupiah and beyond, at every door money enters by.
+          {"invoice price", "create_invoice", n.invoice(NumberCalls::line(1, 1e13)), above_ceiling("10000000000000")},
+          {"invoice total of two halves", "create_invoice", n.invoice(two_halves), above_ceiling("10000000000000")},
+          {"bill price", "create_bill", n.bill(NumberCalls::line(1, 1e13)), above_ceiling("10000000000000")},
+          {"expense", "create_expense", n.expense(1e13), above_ceiling("10000000000000")},
+          {"invoice payment", "record_invoice_payment", n.invoice_payment(1e13), above_ceiling("10000000000000")},
+          {"bill payment", "record_bill_payment", n.bill_payment(12345678901234.5), above_ceiling("12345678901234.5")},
+          {"journal entry", "create_journal_entry", n.entry(1e13, 1e13), above_ceiling("10000000000000")},
+          {"adjustment", "create_adjustment_entry", n.entry(1e13, 1e13), above_ceiling("10000000000000")},
+          {"recurring amount", "create_scheduled_transaction", n.scheduled(1e13, 1), above_ceiling("10000000000000")},
+          {"asset cost", "create_fixed_asset", n.asset(1e13, 12, 0), above_ceiling("10000000000000")},
+          {"product cost", "create_product", n.product(1e13, 0, 1), above_ceiling("10000000000000")},
+          {"selling price", "create_product", n.product(0, 1e13, 1), above_ceiling("10000000000000")},
+          {"purchase cost", "record_product_purchase", n.purchase(1, 1e13), above_ceiling("10000000000000")},
+          {"tax payment", "mark_tax_paid", n.tax_mark(2025, 1, 1e13), above_ceiling("10000000000000")},
+      });
+}
+
+// The edges of those readers: a sen is money, and so is the largest amount
+// below ten trillion; a price or a cost keeps what its quantity needs.
+TEST(CommandTable, MoneyAtTheEdgeOfItsReadersIsTaken) {
+  TwoBooks t;
+  NumberCalls n{t};
+  constexpr double kLargest = 9999999999999.99;
+  const Json invoice = t.app.ok("create_invoice", n.invoice(NumberCalls::line(1, kLargest)));
+  EXPECT_EQ(invoice["total_amount"], kLargest);
+  EXPECT_EQ(t.app.ok("record_invoice_payment", n.invoice_payment(invoice["id"].get<std::string>(), 0.01)), "partial");
+  EXPECT_EQ(t.app.ok("record_invoice_payment", n.invoice_payment(invoice["id"].get<std::string>(), kLargest - 0.01)), "paid");
+  // A price finer than a sen, of a quantity that makes it whole.
+  const Json bill = t.app.ok("create_bill", n.bill(NumberCalls::line(8, 0.125)));
+  EXPECT_EQ(bill["total_amount"], 1);
+  EXPECT_EQ(t.app.ok("create_bill", n.bill(NumberCalls::line(1, 0.004)))["total_amount"], 0.004);
+  EXPECT_EQ(t.app.ok("create_expense", n.expense(0.01))["amount"], 0.01);
+  EXPECT_EQ(t.app.ok("create_expense", n.expense(kLargest))["amount"], kLargest);
+  EXPECT_EQ(t.app.ok("create_product", n.product(12345.6789, 0, 2))["average_cost"], 12345.6789);
+  // What binary arithmetic leaves of a sum in sen is no fraction of a sen:
+  // 0.1 + 0.2 is 0.30000000000000004.
+  EXPECT_EQ(t.app.ok("create_expense", n.expense(0.1 + 0.2))["amount"], 0.1 + 0.2);
 }
 
 TEST(CommandTable, DatesThatNameNoDayAreRefusedByReadsAndWrites) {

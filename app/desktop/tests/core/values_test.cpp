@@ -30,10 +30,17 @@ TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
   const DecimalCase cases[] = {
       {"zero amount", check_amount, 0, nullptr},
       {"amount with sen", check_amount, 12500.5, nullptr},
-      {"amount at the ceiling", check_amount, 1e15, nullptr},
-      {"amount just above the ceiling", check_amount, 1.0000000000000002e15, "Jumlah tidak valid: 1000000000000000.2"},
-      {"amount twice the ceiling", check_amount, 2e15, "Jumlah tidak valid: 2e+15"},
-      {"amount that two of would overflow", check_amount, 1e308, "Jumlah tidak valid: 1e+308"},
+      {"the largest amount, to the sen", check_amount, 9999999999999.99, nullptr},
+      {"the double just below the ceiling", check_amount, 9999999999999.998, nullptr},
+      {"amount at the ceiling", check_amount, 1e13, "Jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
+      {"amount a sen above the ceiling", check_amount, 10000000000000.01,
+       "Jumlah tidak valid: 10000000000000.01 (harus di bawah 10.000.000.000.000)"},
+      {"amount the old ceiling allowed", check_amount, 1e15,
+       "Jumlah tidak valid: 1000000000000000 (harus di bawah 10.000.000.000.000)"},
+      {"amount where plain digits would show ones nobody wrote", check_amount, 2e16,
+       "Jumlah tidak valid: 2e+16 (harus di bawah 10.000.000.000.000)"},
+      {"amount that two of would overflow", check_amount, 1e308,
+       "Jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
       {"negative amount", check_amount, -5, "Jumlah tidak valid: -5"},
       {"smallest negative amount", check_amount, -1e-300, "Jumlah tidak valid: -1e-300"},
       {"infinite amount", check_amount, kInf, "Jumlah tidak valid: inf"},
@@ -72,6 +79,62 @@ TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
       EXPECT_EQ(*read, c.value);
     }
   }
+}
+
+// Money paid or spent is whole sen, as written; what binary arithmetic
+// leaves beyond fifteen digits is no fraction of a sen. Prices and costs
+// (check_amount) keep every decimal.
+TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
+  auto finer = [](const char* written) {
+    return "Jumlah tidak valid: " + std::string(written) + " (paling banyak dua angka di belakang koma)";
+  };
+  struct Case {
+    const char* name;
+    std::function<Result<double>(double)> reader;
+    double value;
+    std::string refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"a sen", check_sen_amount, 0.01, ""},
+      {"whole rupiah", check_sen_amount, 1500000, ""},
+      {"ten sen", check_sen_amount, 12500.5, ""},
+      {"the largest amount, to the sen", check_sen_amount, 9999999999999.99, ""},
+      {"a sum of sen with arithmetic's rest", check_sen_amount, 0.1 + 0.2, ""},
+      {"a product of sen with arithmetic's rest", check_sen_amount, 3 * 33333.33, ""},
+      {"a remainder with arithmetic's rest", check_sen_amount, 1000.3 - 0.1, ""},
+      {"nothing, which the value rules refuse", check_sen_amount, 0, ""},
+      {"under half a sen", check_sen_amount, 0.004, finer("0.004")},
+      {"half a sen", check_sen_amount, 0.005, finer("0.005")},
+      {"a billionth of a rupiah", check_sen_amount, 1e-9, finer("0.000000001")},
+      {"a tenth of a sen over whole rupiah", check_sen_amount, 150000.001, finer("150000.001")},
+      {"half a sen short of a remainder", check_sen_amount, 39999.995, finer("39999.995")},
+      {"a negative sen, refused as any amount", check_sen_amount, -0.01, "Jumlah tidak valid: -0.01"},
+      {"the ceiling, refused as any amount", check_sen_amount, 1e13,
+       "Jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
+      {"a price keeps a tenth of a sen", check_amount, 0.125, ""},
+      {"a cost keeps many decimals", check_amount, 12345.6789, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = c.reader(c.value);
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.error().message, c.refusal);
+    } else {
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(*read, c.value);
+    }
+  }
+}
+
+// A document or an expense of nothing is refused in its own words.
+TEST(ValueReaders, ATotalOfNothingIsRefused) {
+  for (const double total : {0.0, -0.0}) {
+    auto read = check_has_value(total, "Faktur harus memiliki nilai");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().message, "Faktur harus memiliki nilai");
+  }
+  EXPECT_EQ(*check_has_value(0.004, "Faktur harus memiliki nilai"), 0.004);
 }
 
 TEST(ValueReaders, NegativeZeroReadsAsPlainZero) {

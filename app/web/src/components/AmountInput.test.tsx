@@ -10,7 +10,7 @@ import ClosingScreen from '../screens/closing/ClosingScreen';
 import ExpensesScreen from '../screens/expenses/ExpensesScreen';
 import ProductsScreen from '../screens/products/ProductsScreen';
 import AssetsScreen from '../screens/assets/AssetsScreen';
-import { AMOUNT_DOT_WHOLE_MESSAGE, AMOUNT_WHOLE_MESSAGE, COUNT_WHOLE_MESSAGE } from './amount';
+import { AMOUNT_CEILING_MESSAGE, AMOUNT_DOT_WHOLE_MESSAGE, AMOUNT_WHOLE_MESSAGE, COUNT_WHOLE_MESSAGE } from './amount';
 import { defaultAccounts, installFakeBridge, type FakeBridge } from '../test/bridgeFake';
 import { frameScreenTests, testContact } from '../test/screenTest';
 
@@ -235,6 +235,21 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     await typeKeys(form.field(), '12.500,50');
     expect(form.field()).toHaveValue('12.500,50');
     expect(screen.getByRole('alert')).toHaveTextContent(AMOUNT_WHOLE_MESSAGE);
+    expect(form.saveButton()).toBeDisabled();
+    fireEvent.click(form.saveButton());
+    expect(bridge.calls.filter(({ cmd }) => /^(record_|create_)/.test(cmd))).toEqual([]);
+  });
+
+  // Ten trillion rupiah is beyond what the books take, in every money field.
+  it.each([
+    { name: 'an invoice price', form: documentLine('invoice', 'Harga (Rp)') },
+    { name: 'an invoice payment', form: payment('invoice') },
+    { name: 'an expense', form: expenseAmount() },
+    { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)') },
+  ])('$name refuses 10.000.000.000.000 inline and sends nothing', async ({ form }) => {
+    const bridge = await form.open();
+    await typeKeys(form.field(), '10.000.000.000.000');
+    expect(screen.getByRole('alert')).toHaveTextContent(AMOUNT_CEILING_MESSAGE);
     expect(form.saveButton()).toBeDisabled();
     fireEvent.click(form.saveButton());
     expect(bridge.calls.filter(({ cmd }) => /^(record_|create_)/.test(cmd))).toEqual([]);

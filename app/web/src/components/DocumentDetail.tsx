@@ -2,6 +2,7 @@
 // excess, for one paid beyond its total), its payment history and, while it
 // takes payments (neither paid nor voided), the payment form.
 import { AmountInput, AmountRefusals, useAmountRefusals } from './AmountInput';
+import { toSen } from './amount';
 import { formatNumber, formatRupiah } from './money';
 import { canPay, statusBadge, takesPayments } from './documentForm';
 import { PageHeader } from './PageParts';
@@ -132,7 +133,7 @@ export function DocumentDetail(props: DocumentDetailProps) {
                 <label className="form-label" htmlFor="payment-amount">
                   Jumlah (Rp)
                 </label>
-                {/* Payments are whole rupiah; "Lunasi" fills in the exact remainder. */}
+                {/* Payments are whole rupiah; "Lunasi" fills in the remainder to the sen. */}
                 <AmountInput
                   id="payment-amount"
                   className="form-input amount-input"
@@ -153,7 +154,7 @@ export function DocumentDetail(props: DocumentDetailProps) {
                   onChange={(e) => props.onPaymentDate(e.target.value)}
                 />
               </div>
-              <button type="button" className="btn-secondary" onClick={() => props.onAmount(remaining)}>
+              <button type="button" className="btn-secondary" onClick={() => props.onAmount(toSen(remaining))}>
                 Lunasi
               </button>
               <button

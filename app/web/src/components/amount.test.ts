@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  AMOUNT_CEILING_MESSAGE,
   AMOUNT_DOT_WHOLE_MESSAGE,
   AMOUNT_INVALID_MESSAGE,
   AMOUNT_WHOLE_MESSAGE,
@@ -9,6 +10,7 @@ import {
   readAmountEdit,
   readCount,
   regroupTyped,
+  toSen,
 } from './amount';
 
 describe('readAmount', () => {
@@ -24,6 +26,12 @@ describe('readAmount', () => {
     ['16,5', true, 16.5],
     ['0,25', true, 0.25],
     ['3,', true, 3],
+    // A sen, and what a price keeps beyond it.
+    ['0,01', true, 0.01],
+    ['0,004', true, 0.004],
+    // The largest amount the books take, whole and to the sen.
+    ['9.999.999.999.999', false, 9999999999999],
+    ['9.999.999.999.999,99', true, 9999999999999.99],
   ])('"%s" (fractions %s) reads %d', (text, fractions, value) => {
     expect(readAmount(text, { fractions })).toEqual({ ok: true, value });
   });
@@ -48,6 +56,12 @@ describe('readAmount', () => {
     ['-1.500', true, AMOUNT_INVALID_MESSAGE],
     ['1e5', false, AMOUNT_INVALID_MESSAGE],
     ['Rp 1.500', false, AMOUNT_INVALID_MESSAGE],
+    // Ten trillion rupiah and beyond: the books refuse them, so the field does first.
+    ['10.000.000.000.000', false, AMOUNT_CEILING_MESSAGE],
+    ['10000000000000', false, AMOUNT_CEILING_MESSAGE],
+    ['10.000.000.000.000,00', true, AMOUNT_CEILING_MESSAGE],
+    ['1.000.000.000.000.000', false, AMOUNT_CEILING_MESSAGE],
+    ['99999999999999999999999', true, AMOUNT_CEILING_MESSAGE],
   ])('"%s" (fractions %s) is refused: %s', (text, fractions, message) => {
     expect(readAmount(text, { fractions })).toEqual({ ok: false, message });
   });
@@ -117,5 +131,18 @@ describe('the text a field shows', () => {
     ['', ''],
   ])('a readable "%s" typed shows as "%s"', (typed, shown) => {
     expect(regroupTyped(typed)).toBe(shown);
+  });
+});
+
+// "Lunasi" pays the remainder as the books take a payment: in whole sen.
+describe('toSen', () => {
+  it.each([
+    ['a remainder in sen', 150000.5, 150000.5],
+    ['a remainder of fractional prices', 1.5 * 12345.67, 18518.51],
+    ["binary arithmetic's rest", 0.1 + 0.2, 0.3],
+    ['a remainder under half a sen', 0.004, 0],
+    ['the largest amount', 9999999999999.99, 9999999999999.99],
+  ])('%s (%d) is paid as %d', (_what, remaining, paid) => {
+    expect(toSen(remaining)).toBe(paid);
   });
 });

@@ -4,7 +4,9 @@
 // typed the English way: it is refused with the text to type instead, never
 // read as a thousands dot (which made 16.5 kg into 165). A form whose amounts
 // are whole rupiah refuses a decimal part rather than dropping it, so
-// "12.500,50" is never read as 1.250.050.
+// "12.500,50" is never read as 1.250.050. No amount reaches ten trillion
+// rupiah (10.000.000.000.000), which the books refuse as well: beyond it a
+// sum no longer keeps its sen.
 
 export type AmountReading = { ok: true; value: number } | { ok: false; message: string };
 
@@ -17,6 +19,10 @@ export const AMOUNT_WHOLE_MESSAGE = 'Masukkan rupiah bulat tanpa koma.';
 export const AMOUNT_DOT_WHOLE_MESSAGE = 'Titik hanya untuk ribuan (1.500); masukkan rupiah bulat.';
 export const AMOUNT_INVALID_MESSAGE = 'Angka tidak valid.';
 export const COUNT_WHOLE_MESSAGE = 'Masukkan bilangan bulat tanpa desimal.';
+export const AMOUNT_CEILING_MESSAGE = 'Jumlah harus di bawah 10.000.000.000.000.';
+
+// The first amount the books refuse.
+export const AMOUNT_CEILING = 10_000_000_000_000;
 
 // What to type instead of a number written with a decimal point: "1,5".
 export function decimalCommaHint(suggestion: string): string {
@@ -65,7 +71,16 @@ export function readAmount(text: string, options: AmountOptions = {}): AmountRea
     return { ok: false, message: options.fractions ? decimalCommaHint(written.suggestion) : AMOUNT_DOT_WHOLE_MESSAGE };
   }
   if (written.fraction && !options.fractions) return { ok: false, message: AMOUNT_WHOLE_MESSAGE };
+  if (written.value >= AMOUNT_CEILING) return { ok: false, message: AMOUNT_CEILING_MESSAGE };
   return { ok: true, value: written.value };
+}
+
+// An amount to pay as the books take it: in whole sen. A remainder computed
+// from a total of fractional prices (1,5 × 12.345,67 leaves 18.518,505) or
+// carrying binary arithmetic's rest (0,30000000000000004) is paid to the
+// nearest sen, which settles it within the books' tolerance of a sen.
+export function toSen(value: number): number {
+  return Math.round(value * 100) / 100;
 }
 
 // A whole number (months of useful life, a year): a fraction is refused in

@@ -7,12 +7,13 @@
 // without one is read by the number of fields in each line; the number
 // notation is chosen once per file from its amounts; dates are read in the
 // banks' local forms. A line gives a row only with values the commands would
-// store: a business date (check_date), amounts within check_amount's bound, a
-// description within the limit of its key. A line that gives no row is
-// skipped and named with the reason, in Indonesian: no figure is ever guessed
-// or taken from another column, and a balance is never an amount. Where the
-// file states balances, the rows are checked against them. No database here:
-// the import command stores what this reader returns.
+// store: a business date (check_date), amounts in whole sen below the money
+// ceiling (check_sen_amount), a description within the limit of its key. A
+// line that gives no row is skipped and named with the reason, in Indonesian:
+// no figure is ever guessed or taken from another column, and a balance is
+// never an amount. Where the file states balances, the rows are checked
+// against them. No database here: the import command stores what this reader
+// returns.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,7 @@ struct StatementRow {
   uint64_t line = 0;        // the file's line, counted as SkippedLine counts
   std::string date;         // "YYYY-MM-DD", a real calendar date
   std::string description;  // UTF-8, no longer than its key allows
-  double amount = 0;        // not 0, and at most kMaxAmount either way
+  double amount = 0;        // not 0, whole sen, and below kMaxAmount either way
 };
 
 // What a line that was not stored is, as the bank screen sets it apart.
@@ -219,7 +220,8 @@ enum class Column {
 // reason a skipped line names: "angka 1500.50 tidak sesuai format angka file
 // ini (1.500.000,00)" for a number in the other notation, "jumlah tidak
 // terbaca: {text}" for any other text ("-15.000 DB", "DB"), "jumlah melebihi
-// batas: {text}" beyond kMaxAmount either way.
+// batas: {text}" from kMaxAmount either way, "jumlah lebih dari dua angka di
+// belakang koma: {text}" for a fraction of a sen (check_sen_amount).
 Result<double> parse_statement_amount(std::string_view text, Column column = Column::amount,
                                       NumberNotation notation = NumberNotation::indonesian);
 

@@ -93,6 +93,10 @@ Result<double> parse_statement_amount(std::string_view text, Column column, Numb
                    (direction == Column::amount && !number->sign_written && column == Column::money_out);
   if (out) value = -value;
   if (!check_amount(std::fabs(value))) return Error{"jumlah melebihi batas: " + quoted(*decoded)};
+  // Money moves in whole sen: a thousandth of a rupiah is a notation misread.
+  if (!check_sen_amount(std::fabs(value))) {
+    return Error{"jumlah lebih dari dua angka di belakang koma: " + quoted(*decoded)};
+  }
   return value + 0.0;
 }
 

@@ -142,7 +142,8 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
   // A row of 0 or less would fail the journal line's own check at every run
   // and hold back every other due row with it.
   if (!(input.amount > 0)) return Error{kAmountNotPositive};
-  BUKIRA_TRY_ASSIGN(input.amount, check_amount(input.amount));
+  // Cash paid out, in whole sen as any expense.
+  BUKIRA_TRY_ASSIGN(input.amount, check_sen_amount(input.amount));
   BUKIRA_TRY(check_day_of_month(input.day_of_month));
   BUKIRA_TRY(check_date(input.start_date));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));

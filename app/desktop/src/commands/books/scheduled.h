@@ -77,7 +77,8 @@ Result<std::string> run_scheduled_transactions(db::DbState& db, std::string orga
 Result<std::vector<ScheduledTransaction>> list_scheduled_transactions(db::DbState& db, std::string organization_id);
 
 // Stores a new active row due first on `start_date`, which must be a real
-// calendar date written YYYY-MM-DD; the account code must name an account of
+// calendar date written YYYY-MM-DD; the amount is cash paid out, above 0 and
+// in whole sen (check_sen_amount); the account code must name an account of
 // the organisation.
 Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& db, CreateScheduledInput input);
 

@@ -79,7 +79,7 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
                                             const PaymentRequest& request) {
   BUKIRA_TRY(check_date(request.date));
   if (request.amount <= 0) return Error{ledger::kPaymentNoValue};
-  BUKIRA_TRY_ASSIGN(const double amount, check_amount(request.amount));
+  BUKIRA_TRY_ASSIGN(const double amount, check_sen_amount(request.amount));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   // Every check runs inside the transaction: another window paying the same

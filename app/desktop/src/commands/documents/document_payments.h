@@ -150,10 +150,11 @@ Result<std::string> write_document_payment(db::Db& db, const PaymentBook& book, 
 
 // Records one payment of a document and replies its new status: "partial"
 // while more than 0.01 stays unpaid, else "paid". Refuses an amount of 0 or
-// less (ledger::kPaymentNoValue) or that check_amount refuses, a date that
-// does not read or lies in a closed period, a document unknown in the
-// request's organisation, voided or already paid, and an amount above the
-// remainder by more than 0.01; only payments that still count are summed.
+// less (ledger::kPaymentNoValue) or that check_sen_amount refuses (finer than
+// a sen, or at the money ceiling), a date that does not read or lies in a
+// closed period, a document unknown in the request's organisation, voided or
+// already paid, and an amount above the remainder by more than 0.01; only
+// payments that still count are summed.
 // The checks and the writes (entry, status, payment row) run in one
 // transaction.
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,

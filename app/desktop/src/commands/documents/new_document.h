@@ -138,6 +138,7 @@ struct DocumentBook {
   const char* entity_type;        // "invoice": the audit row's entity and the entry's source type
   const char* entry_description;  // followed by the number
   const char* audit_description;  // followed by the number
+  const char* no_value;           // the refusal of a total of 0
   // ?1 id, ?2 the document, ?3 product, ?4 description, ?5 quantity, ?6 unit price, ?7 amount.
   const char* insert_line;
   // The entry's lines; may note what it read on the document's lines.
@@ -149,7 +150,8 @@ struct DocumentBook {
 };
 
 // Writes a new document in one transaction: reads every line's quantity and
-// price and the total (checked_total), begins the document (begin_document,
+// price and the total (checked_total), refuses a total of 0 with
+// `book.no_value`, begins the document (begin_document,
 // its contact and products within its organisation), posts its entry
 // ("{entry_description}{number}", source `entity_type`, the lines of
 // `book.post`), inserts its row and lines, then takes its lines' stock step,
@@ -157,6 +159,7 @@ struct DocumentBook {
 template <class Input>
 Result<WrittenDocument> write_document(db::DbState& state, const DocumentBook<Input>& book, Input& input) {
   BUKIRA_TRY_ASSIGN(const double total, checked_total(input.lines));
+  BUKIRA_TRY(check_has_value(total, book.no_value));
   BUKIRA_TRY_ASSIGN(auto document, begin_document(state, book.numbers, input.organization_id, input.date,
                                                   input.due_date, input.contact_id, input.lines));
   auto& conn = document.db.conn();

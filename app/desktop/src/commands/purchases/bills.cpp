@@ -3,6 +3,7 @@
 #include "commands/inventory/stock_movements.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
+#include "ledger/line_check.h"
 #include "ledger/posting.h"
 #include "ledger/settlement.h"
 #include "ledger/voided.h"
@@ -89,6 +90,7 @@ constexpr DocumentBook<CreateBillInput> kNewBills{
     "bill",
     "Pembelian ",
     "Tagihan ",
+    ledger::kBillNoValue,
     "INSERT INTO bill_lines (id, bill_id, product_id, description, quantity, unit_price, amount) VALUES (?1, ?2, ?3, "
     "?4, ?5, ?6, ?7)",
     post_bill,

@@ -10,13 +10,15 @@
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/period_guard.h"
+#include "ledger/line_check.h"
 #include "ledger/posting.h"
 #include "reply/list_reply.h"
 
 namespace bukira::commands {
 
 Result<Expense> create_expense(db::DbState& state, CreateExpenseInput input) {
-  BUKIRA_TRY_ASSIGN(input.amount, check_amount(input.amount));
+  BUKIRA_TRY_ASSIGN(input.amount, check_sen_amount(input.amount));
+  BUKIRA_TRY(check_has_value(input.amount, ledger::kExpenseNoValue));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
   BUKIRA_TRY(check_date(input.date));

@@ -62,9 +62,10 @@ struct Expense {
 
 // Posts the expense (the account of `account_code` debited, cash or payables
 // credited) with its audit row in one transaction. Refused before anything is
-// written: a date that does not read, a date in a closed period, an account
-// code the chart lacks, a missing 1-1000 or 2-1000; a negative amount is
-// refused by the lines' CHECK.
+// written: an amount check_sen_amount refuses (negative, finer than a sen, at
+// the money ceiling), an amount of 0 (ledger::kExpenseNoValue), a date that
+// does not read, a date in a closed period, an account code the chart lacks,
+// a missing 1-1000 or 2-1000.
 Result<Expense> create_expense(db::DbState& db, CreateExpenseInput input);
 
 // One row per expense-type line of the organisation's posted "expense"

@@ -196,41 +196,33 @@ Result<double> add_account_table_section(pdf::Document& doc, const char* title,
 
 Result<void> add_balance_sheet_section(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
                                        pdf::TextStyle header, pdf::TextStyle body) {
-  const auto range = lr::DateRange::up_to(input.end_date);
-  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(conn, input.organization_id, lr::kBalanceTypes, range,
-                                                     lr::ClosingEntry::counted));
-  std::vector<PdfAccountLine> assets;
-  std::vector<PdfAccountLine> liabilities;
-  std::vector<PdfAccountLine> equity;
-  for (const auto& row : rows) {
-    const double balance = row.totals.net;
-    if (balance == 0) continue;
-    if (row.type == "asset") {
-      assets.push_back({row.code, row.name, balance});
-    } else if (row.type == "liability") {
-      liabilities.push_back({row.code, row.name, std::fabs(balance)});
-    } else if (row.type == "equity") {
-      equity.push_back({row.code, row.name, std::fabs(balance)});
-    }
-  }
+  BUKIRA_TRY_ASSIGN(const auto sheet, lr::balance_sheet_of(conn, input.organization_id, input.end_date));
+  auto lines = [](const std::vector<lr::BalanceAccount>& accounts) {
+    std::vector<PdfAccountLine> out;
+    out.reserve(accounts.size());
+    for (const auto& a : accounts) out.push_back({a.code, a.name, a.balance});
+    return out;
+  };
   constexpr pdf::TextStyle kSectionTitle{9, true};
-  BUKIRA_TRY_ASSIGN(double a, add_account_table_section(doc, "ASET", assets, "Total Aset", kSectionTitle, header, body));
-  BUKIRA_TRY_ASSIGN(double l, add_account_table_section(doc, "LIABILITAS", liabilities, "Total Liabilitas",
+  BUKIRA_TRY_ASSIGN(double a, add_account_table_section(doc, "ASET", lines(sheet.assets), "Total Aset",
                                                         kSectionTitle, header, body));
-  BUKIRA_TRY_ASSIGN(double e, add_account_table_section(doc, "EKUITAS", equity, "Total Ekuitas", kSectionTitle,
-                                                        header, body));
-  auto earnings = lr::totals_of_types(conn, input.organization_id, lr::kIncomeTypes, range, lr::ClosingEntry::counted);
-  const double k = earnings ? -earnings->net : 0.0;
+  BUKIRA_TRY_ASSIGN(double l, add_account_table_section(doc, "LIABILITAS", lines(sheet.liabilities),
+                                                        "Total Liabilitas", kSectionTitle, header, body));
+  BUKIRA_TRY_ASSIGN(double e, add_account_table_section(doc, "EKUITAS", lines(sheet.equity), "Total Ekuitas",
+                                                        kSectionTitle, header, body));
+  // As on the screen: the current earnings are in the closing total whatever
+  // their size, so the two closing totals agree whenever the screen's do; a
+  // line of their own only beyond a sen.
+  const double k = sheet.current_earnings;
   if (std::fabs(k) > 0.01) {
     doc.paragraph(std::string("  ") + (k >= 0 ? "Laba Berjalan" : "Rugi Berjalan") + " : " + format_report_amount(k),
                   body);
-    e += k;
   }
   doc.gap(0.5);
   constexpr pdf::TextStyle kClosing{10, true};
   pdf::Table closing({8, 3});
   BUKIRA_ROW(closing, cell("TOTAL ASET", kClosing), money(a, kClosing));
-  BUKIRA_ROW(closing, cell("TOTAL LIABILITAS + EKUITAS", kClosing), money(l + e, kClosing));
+  BUKIRA_ROW(closing, cell("TOTAL LIABILITAS + EKUITAS", kClosing), money(l + (e + k), kClosing));
   doc.table(std::move(closing));
   return {};
 }
@@ -260,18 +252,14 @@ Result<std::string> export_income_statement_csv(db::DbState& state, ExportIncome
 Result<std::string> export_balance_sheet_csv(db::DbState& state, ExportBalanceSheetInput input) {
   BUKIRA_TRY(check_date(input.as_of_date));
   BUKIRA_TRY_ASSIGN(auto db, lock_for_export(state, input.file_path));
-  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(db.conn(), input.organization_id, lr::kBalanceTypes,
-                                                     lr::DateRange::up_to(input.as_of_date),
-                                                     lr::ClosingEntry::counted));
+  BUKIRA_TRY_ASSIGN(const auto sheet, lr::balance_sheet_of(db.conn(), input.organization_id, input.as_of_date));
   CsvDocument csv;
   csv.row({text("Neraca")});
   csv.row({text("Per: " + input.as_of_date)});
   csv.blank_line();
   csv.row({text("Kode"), text("Nama Akun"), text("Tipe"), text("Saldo")});
-  for (const auto& row : rows) {
-    const double value = row.totals.debit - row.totals.credit;
-    if (value == 0) continue;
-    csv.row({text(row.code), text(row.name), text(row.type), amount(std::fabs(value))});
+  for (const auto& account : sheet.accounts()) {
+    csv.row({text(account.code), text(account.name), text(account.type), amount(account.balance)});
   }
   return saved(csv, std::move(input.file_path));
 }

@@ -77,7 +77,9 @@ struct ExportPdfInput {
 // Revenue and expense accounts of the period in one list by code, each signed
 // on its own side, with the three totals; the annual closing entry left out.
 Result<std::string> export_income_statement_csv(db::DbState& db, ExportIncomeStatementInput input);
-// Asset, liability and equity balances up to the date, without signs or totals.
+// Asset, liability and equity balances up to the date, each signed on its
+// account's own side as the screen shows it (a retained loss negative),
+// without totals or the current earnings.
 Result<std::string> export_balance_sheet_csv(db::DbState& db, ExportBalanceSheetInput input);
 // Every account's movement of the period in a debit or a credit column.
 Result<std::string> export_trial_balance_csv(db::DbState& db, ExportTrialBalanceInput input);
@@ -88,7 +90,8 @@ Result<std::string> export_cash_flow_csv(db::DbState& db, ExportCashFlowInput in
 Result<std::string> export_report_pdf(db::DbState& db, ExportPdfInput input);
 
 // The balance-sheet body of the PDF: three titled account tables, the
-// current-period result and the closing totals, up to `input.end_date`.
+// current-period result and the closing totals, up to `input.end_date`,
+// with the screen's signs and totals.
 Result<void> add_balance_sheet_section(db::Connection& conn, const ExportPdfInput& input, pdf::Document& doc,
                                        pdf::TextStyle header, pdf::TextStyle body);
 

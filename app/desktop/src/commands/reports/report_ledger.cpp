@@ -1,5 +1,7 @@
 #include "commands/reports/report_ledger.h"
 
+#include <algorithm>
+
 namespace bukira::commands::ledger_read {
 
 namespace {
@@ -283,6 +285,38 @@ Result<Income> income_of(db::Connection& conn, const std::string& organization_i
                          ClosingEntry closing) {
   BUKIRA_TRY_ASSIGN(auto rows, totals_by_account(conn, organization_id, kIncomeTypes, range, closing));
   return income_of(std::move(rows));
+}
+
+Result<BalanceSheet> balance_sheet_of(db::Connection& conn, const std::string& organization_id,
+                                      const std::string& as_of_date) {
+  const auto range = DateRange::up_to(as_of_date);
+  BUKIRA_TRY_ASSIGN(auto rows, totals_by_account(conn, organization_id, kBalanceTypes, range, ClosingEntry::counted));
+  BalanceSheet sheet;
+  for (auto& row : rows) {
+    const double net = row.totals.net;
+    if (net == 0) continue;
+    if (row.type == "asset") {
+      sheet.total_assets += net;
+      sheet.assets.push_back({std::move(row.code), std::move(row.name), std::move(row.type), net});
+    } else if (row.type == "liability") {
+      sheet.total_liabilities += -net;
+      sheet.liabilities.push_back({std::move(row.code), std::move(row.name), std::move(row.type), -net});
+    } else {
+      sheet.equity_accounts += -net;
+      sheet.equity.push_back({std::move(row.code), std::move(row.name), std::move(row.type), -net});
+    }
+  }
+  auto earnings = totals_of_types(conn, organization_id, kIncomeTypes, range, ClosingEntry::counted);
+  sheet.current_earnings = earnings ? 0.0 - earnings->net : 0.0;
+  return sheet;
+}
+
+std::vector<BalanceAccount> BalanceSheet::accounts() const {
+  std::vector<BalanceAccount> all;
+  all.reserve(assets.size() + liabilities.size() + equity.size());
+  for (const auto* list : {&assets, &liabilities, &equity}) all.insert(all.end(), list->begin(), list->end());
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
+  return all;
 }
 
 LineRoute line_route(db::Connection& conn, const std::string& account_id, const DateRange& range,

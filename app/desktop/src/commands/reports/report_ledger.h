@@ -116,6 +116,40 @@ Result<Income> income_of(db::Connection& conn, const std::string& organization_i
 // other types are passed over.
 Income income_of(std::vector<AccountTotals> accounts);
 
+// The balance sheet as every surface states it (the screen, its CSV file and
+// its PDF): each asset, liability and equity account with a balance up to the
+// date, signed on its own side: debit minus credit for an asset, credit minus
+// debit for a liability or an equity account, so a retained loss or a
+// payable paid in advance reads negative. The current earnings are every
+// revenue and expense line up to the date, credit minus debit (a loss
+// negative), 0 when they cannot be read; they carry what no closing entry
+// has moved into the equity accounts yet, so the assets equal the
+// liabilities plus the equity.
+struct BalanceAccount {
+  std::string code;
+  std::string name;
+  std::string type;  // "asset", "liability" or "equity"
+  double balance = 0;
+};
+
+struct BalanceSheet {
+  // Non-zero balances only, by code; each total their sum in that order.
+  std::vector<BalanceAccount> assets;
+  std::vector<BalanceAccount> liabilities;
+  std::vector<BalanceAccount> equity;
+  double total_assets = 0;
+  double total_liabilities = 0;
+  double equity_accounts = 0;
+  double current_earnings = 0;
+
+  double total_equity() const { return equity_accounts + current_earnings; }
+  // The accounts of all three kinds, by code.
+  std::vector<BalanceAccount> accounts() const;
+};
+
+Result<BalanceSheet> balance_sheet_of(db::Connection& conn, const std::string& organization_id,
+                                      const std::string& as_of_date);
+
 // How a report that lists the lines of one account reaches them: through
 // the account's own lines, or through the entries dated in the range,
 // whichever costs less: through the entries while they number fewer than

@@ -43,34 +43,26 @@ Result<BalanceSheetReport> generate_balance_sheet(db::DbState& state, std::strin
                                                   std::string as_of_date) {
   BUKIRA_TRY(check_date(as_of_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  auto& conn = db.conn();
-  const auto range = lr::DateRange::up_to(as_of_date);
-  BUKIRA_TRY_ASSIGN(auto rows, lr::totals_by_account(conn, organization_id, lr::kBalanceTypes, range,
-                                                     lr::ClosingEntry::counted));
+  BUKIRA_TRY_ASSIGN(auto sheet, lr::balance_sheet_of(db.conn(), organization_id, as_of_date));
   BalanceSheetReport report;
-  double equity = 0;
-  for (auto& row : rows) {
-    const double balance = row.totals.net;
-    if (balance == 0) continue;
-    if (row.type == "asset") {
-      report.asset_lines.push_back({std::move(row.code), std::move(row.name), balance});
-      report.total_assets += balance;
-    } else if (row.type == "liability") {
-      report.liability_lines.push_back({std::move(row.code), std::move(row.name), -balance});
-      report.total_liabilities += -balance;
-    } else {
-      report.equity_lines.push_back({std::move(row.code), std::move(row.name), -balance});
-      equity += -balance;
-    }
-  }
-  // The current earnings carry every revenue and expense line up to the date,
-  // so the sheet balances without a closing entry; a failed read counts 0.
-  auto earnings = lr::totals_of_types(conn, organization_id, lr::kIncomeTypes, range, lr::ClosingEntry::counted);
-  const double current = earnings ? 0.0 - earnings->net : 0.0;
+  auto lines = [](std::vector<lr::BalanceAccount>& accounts) {
+    std::vector<BalanceSheetLine> out;
+    out.reserve(accounts.size() + 1);
+    for (auto& a : accounts) out.push_back({std::move(a.code), std::move(a.name), a.balance});
+    return out;
+  };
+  report.asset_lines = lines(sheet.assets);
+  report.liability_lines = lines(sheet.liabilities);
+  report.equity_lines = lines(sheet.equity);
+  // The current earnings are in the total whatever their size; a line of
+  // their own only beyond a sen.
+  const double current = sheet.current_earnings;
   if (std::fabs(current) > 0.01) {
     report.equity_lines.push_back({"", current >= 0 ? "Laba Berjalan" : "Rugi Berjalan", current});
   }
-  report.total_equity = equity + current;
+  report.total_assets = sheet.total_assets;
+  report.total_liabilities = sheet.total_liabilities;
+  report.total_equity = sheet.total_equity();
   report.as_of_date = std::move(as_of_date);
   return report;
 }

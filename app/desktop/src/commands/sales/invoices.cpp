@@ -5,6 +5,7 @@
 #include "commands/inventory/stock_movements.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
+#include "ledger/line_check.h"
 #include "ledger/posting.h"
 #include "ledger/settlement.h"
 #include "ledger/voided.h"
@@ -104,6 +105,7 @@ constexpr DocumentBook<CreateInvoiceInput> kNewInvoices{
     "invoice",
     "Faktur ",
     "Faktur ",
+    ledger::kInvoiceNoValue,
     "INSERT INTO invoice_lines (id, invoice_id, product_id, description, quantity, unit_price, amount) VALUES (?1, "
     "?2, ?3, ?4, ?5, ?6, ?7)",
     post_invoice,

@@ -9,6 +9,7 @@
 #include "core/date.h"
 #include "core/text_limits.h"
 #include "core/values.h"
+#include "ledger/line_check.h"
 #include "ledger/posting.h"
 
 namespace bukira::commands::sample {
@@ -84,8 +85,9 @@ Result<void> check_item(SampleItem& item) {
   return {};
 }
 
-// The document's own values and its total on its line, each item's on its own.
-Result<void> check_document(SampleDocument& document) {
+// The document's own values and its total on its line, each item's on its
+// own; a total of 0 is refused with `no_value`.
+Result<void> check_document(SampleDocument& document, const char* no_value) {
   auto head = [&]() -> Result<void> {
     BUKIRA_TRY(date("date", document.date));
     BUKIRA_TRY(date("due_date", document.due_date));
@@ -100,6 +102,7 @@ Result<void> check_document(SampleDocument& document) {
   // A total the file leaves out is the sum of the amounts, itself a money amount.
   auto total = [&]() -> Result<void> {
     BUKIRA_TRY_ASSIGN(document.total, check_amount(document.total.value_or(sum)));
+    BUKIRA_TRY(check_has_value(*document.total, no_value));
     return {};
   };
   return placed(document.line, total());
@@ -108,8 +111,9 @@ Result<void> check_document(SampleDocument& document) {
 Result<void> check_bank_line(SampleBankTx& line) {
   BUKIRA_TRY(date("date", line.date));
   BUKIRA_TRY(text("description", line.description));
-  // Written as a size; its type gives the direction.
-  BUKIRA_TRY_ASSIGN(line.amount, check_amount(line.amount));
+  // Written as a size; its type gives the direction. Money that moved, in
+  // whole sen.
+  BUKIRA_TRY_ASSIGN(line.amount, check_sen_amount(line.amount));
   return {};
 }
 
@@ -119,8 +123,8 @@ Result<void> check_sample_values(SampleData& data) {
   for (const auto& contact : data.contacts) BUKIRA_TRY(placed(contact.line, check_contact(contact)));
   for (auto& product : data.products) BUKIRA_TRY(placed(product.line, check_product(product)));
   for (auto& journal : data.journals) BUKIRA_TRY(check_journal(journal));
-  for (auto& invoice : data.invoices) BUKIRA_TRY(check_document(invoice));
-  for (auto& bill : data.bills) BUKIRA_TRY(check_document(bill));
+  for (auto& invoice : data.invoices) BUKIRA_TRY(check_document(invoice, ledger::kInvoiceNoValue));
+  for (auto& bill : data.bills) BUKIRA_TRY(check_document(bill, ledger::kBillNoValue));
   for (auto& line : data.bank_transactions) BUKIRA_TRY(placed(line.line, check_bank_line(line)));
   return {};
 }

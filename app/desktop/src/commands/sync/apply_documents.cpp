@@ -54,7 +54,7 @@ Result<Applier::Outcome> Applier::upsert_document(bool bill, const std::string& 
   auto data = bill ? completed<SyncBill>(t.table, id, stored, given, fill_organization, owned)
                    : completed<SyncInvoice>(t.table, id, stored, given, fill_organization, owned);
   if (!data) return unforeseen(std::move(data).error());
-  auto doc = pulled::read_document(**data, t.number_column);
+  auto doc = pulled::read_document(**data, t.number_column, t.no_value);
   if (!doc) return refused(std::move(doc).error().message);
   if (auto missing = missing_organization(doc->organization_id); !missing || *missing) {
     return refusal_of(std::move(missing));

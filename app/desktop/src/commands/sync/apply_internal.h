@@ -20,6 +20,7 @@
 #include "commands/sync/sync.h"
 #include "commands/sync/sync_internal.h"
 #include "db/deleted_rows.h"
+#include "ledger/line_check.h"
 #include "reply/encode.h"
 
 namespace bukira::commands::remote_apply {
@@ -69,9 +70,12 @@ struct DocumentTables {
   const char* number_column;
   const char* payment_table;
   const char* document_column;
+  const char* no_value;  // the refusal of a total of 0
 };
-inline constexpr DocumentTables kInvoiceTables{"invoices", "invoice_number", "invoice_payments", "invoice_id"};
-inline constexpr DocumentTables kBillTables{"bills", "bill_number", "bill_payments", "bill_id"};
+inline constexpr DocumentTables kInvoiceTables{"invoices", "invoice_number", "invoice_payments", "invoice_id",
+                                               ledger::kInvoiceNoValue};
+inline constexpr DocumentTables kBillTables{"bills", "bill_number", "bill_payments", "bill_id",
+                                            ledger::kBillNoValue};
 
 // Applies records one by one on statements the connection keeps prepared (a
 // large pull runs the same few statements hundreds of thousands of times).

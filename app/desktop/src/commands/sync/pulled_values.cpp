@@ -49,6 +49,7 @@ class Members {
   }
 
   double amount(const char* key) { return read(key, check_amount, "Jumlah tidak valid: "); }
+  double sen_amount(const char* key) { return read(key, check_sen_amount, "Jumlah tidak valid: "); }
   double quantity_on_hand(const char* key) {
     return read(key, check_quantity_on_hand, "Kuantitas tidak valid: ");
   }
@@ -219,11 +220,13 @@ Result<Entry> read_entry(const Json& data) {
   const Json* lines = m.member("lines");
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
-    e.lines = m.items<Line>(*lines, [](Members& l, std::string id) {
+    const bool in_sen = e.source_type == "expense" || e.source_type == "payment" || e.source_type == "scheduled";
+    e.lines = m.items<Line>(*lines, [in_sen](Members& l, std::string id) {
+      auto money = [&](const char* key) { return in_sen ? l.sen_amount(key) : l.amount(key); };
       Line line{std::move(id),
                 l.text("account_id"),
-                l.amount("debit_amount"),
-                l.amount("credit_amount"),
+                money("debit_amount"),
+                money("credit_amount"),
                 l.optional_text("description"),
                 l.optional_text("account_code")};
       if (line.debit > 0 && line.credit > 0) l.refuse(Error{kLineOnBothSides});
@@ -237,7 +240,7 @@ Result<Entry> read_entry(const Json& data) {
   return m.finish(std::move(e));
 }
 
-Result<Document> read_document(const Json& data, const char* number_key) {
+Result<Document> read_document(const Json& data, const char* number_key, const char* no_value) {
   Members m(data);
   Document d;
   d.organization_id = m.text("organization_id");
@@ -247,13 +250,14 @@ Result<Document> read_document(const Json& data, const char* number_key) {
   d.due_date = m.date("due_date");
   d.status = m.one_of("status", {"unpaid", "partial", "paid"}, "Status tidak valid: ");
   d.total_amount = m.amount("total_amount");
+  if (auto valued = check_has_value(d.total_amount, no_value); !valued) m.refuse(std::move(valued).error());
   d.journal_entry_id = m.optional_text("journal_entry_id");
   d.notes = m.optional_text("notes");
   d.stamps = m.stamps();
   d.category = m.optional_text("category");
   if (const Json* payments = m.member("payments"); payments && payments->is_array()) {
     d.payments = m.items<Payment>(*payments, [](Members& p, std::string id) {
-      Payment payment{std::move(id), p.amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
+      Payment payment{std::move(id), p.sen_amount("amount"), p.date("date"), p.optional_text("journal_entry_id"),
                       p.text("created_at")};
       if (!(payment.amount > 0)) p.refuse(Error{ledger::kPaymentNoValue});
       return payment;

@@ -143,11 +143,16 @@ inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi
 // kept (of two under one id, the later) must balance, and carry some value
 // (ledger::kEntryNoValue otherwise: no lines, or only zeros), as a typed
 // entry's must; an entry without `lines` keeps its stored ones, unchecked.
+// The lines of an expense, a payment or a recurring expense's occurrence
+// (source type "expense", "payment" or "scheduled") are money that changed
+// hands: each side passes check_sen_amount.
 Result<Entry> read_entry(const command::Json& data);
-// A document's payments are read like an entry's lines: one whose `id` is
-// not a non-empty text is left out; each amount passes check_amount and must
-// be above 0 (ledger::kPaymentNoValue), each date check_date.
-Result<Document> read_document(const command::Json& data, const char* number_key);
+// A document's total must carry some value: one of 0 is refused with
+// `no_value` (ledger::kInvoiceNoValue, ledger::kBillNoValue). Its payments
+// are read like an entry's lines: one whose `id` is not a non-empty text is
+// left out; each amount passes check_sen_amount and must be above 0
+// (ledger::kPaymentNoValue), each date check_date.
+Result<Document> read_document(const command::Json& data, const char* number_key, const char* no_value);
 // The stock movements a record carries under `stock_movements`; none when it
 // carries no list there. Read like an entry's lines: one whose `id` is not a
 // non-empty text is left out. A quantity passes check_quantity_on_hand (a

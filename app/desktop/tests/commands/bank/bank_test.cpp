@@ -246,17 +246,17 @@ TEST(ImportBankStatement, AnAmountOrDescriptionNoCommandWouldStoreWasImported) {
                            "16/01/2024," + std::string(100000, 'x') + ",5.000\n"
                            "17/01/2024,Setoran tunai,1.500.000\n"
                            "18/01/2024,Transfer,1e308,5.000\n"
-                           "19/01/2024,Koreksi,-1.000.000.000.000.001,5.000\n"
-                           "20/01/2024," + std::string(1000, 'y') + ",1.000.000.000.000.000\n";
+                           "19/01/2024,Koreksi,-10.000.000.000.000,5.000\n"
+                           "20/01/2024," + std::string(1000, 'y') + ",9.999.999.999.999\n";
   const Json result = b.import(b.file("mutasi.csv", file)).json();
   EXPECT_EQ(result["imported_count"], 2);
   EXPECT_EQ(result["skipped_count"], 4);
   EXPECT_EQ(b.app.texts("SELECT date || '|' || length(description) || '|' || amount FROM bank_transactions "
                         "ORDER BY date"),
-            (std::vector<std::string>{"2024-01-17|13|1500000.0", "2024-01-20|1000|1.0e+15"}));
-  EXPECT_EQ(b.summary(), (Json{{"statement_balance", 1000000001500000.0}, {"book_balance", 0.0},
-                               {"difference", -1000000001500000.0}, {"reconciled_count", 0},
-                               {"outstanding_count", 2}, {"outstanding_amount", 1000000001500000.0}}));
+            (std::vector<std::string>{"2024-01-17|13|1500000.0", "2024-01-20|1000|9999999999999.0"}));
+  EXPECT_EQ(b.summary(), (Json{{"statement_balance", 10000001499999.0}, {"book_balance", 0.0},
+                               {"difference", -10000001499999.0}, {"reconciled_count", 0},
+                               {"outstanding_count", 2}, {"outstanding_amount", 10000001499999.0}}));
 }
 
 // Seen in exports of the common shapes: a quoted amount split at its decimal

@@ -62,10 +62,10 @@ TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
       {"inf", C::amount, std::nullopt},
       {"Rp\x81" "1.500", C::amount, std::nullopt},  // a byte Windows-1252 leaves undefined
       // Within the money reader's bound, either way.
-      {"1.000.000.000.000.000", C::amount, 1e15},
-      {"(1.000.000.000.000.000)", C::amount, -1e15},
-      {"1.000.000.000.000.001", C::amount, std::nullopt},
-      {"1.000.000.000.000.001", C::money_out, std::nullopt},
+      {"9.999.999.999.999,99", C::amount, 9999999999999.99},
+      {"(9.999.999.999.999,99)", C::amount, -9999999999999.99},
+      {"10.000.000.000.000", C::amount, std::nullopt},
+      {"10.000.000.000.000", C::money_out, std::nullopt},
   };
   for (const auto& c : cases) {
     const auto amount = parse_statement_amount(c.text, c.column);
@@ -97,7 +97,10 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       {"38A", C::amount, id, 0, "jumlah tidak terbaca: 38A"},
       {"-15.000 DB", C::amount, id, 0, "jumlah tidak terbaca: -15.000 DB"},
       {"Rp\x81" "1.500", C::amount, id, 0, "jumlah tidak terbaca"},
-      {"1.000.000.000.000.001", C::money_in, id, 0, "jumlah melebihi batas: 1.000.000.000.000.001"},
+      {"10.000.000.000.000", C::money_in, id, 0, "jumlah melebihi batas: 10.000.000.000.000"},
+      {"9.999.999.999.999,99", C::money_out, id, -9999999999999.99, nullptr},
+      {"0,004", C::amount, id, 0, "jumlah lebih dari dua angka di belakang koma: 0,004"},
+      {"15000.125 CR", C::amount, en, 0, "jumlah lebih dari dua angka di belakang koma: 15000.125 CR"},
       {"12345678901234567890123456789012345678901234567890", C::amount, id, 0,
        "jumlah melebihi batas: 1234567890123456789012345678901234567890\xE2\x80\xA6"},
   };

@@ -174,7 +174,7 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
                         Json::array({b.line("1-1000", huge, 0), b.line("1-2000", huge, 0), b.line("3-1000", 0, huge),
                                      b.line("2-2000", 0, huge)}));
        },
-       "Jumlah tidak valid: 1.7e+308"},
+       "Jumlah tidak valid: 1.7e+308 (harus di bawah 10.000.000.000.000)"},
       {"one line with both sides passes the totals but not the table",
        [](Books& b) { return b.input("2025-03-02", "x", Json::array({b.line("5-1000", 100, 100)})); },
        "CHECK constraint failed: NOT (debit_amount > 0 AND credit_amount > 0)"},

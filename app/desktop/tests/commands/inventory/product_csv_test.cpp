@@ -135,7 +135,7 @@ TEST(ParseProductCsv, RefusesALineWithAValueItsReaderRefuses) {
        "Teks unit terlalu panjang (paling banyak 1.000 karakter)"},
       {"a long text after the seventh field is not kept", "Kopi,K1,,pcs,1,2,3," + repeated("x", 5000), std::nullopt},
       {"a negative price", "Retur,R-1,,pcs,-5.000,10.000,1", "Jumlah tidak valid: -5000"},
-      {"a selling price past the bound", "Mahal,M-1,,pcs,1.000,2.000.000.000.000.000,1", "Jumlah tidak valid: 2e+15"},
+      {"a selling price past the bound", "Mahal,M-1,,pcs,1.000,2.000.000.000.000.000,1", "Jumlah tidak valid: 2000000000000000 (harus di bawah 10.000.000.000.000)"},
       {"not a number", "Rusak,R,,pcs,nan", "Jumlah tidak valid: nan"},
       {"an infinite price", "Rusak,R,,pcs,1,inf", "Jumlah tidak valid: inf"},
       {"a unit in the price's place", "Kaos,SKU-K,Pakaian,pcs,pcs,350000,100", "Jumlah tidak valid: pcs"},

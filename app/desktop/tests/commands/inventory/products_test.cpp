@@ -628,7 +628,7 @@ TEST(ImportProductsCsv, ALineWithAPriceOrStockOutOfBoundsIsReportedAndTheOthersG
                                          "Sabun,S-1,,pcs,3.000,4.500,12\n"}}}});
   EXPECT_EQ(out["imported"], 1);
   EXPECT_EQ(out["errors"], (Json{"Baris 2: Jumlah tidak valid: -5000", "Baris 3: Kuantitas tidak valid: 2e+09",
-                                 "Baris 4: Jumlah tidak valid: 2e+15"}));
+                                 "Baris 4: Jumlah tidak valid: 2000000000000000 (harus di bawah 10.000.000.000.000)"}));
   EXPECT_EQ(s.app.texts("SELECT name FROM products"), std::vector<std::string>{"Sabun"});
 }
 

@@ -181,7 +181,10 @@ TEST(RecordBillPayment, IsTheTwinOfTheInvoicePaymentWithPayablesAgainstCash) {
   EXPECT_EQ(b.pay_bill(id, 150.75e3).text, "Jumlah bayar (Rp 150750) melebihi sisa tagihan (Rp 100000).");
   EXPECT_EQ(b.pay_bill(id, 0).text, "Jumlah pembayaran harus lebih dari 0");
   EXPECT_EQ(b.pay_bill(id, 60000).text, "\"partial\"");
-  EXPECT_EQ(b.pay_bill(id, 39999.995).text, "\"paid\"");
+  // Half a sen is no sum to pay; a sen left settles, though 60000 + 39999.99
+  // is 99999.98999999999 in binary arithmetic.
+  EXPECT_EQ(b.pay_bill(id, 39999.995).text, "Jumlah tidak valid: 39999.995 (paling banyak dua angka di belakang koma)");
+  EXPECT_EQ(b.pay_bill(id, 39999.99).text, "\"paid\"");
   EXPECT_EQ(b.pay_bill(id, 1).text, "Tagihan sudah lunas, tidak bisa dibayar ulang.");
   EXPECT_EQ(b.pay_bill("nope", 1).text, "Tagihan tidak ditemukan");
 
@@ -190,8 +193,8 @@ TEST(RecordBillPayment, IsTheTwinOfTheInvoicePaymentWithPayablesAgainstCash) {
             (std::vector<std::string>{"Bayar sebagian BILL-0001 (Rp 60000)", "Pelunasan BILL-0001"}));
   EXPECT_EQ(b.entry_lines("payment", id),
             (std::vector<std::string>{"2-1000 60000.0 0.0 Bayar utang BILL-0001", "1-1000 0.0 60000.0 Kas keluar BILL-0001",
-                                      "2-1000 39999.995 0.0 Bayar utang BILL-0001",
-                                      "1-1000 0.0 39999.995 Kas keluar BILL-0001"}));
+                                      "2-1000 39999.99 0.0 Bayar utang BILL-0001",
+                                      "1-1000 0.0 39999.99 Kas keluar BILL-0001"}));
 
   auto detail = b.app.ok("get_bill_detail", {{"billId", id}});
   ASSERT_EQ(detail["payments"].size(), 2u);
@@ -256,7 +259,9 @@ TEST(GetLastPurchasePrice, ProposesTheNewestBillsPriceElseTheAverageCost) {
   b.app.set_now(parse_utc("2025-03-15T09:00:00"));
   ASSERT_TRUE(b.bill(supplier, Json::array({TradeBooks::line("Kopi", 1, 6000, "p")}), "expense", false, "2025-03-01").ok);
   EXPECT_EQ(price(), 6000);  // the same date: the bill created later
-  ASSERT_TRUE(b.bill(supplier, Json::array({TradeBooks::line("Kopi", 1, 0, "p")}), "expense", false, "2025-03-02").ok);
+  ASSERT_TRUE(b.bill(supplier, Json::array({TradeBooks::line("Kopi", 1, 0, "p"), TradeBooks::line("Ongkir", 1, 500)}),
+                     "expense", false, "2025-03-02")
+                  .ok);
   EXPECT_EQ(price(), 4000);  // the newest is priced 0: the average cost
 }
 

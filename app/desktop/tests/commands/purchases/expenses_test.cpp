@@ -99,21 +99,25 @@ TEST(CreateExpense, RefusalsWriteNothing) {
 TEST(CreateExpense, TwoHugeExpensesNoLongerMakeTheMonthlyTotalsInfinite) {
   Books b;
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(b.create(b.input("2025-03-10", "5-1002", "x", 1e308, true)).text, "Jumlah tidak valid: 1e+308");
+    EXPECT_EQ(b.create(b.input("2025-03-10", "5-1002", "x", 1e308, true)).text,
+              "Jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)");
   }
-  ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", 1e15, true)).ok);
-  ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", 1e15, true)).ok);
+  constexpr double kLargest = 9999999999999.99;
+  ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", kLargest, true)).ok);
+  ASSERT_TRUE(b.create(b.input("2025-03-10", "5-1002", "x", kLargest, true)).ok);
   const Json trial = b.app.ok("generate_trial_balance",
                               {{"organizationId", b.org}, {"startDate", "2025-01-01"}, {"endDate", "2025-12-31"}});
-  EXPECT_EQ(trial["total_debit"], 2e15);
-  EXPECT_EQ(trial["total_credit"], 2e15);
+  EXPECT_EQ(trial["total_debit"], 2 * kLargest);
+  EXPECT_EQ(trial["total_credit"], 2 * kLargest);
 }
 
+// A negative zero is an amount of zero, and an expense of nothing is refused.
 TEST(CreateExpense, NegativeZeroIsAnAmountOfZero) {
   Books b;
+  const auto before = b.written();
   const auto out = b.create(b.input("2025-03-10", "5-1002", "x", -0.0, true));
-  ASSERT_TRUE(out.ok) << out.text;
-  EXPECT_EQ(out.json()["amount"].dump(), "0.0");
+  EXPECT_EQ(out.text, "Biaya harus memiliki nilai");
+  EXPECT_EQ(b.written(), before);
 }
 
 TEST(CreateExpense, NamesTheMissingCreditAccount) {
@@ -148,28 +152,25 @@ TEST(ListExpenses, ReadsExpensesBackFromTheJournal) {
   const Json first = b.create(b.input("2025-03-10", "5-1002", "Listrik", 100, true)).json();
   const Json second = b.create(b.input("2025-03-10", "5-1000", "Gaji", 200, false)).json();
   const Json older = b.create(b.input("2025-03-01", "5-1004", "Bensin", 300, true)).json();
-  const Json zero = b.create(b.input("2025-03-12", "5-1003", "Nol", 0, true)).json();
+  EXPECT_EQ(b.create(b.input("2025-03-12", "5-1003", "Nol", 0, true)).text, "Biaya harus memiliki nilai");
   const Json on_bank = b.create(b.input("2025-03-12", "1-2000", "Bukan beban", 50, true)).json();
   ASSERT_EQ(on_bank["account_name"], "Bank");
 
   Json listed = b.list();
-  ASSERT_EQ(listed.size(), 4u);  // the one on an asset account is posted, never listed
-  EXPECT_EQ(listed[0]["description"], "Nol");
-  EXPECT_EQ(listed[0]["is_paid"], false);  // its cash line is not above zero
-  EXPECT_EQ(listed[1], second);            // same date: the later number first
-  EXPECT_EQ(listed[2], first);
-  EXPECT_EQ(listed[3], older);
-  EXPECT_EQ(listed[1]["is_paid"], false);
+  ASSERT_EQ(listed.size(), 3u);  // the one on an asset account is posted, never listed
+  EXPECT_EQ(listed[0], second);  // same date: the later number first
+  EXPECT_EQ(listed[1], first);
+  EXPECT_EQ(listed[2], older);
+  EXPECT_EQ(listed[0]["is_paid"], false);
 
   // The list follows a rename of the account; a voided expense disappears and
   // its reversal is not listed.
   b.exec("UPDATE accounts SET name = 'Listrik & Air' WHERE code = '5-1002'");
   b.app.ok("delete_journal_entry", {{"journalEntryId", second["journal_entry_id"]}});
   listed = b.list();
-  ASSERT_EQ(listed.size(), 3u);
-  EXPECT_EQ(listed[1]["account_name"], "Listrik & Air");
-  EXPECT_EQ(listed[1]["id"], first["id"]);
-  (void)zero;
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0]["account_name"], "Listrik & Air");
+  EXPECT_EQ(listed[0]["id"], first["id"]);
 }
 
 // The list read the plain way: one row per expense line, each asking

@@ -304,12 +304,75 @@ TEST(ExportPdf, BalanceSheetSection) {
   const std::string text = squeezed(b.text_of("balance_sheet", "neraca.pdf", "2025-09-09", "2025-01-31"));
   for (const char* expected : {"Neraca", "ASET", "Kode Nama Akun Saldo (Rp)", "1-1000 Kas 4.000.000",
                                "1-2000 Bank 3.500.000", "Total Aset 7.500.000", "LIABILITAS",
-                               "2-2000 Utang Bank 1.000.000", "Total Liabilitas 1.000.000", "EKUITAS",
+                               "2-2000 Utang Bank (1.000.000)", "Total Liabilitas (1.000.000)", "EKUITAS",
                                "3-1000 Modal Pemilik 10.000.000", "Total Ekuitas 10.000.000",
                                "Rugi Berjalan : (1.500.000)", "TOTAL ASET 7.500.000",
-                               "TOTAL LIABILITAS + EKUITAS 9.500.000"}) {
+                               "TOTAL LIABILITAS + EKUITAS 7.500.000"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
+}
+
+// Regression: the balance-sheet files stated liability and equity balances
+// without their sign, so after a closed loss year the PDF's "TOTAL
+// LIABILITAS + EKUITAS" exceeded "TOTAL ASET" by twice the loss, and the CSV
+// showed the loss as retained earnings; a payable paid in advance the same.
+TEST(ExportBalanceSheet, FilesStateTheScreensSignsAfterAClosedLossYearAndAPayablePaidInAdvance) {
+  const bool pdf = have_pdftotext();
+  PdfBook b;
+  b.pair("2024-01-02", "1-1000", "3-1000", 10000000, "Setoran modal");
+  b.pair("2024-03-01", "5-1001", "1-1000", 3000000, "Sewa toko setahun");
+  b.pair("2024-05-01", "1-1000", "4-1000", 1000000, "Penjualan tunai");
+  b.app.ok("generate_annual_closing_entry", {{"organizationId", b.org}, {"fiscalYear", 2024}});
+  b.pair("2025-01-10", "2-1000", "1-1000", 1500000, "Uang muka ke pemasok");
+  b.pair("2025-01-20", "5-2000", "2-1000", 500000, "Tagihan pemasok");
+  b.pair("2025-02-01", "1-1000", "4-1000", 200000, "Penjualan tunai");
+
+  struct Case {
+    const char* as_of;
+    const char* csv_lines;                  // after the head lines
+    std::vector<const char*> pdf_lines;     // the PDF's rows, squeezed
+  };
+  const Case cases[] = {
+      {"2024-12-31",
+       "1-1000,Kas,asset,8000000.00\n3-1000,Modal Pemilik,equity,10000000.00\n"
+       "3-2000,Laba Ditahan,equity,-2000000.00\n",
+       {"3-2000 Laba Ditahan (2.000.000)", "Total Ekuitas 8.000.000", "TOTAL ASET 8.000.000",
+        "TOTAL LIABILITAS + EKUITAS 8.000.000"}},
+      {"2025-01-31",
+       "1-1000,Kas,asset,6500000.00\n2-1000,Utang Usaha,liability,-1000000.00\n"
+       "3-1000,Modal Pemilik,equity,10000000.00\n3-2000,Laba Ditahan,equity,-2000000.00\n",
+       {"2-1000 Utang Usaha (1.000.000)", "Total Liabilitas (1.000.000)", "3-2000 Laba Ditahan (2.000.000)",
+        "Total Ekuitas 8.000.000", "Rugi Berjalan : (500.000)", "TOTAL ASET 6.500.000",
+        "TOTAL LIABILITAS + EKUITAS 6.500.000"}},
+      {"2025-02-28",
+       "1-1000,Kas,asset,6700000.00\n2-1000,Utang Usaha,liability,-1000000.00\n"
+       "3-1000,Modal Pemilik,equity,10000000.00\n3-2000,Laba Ditahan,equity,-2000000.00\n",
+       {"Rugi Berjalan : (300.000)", "TOTAL ASET 6.700.000", "TOTAL LIABILITAS + EKUITAS 6.700.000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.as_of);
+    // The screen balances, and states each balance as the files do.
+    const Json screen = b.report("generate_balance_sheet", {{"asOfDate", c.as_of}});
+    EXPECT_EQ(screen["total_assets"].get<double>(),
+              screen["total_liabilities"].get<double>() + screen["total_equity"].get<double>());
+    EXPECT_EQ(b.written("export_balance_sheet_csv", {{"as_of_date", c.as_of}}, "neraca.csv"),
+              std::string("Neraca\nPer: ") + c.as_of + "\n\nKode,Nama Akun,Tipe,Saldo\n" + c.csv_lines);
+    if (!pdf) continue;
+    const std::string text = squeezed(b.text_of("balance_sheet", "neraca.pdf", "2024-01-01", c.as_of));
+    for (const char* expected : c.pdf_lines) EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
+// The current earnings are in the closing total whatever their size, as on
+// the screen: a sen of revenue with nothing else leaves both totals alike.
+TEST(ExportPdf, ClosingTotalsAgreeWhenTheResultIsTooSmallForALine) {
+  if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  PdfBook b;
+  b.pair("2025-01-05", "1-1000", "4-1000", 0.01);
+  const std::string text = squeezed(b.text_of("balance_sheet", "neraca.pdf", "2025-01-01", "2025-01-31"));
+  EXPECT_EQ(text.find("Laba Berjalan"), std::string::npos) << text;
+  EXPECT_NE(text.find("TOTAL ASET 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TOTAL LIABILITAS + EKUITAS 0\n"), std::string::npos) << text;
 }
 
 TEST(ExportPdf, RenderErrorWritesNothing) {

@@ -97,14 +97,17 @@ TEST(CreateInvoice, PostsCostOfGoodsOnlyAboveOneCent) {
   }
 }
 
-TEST(CreateInvoice, WithoutLinesPostsAZeroEntry) {
+// Regression: an invoice without lines posted an entry of zeros and stayed
+// open, reminded as overdue, for ever.
+TEST(CreateInvoice, WithoutLinesIsRefusedNotPostedAsAZeroEntry) {
   TradeBooks b;
-  auto out = b.invoice(b.contact("A"), Json::array());
-  ASSERT_TRUE(out.ok) << out.text;
-  EXPECT_EQ(out.json()["total_amount"], 0.0);
-  EXPECT_EQ(out.json()["lines"], Json::array());
-  EXPECT_EQ(b.entry_lines("invoice", out.json()["id"]),
-            (std::vector<std::string>{"1-3000 0.0 0.0 Piutang INV-0001", "4-1000 0.0 0.0 Pendapatan INV-0001"}));
+  const auto customer = b.contact("A");
+  auto out = b.invoice(customer, Json::array());
+  EXPECT_EQ(out.text, "Faktur harus memiliki nilai");
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM invoices"), 0);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
+  // The next invoice takes the first number.
+  EXPECT_EQ(b.invoice(customer, Json::array({TradeBooks::line("Jasa", 1, 100)})).json()["invoice_number"], "INV-0001");
 }
 
 TEST(CreateInvoice, NumbersFollowTheLargestNumberSoADeletedInvoiceFreesNoNumberTwice) {
@@ -284,7 +287,9 @@ TEST(RecordInvoicePayment, AllowsOneCentOverAndSettlesWithinOneCent) {
       {"two cents over", {100000.02}, "Jumlah bayar (Rp 100000) melebihi sisa tagihan (Rp 100000)."},
       {"fractions cut toward zero", {150000.75}, "Jumlah bayar (Rp 150000) melebihi sisa tagihan (Rp 100000)."},
       {"five rupiah leave more than a cent", {99990, 5}, "\"partial\""},
-      {"half a cent short settles", {99990, 5, 4.995}, "\"paid\""},
+      {"a sen short settles", {99990, 5, 4.99}, "\"paid\""},
+      {"half a sen is no sum to pay", {99990, 5, 4.995},
+       "Jumlah tidak valid: 4.995 (paling banyak dua angka di belakang koma)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -863,7 +863,8 @@ TEST(ApplyRemoteChanges, APaymentReachesAPeerOnceWithItsDocument) {
 
 // A document's payments go in whole with it or not at all: a payment that
 // names an entry not stored, another document's payment, or a value its
-// reader refuses refuses the record, and nothing of it is stored.
+// reader refuses (none, finer than a sen, ten trillion) refuses the record,
+// and so does a total of nothing; nothing of it is stored.
 TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
   TwoInstallations two;
   const std::string contact = two.here.contact("Bu Sari");
@@ -895,7 +896,11 @@ TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
       {with_payment("amount", "5000"), "jumlah tidak valid: \"5000\""},
       {with_payment("amount", -5000), "jumlah tidak valid: -5000"},
       {with_payment("amount", 0), "jumlah pembayaran harus lebih dari 0"},
+      {with_payment("amount", 0.004), "jumlah tidak valid: 0.004 (paling banyak dua angka di belakang koma)"},
+      {with_payment("amount", 1e-9), "jumlah tidak valid: 0.000000001 (paling banyak dua angka di belakang koma)"},
+      {with_payment("amount", 1e13), "jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
       {with_payment("date", "2025-02-30"), "tanggal tidak valid: 2025-02-30"},
+      {with(document, "data", with(document["data"], "total_amount", 0)), "faktur harus memiliki nilai"},
   };
   Json entities = Json::array();
   Json expected = Json::array();
@@ -989,6 +994,48 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
 }
 
+// Money that changed hands, an expense's or a payment's entry, is whole sen
+// as a typed one must be; a journal entry's lines keep what they carry. A
+// refused entry is not stored and the others go in.
+TEST(ApplyRemoteChanges, AnExpenseOrAPaymentFinerThanASenIsRefused) {
+  Ledger l;
+  auto entry = [&](const std::string& id, const char* source, double amount) {
+    const int64_t number = 200 + static_cast<int64_t>(id.back() - '0');
+    return record("journal_entry", id, "create",
+                  with(pulled_entry(l, id, number, "2025-03-04", "5-1003", "1-1000", amount), "source_type", source));
+  };
+  struct Case {
+    const char* name;
+    Json record;
+    std::string refusal;  // none: applied
+  };
+  const std::string finer = "jumlah tidak valid: 150000.004 (paling banyak dua angka di belakang koma)";
+  const std::vector<Case> cases{
+      {"an expense of a sen", entry("e-1", "expense", 0.01), ""},
+      {"an expense finer than a sen", entry("e-2", "expense", 150000.004), "Jurnal #202 (Tarik): " + finer},
+      {"a payment finer than a sen", entry("e-3", "payment", 150000.004), "Jurnal #203 (Tarik): " + finer},
+      {"a recurring expense finer than a sen", entry("e-7", "scheduled", 150000.004), "Jurnal #207 (Tarik): " + finer},
+      {"a journal entry keeps its tenths of a sen", entry("e-4", "manual", 150000.004), ""},
+      {"an expense with arithmetic's rest", entry("e-5", "expense", 0.1 + 0.2), ""},
+      {"an expense of ten trillion", entry("e-6", "expense", 1e13),
+       "Jurnal #206 (Tarik): jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
+  };
+  Json entities = Json::array();
+  Json errors = Json::array();
+  for (const auto& c : cases) {
+    entities.push_back(c.record);
+    if (!c.refusal.empty()) errors.push_back("journal_entry/" + c.record["entity_id"].get<std::string>() + ": " + c.refusal);
+  }
+  const auto result = apply(l, entities, l.org);
+  EXPECT_EQ(result["errors"], errors);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_entries WHERE id = '" +
+                          c.record["entity_id"].get<std::string>() + "'"),
+              c.refusal.empty() ? 1 : 0);
+  }
+}
+
 // A pulled value passes the reader the commands use for its kind, and a code
 // or number that another row holds refuses the record instead of removing
 // that row: each refused in the reader's (or the table's) own words, nothing
@@ -1026,13 +1073,13 @@ TEST(ApplyRemoteChanges, PulledValuesPassTheReadersOfTypedOnes) {
       {"a name of 5 MB", record("contact", "c-2", "create", with(contact, "name", std::string(5 << 20, 'a'))),
        "Kontak " + std::string(80, 'a') + "…: teks name terlalu panjang (paling banyak 1.000 karakter)"},
       {"a cost no sum can hold", record("product", "p-2", "create", with(product, "average_cost", 1e308)),
-       "Produk Teh: jumlah tidak valid: 1e+308"},
+       "Produk Teh: jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
       {"a stock no sum can hold", record("product", "p-3", "create", with(product, "quantity_on_hand", 1e308)),
        "Produk Teh: kuantitas tidak valid: 1e+308"},
       {"balanced amounts no sum can hold", record("journal_entry", "e-1", "create", entry_of("e-1", 101, 1e308)),
-       "Jurnal #101 (Tarik): jumlah tidak valid: 1e+308"},
+       "Jurnal #101 (Tarik): jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
       {"a second such entry", record("journal_entry", "e-2", "create", entry_of("e-2", 102, 1e308)),
-       "Jurnal #102 (Tarik): jumlah tidak valid: 1e+308"},
+       "Jurnal #102 (Tarik): jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
       {"a month that does not exist",
        record("journal_entry", "e-3", "create", with(entry_of("e-3", 103), "date", "2025-13-45")),
        "Jurnal #103 (Tarik): tanggal tidak valid: 2025-13-45"},
@@ -1155,7 +1202,7 @@ TEST(ApplyRemoteChanges, ABulkLoadRefusesTheSameWay) {
   }
   const std::vector<std::pair<Json, std::string>> bad{
       {pulled_entry(l, "huge", 2001, "2025-03-01", "1-1000", "4-1000", 1e308),
-       "Jurnal #2001 (Tarik): jumlah tidak valid: 1e+308"},
+       "Jurnal #2001 (Tarik): jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
       {pulled_entry(l, "undated", 2002, "2025-02-30", "1-1000", "4-1000", 5),
        "Jurnal #2002 (Tarik): tanggal tidak valid: 2025-02-30"},
       {with(pulled_entry(l, "flagged", 2003, "2025-03-01", "1-1000", "4-1000", 5), "is_posted", 7),
@@ -1281,7 +1328,7 @@ TEST(ApplyRemoteChanges, RecordsReadFromTextAreRefusedAsTheLibrarysReadingRefuse
       {"a number below 64 bits", "entry_number", "-9223372036854775809",
        "Jurnal (Tarik): nomor jurnal tidak valid: -9.223372036854776e+18"},
       {"amounts of 24 digits", "amounts", "123456789012345678901234",
-       "Jurnal #2007 (Tarik): jumlah tidak valid: 1.2345678901234569e+23"},
+       "Jurnal #2007 (Tarik): jumlah tidak valid: 1.2345678901234569e+23 (harus di bawah 10.000.000.000.000)"},
   };
   for (const bool bulk : {false, true}) {
     {

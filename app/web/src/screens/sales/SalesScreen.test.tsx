@@ -381,6 +381,39 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
     });
   });
 
+  // The books take payments in whole sen: a remainder of fractional prices
+  // (1,5 × 12.345,67) or of two earlier payments is paid to the sen.
+  it.each([
+    { name: 'a total of fractional prices', total: 1.5 * 12345.67, earlier: [], paid: 18518.51, shown: '18.518,51' },
+    // 1.000,3 − 0,1 is 1000.1999999999999 in binary arithmetic.
+    { name: "a remainder with binary arithmetic's rest", total: 1000.3, earlier: [0.1], paid: 1000.2, shown: '1.000,2' },
+  ])('Lunasi pays $name to the sen', async ({ total, earlier, paid, shown }) => {
+    const current = invoice(1, 'partial', total);
+    const payments = earlier.map((amount, i) => ({ id: `pay-${i}`, amount, date: '2025-03-11' }));
+    bridge = installFakeBridge({
+      list_invoices: () => [current],
+      list_contacts: () => [customer],
+      list_products: () => [],
+      get_invoice_detail: () => detailOf(current, payments),
+      record_invoice_payment: () => 'paid',
+      get_invoice_sync_payload: () => ({
+        entity_type: 'invoice',
+        entity_id: 'inv-1',
+        action: 'update',
+        data: { id: 'inv-1' },
+        timestamp: '2025-03-15T00:00:00+00:00',
+      }),
+    });
+    render(<SalesScreen />);
+    fireEvent.click(await screen.findByText('INV-0001'));
+    await screen.findByText('Terima Pembayaran');
+    fireEvent.click(screen.getByRole('button', { name: 'Lunasi' }));
+    expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue(shown);
+    fireEvent.click(screen.getByRole('button', { name: 'Terima' }));
+    await waitFor(() => expect(bridge.argsOf('record_invoice_payment')).toHaveLength(1));
+    expect((bridge.argsOf('record_invoice_payment')[0].input as { amount: number }).amount).toBe(paid);
+  });
+
   it('shows the refusal of an overpayment and keeps the form', async () => {
     bridge = installFakeBridge({
       list_invoices: () => [invoice(1, 'unpaid', 1000)],
