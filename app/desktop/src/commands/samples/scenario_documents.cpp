@@ -4,6 +4,7 @@
 
 #include "commands/documents/document_numbers.h"
 #include "core/uuid.h"
+#include "core/values.h"
 #include "ledger/line_check.h"
 
 namespace bukira::commands::sample {
@@ -139,6 +140,8 @@ Result<bool> ScenarioDocuments::post_payment(db::Db& db, Stored& document, const
   const auto [money_amount, money_other] = sides(lines[money], book.money_on_debit);
   if (amount <= 0 || own_other != 0 || money_amount != amount || money_other != 0) return false;
   if (amount > document.total - document.paid + ledger::kDocumentTolerance) return false;
+  // A payment is taken to the sen, as the payment form takes it.
+  if (auto sen = check_sen_amount(amount); !sen) return journal_failure(sen.error());
 
   auto written = write_document_payment(db, book,
                                         {.organization_id = org_,

@@ -238,6 +238,23 @@ TEST(SampleDocuments, AJournalNamingADocumentIsItsEntryOrItsPayment) {
                 "9 - Pelunasan BILL-0002", "10 - Faktur INV-0001", "11 - Faktur INV-0009"}));
 }
 
+// A settlement is a payment, taken to the sen as the payment form takes it:
+// one finer than a sen refuses the whole file.
+TEST(SampleDocuments, ASettlementFinerThanASenRefusesTheFile) {
+  TestApp app{parse_utc("2026-02-10T08:00:00")};
+  const std::string org = app.create_org();
+  std::string text = kNamedJournals;
+  const std::string from = R"({"account": "1-1000", "debit": 30000, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 30000})";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(),
+               R"({"account": "1-1000", "debit": 30000.005, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 30000.005})");
+  const std::string before = app.fingerprint();
+  const auto outcome = app.call("import_sample_json", {{"jsonContent", text}});
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.text, "Insert journal line: Jumlah tidak valid: 30000.005 (paling banyak dua angka di belakang koma)");
+  EXPECT_EQ(app.fingerprint(), before);
+}
+
 // The fault this pins: on a loaded sample book the void of an open invoice's
 // entry was accepted while the invoice stayed open and reminded, and a
 // payment then drove its receivable below zero.
