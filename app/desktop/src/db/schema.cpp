@@ -270,7 +270,10 @@ CREATE TABLE IF NOT EXISTS stock_movements (
     enters_average INTEGER NOT NULL DEFAULT 0,
     kind TEXT NOT NULL,
     journal_entry_id TEXT,
-    created_at TEXT NOT NULL
+    created_at TEXT NOT NULL,
+    moved REAL,
+    on_hand REAL,
+    average REAL
 );
 CREATE TABLE IF NOT EXISTS pending_remote_changes (
     entity_type TEXT NOT NULL,
@@ -370,6 +373,8 @@ CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
 CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements(product_id, created_at, id);
 CREATE INDEX IF NOT EXISTS idx_stock_movements_entry ON stock_movements(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_stock_movements_unreplayed ON stock_movements(product_id, created_at, id)
+    WHERE on_hand IS NULL;
 CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
 )SQL";
 
@@ -413,7 +418,7 @@ struct ColumnMigration {
   const char* alter;
 };
 
-constexpr std::array<ColumnMigration, 5> kColumnMigrations{{
+constexpr std::array<ColumnMigration, 8> kColumnMigrations{{
     {"SELECT category FROM bills LIMIT 0",
      "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
     {"SELECT selling_price FROM products LIMIT 0",
@@ -421,6 +426,11 @@ constexpr std::array<ColumnMigration, 5> kColumnMigrations{{
     {"SELECT category FROM products LIMIT 0", "ALTER TABLE products ADD COLUMN category TEXT;"},
     {"SELECT asset_type FROM fixed_assets LIMIT 0",
      "ALTER TABLE fixed_assets ADD COLUMN asset_type TEXT NOT NULL DEFAULT 'fixed';"},
+    // The figures the replay left after each movement; a file made before
+    // them replays each product once, at its next write.
+    {"SELECT moved FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN moved REAL;"},
+    {"SELECT on_hand FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN on_hand REAL;"},
+    {"SELECT average FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN average REAL;"},
     {"SELECT source_bill_id FROM fixed_assets LIMIT 0",
      "ALTER TABLE fixed_assets ADD COLUMN source_bill_id TEXT;"},
 }};

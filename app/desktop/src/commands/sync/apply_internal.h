@@ -99,9 +99,9 @@ class Applier {
   Result<Handled> apply(const RemoteRecord& record);
 
   // After the last record and the bulk load's end: the products whose
-  // movements a bulk load stored take the figures their movements give, each
-  // replayed once, and what the numbers claimed during the pull leave to do
-  // (number_claims.h).
+  // movements the pull stored or removed take the figures their movements
+  // give, each replayed once, and what the numbers claimed during the pull
+  // leave to do (number_claims.h).
   Result<void> finish();
 
  private:
@@ -332,11 +332,11 @@ class Applier {
 
   // Stores each movement not stored yet (movements never change), booked by
   // `entry` (none for a product's own), dated `created_at` when it carries no
-  // date; its product takes the figures its movements give, at once or, in a
-  // bulk load, at the end.
+  // date; its product takes the figures its movements give once every record
+  // is in (settle_stock), replayed once from its first new movement.
   Result<void> store_movements(const std::string& org, const std::optional<std::string>& entry,
                                const std::vector<pulled::Movement>& movements, const std::string& created_at);
-  Result<void> settle_stock(const std::string& product_id);
+  void settle_stock(const std::string& product_id);
 
   // A journal entry with the movements it booked, stored once the entry is.
   Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
@@ -351,7 +351,7 @@ class Applier {
   // products take the figures the others give.
   Result<void> remove_entry_movements(const std::string& entry_id);
 
-  // The products whose movements a bulk load stored, each replayed once.
+  // The products whose movements the pull stored or removed, each replayed once.
   Result<void> replay_stock();
 
   db::Db& db_;
@@ -375,8 +375,8 @@ class Applier {
   std::vector<PutBack> put_back_;
   std::optional<db::Savepoint> putting_back_;
   NumberClaims claims_{db_};
-  // Products whose movements a bulk load stored, replayed at its end.
-  std::set<std::string> replay_later_;
+  // Products whose movements the pull stored or removed, replayed at its end.
+  std::set<std::string> settle_later_;
 };
 
 }  // namespace bukira::commands::remote_apply

@@ -2,6 +2,9 @@
 // what booked it (an entry, or its product for an opening) and is stored
 // once; a product's quantity and cost are never written from its record over
 // a stored product, only ever from its movements.
+#include <map>
+#include <utility>
+
 #include "commands/inventory/stock_movements.h"
 #include "commands/sync/apply_internal.h"
 #include "db/stock_openings.h"
@@ -34,12 +37,8 @@ Result<Applier::Carried> Applier::carried_movements(const Json& data, const std:
   return Carried{std::nullopt, std::move(*read)};
 }
 
-Result<void> Applier::settle_stock(const std::string& product_id) {
-  if (bulk_.active()) {
-    replay_later_.insert(product_id);
-    return {};
-  }
-  return inventory::replay_product(conn_, product_id);
+void Applier::settle_stock(const std::string& product_id) {
+  settle_later_.insert(product_id);
 }
 
 Result<void> Applier::store_movements(const std::string& org, const std::optional<std::string>& entry,
@@ -55,12 +54,8 @@ Result<void> Applier::store_movements(const std::string& org, const std::optiona
                                             m.kind,
                                             entry,
                                             m.created_at.empty() ? fallback : m.created_at};
-    if (bulk_.active()) {
-      BUKIRA_TRY_ASSIGN(const bool stored, inventory::store_movement(conn_, movement));
-      if (stored) replay_later_.insert(m.product_id);
-    } else {
-      BUKIRA_TRY(inventory::append_movement(conn_, movement));
-    }
+    BUKIRA_TRY_ASSIGN(const bool stored, inventory::store_movement(conn_, movement));
+    if (stored) settle_stock(m.product_id);
   }
   return {};
 }
@@ -122,29 +117,38 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                                                  id, p->quantity_on_hand, p->average_cost, true, "opening",
                                                  std::nullopt, created}));
   }
-  BUKIRA_TRY(settle_stock(id));
+  // Movements stored before their product came were replayed for no row:
+  // the product takes what all of them give.
+  BUKIRA_TRY(inventory::replay_from(conn_, id, "", ""));
+  settle_stock(id);
   return written;
 }
 
 Result<void> Applier::remove_entry_movements(const std::string& entry_id) {
-  std::vector<std::string> products;
+  // Each product replays from the first movement the entry booked.
+  std::map<std::string, std::pair<std::string, std::string>> firsts;
   {
-    BUKIRA_TRY_ASSIGN(auto stmt,
-                      conn_.query("SELECT DISTINCT product_id FROM stock_movements WHERE journal_entry_id = ?1", entry_id));
+    BUKIRA_TRY_ASSIGN(auto stmt, conn_.query("SELECT product_id, created_at, id FROM stock_movements WHERE "
+                                             "journal_entry_id = ?1 ORDER BY created_at, id",
+                                             entry_id));
     BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-      products.push_back(row.text_or_empty(0));
+      firsts.emplace(row.text_or_empty(0), std::pair{row.text_or_empty(1), row.text_or_empty(2)});
       return {};
     }));
   }
-  if (products.empty()) return {};
+  if (firsts.empty()) return {};
   BUKIRA_TRY(run("DELETE FROM stock_movements WHERE journal_entry_id = ?1", entry_id));
-  for (const auto& product : products) BUKIRA_TRY(settle_stock(product));
+  for (const auto& [product, first] : firsts) {
+    const auto& [created_at, id] = first;
+    BUKIRA_TRY(inventory::replay_from(conn_, product, created_at, id));
+    settle_stock(product);
+  }
   return {};
 }
 
 Result<void> Applier::replay_stock() {
-  for (const auto& product : replay_later_) BUKIRA_TRY(inventory::replay_product(conn_, product));
-  replay_later_.clear();
+  for (const auto& product : settle_later_) BUKIRA_TRY(inventory::settle_product(db_, product));
+  settle_later_.clear();
   return {};
 }
 

@@ -1,0 +1,203 @@
+// The replay of a product's movements: from the earliest movement not
+// replayed yet to the last, starting from the figures the movement before it
+// left. A write that adds movements at the end of the log replays those
+// alone; one that adds a movement before others (a device whose clock runs
+// ahead stored them, or they were pulled late) replays from it on, never the
+// log from its beginning.
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/inventory/stock_movements.h"
+#include "core/clock.h"
+
+namespace bukira::inventory {
+
+namespace {
+
+// Movements are read a block at a time: a product's whole log never sits in
+// memory, and no statement is left reading the table while its rows are
+// written.
+constexpr int64_t kBlock = 512;
+
+// A movement as the replay reads it, with the figures an earlier replay left
+// after it (none when it was never replayed).
+struct Replayed {
+  std::string id;
+  std::string created_at;
+  double quantity = 0;
+  double unit_cost = 0;
+  bool enters_average = false;
+  std::optional<double> moved;
+  std::optional<double> on_hand;
+  std::optional<double> average;
+};
+
+constexpr const char* kReplayColumns =
+    "SELECT id, created_at, quantity, unit_cost, enters_average, moved, on_hand, average FROM stock_movements "
+    "WHERE product_id = ?1 AND ";
+
+Result<Replayed> read_replayed(const db::Statement& row) {
+  Replayed r;
+  BUKIRA_TRY_ASSIGN(r.id, row.text(0));
+  BUKIRA_TRY_ASSIGN(r.created_at, row.text(1));
+  r.quantity = row.real_or_zero(2);
+  r.unit_cost = row.real_or_zero(3);
+  r.enters_average = row.integer_or_zero(4) != 0;
+  BUKIRA_TRY_ASSIGN(r.moved, row.optional_real(5));
+  BUKIRA_TRY_ASSIGN(r.on_hand, row.optional_real(6));
+  BUKIRA_TRY_ASSIGN(r.average, row.optional_real(7));
+  return r;
+}
+
+// The next block of the product's movements in replay order: from the key
+// on (`from`), or after it.
+Result<std::vector<Replayed>> read_block(db::Connection& conn, const std::string& product_id,
+                                         const std::string& created_at, const std::string& id, bool from) {
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                    conn.cached(std::string(kReplayColumns) +
+                                (from ? "(created_at, id) >= (?2, ?3)" : "(created_at, id) > (?2, ?3)") +
+                                " ORDER BY created_at, id LIMIT ?4"));
+  const db::ResetOnExit reset(*stmt);
+  stmt->bind_all(product_id, created_at, id, kBlock);
+  std::vector<Replayed> block;
+  BUKIRA_TRY(db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto r, read_replayed(row));
+    block.push_back(std::move(r));
+    return {};
+  }));
+  return block;
+}
+
+// The figures the movement just before (created_at, id) left; none before
+// the first.
+Result<StockFigures> figures_left_before(db::Connection& conn, const std::string& product_id,
+                                         const std::string& created_at, const std::string& id) {
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                    conn.cached("SELECT on_hand, average FROM stock_movements WHERE product_id = ?1 AND "
+                                "(created_at, id) < (?2, ?3) ORDER BY created_at DESC, id DESC LIMIT 1"));
+  const db::ResetOnExit reset(*stmt);
+  stmt->bind_all(product_id, created_at, id);
+  BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+  if (!found) return StockFigures{};
+  return StockFigures{stmt->real_or_zero(0), stmt->real_or_zero(1)};
+}
+
+Result<void> write_product(db::Connection& conn, const std::string& product_id, const StockFigures& f) {
+  return conn.execute_cached("UPDATE products SET quantity_on_hand = ?1, average_cost = ?2 WHERE id = ?3", f.quantity,
+                             f.average_cost, product_id);
+}
+
+bool differs(const std::optional<double>& stored, double now) {
+  return !stored || *stored != now;
+}
+
+// A time stamp a millisecond after `stamp`, written as the clock writes
+// them; `stamp` itself when it does not read as one.
+std::string just_after(const std::string& stamp) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (std::sscanf(stamp.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6) {
+    return stamp;
+  }
+  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return stamp;
+  TimePoint at = std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+                 std::chrono::seconds{second};
+  if (stamp.size() > 19 && stamp[19] == '.') {
+    int64_t nanos = 0;
+    int digits = 0;
+    for (size_t i = 20; i < stamp.size() && std::isdigit(static_cast<unsigned char>(stamp[i])) && digits < 9; ++i) {
+      nanos = nanos * 10 + (stamp[i] - '0');
+      ++digits;
+    }
+    for (; digits < 9; ++digits) nanos *= 10;
+    at += std::chrono::nanoseconds{nanos};
+  }
+  const std::string after = format_timestamp(at + std::chrono::milliseconds{1});
+  return after > stamp ? after : stamp;
+}
+
+}  // namespace
+
+Result<void> settle_product(db::Db& db, const std::string& product_id) {
+  auto& conn = db.conn();
+  std::string created_at;
+  std::string id;
+  {
+    BUKIRA_TRY_ASSIGN(db::Statement * first,
+                      conn.cached("SELECT created_at, id FROM stock_movements WHERE product_id = ?1 AND on_hand IS "
+                                  "NULL ORDER BY created_at, id LIMIT 1"));
+    const db::ResetOnExit reset(*first);
+    first->bind_all(product_id);
+    BUKIRA_TRY_ASSIGN(const bool found, first->step());
+    if (!found) return {};
+    created_at = first->text_or_empty(0);
+    id = first->text_or_empty(1);
+  }
+  BUKIRA_TRY_ASSIGN(StockFigures f, figures_left_before(conn, product_id, created_at, id));
+  BUKIRA_TRY_ASSIGN(db::Statement * update,
+                    conn.cached("UPDATE stock_movements SET moved = ?2, on_hand = ?3, average = ?4 WHERE id = ?1"));
+  for (bool from = true;; from = false) {
+    BUKIRA_TRY_ASSIGN(auto block, read_block(conn, product_id, created_at, id, from));
+    for (const auto& m : block) {
+      const double moved = m.quantity;
+      if (m.enters_average) f.average_cost = moving_average(f.quantity, f.average_cost, moved, m.unit_cost);
+      f.quantity += moved;
+      if (differs(m.moved, moved) || differs(m.on_hand, f.quantity) || differs(m.average, f.average_cost)) {
+        const db::ResetOnExit reset(*update);
+        update->bind_all(m.id, moved, f.quantity, f.average_cost);
+        BUKIRA_TRY(update->run());
+      }
+    }
+    if (block.size() < static_cast<size_t>(kBlock)) break;
+    created_at = block.back().created_at;
+    id = block.back().id;
+  }
+  return write_product(conn, product_id, f);
+}
+
+Result<void> replay_product(db::Db& db, const std::string& product_id) {
+  BUKIRA_TRY(db.conn().execute_cached(
+      "UPDATE stock_movements SET on_hand = NULL WHERE id = (SELECT id FROM stock_movements WHERE product_id = ?1 "
+      "ORDER BY created_at, id LIMIT 1)",
+      product_id));
+  return settle_product(db, product_id);
+}
+
+Result<void> replay_from(db::Connection& conn, const std::string& product_id, const std::string& created_at,
+                         const std::string& id) {
+  BUKIRA_TRY(conn.execute_cached(
+      "UPDATE stock_movements SET on_hand = NULL WHERE id = (SELECT id FROM stock_movements WHERE product_id = ?1 "
+      "AND (created_at, id) >= (?2, ?3) ORDER BY created_at, id LIMIT 1)",
+      product_id, created_at, id));
+  if (conn.changes() > 0) return {};
+  // Nothing after the point: the product keeps what the movements before it left.
+  BUKIRA_TRY_ASSIGN(const StockFigures f, figures_left_before(conn, product_id, created_at, id));
+  return write_product(conn, product_id, f);
+}
+
+Result<Placement> place_movement(db::Db& db, const std::string& product_id, const std::string& now) {
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(const int64_t unreplayed,
+                    conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM stock_movements WHERE product_id = ?1 AND "
+                                          "on_hand IS NULL)",
+                                          product_id));
+  if (unreplayed) BUKIRA_TRY(settle_product(db, product_id));
+  BUKIRA_TRY_ASSIGN(db::Statement * last,
+                    conn.cached("SELECT created_at, on_hand, average FROM stock_movements WHERE product_id = ?1 ORDER "
+                                "BY created_at DESC, id DESC LIMIT 1"));
+  const db::ResetOnExit reset(*last);
+  last->bind_all(product_id);
+  BUKIRA_TRY_ASSIGN(const bool found, last->step());
+  if (!found) return Placement{now, {}};
+  Placement place{now, {last->real_or_zero(1), last->real_or_zero(2)}};
+  const std::string latest = last->text_or_empty(0);
+  if (now <= latest) place.created_at = just_after(latest);
+  return place;
+}
+
+}  // namespace bukira::inventory
