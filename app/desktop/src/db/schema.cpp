@@ -273,7 +273,9 @@ CREATE TABLE IF NOT EXISTS stock_movements (
     created_at TEXT NOT NULL,
     moved REAL,
     on_hand REAL,
-    average REAL
+    average REAL,
+    counted REAL,
+    reverses TEXT
 );
 CREATE TABLE IF NOT EXISTS pending_remote_changes (
     entity_type TEXT NOT NULL,
@@ -418,7 +420,7 @@ struct ColumnMigration {
   const char* alter;
 };
 
-constexpr std::array<ColumnMigration, 8> kColumnMigrations{{
+constexpr std::array<ColumnMigration, 10> kColumnMigrations{{
     {"SELECT category FROM bills LIMIT 0",
      "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
     {"SELECT selling_price FROM products LIMIT 0",
@@ -426,13 +428,17 @@ constexpr std::array<ColumnMigration, 8> kColumnMigrations{{
     {"SELECT category FROM products LIMIT 0", "ALTER TABLE products ADD COLUMN category TEXT;"},
     {"SELECT asset_type FROM fixed_assets LIMIT 0",
      "ALTER TABLE fixed_assets ADD COLUMN asset_type TEXT NOT NULL DEFAULT 'fixed';"},
+    {"SELECT source_bill_id FROM fixed_assets LIMIT 0",
+     "ALTER TABLE fixed_assets ADD COLUMN source_bill_id TEXT;"},
     // The figures the replay left after each movement; a file made before
     // them replays each product once, at its next write.
     {"SELECT moved FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN moved REAL;"},
     {"SELECT on_hand FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN on_hand REAL;"},
     {"SELECT average FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN average REAL;"},
-    {"SELECT source_bill_id FROM fixed_assets LIMIT 0",
-     "ALTER TABLE fixed_assets ADD COLUMN source_bill_id TEXT;"},
+    // What a count found, and the movement a reversal takes back; none in a
+    // file made before them (a count moved by its difference then).
+    {"SELECT counted FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN counted REAL;"},
+    {"SELECT reverses FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN reverses TEXT;"},
 }};
 
 // Gives every organisation the accounts that later versions added to the

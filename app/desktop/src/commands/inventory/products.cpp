@@ -250,10 +250,11 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1 AND "
                                             "organization_id = ?2"));
   BUKIRA_TRY_ASSIGN(auto touch, conn.prepare("UPDATE products SET updated_at = ?1 WHERE id = ?2"));
-  // Each difference is a movement the count's entry books, from the stock as
-  // it stands after every movement the book holds; an item of a product
-  // counted before it in the same call compares with that count. Each
-  // product is replayed once, after all the items.
+  // Each count is a movement the count's entry books: the quantity found,
+  // which the replay sets the stock to, and its difference from the stock as
+  // it stands after every movement the book holds (an item of a product
+  // counted before it in the same call compares with that count), which the
+  // entry values. Each product is replayed once, after all the items.
   const std::string entry_id = new_uuid();
   const auto movement_ids = inventory::new_movement_ids(input.items.size());
   std::map<std::string, inventory::Placement> counted;
@@ -275,9 +276,9 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
     inventory::StockFigures& stock = place->second.before;
     const double difference = item.physical_count - stock.quantity;
     if (std::abs(difference) <= kQuantityTolerance) continue;
-    BUKIRA_TRY(
-        inventory::store_movement(conn, {movement_ids[i], input.organization_id, item.product_id, difference,
-                                         stock.average_cost, false, "count", entry_id, place->second.created_at}));
+    BUKIRA_TRY(inventory::store_movement(
+        conn, {movement_ids[i], input.organization_id, item.product_id, difference, stock.average_cost, false, "count",
+               entry_id, place->second.created_at, item.physical_count}));
     touch.reset();
     touch.bind_all(now, item.product_id);
     BUKIRA_TRY(touch.run());

@@ -34,9 +34,9 @@ std::vector<std::string> new_movement_ids(size_t count) {
 Result<bool> store_movement(db::Connection& conn, const StockMovement& m) {
   BUKIRA_TRY(conn.execute_cached(
       "INSERT OR IGNORE INTO stock_movements (id, organization_id, product_id, quantity, unit_cost, enters_average, "
-      "kind, journal_entry_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+      "kind, journal_entry_id, created_at, counted, reverses) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
       m.id, m.organization_id, m.product_id, m.quantity, m.unit_cost, static_cast<int64_t>(m.enters_average ? 1 : 0),
-      m.kind, m.journal_entry_id, m.created_at));
+      m.kind, m.journal_entry_id, m.created_at, m.counted, m.reverses));
   return conn.changes() > 0;
 }
 
@@ -67,7 +67,7 @@ Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entr
       const std::string kind = row.text_or_empty(6);
       reversals.push_back({name_uuid("stock-reversal\n" + id), row.text_or_empty(1), row.text_or_empty(2),
                            -row.real_or_zero(3), row.real_or_zero(4), row.integer_or_zero(5) != 0 || kind == "sale",
-                           "reversal", reversal_entry_id, created_at});
+                           "reversal", reversal_entry_id, created_at, std::nullopt, id});
       return {};
     }));
   }

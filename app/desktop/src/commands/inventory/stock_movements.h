@@ -49,6 +49,16 @@ struct StockMovement {
   // stock commands that post nothing.
   std::optional<std::string> journal_entry_id;
   std::string created_at;
+  // A count's quantity found: the replay sets the stock to it, whatever it
+  // was just before (`quantity` says what the count saw missing or over).
+  // None for a count recorded before counts kept it, which moves by its
+  // difference.
+  std::optional<double> counted;
+  // A reversal's movement taken back: the replay takes back what that one
+  // moved at its place in the log (a count's difference as replayed, a
+  // sale's goods at the cost they left at), when it comes before; what
+  // `quantity` says otherwise.
+  std::optional<std::string> reverses;
 };
 
 // A product's stock as the movements up to some point leave it.
@@ -107,8 +117,9 @@ Result<void> record_opening(db::Db& db, const std::string& organization_id, cons
 // moved: each gets its reversal, booked by `reversal_entry_id` at
 // `created_at`, under an id derived from the original's, so that two
 // installations voiding the same entry make the same reversal. A sale's
-// reversal returns its goods at the cost it booked them at and enters the
-// average, as a purchase's reversal does; a count's moves the quantity alone.
+// reversal returns its goods at the cost they left at and enters the
+// average, as a purchase's reversal does; a count's takes back the
+// difference it made, moving the quantity alone.
 Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entry_id,
                                      const std::string& reversal_entry_id, const std::string& created_at);
 

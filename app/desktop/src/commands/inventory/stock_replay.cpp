@@ -31,14 +31,16 @@ struct Replayed {
   double quantity = 0;
   double unit_cost = 0;
   bool enters_average = false;
+  std::optional<double> counted;
+  std::optional<std::string> reverses;
   std::optional<double> moved;
   std::optional<double> on_hand;
   std::optional<double> average;
 };
 
 constexpr const char* kReplayColumns =
-    "SELECT id, created_at, quantity, unit_cost, enters_average, moved, on_hand, average FROM stock_movements "
-    "WHERE product_id = ?1 AND ";
+    "SELECT id, created_at, quantity, unit_cost, enters_average, counted, reverses, moved, on_hand, average FROM "
+    "stock_movements WHERE product_id = ?1 AND ";
 
 Result<Replayed> read_replayed(const db::Statement& row) {
   Replayed r;
@@ -47,9 +49,11 @@ Result<Replayed> read_replayed(const db::Statement& row) {
   r.quantity = row.real_or_zero(2);
   r.unit_cost = row.real_or_zero(3);
   r.enters_average = row.integer_or_zero(4) != 0;
-  BUKIRA_TRY_ASSIGN(r.moved, row.optional_real(5));
-  BUKIRA_TRY_ASSIGN(r.on_hand, row.optional_real(6));
-  BUKIRA_TRY_ASSIGN(r.average, row.optional_real(7));
+  BUKIRA_TRY_ASSIGN(r.counted, row.optional_real(5));
+  BUKIRA_TRY_ASSIGN(r.reverses, row.optional_text(6));
+  BUKIRA_TRY_ASSIGN(r.moved, row.optional_real(7));
+  BUKIRA_TRY_ASSIGN(r.on_hand, row.optional_real(8));
+  BUKIRA_TRY_ASSIGN(r.average, row.optional_real(9));
   return r;
 }
 
@@ -93,6 +97,40 @@ Result<void> write_product(db::Connection& conn, const std::string& product_id, 
 
 bool differs(const std::optional<double>& stored, double now) {
   return !stored || *stored != now;
+}
+
+// What a movement does at its place in the log.
+struct Step {
+  double moved = 0;
+  bool enters_average = false;
+  double unit_cost = 0;  // the cost it enters the average at
+};
+
+// A count sets the quantity to what it found. A reversal takes back what the
+// movement it reverses moved at its own place in the log, when that one comes
+// before it: a count's difference as replayed, a sale's goods at the cost
+// they left at, a purchase at its price. Every other movement, and a
+// reversal recorded without the movement it reverses, moves what it says.
+Result<Step> step_of(db::Connection& conn, const Replayed& m, const StockFigures& before) {
+  if (m.reverses) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached("SELECT created_at, id, moved, average, enters_average, kind, "
+                                                        "unit_cost FROM stock_movements WHERE id = ?1"));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(*m.reverses);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (found && !stmt->is_null(2)) {
+      const std::string created_at = stmt->text_or_empty(0);
+      const std::string id = stmt->text_or_empty(1);
+      if (created_at < m.created_at || (created_at == m.created_at && id < m.id)) {
+        const double moved = -stmt->real_or_zero(2);
+        if (stmt->integer_or_zero(4) != 0) return Step{moved, true, stmt->real_or_zero(6)};
+        if (stmt->text_or_empty(5) == "sale") return Step{moved, true, stmt->real_or_zero(3)};
+        return Step{moved, false, 0};
+      }
+    }
+  }
+  if (m.counted) return Step{*m.counted - before.quantity, false, 0};
+  return Step{m.quantity, m.enters_average, m.unit_cost};
 }
 
 // A time stamp a millisecond after `stamp`, written as the clock writes
@@ -144,12 +182,14 @@ Result<void> settle_product(db::Db& db, const std::string& product_id) {
   for (bool from = true;; from = false) {
     BUKIRA_TRY_ASSIGN(auto block, read_block(conn, product_id, created_at, id, from));
     for (const auto& m : block) {
-      const double moved = m.quantity;
-      if (m.enters_average) f.average_cost = moving_average(f.quantity, f.average_cost, moved, m.unit_cost);
-      f.quantity += moved;
-      if (differs(m.moved, moved) || differs(m.on_hand, f.quantity) || differs(m.average, f.average_cost)) {
+      BUKIRA_TRY_ASSIGN(const Step step, step_of(conn, m, f));
+      if (step.enters_average) {
+        f.average_cost = moving_average(f.quantity, f.average_cost, step.moved, step.unit_cost);
+      }
+      f.quantity += step.moved;
+      if (differs(m.moved, step.moved) || differs(m.on_hand, f.quantity) || differs(m.average, f.average_cost)) {
         const db::ResetOnExit reset(*update);
-        update->bind_all(m.id, moved, f.quantity, f.average_cost);
+        update->bind_all(m.id, step.moved, f.quantity, f.average_cost);
         BUKIRA_TRY(update->run());
       }
     }

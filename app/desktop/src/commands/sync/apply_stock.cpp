@@ -53,7 +53,9 @@ Result<void> Applier::store_movements(const std::string& org, const std::optiona
                                             m.enters_average != 0,
                                             m.kind,
                                             entry,
-                                            m.created_at.empty() ? fallback : m.created_at};
+                                            m.created_at.empty() ? fallback : m.created_at,
+                                            m.counted,
+                                            m.reverses};
     BUKIRA_TRY_ASSIGN(const bool stored, inventory::store_movement(conn_, movement));
     if (stored) settle_stock(m.product_id);
   }
@@ -107,7 +109,8 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
   for (const auto& m : carried.movements.value_or(std::vector<pulled::Movement>{})) {
     BUKIRA_TRY(inventory::store_movement(conn_, {m.id, p->organization_id, m.product_id, m.quantity, m.unit_cost,
                                                  m.enters_average != 0, m.kind, std::nullopt,
-                                                 m.created_at.empty() ? created : m.created_at}));
+                                                 m.created_at.empty() ? created : m.created_at, m.counted,
+                                                 m.reverses}));
   }
   BUKIRA_TRY_ASSIGN(const int64_t moved, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM stock_movements WHERE "
                                                                 "product_id = ?1)",

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct Books : TradeBooks {
     std::snprintf(at, sizeof at, "2025-03-15T08:00:%02d+00:00", m.at);
     return append_movement(*db, {id, org, product_id, m.quantity, m.unit_cost, m.enters_average,
                                  m.enters_average ? "purchase" : "sale", std::nullopt, at});
+  }
+
+  Result<bool> add(const StockMovement& m) {
+    auto db = app.db().lock();
+    EXPECT_TRUE(db.ok());
+    return append_movement(*db, m);
   }
 
   std::pair<double, double> figures(const std::string& product_id) {
@@ -257,6 +264,99 @@ TEST(StockMovements, AnImportedProductOpensWithItsStockAndCost) {
   const std::string p = b.app.texts("SELECT id FROM products").at(0);
   EXPECT_EQ(b.movements(p), std::vector<std::string>{"import 40.0 12500.0 1 -"});
   EXPECT_EQ(b.figures(p), (std::pair<double, double>{40, 12500}));
+}
+
+// A count is the quantity found at its time: what arrives stamped before it
+// is counted over, what comes after moves from it, and its own movement is
+// the difference from the stock just before it. (A count stored before
+// counts kept what they found moves by its difference.)
+TEST(StockMovements, ACountSetsTheStockToWhatItFoundWhateverArrivesBeforeIt) {
+  struct Move {
+    const char* id;
+    const char* at;  // the second of 2025-03-15T08:00
+    double quantity;
+    std::optional<double> counted;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Move> arriving;  // in the order they arrive
+    double quantity;
+    std::vector<std::string> moved;  // by each movement, in replay order
+  };
+  const std::vector<Case> cases = {
+      {"a sale learned after the count, stamped before it, is counted over",
+       {{"count", "20", -2, 8}, {"sale", "10", -3, std::nullopt}},
+       8,
+       {"10.0", "-3.0", "1.0"}},
+      {"a sale after the count moves from what it found",
+       {{"count", "20", -2, 8}, {"sale", "30", -1, std::nullopt}},
+       7,
+       {"10.0", "-2.0", "-1.0"}},
+      {"two counts that both found 8 of 10 leave 8, the second moving nothing",
+       {{"count-2", "20", -2, 8}, {"count-1", "10", -2, 8}},
+       8,
+       {"10.0", "-2.0", "0.0"}},
+      {"a count that kept no quantity found moves by its difference",
+       {{"count", "20", -2, std::nullopt}, {"sale", "10", -3, std::nullopt}},
+       5,
+       {"10.0", "-3.0", "-2.0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books b;
+    const auto p = b.product_row("p");
+    ASSERT_TRUE(b.add({"opening", b.org, p, 10, 1000, true, "opening", std::nullopt, "2025-03-15T08:00:00+00:00"}).ok());
+    for (const auto& m : c.arriving) {
+      const bool count = std::string(m.id).starts_with("count");
+      ASSERT_TRUE(b.add({m.id, b.org, p, m.quantity, 1000, false, count ? "count" : "sale", std::nullopt,
+                         std::string("2025-03-15T08:00:") + m.at + "+00:00", m.counted})
+                      .ok());
+    }
+    EXPECT_EQ(b.figures(p), (std::pair<double, double>{c.quantity, 1000}));
+    EXPECT_EQ(b.app.texts("SELECT moved FROM stock_movements ORDER BY created_at, id"), c.moved);
+    EXPECT_EQ(b.replayed(p), b.figures(p));
+  }
+}
+
+// A void takes back what the voided movement moved at its place in the log,
+// as the log now replays it: a count's difference once a sale before it
+// arrived, a sale's goods at the cost they left at once a purchase before it
+// arrived. The stock is then what the log gives without the voided write.
+TEST(StockMovements, AVoidTakesBackWhatItsMovementMovesAtItsPlaceInTheLogNow) {
+  const std::string learned_late = "2025-03-15T08:00:30+00:00";  // between the opening's time and the write's
+  auto voided = [](Books& b, const std::string& entry) {
+    b.tick();
+    ASSERT_TRUE(b.app.call("delete_journal_entry", {{"journalEntryId", entry}}).ok);
+  };
+  {
+    SCOPED_TRACE("a count");
+    Books b;
+    b.product("p", "Kopi", 1000, 10);
+    b.tick();
+    const std::string count = b.app.ok("stock_opname", {{"input",
+                                                         {{"organization_id", b.org},
+                                                          {"items", Json::array({{{"product_id", "p"},
+                                                                                  {"physical_count", 8}}})}}}})
+                                  ["journal_entry_id"];
+    ASSERT_TRUE(b.add({"late", b.org, "p", -3, 1000, false, "sale", std::nullopt, learned_late}).ok());
+    EXPECT_EQ(b.figures("p"), (std::pair<double, double>{8, 1000}));
+    voided(b, count);
+    EXPECT_EQ(b.figures("p"), (std::pair<double, double>{7, 1000}));
+  }
+  {
+    SCOPED_TRACE("a sale");
+    Books b;
+    const std::string customer = b.contact("Bu Sari");
+    b.product("p", "Kopi", 1000, 10);
+    b.tick();
+    ASSERT_TRUE(b.invoice(customer, Json::array({TradeBooks::line("Kopi", 5, 5000, "p")})).ok);
+    const std::string sale = b.app.texts("SELECT id FROM journal_entries WHERE source_type = 'invoice'").at(0);
+    ASSERT_TRUE(b.add({"late", b.org, "p", 5, 2000, true, "purchase", std::nullopt, learned_late}).ok());
+    EXPECT_EQ(b.figures("p").first, 10);
+    voided(b, sale);
+    EXPECT_EQ(b.figures("p").first, 15);
+    EXPECT_NEAR(b.figures("p").second, (10 * 1000.0 + 5 * 2000.0) / 15, 1e-9);
+  }
 }
 
 // A void takes back what its entry moved, booked by the reversal: a sale's
