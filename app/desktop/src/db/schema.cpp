@@ -275,7 +275,8 @@ CREATE TABLE IF NOT EXISTS stock_movements (
     on_hand REAL,
     average REAL,
     counted REAL,
-    reverses TEXT
+    reverses TEXT,
+    need REAL
 );
 CREATE TABLE IF NOT EXISTS pending_remote_changes (
     entity_type TEXT NOT NULL,
@@ -420,7 +421,7 @@ struct ColumnMigration {
   const char* alter;
 };
 
-constexpr std::array<ColumnMigration, 10> kColumnMigrations{{
+constexpr std::array<ColumnMigration, 11> kColumnMigrations{{
     {"SELECT category FROM bills LIMIT 0",
      "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
     {"SELECT selling_price FROM products LIMIT 0",
@@ -439,6 +440,9 @@ constexpr std::array<ColumnMigration, 10> kColumnMigrations{{
     // file made before them (a count moved by its difference then).
     {"SELECT counted FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN counted REAL;"},
     {"SELECT reverses FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN reverses TEXT;"},
+    // What the corrections of a movement's entry must add up to, as its last
+    // replay left it (stock_corrections.h).
+    {"SELECT need FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN need REAL;"},
 }};
 
 // Gives every organisation the accounts that later versions added to the

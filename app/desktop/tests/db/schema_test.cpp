@@ -242,7 +242,7 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
                                       "quantity REAL 1 -", "unit_cost REAL 1 0", "enters_average INTEGER 1 0",
                                       "kind TEXT 1 -", "journal_entry_id TEXT 0 -", "created_at TEXT 1 -",
                                       "moved REAL 0 -", "on_hand REAL 0 -", "average REAL 0 -",
-                                      "counted REAL 0 -", "reverses TEXT 0 -"}));
+                                      "counted REAL 0 -", "reverses TEXT 0 -", "need REAL 0 -"}));
   EXPECT_EQ(texts(conn, "SELECT \"from\" || ' -> ' || \"table\" FROM pragma_foreign_key_list('stock_movements')"),
             std::vector<std::string>{"organization_id -> organizations"});
   expected_tables.push_back("pending_remote_changes");

@@ -123,4 +123,27 @@ Result<void> record_opening(db::Db& db, const std::string& organization_id, cons
 Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entry_id,
                                      const std::string& reversal_entry_id, const std::string& created_at);
 
+// The ledger's inventory follows the stock's value: when a replay gives a
+// movement another value than its entry booked (a purchase learned late, a
+// movement that arrived out of order), the difference is posted as a
+// correction, an "adjustment" entry naming the movement as its source,
+// between inventory and the account the entry booked against; its id follows
+// from the movement, the corrections it has and the value, so that every
+// installation posts the same correction once (stock_corrections.cpp).
+
+// Brings the corrections of a stored movement to what its last replay says
+// it moved in value, after corrections of it arrived from another
+// installation.
+Result<void> recheck_correction(db::Db& db, const std::string& movement_id);
+
+// Whether an entry of this source is a stock correction: it follows the
+// stock's value and is never voided by hand.
+Result<bool> corrects_stock(db::Connection& conn, const std::optional<std::string>& source_type,
+                            const std::optional<std::string>& source_id);
+
+// Takes the entry's movements out of the log (a deletion of the entry pulled
+// from an older installation) with what their corrections posted, and marks
+// what follows them for replay: the products to settle.
+Result<std::vector<std::string>> remove_entry_movements(db::Db& db, const std::string& entry_id);
+
 }  // namespace bukira::inventory

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/inventory/stock_corrections.h"
 #include "commands/inventory/stock_movements.h"
 #include "core/clock.h"
 
@@ -31,16 +32,20 @@ struct Replayed {
   double quantity = 0;
   double unit_cost = 0;
   bool enters_average = false;
+  std::string organization_id;
+  std::string kind;
+  std::optional<std::string> journal_entry_id;
   std::optional<double> counted;
   std::optional<std::string> reverses;
   std::optional<double> moved;
   std::optional<double> on_hand;
   std::optional<double> average;
+  std::optional<double> need;
 };
 
 constexpr const char* kReplayColumns =
-    "SELECT id, created_at, quantity, unit_cost, enters_average, counted, reverses, moved, on_hand, average FROM "
-    "stock_movements WHERE product_id = ?1 AND ";
+    "SELECT id, created_at, quantity, unit_cost, enters_average, counted, reverses, moved, on_hand, average, "
+    "organization_id, kind, journal_entry_id, need FROM stock_movements WHERE product_id = ?1 AND ";
 
 Result<Replayed> read_replayed(const db::Statement& row) {
   Replayed r;
@@ -54,6 +59,10 @@ Result<Replayed> read_replayed(const db::Statement& row) {
   BUKIRA_TRY_ASSIGN(r.moved, row.optional_real(7));
   BUKIRA_TRY_ASSIGN(r.on_hand, row.optional_real(8));
   BUKIRA_TRY_ASSIGN(r.average, row.optional_real(9));
+  r.organization_id = row.text_or_empty(10);
+  r.kind = row.text_or_empty(11);
+  BUKIRA_TRY_ASSIGN(r.journal_entry_id, row.optional_text(12));
+  BUKIRA_TRY_ASSIGN(r.need, row.optional_real(13));
   return r;
 }
 
@@ -133,6 +142,23 @@ Result<Step> step_of(db::Connection& conn, const Replayed& m, const StockFigures
   return Step{m.quantity, m.enters_average, m.unit_cost};
 }
 
+// Moves the figures by the step, and answers by how much it moved the
+// stock's value: the quantity at the average when it moves the quantity
+// alone; when it enters the average, the quantity at its cost, unless the
+// stock was short before it (then all that is left takes its cost) or ends
+// short (then it keeps the average). Worked out this way rather than as a
+// difference of two products, a movement in order gives exactly what its
+// entry booked.
+double take_step(StockFigures& f, const Step& s) {
+  const StockFigures before = f;
+  f.quantity += s.moved;
+  if (!s.enters_average) return s.moved * before.average_cost;
+  f.average_cost = moving_average(before.quantity, before.average_cost, s.moved, s.unit_cost);
+  if (before.quantity <= 0) return f.quantity * s.unit_cost - before.quantity * before.average_cost;
+  if (f.quantity <= 0) return s.moved * before.average_cost;
+  return s.moved * s.unit_cost;
+}
+
 // A time stamp a millisecond after `stamp`, written as the clock writes
 // them; `stamp` itself when it does not read as one.
 std::string just_after(const std::string& stamp) {
@@ -177,19 +203,29 @@ Result<void> settle_product(db::Db& db, const std::string& product_id) {
     id = first->text_or_empty(1);
   }
   BUKIRA_TRY_ASSIGN(StockFigures f, figures_left_before(conn, product_id, created_at, id));
-  BUKIRA_TRY_ASSIGN(db::Statement * update,
-                    conn.cached("UPDATE stock_movements SET moved = ?2, on_hand = ?3, average = ?4 WHERE id = ?1"));
+  BUKIRA_TRY_ASSIGN(db::Statement * update, conn.cached("UPDATE stock_movements SET moved = ?2, on_hand = ?3, "
+                                                        "average = ?4, need = ?5 WHERE id = ?1"));
+  std::vector<Correction> due;
   for (bool from = true;; from = false) {
     BUKIRA_TRY_ASSIGN(auto block, read_block(conn, product_id, created_at, id, from));
     for (const auto& m : block) {
       BUKIRA_TRY_ASSIGN(const Step step, step_of(conn, m, f));
-      if (step.enters_average) {
-        f.average_cost = moving_average(f.quantity, f.average_cost, step.moved, step.unit_cost);
+      const double value = take_step(f, step);
+      // What its corrections must add to what its entry booked for it, the
+      // quantity at the cost written on it: a correction is due where that
+      // changed.
+      std::optional<double> need;
+      if (m.journal_entry_id) {
+        need = value - m.quantity * m.unit_cost;
+        if (differs(m.need, *need)) {
+          BUKIRA_TRY_ASSIGN(const char* against, booked_against(conn, m.kind, m.reverses));
+          due.push_back({m.id, m.organization_id, product_id, m.journal_entry_id, *need, against});
+        }
       }
-      f.quantity += step.moved;
-      if (differs(m.moved, step.moved) || differs(m.on_hand, f.quantity) || differs(m.average, f.average_cost)) {
+      if (differs(m.moved, step.moved) || differs(m.on_hand, f.quantity) || differs(m.average, f.average_cost) ||
+          (need && differs(m.need, *need))) {
         const db::ResetOnExit reset(*update);
-        update->bind_all(m.id, step.moved, f.quantity, f.average_cost);
+        update->bind_all(m.id, step.moved, f.quantity, f.average_cost, need);
         BUKIRA_TRY(update->run());
       }
     }
@@ -197,7 +233,9 @@ Result<void> settle_product(db::Db& db, const std::string& product_id) {
     created_at = block.back().created_at;
     id = block.back().id;
   }
-  return write_product(conn, product_id, f);
+  BUKIRA_TRY(write_product(conn, product_id, f));
+  for (const auto& correction : due) BUKIRA_TRY(post_correction(db, correction));
+  return {};
 }
 
 Result<void> replay_product(db::Db& db, const std::string& product_id) {

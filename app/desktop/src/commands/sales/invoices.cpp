@@ -78,7 +78,13 @@ Result<std::vector<ledger::PostingLine>> post_invoice(db::Db& db, const CreateIn
   }
   std::vector<ledger::PostingLine> lines{{std::move(receivables.id), invoice.total, 0, "Piutang " + number},
                                          {std::move(revenue.id), 0, invoice.total, "Pendapatan " + number}};
-  if (cost_of_goods > kCostThreshold) {
+  if (!(cost_of_goods > kCostThreshold)) {
+    // Nothing is booked for the goods: their movements say so, and the
+    // ledger follows whatever value the replay gives them.
+    for (auto& stock : invoice.line_stock) {
+      if (stock) stock->unit_cost = 0;
+    }
+  } else {
     BUKIRA_TRY_ASSIGN(auto cogs, db::require_account(conn, input.organization_id, chart::kCostOfGoodsSold,
                                                      "Akun HPP (5-2000) tidak ditemukan"));
     BUKIRA_TRY_ASSIGN(auto inventory, db::require_account(conn, input.organization_id, chart::kInventory,

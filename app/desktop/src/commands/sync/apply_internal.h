@@ -347,11 +347,19 @@ class Applier {
   // record gives (a record of an installation that kept no movements).
   Result<Outcome> upsert_product(const std::string& id, bool stored, const Json& given, bool fill_organization);
 
-  // Before an entry is removed: the movements it booked go, and their
-  // products take the figures the others give.
+  // Before an entry is removed: the movements it booked go with what their
+  // corrections posted, and their products take the figures the others give;
+  // a stock correction removed leaves its movement to be made whole again.
   Result<void> remove_entry_movements(const std::string& entry_id);
 
-  // The products whose movements the pull stored or removed, each replayed once.
+  // The movement an entry's record names when it is a stock correction (an
+  // "adjustment" naming a source): once every record is in, that movement's
+  // corrections are brought to what it needs (one from another
+  // installation's state counts, and what still differs is posted here).
+  static std::optional<std::string> correction_source(const Json& d);
+
+  // The products whose movements the pull stored or removed, each replayed
+  // once, then the movements whose corrections the pull changed.
   Result<void> replay_stock();
 
   db::Db& db_;
@@ -377,6 +385,8 @@ class Applier {
   NumberClaims claims_{db_};
   // Products whose movements the pull stored or removed, replayed at its end.
   std::set<std::string> settle_later_;
+  // Movements whose corrections the pull wrote or removed.
+  std::set<std::string> recheck_later_;
 };
 
 }  // namespace bukira::commands::remote_apply

@@ -2,12 +2,11 @@
 // what booked it (an entry, or its product for an opening) and is stored
 // once; a product's quantity and cost are never written from its record over
 // a stored product, only ever from its movements.
-#include <map>
-#include <utility>
 
 #include "commands/inventory/stock_movements.h"
 #include "commands/sync/apply_internal.h"
 #include "db/stock_openings.h"
+#include "ledger/period_guard.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -67,8 +66,31 @@ Result<Applier::Outcome> Applier::upsert_entry_with_stock(const std::string& id,
   const std::string org = organization_of(d).value_or("");
   BUKIRA_TRY_ASSIGN(auto carried, carried_movements(d, org, std::nullopt));
   if (carried.refusal) return refused(std::move(*carried.refusal));
-  BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, d, claimed));
-  if (outcome.refusal || !carried.movements) return outcome;
+  // A stock correction this book posted itself is the same entry as the
+  // pulled one, but for its date where the two books' closed periods
+  // differ: it stays as it is. One not posted here goes to this book's first
+  // open day when its date is closed here.
+  const auto source = correction_source(d);
+  Json dated;
+  if (source) {
+    BUKIRA_TRY_ASSIGN(const int64_t own, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
+                                                                "id = ?1 AND source_type = 'adjustment' AND "
+                                                                "source_id = ?2)",
+                                                                id, *source));
+    if (own) return Outcome{};
+    const auto date = d.find("date");
+    if (date != d.end() && date->is_string()) {
+      BUKIRA_TRY_ASSIGN(const std::string open, ledger::first_open_date(conn_, org, date->get<std::string>()));
+      if (open != date->get_ref<const std::string&>()) {
+        dated = d;
+        dated["date"] = open;
+      }
+    }
+  }
+  BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, dated.is_null() ? d : dated, claimed));
+  if (outcome.refusal) return outcome;
+  if (source) recheck_later_.insert(*source);
+  if (!carried.movements) return outcome;
   BUKIRA_TRY(store_movements(org, id, *carried.movements, created_given(d)));
   return outcome;
 }
@@ -128,30 +150,41 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
 }
 
 Result<void> Applier::remove_entry_movements(const std::string& entry_id) {
-  // Each product replays from the first movement the entry booked.
-  std::map<std::string, std::pair<std::string, std::string>> firsts;
+  // A stock correction taken out: its movement's corrections are made whole
+  // again once every record is in.
+  BUKIRA_TRY_ASSIGN(db::Statement * source,
+                    conn_.cached("SELECT source_type, source_id FROM journal_entries WHERE id = ?1"));
+  std::optional<std::string> source_type;
+  std::optional<std::string> source_id;
   {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn_.query("SELECT product_id, created_at, id FROM stock_movements WHERE "
-                                             "journal_entry_id = ?1 ORDER BY created_at, id",
-                                             entry_id));
-    BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-      firsts.emplace(row.text_or_empty(0), std::pair{row.text_or_empty(1), row.text_or_empty(2)});
-      return {};
-    }));
+    const db::ResetOnExit reset(*source);
+    source->bind_all(entry_id);
+    BUKIRA_TRY_ASSIGN(const bool found, source->step());
+    if (found) {
+      BUKIRA_TRY_ASSIGN(source_type, source->optional_text(0));
+      BUKIRA_TRY_ASSIGN(source_id, source->optional_text(1));
+    }
   }
-  if (firsts.empty()) return {};
-  BUKIRA_TRY(run("DELETE FROM stock_movements WHERE journal_entry_id = ?1", entry_id));
-  for (const auto& [product, first] : firsts) {
-    const auto& [created_at, id] = first;
-    BUKIRA_TRY(inventory::replay_from(conn_, product, created_at, id));
-    settle_stock(product);
-  }
+  BUKIRA_TRY_ASSIGN(const bool correction, inventory::corrects_stock(conn_, source_type, source_id));
+  if (correction) recheck_later_.insert(*source_id);
+  BUKIRA_TRY_ASSIGN(const auto products, inventory::remove_entry_movements(db_, entry_id));
+  for (const auto& product : products) settle_stock(product);
   return {};
+}
+
+std::optional<std::string> Applier::correction_source(const Json& d) {
+  if (!d.is_object()) return std::nullopt;
+  const auto type = d.find("source_type");
+  const auto source = d.find("source_id");
+  if (type == d.end() || source == d.end() || *type != "adjustment" || !source->is_string()) return std::nullopt;
+  return source->get<std::string>();
 }
 
 Result<void> Applier::replay_stock() {
   for (const auto& product : settle_later_) BUKIRA_TRY(inventory::settle_product(db_, product));
   settle_later_.clear();
+  for (const auto& movement : recheck_later_) BUKIRA_TRY(inventory::recheck_correction(db_, movement));
+  recheck_later_.clear();
   return {};
 }
 
