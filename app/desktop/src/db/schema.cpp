@@ -386,7 +386,8 @@ CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_n
 // claims are made in the order the cloud hands records out (the
 // synchronisation's apply keeps them). A row that has no claim holds its
 // number only until its own record comes back from the cloud. `number` has no
-// declared type: an entry's is an integer, a document's a text. The partial
+// declared type: an entry's is an integer, a document's a text (and a
+// product's opening, claimed the same way, its movement's id). The partial
 // indexes serve the next number of a document series, read as
 // next_document_number reads the documents' own.
 const char* const kClaimsScript = R"SQL(

@@ -10,6 +10,8 @@ const char* notification_type_of(NoticeType type) {
       return "document_renumbered";
     case NoticeType::record_restored:
       return "record_restored";
+    case NoticeType::stock_opening_changed:
+      return "stock_opening_changed";
   }
   return "record_restored";
 }

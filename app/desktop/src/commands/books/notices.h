@@ -14,7 +14,7 @@ namespace bukira::commands {
 
 inline constexpr int kNoticeDays = 30;
 
-enum class NoticeType { document_renumbered, record_restored };
+enum class NoticeType { document_renumbered, record_restored, stock_opening_changed };
 
 // The notification type a notice is listed under.
 const char* notification_type_of(NoticeType type);

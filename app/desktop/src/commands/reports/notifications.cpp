@@ -259,23 +259,25 @@ Result<Notifications> tax_reminder(const Day& d) {
 
 // The notices kept for the owner (commands/books/notices.h) from the last
 // kNoticeDays days, newest first: a renumbered document warns, as it may
-// have been printed under its old number.
+// have been printed under its old number, and so does an opening stock
+// changed under the owner's eyes.
 Result<Notifications> stored_notices(const Day& d) {
   BUKIRA_TRY_ASSIGN(auto stmt,
                     d.conn.query("SELECT id, notification_type, title, message FROM notifications\n"
-                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3)\n"
-                                 "AND created_at >= date(?4, ?5)\n"
+                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4)\n"
+                                 "AND created_at >= date(?5, ?6)\n"
                                  "ORDER BY created_at DESC, rowid DESC",
                                  d.org, notification_type_of(NoticeType::document_renumbered),
-                                 notification_type_of(NoticeType::record_restored), d.today,
-                                 "-" + std::to_string(kNoticeDays) + " days"));
+                                 notification_type_of(NoticeType::record_restored),
+                                 notification_type_of(NoticeType::stock_opening_changed), d.today,
+                                 std::to_string(-kNoticeDays) + " days"));
   return db::collect_rows<Notification>(stmt, [](const db::Statement& row) -> Result<Notification> {
     Notification n;
     BUKIRA_TRY_ASSIGN(n.id, row.text(0));
     BUKIRA_TRY_ASSIGN(n.notification_type, row.text(1));
     BUKIRA_TRY_ASSIGN(n.title, row.text(2));
     BUKIRA_TRY_ASSIGN(n.message, row.text(3));
-    n.severity = n.notification_type == notification_type_of(NoticeType::document_renumbered) ? "warning" : "info";
+    n.severity = n.notification_type == notification_type_of(NoticeType::record_restored) ? "info" : "warning";
     n.id = "notice-" + n.id;
     return n;
   });

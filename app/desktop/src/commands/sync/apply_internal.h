@@ -338,6 +338,15 @@ class Applier {
                                const std::vector<pulled::Movement>& movements, const std::string& created_at);
   void settle_stock(const std::string& product_id);
 
+  // A product's opening is settled by the cloud's order, as numbers are: the
+  // first record of the product a pull brings claims the opening it carries
+  // (a claim of kind "stock_opening" in number_claims, its number the
+  // movement's id). A stored opening that differs from the one claimed takes
+  // its quantity and cost, its product replays from it, and the owner is
+  // told which product changed and from what to what; later records of the
+  // product never change a claimed opening. True when the claim is made now.
+  Result<bool> claim_opening(const std::string& org, const pulled::Movement& opening);
+
   // A journal entry with the movements it booked, stored once the entry is.
   Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
 

@@ -3,14 +3,20 @@
 // once; a product's quantity and cost are never written from its record over
 // a stored product, only ever from its movements.
 
+#include "commands/books/notices.h"
 #include "commands/inventory/stock_movements.h"
 #include "commands/sync/apply_internal.h"
+#include "core/money.h"
+#include "core/values.h"
 #include "db/stock_openings.h"
 #include "ledger/period_guard.h"
 
 namespace bukira::commands::remote_apply {
 
 namespace {
+
+// Openings closer than this are the same opening written twice.
+constexpr double kOpeningTolerance = 1e-9;
 
 // The record's creation time as given, else none.
 std::string created_given(const Json& data) {
@@ -117,6 +123,7 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                                 id, p->organization_id, p->name, p->sku, p->unit, p->is_active, created, updated,
                                 p->category, p->selling_price));
     if (written.refusal || !carried.movements) return written;
+    for (const auto& m : *carried.movements) BUKIRA_TRY(claim_opening(p->organization_id, m));
     BUKIRA_TRY(store_movements(p->organization_id, std::nullopt, *carried.movements, created));
     return written;
   }
@@ -129,6 +136,7 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                               p->category, p->selling_price));
   if (written.refusal) return written;
   for (const auto& m : carried.movements.value_or(std::vector<pulled::Movement>{})) {
+    BUKIRA_TRY(claim_opening(p->organization_id, m));
     BUKIRA_TRY(inventory::store_movement(conn_, {m.id, p->organization_id, m.product_id, m.quantity, m.unit_cost,
                                                  m.enters_average != 0, m.kind, std::nullopt,
                                                  m.created_at.empty() ? created : m.created_at, m.counted,
@@ -138,15 +146,66 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                                                                 "product_id = ?1)",
                                                                 id));
   if (!moved) {
-    BUKIRA_TRY(inventory::store_movement(conn_, {db::opening_movement_id(p->organization_id, id), p->organization_id,
-                                                 id, p->quantity_on_hand, p->average_cost, true, "opening",
-                                                 std::nullopt, created}));
+    const pulled::Movement opening{db::opening_movement_id(p->organization_id, id), id, p->quantity_on_hand,
+                                   p->average_cost, 1, "opening", created, std::nullopt, std::nullopt};
+    BUKIRA_TRY(claim_opening(p->organization_id, opening));
+    BUKIRA_TRY(inventory::store_movement(conn_, {opening.id, p->organization_id, id, opening.quantity,
+                                                 opening.unit_cost, true, opening.kind, std::nullopt, created}));
   }
   // Movements stored before their product came were replayed for no row:
   // the product takes what all of them give.
   BUKIRA_TRY(inventory::replay_from(conn_, id, "", ""));
   settle_stock(id);
   return written;
+}
+
+Result<bool> Applier::claim_opening(const std::string& org, const pulled::Movement& opening) {
+  BUKIRA_TRY(conn_.execute_cached("INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number) VALUES "
+                                  "(?1, 'stock_opening', ?2, ?2)",
+                                  org, opening.id));
+  if (conn_.changes() == 0) return false;
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                    conn_.cached("SELECT m.quantity, m.unit_cost, m.created_at, COALESCE(p.name, ''), "
+                                 "COALESCE(p.unit, '') FROM stock_movements m LEFT JOIN products p ON p.id = "
+                                 "m.product_id WHERE m.id = ?1 AND m.product_id = ?2 AND m.journal_entry_id IS NULL"));
+  double quantity = 0;
+  double unit_cost = 0;
+  std::string created_at;
+  std::string name;
+  std::string unit;
+  {
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(opening.id, opening.product_id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) return true;
+    quantity = stmt->real_or_zero(0);
+    unit_cost = stmt->real_or_zero(1);
+    created_at = stmt->text_or_empty(2);
+    name = stmt->text_or_empty(3);
+    unit = stmt->text_or_empty(4);
+  }
+  if (amounts_agree(quantity, opening.quantity, kOpeningTolerance) &&
+      amounts_agree(unit_cost, opening.unit_cost, kOpeningTolerance)) {
+    return true;
+  }
+  BUKIRA_TRY(run("UPDATE stock_movements SET quantity = ?2, unit_cost = ?3 WHERE id = ?1", opening.id,
+                 opening.quantity, opening.unit_cost));
+  BUKIRA_TRY(inventory::replay_from(conn_, opening.product_id, created_at, opening.id));
+  settle_stock(opening.product_id);
+  const auto figures = [&unit](double q, double cost) {
+    return shortest_number(q) + (unit.empty() ? "" : " " + unit) + " @ Rp " + whole_rupiah(cost);
+  };
+  Notice notice;
+  notice.organization_id = org;
+  notice.type = NoticeType::stock_opening_changed;
+  notice.title = "Stok awal produk berubah";
+  notice.message = "Stok awal " + name + " berubah dari " + figures(quantity, unit_cost) + " menjadi " +
+                   figures(opening.quantity, opening.unit_cost) +
+                   ", mengikuti stok awal yang lebih dulu tercatat di perangkat lain.";
+  notice.reference_type = "product";
+  notice.reference_id = opening.product_id;
+  BUKIRA_TRY(store_notice(db_, notice));
+  return true;
 }
 
 Result<void> Applier::remove_entry_movements(const std::string& entry_id) {
