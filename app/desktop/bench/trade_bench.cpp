@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/stock_openings.h"
 #include "large_book.h"
 
 namespace {
@@ -45,6 +46,9 @@ struct Trade {
             "bench-product-" + std::to_string(i), org, "Barang " + std::to_string(i));
         if (!done) throw std::runtime_error(done.error().message);
       }
+      // Their stock opens at those figures, as a book's products stored before its log of movements do.
+      if (auto opened = db::record_missing_openings(db->conn()); !opened)
+        throw std::runtime_error(opened.error().message);
     }
     for (int i = 0; i < kContacts; ++i) {
       auto c = command::parse_json(book.call(

@@ -124,12 +124,14 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.equal(shared.remaining, 0);
     assert.equal(here.expenses.length, 2);
     assert.equal(here.trial.total_debit, here.trial.total_credit);
-    // Both counts are in both ledgers, on one differences account, and both
-    // moved the stock: 10 − 2 − 1.
+    // A count is what was found at its time: the second count's 9 is what the
+    // shelf holds, on both, and both ledgers hold a loss of 1 in all on one
+    // differences account (the first count's 2, less the 1 the second found
+    // over it), with the inventory account worth the 9.
     const differences = here.trial.lines.find((line) => line.account_code === '5-4000');
-    assert.equal(differences.debit_balance, 45000);
+    assert.equal(differences.debit_balance, 15000);
     assert.equal(here.products.length, 1);
-    assert.match(here.products[0], / Gula 1 kg 7 15000 18000$/);
+    assert.match(here.products[0], / Gula 1 kg 9 15000 18000$/);
     // Nothing waits on either side, and both list the third invoice as INV-0003.
     for (const on of [one, two]) {
       assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {

@@ -271,7 +271,13 @@ CREATE TABLE IF NOT EXISTS stock_movements (
     enters_average INTEGER NOT NULL DEFAULT 0,
     kind TEXT NOT NULL,
     journal_entry_id TEXT,
-    created_at TEXT NOT NULL
+    created_at TEXT NOT NULL,
+    moved REAL,
+    on_hand REAL,
+    average REAL,
+    counted REAL,
+    reverses TEXT,
+    need REAL
 );
 CREATE TABLE IF NOT EXISTS pending_remote_changes (
     entity_type TEXT NOT NULL,
@@ -377,6 +383,8 @@ CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
 CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements(product_id, created_at, id);
 CREATE INDEX IF NOT EXISTS idx_stock_movements_entry ON stock_movements(journal_entry_id);
+CREATE INDEX IF NOT EXISTS idx_stock_movements_unreplayed ON stock_movements(product_id, created_at, id)
+    WHERE on_hand IS NULL;
 CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
 )SQL";
 
@@ -385,7 +393,8 @@ CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_n
 // claims are made in the order the cloud hands records out (the
 // synchronisation's apply keeps them). A row that has no claim holds its
 // number only until its own record comes back from the cloud. `number` has no
-// declared type: an entry's is an integer, a document's a text. `held_here`
+// declared type: an entry's is an integer, a document's a text (and a
+// product's opening, claimed the same way, its movement's id). `held_here`
 // marks a number this book's own row held when it was claimed (a row made
 // here, or stored here before claims were kept): a row that later has to
 // move off it is told the number was used here, not on another installation.
@@ -424,7 +433,7 @@ struct ColumnMigration {
   const char* alter;
 };
 
-constexpr std::array<ColumnMigration, 5> kColumnMigrations{{
+constexpr std::array<ColumnMigration, 11> kColumnMigrations{{
     {"SELECT category FROM bills LIMIT 0",
      "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
     {"SELECT selling_price FROM products LIMIT 0",
@@ -434,6 +443,18 @@ constexpr std::array<ColumnMigration, 5> kColumnMigrations{{
      "ALTER TABLE fixed_assets ADD COLUMN asset_type TEXT NOT NULL DEFAULT 'fixed';"},
     {"SELECT source_bill_id FROM fixed_assets LIMIT 0",
      "ALTER TABLE fixed_assets ADD COLUMN source_bill_id TEXT;"},
+    // The figures the replay left after each movement; a file made before
+    // them replays each product once, at its next write.
+    {"SELECT moved FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN moved REAL;"},
+    {"SELECT on_hand FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN on_hand REAL;"},
+    {"SELECT average FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN average REAL;"},
+    // What a count found, and the movement a reversal takes back; none in a
+    // file made before them (a count moved by its difference then).
+    {"SELECT counted FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN counted REAL;"},
+    {"SELECT reverses FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN reverses TEXT;"},
+    // What the corrections of a movement's entry must add up to, as its last
+    // replay left it (stock_corrections.h).
+    {"SELECT need FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN need REAL;"},
 }};
 
 // Gives every organisation the accounts that later versions added to the

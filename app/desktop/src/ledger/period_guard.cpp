@@ -26,6 +26,23 @@ Result<void> refuse_closed_date(db::Connection& conn, const std::string& organiz
   return {};
 }
 
+Result<std::string> first_open_date(db::Connection& conn, const std::string& organization_id, std::string date) {
+  while (true) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                      conn.cached("SELECT MAX(end_date) FROM closing_periods WHERE organization_id = ?1 AND status = "
+                                  "'closed' AND start_date <= ?2 AND end_date >= ?2"));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(organization_id, date);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found || stmt->is_null(0)) return date;
+    const auto end = parse_date(stmt->text_or_empty(0));
+    if (!end) return date;
+    std::string next = format_date(std::chrono::year_month_day{std::chrono::sys_days(*end) + std::chrono::days(1)});
+    if (next <= date) return date;
+    date = std::move(next);
+  }
+}
+
 Result<bool> is_exact_period_closed(db::Connection& conn, const std::string& organization_id,
                                     const std::string& start_date, const std::string& end_date,
                                     const std::optional<std::string>& period_type) {

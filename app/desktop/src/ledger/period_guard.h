@@ -23,6 +23,12 @@ inline constexpr const char* kClosedPeriodMessage =
     "Periode untuk tanggal ini sudah ditutup. Buka periode terlebih dahulu.";
 Result<void> refuse_closed_date(db::Connection& conn, const std::string& organization_id, const std::string& date);
 
+// The date itself when it is open, else the first day after the closed
+// periods that enclose it (and any closed period that encloses that day, in
+// turn): where a posting that belongs to a closed date goes. A date that does
+// not read stays as it is.
+Result<std::string> first_open_date(db::Connection& conn, const std::string& organization_id, std::string date);
+
 // True when a "closed" row has exactly these bounds: of any period type when
 // `period_type` is empty, else only of that type.
 Result<bool> is_exact_period_closed(db::Connection& conn, const std::string& organization_id,

@@ -42,13 +42,15 @@ const std::array<std::string, field_count<T>()>& record_keys() {
   return keys;
 }
 
-// Whether the field is left out of the record's text: an empty list marked
-// unless_empty.
+// Whether the field is left out of the record's text: an empty list or an
+// absent value marked unless_empty.
 template <class T, class F>
 bool left_out(const T& value, const F& f) {
   using M = std::remove_cvref_t<decltype(value.*(f.member))>;
   if constexpr (is_vector_v<M>) {
     return f.unless_empty && (value.*(f.member)).empty();
+  } else if constexpr (is_optional_v<M>) {
+    return f.unless_empty && !(value.*(f.member)).has_value();
   } else {
     return false;
   }

@@ -41,9 +41,10 @@ template <class C, class M>
 struct Field {
   std::string_view name;
   M C::*member;
-  // A list written only when it holds something: a member added to a record
-  // that travels in great numbers (a journal entry's stock movements, which
-  // most entries have none of) costs the others nothing. Never the first field.
+  // A list, or an optional value, written only when it holds something: a
+  // member added to a record that travels in great numbers (a journal entry's
+  // stock movements, which most entries have none of) costs the others
+  // nothing. Never the first field.
   bool unless_empty = false;
 };
 

@@ -234,12 +234,15 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   expected_tables.push_back("account_aliases");
   EXPECT_EQ(columns_of(conn, "account_aliases"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "remote_id TEXT 1 -", "account_id TEXT 1 -"}));
-  // The log of stock movements, each booked by its entry (or by none: an opening).
+  // The log of stock movements, each booked by its entry (or by none: an
+  // opening), with the figures the replay left after it.
   expected_tables.push_back("stock_movements");
   EXPECT_EQ(columns_of(conn, "stock_movements"),
             (std::vector<std::string>{"id TEXT 0 -", "organization_id TEXT 1 -", "product_id TEXT 1 -",
                                       "quantity REAL 1 -", "unit_cost REAL 1 0", "enters_average INTEGER 1 0",
-                                      "kind TEXT 1 -", "journal_entry_id TEXT 0 -", "created_at TEXT 1 -"}));
+                                      "kind TEXT 1 -", "journal_entry_id TEXT 0 -", "created_at TEXT 1 -",
+                                      "moved REAL 0 -", "on_hand REAL 0 -", "average REAL 0 -",
+                                      "counted REAL 0 -", "reverses TEXT 0 -", "need REAL 0 -"}));
   EXPECT_EQ(texts(conn, "SELECT \"from\" || ' -> ' || \"table\" FROM pragma_foreign_key_list('stock_movements')"),
             std::vector<std::string>{"organization_id -> organizations"});
   expected_tables.push_back("pending_remote_changes");

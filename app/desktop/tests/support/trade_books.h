@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "db/stock_openings.h"
 #include "reply/json.h"
 #include "support/org_books.h"
 
@@ -22,9 +23,20 @@ class TradeBooks : public OrgBooks {
     return c.is_object() ? c["id"].get<std::string>() : std::string();
   }
 
-  // A product row as the catalogue would store it.
+  // A product row as the catalogue would store it, its stock opened at its
+  // quantity and average cost.
   std::string product(const std::string& id, const std::string& name, double average_cost, double quantity,
                       double selling_price = 0) {
+    product_row(id, name, average_cost, quantity, selling_price);
+    auto db = app.db().lock();
+    EXPECT_TRUE(db.ok());
+    EXPECT_TRUE(db::record_missing_openings(db->conn()).ok());
+    return id;
+  }
+
+  // The product's row alone, with no movement of its stock.
+  std::string product_row(const std::string& id, const std::string& name, double average_cost, double quantity,
+                          double selling_price = 0) {
     exec("INSERT INTO products (id, organization_id, name, unit, average_cost, selling_price, quantity_on_hand, "
          "is_active, created_at, updated_at) VALUES ('" +
          id + "', '" + org + "', '" + name + "', 'pcs', " + std::to_string(average_cost) + ", " +

@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kNotFound = "Jurnal tidak ditemukan";
 constexpr const char* kReversalRefused = "Jurnal koreksi tidak dapat dibatalkan lagi.";
 constexpr const char* kAlreadyVoided = "Jurnal ini sudah dibatalkan sebelumnya.";
+constexpr const char* kStockCorrectionRefused =
+    "Koreksi nilai persediaan tidak dapat dibatalkan: nilainya mengikuti stok produknya.";
 constexpr const char* kVoidInClosedPeriod = "Tidak bisa membatalkan jurnal pada periode yang sudah ditutup.";
 
 constexpr int64_t kDefaultPageSize = 20;
@@ -140,10 +142,11 @@ struct VoidCandidate {
   std::string date;
   std::string description;
   std::optional<std::string> source_type;
+  std::optional<std::string> source_id;
 };
 
 Result<VoidCandidate> find_void_candidate(db::Connection& conn, const std::string& id) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT organization_id, date, description, source_type FROM "
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT organization_id, date, description, source_type, source_id FROM "
                                           "journal_entries WHERE id = ?1",
                                           id));
   BUKIRA_TRY(stmt.first_row());
@@ -152,6 +155,7 @@ Result<VoidCandidate> find_void_candidate(db::Connection& conn, const std::strin
   BUKIRA_TRY_ASSIGN(c.date, stmt.text(1));
   BUKIRA_TRY_ASSIGN(c.description, stmt.text(2));
   BUKIRA_TRY_ASSIGN(c.source_type, stmt.optional_text(3));
+  BUKIRA_TRY_ASSIGN(c.source_id, stmt.optional_text(4));
   return c;
 }
 
@@ -256,6 +260,8 @@ Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal
   const VoidCandidate& entry = *found;
   if (entry.source_type == "reversal") return Error{kReversalRefused};
   if (entry.source_type == "voided") return Error{kAlreadyVoided};
+  BUKIRA_TRY_ASSIGN(const bool correction, inventory::corrects_stock(conn, entry.source_type, entry.source_id));
+  if (correction) return Error{kStockCorrectionRefused};
   // The guard's own failure leaves the date open.
   if (auto closed = ledger::is_date_closed(conn, entry.organization_id, entry.date); closed && *closed) {
     return Error{kVoidInClosedPeriod};
@@ -274,7 +280,7 @@ Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal
   BUKIRA_TRY_ASSIGN(reversal.lines, reversal_lines(conn, journal_entry_id));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, reversal));
   // The stock the entry moved goes back with it, booked by the reversal.
-  BUKIRA_TRY(inventory::reverse_entry_movements(conn, journal_entry_id, posted.id, posted.created_at));
+  BUKIRA_TRY(inventory::reverse_entry_movements(db, journal_entry_id, posted.id, posted.created_at));
   BUKIRA_TRY(
       conn.execute("UPDATE journal_entries SET description = ?1, source_type = 'voided', updated_at = ?2 "
                    "WHERE id = ?3",

@@ -14,6 +14,8 @@ const char* notification_type_of(NoticeType type) {
       return "voided_document_paid";
     case NoticeType::removed_in_use:
       return "removed_in_use";
+    case NoticeType::stock_opening_changed:
+      return "stock_opening_changed";
   }
   return "record_restored";
 }

@@ -16,7 +16,13 @@ namespace bukira::commands {
 
 inline constexpr int kNoticeDays = 30;
 
-enum class NoticeType { document_renumbered, record_restored, voided_document_paid, removed_in_use };
+enum class NoticeType {
+  document_renumbered,
+  record_restored,
+  voided_document_paid,
+  removed_in_use,
+  stock_opening_changed,
+};
 
 // The notification type a notice is listed under.
 const char* notification_type_of(NoticeType type);

@@ -127,6 +127,13 @@ struct WrittenDocument {
   std::vector<DocumentLine> lines;
   std::string entry_id;    // its journal entry
   std::string created_at;  // also its updated_at, the entry's time stamp
+  // Where each line's goods leave the stock, as its entry books them; none
+  // for a line that moves none.
+  struct LineStock {
+    double unit_cost = 0;
+    std::string created_at;  // its movement's place in the product's log
+  };
+  std::vector<std::optional<LineStock>> line_stock;
 };
 
 // What tells one kind of new document from the other: its numbers, texts and
@@ -142,11 +149,11 @@ struct DocumentBook {
   // ?1 id, ?2 the document, ?3 product, ?4 description, ?5 quantity, ?6 unit price, ?7 amount.
   const char* insert_line;
   // The entry's lines; may note what it read on the document's lines.
-  Result<std::vector<ledger::PostingLine>> (*post)(db::Connection& conn, const Input& input, WrittenDocument& document);
+  Result<std::vector<ledger::PostingLine>> (*post)(db::Db& db, const Input& input, WrittenDocument& document);
   // The document's own row, once its entry is posted.
   Result<void> (*insert)(db::Connection& conn, const Input& input, const WrittenDocument& document);
   // What the stored document's lines do to the stock of the products they name.
-  Result<void> (*stock)(db::Connection& conn, const Input& input, const WrittenDocument& document);
+  Result<void> (*stock)(db::Db& db, const Input& input, const WrittenDocument& document);
 };
 
 // Writes a new document in one transaction: reads every line's quantity and
@@ -163,16 +170,19 @@ Result<WrittenDocument> write_document(db::DbState& state, const DocumentBook<In
   BUKIRA_TRY_ASSIGN(auto document, begin_document(state, book.numbers, input.organization_id, input.date,
                                                   input.due_date, input.contact_id, input.lines));
   auto& conn = document.db.conn();
-  WrittenDocument written{document.id, document.number, total, {}, {}, {}};
+  // The entry's time stamp is taken first: the lines read the stock as it
+  // stands at the point of the log where the document's movements go.
+  WrittenDocument written{document.id, document.number, total, {}, {}, document.db.timestamp()};
   written.lines.reserve(input.lines.size());
   for (const auto& line : input.lines) {
     written.lines.push_back({new_uuid(), line.product_id, std::nullopt, line.description, line.quantity,
                              line.unit_price, line.quantity * line.unit_price});
   }
 
-  BUKIRA_TRY_ASSIGN(auto entry_lines, book.post(conn, input, written));
-  const ledger::NewEntry entry{input.organization_id, input.date, book.entry_description + written.number,
-                               book.entity_type,       written.id, std::move(entry_lines)};
+  BUKIRA_TRY_ASSIGN(auto entry_lines, book.post(document.db, input, written));
+  const ledger::NewEntry entry{input.organization_id, input.date,        book.entry_description + written.number,
+                               book.entity_type,      written.id,        std::move(entry_lines),
+                               std::nullopt,          written.created_at};
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(document.db, entry));
   written.entry_id = std::move(posted.id);
   written.created_at = std::move(posted.created_at);
@@ -185,7 +195,7 @@ Result<WrittenDocument> write_document(db::DbState& state, const DocumentBook<In
                           line.amount);
     BUKIRA_TRY(insert_line->run());
   }
-  BUKIRA_TRY(book.stock(conn, input, written));
+  BUKIRA_TRY(book.stock(document.db, input, written));
   BUKIRA_TRY(finish_document(document, input.organization_id, book.entity_type,
                              book.audit_description + written.number));
   return written;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "commands/books/audit.h"
 #include "commands/inventory/product_csv.h"
@@ -60,7 +61,7 @@ Result<Product> create_product(db::DbState& state, CreateProductInput input) {
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   BUKIRA_TRY(db.conn().execute(kInsertProduct, id, input.organization_id, input.name, input.sku, input.category,
                                input.unit, input.initial_cost, selling_price, input.initial_quantity, now, now));
-  BUKIRA_TRY(inventory::record_opening(db.conn(), input.organization_id, id, input.initial_quantity, input.initial_cost,
+  BUKIRA_TRY(inventory::record_opening(db, input.organization_id, id, input.initial_quantity, input.initial_cost,
                                        "opening", now));
   write_audit_log(db, input.organization_id, "create", "product", id, "Produk: " + input.name);
   BUKIRA_TRY(tx.commit());
@@ -146,8 +147,10 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
   };
   BUKIRA_TRY_ASSIGN(const Product before, read());
   const std::string now = db.timestamp();
-  BUKIRA_TRY(inventory::append_movement(conn, {inventory::new_movement_ids(1)[0], before.organization_id, product_id,
-                                               quantity, cost_per_unit, true, "purchase", std::nullopt, now}));
+  BUKIRA_TRY_ASSIGN(const auto place, inventory::place_movement(db, product_id, now));
+  BUKIRA_TRY(
+      inventory::append_movement(db, {inventory::new_movement_ids(1)[0], before.organization_id, product_id, quantity,
+                                      cost_per_unit, true, "purchase", std::nullopt, place.created_at}));
   BUKIRA_TRY(conn.execute("UPDATE products SET updated_at = ?1 WHERE id = ?2", now, product_id));
   BUKIRA_TRY_ASSIGN(Product product, read());
   BUKIRA_TRY(tx.commit());
@@ -160,7 +163,6 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   std::string organization_id;
-  double average_cost = 0;
   {
     auto stmt = conn.query("SELECT organization_id, quantity_on_hand, average_cost FROM products WHERE id = ?1",
                            product_id);
@@ -172,11 +174,12 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
     auto c = stmt->real(2);
     if (!org || !q || !c) return Error{kProductNotFound};
     organization_id = std::move(*org);
-    average_cost = *c;
   }
   const std::string now = db.timestamp();
-  BUKIRA_TRY(inventory::append_movement(conn, {inventory::new_movement_ids(1)[0], organization_id, product_id,
-                                               -quantity, average_cost, false, "sale", std::nullopt, now}));
+  BUKIRA_TRY_ASSIGN(const auto place, inventory::place_movement(db, product_id, now));
+  const double average_cost = place.before.average_cost;
+  BUKIRA_TRY(inventory::append_movement(db, {inventory::new_movement_ids(1)[0], organization_id, product_id, -quantity,
+                                             average_cost, false, "sale", std::nullopt, place.created_at}));
   BUKIRA_TRY(conn.execute("UPDATE products SET updated_at = ?1 WHERE id = ?2", now, product_id));
   BUKIRA_TRY(tx.commit());
   return average_cost * quantity;
@@ -249,37 +252,48 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   // 1-4000 only matters once there is a difference to post.
   BUKIRA_TRY_ASSIGN(const auto inventory_account, db::find_account(conn, input.organization_id, chart::kInventory));
 
-  // Another organisation's product is as unknown as a missing one.
+  // Another organisation's product is as unknown as a missing one, and so is
+  // a row whose stock does not read.
   BUKIRA_TRY_ASSIGN(auto read, conn.prepare("SELECT quantity_on_hand, average_cost FROM products WHERE id = ?1 AND "
                                             "organization_id = ?2"));
   BUKIRA_TRY_ASSIGN(auto touch, conn.prepare("UPDATE products SET updated_at = ?1 WHERE id = ?2"));
-  // Each difference is a movement the count's entry books; each item is
-  // compared with the quantity the items before it left.
+  // Each count is a movement the count's entry books: the quantity found,
+  // which the replay sets the stock to, and its difference from the stock as
+  // it stands after every movement the book holds (an item of a product
+  // counted before it in the same call compares with that count), which the
+  // entry values. Each product is replayed once, after all the items.
   const std::string entry_id = new_uuid();
   const auto movement_ids = inventory::new_movement_ids(input.items.size());
+  std::map<std::string, inventory::Placement> counted;
   uint64_t adjusted = 0;
   double total = 0;
   for (size_t i = 0; i < input.items.size(); ++i) {
     const auto& item = input.items[i];
     read.reset();
     read.bind_all(item.product_id, input.organization_id);
-    const std::string not_found = "Produk " + item.product_id + " tidak ditemukan";
     auto row = read.step();
-    if (!row || !*row) return Error{not_found};
-    auto on_hand = read.real(0);
-    auto average_cost = read.real(1);
-    if (!on_hand || !average_cost) return Error{not_found};
+    const bool readable = row && *row && read.real(0) && read.real(1);
     read.reset();
-    const double difference = item.physical_count - *on_hand;
+    if (!readable) return Error{"Produk " + item.product_id + " tidak ditemukan"};
+    auto place = counted.find(item.product_id);
+    if (place == counted.end()) {
+      BUKIRA_TRY_ASSIGN(auto placed, inventory::place_movement(db, item.product_id, now));
+      place = counted.emplace(item.product_id, std::move(placed)).first;
+    }
+    inventory::StockFigures& stock = place->second.before;
+    const double difference = item.physical_count - stock.quantity;
     if (std::abs(difference) <= kQuantityTolerance) continue;
-    BUKIRA_TRY(inventory::append_movement(conn, {movement_ids[i], input.organization_id, item.product_id, difference,
-                                                 *average_cost, false, "count", entry_id, now}));
+    BUKIRA_TRY(inventory::store_movement(
+        conn, {movement_ids[i], input.organization_id, item.product_id, difference, stock.average_cost, false, "count",
+               entry_id, place->second.created_at, item.physical_count}));
     touch.reset();
     touch.bind_all(now, item.product_id);
     BUKIRA_TRY(touch.run());
     ++adjusted;
-    total += *average_cost * difference;
+    total += stock.average_cost * difference;
+    stock.quantity = item.physical_count;
   }
+  for (const auto& [product, place] : counted) BUKIRA_TRY(inventory::settle_product(db, product));
 
   StockOpnameResult result{adjusted, input.items.size() - adjusted, std::nullopt};
   if (adjusted == 0) {
@@ -329,7 +343,7 @@ Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsIn
     insert.bind_all(id, input.organization_id, row.name, row.sku, row.category, row.unit, row.purchase_price,
                     row.selling_price, row.opening_stock, now, now);
     if (auto done = insert.run(); done) {
-      BUKIRA_TRY(inventory::record_opening(conn, input.organization_id, id, row.opening_stock, row.purchase_price,
+      BUKIRA_TRY(inventory::record_opening(db, input.organization_id, id, row.opening_stock, row.purchase_price,
                                            "import", now));
       ++result.imported;
     } else {

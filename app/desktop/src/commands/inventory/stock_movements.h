@@ -2,11 +2,16 @@
 // The log of stock movements, the truth of every product's stock: what each
 // write moved (an opening, a purchase, a sale, a count, a reversal), never
 // changed once stored. A product's quantity on hand and average cost are what
-// replaying its movements in one fixed order, (created_at, id), gives; the
-// product's row keeps the result for every reader, and append_movement and
-// replay_product are the only writers of those two columns. Installations
-// that hold the same movements hold the same figures, in whatever order they
-// learned of them.
+// replaying its movements in one fixed order, (created_at, id), gives.
+// Installations that hold the same movements hold the same figures, in
+// whatever order they learned of them.
+//
+// Each movement keeps the figures the replay left after it (its running
+// quantity and average cost), so that a write replays only from its first
+// new movement onward: a movement stored without them is not replayed yet,
+// and the next settle_product replays the product from the earliest such
+// one. The product's row keeps the last movement's figures for every reader;
+// settle_product is their only writer.
 
 #include <optional>
 #include <string>
@@ -14,6 +19,7 @@
 
 #include "core/result.h"
 #include "db/connection.h"
+#include "db/db_state.h"
 
 namespace bukira::inventory {
 
@@ -43,40 +49,101 @@ struct StockMovement {
   // stock commands that post nothing.
   std::optional<std::string> journal_entry_id;
   std::string created_at;
+  // A count's quantity found: the replay sets the stock to it, whatever it
+  // was just before (`quantity` says what the count saw missing or over).
+  // None for a count recorded before counts kept it, which moves by its
+  // difference.
+  std::optional<double> counted;
+  // A reversal's movement taken back: the replay takes back what that one
+  // moved at its place in the log (a count's difference as replayed, a
+  // sale's goods at the cost they left at), when it comes before; what
+  // `quantity` says otherwise.
+  std::optional<std::string> reverses;
+};
+
+// A product's stock as the movements up to some point leave it.
+struct StockFigures {
+  double quantity = 0;
+  double average_cost = 0;
 };
 
 // `count` new movement ids that sort in the order given: the movements one
 // write makes at one time stamp replay in the order it made them.
 std::vector<std::string> new_movement_ids(size_t count);
 
-// Stores the movement unless one with its id is stored (false: nothing
-// changes; movements never change), and brings its product's figures to what
-// its movements give: from the stored figures when it sorts after every other
-// movement of the product, else by replaying them all. A product not stored
-// (yet) keeps the movement for when it comes.
-Result<bool> append_movement(db::Connection& conn, const StockMovement& movement);
-
-// Stores the movement unless one with its id is stored, leaving its product's
-// figures to a replay_product the caller runs (a bulk load replays each
-// product once, after all its movements are in). Whether it was stored.
+// Stores the movement, not replayed yet, unless one with its id is stored
+// (false: nothing changes; movements never change). Its product's figures
+// follow at the next settle_product: a write stores all its movements, then
+// settles each product it moved once.
 Result<bool> store_movement(db::Connection& conn, const StockMovement& movement);
 
-// Sets the product's quantity on hand and average cost to what replaying all
-// its movements gives.
-Result<void> replay_product(db::Connection& conn, const std::string& product_id);
+// Replays the product's movements from the earliest one not replayed yet to
+// the last, from the figures the movement before it left, and gives the
+// product's row the last one's figures. A product not stored (yet) keeps its
+// movements for when it comes.
+Result<void> settle_product(db::Db& db, const std::string& product_id);
+
+// store_movement, then settle_product: whether it was stored.
+Result<bool> append_movement(db::Db& db, const StockMovement& movement);
+
+// The product's movements replayed from the first: what settle_product gives
+// after every movement was stored anew.
+Result<void> replay_product(db::Db& db, const std::string& product_id);
+
+// Makes the product's movements from (created_at, id) onward count as not
+// replayed: the next settle_product replays them. For the writers that take
+// a movement out of the log, or change what one says.
+Result<void> replay_from(db::Connection& conn, const std::string& product_id, const std::string& created_at,
+                         const std::string& id);
+
+// Where a movement this book makes now goes in the product's log, and the
+// product's figures there: after every movement the book already holds for
+// it. A book that learned of a movement stamped later than its own clock (a
+// device whose clock runs ahead) stamps its own just after that one, so that
+// what it writes never sorts before what it knew when writing (a count comes
+// after the sales it counted over).
+struct Placement {
+  std::string created_at;
+  StockFigures before;
+};
+Result<Placement> place_movement(db::Db& db, const std::string& product_id, const std::string& now);
 
 // Records the opening of a product just inserted: `quantity` at `unit_cost`
-// under the product's opening id (db::opening_movement_id), and replays it.
-Result<void> record_opening(db::Connection& conn, const std::string& organization_id, const std::string& product_id,
+// under the product's opening id (db::opening_movement_id), and settles it.
+Result<void> record_opening(db::Db& db, const std::string& organization_id, const std::string& product_id,
                             double quantity, double unit_cost, const std::string& kind, const std::string& created_at);
 
 // Takes back, inside the caller's transaction, what the entry's movements
 // moved: each gets its reversal, booked by `reversal_entry_id` at
 // `created_at`, under an id derived from the original's, so that two
 // installations voiding the same entry make the same reversal. A sale's
-// reversal returns its goods at the cost it booked them at and enters the
-// average, as a purchase's reversal does; a count's moves the quantity alone.
-Result<void> reverse_entry_movements(db::Connection& conn, const std::string& journal_entry_id,
+// reversal returns its goods at the cost they left at and enters the
+// average, as a purchase's reversal does; a count's takes back the
+// difference it made, moving the quantity alone.
+Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entry_id,
                                      const std::string& reversal_entry_id, const std::string& created_at);
+
+// The ledger's inventory follows the stock's value: when a replay gives a
+// movement another value than its entry booked (a purchase learned late, a
+// movement that arrived out of order), the difference is posted as a
+// correction, an "adjustment" entry naming the movement as its source,
+// between inventory and the account the entry booked against; its id follows
+// from the movement, the corrections it has and the value, so that every
+// installation posts the same correction once (stock_corrections.cpp).
+
+// Brings the corrections of a stored movement to what its last replay says
+// it moved in value, after corrections of it arrived from another
+// installation.
+Result<void> recheck_correction(db::Db& db, const std::string& movement_id);
+
+// Whether an entry of this source is a stock correction: it follows the
+// stock's value and is never voided by hand.
+Result<bool> corrects_stock(db::Connection& conn, const std::optional<std::string>& source_type,
+                            const std::optional<std::string>& source_id);
+
+// Takes the entry's movements out of the log (a deletion of the entry pulled
+// from an older installation) with what their corrections posted, and marks
+// what follows them for replay: the products to settle.
+Result<std::vector<std::string>> remove_entry_movements(db::Db& db, const std::string& entry_id);
 
 }  // namespace bukira::inventory

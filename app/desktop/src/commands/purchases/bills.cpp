@@ -1,5 +1,7 @@
 #include "commands/purchases/bills.h"
 
+#include <map>
+
 #include "commands/inventory/stock_movements.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
@@ -39,8 +41,8 @@ std::string bill_category(const CreateBillInput& input) { return input.category.
 std::string bill_status(const CreateBillInput& input) { return input.is_paid.value_or(false) ? "paid" : "unpaid"; }
 
 // The account of the bill's category against cash when it is paid, payables when not.
-Result<std::vector<ledger::PostingLine>> post_bill(db::Connection& conn, const CreateBillInput& input,
-                                                   WrittenDocument& bill) {
+Result<std::vector<ledger::PostingLine>> post_bill(db::Db& db, const CreateBillInput& input, WrittenDocument& bill) {
+  auto& conn = db.conn();
   const std::string& number = bill.number;
   const bool paid = input.is_paid.value_or(false);
   const auto debit = category_posting(bill_category(input));
@@ -67,21 +69,30 @@ Result<void> insert_bill(db::Connection& conn, const CreateBillInput& input, con
 }
 
 // An inventory bill raises each product's stock at moving average cost: a
-// purchase at the line's price that the bill's entry books. Each line reads
-// the stock as the lines before it left it; an id that names no stored
-// product moves nothing.
-Result<void> raise_stock(db::Connection& conn, const CreateBillInput& input, const WrittenDocument& bill) {
+// purchase at the line's price that the bill's entry books. An id that names
+// no stored product moves nothing. Each product is replayed once, after all
+// the lines, each line counting from what the lines before it left.
+Result<void> raise_stock(db::Db& db, const CreateBillInput& input, const WrittenDocument& bill) {
   if (bill_category(input) != "inventory") return {};
+  auto& conn = db.conn();
   const auto ids = inventory::new_movement_ids(bill.lines.size());
+  std::map<std::string, std::string> moved;  // each product's place in its log
   for (size_t i = 0; i < bill.lines.size(); ++i) {
     const auto& line = bill.lines[i];
     if (!line.product_id) continue;
-    BUKIRA_TRY_ASSIGN(const int64_t stored,
-                      conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?1)", *line.product_id));
-    if (!stored) continue;
-    BUKIRA_TRY(inventory::append_movement(conn, {ids[i], input.organization_id, *line.product_id, line.quantity,
-                                                 line.unit_price, true, "purchase", bill.entry_id, bill.created_at}));
+    auto place = moved.find(*line.product_id);
+    if (place == moved.end()) {
+      BUKIRA_TRY_ASSIGN(const int64_t stored, conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM products WHERE id "
+                                                                    "= ?1)",
+                                                                    *line.product_id));
+      if (!stored) continue;
+      BUKIRA_TRY_ASSIGN(const auto placed, inventory::place_movement(db, *line.product_id, bill.created_at));
+      place = moved.emplace(*line.product_id, placed.created_at).first;
+    }
+    BUKIRA_TRY(inventory::store_movement(conn, {ids[i], input.organization_id, *line.product_id, line.quantity,
+                                                line.unit_price, true, "purchase", bill.entry_id, place->second}));
   }
+  for (const auto& [product, created_at] : moved) BUKIRA_TRY(inventory::settle_product(db, product));
   return {};
 }
 

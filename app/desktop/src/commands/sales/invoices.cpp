@@ -1,6 +1,7 @@
 #include "commands/sales/invoices.h"
 
 #include <algorithm>
+#include <set>
 
 #include "commands/inventory/stock_movements.h"
 #include "db/account_codes.h"
@@ -30,32 +31,44 @@ const std::string& invoice_columns() {
 // Receivables against revenue for the total and, when the product lines'
 // cost exceeds kCostThreshold, cost of goods against inventory. Each product
 // line is priced at the product's average cost as it stands before this
-// sale, and carries the product's name; a product that cannot be read adds
-// no cost and no name.
-Result<std::vector<ledger::PostingLine>> post_invoice(db::Connection& conn, const CreateInvoiceInput& input,
+// sale (where its movements go in the log), and carries the product's name;
+// a product that cannot be read adds no cost and no name.
+Result<std::vector<ledger::PostingLine>> post_invoice(db::Db& db, const CreateInvoiceInput& input,
                                                       WrittenDocument& invoice) {
+  auto& conn = db.conn();
   const std::string& number = invoice.number;
   BUKIRA_TRY_ASSIGN(auto receivables, db::require_account(conn, input.organization_id, chart::kReceivables,
                                                           "Akun Piutang Usaha (1-3000) tidak ditemukan"));
   BUKIRA_TRY_ASSIGN(auto revenue, db::require_account(conn, input.organization_id, chart::kSalesRevenue,
                                                       "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
   double cost_of_goods = 0;
+  invoice.line_stock.assign(invoice.lines.size(), std::nullopt);
   {
-    BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT average_cost, name FROM products WHERE id = ?1"));
+    BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT name FROM products WHERE id = ?1"));
     for (auto& line : invoice.lines) {
       if (!line.product_id) continue;
-      const db::ResetOnExit reset(*product);
-      product->bind_all(*line.product_id);
-      if (auto found = product->step(); found && *found) {
-        const double average_cost = product->real_or_zero(0);
-        if (average_cost > 0) cost_of_goods += average_cost * line.quantity;
-        if (auto name = product->text(1); name && !name->empty()) line.product_name = std::move(name).value();
+      {
+        const db::ResetOnExit reset(*product);
+        product->bind_all(*line.product_id);
+        BUKIRA_TRY_ASSIGN(const bool found, product->step());
+        if (!found) continue;
+        if (auto name = product->text(0); name && !name->empty()) line.product_name = std::move(name).value();
       }
+      BUKIRA_TRY_ASSIGN(const auto place, inventory::place_movement(db, *line.product_id, invoice.created_at));
+      const double unit_cost = std::max(place.before.average_cost, 0.0);
+      invoice.line_stock[static_cast<size_t>(&line - invoice.lines.data())] = {unit_cost, place.created_at};
+      cost_of_goods += unit_cost * line.quantity;
     }
   }
   std::vector<ledger::PostingLine> lines{{std::move(receivables.id), invoice.total, 0, "Piutang " + number},
                                          {std::move(revenue.id), 0, invoice.total, "Pendapatan " + number}};
-  if (cost_of_goods > kCostThreshold) {
+  if (!(cost_of_goods > kCostThreshold)) {
+    // Nothing is booked for the goods: their movements say so, and the
+    // ledger follows whatever value the replay gives them.
+    for (auto& stock : invoice.line_stock) {
+      if (stock) stock->unit_cost = 0;
+    }
+  } else {
     BUKIRA_TRY_ASSIGN(auto cogs, db::require_account(conn, input.organization_id, chart::kCostOfGoodsSold,
                                                      "Akun HPP (5-2000) tidak ditemukan"));
     BUKIRA_TRY_ASSIGN(auto inventory, db::require_account(conn, input.organization_id, chart::kInventory,
@@ -79,24 +92,21 @@ Result<void> insert_invoice(db::Connection& conn, const CreateInvoiceInput& inpu
 // Each product line takes its quantity off the product's stock, a sale at the
 // average cost the entry booked it at, that the invoice's entry books. Stock
 // may fall below zero: a sale is never refused for want of stock. A line
-// naming no stored product moves nothing.
-Result<void> lower_stock(db::Connection& conn, const CreateInvoiceInput& input, const WrittenDocument& invoice) {
+// naming no stored product moves nothing. Each product is replayed once,
+// after all the lines.
+Result<void> lower_stock(db::Db& db, const CreateInvoiceInput& input, const WrittenDocument& invoice) {
   const auto ids = inventory::new_movement_ids(invoice.lines.size());
-  BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT average_cost FROM products WHERE id = ?1"));
+  std::set<std::string> moved;
   for (size_t i = 0; i < invoice.lines.size(); ++i) {
     const auto& line = invoice.lines[i];
-    if (!line.product_id) continue;
-    double unit_cost = 0;
-    {
-      const db::ResetOnExit reset(*product);
-      product->bind_all(*line.product_id);
-      BUKIRA_TRY_ASSIGN(const bool found, product->step());
-      if (!found) continue;
-      unit_cost = std::max(product->real_or_zero(0), 0.0);
-    }
-    BUKIRA_TRY(inventory::append_movement(conn, {ids[i], input.organization_id, *line.product_id, -line.quantity,
-                                                 unit_cost, false, "sale", invoice.entry_id, invoice.created_at}));
+    const auto& stock = invoice.line_stock[i];
+    if (!line.product_id || !stock) continue;
+    BUKIRA_TRY(
+        inventory::store_movement(db.conn(), {ids[i], input.organization_id, *line.product_id, -line.quantity,
+                                              stock->unit_cost, false, "sale", invoice.entry_id, stock->created_at}));
+    moved.insert(*line.product_id);
   }
+  for (const auto& product : moved) BUKIRA_TRY(inventory::settle_product(db, product));
   return {};
 }
 

@@ -290,7 +290,6 @@ Result<ApplyRemoteResult> apply_remote_changes(db::DbState& state, ApplyRemoteIn
   for (const auto& [type, id] : replaced) {
     if (!arrived.contains({type, id})) BUKIRA_TRY(waiting::applied(conn, type, id));
   }
-  BUKIRA_TRY(applier.finish());
   BUKIRA_TRY(bulk.finish());
   BUKIRA_TRY(applier.finish());
   BUKIRA_TRY_ASSIGN(auto still, waiting::summary(conn, org));

@@ -105,9 +105,9 @@ class Applier {
   Result<Handled> apply(const RemoteRecord& record);
 
   // After the last record and the bulk load's end: the products whose
-  // movements a bulk load stored take the figures their movements give, each
-  // replayed once, and what the numbers claimed during the pull leave to do
-  // (number_claims.h).
+  // movements the pull stored or removed take the figures their movements
+  // give, each replayed once, and what the numbers claimed during the pull
+  // leave to do (number_claims.h).
   Result<void> finish();
 
  private:
@@ -364,11 +364,20 @@ class Applier {
 
   // Stores each movement not stored yet (movements never change), booked by
   // `entry` (none for a product's own), dated `created_at` when it carries no
-  // date; its product takes the figures its movements give, at once or, in a
-  // bulk load, at the end.
+  // date; its product takes the figures its movements give once every record
+  // is in (settle_stock), replayed once from its first new movement.
   Result<void> store_movements(const std::string& org, const std::optional<std::string>& entry,
                                const std::vector<pulled::Movement>& movements, const std::string& created_at);
-  Result<void> settle_stock(const std::string& product_id);
+  void settle_stock(const std::string& product_id);
+
+  // A product's opening is settled by the cloud's order, as numbers are: the
+  // first record of the product a pull brings claims the opening it carries
+  // (a claim of kind "stock_opening" in number_claims, its number the
+  // movement's id). A stored opening that differs from the one claimed takes
+  // its quantity and cost, its product replays from it, and the owner is
+  // told which product changed and from what to what; later records of the
+  // product never change a claimed opening. True when the claim is made now.
+  Result<bool> claim_opening(const std::string& org, const pulled::Movement& opening);
 
   // A journal entry with the movements it booked, stored once the entry is.
   Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
@@ -379,11 +388,19 @@ class Applier {
   // record gives (a record of an installation that kept no movements).
   Result<Outcome> upsert_product(const std::string& id, bool stored, const Json& given, bool fill_organization);
 
-  // Before an entry is removed: the movements it booked go, and their
-  // products take the figures the others give.
+  // Before an entry is removed: the movements it booked go with what their
+  // corrections posted, and their products take the figures the others give;
+  // a stock correction removed leaves its movement to be made whole again.
   Result<void> remove_entry_movements(const std::string& entry_id);
 
-  // The products whose movements a bulk load stored, each replayed once.
+  // The movement an entry's record names when it is a stock correction (an
+  // "adjustment" naming a source): once every record is in, that movement's
+  // corrections are brought to what it needs (one from another
+  // installation's state counts, and what still differs is posted here).
+  static std::optional<std::string> correction_source(const Json& d);
+
+  // The products whose movements the pull stored or removed, each replayed
+  // once, then the movements whose corrections the pull changed.
   Result<void> replay_stock();
 
   db::Db& db_;
@@ -411,8 +428,10 @@ class Applier {
   std::unordered_map<std::string, bool> removed_here_;
   // The products removed here that the pull used, each with the first entry that did.
   std::map<std::string, std::string> used_after_removal_;
-  // Products whose movements a bulk load stored, replayed at its end.
-  std::set<std::string> replay_later_;
+  // Products whose movements the pull stored or removed, replayed at its end.
+  std::set<std::string> settle_later_;
+  // Movements whose corrections the pull wrote or removed.
+  std::set<std::string> recheck_later_;
 };
 
 }  // namespace bukira::commands::remote_apply

@@ -2,13 +2,21 @@
 // what booked it (an entry, or its product for an opening) and is stored
 // once; a product's quantity and cost are never written from its record over
 // a stored product, only ever from its movements.
+
+#include "commands/books/notices.h"
 #include "commands/inventory/stock_movements.h"
 #include "commands/sync/apply_internal.h"
+#include "core/money.h"
+#include "core/values.h"
 #include "db/stock_openings.h"
+#include "ledger/period_guard.h"
 
 namespace bukira::commands::remote_apply {
 
 namespace {
+
+// Openings closer than this are the same opening written twice.
+constexpr double kOpeningTolerance = 1e-9;
 
 // The record's creation time as given, else none.
 std::string created_given(const Json& data) {
@@ -34,12 +42,8 @@ Result<Applier::Carried> Applier::carried_movements(const Json& data, const std:
   return Carried{std::nullopt, std::move(*read)};
 }
 
-Result<void> Applier::settle_stock(const std::string& product_id) {
-  if (bulk_.active()) {
-    replay_later_.insert(product_id);
-    return {};
-  }
-  return inventory::replay_product(conn_, product_id);
+void Applier::settle_stock(const std::string& product_id) {
+  settle_later_.insert(product_id);
 }
 
 Result<void> Applier::store_movements(const std::string& org, const std::optional<std::string>& entry,
@@ -54,13 +58,11 @@ Result<void> Applier::store_movements(const std::string& org, const std::optiona
                                             m.enters_average != 0,
                                             m.kind,
                                             entry,
-                                            m.created_at.empty() ? fallback : m.created_at};
-    if (bulk_.active()) {
-      BUKIRA_TRY_ASSIGN(const bool stored, inventory::store_movement(conn_, movement));
-      if (stored) replay_later_.insert(m.product_id);
-    } else {
-      BUKIRA_TRY(inventory::append_movement(conn_, movement));
-    }
+                                            m.created_at.empty() ? fallback : m.created_at,
+                                            m.counted,
+                                            m.reverses};
+    BUKIRA_TRY_ASSIGN(const bool stored, inventory::store_movement(conn_, movement));
+    if (stored) settle_stock(m.product_id);
   }
   return {};
 }
@@ -70,8 +72,31 @@ Result<Applier::Outcome> Applier::upsert_entry_with_stock(const std::string& id,
   const std::string org = organization_of(d).value_or("");
   BUKIRA_TRY_ASSIGN(auto carried, carried_movements(d, org, std::nullopt));
   if (carried.refusal) return refused(std::move(*carried.refusal));
-  BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, d, claimed));
-  if (outcome.refusal || !carried.movements) return outcome;
+  // A stock correction this book posted itself is the same entry as the
+  // pulled one, but for its date where the two books' closed periods
+  // differ: it stays as it is. One not posted here goes to this book's first
+  // open day when its date is closed here.
+  const auto source = correction_source(d);
+  Json dated;
+  if (source) {
+    BUKIRA_TRY_ASSIGN(const int64_t own, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
+                                                                "id = ?1 AND source_type = 'adjustment' AND "
+                                                                "source_id = ?2)",
+                                                                id, *source));
+    if (own) return Outcome{};
+    const auto date = d.find("date");
+    if (date != d.end() && date->is_string()) {
+      BUKIRA_TRY_ASSIGN(const std::string open, ledger::first_open_date(conn_, org, date->get<std::string>()));
+      if (open != date->get_ref<const std::string&>()) {
+        dated = d;
+        dated["date"] = open;
+      }
+    }
+  }
+  BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, dated.is_null() ? d : dated, claimed));
+  if (outcome.refusal) return outcome;
+  if (source) recheck_later_.insert(*source);
+  if (!carried.movements) return outcome;
   BUKIRA_TRY(store_movements(org, id, *carried.movements, created_given(d)));
   return outcome;
 }
@@ -98,6 +123,7 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                                 id, p->organization_id, p->name, p->sku, p->unit, p->is_active, created, updated,
                                 p->category, p->selling_price));
     if (written.refusal || !carried.movements) return written;
+    for (const auto& m : *carried.movements) BUKIRA_TRY(claim_opening(p->organization_id, m));
     BUKIRA_TRY(store_movements(p->organization_id, std::nullopt, *carried.movements, created));
     return written;
   }
@@ -110,41 +136,114 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                               p->category, p->selling_price));
   if (written.refusal) return written;
   for (const auto& m : carried.movements.value_or(std::vector<pulled::Movement>{})) {
+    BUKIRA_TRY(claim_opening(p->organization_id, m));
     BUKIRA_TRY(inventory::store_movement(conn_, {m.id, p->organization_id, m.product_id, m.quantity, m.unit_cost,
                                                  m.enters_average != 0, m.kind, std::nullopt,
-                                                 m.created_at.empty() ? created : m.created_at}));
+                                                 m.created_at.empty() ? created : m.created_at, m.counted,
+                                                 m.reverses}));
   }
   BUKIRA_TRY_ASSIGN(const int64_t moved, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM stock_movements WHERE "
                                                                 "product_id = ?1)",
                                                                 id));
   if (!moved) {
-    BUKIRA_TRY(inventory::store_movement(conn_, {db::opening_movement_id(p->organization_id, id), p->organization_id,
-                                                 id, p->quantity_on_hand, p->average_cost, true, "opening",
-                                                 std::nullopt, created}));
+    const pulled::Movement opening{db::opening_movement_id(p->organization_id, id), id, p->quantity_on_hand,
+                                   p->average_cost, 1, "opening", created, std::nullopt, std::nullopt};
+    BUKIRA_TRY(claim_opening(p->organization_id, opening));
+    BUKIRA_TRY(inventory::store_movement(conn_, {opening.id, p->organization_id, id, opening.quantity,
+                                                 opening.unit_cost, true, opening.kind, std::nullopt, created}));
   }
-  BUKIRA_TRY(settle_stock(id));
+  // Movements stored before their product came were replayed for no row:
+  // the product takes what all of them give.
+  BUKIRA_TRY(inventory::replay_from(conn_, id, "", ""));
+  settle_stock(id);
   return written;
 }
 
-Result<void> Applier::remove_entry_movements(const std::string& entry_id) {
-  std::vector<std::string> products;
+Result<bool> Applier::claim_opening(const std::string& org, const pulled::Movement& opening) {
+  BUKIRA_TRY(conn_.execute_cached("INSERT OR IGNORE INTO number_claims (organization_id, kind, id, number) VALUES "
+                                  "(?1, 'stock_opening', ?2, ?2)",
+                                  org, opening.id));
+  if (conn_.changes() == 0) return false;
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                    conn_.cached("SELECT m.quantity, m.unit_cost, m.created_at, COALESCE(p.name, ''), "
+                                 "COALESCE(p.unit, '') FROM stock_movements m LEFT JOIN products p ON p.id = "
+                                 "m.product_id WHERE m.id = ?1 AND m.product_id = ?2 AND m.journal_entry_id IS NULL"));
+  double quantity = 0;
+  double unit_cost = 0;
+  std::string created_at;
+  std::string name;
+  std::string unit;
   {
-    BUKIRA_TRY_ASSIGN(auto stmt,
-                      conn_.query("SELECT DISTINCT product_id FROM stock_movements WHERE journal_entry_id = ?1", entry_id));
-    BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
-      products.push_back(row.text_or_empty(0));
-      return {};
-    }));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(opening.id, opening.product_id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) return true;
+    quantity = stmt->real_or_zero(0);
+    unit_cost = stmt->real_or_zero(1);
+    created_at = stmt->text_or_empty(2);
+    name = stmt->text_or_empty(3);
+    unit = stmt->text_or_empty(4);
   }
-  if (products.empty()) return {};
-  BUKIRA_TRY(run("DELETE FROM stock_movements WHERE journal_entry_id = ?1", entry_id));
-  for (const auto& product : products) BUKIRA_TRY(settle_stock(product));
+  if (amounts_agree(quantity, opening.quantity, kOpeningTolerance) &&
+      amounts_agree(unit_cost, opening.unit_cost, kOpeningTolerance)) {
+    return true;
+  }
+  BUKIRA_TRY(run("UPDATE stock_movements SET quantity = ?2, unit_cost = ?3 WHERE id = ?1", opening.id,
+                 opening.quantity, opening.unit_cost));
+  BUKIRA_TRY(inventory::replay_from(conn_, opening.product_id, created_at, opening.id));
+  settle_stock(opening.product_id);
+  const auto figures = [&unit](double q, double cost) {
+    return shortest_number(q) + (unit.empty() ? "" : " " + unit) + " @ Rp " + whole_rupiah(cost);
+  };
+  Notice notice;
+  notice.organization_id = org;
+  notice.type = NoticeType::stock_opening_changed;
+  notice.title = "Stok awal produk berubah";
+  notice.message = "Stok awal " + name + " berubah dari " + figures(quantity, unit_cost) + " menjadi " +
+                   figures(opening.quantity, opening.unit_cost) +
+                   ", mengikuti stok awal yang lebih dulu tercatat di perangkat lain.";
+  notice.reference_type = "product";
+  notice.reference_id = opening.product_id;
+  BUKIRA_TRY(store_notice(db_, notice));
+  return true;
+}
+
+Result<void> Applier::remove_entry_movements(const std::string& entry_id) {
+  // A stock correction taken out: its movement's corrections are made whole
+  // again once every record is in.
+  BUKIRA_TRY_ASSIGN(db::Statement * source,
+                    conn_.cached("SELECT source_type, source_id FROM journal_entries WHERE id = ?1"));
+  std::optional<std::string> source_type;
+  std::optional<std::string> source_id;
+  {
+    const db::ResetOnExit reset(*source);
+    source->bind_all(entry_id);
+    BUKIRA_TRY_ASSIGN(const bool found, source->step());
+    if (found) {
+      BUKIRA_TRY_ASSIGN(source_type, source->optional_text(0));
+      BUKIRA_TRY_ASSIGN(source_id, source->optional_text(1));
+    }
+  }
+  BUKIRA_TRY_ASSIGN(const bool correction, inventory::corrects_stock(conn_, source_type, source_id));
+  if (correction) recheck_later_.insert(*source_id);
+  BUKIRA_TRY_ASSIGN(const auto products, inventory::remove_entry_movements(db_, entry_id));
+  for (const auto& product : products) settle_stock(product);
   return {};
 }
 
+std::optional<std::string> Applier::correction_source(const Json& d) {
+  if (!d.is_object()) return std::nullopt;
+  const auto type = d.find("source_type");
+  const auto source = d.find("source_id");
+  if (type == d.end() || source == d.end() || *type != "adjustment" || !source->is_string()) return std::nullopt;
+  return source->get<std::string>();
+}
+
 Result<void> Applier::replay_stock() {
-  for (const auto& product : replay_later_) BUKIRA_TRY(inventory::replay_product(conn_, product));
-  replay_later_.clear();
+  for (const auto& product : settle_later_) BUKIRA_TRY(inventory::settle_product(db_, product));
+  settle_later_.clear();
+  for (const auto& movement : recheck_later_) BUKIRA_TRY(inventory::recheck_correction(db_, movement));
+  recheck_later_.clear();
   return {};
 }
 

@@ -44,13 +44,15 @@ Result<void> read_entry_lines(db::Statement& stmt, const std::string& entry_id, 
 
 // The columns of a SyncMovement in the order of its fields.
 constexpr const char* kMovementColumns =
-    "SELECT created_at, enters_average, id, kind, product_id, quantity, unit_cost FROM stock_movements ";
+    "SELECT created_at, counted, enters_average, id, kind, product_id, quantity, reverses, unit_cost";
 
 // The movements `where` selects (one parameter, `key`), in the order they
 // replay. One that cannot be read fails the read: a record short of a
 // movement would leave the stock short elsewhere.
 Result<std::vector<SyncMovement>> read_movements(db::Connection& conn, const char* where, const std::string& key) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kMovementColumns) + where + " ORDER BY created_at, id", key));
+  BUKIRA_TRY_ASSIGN(
+      auto stmt,
+      conn.query(std::string(kMovementColumns) + " FROM stock_movements " + where + " ORDER BY created_at, id", key));
   std::vector<SyncMovement> movements;
   BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     return command::read_row(row, movements.emplace_back());
@@ -181,15 +183,15 @@ struct BookedMovements {
 };
 
 Result<BookedMovements> booked_movements(db::Connection& conn, const std::string& organization_id) {
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT created_at, enters_average, id, kind, product_id, quantity, "
-                                          "unit_cost, journal_entry_id FROM stock_movements WHERE organization_id = "
-                                          "?1 ORDER BY created_at, id",
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kMovementColumns) +
+                                              ", journal_entry_id FROM stock_movements WHERE organization_id = ?1 "
+                                              "ORDER BY created_at, id",
                                           organization_id));
   BookedMovements booked;
   SyncMovement movement;
   BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     BUKIRA_TRY(command::read_row(row, movement));
-    BUKIRA_TRY_ASSIGN(auto entry, row.optional_text(7));
+    BUKIRA_TRY_ASSIGN(auto entry, row.optional_text(9));
     if (entry) {
       booked.by_entry[*entry].push_back(movement);
     } else {

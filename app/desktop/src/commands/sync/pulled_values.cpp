@@ -53,6 +53,11 @@ class Members {
   double quantity_on_hand(const char* key) {
     return read(key, check_quantity_on_hand, "Kuantitas tidak valid: ");
   }
+  std::optional<double> optional_quantity_on_hand(const char* key) {
+    const Json* m = member(key);
+    if (!m || m->is_null()) return std::nullopt;
+    return quantity_on_hand(key);
+  }
 
   // 0 or 1, given as a number; missing, 0.
   int64_t zero_or_one(const char* key) {
@@ -291,7 +296,9 @@ Result<std::optional<std::vector<Movement>>> read_movements(const Json& data) {
                       v.amount("unit_cost"),
                       v.zero_or_one("enters_average"),
                       v.text("kind"),
-                      v.text("created_at")};
+                      v.text("created_at"),
+                      v.optional_quantity_on_hand("counted"),
+                      v.optional_text("reverses")};
     if (movement.product_id.empty()) v.refuse(Error{"Pergerakan stok tanpa produk"});
     return movement;
   });

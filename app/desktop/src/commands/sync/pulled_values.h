@@ -120,6 +120,8 @@ struct Movement {
   int64_t enters_average = 0;
   std::string kind;
   std::string created_at;  // empty when not given
+  std::optional<double> counted;
+  std::optional<std::string> reverses;
 };
 
 // Each reads the members named like the row's columns from `data`: a text
@@ -155,10 +157,11 @@ Result<Entry> read_entry(const command::Json& data);
 Result<Document> read_document(const command::Json& data, const char* number_key, const char* no_value);
 // The stock movements a record carries under `stock_movements`; none when it
 // carries no list there. Read like an entry's lines: one whose `id` is not a
-// non-empty text is left out. A quantity passes check_quantity_on_hand (a
+// non-empty text is left out. A quantity, and a count's quantity found
+// (`counted`, none when missing or null), passes check_quantity_on_hand (a
 // movement takes stock off as well as adding it), a unit cost check_amount,
-// `enters_average` is 0 or 1; one naming no product is refused with
-// "Pergerakan stok tanpa produk".
+// `enters_average` is 0 or 1; `reverses` is an optional text; one naming no
+// product is refused with "Pergerakan stok tanpa produk".
 Result<std::optional<std::vector<Movement>>> read_movements(const command::Json& data);
 
 // The number a record carries as its readers take it: an entry's whole

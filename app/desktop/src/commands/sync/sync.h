@@ -61,18 +61,25 @@ struct SyncLine {
 // entry.
 struct SyncMovement {
   std::string created_at;
+  std::optional<double> counted;  // a count's quantity found
   int64_t enters_average = 0;
   std::string id;
   std::string kind;
   std::string product_id;
   double quantity = 0;
+  std::optional<std::string> reverses;  // the movement a reversal takes back
   double unit_cost = 0;
 
   static constexpr auto fields() {
     using R = SyncMovement;
-    return std::tuple{field("created_at", &R::created_at), field("enters_average", &R::enters_average),
-                      field("id", &R::id),                 field("kind", &R::kind),
-                      field("product_id", &R::product_id), field("quantity", &R::quantity),
+    return std::tuple{field("created_at", &R::created_at),
+                      field_unless_empty("counted", &R::counted),
+                      field("enters_average", &R::enters_average),
+                      field("id", &R::id),
+                      field("kind", &R::kind),
+                      field("product_id", &R::product_id),
+                      field("quantity", &R::quantity),
+                      field_unless_empty("reverses", &R::reverses),
                       field("unit_cost", &R::unit_cost)};
   }
 };

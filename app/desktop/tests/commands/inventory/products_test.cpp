@@ -179,6 +179,14 @@ struct Stock : Shop {
   std::string product = id_of("Beras", 1000, 10);
   int documents = 0;
 
+  // The product's stock opens at these figures instead: its log replays
+  // from them at its next write.
+  void open_at(double quantity, double average_cost) {
+    exec("UPDATE stock_movements SET quantity = " + std::to_string(quantity) + ", unit_cost = " +
+         std::to_string(average_cost) + " WHERE product_id = '" + product + "' AND kind = 'opening'");
+    exec("UPDATE stock_movements SET on_hand = NULL WHERE product_id = '" + product + "'");
+  }
+
   Json product_row() {
     for (const auto& p : app.ok("list_products", {{"organizationId", org}})) {
       if (p["id"] == product) return p;
@@ -240,8 +248,7 @@ TEST(RecordProductPurchase, RecomputesTheMovingAverage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Stock s;
-    s.exec("UPDATE products SET quantity_on_hand = " + std::to_string(c.on_hand) + ", average_cost = " +
-           std::to_string(c.average) + " WHERE id = '" + s.product + "'");
+    s.open_at(c.on_hand, c.average);
     s.app.set_now(parse_utc("2025-03-20T10:00:00"));
     auto reply = s.app.ok("record_product_purchase",
                           {{"productId", s.product}, {"quantity", c.quantity}, {"costPerUnit", c.cost}});
@@ -283,15 +290,12 @@ TEST(RecordProductPurchase, ADeactivatedProductIsRecordedAndRepliedAsInactive) {
 
 TEST(RecordProductSale, TakesStockOffAtAverageCostBelowZeroToo) {
   Stock s;
-  // Each sale a moment after the last movement: movements of one moment
-  // replay in the order of their ids, and a replay would give back what the
-  // movements say instead of the figures set here by hand.
-  s.exec("UPDATE products SET average_cost = 1100 WHERE id = '" + s.product + "'");
+  s.open_at(10, 1100);
   s.app.set_now(parse_utc("2025-03-16T08:00:00"));
   EXPECT_EQ(s.app.ok("record_product_sale", {{"productId", s.product}, {"quantity", 12}}), 13200.0);
   EXPECT_EQ(s.product_row()["quantity_on_hand"], -2.0);
   EXPECT_EQ(s.product_row()["average_cost"], 1100.0);
-  s.exec("UPDATE products SET average_cost = 0 WHERE id = '" + s.product + "'");
+  s.open_at(10, 0);
   s.app.set_now(parse_utc("2025-03-17T08:00:00"));
   EXPECT_EQ(s.app.ok("record_product_sale", {{"productId", s.product}, {"quantity", 1}}), 0.0);
   EXPECT_EQ(s.product_row()["quantity_on_hand"], -3.0);

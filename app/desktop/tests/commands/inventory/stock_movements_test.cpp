@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,7 @@ struct Move {
 };
 
 struct Books : TradeBooks {
-  std::string product_row(const std::string& id) {
-    return product(id, id, 0, 0);
-  }
+  std::string product_row(const std::string& id) { return TradeBooks::product_row(id, id, 0, 0); }
 
   // Moves the clock a minute on: each write is made at a time of its own, as
   // a running clock makes them (movements of one time replay in the order
@@ -48,8 +47,14 @@ struct Books : TradeBooks {
     EXPECT_TRUE(db.ok());
     char at[40];
     std::snprintf(at, sizeof at, "2025-03-15T08:00:%02d+00:00", m.at);
-    return append_movement(db->conn(), {id, org, product_id, m.quantity, m.unit_cost, m.enters_average,
-                                        m.enters_average ? "purchase" : "sale", std::nullopt, at});
+    return append_movement(*db, {id, org, product_id, m.quantity, m.unit_cost, m.enters_average,
+                                 m.enters_average ? "purchase" : "sale", std::nullopt, at});
+  }
+
+  Result<bool> add(const StockMovement& m) {
+    auto db = app.db().lock();
+    EXPECT_TRUE(db.ok());
+    return append_movement(*db, m);
   }
 
   std::pair<double, double> figures(const std::string& product_id) {
@@ -61,7 +66,7 @@ struct Books : TradeBooks {
     {
       auto db = app.db().lock();
       EXPECT_TRUE(db.ok());
-      EXPECT_TRUE(replay_product(db->conn(), product_id).ok());
+      EXPECT_TRUE(replay_product(*db, product_id).ok());
     }
     return figures(product_id);
   }
@@ -106,6 +111,74 @@ TEST(StockMovements, ReplayGivesTheSameFiguresInWhateverOrderTheMovementsArrive)
     EXPECT_EQ(b.figures(last_first), b.figures(in_order));
     EXPECT_EQ(b.replayed(in_order), b.figures(last_first));
   }
+}
+
+// Each movement keeps the figures the log leaves after it, so that a write
+// replays from its own movement on: appended out of order, one by one and
+// several before one settle, they are what a replay from the first gives.
+TEST(StockMovements, EveryMovementKeepsWhatTheLogLeavesAfterItWhateverOrderItCameIn) {
+  Books b;
+  const auto p = b.product_row("p");
+  const std::vector<Move> moves = {{10, 1000, true, 1},   {-3, 1000, false, 2}, {5, 1300, true, 3},
+                                   {-20, 1000, false, 4}, {8, 900, true, 5},    {-1, 1000, false, 6}};
+  for (const size_t i : {3u, 0u, 5u, 1u}) ASSERT_TRUE(b.append(p, "m" + std::to_string(i), moves[i]).ok());
+  {
+    // Two at once, settled once.
+    auto db = b.app.db().lock();
+    ASSERT_TRUE(db.ok());
+    for (const size_t i : {4u, 2u}) {
+      char at[40];
+      std::snprintf(at, sizeof at, "2025-03-15T08:00:%02d+00:00", moves[i].at);
+      ASSERT_TRUE(store_movement(db->conn(), {"m" + std::to_string(i), b.org, p, moves[i].quantity, moves[i].unit_cost,
+                                              moves[i].enters_average, "purchase", std::nullopt, at})
+                      .ok());
+    }
+    ASSERT_TRUE(settle_product(*db, p).ok());
+  }
+  const char* kept =
+      "SELECT id || ' ' || moved || ' ' || on_hand || ' ' || average FROM stock_movements ORDER BY "
+      "created_at, id";
+  const auto settled = b.app.texts(kept);
+  const auto figures = b.figures(p);
+  EXPECT_EQ(b.replayed(p), figures);
+  EXPECT_EQ(b.app.texts(kept), settled);
+  EXPECT_EQ(figures.first, -1);
+  EXPECT_EQ(settled.size(), 6u);
+}
+
+// A book whose movements were stored before each kept its figures replays
+// the product whole at its next write, from its opening.
+TEST(StockMovements, MovementsStoredWithoutTheirFiguresReplayAtTheNextWrite) {
+  Books b;
+  const std::string customer = b.contact("Bu Sari");
+  b.product("p", "Kopi", 1000, 10);
+  b.tick();
+  ASSERT_TRUE(b.invoice(customer, Json::array({TradeBooks::line("Kopi", 2, 5000, "p")})).ok);
+  b.exec("UPDATE stock_movements SET moved = NULL, on_hand = NULL, average = NULL");
+  b.tick();
+  ASSERT_TRUE(b.invoice(customer, Json::array({TradeBooks::line("Kopi", 3, 5000, "p")})).ok);
+  EXPECT_EQ(b.figures("p"), (std::pair<double, double>{5, 1000}));
+  EXPECT_EQ(b.app.texts("SELECT on_hand FROM stock_movements ORDER BY created_at, id"),
+            (std::vector<std::string>{"10.0", "8.0", "5.0"}));
+  // The second sale booked its cost from the replayed log.
+  EXPECT_NEAR(b.real("SELECT SUM(credit_amount) FROM journal_lines WHERE account_id = '" + b.account("1-4000") + "'"),
+              5000, 1e-9);
+}
+
+// A movement stamped ahead of this book's clock (another device's clock
+// runs fast) stays before what this book writes after learning of it: a sale
+// made here then goes after it, whatever the clock says.
+TEST(StockMovements, AWriteGoesAfterEveryMovementItsBookAlreadyHolds) {
+  Books b;
+  b.product("p", "Kopi", 1000, 10);
+  b.app.set_now(parse_utc("2025-03-15T08:00:00"));
+  ASSERT_TRUE(b.append("p", "ahead", {-4, 1000, false, 0}).ok());
+  b.exec("UPDATE stock_movements SET created_at = '2025-03-15T09:00:00.5+00:00' WHERE id = 'ahead'");
+  ASSERT_TRUE(b.replayed("p") == (std::pair<double, double>{6, 1000}));
+  b.app.ok("record_product_sale", {{"productId", "p"}, {"quantity", 1}});
+  EXPECT_EQ(b.app.texts("SELECT created_at || ' ' || on_hand FROM stock_movements WHERE kind = 'sale' ORDER BY "
+                        "created_at, id"),
+            (std::vector<std::string>{"2025-03-15T09:00:00.5+00:00 6.0", "2025-03-15T09:00:00.501+00:00 5.0"}));
 }
 
 TEST(StockMovements, AMovementArrivingTwiceMovesTheStockOnce) {
@@ -193,6 +266,99 @@ TEST(StockMovements, AnImportedProductOpensWithItsStockAndCost) {
   EXPECT_EQ(b.figures(p), (std::pair<double, double>{40, 12500}));
 }
 
+// A count is the quantity found at its time: what arrives stamped before it
+// is counted over, what comes after moves from it, and its own movement is
+// the difference from the stock just before it. (A count stored before
+// counts kept what they found moves by its difference.)
+TEST(StockMovements, ACountSetsTheStockToWhatItFoundWhateverArrivesBeforeIt) {
+  struct Move {
+    const char* id;
+    const char* at;  // the second of 2025-03-15T08:00
+    double quantity;
+    std::optional<double> counted;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Move> arriving;  // in the order they arrive
+    double quantity;
+    std::vector<std::string> moved;  // by each movement, in replay order
+  };
+  const std::vector<Case> cases = {
+      {"a sale learned after the count, stamped before it, is counted over",
+       {{"count", "20", -2, 8}, {"sale", "10", -3, std::nullopt}},
+       8,
+       {"10.0", "-3.0", "1.0"}},
+      {"a sale after the count moves from what it found",
+       {{"count", "20", -2, 8}, {"sale", "30", -1, std::nullopt}},
+       7,
+       {"10.0", "-2.0", "-1.0"}},
+      {"two counts that both found 8 of 10 leave 8, the second moving nothing",
+       {{"count-2", "20", -2, 8}, {"count-1", "10", -2, 8}},
+       8,
+       {"10.0", "-2.0", "0.0"}},
+      {"a count that kept no quantity found moves by its difference",
+       {{"count", "20", -2, std::nullopt}, {"sale", "10", -3, std::nullopt}},
+       5,
+       {"10.0", "-3.0", "-2.0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books b;
+    const auto p = b.product_row("p");
+    ASSERT_TRUE(b.add({"opening", b.org, p, 10, 1000, true, "opening", std::nullopt, "2025-03-15T08:00:00+00:00"}).ok());
+    for (const auto& m : c.arriving) {
+      const bool count = std::string(m.id).starts_with("count");
+      ASSERT_TRUE(b.add({m.id, b.org, p, m.quantity, 1000, false, count ? "count" : "sale", std::nullopt,
+                         std::string("2025-03-15T08:00:") + m.at + "+00:00", m.counted})
+                      .ok());
+    }
+    EXPECT_EQ(b.figures(p), (std::pair<double, double>{c.quantity, 1000}));
+    EXPECT_EQ(b.app.texts("SELECT moved FROM stock_movements ORDER BY created_at, id"), c.moved);
+    EXPECT_EQ(b.replayed(p), b.figures(p));
+  }
+}
+
+// A void takes back what the voided movement moved at its place in the log,
+// as the log now replays it: a count's difference once a sale before it
+// arrived, a sale's goods at the cost they left at once a purchase before it
+// arrived. The stock is then what the log gives without the voided write.
+TEST(StockMovements, AVoidTakesBackWhatItsMovementMovesAtItsPlaceInTheLogNow) {
+  const std::string learned_late = "2025-03-15T08:00:30+00:00";  // between the opening's time and the write's
+  auto voided = [](Books& b, const std::string& entry) {
+    b.tick();
+    ASSERT_TRUE(b.app.call("delete_journal_entry", {{"journalEntryId", entry}}).ok);
+  };
+  {
+    SCOPED_TRACE("a count");
+    Books b;
+    b.product("p", "Kopi", 1000, 10);
+    b.tick();
+    const std::string count = b.app.ok("stock_opname", {{"input",
+                                                         {{"organization_id", b.org},
+                                                          {"items", Json::array({{{"product_id", "p"},
+                                                                                  {"physical_count", 8}}})}}}})
+                                  ["journal_entry_id"];
+    ASSERT_TRUE(b.add({"late", b.org, "p", -3, 1000, false, "sale", std::nullopt, learned_late}).ok());
+    EXPECT_EQ(b.figures("p"), (std::pair<double, double>{8, 1000}));
+    voided(b, count);
+    EXPECT_EQ(b.figures("p"), (std::pair<double, double>{7, 1000}));
+  }
+  {
+    SCOPED_TRACE("a sale");
+    Books b;
+    const std::string customer = b.contact("Bu Sari");
+    b.product("p", "Kopi", 1000, 10);
+    b.tick();
+    ASSERT_TRUE(b.invoice(customer, Json::array({TradeBooks::line("Kopi", 5, 5000, "p")})).ok);
+    const std::string sale = b.app.texts("SELECT id FROM journal_entries WHERE source_type = 'invoice'").at(0);
+    ASSERT_TRUE(b.add({"late", b.org, "p", 5, 2000, true, "purchase", std::nullopt, learned_late}).ok());
+    EXPECT_EQ(b.figures("p").first, 10);
+    voided(b, sale);
+    EXPECT_EQ(b.figures("p").first, 15);
+    EXPECT_NEAR(b.figures("p").second, (10 * 1000.0 + 5 * 2000.0) / 15, 1e-9);
+  }
+}
+
 // A void takes back what its entry moved, booked by the reversal: a sale's
 // goods come back at the cost they left at, a purchase leaves at its own, a
 // count's difference is undone; the stock is what it would be without the
@@ -278,7 +444,7 @@ TEST(StockMovements, ProductsStoredBeforeTheLogOpenAtTheirFiguresOnTheNextStart)
   const auto ids = app.texts("SELECT id FROM products");
   {
     auto db = app.db().lock();
-    for (const auto& id : ids) ASSERT_TRUE(replay_product(db->conn(), id).ok());
+    for (const auto& id : ids) ASSERT_TRUE(replay_product(*db, id).ok());
   }
   EXPECT_EQ(app.texts("SELECT id || ' ' || quantity_on_hand || ' ' || average_cost FROM products ORDER BY id"), figures);
   EXPECT_GT(figures.size(), 1u);

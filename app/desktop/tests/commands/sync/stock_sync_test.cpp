@@ -43,6 +43,21 @@ struct Shop : Peers {
   Json sell(Installation& side, double quantity) { return queued(side, "invoice", customer, quantity, 18000); }
   Json buy(Installation& side, double quantity, double price) { return queued(side, "bill", supplier, quantity, price); }
 
+  // A count of the product on `side`, and the record of its entry the page queues.
+  Json count(Installation& side, double counted) {
+    const Json done = side.count(product, counted);
+    return Json::array({side.app.ok("get_journal_sync_payload", {{"journalEntryId", done["journal_entry_id"]}})});
+  }
+
+  // Each side's cycle, one after the other, twice: `here_first` or the other first.
+  void cycles(bool here_first) {
+    for (int round = 0; round < 2; ++round) {
+      for (Installation* side : here_first ? std::vector{&here, &there} : std::vector{&there, &here}) {
+        EXPECT_EQ(cloud.cycle(*side)["errors"], Json::array());
+      }
+    }
+  }
+
   Json queued(Installation& side, const std::string& kind, const std::string& contact, double quantity, double price) {
     const Json document = side.goods(kind, contact, product, quantity, price);
     Json record = {{"entity_type", kind}, {"entity_id", id_of(document)}, {"action", "create"}, {"data", document},
@@ -82,6 +97,25 @@ TEST(StockSync, ASaleBesideAPurchaseGivesOneQuantityAndOneAverageCostOnBoth) {
   const std::string expected = "12.0 " + command::to_json_text(Json((7 * 1000.0 + 5 * 1300.0) / 12)) + " 18000.0";
   for (Installation* side : {&s.here, &s.there}) EXPECT_EQ(side->figures(s.product), expected);
   EXPECT_EQ(s.here.trial_balance(), s.there.trial_balance());
+}
+
+// Both count the shelf between two cycles and both find 8 of the 10: a count
+// is what was found at its time, so both end at 8, whichever cycles first.
+TEST(StockSync, TwoCountsOfOneShelfEndAtWhatBothFound) {
+  for (const bool here_first : {true, false}) {
+    SCOPED_TRACE(here_first ? "here cycles first" : "there cycles first");
+    Shop s;
+    s.here.app.set_now(parse_utc("2025-03-15T10:00:00"));
+    s.there.app.set_now(parse_utc("2025-03-15T10:05:00"));
+    s.count(s.here, 8);
+    s.count(s.there, 8);
+    s.cycles(here_first);
+    for (Installation* side : {&s.here, &s.there}) {
+      EXPECT_EQ(side->figures(s.product), "8.0 1000.0 18000.0");
+      EXPECT_EQ(side->app.texts("SELECT moved FROM stock_movements WHERE kind = 'count' ORDER BY created_at"),
+                (std::vector<std::string>{"-2.0", "0.0"}));
+    }
+  }
 }
 
 // A price edited here (the page queues only the price) and a sale there: the

@@ -1,0 +1,210 @@
+#include "commands/inventory/stock_corrections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "commands/inventory/stock_movements.h"
+#include "core/uuid.h"
+#include "db/account_codes.h"
+#include "db/chart.h"
+#include "ledger/period_guard.h"
+#include "ledger/posting.h"
+
+namespace bukira::inventory {
+
+namespace {
+
+// The movement's corrections as stored: their ids in order, what they add to
+// inventory together, and the date of the last.
+struct Stored {
+  std::vector<std::string> ids;
+  double total = 0;
+  std::string last_date;
+};
+
+Result<Stored> stored_corrections(db::Connection& conn, const std::string& movement_id) {
+  BUKIRA_TRY_ASSIGN(
+      db::Statement * stmt,
+      conn.cached("SELECT e.id, e.date, COALESCE(SUM(CASE WHEN a.code = '" + std::string(chart::kInventory) +
+                  "' THEN l.debit_amount - l.credit_amount ELSE 0 END), 0) FROM journal_entries e JOIN journal_lines "
+                  "l ON l.journal_entry_id = e.id LEFT JOIN accounts a ON a.id = l.account_id WHERE e.source_id = "
+                  "?1 AND e.source_type = 'adjustment' GROUP BY e.id ORDER BY e.id"));
+  const db::ResetOnExit reset(*stmt);
+  stmt->bind_all(movement_id);
+  Stored s;
+  BUKIRA_TRY(db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
+    BUKIRA_TRY_ASSIGN(std::string id, row.text(0));
+    s.ids.push_back(std::move(id));
+    const std::string date = row.text_or_empty(1);
+    if (date > s.last_date) s.last_date = date;
+    s.total += row.real_or_zero(2);
+    return {};
+  }));
+  return s;
+}
+
+// The correction's id: from the movement, the corrections it has and the
+// need it brings them to, written exactly.
+std::string correction_id(const Correction& c, const Stored& s) {
+  std::string name = "stock-correction\n" + c.movement_id + "\n";
+  for (const auto& id : s.ids) name += id + "\n";
+  char need[40];
+  std::snprintf(need, sizeof need, "%a", c.need);
+  return name_uuid(name + need);
+}
+
+// The date of the entry that booked the movement, else of its last
+// correction, else today; moved to the first open day when it is closed.
+Result<std::string> correction_date(db::Db& db, const Correction& c, const Stored& s) {
+  auto& conn = db.conn();
+  std::string date;
+  if (c.journal_entry_id) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached("SELECT date FROM journal_entries WHERE id = ?1"));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(*c.journal_entry_id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (found) date = stmt->text_or_empty(0);
+  }
+  if (date.empty()) date = s.last_date;
+  if (date.empty()) date = db.today();
+  return ledger::first_open_date(conn, c.organization_id, date);
+}
+
+}  // namespace
+
+Result<const char*> booked_against(db::Connection& conn, const std::string& kind,
+                                   const std::optional<std::string>& reverses) {
+  std::string booked = kind;
+  if (reverses) {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached("SELECT kind FROM stock_movements WHERE id = ?1"));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(*reverses);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (found) booked = stmt->text_or_empty(0);
+  }
+  return booked == "count" ? chart::kInventoryDifferences : chart::kCostOfGoodsSold;
+}
+
+Result<void> post_correction(db::Db& db, const Correction& c) {
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(const Stored stored, stored_corrections(conn, c.movement_id));
+  const double amount = c.need - stored.total;
+  if (std::abs(amount) <= kCorrectionTolerance) return {};
+  const std::string id = correction_id(c, stored);
+  BUKIRA_TRY_ASSIGN(const int64_t posted,
+                    conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE id = ?1)", id));
+  if (posted) return {};
+
+  BUKIRA_TRY_ASSIGN(const std::string date, correction_date(db, c, stored));
+  std::string product;
+  {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached("SELECT name FROM products WHERE id = ?1"));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(c.product_id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (found) product = stmt->text_or_empty(0);
+  }
+  const std::string now = db.timestamp();
+  BUKIRA_TRY_ASSIGN(const std::string inventory,
+                    db::ensure_account(conn, c.organization_id, chart::kInventory, "Persediaan", "asset", now));
+  const bool differences = std::string_view(c.against) == chart::kInventoryDifferences;
+  BUKIRA_TRY_ASSIGN(const std::string other,
+                    db::ensure_account(conn, c.organization_id, c.against,
+                                       differences ? "Selisih Persediaan" : "Harga Pokok Penjualan", "expense", now));
+  const std::string other_text = (differences ? "Koreksi selisih persediaan " : "Koreksi HPP ") + product;
+  const std::string inventory_text = "Koreksi persediaan " + product;
+  ledger::NewEntry entry{c.organization_id, date, "Koreksi nilai persediaan " + product, "adjustment",
+                         c.movement_id,     {},   id};
+  if (amount > 0) {
+    entry.lines = {{inventory, amount, 0, inventory_text}, {other, 0, amount, other_text}};
+  } else {
+    entry.lines = {{other, -amount, 0, other_text}, {inventory, 0, -amount, inventory_text}};
+  }
+  BUKIRA_TRY(ledger::post_entry(db, entry));
+  return {};
+}
+
+Result<void> recheck_correction(db::Db& db, const std::string& movement_id) {
+  auto& conn = db.conn();
+  Correction c;
+  std::string kind;
+  std::optional<std::string> reverses;
+  std::optional<double> need;
+  {
+    BUKIRA_TRY_ASSIGN(db::Statement * stmt,
+                      conn.cached("SELECT organization_id, product_id, journal_entry_id, kind, reverses, need FROM "
+                                  "stock_movements WHERE id = ?1"));
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(movement_id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) return {};
+    c.movement_id = movement_id;
+    c.organization_id = stmt->text_or_empty(0);
+    c.product_id = stmt->text_or_empty(1);
+    BUKIRA_TRY_ASSIGN(c.journal_entry_id, stmt->optional_text(2));
+    kind = stmt->text_or_empty(3);
+    BUKIRA_TRY_ASSIGN(reverses, stmt->optional_text(4));
+    BUKIRA_TRY_ASSIGN(need, stmt->optional_real(5));
+  }
+  // A movement booked by no entry has nothing to correct; one not replayed
+  // yet is corrected by its replay.
+  if (!c.journal_entry_id || !need) return {};
+  c.need = *need;
+  BUKIRA_TRY_ASSIGN(c.against, booked_against(conn, kind, reverses));
+  return post_correction(db, c);
+}
+
+Result<bool> corrects_stock(db::Connection& conn, const std::optional<std::string>& source_type,
+                            const std::optional<std::string>& source_id) {
+  if (source_type != "adjustment" || !source_id) return false;
+  BUKIRA_TRY_ASSIGN(const int64_t movement, conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM stock_movements "
+                                                                  "WHERE id = ?1)",
+                                                                  *source_id));
+  return movement != 0;
+}
+
+Result<std::vector<std::string>> remove_entry_movements(db::Db& db, const std::string& entry_id) {
+  auto& conn = db.conn();
+  struct Removed {
+    Correction correction;
+    std::string kind;
+    std::optional<std::string> reverses;
+    std::string created_at;
+  };
+  std::vector<Removed> removed;
+  {
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, organization_id, product_id, kind, reverses, created_at FROM "
+                                            "stock_movements WHERE journal_entry_id = ?1 ORDER BY created_at, id",
+                                            entry_id));
+    BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
+      Removed r;
+      BUKIRA_TRY_ASSIGN(r.correction.movement_id, row.text(0));
+      r.correction.organization_id = row.text_or_empty(1);
+      r.correction.product_id = row.text_or_empty(2);
+      r.kind = row.text_or_empty(3);
+      BUKIRA_TRY_ASSIGN(r.reverses, row.optional_text(4));
+      r.created_at = row.text_or_empty(5);
+      removed.push_back(std::move(r));
+      return {};
+    }));
+  }
+  std::vector<std::string> products;
+  for (auto& r : removed) {
+    // A movement no longer booked needs no correction: what was posted for it goes back.
+    BUKIRA_TRY_ASSIGN(r.correction.against, booked_against(conn, r.kind, r.reverses));
+    if (std::find(products.begin(), products.end(), r.correction.product_id) != products.end()) continue;
+    products.push_back(r.correction.product_id);
+  }
+  BUKIRA_TRY(conn.execute_cached("DELETE FROM stock_movements WHERE journal_entry_id = ?1", entry_id));
+  for (const auto& product : products) {
+    const auto first = std::find_if(removed.begin(), removed.end(),
+                                    [&](const Removed& r) { return r.correction.product_id == product; });
+    BUKIRA_TRY(replay_from(conn, product, first->created_at, first->correction.movement_id));
+  }
+  for (const auto& r : removed) BUKIRA_TRY(post_correction(db, r.correction));
+  return products;
+}
+
+}  // namespace bukira::inventory

@@ -1,0 +1,208 @@
+// The ledger's inventory between installations: whatever each one booked
+// when it wrote (a sale at the cost it knew then, a count's difference from
+// what it held), after any cycles in any order every installation holds the
+// same stock, its inventory account says what that stock is worth, and the
+// trial balances agree.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "reply/json.h"
+#include "support/installations.h"
+
+namespace bukira {
+namespace {
+
+using command::Json;
+using testing::Cloud;
+using testing::id_of;
+using testing::Installation;
+
+// Installations of one shop: the first has a customer, a supplier and a
+// product with no opening stock, and buys 10 of it at 15,000; every other
+// takes the books over from the cloud.
+struct Shops {
+  std::vector<std::unique_ptr<Installation>> sides;
+  Cloud cloud;
+  std::string customer, supplier, product;
+
+  explicit Shops(int count = 2) {
+    for (int i = 0; i < count; ++i) sides.push_back(std::make_unique<Installation>("2025-03-15T08:00:00"));
+    Installation& first = *sides[0];
+    customer = first.contact("Bu Sari");
+    supplier = first.contact("CV Pemasok", "supplier");
+    product = first.product("Gula 1 kg", 0, 0, 18000);
+    first.app.set_now(parse_utc("2025-03-15T08:30:00"));
+    first.goods("bill", supplier, product, 10, 15000);
+    EXPECT_EQ(cloud.cycle(first)["errors"], Json::array());
+    for (size_t i = 1; i < sides.size(); ++i) EXPECT_EQ(cloud.pull(*sides[i])["errors"], Json::array());
+  }
+
+  Installation& operator[](size_t i) { return *sides[i]; }
+
+  // Each side's clock.
+  void clocks(const std::vector<const char*>& nows) {
+    for (size_t i = 0; i < nows.size(); ++i) sides[i]->app.set_now(parse_utc(nows[i]));
+  }
+
+  void sell(size_t side, double quantity) { sides[side]->goods("invoice", customer, product, quantity, 18000); }
+  void buy(size_t side, double quantity, double price) {
+    sides[side]->goods("bill", supplier, product, quantity, price);
+  }
+  void count(size_t side, double counted) { sides[side]->count(product, counted); }
+
+  // A cycle of each side in the order given, twice.
+  void cycles(const std::vector<size_t>& order) {
+    for (int round = 0; round < 2; ++round) {
+      for (size_t side : order) EXPECT_EQ(cloud.cycle(*sides[side])["errors"], Json::array());
+    }
+  }
+
+  // The balance of an account (debit less credit) in a trial balance.
+  static double balance(const Json& trial, const std::string& code) {
+    for (const auto& line : trial["lines"]) {
+      if (line["account_code"] == code) return line["debit_balance"].get<double>() - line["credit_balance"].get<double>();
+    }
+    return 0;
+  }
+
+  // What every case must leave: nothing waiting, the same stock on every
+  // side, an inventory account worth what that stock is worth (the sum of
+  // quantity × average cost, to the sen), and the same trial balance.
+  void expect_books_agree() {
+    const Json trial = sides[0]->trial_balance();
+    for (size_t i = 0; i < sides.size(); ++i) {
+      SCOPED_TRACE("installation " + std::to_string(i + 1));
+      Installation& side = *sides[i];
+      EXPECT_EQ(side.waiting()["count"], 0);
+      EXPECT_EQ(side.figures(product), sides[0]->figures(product));
+      const Json own = side.trial_balance();
+      const double value = std::stod(side.app.texts("SELECT SUM(quantity_on_hand * average_cost) FROM products").at(0));
+      EXPECT_NEAR(balance(own, "1-4000"), value, 0.01);
+      ASSERT_EQ(own["lines"].size(), trial["lines"].size());
+      for (size_t l = 0; l < trial["lines"].size(); ++l) {
+        const Json& line = own["lines"][l];
+        EXPECT_EQ(line["account_code"], trial["lines"][l]["account_code"]);
+        EXPECT_NEAR(line["debit_balance"].get<double>(), trial["lines"][l]["debit_balance"].get<double>(), 0.01)
+            << line["account_code"];
+        EXPECT_NEAR(line["credit_balance"].get<double>(), trial["lines"][l]["credit_balance"].get<double>(), 0.01)
+            << line["account_code"];
+      }
+    }
+  }
+};
+
+// One installation buys while another sells, each before it knew of the
+// other's write: the purchase, made first, changes the cost the sale's goods
+// left at, and both ledgers follow, in either cycle order.
+TEST(StockLedgerSync, APurchaseLearnedLateCorrectsTheCostASaleBookedOnBoth) {
+  for (const bool buyer_first : {true, false}) {
+    SCOPED_TRACE(buyer_first ? "the buyer cycles first" : "the seller cycles first");
+    Shops s;
+    s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
+    s.buy(0, 5, 20000);
+    s.sell(1, 5);
+    s.cycles(buyer_first ? std::vector<size_t>{0, 1} : std::vector<size_t>{1, 0});
+    // 10 at 15,000 and 5 at 20,000, then 5 sold: 10 at 16,666.67.
+    EXPECT_EQ(s[0].figures(s.product).substr(0, 5), "10.0 ");
+    EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "1-4000"), 166666.67, 0.01);
+    EXPECT_NEAR(Shops::balance(s[1].trial_balance(), "1-4000"), 166666.67, 0.01);
+    EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "5-2000"), 83333.33, 0.01);
+    s.expect_books_agree();
+    // The sale's correction is one entry on each side, dated as the sale.
+    for (size_t side : {0u, 1u}) {
+      EXPECT_EQ(s[side].app.texts("SELECT date || ' ' || description FROM journal_entries WHERE description LIKE "
+                                  "'Koreksi%'"),
+                std::vector<std::string>{"2025-03-10 Koreksi nilai persediaan Gula 1 kg"});
+    }
+  }
+}
+
+// The cases of two installations writing between cycles: each ends with the
+// same stock, an inventory account worth it and equal trial balances.
+TEST(StockLedgerSync, WhateverBothWriteBetweenCyclesTheLedgersFollowTheStock) {
+  struct Case {
+    const char* name;
+    std::function<void(Shops&)> writes;
+    double value;  // what the stock is worth at the end
+  };
+  const std::vector<Case> cases = {
+      {"both count 8 of the 10: losses of 2 in all",
+       [](Shops& s) {
+         s.count(0, 8);
+         s.count(1, 8);
+       },
+       120000},
+      {"a sale, then a count of what was left, beside a purchase made before both",
+       [](Shops& s) {
+         s.buy(0, 5, 20000);
+         s.sell(1, 4);
+         s[1].app.set_now(parse_utc("2025-03-15T10:06:00"));
+         s.count(1, 5);
+       },
+       // 15 at 16,666.67, 4 sold, then 5 counted: the count finds what was
+       // there after the purchase too.
+       5 * (10 * 15000.0 + 5 * 20000.0) / 15},
+      {"one side offline while the other buys twice and cycles each time",
+       [](Shops& s) {
+         s.sell(1, 3);
+         s.sell(1, 2);
+         s.buy(0, 5, 20000);
+         EXPECT_EQ(s.cloud.cycle(s[0])["errors"], Json::array());
+         s[0].app.set_now(parse_utc("2025-03-15T10:01:00"));
+         s.buy(0, 10, 12000);
+         EXPECT_EQ(s.cloud.cycle(s[0])["errors"], Json::array());
+       },
+       // The seller's clock is ahead: both sales come after both purchases.
+       (10 * 15000.0 + 5 * 20000.0 + 10 * 12000.0) / 25 * 20},
+      {"a sale voided before its seller learned of a purchase made before it",
+       [](Shops& s) {
+         s.buy(0, 5, 20000);
+         s.sell(1, 5);
+         const std::string sale =
+             s[1].app.texts("SELECT id FROM journal_entries WHERE source_type = 'invoice'").at(0);
+         s[1].app.set_now(parse_utc("2025-03-15T10:06:00"));
+         s[1].app.ok("delete_journal_entry", {{"journalEntryId", sale}});
+       },
+       10 * 15000.0 + 5 * 20000.0},
+  };
+  for (const auto& c : cases) {
+    for (const auto& order : {std::vector<size_t>{0, 1}, std::vector<size_t>{1, 0}}) {
+      SCOPED_TRACE(std::string(c.name) + (order[0] == 0 ? ", the first cycling first" : ", the second first"));
+      Shops s;
+      s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
+      c.writes(s);
+      s.cycles(order);
+      EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "1-4000"), c.value, 0.01);
+      s.expect_books_agree();
+    }
+  }
+}
+
+// Three installations, each writing before it learned of the others, in
+// two orders of cycles.
+TEST(StockLedgerSync, ThreeInstallationsEndWithOneStockAndOneLedger) {
+  for (const auto& order : {std::vector<size_t>{0, 1, 2}, std::vector<size_t>{2, 1, 0}}) {
+    SCOPED_TRACE(order[0] == 0 ? "the first cycling first" : "the third cycling first");
+    Shops s(3);
+    s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00", "2025-03-15T10:10:00"});
+    s.buy(0, 5, 20000);
+    s.sell(1, 3);
+    s.buy(2, 3, 17000);
+    s[2].app.set_now(parse_utc("2025-03-15T10:11:00"));
+    s.sell(2, 4);
+    s.cycles(order);
+    // 10 at 15,000, 5 at 20,000, 3 sold, 3 at 17,000, 4 sold.
+    const double after_first = (10 * 15000.0 + 5 * 20000.0) / 15;
+    const double average = (12 * after_first + 3 * 17000.0) / 15;
+    EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "1-4000"), 11 * average, 0.01);
+    s.expect_books_agree();
+  }
+}
+
+}  // namespace
+}  // namespace bukira
