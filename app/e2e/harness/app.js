@@ -41,6 +41,12 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Starting a session launches the application, which is slower than the rest.
 const SESSION_LIMIT_MS = 90000;
 const COMMAND_LIMIT_MS = 60000;
+// How long the driver lets a script of the page run before it answers with a
+// timeout (WebDriver's own default), set on every session so that it is
+// scaled with the rest: an asynchronous script (a command through the bridge,
+// a long send) runs as slowly as everything else on a busy machine. It stays
+// below the command's bound, so the driver's own answer arrives first.
+const SCRIPT_LIMIT_MS = 30000;
 // Past this, stop() ends the driver and the application by signal.
 const QUIT_LIMIT_MS = 15000;
 
@@ -250,6 +256,7 @@ export async function startApp({
     try {
       const session = WebDriver.createSession(driver.executor, capabilities);
       await Promise.race([session.getSession(), watch.failed]);
+      await session.manage().setTimeouts({ script: scaled(SCRIPT_LIMIT_MS) });
       return session;
     } finally {
       watch.cancel();
