@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building and testing Bukira needs on Debian 12: the Debian
-# packages that are missing, the build's own Node and npm, then the
-# front-end's npm packages.
+# packages that are missing, the locales the engine's tests set, the build's
+# own Node and npm, then the front-end's npm packages.
 # Usage: scripts/install-deps.sh [NODE_DIR]
 # The build's Node and npm (the exact versions and integrity sums in
 # scripts/node/package-lock.json, from the npm registry) go into NODE_DIR
 # (default build/node), installed by whatever npm the machine has, Debian's
 # included; the system's Node is used for nothing else. Every node and npm
 # use of the Makefile runs on NODE_DIR/node_modules/.bin.
-# Safe to run again: present packages are skipped, npm ci runs only when its
+# Safe to run again: present packages and locales are skipped, npm ci runs only when its
 # lock file (or, for the front-end, the build's Node) changed since the last
 # install.
 set -euo pipefail
@@ -29,14 +29,15 @@ packages=(
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils sqlite3
   clang libclang-rt-14-dev
+  locales
   npm
 )
 
+# One query for all: dpkg reads its whole database for each.
+installed=$(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null | awk -F'\t' '$2 == "install ok installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 
 # Any npm installs the build's own Node: Debian's (with Debian's Node) only
@@ -49,12 +50,40 @@ if command -v npm >/dev/null 2>&1; then
   missing=("${keep[@]}")
 fi
 
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The locales with a decimal comma that the engine's tests set, to show that
+# its number texts do not follow the process locale (GTK sets the user's).
+# Generated only when missing, and listed in /etc/locale.gen so that a later
+# locale-gen keeps them.
+test_locales=(id_ID.UTF-8 de_DE.UTF-8)
+installed_locales=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+wanted_locales=()
+for l in "${test_locales[@]}"; do
+  # `locale -a` lists id_ID.UTF-8 as id_ID.utf8.
+  listed=$(printf '%s' "${l%.UTF-8}.utf8" | tr '[:upper:]' '[:lower:]')
+  grep -qxF "$listed" <<<"$installed_locales" || wanted_locales+=("$l")
+done
+if ((${#wanted_locales[@]})); then
+  echo "Generating locales: ${wanted_locales[*]}"
+  for l in "${wanted_locales[@]}"; do
+    line="$l UTF-8"
+    if grep -qxF "$line" /etc/locale.gen; then
+      continue
+    elif grep -qxF "# $line" /etc/locale.gen; then
+      "${sudo_cmd[@]}" sed -i "s/^# $line\$/$line/" /etc/locale.gen
+    else
+      printf '%s\n' "$line" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo_cmd[@]}" locale-gen --keep-existing
 fi
 
 # Runs npm ci in DIR unless its stamp already holds STAMP_TEXT.

@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { scaled } from './bounds.js';
 import { findAppPid } from './measure.js';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -35,10 +36,17 @@ export function freePort() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// How long one WebDriver command may take before the run counts it as hung.
+// How long one WebDriver command may take before the run counts it as hung,
+// on an idle machine (each bound is scaled to this one: harness/bounds.js).
 // Starting a session launches the application, which is slower than the rest.
 const SESSION_LIMIT_MS = 90000;
 const COMMAND_LIMIT_MS = 60000;
+// How long the driver lets a script of the page run before it answers with a
+// timeout (WebDriver's own default), set on every session so that it is
+// scaled with the rest: an asynchronous script (a command through the bridge,
+// a long send) runs as slowly as everything else on a busy machine. It stays
+// below the command's bound, so the driver's own answer arrives first.
+const SCRIPT_LIMIT_MS = 30000;
 // Past this, stop() ends the driver and the application by signal.
 const QUIT_LIMIT_MS = 15000;
 
@@ -79,7 +87,7 @@ class BoundedExecutor extends Executor {
 
   execute(command) {
     const name = command.getName();
-    const limit = name === 'newSession' ? SESSION_LIMIT_MS : this.commandLimitMs;
+    const limit = scaled(name === 'newSession' ? SESSION_LIMIT_MS : this.commandLimitMs);
     let timer;
     const expired = new Promise((resolve, reject) => {
       timer = setTimeout(() => {
@@ -92,7 +100,7 @@ class BoundedExecutor extends Executor {
 }
 
 async function waitForDriver(port, child) {
-  const deadline = Date.now() + 20000;
+  const deadline = Date.now() + scaled(20000);
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
     try {
@@ -114,7 +122,7 @@ export async function waitForPage(driver, timeout = 20000) {
       driver.executeScript(
         'return document.readyState === "complete" && !!window.__bukira_bridge && !("__BUKIRA_STARTUP_CALLS__" in window);',
       ),
-    timeout,
+    scaled(timeout),
     'the application page did not load',
   );
 }
@@ -248,6 +256,7 @@ export async function startApp({
     try {
       const session = WebDriver.createSession(driver.executor, capabilities);
       await Promise.race([session.getSession(), watch.failed]);
+      await session.manage().setTimeouts({ script: scaled(SCRIPT_LIMIT_MS) });
       return session;
     } finally {
       watch.cancel();
@@ -275,7 +284,7 @@ export async function startApp({
     async stop() {
       const pid = await findAppPid(app).catch(() => null);
       try {
-        if (app.driver) await Promise.race([app.driver.quit(), sleep(QUIT_LIMIT_MS)]);
+        if (app.driver) await Promise.race([app.driver.quit(), sleep(scaled(QUIT_LIMIT_MS))]);
       } catch {
         // the application may already have ended, or stopped answering
       }

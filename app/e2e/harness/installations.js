@@ -191,8 +191,6 @@ export async function buyGoods(on, { supplier, product, quantity, price, total, 
   await on.choose('#bill-supplier', supplier);
   await on.choose('#bill-category', 'Persediaan / Barang Dagang');
   await on.choose('select[aria-label="Produk"]', product);
-  // The proposed price replaces what the field holds when it arrives.
-  await on.driver.sleep(1000);
   await on.typeInto('input[aria-label="Harga (Rp)"]', price);
   await on.typeInto('input[aria-label="Qty"]', quantity);
   await on.findText(total, 'span');

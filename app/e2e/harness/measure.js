@@ -3,6 +3,7 @@
 
 import { readFile, readdir, readlink, realpath } from 'node:fs/promises';
 import { bukiraBin } from './app.js';
+import { scaled } from './bounds.js';
 import { firstDrawnFrame } from './screen.js';
 
 const CLOCK_TICKS = 100; // USER_HZ on Linux
@@ -76,7 +77,7 @@ export async function measureStartup(app, frames = null) {
       app.driver.executeScript(`
         const paint = performance.getEntriesByName('first-contentful-paint')[0];
         return paint ? performance.timeOrigin + paint.startTime : null;`),
-    10000,
+    scaled(10000),
     'the page reported no first contentful paint',
   );
   const started = await processStartEpochMs(pid);

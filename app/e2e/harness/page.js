@@ -17,9 +17,12 @@ import assert from 'node:assert/strict';
 import { afterEach, beforeEach } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { startApp, waitForPage } from './app.js';
+import { scaled } from './bounds.js';
 import { startCloud, startUnreachableCloud } from './cloud.js';
 import { takeAlerts } from './dialogs.js';
 
+// The bound of every wait on an idle machine; each is scaled to this one
+// (harness/bounds.js).
 export const WAIT = 15000;
 
 // The dashboard greets the organisation by name instead of a title.
@@ -120,11 +123,12 @@ function helpersFor(currentApp, wait) {
   // Alerts taken from the window but not yet expected, oldest first.
   const shownAlerts = [];
 
-  // `bound` replaces the helpers' bound for a wait known to take longer.
+  // `bound` replaces the helpers' bound for a wait known to take longer;
+  // either is written for an idle machine and scaled to this one.
   // A check written as a function may meet a node the screen is drawing anew:
   // that counts as "not yet", not as a failure.
   const waitFor = (condition, message, bound = wait) =>
-    driver().wait(typeof condition === 'function' ? settled(condition) : condition, bound, message);
+    driver().wait(typeof condition === 'function' ? settled(condition) : condition, scaled(bound), message);
 
   const locate = (locator, message) => retryStale(() => waitFor(until.elementLocated(locator), message));
 
@@ -184,11 +188,46 @@ function helpersFor(currentApp, wait) {
     );
   }
 
+  // Picks the option reading `optionText`, once the page has put it in the
+  // select (a list of contacts, products or accounts arrives after the form
+  // is drawn), and waits until the select holds it: a choice the screen
+  // undid while drawing itself again is made once more.
   async function choose(selectCss, optionText) {
-    const select = await find(selectCss);
-    const option = await select.findElement(By.xpath(`.//option[normalize-space(.)=${xpathText(optionText)}]`));
-    await option.click();
+    const wanted = By.xpath(`.//option[normalize-space(.)=${xpathText(optionText)}]`);
+    let seen = 'the select is not there';
+    await waitFor(
+      async () => {
+        const [select] = await driver().findElements(By.css(selectCss));
+        if (!select) return false;
+        const [option] = await select.findElements(wanted);
+        if (!option) {
+          const options = await select.findElements(By.css('option'));
+          seen = `its options: ${JSON.stringify(await Promise.all(options.map((o) => o.getText())))}`;
+          return false;
+        }
+        if (!(await option.isSelected())) await option.click();
+        seen = 'the option is there but the select did not keep it';
+        return option.isSelected();
+      },
+      () => `no option "${optionText}" chosen in ${selectCss} (${seen})`,
+    );
   }
+
+  // Waits until the page has had no command call unanswered for a moment:
+  // what a screen loads when it opens has arrived and been drawn, and no
+  // load that drawing started is under way. For a look at the whole screen
+  // (an accessibility check) where no one text tells that it has loaded.
+  const waitForLoaded = () =>
+    waitFor(
+      () =>
+        driver().executeAsyncScript(
+          `const done = arguments[arguments.length - 1];
+           const unanswered = () => window.__bukira_bridge?.unanswered?.() ?? 0;
+           if (unanswered() > 0) return done(false);
+           setTimeout(() => done(unanswered() === 0), 50);`,
+        ),
+      'the page kept loading',
+    );
 
   // The sidebar may be drawn anew between finding an item and clicking it.
   const goTo = (label) =>
@@ -227,10 +266,9 @@ function helpersFor(currentApp, wait) {
 
   // A table row: `row` is the text of one of its cells, or a locator of the
   // row itself (`By.css('tr[data-entry-number="2"]')`).
-  const rowWith = (row) =>
-    typeof row === 'string'
-      ? locate(By.xpath(`//tr[td[normalize-space(.)=${xpathText(row)}]]`), `no row with "${row}"`)
-      : locate(row, `no row ${row}`);
+  const rowLocator = (row) => (typeof row === 'string' ? By.xpath(`//tr[td[normalize-space(.)=${xpathText(row)}]]`) : row);
+  const rowName = (row) => (typeof row === 'string' ? `row with "${row}"` : `row ${row}`);
+  const rowWith = (row) => locate(rowLocator(row), `no ${rowName(row)}`);
 
   // The cells' texts of that row, read again when the list is drawn anew meanwhile.
   const rowCells = (row) => retryStale(async () => cells(await rowWith(row)));
@@ -250,22 +288,35 @@ function helpersFor(currentApp, wait) {
     );
   }
 
-  // Clicks an element of that row: `css` is a selector or a locator
-  // (`buttonLabelled(...)`).
-  const clickInRow = (row, css) =>
-    retryStale(async () => (await (await rowWith(row)).findElement(typeof css === 'string' ? By.css(css) : css)).click());
+  // Clicks an element of that row once the row holds it: `css` is a
+  // selector or a locator (`buttonLabelled(...)`). A row drawn before what
+  // it offers has loaded (a status, and with it a button) is waited on.
+  const clickInRow = (row, css) => {
+    const inner = typeof css === 'string' ? By.css(css) : css;
+    return retryStale(async () => {
+      const element = await waitFor(async () => {
+        const [found] = await driver().findElements(rowLocator(row));
+        return (found && (await found.findElements(inner))[0]) ?? false;
+      }, `no ${inner} in the ${rowName(row)}`);
+      await element.click();
+    });
+  };
 
   // --- figures and reports -----------------------------------------------------
 
-  // The value of the figure card (`metric-card`) labelled `label`, read again
+  // The value of the figure card (`metric-card`) labelled `label`, once the
+  // card shows one (a loading card shows a placeholder instead), read again
   // when the cards are drawn anew meanwhile.
   const figure = (label) =>
     retryStale(async () => {
-      const card = await locate(
-        By.xpath(`//div[contains(@class,'metric-card')][div[normalize-space(.)=${xpathText(label)}]]`),
-        `no figure ${label}`,
+      const value = await locate(
+        By.xpath(
+          `//div[contains(@class,'metric-card')][div[normalize-space(.)=${xpathText(label)}]]` +
+            "//*[contains(concat(' ', normalize-space(@class), ' '), ' metric-card-value ')]",
+        ),
+        `no value in the figure ${label}`,
       );
-      return (await card.findElement(By.css('.metric-card-value'))).getText();
+      return value.getText();
     });
 
   const waitForFigure = (label, value) =>
@@ -282,11 +333,14 @@ function helpersFor(currentApp, wait) {
     });
 
   // The value beside a label in a report's row (its last text), inside the
-  // card titled `card` when given.
-  async function reportValue(label, { card } = {}) {
+  // card titled `card` when given, read again when the report is drawn anew
+  // meanwhile.
+  function reportValue(label, { card } = {}) {
     const within = card ? `//div[div[@class='card-title'][normalize-space(.)=${xpathText(card)}]]` : '';
-    const row = await locate(By.xpath(`${within}//div[span[normalize-space(.)=${xpathText(label)}]]`), `no report row "${label}"`);
-    return (await row.findElements(By.css('span'))).at(-1).getText();
+    return retryStale(async () => {
+      const row = await locate(By.xpath(`${within}//div[span[normalize-space(.)=${xpathText(label)}]]`), `no report row "${label}"`);
+      return (await row.findElements(By.css('span'))).at(-1).getText();
+    });
   }
 
   // --- the back end ----------------------------------------------------------
@@ -398,6 +452,7 @@ function helpersFor(currentApp, wait) {
     },
     waitFor,
     waitForNone,
+    waitForLoaded,
     locate,
     find,
     findText,

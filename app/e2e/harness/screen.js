@@ -5,9 +5,10 @@
 
 import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { setPriority, tmpdir } from 'node:os';
 import path from 'node:path';
 import { bukiraBin } from './app.js';
+import { scaled } from './bounds.js';
 
 // For a start without the driver, as a user starts the application: fresh
 // user folders and the environment of a desktop session on `display`, with
@@ -36,6 +37,19 @@ export function probeBin() {
   return process.env.BUKIRA_SCREEN_PROBE ?? path.join(path.dirname(bukiraBin), 'bukira-screen-probe');
 }
 
+// The display and the probe are the instruments: on a busy machine they run
+// ahead of the application (where the system allows it), so that the
+// display draws each frame as it comes and the probe sees it before the next
+// one replaces it.
+function ahead(child) {
+  if (!child.pid) return; // not started: its error says why
+  try {
+    setPriority(child.pid, -10);
+  } catch {
+    // not allowed here: they run as the rest do
+  }
+}
+
 // A display of its own, so that no other test's window covers this one's.
 // Resolves with { display: ':N', stop() }.
 export function startDisplay() {
@@ -43,6 +57,7 @@ export function startDisplay() {
     const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     });
+    ahead(server);
     let number = '';
     let errors = '';
     server.stderr.on('data', (chunk) => {
@@ -74,12 +89,13 @@ export function startDisplay() {
  * every channel), mark (pixels of the mark's colour) }.
  */
 export function watchScreen(display, { timeoutMs = 30000, intervalMs = 10, mark } = {}) {
-  const options = ['--timeout-ms', String(timeoutMs), '--interval-ms', String(intervalMs)];
+  const options = ['--timeout-ms', String(scaled(timeoutMs)), '--interval-ms', String(intervalMs)];
   if (mark) options.push('--mark', mark);
   const probe = spawn(probeBin(), options, {
     env: { ...process.env, DISPLAY: display },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  ahead(probe);
   let out = '';
   let errors = '';
   probe.stdout.on('data', (chunk) => {

@@ -86,7 +86,7 @@ describe('accessibility', { timeout: 600000 }, () => {
         await page.goTo(label);
         await page.waitFor(async () => (await page.pageHeading()) !== null, `the page ${label} shows no heading`);
         // Screens load their lists after their first drawing.
-        await page.driver.sleep(500);
+        await page.waitForLoaded();
         for (const problem of unexcused(await violations(), tokens)) found.push(`${theme} · ${label}: ${problem}`);
       }
     }

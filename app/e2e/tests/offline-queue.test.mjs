@@ -6,7 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { answerDialogs, appsPerTest, DASHBOARD, pageHelpers, takeAlerts } from '../harness/index.js';
+import { answerDialogs, appsPerTest, cycle, DASHBOARD, pageHelpers, takeAlerts } from '../harness/index.js';
 
 const apps = appsPerTest();
 let cloud;
@@ -34,16 +34,6 @@ async function booksSignedInToCloud() {
 
 function storedQueue(on = page) {
   return on.driver.executeScript("const q = localStorage.getItem('bukira-sync-queue'); return q === null ? [] : JSON.parse(q);");
-}
-
-// Loads the page afresh, which runs a synchronisation cycle at once, and
-// waits until that cycle has pushed, pulled and applied what it pulled.
-async function cycle(on) {
-  const lastSync = () => on.driver.executeScript("return localStorage.getItem('bukira-last-sync')");
-  const before = await lastSync();
-  await on.reload();
-  await on.waitForHeading(DASHBOARD);
-  await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end');
 }
 
 // The journal as one installation lists it, with each line's account by code.

@@ -186,6 +186,8 @@ describe('sidebar', { timeout: 180000 }, () => {
       await item.click();
       await waitForCurrentItem(id);
       if (headings[id]) await waitForHeading(headings[id]);
+      // A failure shows once what the page loads has come back.
+      await page.waitForLoaded();
       const marked = await page.driver.findElements(By.css('.nav-item.active'));
       assert.equal(marked.length, 1, `more than one item marked on ${id}`);
       assert.equal((await page.driver.findElements(By.xpath("//*[normalize-space(.)='Terjadi Kesalahan']"))).length, 0, `${id} failed`);

@@ -11,9 +11,13 @@ import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest } from '../harn
 const page = pagePerTest();
 const { call, choose, click, expectAlert, find, findText, goTo, rowCells, signUpAndSetUp, typeInto } = page;
 
+// Looked up at every check: the screen may draw the field anew meanwhile.
 async function waitForValue(css, value) {
-  const field = await find(css);
-  await page.waitFor(async () => (await field.getAttribute('value')) === value, `${css} never reads ${value}`);
+  let seen = null;
+  await page.waitFor(
+    async () => (seen = await (await find(css)).getAttribute('value')) === value,
+    () => `${css} never reads ${value} (last read ${seen})`,
+  );
 }
 
 function createProduct(organization, name, cost, quantity, sellingPrice) {
@@ -390,9 +394,6 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await (await find('input[type="checkbox"]')).click();
     await choose('select[aria-label="Produk"]', 'Kopi Bubuk');
     await waitForValue('input[aria-label="Harga (Rp)"]', '5.000');
-    // The proposed price arrives after the average cost and replaces whatever
-    // the field holds then: let it arrive before typing over it.
-    await page.driver.sleep(1000);
     await typeInto('input[aria-label="Harga (Rp)"]', '8000');
     await typeInto('input[aria-label="Qty"]', '5');
     await findText('Rp 40.000', 'span');

@@ -132,8 +132,10 @@ describe('the main window', { timeout: 120000 }, () => {
       'const a = document.createElement("a"); a.id = "outside-link"; a.href = "https://example.com/bantuan"; a.textContent = "bantuan"; a.style = "position:fixed;top:10px;left:10px;z-index:99999;font-size:30px;background:#fff"; document.body.appendChild(a);',
     );
     await driver.findElement({ id: 'outside-link' }).click();
+    // The desktop starts the browser in a process of its own: on a busy
+    // machine that takes seconds.
     let address = '';
-    for (let i = 0; i < 50 && !address; i++) {
+    for (const end = Date.now() + 30000; !address && Date.now() < end; ) {
       await sleep(100);
       address = await readFile(opened, 'utf8').catch(() => '');
     }

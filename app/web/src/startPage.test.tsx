@@ -9,7 +9,7 @@ import { apiLogout, readStoredUser } from './services/cloudAccount';
 import { stopBackgroundSync } from './services/sync';
 import { startPage } from './startPage';
 import { initialAppState, useAppStore } from './store/appStore';
-import { invoke, invokeForText, invokeWithText, type StartupCall } from './services/bridge';
+import { invoke, invokeForText, invokeWithText, unansweredCalls, type StartupCall } from './services/bridge';
 import { installFakeBridge, sendStartupCalls, testOrganization } from './test/bridgeFake';
 import { TEST_CLOUD } from './test/cloudSignIn';
 
@@ -248,7 +248,7 @@ describe('the bridge module for the end-to-end harness', () => {
       expect(window.__bukira_bridge).toBeUndefined();
       return;
     }
-    expect(window.__bukira_bridge).toEqual({ invoke, invokeWithText, invokeForText });
+    expect(window.__bukira_bridge).toEqual({ invoke, invokeWithText, invokeForText, unanswered: unansweredCalls });
     bridge.on('list_accounts', ({ organizationId }) => [{ id: organizationId }]);
     await expect(window.__bukira_bridge!.invoke('list_accounts', { organizationId: 'o' })).resolves.toEqual([{ id: 'o' }]);
   });

@@ -4,17 +4,16 @@
 // library and the TLS, LDAP and SASL libraries it pulls in, with their
 // initialisers), before the window can open, for a client that most starts
 // use late or never. The program is therefore not linked against libcurl:
-// this file defines the libcurl functions that the HTTP client and the URL
-// scopes call, each forwarding to the library opened on the first call. The
-// callers keep using libcurl's own interface and need not know.
+// this file (and curl_values.c, for the two calls whose value travels
+// through "...") defines the libcurl functions that the HTTP client and the
+// URL scopes call, each forwarding to the library opened on the first call.
+// The callers keep using libcurl's own interface and need not know.
 //
 // Without the library every call fails as libcurl's own would on a failed
 // allocation: no handle, no URL, CURLE_FAILED_INIT.
 
 #include <curl/curl.h>
 #include <dlfcn.h>
-
-#include <cstdarg>
 
 namespace {
 
@@ -83,40 +82,18 @@ CURL* curl_easy_init() {
   return library().easy_init ? library().easy_init() : nullptr;
 }
 
-// Every option takes one value, whose type its number's range names; the
-// value is passed on as that type.
-CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
-  if (!library().easy_setopt) return CURLE_FAILED_INIT;
-  va_list values;
-  va_start(values, option);
-  CURLcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT) {
-    result = library().easy_setopt(handle, option, va_arg(values, long));
-  } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
-    result = library().easy_setopt(handle, option, va_arg(values, void*));
-  } else if (option < CURLOPTTYPE_OFF_T) {
-    result = library().easy_setopt(handle, option, va_arg(values, void (*)()));
-  } else if (option < CURLOPTTYPE_BLOB) {
-    result = library().easy_setopt(handle, option, va_arg(values, curl_off_t));
-  } else {
-    result = library().easy_setopt(handle, option, va_arg(values, void*));
-  }
-  va_end(values);
-  return result;
-}
-
 CURLcode curl_easy_perform(CURL* handle) {
   return library().easy_perform ? library().easy_perform(handle) : CURLE_FAILED_INIT;
 }
 
-// Every piece of information is written through a pointer.
-CURLcode(curl_easy_getinfo)(CURL* handle, CURLINFO info, ...) {
-  if (!library().easy_getinfo) return CURLE_FAILED_INIT;
-  va_list values;
-  va_start(values, info);
-  const CURLcode result = library().easy_getinfo(handle, info, va_arg(values, void*));
-  va_end(values);
-  return result;
+// The two calls whose value travels through "..." are in curl_values.c;
+// these hand them the library's own functions.
+decltype(&::curl_easy_setopt) bukira_loaded_easy_setopt() {
+  return library().easy_setopt;
+}
+
+decltype(&::curl_easy_getinfo) bukira_loaded_easy_getinfo() {
+  return library().easy_getinfo;
 }
 
 void curl_easy_cleanup(CURL* handle) {

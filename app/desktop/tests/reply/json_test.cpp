@@ -79,7 +79,7 @@ TEST(ParseJson, ReadsAndRefusesAsTheLibraryDoes) {
       "\xEF\xBB\xBF",
   };
   for (const auto& text : refused) {
-    EXPECT_THROW(Json::parse(text), Json::exception) << text;
+    EXPECT_THROW({ [[maybe_unused]] const Json parsed = Json::parse(text); }, Json::exception) << text;
     EXPECT_THROW(parse_json(text), Json::exception) << text;
   }
 }

@@ -41,6 +41,9 @@ export interface DocumentFormState {
   setDueDate: (date: string) => void;
   rows: DocumentRow[];
   changeRow: (key: number, patch: Partial<DocumentRow>) => void;
+  // Changes the row only while `still` holds for it (an answer that arrives
+  // after the user has moved on).
+  changeRowWhile: (key: number, still: (row: DocumentRow) => boolean, patch: Partial<DocumentRow>) => void;
   removeRow: (key: number) => void;
   addRow: () => void;
   total: number;
@@ -136,6 +139,8 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
 
   const changeRow = (key: number, patch: Partial<DocumentRow>) =>
     setRows((current) => current.map((row) => (row.key === key ? { ...row, ...patch } : row)));
+  const changeRowWhile = (key: number, still: (row: DocumentRow) => boolean, patch: Partial<DocumentRow>) =>
+    setRows((current) => current.map((row) => (row.key === key && still(row) ? { ...row, ...patch } : row)));
   const removeRow = (key: number) => setRows((current) => current.filter((row) => row.key !== key));
   const addRow = () => setRows((current) => [...current, blankRow(Date.now())]);
 
@@ -227,6 +232,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
       setDueDate,
       rows,
       changeRow,
+      changeRowWhile,
       removeRow,
       addRow,
       total,

@@ -2,7 +2,7 @@ import { waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, sendStartupCalls } from '../test/bridgeFake';
 import { blobText } from '../test/requestBody';
-import { invoke, invokeForText, invokeWithText, PART_LENGTH, PARTS_AHEAD, type CallMessage } from './bridge';
+import { invoke, invokeForText, invokeWithText, PART_LENGTH, PARTS_AHEAD, unansweredCalls, type CallMessage } from './bridge';
 
 afterEach(() => {
   delete window.webkit;
@@ -61,6 +61,37 @@ describe('invoke', () => {
 
   it('rejects outside the desktop window', async () => {
     await expect(invoke('get_organization')).rejects.toBe('Aplikasi desktop tidak tersedia');
+  });
+
+  // The end-to-end harness reads a screen only once none is left.
+  it('counts each call as unanswered until it is answered or refused, whichever way it went', async () => {
+    const held: { answer: () => void; refuse: () => void }[] = [];
+    window.webkit = {
+      messageHandlers: {
+        bukira: {
+          postMessage: () =>
+            new Promise((resolve, reject) =>
+              held.push({ answer: () => resolve('null'), refuse: () => reject(new Error('rusak')) }),
+            ),
+        },
+      },
+    };
+    const answered = invoke('list_accounts', { organizationId: 'o' });
+    const refused = invokeForText('export_all_for_sync', { organizationId: 'o' });
+    const sent = invokeWithText('apply_remote_changes', ['{}']);
+    expect(unansweredCalls()).toBe(3);
+    await waitFor(() => expect(held).toHaveLength(3));
+    held[0].answer();
+    await answered;
+    expect(unansweredCalls()).toBe(2);
+    held[1].refuse();
+    await expect(refused).rejects.toBe('rusak');
+    held[2].answer();
+    await sent;
+    expect(unansweredCalls()).toBe(0);
+    delete window.webkit;
+    await expect(invoke('get_organization')).rejects.toBe('Aplikasi desktop tidak tersedia');
+    expect(unansweredCalls()).toBe(0);
   });
 });
 

@@ -247,12 +247,23 @@ async function replyText(answer: string | HeldReply): Promise<ReplyText> {
   return new Blob(answer.items ? ['[', ...parts, ']'] : parts, { type: 'application/json' });
 }
 
-// WebKit rejects with an Error carrying the text; callers expect the text itself.
+// Calls made and not yet answered or refused.
+let unanswered = 0;
+
+export function unansweredCalls(): number {
+  return unanswered;
+}
+
+// WebKit rejects with an Error carrying the text; callers expect the text
+// itself. The call counts as unanswered until it settles.
 async function withPlainRefusal<T>(call: () => Promise<T>): Promise<T> {
+  unanswered++;
   try {
     return await call();
   } catch (error) {
     throw error instanceof Error ? error.message : String(error);
+  } finally {
+    unanswered--;
   }
 }
 
@@ -281,11 +292,13 @@ export function invokeForText(cmd: string, args: InvokeArgs = {}): Promise<Reply
 }
 
 // The calls the end-to-end harness makes through this module, as the page
-// makes them.
+// makes them, and the count of the page's calls still unanswered, which the
+// harness waits to see at none before it looks at what a screen loaded.
 export interface AutomationBridge {
   invoke: typeof invoke;
   invokeWithText: typeof invokeWithText;
   invokeForText: typeof invokeForText;
+  unanswered: typeof unansweredCalls;
 }
 
 // Under --automation only (the window says so in the page's configuration),
@@ -294,7 +307,7 @@ export interface AutomationBridge {
 // page does. A normal start exposes nothing.
 export function exposeBridgeToAutomation(): void {
   if (window.__BUKIRA_CONFIG__?.automation !== true) return;
-  window.__bukira_bridge = { invoke, invokeWithText, invokeForText };
+  window.__bukira_bridge = { invoke, invokeWithText, invokeForText, unanswered: unansweredCalls };
 }
 
 // Tells the desktop window the page's theme, so that its next start opens in

@@ -119,11 +119,6 @@ inline constexpr bool is_optional = false;
 template <class T>
 inline constexpr bool is_optional<std::optional<T>> = true;
 
-template <class T>
-inline constexpr bool is_vector = false;
-template <class T>
-inline constexpr bool is_vector<std::vector<T>> = true;
-
 // Nesting deeper than this inside a skipped value is refused, so that no text
 // can exhaust the stack.
 constexpr int kMaxDepth = 128;

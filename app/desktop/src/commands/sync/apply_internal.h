@@ -167,10 +167,13 @@ class Applier {
   // A row, or a reference, stored under another organisation: the refusal's text.
   Result<std::optional<std::string>> other_organization(const char* table, const std::optional<std::string>& id);
 
-  // The refusal of a check made before writing: its reason, or the
-  // database's failure when it could not be made.
+  // The refusal of a check made before writing that did not pass: its
+  // reason, or the database's failure when it could not be made. A check
+  // that passed holds no reason to read: given one, the record is refused
+  // in general words rather than taken as applied with nothing written.
   static Outcome refusal_of(Result<std::optional<std::string>> check) {
     if (!check) return unforeseen(std::move(check).error());
+    if (!check->has_value()) return unforeseen(Error{"a check that passed was taken for its refusal"});
     return refused(std::move(**check));
   }
 

@@ -121,7 +121,9 @@ TEST(VoidingAnEntry, APaymentsVoidTakesThePaymentOutAndTheDocumentsOwnWaitsForIt
     EXPECT_EQ(t.void_entry(t.own_entry()).text, kind.refusal);
     EXPECT_EQ(b.fingerprint(), before);
     for (const auto& entry : t.payment_entries()) {
-      if (entry != first) ASSERT_TRUE(t.void_entry(entry).ok);
+      if (entry != first) {
+        ASSERT_TRUE(t.void_entry(entry).ok);
+      }
     }
     EXPECT_EQ(t.now(), "unpaid paid 0 rest 1000000 contact 1000000 ledger 1000000");
 

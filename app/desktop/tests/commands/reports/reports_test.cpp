@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <set>
 
 #include "commands/reports/report_ledger.h"
+#include "core/date.h"
 #include "db/cash_flow_rules.h"
 #include "reply/encode.h"
 
@@ -353,9 +355,10 @@ TEST(CashFlow, EveryCodeOfTheRulesGetsItsLabelInBothDirections) {
     if (!code.empty() && !b.accounts.contains(code)) b.add_account(code, "Akun " + code, "asset");
     for (const bool outflow : {false, true}) {
       SCOPED_TRACE((outflow ? "paid to '" : "received from '") + code + "'");
-      char date[16];
-      std::snprintf(date, sizeof date, "2025-%02d-%02d", 1 + day / 28, 1 + day % 28);
-      ++day;
+      // A day of its own for each line, counted on from the first of 2025:
+      // however long the table grows, every date is a real one.
+      const std::chrono::sys_days first{std::chrono::year{2025} / std::chrono::January / 1};
+      const std::string date = format_date(std::chrono::year_month_day{first + std::chrono::days{day++}});
       const std::string description = (outflow ? "Keluar " : "Masuk ") + code;
       const double amount = outflow ? -1500 : 2500;
       if (code.empty()) {

@@ -178,6 +178,9 @@ TEST_F(FetchCloudOrgs, RepliesPastTheCapOrTheDeadlineAreRefused) {
   std::string many = "[";
   for (int i = 0; i < 2000; ++i) many += R"({"id":"o","name":"Toko","business_type":"dagang"},)";
   many.back() = ']';
+  // Compressed before the clock runs: on a busy machine compressing 8 MB
+  // takes longer than the client's deadline.
+  const std::string expanding = testing::gzip("[" + std::string(8 << 20, ' ') + "]");
   struct Case {
     std::string name;
     std::function<StubResponse()> reply;
@@ -188,7 +191,7 @@ TEST_F(FetchCloudOrgs, RepliesPastTheCapOrTheDeadlineAreRefused) {
        "Parse error: jawaban server melebihi batas 64 KB"},
       {"a small gzip reply that expands past the cap",
        [&] {
-         StubResponse r = answer(200, "OK", testing::gzip("[" + std::string(8 << 20, ' ') + "]"));
+         StubResponse r = answer(200, "OK", expanding);
          r.headers = {{"Content-Encoding", "gzip"}};
          return r;
        },

@@ -168,6 +168,36 @@ describe('purchases', { timeout: 20_000 }, () => {
     expect(screen.getByLabelText('Harga (Rp)')).toHaveValue('16.666,67');
   });
 
+  // The proposed price answers after the user has moved on.
+  it('keeps a price typed, or another product chosen, before the proposed price arrives', async () => {
+    const tea = { ...coffee, id: 'p-2', name: 'Teh', average_cost: 3000 };
+    const answers: ((price: number) => void)[] = [];
+    installFakeBridge({
+      list_bills: () => [],
+      list_contacts: () => [supplier],
+      list_products: () => [coffee, tea],
+      get_last_purchase_price: () => new Promise((resolve) => answers.push(resolve)),
+    });
+    render(<PurchasesScreen />);
+    fireEvent.click(await screen.findByRole('button', { name: '+ Buat Tagihan' }));
+    const price = () => screen.getByLabelText('Harga (Rp)');
+    const chooseProduct = (id: string) => fireEvent.change(screen.getByLabelText('Produk'), { target: { value: id } });
+
+    chooseProduct('p-1');
+    expect(price()).toHaveValue('5.000');
+    fireEvent.change(price(), { target: { value: '7500' } });
+    await act(async () => answers[0](8000));
+    expect(price()).toHaveValue('7.500');
+
+    chooseProduct('p-2');
+    chooseProduct('p-1');
+    expect(price()).toHaveValue('5.000');
+    await act(async () => answers[1](4000));
+    expect(price()).toHaveValue('5.000');
+    await act(async () => answers[2](8000));
+    expect(price()).toHaveValue('8.000');
+  });
+
   it('reports a failed save and a failed price look-up differently', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     bridge = installFakeBridge({

@@ -27,19 +27,25 @@ export function usePurchases() {
   const [category, setCategory] = useState('expense');
   const [paid, setPaid] = useState(false);
 
-  // The average cost first, then the last purchase price when there is one
-  // (else the average cost again), each to the sen; the answer replaces the
-  // price whenever it arrives.
+  // The average cost first, then the last purchase price when there is one,
+  // each to the sen. The answer replaces the price only while the row still
+  // holds the product it was asked for and the price the choice put there: a
+  // price typed, or another product chosen, before it arrived stays.
   const chooseProduct = (key: number, productId: string) => {
     const product = form.products.find((p) => p.id === productId);
     if (!product) {
       form.changeRow(key, { productId: '' });
       return;
     }
-    form.changeRow(key, { productId, description: product.name, unitPrice: toSen(product.average_cost) });
+    const unitPrice = toSen(product.average_cost);
+    form.changeRow(key, { productId, description: product.name, unitPrice });
     getLastPurchasePrice(productId)
       .then((price) => {
-        if (price > 0) form.changeRow(key, { unitPrice: toSen(price) });
+        if (price > 0) {
+          form.changeRowWhile(key, (row) => row.productId === productId && row.unitPrice === unitPrice, {
+            unitPrice: toSen(price),
+          });
+        }
       })
       .catch((error) => console.error('get_last_purchase_price failed', error));
   };
