@@ -41,6 +41,7 @@ import { createWriteStream, existsSync } from 'node:fs';
 import { cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
+import { pipeline } from 'node:stream/promises';
 import { promisify } from 'node:util';
 import { answerDialogs, bukiraBin, startApp, startCloud, waitForPage } from '../harness/index.js';
 
@@ -91,8 +92,12 @@ async function runnerCall(copy, cmd, args, file) {
     ['--data-dir', path.join(copy, 'com.bukira.app'), cmd, JSON.stringify(args)],
     { stdio: ['ignore', 'pipe', 'inherit'] },
   );
-  child.stdout.pipe(createWriteStream(file));
-  const code = await new Promise((resolve) => child.once('close', resolve));
+  // The file is read once the child has ended and its output is all on disk:
+  // the end of the child alone leaves the last chunks still being written.
+  const [code] = await Promise.all([
+    new Promise((resolve) => child.once('close', resolve)),
+    pipeline(child.stdout, createWriteStream(file)),
+  ]);
   if (code !== 0) throw new Error(`bukira-call ${cmd} ended with ${code}`);
   return readFile(file);
 }
