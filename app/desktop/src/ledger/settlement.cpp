@@ -9,10 +9,10 @@ namespace bukira::ledger {
 
 namespace {
 
-// The tolerance as SQL reads it, whatever the process's locale.
-std::string tolerance_text() {
+// Half a sen as SQL reads it, whatever the process's locale.
+std::string half_sen_text() {
   std::array<char, 32> text{};
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), kDocumentTolerance);
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), kHalfSen);
   return std::string(text.data(), written.ptr);
 }
 
@@ -27,9 +27,9 @@ std::string paid_sql(std::string_view payment_table, std::string_view document_c
 
 std::string overpaid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
   // The payments are summed once per row, in a subquery of their own; the
-  // test has the form of settles(), the other side of the same tolerance.
+  // test is exceeds(paid, owed), and the excess is to the sen.
   const std::string owed = owed_total_sql(document);
-  return "(SELECT CASE WHEN paid > owed + " + tolerance_text() + " THEN paid - owed ELSE 0 END FROM (SELECT " +
+  return "(SELECT CASE WHEN paid - owed >= " + half_sen_text() + " THEN ROUND(paid - owed, 2) ELSE 0 END FROM (SELECT " +
          paid_sql(payment_table, document_column, document) + " AS paid, " + owed + " AS owed))";
 }
 

@@ -1,23 +1,25 @@
 #pragma once
 // When payments settle a document (an invoice, a bill), and what they put
-// beyond its total. Both count to kDocumentTolerance, the tolerance of every
-// document amount.
+// beyond its total: to the sen, with nothing left over on either side.
 
 #include <string>
 #include <string_view>
 
-#include "core/money.h"
-#include "ledger/line_check.h"
-
 namespace bukira::ledger {
 
-// A document is settled once what its payments leave of its total, rounded
-// to the sen, is within kDocumentTolerance. Money is paid in whole sen, and
-// a sum of amounts carries binary arithmetic's rest (60000 + 39999.99 is
-// 99999.98999999999): a payment that leaves exactly a sen settles.
-inline bool settles(double total, double paid) {
-  return !(round_to_sen(total - paid) > kDocumentTolerance);
-}
+// Half a sen. Money is paid and documents are totalled in whole sen, so two
+// sums of them differ by whole sen; a difference below half a sen is the rest
+// binary arithmetic leaves (60000 + 39999.99 is 99999.98999999999), not money.
+inline constexpr double kHalfSen = 0.005;
+
+// Whether `amount` passes `limit` by a sen or more: by what rounds to at
+// least a sen. A payment that exceeds what is left of its document is
+// refused; one exactly equal to it settles it.
+inline bool exceeds(double amount, double limit) { return amount - limit >= kHalfSen; }
+
+// A document is settled once its payments leave nothing of its total, to
+// the sen: a payment of 1.000.000 on 1.000.000,01 leaves a sen owed.
+inline bool settles(double total, double paid) { return !exceeds(total, paid); }
 
 // An SQL expression for the sum of the payments of the document row aliased
 // `document` that still count: rows of `payment_table` naming it in
@@ -26,8 +28,7 @@ std::string paid_sql(std::string_view payment_table, std::string_view document_c
 
 // An SQL expression for what those payments put beyond what the document
 // owes (owed_total_sql: its total_amount, nothing once voided): the excess
-// once it passes kDocumentTolerance, else 0 (a payment may pass what remains
-// by a sen and is still taken whole). A document gets there when two
+// once it exceeds it (a sen or more), else 0. A document gets there when two
 // installations settle it between two synchronisations (each then holds both
 // payments), or when one pays it while another voids it (every payment that
 // counts is then beyond it). Every reader of an overpayment (the document

@@ -6,19 +6,13 @@
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/chart.h"
+#include "ledger/line_check.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
 #include "ledger/settlement.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {
-
-namespace {
-
-// A payment may exceed the remainder by this much.
-constexpr double kTolerance = ledger::kDocumentTolerance;
-
-}  // namespace
 
 Result<void> require_organization(db::Connection& conn, const std::string& organization_id) {
   BUKIRA_TRY_ASSIGN(auto count, conn.query_int("SELECT COUNT(*) FROM organizations WHERE id = ?1", organization_id));
@@ -28,9 +22,10 @@ Result<void> require_organization(db::Connection& conn, const std::string& organ
 
 std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows,
                                              double overpaid) {
-  if (status == "paid" && paid_rows < total) return {total, 0.0};
-  if (status == "voided" || overpaid > 0) return {paid_rows, 0.0};
-  return {paid_rows, total - paid_rows};
+  if (status == "paid" && paid_rows == 0) return {total, 0.0};
+  const double paid = round_to_sen(paid_rows);
+  if (status == "voided" || overpaid > 0) return {paid, 0.0};
+  return {paid, round_to_sen(total - paid_rows)};
 }
 
 Result<std::string> write_document_payment(db::Db& db, const PaymentBook& book, const DocumentPayment& payment) {
@@ -116,8 +111,8 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
   BUKIRA_TRY_ASSIGN(const auto counting,
                     counting_payments(conn, book.payment_table, book.document_column, request.document_id));
   const double paid = counting.paid;
-  const double remaining = total - paid;
-  if (amount > remaining + kTolerance) {
+  const double remaining = round_to_sen(total - paid);
+  if (ledger::exceeds(amount, remaining)) {
     return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +
                  whole_rupiah(remaining) + ")."};
   }

@@ -149,22 +149,22 @@ struct DocumentPayment {
 Result<std::string> write_document_payment(db::Db& db, const PaymentBook& book, const DocumentPayment& payment);
 
 // Records one payment of a document and replies its new status: "partial"
-// while more than 0.01 stays unpaid, else "paid". Refuses an amount of 0 or
-// less (ledger::kPaymentNoValue) or that check_sen_amount refuses (finer than
-// a sen, or at the money ceiling), a date that does not read or lies in a
-// closed period, a document unknown in the request's organisation, voided or
-// already paid, and an amount above the remainder by more than 0.01; only
-// payments that still count are summed.
+// while a sen or more stays unpaid, else "paid" (ledger::settles). Refuses an
+// amount of 0 or less (ledger::kPaymentNoValue) or that check_sen_amount
+// refuses (finer than a sen, or at the money ceiling), a date that does not
+// read or lies in a closed period, a document unknown in the request's
+// organisation, voided or already paid, and an amount above what is left, to
+// the sen (ledger::exceeds); only payments that still count are summed.
 // The checks and the writes (entry, status, payment row) run in one
 // transaction.
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,
                                             const PaymentRequest& request);
 
-// Total paid and remaining as a document's detail shows them: from the
-// payment rows that count, except that a "paid" document whose rows fall
-// short of its total (created paid, or received whole from elsewhere), a
-// "voided" one and one paid beyond its total (`overpaid`, as
-// ledger::overpaid_sql reckons it, above 0; the excess is its own figure)
+// Total paid and remaining as a document's detail shows them: the sum of its
+// payment rows that count and what they leave of its total, both to the sen.
+// A "paid" document without any (created paid: its own entry paid it whole)
+// is paid in full; a "voided" one and one paid beyond its total (`overpaid`,
+// as ledger::overpaid_sql reckons it, above 0; the excess is its own figure)
 // owe nothing.
 std::pair<double, double> paid_and_remaining(const std::string& status, double total, double paid_rows,
                                              double overpaid);

@@ -181,25 +181,28 @@ TEST(RecordBillPayment, IsTheTwinOfTheInvoicePaymentWithPayablesAgainstCash) {
   EXPECT_EQ(b.pay_bill(id, 150.75e3).text, "Jumlah bayar (Rp 150750) melebihi sisa tagihan (Rp 100000).");
   EXPECT_EQ(b.pay_bill(id, 0).text, "Jumlah pembayaran harus lebih dari 0");
   EXPECT_EQ(b.pay_bill(id, 60000).text, "\"partial\"");
-  // Half a sen is no sum to pay; a sen left settles, though 60000 + 39999.99
-  // is 99999.98999999999 in binary arithmetic.
+  // Half a sen is no sum to pay; a sen left is owed, though 60000 + 39999.99
+  // is 99999.98999999999 in binary arithmetic, and paying it settles.
   EXPECT_EQ(b.pay_bill(id, 39999.995).text, "Jumlah tidak valid: 39999.995 (paling banyak dua angka di belakang koma)");
-  EXPECT_EQ(b.pay_bill(id, 39999.99).text, "\"paid\"");
+  EXPECT_EQ(b.pay_bill(id, 39999.99).text, "\"partial\"");
+  EXPECT_EQ(b.pay_bill(id, 0.01).text, "\"paid\"");
   EXPECT_EQ(b.pay_bill(id, 1).text, "Tagihan sudah lunas, tidak bisa dibayar ulang.");
   EXPECT_EQ(b.pay_bill("nope", 1).text, "Tagihan tidak ditemukan");
 
   EXPECT_EQ(b.app.texts("SELECT description FROM journal_entries WHERE source_type = 'payment' AND source_id = '" +
                         id + "' ORDER BY entry_number"),
-            (std::vector<std::string>{"Bayar sebagian BILL-0001 (Rp 60000)", "Pelunasan BILL-0001"}));
+            (std::vector<std::string>{"Bayar sebagian BILL-0001 (Rp 60000)", "Bayar sebagian BILL-0001 (Rp 39999)",
+                                      "Pelunasan BILL-0001"}));
   EXPECT_EQ(b.entry_lines("payment", id),
             (std::vector<std::string>{"2-1000 60000.0 0.0 Bayar utang BILL-0001", "1-1000 0.0 60000.0 Kas keluar BILL-0001",
                                       "2-1000 39999.99 0.0 Bayar utang BILL-0001",
-                                      "1-1000 0.0 39999.99 Kas keluar BILL-0001"}));
+                                      "1-1000 0.0 39999.99 Kas keluar BILL-0001",
+                                      "2-1000 0.01 0.0 Bayar utang BILL-0001", "1-1000 0.0 0.01 Kas keluar BILL-0001"}));
 
   auto detail = b.app.ok("get_bill_detail", {{"billId", id}});
-  ASSERT_EQ(detail["payments"].size(), 2u);
+  ASSERT_EQ(detail["payments"].size(), 3u);
   EXPECT_TRUE(detail["payments"][0]["notes"].is_null());
-  // Settled within the cent: nothing is shown as still owed.
+  // Settled to the sen: nothing is shown as still owed.
   EXPECT_EQ(detail["total_paid"], 100000.0);
   EXPECT_EQ(detail["remaining"], 0.0);
 

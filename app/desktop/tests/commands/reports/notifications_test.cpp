@@ -111,8 +111,9 @@ TEST(Notifications, BillsDueFromTodayToThreeDaysAhead) {
 }
 
 // Two installations settled a document between two synchronisations: its
-// payments pass its total. Within a sen of the total it is only settled.
-TEST(Notifications, DocumentsPaidBeyondTheirTotalsByMoreThanASen) {
+// payments pass its total, by a sen or more; less than half a sen beyond it
+// is binary arithmetic's rest of a sum, and it is only settled.
+TEST(Notifications, DocumentsPaidBeyondTheirTotalsByASenOrMore) {
   Reminders r("2026-03-05T08:00:00");
   struct Case {
     const char* number;
@@ -123,7 +124,7 @@ TEST(Notifications, DocumentsPaidBeyondTheirTotalsByMoreThanASen) {
   const std::vector<Case> invoices = {
       {"INV-0003", "paid", 1250000.6, {1250000.6, 2500.5}},
       {"INV-0001", "paid", 30000, {30000, 30000}},
-      {"INV-0002", "paid", 30000, {30000.01}},
+      {"INV-0002", "paid", 30000, {10000.1, 10000.2, 9999.7}},  // binary arithmetic's rest, not a sen
       {"INV-0004", "partial", 30000, {10000}},
       {"INV-0005", "paid", 30000, {}},
   };

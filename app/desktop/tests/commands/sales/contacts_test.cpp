@@ -126,10 +126,14 @@ TEST(ListContacts, WhatPaymentsPutBeyondATotalIsACredit) {
 
   ASSERT_TRUE(b.pay_invoice(open, 50000).ok);
   EXPECT_EQ(balances(), std::pair(-30000.0, -40000.0));
-  // A payment within a sen of the rest settles without a credit.
+  // Payments whose sum binary arithmetic leaves apart from the total by less
+  // than half a sen settle it without a credit; a sen beyond it is one.
   const auto close = document("invoice", 10000);
-  ASSERT_TRUE(b.pay_invoice(close, 10000.01).ok);
+  ASSERT_TRUE(b.pay_invoice(close, 3333.33).ok);
+  ASSERT_TRUE(b.pay_invoice(close, 6666.67).ok);
   EXPECT_EQ(balances(), std::pair(-30000.0, -40000.0));
+  pulled_payment("invoice", close, 0.01);
+  EXPECT_NEAR(balances().first, -30000.01, 1e-6);
 }
 
 TEST(CreateContact, StoresTheContactWithItsAuditRowOrNothing) {

@@ -276,32 +276,6 @@ TEST(RecordInvoicePayment, MovesThroughPartialToPaidAndPostsCashAgainstReceivabl
   EXPECT_EQ(detail["remaining"], 0.0);
 }
 
-TEST(RecordInvoicePayment, AllowsOneCentOverAndSettlesWithinOneCent) {
-  struct Case {
-    const char* name;
-    std::vector<double> payments;
-    std::string last_reply;  // the reply to the last payment
-  };
-  const std::vector<Case> cases = {
-      {"one cent over the remainder", {100000.01}, "\"paid\""},
-      {"two cents over", {100000.02}, "Jumlah bayar (Rp 100000) melebihi sisa tagihan (Rp 100000)."},
-      {"fractions cut toward zero", {150000.75}, "Jumlah bayar (Rp 150000) melebihi sisa tagihan (Rp 100000)."},
-      {"five rupiah leave more than a cent", {99990, 5}, "\"partial\""},
-      {"a sen short settles", {99990, 5, 4.99}, "\"paid\""},
-      {"half a sen is no sum to pay", {99990, 5, 4.995},
-       "Jumlah tidak valid: 4.995 (paling banyak dua angka di belakang koma)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TradeBooks b;
-    const auto id =
-        b.invoice(b.contact("A"), Json::array({TradeBooks::line("Jasa", 1, 100000)})).json()["id"].get<std::string>();
-    testing::CallOutcome out;
-    for (double amount : c.payments) out = b.pay_invoice(id, amount);
-    EXPECT_EQ(out.text, c.last_reply);
-  }
-}
-
 TEST(RecordInvoicePayment, RefusalsAndLateFailuresLeaveStatusEntriesAndPaymentsAsTheyWere) {
   struct Case {
     const char* name;
@@ -345,7 +319,9 @@ TEST(RecordInvoicePayment, RefusalsAndLateFailuresLeaveStatusEntriesAndPaymentsA
   }
 }
 
-TEST(GetInvoiceDetail, ShowsAPaidInvoiceWithShortPaymentRowsAsSettled) {
+// What the detail shows paid is what the payments add up to, and what
+// remains is what they leave, to the sen, whatever status is stored.
+TEST(GetInvoiceDetail, ShowsWhatItsPaymentsAddUpToAndWhatTheyLeave) {
   TradeBooks b;
   const auto customer = b.contact("A");
   const auto id = b.invoice(customer, Json::array({TradeBooks::line("Jasa", 1, 500000)})).json()["id"].get<std::string>();
@@ -357,12 +333,12 @@ TEST(GetInvoiceDetail, ShowsAPaidInvoiceWithShortPaymentRowsAsSettled) {
   EXPECT_EQ(fresh["invoice"]["lines"], Json::array());
 
   ASSERT_TRUE(b.pay_invoice(id, 100000).ok);
-  // Synchronisation brings the invoice in as paid without the other payment rows.
+  // A book kept by an earlier version may hold it paid short of its total.
   b.exec("UPDATE invoices SET status = 'paid' WHERE id = '" + id + "'");
   auto paid = b.app.ok("get_invoice_detail", {{"invoiceId", id}});
   EXPECT_EQ(paid["payments"].size(), 1u);
-  EXPECT_EQ(paid["total_paid"], 500000.0);
-  EXPECT_EQ(paid["remaining"], 0.0);
+  EXPECT_EQ(paid["total_paid"], 100000.0);
+  EXPECT_EQ(paid["remaining"], 400000.0);
 
   EXPECT_EQ(b.app.call("get_invoice_detail", {{"invoiceId", "nope"}}).text, "Faktur tidak ditemukan");
 }
