@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/money.h"
+
 namespace bukira {
 
 namespace {
@@ -39,6 +41,7 @@ std::string format_csv_amount(double value) {
 }
 
 std::string format_report_amount(double value) {
+  value = round_to_sen(value);
   if (value == 0.0) return "-";
   uint64_t whole = 0;
   if (!std::isnan(value)) {

@@ -13,10 +13,12 @@ namespace bukira {
 // (a negative value that rounds to zero keeps its sign: "-0.00").
 std::string format_csv_amount(double value);
 
-// A PDF amount: "-" for zero; otherwise the whole rupiah of the magnitude,
-// cut toward zero, with "." between groups of three digits, wrapped in
-// parentheses when negative ("(1.500)"). Saturates at the largest 64-bit
-// integer; NaN prints as "0".
+// A PDF amount: the value to the sen, as the screen and the CSV show it,
+// then "-" for zero; otherwise the whole rupiah of the magnitude, its sen
+// cut off, with "." between groups of three digits, wrapped in parentheses
+// when negative ("(1.500)"). A sum of whole sen that binary arithmetic left
+// just below a rupiah (5762510.999999999) prints as that rupiah, never one
+// less. Saturates at the largest 64-bit integer; NaN prints as "0".
 std::string format_report_amount(double value);
 
 // A whole-number percentage: the nearest integer, an exact tie to the even

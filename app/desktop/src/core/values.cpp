@@ -198,16 +198,22 @@ Result<double> check_amount(double value) {
   return within(value, kMaxAmount, kAmountRefusal);
 }
 
+bool is_whole_sen(double value) { return std::isfinite(value) && significant_decimals(value) <= 2; }
+
+Result<double> check_whole_sen(double value) {
+  if (!is_whole_sen(value)) {
+    return Error{kAmountRefusal + plain_number(value) + " (paling banyak dua angka di belakang koma)"};
+  }
+  return value;
+}
+
 Result<double> check_sen_amount(double value) {
   BUKIRA_TRY_ASSIGN(const double amount, check_amount(value));
-  if (significant_decimals(amount) > 2) {
-    return Error{kAmountRefusal + plain_number(amount) + " (paling banyak dua angka di belakang koma)"};
-  }
-  return amount;
+  return check_whole_sen(amount);
 }
 
 Result<double> check_has_value(double total, const char* no_value) {
-  if (!(total > 0)) return Error{no_value};
+  if (!(round_to_sen(total) > 0)) return Error{no_value};
   return total;
 }
 
@@ -219,7 +225,7 @@ Result<double> check_quantity_on_hand(double value) {
 }
 
 Result<double> check_salvage_value(double value, double acquisition_cost) {
-  BUKIRA_TRY_ASSIGN(const double salvage, check_amount(value));
+  BUKIRA_TRY_ASSIGN(const double salvage, check_sen_amount(value));
   if (salvage > acquisition_cost) {
     return Error{"Nilai residu tidak valid: " + whole_rupiah(salvage) + " melebihi nilai perolehan " +
                  whole_rupiah(acquisition_cost)};

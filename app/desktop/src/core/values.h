@@ -27,18 +27,27 @@ inline constexpr double kMaxQuantity = 1e9;  // units
 // plain digits. A negative zero reads as 0.
 Result<double> check_amount(double value);
 
-// Money that changes hands, a payment or an expense: an amount (check_amount)
-// of whole sen, at most two decimals when written to fifteen significant
-// digits (beyond them is binary arithmetic's rest, as in 0.1 + 0.2, not a
-// fraction of a sen); 0.004 or 0.000000001 rupiah is no sum anyone can pay.
-// Refused with "Jumlah tidak valid: {value} (paling banyak dua angka di
-// belakang koma)". Prices and costs, of which a quantity may take a
-// fraction, keep their precision: they pass check_amount.
+// Whether a finite value is whole sen: at most two decimals when written to
+// fifteen significant digits (beyond them is binary arithmetic's rest, as in
+// 0.1 + 0.2, not a fraction of a sen). Every amount the books post is.
+bool is_whole_sen(double value);
+
+// A value of whole sen (is_whole_sen), of either sign; refused with "Jumlah
+// tidak valid: {value} (paling banyak dua angka di belakang koma)".
+Result<double> check_whole_sen(double value);
+
+// Money that changes hands or is posted as typed, a payment, an expense, a
+// journal line: an amount (check_amount) of whole sen (is_whole_sen); 0.004
+// or 0.000000001 rupiah is no sum anyone can pay. Refused with "Jumlah tidak
+// valid: {value} (paling banyak dua angka di belakang koma)". Prices and
+// costs, of which a quantity may take a fraction, keep their precision: they
+// pass check_amount, and what they add up to is rounded to the sen.
 Result<double> check_sen_amount(double value);
 
-// What a document or an expense is worth must be some value, as an entry's
-// must: a total of 0 is refused with `no_value` ("Faktur harus memiliki
-// nilai"). The total has passed its amount reader, so it is not negative.
+// What a document, an expense or an asset is worth must be some value, as an
+// entry's must: a total that rounds to 0 sen is refused with `no_value`
+// ("Faktur harus memiliki nilai"). The total has passed its amount reader, so
+// it is not negative.
 Result<double> check_has_value(double total, const char* no_value);
 
 // A quantity of goods: finite, 0 to kMaxQuantity. Refused with
@@ -85,9 +94,9 @@ Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind
 // refused like check_quantity.
 Result<double> check_quantity_on_hand(double value);
 
-// A fixed asset's salvage value: an amount (check_amount's refusal) no higher
-// than the asset's cost, or it would depreciate upwards, by a negative monthly
-// amount. Refused with "Nilai residu tidak valid: {value} melebihi nilai
+// A fixed asset's salvage value: an amount of whole sen (check_sen_amount) no
+// higher than the asset's cost, or it would depreciate upwards, by a negative
+// monthly amount. Refused with "Nilai residu tidak valid: {value} melebihi nilai
 // perolehan {cost}", both in whole rupiah.
 Result<double> check_salvage_value(double value, double acquisition_cost);
 

@@ -13,7 +13,8 @@ namespace bukira::ledger {
 
 // How far an entry's debits and credits may differ and still balance. Every
 // check of the system uses these, and the screens mirror them.
-// A manual entry balances to a tenth of a sen.
+// A manual entry balances exactly: its lines are whole sen, so any difference
+// is a sen or more.
 inline constexpr double kEntryTolerance = 0.001;
 // Adjustments may carry a rounding difference of up to one sen.
 inline constexpr double kAdjustmentTolerance = 0.01;
@@ -27,22 +28,23 @@ inline constexpr double kDocumentTolerance = 0.01;
 // refused, typed or pulled.
 inline constexpr const char* kPaymentNoValue = "Jumlah pembayaran harus lebih dari 0";
 
-// So must a document or an expense: a total of 0 would post an entry of
-// zeros, and an invoice or a bill of nothing would stay open for ever.
-// Refused typed or pulled (check_has_value).
+// So must a document or an expense: a total worth less than a sen would post
+// an entry of zeros, and an invoice or a bill of nothing would stay open for
+// ever. Refused typed or pulled (check_has_value).
 inline constexpr const char* kInvoiceNoValue = "Faktur harus memiliki nilai";
 inline constexpr const char* kBillNoValue = "Tagihan harus memiliki nilai";
 inline constexpr const char* kExpenseNoValue = "Biaya harus memiliki nilai";
 
-// Every side is read through check_amount first. Then no lines, or no value,
-// fail with `no_value`; totals apart by more than the tolerance with
-// `unbalanced`. The balance test comes before the value test: debits 0
-// against credits 50 are unbalanced, not valueless.
+// Every side is read through check_sen_amount first: a line is posted as
+// typed, so it is whole sen. Then no lines, or no value, fail with
+// `no_value`; totals apart by more than the tolerance with `unbalanced`. The
+// balance test comes before the value test: debits 0 against credits 50 are
+// unbalanced, not valueless.
 template <class Line>
 Result<void> check_lines(std::vector<Line>& lines, double tolerance, const char* no_value, const char* unbalanced) {
   for (auto& line : lines) {
-    BUKIRA_TRY_ASSIGN(line.debit_amount, check_amount(line.debit_amount));
-    BUKIRA_TRY_ASSIGN(line.credit_amount, check_amount(line.credit_amount));
+    BUKIRA_TRY_ASSIGN(line.debit_amount, check_sen_amount(line.debit_amount));
+    BUKIRA_TRY_ASSIGN(line.credit_amount, check_sen_amount(line.credit_amount));
   }
   if (lines.empty()) return Error{no_value};
   double debit = 0;
@@ -51,7 +53,8 @@ Result<void> check_lines(std::vector<Line>& lines, double tolerance, const char*
     debit += line.debit_amount;
     credit += line.credit_amount;
   }
-  if (!amounts_agree(debit, credit, tolerance)) return Error{unbalanced};
+  // Sides of whole sen differ by whole sen; binary arithmetic's rest is none.
+  if (!amounts_agree(round_to_sen(debit - credit), 0, tolerance)) return Error{unbalanced};
   if (debit == 0) return Error{no_value};
   return {};
 }

@@ -28,7 +28,7 @@ Result<EntryCount> count_entries(db::Connection& conn, const std::string& organi
 }
 
 Result<void> refuse_unbalanced(double debit_total, double credit_total) {
-  if (!amounts_agree(debit_total, credit_total, kDocumentTolerance)) return Error{kEntryUnbalanced};
+  if (!amounts_agree(round_to_sen(debit_total - credit_total), 0, kDocumentTolerance)) return Error{kEntryUnbalanced};
   return {};
 }
 

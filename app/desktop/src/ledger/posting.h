@@ -65,7 +65,8 @@ inline constexpr const char* kEntryUnbalanced = "Debit dan kredit tidak seimbang
 inline constexpr const char* kEntryNoValue = "Jurnal harus memiliki nilai";
 
 // The balance every entry keeps, whoever computed its lines: debit and credit
-// totals no more than kDocumentTolerance apart, else kEntryUnbalanced.
+// totals no more than kDocumentTolerance apart, counted in sen (a sen apart
+// is 0.010000000009 in binary arithmetic), else kEntryUnbalanced.
 // post_entry refuses by it; a poster that reads its lines from a file asks it
 // first, to say where in the file the entry stands.
 Result<void> refuse_unbalanced(double debit_total, double credit_total);

@@ -350,6 +350,12 @@ TEST(CommandTable, MoneyWithoutValueFinerThanASenOrOfTenTrillionIsRefused) {
           {"bill whose lines are worth nothing", "create_bill", n.bill(free_lines), "Tagihan harus memiliki nilai"},
           {"expense of 0", "create_expense", n.expense(0), "Biaya harus memiliki nilai"},
           {"expense of -0", "create_expense", n.expense(-0.0), "Biaya harus memiliki nilai"},
+          {"asset costing nothing", "create_fixed_asset", n.asset(0, 12, 0), "Aset harus memiliki nilai perolehan"},
+          // Worth less than a sen: a total that rounds to nothing.
+          {"invoice of 0,004", "create_invoice", n.invoice(NumberCalls::line(1, 0.004)), "Faktur harus memiliki nilai"},
+          {"invoice of a billionth of a unit", "create_invoice", n.invoice(NumberCalls::line(1e-9, 150000)),
+           "Faktur harus memiliki nilai"},
+          {"bill of 0,000000001", "create_bill", n.bill(NumberCalls::line(1, 1e-9)), "Tagihan harus memiliki nilai"},
           {"invoice payment of 0", "record_invoice_payment", n.invoice_payment(0),
            "Jumlah pembayaran harus lebih dari 0"},
           // Finer than a sen.
@@ -361,6 +367,12 @@ TEST(CommandTable, MoneyWithoutValueFinerThanASenOrOfTenTrillionIsRefused) {
           {"expense of 150.000,125", "create_expense", n.expense(150000.125), finer_than_a_sen("150000.125")},
           {"recurring expense of 0,004", "create_scheduled_transaction", n.scheduled(0.004, 1),
            finer_than_a_sen("0.004")},
+          {"journal entry of 0,004", "create_journal_entry", n.entry(0.004, 0.004), finer_than_a_sen("0.004")},
+          {"journal entry of 0,005", "create_journal_entry", n.entry(0.005, 0.005), finer_than_a_sen("0.005")},
+          {"adjustment of 0,000000001", "create_adjustment_entry", n.entry(1e-9, 1e-9),
+           finer_than_a_sen("0.000000001")},
+          {"asset costing 0,004", "create_fixed_asset", n.asset(0.004, 12, 0), finer_than_a_sen("0.004")},
+          {"salvage value of 0,004", "create_fixed_asset", n.asset(1000, 12, 0.004), finer_than_a_sen("0.004")},
           // Ten trillion rupiah and beyond, at every door money enters by.
           {"invoice price", "create_invoice", n.invoice(NumberCalls::line(1, 1e13)), above_ceiling("10000000000000")},
           {"invoice total of two halves", "create_invoice", n.invoice(two_halves), above_ceiling("10000000000000")},
@@ -389,10 +401,14 @@ TEST(CommandTable, MoneyAtTheEdgeOfItsReadersIsTaken) {
   EXPECT_EQ(invoice["total_amount"], kLargest);
   EXPECT_EQ(t.app.ok("record_invoice_payment", n.invoice_payment(invoice["id"].get<std::string>(), 0.01)), "partial");
   EXPECT_EQ(t.app.ok("record_invoice_payment", n.invoice_payment(invoice["id"].get<std::string>(), kLargest - 0.01)), "paid");
-  // A price finer than a sen, of a quantity that makes it whole.
+  // A price finer than a sen, of a quantity that makes it whole; a total
+  // whose lines leave a fraction is rounded to the sen, half away from zero.
   const Json bill = t.app.ok("create_bill", n.bill(NumberCalls::line(8, 0.125)));
   EXPECT_EQ(bill["total_amount"], 1);
-  EXPECT_EQ(t.app.ok("create_bill", n.bill(NumberCalls::line(1, 0.004)))["total_amount"], 0.004);
+  EXPECT_EQ(t.app.ok("create_bill", n.bill(NumberCalls::line(1, 0.005)))["total_amount"], 0.01);
+  EXPECT_EQ(t.app.ok("create_invoice", n.invoice(NumberCalls::line(3, 333.333)))["total_amount"], 1000);
+  EXPECT_EQ(t.app.ok("create_fixed_asset", n.asset(0.01, 12, 0))["acquisition_cost"], 0.01);
+  EXPECT_EQ(t.app.ok("mark_tax_paid", n.tax_mark(2025, 4, 0)), nullptr);
   EXPECT_EQ(t.app.ok("create_expense", n.expense(0.01))["amount"], 0.01);
   EXPECT_EQ(t.app.ok("create_expense", n.expense(kLargest))["amount"], kLargest);
   EXPECT_EQ(t.app.ok("create_product", n.product(12345.6789, 0, 2))["average_cost"], 12345.6789);

@@ -28,6 +28,12 @@ const AmountCase kPdfCases[] = {
     {-0.4, "(0)"},
     {999.99, "999"},
     {1000, "1.000"},
+    // Sums of whole sen that binary arithmetic leaves a hair off: to the sen
+    // first, as the screen and the CSV show them.
+    {100.1 + 200.2 + 300.3 + 399.4, "1.000"},
+    {-5762510.999999999, "(5.762.511)"},
+    {0.004, "-"},
+    {-0.004, "-"},
     {1234567.89, "1.234.567"},
     {-1234567.5, "(1.234.567)"},
     {-250000, "(250.000)"},

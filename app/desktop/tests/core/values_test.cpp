@@ -111,6 +111,8 @@ TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
       {"a negative sen, refused as any amount", check_sen_amount, -0.01, "Jumlah tidak valid: -0.01"},
       {"the ceiling, refused as any amount", check_sen_amount, 1e13,
        "Jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
+      {"a posted side of whole sen, of either sign", check_whole_sen, -1250.75, ""},
+      {"a posted side finer than a sen", check_whole_sen, 8333.333333333343, finer("8333.333333333343")},
       {"a price keeps a tenth of a sen", check_amount, 0.125, ""},
       {"a cost keeps many decimals", check_amount, 12345.6789, ""},
   };
@@ -127,14 +129,17 @@ TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
   }
 }
 
-// A document or an expense of nothing is refused in its own words.
+// A document or an expense worth less than a sen is refused in its own words;
+// half a sen rounds to one.
 TEST(ValueReaders, ATotalOfNothingIsRefused) {
-  for (const double total : {0.0, -0.0}) {
+  for (const double total : {0.0, -0.0, 0.004, 1e-9}) {
+    SCOPED_TRACE(total);
     auto read = check_has_value(total, "Faktur harus memiliki nilai");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().message, "Faktur harus memiliki nilai");
   }
-  EXPECT_EQ(*check_has_value(0.004, "Faktur harus memiliki nilai"), 0.004);
+  EXPECT_EQ(*check_has_value(0.005, "Faktur harus memiliki nilai"), 0.005);
+  EXPECT_EQ(*check_has_value(0.01, "Faktur harus memiliki nilai"), 0.01);
 }
 
 TEST(ValueReaders, NegativeZeroReadsAsPlainZero) {

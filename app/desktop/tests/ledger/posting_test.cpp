@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/values.h"
+#include "support/fractional_book.h"
 #include "support/report_book.h"
 
 namespace bukira::testing {
@@ -12,21 +14,22 @@ namespace {
 
 // Whoever computes an entry's lines (a document, a payment, a depreciation
 // run, a recurring transaction), the posting routine writes it only when its
-// debits and credits agree to the sen, and writes nothing of one that does
-// not: the refusal comes before the entry's number is taken.
+// debits and credits agree to the sen, counted in sen, and writes nothing of
+// one that does not: the refusal comes before the entry's number is taken.
 TEST(PostEntry, WritesOnlyEntriesWhoseSidesAgreeToTheSen) {
+  constexpr const char* kUnbalanced = "Debit dan kredit tidak seimbang";
   struct Case {
     const char* name;
     std::vector<BookLine> lines;
-    bool written;
+    std::string refusal;  // empty: written
   };
   const Case cases[] = {
-      {"equal sides", {{"1-1000", 150000, 0}, {"4-1000", 0, 150000}}, true},
-      {"half a sen apart, stored as given", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.995}}, true},
-      {"sums of decimals that are not exact", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"1-1000", 0, 0.3}}, true},
-      {"two sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.98}}, false},
-      {"credits above debits", {{"1-1000", 100, 0}, {"4-1000", 0, 200}}, false},
-      {"one side only", {{"1-1000", 0, 800}}, false},
+      {"equal sides", {{"1-1000", 150000, 0}, {"4-1000", 0, 150000}}, ""},
+      {"a sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.99}}, ""},
+      {"sums of decimals that are not exact", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"1-1000", 0, 0.3}}, ""},
+      {"two sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.98}}, kUnbalanced},
+      {"credits above debits", {{"1-1000", 100, 0}, {"4-1000", 0, 200}}, kUnbalanced},
+      {"one side only", {{"1-1000", 0, 800}}, kUnbalanced},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -34,26 +37,55 @@ TEST(PostEntry, WritesOnlyEntriesWhoseSidesAgreeToTheSen) {
     const auto before = b.app.fingerprint();
     ledger::NewEntry entry{b.org, "2025-06-01", "Transaksi", "manual", std::nullopt, {}};
     for (const auto& l : c.lines) entry.lines.push_back({b.accounts.at(l.code), l.debit, l.credit, std::nullopt});
+    const bool written = c.refusal.empty();
     {
       auto db = b.app.db().lock();
       ASSERT_TRUE(db);
       auto tx = db::Transaction::begin(db->conn());
       ASSERT_TRUE(tx);
       auto posted = ledger::post_entry(*db, entry);
-      EXPECT_EQ(posted.ok(), c.written);
+      EXPECT_EQ(posted.ok(), written);
       if (!posted) {
-        EXPECT_EQ(posted.error().message, "Debit dan kredit tidak seimbang");
+        EXPECT_EQ(posted.error().message, c.refusal);
       }
       // Committed either way: a refusal must have written nothing to roll back.
       ASSERT_TRUE(tx->commit());
     }
-    if (c.written) {
+    if (written) {
       EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines"), static_cast<int64_t>(c.lines.size()));
       EXPECT_EQ(b.app.count("SELECT entry_number FROM journal_entries"), 1);
     } else {
       EXPECT_EQ(b.app.fingerprint(), before);
     }
   }
+}
+
+// Every poster of computed amounts (documents of fractional prices and the
+// payments of what they leave, depreciation and amortisation, a recurring
+// expense, a void's reversal, the year's closing) posts whole sen, so the
+// documents' totals, the ledger and every report agree to the sen.
+TEST(PostEntry, EveryPosterOfABookWithFractionalPricesPostsWholeSen) {
+  FractionalBook b;
+  EXPECT_GT(b.app.count("SELECT COUNT(DISTINCT source_type) FROM journal_entries"), 8);
+  for (const auto& side : b.app.texts("SELECT je.source_type || ' ' || jl.debit_amount || ' ' || jl.credit_amount "
+                                      "FROM journal_lines jl JOIN journal_entries je ON je.id = jl.journal_entry_id")) {
+    const auto first = side.find(' ');
+    const auto second = side.find(' ', first + 1);
+    EXPECT_TRUE(is_whole_sen(std::stod(side.substr(first + 1, second - first - 1))) &&
+                is_whole_sen(std::stod(side.substr(second + 1))))
+        << side;
+  }
+  EXPECT_EQ(b.app.texts("SELECT invoice_number || ' ' || printf('%.2f', total_amount) || ' ' || status FROM invoices "
+                        "ORDER BY invoice_number"),
+            (std::vector<std::string>{"INV-0001 1000.00 paid", "INV-0002 18519.38 paid"}));
+  EXPECT_EQ(b.app.texts("SELECT bill_number || ' ' || printf('%.2f', total_amount) || ' ' || status FROM bills "
+                        "ORDER BY bill_number"),
+            (std::vector<std::string>{"BILL-0001 1000.00 paid", "BILL-0002 0.25 paid"}));
+  // Nothing is left on the documents, so nothing is left in the ledger.
+  EXPECT_EQ(b.app.texts("SELECT a.code || ' ' || printf('%.2f', ABS(SUM(jl.debit_amount - jl.credit_amount))) FROM "
+                        "journal_lines jl JOIN accounts a ON a.id = jl.account_id WHERE a.code IN ('1-3000', '2-1000') "
+                        "GROUP BY a.code ORDER BY a.code"),
+            (std::vector<std::string>{"1-3000 0.00", "2-1000 0.00"}));
 }
 
 }  // namespace

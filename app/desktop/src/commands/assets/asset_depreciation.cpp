@@ -9,6 +9,7 @@
 #include "commands/assets/assets.h"
 #include "commands/assets/assets_internal.h"
 #include "core/date.h"
+#include "core/money.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/account_codes.h"
@@ -21,8 +22,8 @@ namespace bukira::commands {
 
 namespace {
 
-// A posted month is never more than a cent above the base; below this the
-// amount is no amount at all.
+// A monthly amount of a sen or less is no amount to post; the posted total
+// ends within a cent of the base.
 constexpr double kTolerance = 0.01;
 
 // Acquisition and run dates whose year or month part does not read fall back
@@ -64,6 +65,16 @@ std::optional<YearMonth> year_month(std::string_view date, int32_t fallback_year
   const auto month_part =
       date.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
   return YearMonth{read_int32(year_part).value_or(fallback_year), read_int32(month_part).value_or(fallback_month)};
+}
+
+// The amount of the month `k` (from 0) of a straight line spreading `base`
+// over `life` months, in whole sen: what the line has reached by the end of
+// the month less what it had reached before it, each rounded to the sen. The
+// months differ by a sen at most, every one stays whole sen, and the last
+// brings the total to the base rounded to the sen.
+double month_amount(double base, int32_t life, int64_t k) {
+  const auto reached = [&](int64_t months) { return round_to_sen(base * static_cast<double>(months) / life); };
+  return round_to_sen(reached(k + 1) - reached(k));
 }
 
 // The 28th exists in every month, so every month's entry falls inside it.
@@ -134,7 +145,7 @@ class Run {
         (void)write_schedule_row(asset.id, std::nullopt, date, 0);
         continue;
       }
-      BUKIRA_TRY(post_month(asset, accounts, prepaid, date, monthly));
+      BUKIRA_TRY(post_month(asset, accounts, prepaid, date, month_amount(base, asset.useful_life_months, k)));
     }
 
     const double total = real_value(*total_, asset.id);

@@ -69,7 +69,9 @@ Result<command::JsonText> list_fixed_assets(db::DbState& state, std::string orga
 }
 
 Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input) {
-  BUKIRA_TRY_ASSIGN(input.acquisition_cost, check_amount(input.acquisition_cost));
+  // The cost was paid, in whole sen; an asset of nothing has nothing to spread.
+  BUKIRA_TRY_ASSIGN(input.acquisition_cost, check_sen_amount(input.acquisition_cost));
+  BUKIRA_TRY(check_has_value(input.acquisition_cost, kAssetNoValue));
   BUKIRA_TRY_ASSIGN(input.useful_life_months, check_useful_life(input.useful_life_months));
   if (input.salvage_value) {
     // Prepaid rent stores no salvage value, whatever was given.
@@ -121,7 +123,7 @@ Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input
 Result<command::Nothing> update_fixed_asset(db::DbState& state, UpdateAssetInput input) {
   BUKIRA_TRY_ASSIGN(input.useful_life_months, check_useful_life(input.useful_life_months));
   if (input.salvage_value) {
-    BUKIRA_TRY_ASSIGN(input.salvage_value, check_amount(*input.salvage_value));
+    BUKIRA_TRY_ASSIGN(input.salvage_value, check_sen_amount(*input.salvage_value));
   }
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();

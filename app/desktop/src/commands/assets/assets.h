@@ -145,6 +145,8 @@ struct BillNeedingAmortization {
 };
 
 inline constexpr const char* kAssetNotFound = "Aset tidak ditemukan";
+// An asset whose cost is worth less than a sen (check_has_value).
+inline constexpr const char* kAssetNoValue = "Aset harus memiliki nilai perolehan";
 
 // Every asset of the organisation, newest first, with the sum of its schedule,
 // its book value (cost less that sum; the salvage value stays in it) and its
@@ -152,9 +154,9 @@ inline constexpr const char* kAssetNotFound = "Aset tidak ditemukan";
 Result<command::JsonText> list_fixed_assets(db::DbState& db, std::string organization_id);
 
 // Registers an active asset under the next code "AST-" + (count + 1), at least
-// four digits. Every number passes its reader in core/values.h; a fixed
-// asset's salvage value is at most its cost. Prepaid rent always stores a
-// salvage value of 0.
+// four digits. Every number passes its reader in core/values.h: the cost is
+// whole sen and worth something (kAssetNoValue); a fixed asset's salvage
+// value is at most its cost. Prepaid rent always stores a salvage value of 0.
 Result<FixedAsset> create_fixed_asset(db::DbState& db, CreateAssetInput input);
 
 // Changes name, category, life, salvage value and notes; an absent salvage
@@ -168,7 +170,8 @@ Result<command::Nothing> update_fixed_asset(db::DbState& db, UpdateAssetInput in
 Result<command::Nothing> delete_fixed_asset(db::DbState& db, std::string asset_id);
 
 // Posts every month due for each active asset, from its acquisition month up
-// to the month before that of `up_to_date`, capped at its useful life. A
+// to the month before that of `up_to_date`, capped at its useful life, each
+// in whole sen (the months of its life add up to its base, to the sen). A
 // month inside a closed period gets a zero placeholder row and is never
 // posted. Each month is written whole or not at all; when a write fails the
 // months before it stay and the failure is returned. Each entry posted is

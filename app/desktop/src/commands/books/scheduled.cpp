@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/date.h"
+#include "core/money.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/account_codes.h"
@@ -53,9 +54,11 @@ struct DueRow {
   std::string following_due_date;
 };
 
-// Reads every due row before any is posted. Rows whose columns cannot be read,
-// or whose due date cannot be advanced, are left out: posting them would
-// leave them due for ever.
+// Reads every due row before any is posted, its amount to the sen (a row
+// stored before amounts were whole sen may carry a fraction). Rows whose
+// columns cannot be read, or whose due date cannot be advanced, are left
+// out: posting them would leave them due for ever; so are rows worth less
+// than a sen, which would post an entry of nothing.
 Result<std::vector<DueRow>> read_due_rows(db::Statement& stmt, const std::string& organization_id,
                                           const std::string& today) {
   stmt.reset();
@@ -71,8 +74,9 @@ Result<std::vector<DueRow>> read_due_rows(db::Statement& stmt, const std::string
     auto due = row.text(6);
     if (!id || !description || !account_code || !amount || !frequency || !day_of_month || !due) return {};
     auto following = next_due_date(*due, *frequency, *day_of_month);
-    if (!following) return {};
-    rows.push_back({std::move(*id), std::move(*description), std::move(*account_code), *amount, std::move(*due),
+    const double sen = round_to_sen(*amount);
+    if (!following || sen == 0) return {};
+    rows.push_back({std::move(*id), std::move(*description), std::move(*account_code), sen, std::move(*due),
                     std::move(*following)});
     return {};
   }));

@@ -12,6 +12,7 @@
 
 #include "commands/documents/document_numbers.h"
 #include "core/result.h"
+#include "core/money.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/db_state.h"
@@ -39,9 +40,11 @@ struct DocumentLineInput {
 };
 
 // Reads every line's quantity and unit price through the value readers, then
-// gives the document's total, quantity × unit price added up line by line,
-// itself refused above the money ceiling. Every line amount is at most the
-// total, since none is negative.
+// gives the document's total: quantity × unit price added up line by line,
+// rounded to the sen (half away from zero), as its entry posts it and its
+// contact owes it; 3 × 333,333 is 1.000,00. The lines keep their precision.
+// The total is refused above the money ceiling; every line amount is at most
+// the sum, since none is negative.
 template <class Line>
 Result<double> checked_total(std::vector<Line>& lines) {
   double total = 0;
@@ -50,7 +53,7 @@ Result<double> checked_total(std::vector<Line>& lines) {
     BUKIRA_TRY_ASSIGN(line.unit_price, check_amount(line.unit_price));
     total += line.quantity * line.unit_price;
   }
-  return check_amount(total);
+  return check_amount(round_to_sen(total));
 }
 
 // A new document being written: the locked database with its open
@@ -157,8 +160,8 @@ struct DocumentBook {
 };
 
 // Writes a new document in one transaction: reads every line's quantity and
-// price and the total (checked_total), refuses a total of 0 with
-// `book.no_value`, begins the document (begin_document,
+// price and the total (checked_total), refuses a total worth less than a sen
+// with `book.no_value`, begins the document (begin_document,
 // its contact and products within its organisation), posts its entry
 // ("{entry_description}{number}", source `entity_type`, the lines of
 // `book.post`), inserts its row and lines, then takes its lines' stock step,

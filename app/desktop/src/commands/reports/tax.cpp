@@ -2,6 +2,7 @@
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
+#include "core/money.h"
 #include "core/report_number.h"
 #include "core/tax_rate.h"
 #include "core/uuid.h"
@@ -69,7 +70,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
 Result<command::Nothing> mark_tax_paid(db::DbState& state, MarkTaxPaidInput input) {
   BUKIRA_TRY(check_year(input.year));
   BUKIRA_TRY(check_month(input.month));
-  BUKIRA_TRY_ASSIGN(input.amount, check_amount(input.amount));
+  BUKIRA_TRY_ASSIGN(input.amount, check_amount(round_to_sen(input.amount)));
   BUKIRA_TRY(check_date(input.paid_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY(db.conn().execute(

@@ -81,7 +81,10 @@ struct MarkTaxPaidInput {
 // year's totals against the limit. A query that fails fails the estimate.
 Result<TaxEstimation> generate_tax_estimation(db::DbState& db, std::string organization_id, int32_t year);
 
-// Records (or replaces) the payment of one month; values are stored as given.
+// Records (or replaces) the payment of one month. The amount is the month's
+// tax as the estimate computes it (0,5 % of the revenue, rarely whole sen),
+// so it is kept to the sen, rounded half away from zero; a month without
+// revenue is marked at 0. Every other value is stored as given.
 Result<command::Nothing> mark_tax_paid(db::DbState& db, MarkTaxPaidInput input);
 
 // Removes the payment mark of one month; a month without one is no error.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/date.h"
+#include "core/money.h"
 #include "core/text_limits.h"
 #include "core/values.h"
 #include "ledger/line_check.h"
@@ -225,7 +226,8 @@ Result<Entry> read_entry(const Json& data) {
   const Json* lines = m.member("lines");
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
-    const bool in_sen = e.source_type == "expense" || e.source_type == "payment" || e.source_type == "scheduled";
+    const bool in_sen = e.source_type == "expense" || e.source_type == "payment" || e.source_type == "scheduled" ||
+                        e.source_type == "manual";
     e.lines = m.items<Line>(*lines, [in_sen](Members& l, std::string id) {
       auto money = [&](const char* key) { return in_sen ? l.sen_amount(key) : l.amount(key); };
       Line line{std::move(id),
@@ -237,10 +239,11 @@ Result<Entry> read_entry(const Json& data) {
       if (line.debit > 0 && line.credit > 0) l.refuse(Error{kLineOnBothSides});
       return line;
     });
-    // As a typed entry is checked: the balance first, then some value.
+    // As a typed entry is checked: the balance first, then some value, of a
+    // sen at least.
     const auto [debit, credit] = kept_totals(e.lines);
     m.keep(ledger::refuse_unbalanced(debit, credit));
-    if (debit == 0) m.refuse(Error{ledger::kEntryNoValue});
+    if (!(round_to_sen(debit) > 0)) m.refuse(Error{ledger::kEntryNoValue});
   }
   return m.finish(std::move(e));
 }

@@ -142,15 +142,19 @@ inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi
 
 // A line whose `id` is not a non-empty text is left out, unread; one with
 // both a debit and a credit is refused with kLineOnBothSides. The lines
-// kept (of two under one id, the later) must balance, and carry some value
-// (ledger::kEntryNoValue otherwise: no lines, or only zeros), as a typed
-// entry's must; an entry without `lines` keeps its stored ones, unchecked.
-// The lines of an expense, a payment or a recurring expense's occurrence
-// (source type "expense", "payment" or "scheduled") are money that changed
-// hands: each side passes check_sen_amount.
+// kept (of two under one id, the later) must balance, and carry some value,
+// a sen at least (ledger::kEntryNoValue otherwise: no lines, or only zeros
+// or less than a sen), as a typed entry's must; an entry without `lines`
+// keeps its stored ones, unchecked. The lines of an expense, a payment, a
+// recurring expense's occurrence or a manual entry (source type "expense",
+// "payment", "scheduled" or "manual") are money as it was typed: each side
+// passes check_sen_amount. Computed lines (a document's, a count's, ...)
+// pass check_amount: an installation of an earlier version computed them
+// finer than a sen, and its books keep them.
 Result<Entry> read_entry(const command::Json& data);
-// A document's total must carry some value: one of 0 is refused with
-// `no_value` (ledger::kInvoiceNoValue, ledger::kBillNoValue). Its payments
+// A document's total must carry some value, a sen at least: a total that
+// rounds to 0 is refused with `no_value` (ledger::kInvoiceNoValue,
+// ledger::kBillNoValue). Its payments
 // are read like an entry's lines: one whose `id` is not a non-empty text is
 // left out; each amount passes check_sen_amount and must be above 0
 // (ledger::kPaymentNoValue), each date check_date.

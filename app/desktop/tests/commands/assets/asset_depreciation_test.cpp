@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/assets/assets.h"
+#include "core/values.h"
 #include "support/org_books.h"
 
 namespace bukira {
@@ -155,16 +156,41 @@ TEST(RunDepreciation, StopsAtTheUsefulLifeAndMarksTheAssetFullyDepreciated) {
   b.run_ok("2028-01-01", 0);
 }
 
-TEST(RunDepreciation, AmountsAreNeverRounded) {
-  Books b;
-  const auto id = b.asset("2025-01-10", 1000000, 3);
-  b.run_ok("2025-06-01", 3);
-  {
-    auto db = b.app.db().lock();
-    auto amounts = db->conn().query("SELECT amount FROM asset_depreciation WHERE asset_id = ?1", id);
-    while (*amounts->step()) EXPECT_EQ(amounts->real_or_zero(0), 1000000.0 / 3);
+// Every month posts whole sen: what the straight line has reached by its end
+// less what it had reached before, each to the sen. The months differ by a
+// sen at most and the life adds up to the base exactly, a salvage value
+// finer than the months' share included.
+TEST(RunDepreciation, EveryMonthIsWholeSenAndTheLifeAddsUpToTheBase) {
+  struct Case {
+    const char* name;
+    double cost;
+    int life;
+    double salvage;
+    std::vector<std::string> months;  // the schedule's amounts, in order
+  };
+  const Case cases[] = {
+      {"a million over three months", 1000000, 3, 0, {"333333.33", "333333.34", "333333.33"}},
+      {"a hundred over seven months", 100, 7, 0,
+       {"14.29", "14.28", "14.29", "14.28", "14.29", "14.28", "14.29"}},
+      {"a salvage value of sen", 1000, 3, 0.01, {"333.33", "333.33", "333.33"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books b;
+    const auto id = b.asset("2025-01-10", c.cost, c.life, {{"salvage_value", c.salvage}});
+    b.run_ok("2026-01-01", static_cast<int>(c.months.size()));
+    EXPECT_EQ(b.texts("SELECT printf('%.2f', amount) FROM asset_depreciation WHERE asset_id = '" + id +
+                      "' ORDER BY period_date"),
+              c.months);
+    EXPECT_EQ(b.texts("SELECT printf('%.2f', jl.debit_amount) FROM journal_lines jl JOIN journal_entries je ON "
+                      "je.id = jl.journal_entry_id WHERE je.source_id = '" + id +
+                      "' AND jl.debit_amount > 0 ORDER BY je.date"),
+              c.months);
+    for (const auto& amount : b.texts("SELECT debit_amount + credit_amount FROM journal_lines")) {
+      EXPECT_TRUE(is_whole_sen(std::stod(amount))) << amount;
+    }
+    EXPECT_EQ(b.status(id), "fully_depreciated");
   }
-  EXPECT_EQ(b.texts("SELECT status FROM fixed_assets").at(0), "fully_depreciated");
 }
 
 TEST(RunDepreciation, SkipsAssetsWithoutAnAmountOrAccounts) {

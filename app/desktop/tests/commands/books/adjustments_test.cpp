@@ -112,7 +112,7 @@ TEST(CreateAdjustmentEntry, StoresTheEntryWithinTheCentToleranceAndWritesItsAudi
   b.post("2025-01-10", "invoice", {{cash, 10, 0, std::nullopt}, {b.account("4-1000"), 0, 10, std::nullopt}});
 
   auto first =
-      b.adjust("2025-03-31", "Selisih pembulatan", Json::array({line(expense, 1000000, 0), line(cash, 0, 999999.995)}));
+      b.adjust("2025-03-31", "Selisih pembulatan", Json::array({line(expense, 1000000, 0), line(cash, 0, 999999.99)}));
   ASSERT_TRUE(first.ok) << first.text;
   const auto id = first.json().get<std::string>();
   EXPECT_EQ(b.app.count("SELECT entry_number FROM journal_entries WHERE id = '" + id + "'"), 2);
@@ -121,7 +121,7 @@ TEST(CreateAdjustmentEntry, StoresTheEntryWithinTheCentToleranceAndWritesItsAudi
                         "'2025-03-31' AND description = 'Selisih pembulatan' AND created_at = updated_at"),
             1);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = '" + id +
-                        "' AND credit_amount = 999999.995 AND description IS NULL"),
+                        "' AND credit_amount = 999999.99 AND description IS NULL"),
             1);
   auto audit = b.app.ok("list_audit_log", {{"organizationId", b.org}});
   ASSERT_EQ(audit.size(), 1u);
@@ -130,8 +130,8 @@ TEST(CreateAdjustmentEntry, StoresTheEntryWithinTheCentToleranceAndWritesItsAudi
   EXPECT_EQ(audit[0]["entity_id"], id);
   EXPECT_EQ(audit[0]["description"], "Jurnal penyesuaian #2: Selisih pembulatan");
 
-  // A single debit of 0.004 is within the tolerance and is kept one-sided.
-  auto one_sided = b.adjust("2025-03-31", "Sen", Json::array({line(expense, 0.004, 0)}));
+  // A single debit of a sen is within the tolerance and is kept one-sided.
+  auto one_sided = b.adjust("2025-03-31", "Sen", Json::array({line(expense, 0.01, 0)}));
   ASSERT_TRUE(one_sided.ok) << one_sided.text;
   EXPECT_EQ(b.next_number(), 4);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = '" +

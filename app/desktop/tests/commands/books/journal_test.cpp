@@ -163,11 +163,16 @@ TEST(CreateJournalEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
       {"debit 0 against credit 50: the balance test comes first",
        [](Books& b) { return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 0, 50)})); },
        "Debit dan kredit tidak seimbang"},
-      {"off by 0.002",
+      {"off by a sen",
+       [](Books& b) {
+         return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 100, 0), b.line("3-1000", 0, 100.01)}));
+       },
+       "Debit dan kredit tidak seimbang"},
+      {"a line finer than a sen, balanced or not",
        [](Books& b) {
          return b.input("2025-03-02", "x", Json::array({b.line("1-1000", 100, 0), b.line("3-1000", 0, 100.002)}));
        },
-       "Debit dan kredit tidak seimbang"},
+       "Jumlah tidak valid: 100.002 (paling banyak dua angka di belakang koma)"},
       {"amounts whose totals would overflow to infinity",
        [huge](Books& b) {
          return b.input("2025-03-02", "x",
@@ -242,10 +247,12 @@ TEST(CreateJournalEntry, RefusesADateThatIsNotACalendarDateOrLiesInAClosedPeriod
   EXPECT_TRUE(b.create("2025-02-28", "Beli ATK", Json::array({b.line("5-1003", 10, 0), b.line("1-1000", 0, 10)})).ok);
 }
 
-TEST(CreateJournalEntry, BalancesToATenthOfACent) {
+// Lines are whole sen, so sides that balance are equal; what binary
+// arithmetic leaves of their sums (0.1 + 0.2 against 0.3) is no difference.
+TEST(CreateJournalEntry, BalancesSidesOfWholeSenThatBinaryArithmeticLeavesApart) {
   Books b;
-  auto reply =
-      b.created("2025-03-02", "Selisih kecil", Json::array({b.line("5-1000", 100, 0), b.line("3-1000", 0, 100.0005)}));
+  auto reply = b.created("2025-03-02", "Selisih kecil",
+                         Json::array({b.line("5-1000", 0.1, 0), b.line("5-1001", 0.2, 0), b.line("3-1000", 0, 0.3)}));
   EXPECT_EQ(reply["entry_number"], 1);
 }
 

@@ -259,6 +259,21 @@ TEST(RunScheduledTransactions, APassIsPostedWholeEvenBeyondTheLimit) {
   EXPECT_EQ(b.entries(), 151);
 }
 
+// A row stored before amounts were whole sen posts its amount to the sen; one
+// worth less than a sen posts nothing and holds no other row back.
+TEST(RunScheduledTransactions, ARowOfAnEarlierVersionPostsItsAmountToTheSen) {
+  Books b;
+  const auto kept = b.create_ok("2025-03-15");
+  b.sql("UPDATE scheduled_transactions SET amount = 150000.004 WHERE id = ?1", kept);
+  const auto nothing = b.create_ok("2025-03-15");
+  b.sql("UPDATE scheduled_transactions SET amount = 0.004 WHERE id = ?1", nothing);
+  EXPECT_EQ(b.run().text, processed(1));
+  EXPECT_EQ(b.app.texts("SELECT printf('%.3f', debit_amount + credit_amount) FROM journal_lines ORDER BY rowid"),
+            (std::vector<std::string>{"150000.000", "150000.000"}));
+  EXPECT_EQ(b.next_due(kept), "2025-04-01");
+  EXPECT_EQ(b.next_due(nothing), "2025-03-15");
+}
+
 TEST(RunScheduledTransactions, TheFirstFailingRowLeavesNothingOfTheWholeRun) {
   struct Case {
     const char* name;

@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
 
+#include "support/fractional_book.h"
 #include "support/report_book.h"
 #include "support/report_files.h"
 
@@ -291,6 +296,91 @@ TEST(ExportPdf, IncomeStatementSignsEveryAccountOnItsOwnSide) {
   // January alone: the rent, and a loss in parentheses.
   const std::string january = squeezed(b.text_of("income_statement", "januari.pdf", "2025-01-01", "2025-01-31"));
   EXPECT_NE(january.find("RUGI BERSIH (1.000.000)"), std::string::npos) << january;
+}
+
+// The figure a PDF prints for a CSV amount ("-1000.00"): its whole rupiah,
+// grouped by ".", in parentheses when negative, "-" for nothing.
+std::string pdf_figure(const std::string& csv) {
+  const bool negative = csv.starts_with("-");
+  std::string whole = csv.substr(negative ? 1 : 0, csv.find('.') - (negative ? 1 : 0));
+  if (whole == "0" && csv.substr(csv.find('.')) == ".00") return "-";
+  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), ".");
+  return negative ? "(" + whole + ")" : whole;
+}
+
+std::vector<std::string> split(const std::string& text, char mark) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, mark);) parts.push_back(part);
+  return parts;
+}
+
+// What follows `start` on the PDF's line that begins with it; none without one.
+std::optional<std::string> pdf_line(const std::string& pdf, const std::string& start) {
+  for (const auto& line : split(pdf, '\n')) {
+    if (line.starts_with(start + " ")) return line.substr(start.size() + 1);
+  }
+  return std::nullopt;
+}
+
+// Regression: the PDF cut a figure to its rupiah toward zero, so a sum of
+// whole sen that binary arithmetic left a hair below a rupiah (100,10 +
+// 200,20 + 300,30 + 399,40 is 999.9999999999999) printed a rupiah less than
+// the screen and the CSV. Every figure the CSV files print of a book of
+// fractional prices, the PDF prints to the rupiah.
+TEST(ExportPdf, PrintsEveryFigureOfItsCsvOfABookWithFractionalPrices) {
+  if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  testing::FractionalBook b;
+  auto exported = [&](const std::string& command, Json input, const std::string& name) {
+    input["organization_id"] = b.org;
+    input["file_path"] = (b.app.user_dir() / name).string();
+    b.app.ok(command, {{"input", input}});
+    return b.app.user_dir() / name;
+  };
+  auto csv = [&](const std::string& command, const Json& input, const std::string& name) {
+    return read_file(exported(command, input, name));
+  };
+  auto pdf = [&](const std::string& type, const std::string& start, const std::string& end) {
+    return squeezed(pdf_text(exported("export_report_pdf",
+                                      {{"report_type", type},
+                                       {"start_date", start},
+                                       {"end_date", end},
+                                       {"organization_name", "Toko Kain"}},
+                                      type + ".pdf")));
+  };
+  // Each CSV row with figures, by its label (an account's code and name, or
+  // the row's text, as the PDF names it), against the PDF's row of it.
+  auto expect_rows = [&](const std::string& written, const std::string& printed,
+                         const std::map<std::string, std::string>& renamed = {}) {
+    int rows = 0;
+    for (const auto& row : split(written, '\n')) {
+      const auto fields = split(row, ',');
+      if (fields.size() < 3 || fields.back().find_first_not_of("-0123456789.") != std::string::npos) continue;
+      const bool account = fields[0].size() == 6 && fields[0][1] == '-';
+      std::string label = account ? fields[0] + " " + fields[1] : fields[1];
+      if (renamed.contains(label)) label = renamed.at(label);
+      std::string figures;
+      for (size_t i = account ? 3 : 2; i < fields.size(); ++i) {
+        if (!fields[i].empty()) figures += (figures.empty() ? "" : " ") + pdf_figure(fields[i]);
+      }
+      EXPECT_EQ(pdf_line(printed, label), figures) << row << "\n" << printed;
+      ++rows;
+    }
+    EXPECT_GT(rows, 3) << written;
+  };
+
+  const Json march = {{"start_date", "2025-03-01"}, {"end_date", "2025-03-31"}};
+  const std::string income = csv("export_income_statement_csv", march, "laba.csv");
+  ASSERT_NE(income.find("5-1002,Beban Listrik,expense,1000.00"), std::string::npos) << income;
+  expect_rows(income, pdf("income_statement", "2025-03-01", "2025-03-31"), {{"Laba Bersih", "RUGI BERSIH"}});
+  expect_rows(csv("export_cash_flow_csv", march, "kas.csv"), pdf("cash_flow", "2025-03-01", "2025-03-31"),
+              {{"Total Operasional", "Total Arus Kas Operasional"},
+               {"Total Investasi", "Total Arus Kas Investasi"},
+               {"Total Pendanaan", "Total Arus Kas Pendanaan"}});
+  const Json year = {{"start_date", "2025-01-01"}, {"end_date", "2025-12-31"}};
+  expect_rows(csv("export_trial_balance_csv", year, "saldo.csv"), pdf("trial_balance", "2025-01-01", "2025-12-31"));
+  expect_rows(csv("export_balance_sheet_csv", {{"as_of_date", "2025-12-31"}}, "neraca.csv"),
+              pdf("balance_sheet", "2025-01-01", "2025-12-31"));
 }
 
 TEST(ExportPdf, BalanceSheetSection) {

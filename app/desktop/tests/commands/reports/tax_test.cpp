@@ -120,6 +120,27 @@ TEST(TaxMarks, MarkReplaceAndUnmark) {
       << "unmarking an unmarked month is no error";
 }
 
+// A mark keeps the month's tax to the sen, as the estimate computes it from a
+// revenue that is rarely a multiple of two hundred; a month without revenue
+// is marked at 0.
+TEST(TaxMarks, KeepTheAmountToTheSen) {
+  ReportBook b;
+  const std::pair<double, const char*> cases[] = {
+      {1000001 * 0.005, "5000.01"}, {5000.004, "5000.00"}, {0.004, "0.00"}, {0, "0.00"}, {1234.5, "1234.50"}};
+  for (const auto& [amount, stored] : cases) {
+    SCOPED_TRACE(amount);
+    ASSERT_TRUE(b.app.call("mark_tax_paid", {{"input",
+                                              {{"organization_id", b.org},
+                                               {"year", 2025},
+                                               {"month", 3},
+                                               {"amount", amount},
+                                               {"paid_date", "2025-04-10"}}}})
+                    .ok);
+    EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) FROM tax_payments"), std::vector<std::string>{stored});
+    EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM tax_payments WHERE amount = ROUND(amount, 2)"), 1);
+  }
+}
+
 TEST(TaxMarks, InputErrorsAndUnknownOrganisation) {
   ReportBook b;
   struct Case {

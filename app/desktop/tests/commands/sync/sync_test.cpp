@@ -864,7 +864,7 @@ TEST(ApplyRemoteChanges, APaymentReachesAPeerOnceWithItsDocument) {
 // A document's payments go in whole with it or not at all: a payment that
 // names an entry not stored, another document's payment, or a value its
 // reader refuses (none, finer than a sen, ten trillion) refuses the record,
-// and so does a total of nothing; nothing of it is stored.
+// and so does a total worth less than a sen; nothing of it is stored.
 TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
   TwoInstallations two;
   const std::string contact = two.here.contact("Bu Sari");
@@ -901,6 +901,8 @@ TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
       {with_payment("amount", 1e13), "jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
       {with_payment("date", "2025-02-30"), "tanggal tidak valid: 2025-02-30"},
       {with(document, "data", with(document["data"], "total_amount", 0)), "faktur harus memiliki nilai"},
+      {with(document, "data", with(document["data"], "total_amount", 0.004)), "faktur harus memiliki nilai"},
+      {with(document, "data", with(document["data"], "total_amount", 1e-9)), "faktur harus memiliki nilai"},
   };
   Json entities = Json::array();
   Json expected = Json::array();
@@ -954,7 +956,12 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
   };
   const std::vector<Case> cases{
       {"apart by a rupiah", record("journal_entry", "e-1", "create", changed("e-1", 150001, 150000)), unbalanced},
-      {"apart by less than a sen", record("journal_entry", "e-2", "create", changed("e-2", 150000.004, 150000)), ""},
+      {"a computed entry apart by less than a sen, as an earlier version wrote it",
+       record("journal_entry", "e-2", "create", with(changed("e-2", 150000.004, 150000), "source_type", "invoice")),
+       ""},
+      {"worth less than a sen", record("journal_entry", "e-9", "create",
+                                       with(changed("e-9", 0.004, 0.004), "source_type", "invoice")),
+       no_value},
       {"a credit alone", record("journal_entry", "e-3", "create", changed("e-3", 0, 150000)), unbalanced},
       {"no lines at all", record("journal_entry", "e-4", "create", empty_lines), no_value},
       {"a line without an id does not count", record("journal_entry", "e-5", "create", without_id), ""},
@@ -994,8 +1001,9 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
 }
 
-// Money that changed hands, an expense's or a payment's entry, is whole sen
-// as a typed one must be; a journal entry's lines keep what they carry. A
+// Money typed or that changed hands, a manual entry's, an expense's or a
+// payment's, is whole sen as a typed one must be; an entry computed by an
+// earlier version (a document's, a count's) keeps what it carries. A
 // refused entry is not stored and the others go in.
 TEST(ApplyRemoteChanges, AnExpenseOrAPaymentFinerThanASenIsRefused) {
   Ledger l;
@@ -1015,7 +1023,8 @@ TEST(ApplyRemoteChanges, AnExpenseOrAPaymentFinerThanASenIsRefused) {
       {"an expense finer than a sen", entry("e-2", "expense", 150000.004), "Jurnal #202 (Tarik): " + finer},
       {"a payment finer than a sen", entry("e-3", "payment", 150000.004), "Jurnal #203 (Tarik): " + finer},
       {"a recurring expense finer than a sen", entry("e-7", "scheduled", 150000.004), "Jurnal #207 (Tarik): " + finer},
-      {"a journal entry keeps its tenths of a sen", entry("e-4", "manual", 150000.004), ""},
+      {"a manual entry finer than a sen", entry("e-4", "manual", 150000.004), "Jurnal #204 (Tarik): " + finer},
+      {"an earlier version's computed entry keeps its tenths of a sen", entry("e-8", "invoice", 150000.004), ""},
       {"an expense with arithmetic's rest", entry("e-5", "expense", 0.1 + 0.2), ""},
       {"an expense of ten trillion", entry("e-6", "expense", 1e13),
        "Jurnal #206 (Tarik): jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
