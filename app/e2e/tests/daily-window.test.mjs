@@ -25,7 +25,7 @@ async function resizeWindow(width, height) {
 }
 
 describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
-  test('the journal amount field groups thousands and refuses a decimal comma', async () => {
+  test('the journal amount field groups thousands, takes sen and refuses a third decimal', async () => {
     await page.signUpAndSetUp();
     await page.goTo('Jurnal Umum');
     await page.click('+ Jurnal Baru');
@@ -34,8 +34,14 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
     assert.equal(await debit.getAttribute('value'), '12.500');
     await debit.sendKeys(',50');
     assert.equal(await debit.getAttribute('value'), '12.500,50');
-    await page.findText('Masukkan rupiah bulat tanpa koma.');
-    assert.equal(await (await page.find('[data-testid="debit-total"]')).getText(), '12.500');
+    await page.waitFor(
+      async () => (await (await page.find('[data-testid="debit-total"]')).getText()) === '12.500,5',
+      'the debit total never reads 12.500,5',
+    );
+    await debit.sendKeys('5');
+    assert.equal(await debit.getAttribute('value'), '12.500,505');
+    await page.findText('Paling banyak dua angka di belakang koma.');
+    assert.equal(await (await page.find('[data-testid="debit-total"]')).getText(), '12.500,5');
   });
 
   test('a narrow window shows icons only, each with its name and tooltip', async () => {

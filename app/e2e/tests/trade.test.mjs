@@ -219,7 +219,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(invoice.total_amount, 12000);
 
     await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
-    await page.typeRefused('#payment-amount', '12.500,50', 'Masukkan rupiah bulat tanpa koma.', 'Terima');
+    await page.typeRefused('#payment-amount', '12.500,505', 'Paling banyak dua angka di belakang koma.', 'Terima');
     await typeInto('#payment-amount', '6.000');
     await waitForValue('#payment-amount', '6.000');
     await click('Terima');
@@ -231,12 +231,12 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-sync-queue')"), null);
   });
 
-  // An invoice of Rp 0 cannot be saved: the form holds it back, and the
-  // books refuse what reaches them with nothing to send (a price without a
-  // description counts in the form's total but sends no line), as they
-  // refuse an entry of nothing. A total of fractional prices leaves a
-  // remainder finer than a sen, which "Lunasi" pays to the sen.
-  test('an invoice worth nothing is refused with its message; one of fractional prices is settled by Lunasi to the sen', async () => {
+  // An invoice of Rp 0 cannot be saved: the form holds it back and says why
+  // in the books' words, and the books refuse what reaches them with nothing
+  // to send (a price without a description counts in the form's total but
+  // sends no line), as they refuse an entry of nothing. A total of
+  // fractional prices is rounded to the sen, which "Lunasi" pays.
+  test('an invoice worth nothing is held back and refused with its message; one of fractional prices totals and is settled to the sen', async () => {
     const organization = await signUpAndSetUp();
     await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
 
@@ -246,10 +246,19 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await typeInto('input[placeholder="Deskripsi"]', 'Cuci karpet');
     await findText('Rp 0', 'span');
     assert.equal(await (await page.button('Simpan Faktur')).isEnabled(), false);
+    await findText('Faktur harus memiliki nilai', 'span');
+    // Less than a sen is nothing: 3 × 0,001 totals Rp 0.
+    await typeInto('input[aria-label="Qty"]', '3');
+    await typeInto('input[aria-label="Harga (Rp)"]', '0,001');
+    await findText('Rp 0', 'span');
+    await findText('Faktur harus memiliki nilai', 'span');
+    assert.equal(await (await page.button('Simpan Faktur')).isEnabled(), false);
+    await typeInto('input[aria-label="Qty"]', '1');
 
     await page.setValue('input[placeholder="Deskripsi"]', '');
     await typeInto('input[aria-label="Harga (Rp)"]', '25.000');
     await findText('Rp 25.000', 'span');
+    await page.waitForNone(By.xpath("//span[normalize-space(.)='Faktur harus memiliki nilai']"), 'the reason stays');
     await click('Simpan Faktur');
     await expectAlert('Gagal: Faktur harus memiliki nilai');
     await findText('Faktur Penjualan Baru', 'h1');
@@ -260,10 +269,11 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await typeInto('input[aria-label="Qty"]', '1,5');
     await typeInto('input[aria-label="Harga (Rp)"]', '12.345,67');
     await waitForValue('input[aria-label="Harga (Rp)"]', '12.345,67');
+    await findText('Rp 18.518,51', 'span');
     await click('Simpan Faktur');
-    assert.equal((await rowCells('INV-0001'))[0], 'INV-0001');
+    assert.equal((await rowCells('INV-0001'))[4], 'Rp 18.518,51');
     const [invoice] = await call('list_invoices', { organizationId: organization.id });
-    assert.equal(invoice.total_amount, 1.5 * 12345.67);
+    assert.equal(invoice.total_amount, 18518.51);
 
     await page.clickInRow('INV-0001', buttonLabelled('Bayar'));
     await click('Lunasi');
@@ -273,6 +283,60 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     const detail = await call('get_invoice_detail', { invoiceId: invoice.id });
     assert.deepEqual(detail.payments.map((p) => p.amount), [18518.51]);
   });
+
+  // A payment of 1.000.000 on a document of 1.000.000,01 settled it while
+  // the ledger kept the sen: "Lunas" beside a receivable of Rp 0,01.
+  for (const kind of DOCUMENT_KINDS) {
+    test(`a ${kind.prefix} of "1.000.000,01" paid 1.000.000 stays partial with Rp 0,01 left until Lunasi pays the sen`, async () => {
+      const organization = await signUpAndSetUp();
+      await call('create_contact', {
+        input: { organization_id: organization.id, name: kind.contact, contact_type: kind.contactType },
+      });
+      await goTo(kind.section);
+      await click(kind.emptyButton);
+      await choose(kind.contactField, kind.contact);
+      await typeInto('input[placeholder="Deskripsi"]', 'Renovasi toko');
+      await typeInto('input[aria-label="Harga (Rp)"]', '1.000.000,01');
+      await findText('Rp 1.000.000,01', 'span');
+      await click(kind.save);
+      await page.waitForCells(kind.number(1), [
+        kind.number(1),
+        kind.contact,
+        ...(await call(kind.list, { organizationId: organization.id })).flatMap((d) => [d.date, d.due_date]),
+        'Rp 1.000.000,01',
+        'Belum Dibayar',
+        'Bayar',
+      ]);
+
+      await page.clickInRow(kind.number(1), buttonLabelled('Bayar'));
+      await findText(kind.paymentCard, 'h3');
+      await typeInto('#payment-amount', '1.000.000');
+      await click(kind.pay);
+      await findText('Sebagian', 'span');
+      await page.waitFor(
+        async () => (await (await find('[data-testid="remaining"]')).getText()) === 'Rp 0,01',
+        'what is left never reads Rp 0,01',
+      );
+      await findText(kind.paymentCard, 'h3');
+      await click('← Kembali ke Daftar');
+      assert.equal((await rowCells(kind.number(1)))[5], 'Sebagian');
+      await goTo('Kontak');
+      const owed = kind.prefix === 'invoice' ? ['Rp 0,01', '-'] : ['-', 'Rp 0,01'];
+      await page.waitFor(async () => JSON.stringify((await rowCells(kind.contact)).slice(3, 5)) === JSON.stringify(owed), 'the contact never owes the sen');
+
+      await goTo(kind.section);
+      await page.clickInRow(kind.number(1), 'td');
+      await click('Lunasi');
+      await waitForValue('#payment-amount', '0,01');
+      await click(kind.pay);
+      await findText('Lunas', 'span');
+      await page.waitForNone(By.xpath(`//h3[normalize-space(.)=${JSON.stringify(kind.paymentCard)}]`), 'the payment form stays open');
+      const [document] = await call(kind.list, { organizationId: organization.id });
+      const detail = await call(`get_${kind.prefix}_detail`, { [`${kind.prefix}Id`]: document.id });
+      assert.deepEqual(detail.payments.map((p) => p.amount), [1000000, 0.01]);
+      assert.equal(detail.remaining, 0);
+    });
+  }
 
   // A shop owner enters the day's documents one after another: the form keeps
   // what it holds until it is saved, the next document starts with the

@@ -1,10 +1,42 @@
 #include "core/money.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace bukira {
+
+double round_to_sen(double amount) {
+  const double magnitude = std::fabs(amount);
+  if (!(magnitude < 1e13)) {
+    if (std::isnan(amount)) return amount;
+    return std::round(amount * 100) / 100;
+  }
+  // "d.dddddddddddddde-xx": fifteen significant digits and the exponent.
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
+  if (ec != std::errc()) return std::round(amount * 100) / 100;
+  const std::string_view written(text, static_cast<size_t>(end - text));
+  const size_t e = written.find('e');
+  int exponent = 0;
+  std::from_chars(written.data() + e + (written[e + 1] == '+' ? 2 : 1), end, exponent);
+  std::string digits;
+  for (const char c : written.substr(0, e)) {
+    if (c != '.') digits.push_back(c);
+  }
+  // The digits down to the sen: those of the whole rupiah and two more.
+  const int kept = exponent + 3;
+  if (kept < 0) return 0.0;
+  int64_t sen = 0;
+  for (int i = 0; i < kept; ++i) sen = sen * 10 + (digits[static_cast<size_t>(i)] - '0');
+  if (kept < static_cast<int>(digits.size()) && digits[static_cast<size_t>(kept)] >= '5') ++sen;
+  if (sen == 0) return 0.0;
+  const double rounded = static_cast<double>(sen) / 100;
+  return amount < 0 ? -rounded : rounded;
+}
 
 std::string whole_rupiah(double amount) {
   constexpr double kLimit = 9223372036854775808.0;  // 2^63

@@ -18,11 +18,13 @@ inline bool amounts_agree(double a, double b, double tolerance) {
 }
 
 // The amount rounded to the sen (a hundredth of a rupiah), half away from
-// zero. Sums of doubles carry tiny remainders (0.1 + 0.2 - 0.3 is 5.55e-17);
-// a balance within half a sen of zero is zero.
-inline double round_to_sen(double amount) {
-  const double sen = std::round(amount * 100) / 100;
-  return sen == 0 ? 0.0 : sen;  // never a negative zero
-}
+// zero, as its decimal digits read: the value is written to fifteen
+// significant digits first, the precision a double keeps through the sums
+// and products of amounts, so that 1,005 and a product that binary
+// arithmetic left at 1000.0049999999999 (3 × 333,335) round up as written,
+// and a remainder such as 0.1 + 0.2 - 0.3 (5.55e-17) is zero. The page
+// rounds alike (toSen). Never a negative zero; from ten trillion on, where
+// a double's step nears the sen, the nearest hundredth of the value itself.
+double round_to_sen(double amount);
 
 }  // namespace bukira

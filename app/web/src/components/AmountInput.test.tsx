@@ -1,6 +1,8 @@
 // The money and quantity fields of the forms, typed key by key as people
-// type them: each sends exactly the amount it shows, and a whole-rupiah field
-// refuses a decimal comma inline instead of sending the amount typed before it.
+// type them: each sends exactly the amount it shows, money takes what the
+// books take (two decimals) and refuses a third inline instead of sending the
+// amount typed before it, and a save held back by a form worth nothing says
+// why in the books' words.
 import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
@@ -10,7 +12,7 @@ import ClosingScreen from '../screens/closing/ClosingScreen';
 import ExpensesScreen from '../screens/expenses/ExpensesScreen';
 import ProductsScreen from '../screens/products/ProductsScreen';
 import AssetsScreen from '../screens/assets/AssetsScreen';
-import { AMOUNT_CEILING_MESSAGE, AMOUNT_DOT_WHOLE_MESSAGE, AMOUNT_WHOLE_MESSAGE, COUNT_WHOLE_MESSAGE } from './amount';
+import { AMOUNT_CEILING_MESSAGE, AMOUNT_SEN_MESSAGE, COUNT_WHOLE_MESSAGE } from './amount';
 import { defaultAccounts, installFakeBridge, type FakeBridge } from '../test/bridgeFake';
 import { frameScreenTests, testContact } from '../test/screenTest';
 
@@ -215,6 +217,12 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2,75', shown: '2,75', value: 2.75 },
     { name: 'a physical count', form: stockCount(), typed: '1.250,5', shown: '1.250,5', value: 1250.5 },
     { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)'), typed: '12.000.000', shown: '12.000.000', value: 12000000 },
+    // Money to the sen, as the books take it.
+    { name: 'an invoice payment', form: payment('invoice'), typed: '1.000.000,01', shown: '1.000.000,01', value: 1000000.01 },
+    { name: 'a bill payment', form: payment('bill'), typed: '0,01', shown: '0,01', value: 0.01 },
+    { name: 'an adjustment debit', form: adjustment(), typed: '1.234,56', shown: '1.234,56', value: 1234.56 },
+    { name: 'an expense', form: expenseAmount(), typed: '100,10', shown: '100,10', value: 100.1 },
+    { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)'), typed: '12.000.000,50', shown: '12.000.000,50', value: 12000000.5 },
   ])('$name typed $typed shows $shown and sends $value', async ({ form, typed, shown, value }) => {
     const bridge = await form.open();
     await typeKeys(form.field(), typed);
@@ -230,11 +238,11 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'an adjustment debit', form: adjustment() },
     { name: 'an expense', form: expenseAmount() },
     { name: 'an asset cost', form: newAsset('Nilai Perolehan (Rp)') },
-  ])('$name refuses 12.500,50 inline and sends nothing', async ({ form }) => {
+  ])('$name refuses 12.500,505, finer than a sen, inline and sends nothing', async ({ form }) => {
     const bridge = await form.open();
-    await typeKeys(form.field(), '12.500,50');
-    expect(form.field()).toHaveValue('12.500,50');
-    expect(screen.getByRole('alert')).toHaveTextContent(AMOUNT_WHOLE_MESSAGE);
+    await typeKeys(form.field(), '12.500,505');
+    expect(form.field()).toHaveValue('12.500,505');
+    expect(screen.getByRole('alert')).toHaveTextContent(AMOUNT_SEN_MESSAGE);
     expect(form.saveButton()).toBeDisabled();
     fireEvent.click(form.saveButton());
     expect(bridge.calls.filter(({ cmd }) => /^(record_|create_)/.test(cmd))).toEqual([]);
@@ -278,8 +286,8 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     { name: 'an invoice quantity', form: documentLine('invoice', 'Qty', pricedAt('17.500')), typed: '1.5', message: 'Gunakan koma untuk desimal: 1,5', mended: '1,5', value: 1.5 },
     { name: 'a bill price', form: documentLine('bill', 'Harga (Rp)'), typed: '12.500.5', message: 'Gunakan koma untuk desimal: 12.500,5', mended: '12.500,5', value: 12500.5 },
     { name: 'an opening stock', form: newProduct('Stok Awal'), typed: '2.75', message: 'Gunakan koma untuk desimal: 2,75', mended: '2,75', value: 2.75 },
-    { name: 'an invoice payment', form: payment('invoice'), typed: '1.5', message: AMOUNT_DOT_WHOLE_MESSAGE, mended: '1.500', value: 1500 },
-    { name: 'an expense', form: expenseAmount(), typed: '7.5', message: AMOUNT_DOT_WHOLE_MESSAGE, mended: '7.500', value: 7500 },
+    { name: 'an invoice payment', form: payment('invoice'), typed: '1.5', message: 'Gunakan koma untuk desimal: 1,5', mended: '1,5', value: 1.5 },
+    { name: 'an expense', form: expenseAmount(), typed: '7.5', message: 'Gunakan koma untuk desimal: 7,5', mended: '7.500', value: 7500 },
     { name: 'a useful life', form: newAsset('Masa Manfaat (bulan)'), typed: '24.5', message: COUNT_WHOLE_MESSAGE, mended: '24', value: 24 },
     { name: 'a useful life', form: newAsset('Masa Manfaat (bulan)'), typed: '24,5', message: COUNT_WHOLE_MESSAGE, mended: '36', value: 36 },
   ])('$name refuses $typed with "$message"; $mended then saves $value', async ({ form, typed, message, mended, value }) => {
@@ -295,6 +303,41 @@ describe('amount fields of the forms', { timeout: 30_000 }, () => {
     expect(screen.queryByRole('alert')).toBeNull();
     fireEvent.click(form.saveButton());
     await waitFor(() => expect(form.sent(bridge)).toBe(value));
+  });
+
+  // "Simpan Faktur" and "Simpan Biaya" were greyed at Rp 0 with no reason.
+  it.each([
+    { name: 'an invoice', form: documentLine('invoice', 'Harga (Rp)'), reason: 'Faktur harus memiliki nilai' },
+    { name: 'a bill', form: documentLine('bill', 'Harga (Rp)'), reason: 'Tagihan harus memiliki nilai' },
+    { name: 'an expense', form: expenseAmount(), reason: 'Biaya harus memiliki nilai' },
+  ])('$name worth nothing holds its save back and says why in the books\' words', async ({ form, reason }) => {
+    await form.open();
+    expect(form.saveButton()).toBeDisabled();
+    expect(form.saveButton()).toHaveAccessibleDescription(reason);
+    expect(screen.getByTestId('save-reason')).toHaveTextContent(reason);
+    await typeKeys(form.field(), '1.500');
+    expect(form.saveButton()).toBeEnabled();
+    expect(screen.queryByTestId('save-reason')).toBeNull();
+    expect(form.saveButton()).not.toHaveAccessibleDescription();
+  });
+
+  // A document's total is what the books will hold: its rows' sum to the sen.
+  it.each([
+    { name: 'thirds', quantity: '3', price: '333,333', total: 'Rp 1.000', reason: null },
+    { name: 'a product binary arithmetic leaves below the half', quantity: '3', price: '333,335', total: 'Rp 1.000,01', reason: null },
+    { name: 'less than a sen', quantity: '3', price: '0,001', total: 'Rp 0', reason: 'Faktur harus memiliki nilai' },
+  ])('an invoice of $name totals $total', async ({ quantity, price, total, reason }) => {
+    const form = documentLine('invoice', 'Harga (Rp)');
+    await form.open();
+    await typeKeys(screen.getByLabelText('Qty'), quantity);
+    await typeKeys(form.field(), price);
+    expect(screen.getByText(/^Total:/)).toHaveTextContent(`Total: ${total}`);
+    if (reason) {
+      expect(form.saveButton()).toBeDisabled();
+      expect(form.saveButton()).toHaveAccessibleDescription(reason);
+    } else {
+      expect(form.saveButton()).toBeEnabled();
+    }
   });
 
   it('lets a form save again once the row holding a refused amount is removed', async () => {

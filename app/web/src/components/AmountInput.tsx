@@ -31,7 +31,7 @@ interface AmountInputProps {
   id?: string;
   value: number;
   onChange: (value: number) => void;
-  // Prices and quantities take a decimal comma; amounts are whole rupiah otherwise.
+  // Prices and quantities take any decimals; money takes two, whole sen.
   fractions?: boolean;
   // A whole number (months, a year): read by readCount and shown as typed, ungrouped.
   count?: boolean;
@@ -47,9 +47,8 @@ interface AmountInputProps {
 
 // A text field for an amount typed the Indonesian way: the thousands are
 // grouped with "." as the user types ("12.500"), and a text the reader
-// refuses (a decimal comma in a whole-rupiah field, "1.5" for 1,5) stays as
-// typed with a short message under it, never silently changed into another
-// amount.
+// refuses (a third decimal of money, "1.5" for 1,5) stays as typed with a
+// short message under it, never silently changed into another amount.
 export function AmountInput({ id, value, onChange, fractions = false, count = false, showZero = false, className, style, placeholder, disabled, ...rest }: AmountInputProps) {
   const shown = (amount: number) => {
     if (amount === 0 && !showZero) return '';
@@ -107,7 +106,7 @@ export function AmountInput({ id, value, onChange, fractions = false, count = fa
         className={className}
         style={style}
         type="text"
-        inputMode={fractions ? 'decimal' : 'numeric'}
+        inputMode={count ? 'numeric' : 'decimal'}
         placeholder={placeholder}
         disabled={disabled}
         aria-invalid={message !== null}

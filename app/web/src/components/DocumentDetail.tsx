@@ -2,8 +2,7 @@
 // excess, for one paid beyond its total), its payment history and, while it
 // takes payments (neither paid nor voided), the payment form.
 import { AmountInput, AmountRefusals, useAmountRefusals } from './AmountInput';
-import { toSen } from './amount';
-import { formatNumber, formatRupiah } from './money';
+import { formatNumber, formatRupiah, toSen } from './money';
 import { canPay, statusBadge, takesPayments } from './documentForm';
 import { PageHeader } from './PageParts';
 
@@ -133,7 +132,7 @@ export function DocumentDetail(props: DocumentDetailProps) {
                 <label className="form-label" htmlFor="payment-amount">
                   Jumlah (Rp)
                 </label>
-                {/* Payments are whole rupiah; "Lunasi" fills in the remainder to the sen. */}
+                {/* Payments are whole sen, as the books take them; "Lunasi" fills in what is left. */}
                 <AmountInput
                   id="payment-amount"
                   className="form-input amount-input"

@@ -5,7 +5,7 @@ import { AmountRefusals, useAmountRefusals } from './AmountInput';
 import { DocumentLines } from './DocumentLines';
 import { formatRupiah } from './money';
 import type { DocumentFormState } from './useDocumentBook';
-import { PageHeader } from './PageParts';
+import { PageHeader, SaveReason } from './PageParts';
 import { TextField } from './TextField';
 import { SelectField } from './SelectField';
 
@@ -15,6 +15,8 @@ export interface DocumentFormTexts {
   contactLabel: string;  // "Pelanggan *"
   contactPlaceholder: string;
   save: string;
+  // Why a form worth nothing cannot be saved, as the books refuse it.
+  noValue: string;  // "Faktur harus memiliki nilai"
 }
 
 interface DocumentFormProps {
@@ -78,18 +80,25 @@ export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, on
             <div style={{ fontSize: 18, fontWeight: 600 }}>
               Total: <span style={{ fontFamily: 'var(--font-mono)' }}>{formatRupiah(form.total)}</span>
             </div>
-            <div style={{ display: 'flex', gap: 'var(--space-sm)' }}>
-              <button type="button" className="btn-secondary" onClick={onCancel}>
-                Batal
-              </button>
-              <button
-                type="button"
-                className="btn-primary"
-                disabled={!form.contact || form.total === 0 || form.saving || amounts.refused}
-                onClick={onSave}
-              >
-                {form.saving ? 'Menyimpan...' : texts.save}
-              </button>
+            <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
+              <SaveReason reason={form.total === 0 ? texts.noValue : null}>
+                {(describedBy) => (
+                  <>
+                    <button type="button" className="btn-secondary" onClick={onCancel}>
+                      Batal
+                    </button>
+                    <button
+                      type="button"
+                      className="btn-primary"
+                      disabled={!form.contact || form.total === 0 || form.saving || amounts.refused}
+                      aria-describedby={describedBy}
+                      onClick={onSave}
+                    >
+                      {form.saving ? 'Menyimpan...' : texts.save}
+                    </button>
+                  </>
+                )}
+              </SaveReason>
             </div>
           </div>
         </div>

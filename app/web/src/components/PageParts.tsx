@@ -1,7 +1,7 @@
 // The pieces most screens are built from: the page header, the empty state
 // of a list, the figure cards above it, a row's icon buttons, and the cancel
 // and save buttons below a form.
-import type { ReactNode } from 'react';
+import { useId, type ReactNode } from 'react';
 import type { LucideIcon } from 'lucide-react';
 
 interface PageHeaderProps {
@@ -81,22 +81,46 @@ interface FormActionsProps {
   saveLabel: string;
   saving: boolean;
   disabled: boolean;
+  // Why the form cannot be saved as it stands, in the books' words.
+  reason?: string | null;
   onCancel: () => void;
   onSave: () => void;
   marginTop?: string;
 }
 
 // "Batal" and the save button, which reads "Menyimpan..." while saving.
-export function FormActions({ saveLabel, saving, disabled, onCancel, onSave, marginTop = 'var(--space-lg)' }: FormActionsProps) {
+export function FormActions({ saveLabel, saving, disabled, reason = null, onCancel, onSave, marginTop = 'var(--space-lg)' }: FormActionsProps) {
   return (
-    <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 'var(--space-sm)', marginTop }}>
-      <button type="button" className="btn-secondary" onClick={onCancel}>
-        Batal
-      </button>
-      <button type="button" className="btn-primary" disabled={disabled} onClick={onSave}>
-        {saving ? 'Menyimpan...' : saveLabel}
-      </button>
+    <div style={{ display: 'flex', justifyContent: 'flex-end', alignItems: 'center', gap: 'var(--space-sm)', marginTop }}>
+      <SaveReason reason={reason}>
+        {(describedBy) => (
+          <>
+            <button type="button" className="btn-secondary" onClick={onCancel}>
+              Batal
+            </button>
+            <button type="button" className="btn-primary" disabled={disabled} aria-describedby={describedBy} onClick={onSave}>
+              {saving ? 'Menyimpan...' : saveLabel}
+            </button>
+          </>
+        )}
+      </SaveReason>
     </div>
+  );
+}
+
+// Why a save button is disabled, shown before the buttons that `children`
+// draws, which name it as their description by the id they are handed.
+export function SaveReason({ reason, children }: { reason: string | null; children: (describedBy: string | undefined) => ReactNode }) {
+  const id = useId();
+  return (
+    <>
+      {reason && (
+        <span id={id} data-testid="save-reason" style={{ fontSize: 12, color: 'var(--color-neutral-500)' }}>
+          {reason}
+        </span>
+      )}
+      {children(reason ? id : undefined)}
+    </>
   );
 }
 

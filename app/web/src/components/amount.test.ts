@@ -1,16 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import {
   AMOUNT_CEILING_MESSAGE,
-  AMOUNT_DOT_WHOLE_MESSAGE,
   AMOUNT_INVALID_MESSAGE,
-  AMOUNT_WHOLE_MESSAGE,
+  AMOUNT_SEN_MESSAGE,
   COUNT_WHOLE_MESSAGE,
   formatAmountInput,
   readAmount,
   readAmountEdit,
   readCount,
   regroupTyped,
-  toSen,
 } from './amount';
 
 describe('readAmount', () => {
@@ -26,12 +24,16 @@ describe('readAmount', () => {
     ['16,5', true, 16.5],
     ['0,25', true, 0.25],
     ['3,', true, 3],
-    // A sen, and what a price keeps beyond it.
+    // Money to the sen, as the books take it; a price keeps what is finer.
+    ['12.500,50', false, 12500.5],
+    ['1,5', false, 1.5],
+    ['0,01', false, 0.01],
     ['0,01', true, 0.01],
     ['0,004', true, 0.004],
+    ['1.000.000,010', false, 1000000.01],
     // The largest amount the books take, whole and to the sen.
     ['9.999.999.999.999', false, 9999999999999],
-    ['9.999.999.999.999,99', true, 9999999999999.99],
+    ['9.999.999.999.999,99', false, 9999999999999.99],
   ])('"%s" (fractions %s) reads %d', (text, fractions, value) => {
     expect(readAmount(text, { fractions })).toEqual({ ok: true, value });
   });
@@ -43,10 +45,11 @@ describe('readAmount', () => {
     ['1.5000', true, 'Gunakan koma untuk desimal: 1,5000'],
     ['1.500.5', true, 'Gunakan koma untuk desimal: 1.500,5'],
     ['16.', true, 'Gunakan koma untuk desimal: 16,'],
-    ['1.5', false, AMOUNT_DOT_WHOLE_MESSAGE],
-    // A decimal comma in a whole-rupiah field is refused, never read as a hundred times the amount.
-    ['12.500,50', false, AMOUNT_WHOLE_MESSAGE],
-    ['1,5', false, AMOUNT_WHOLE_MESSAGE],
+    ['1.5', false, 'Gunakan koma untuk desimal: 1,5'],
+    // Money finer than a sen is refused, never rounded into another amount.
+    ['12.500,505', false, AMOUNT_SEN_MESSAGE],
+    ['0,004', false, AMOUNT_SEN_MESSAGE],
+    ['0,000000001', false, AMOUNT_SEN_MESSAGE],
     ['1.2.3', true, AMOUNT_INVALID_MESSAGE],
     ['1.5,5', true, AMOUNT_INVALID_MESSAGE],
     ['.', false, AMOUNT_INVALID_MESSAGE],
@@ -131,18 +134,5 @@ describe('the text a field shows', () => {
     ['', ''],
   ])('a readable "%s" typed shows as "%s"', (typed, shown) => {
     expect(regroupTyped(typed)).toBe(shown);
-  });
-});
-
-// "Lunasi" pays the remainder as the books take a payment: in whole sen.
-describe('toSen', () => {
-  it.each([
-    ['a remainder in sen', 150000.5, 150000.5],
-    ['a remainder of fractional prices', 1.5 * 12345.67, 18518.51],
-    ["binary arithmetic's rest", 0.1 + 0.2, 0.3],
-    ['a remainder under half a sen', 0.004, 0],
-    ['the largest amount', 9999999999999.99, 9999999999999.99],
-  ])('%s (%d) is paid as %d', (_what, remaining, paid) => {
-    expect(toSen(remaining)).toBe(paid);
   });
 });

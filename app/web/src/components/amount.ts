@@ -2,21 +2,24 @@
 // Indonesian forms write "." to group thousands and "," as the decimal mark.
 // A dot that does not group three digits ("1.5", "16.5") is a decimal point
 // typed the English way: it is refused with the text to type instead, never
-// read as a thousands dot (which made 16.5 kg into 165). A form whose amounts
-// are whole rupiah refuses a decimal part rather than dropping it, so
-// "12.500,50" is never read as 1.250.050. No amount reaches ten trillion
+// read as a thousands dot (which made 16.5 kg into 165). Money takes what the
+// books take, whole sen: a third decimal is refused rather than dropped, so
+// "12.500,505" is never read as 12.500,50. No amount reaches ten trillion
 // rupiah (10.000.000.000.000), which the books refuse as well: beyond it a
 // sum no longer keeps its sen.
 
 export type AmountReading = { ok: true; value: number } | { ok: false; message: string };
 
 export interface AmountOptions {
-  // Allow a decimal part after ",": prices and quantities; whole rupiah otherwise.
+  // Any decimals after ",": prices and quantities, of which a quantity may
+  // take a fraction. Money otherwise: at most two decimals, whole sen.
   fractions?: boolean;
 }
 
-export const AMOUNT_WHOLE_MESSAGE = 'Masukkan rupiah bulat tanpa koma.';
-export const AMOUNT_DOT_WHOLE_MESSAGE = 'Titik hanya untuk ribuan (1.500); masukkan rupiah bulat.';
+// The decimals money takes: the sen.
+const SEN_DECIMALS = 2;
+
+export const AMOUNT_SEN_MESSAGE = 'Paling banyak dua angka di belakang koma.';
 export const AMOUNT_INVALID_MESSAGE = 'Angka tidak valid.';
 export const COUNT_WHOLE_MESSAGE = 'Masukkan bilangan bulat tanpa desimal.';
 export const AMOUNT_CEILING_MESSAGE = 'Jumlah harus di bawah 10.000.000.000.000.';
@@ -33,7 +36,8 @@ const DIGITS = /^\d+$/;
 const GROUPED = /^\d{1,3}(\.\d{3})+$/;
 
 type Written =
-  | { kind: 'number'; value: number; fraction: boolean }
+  // `decimals`: how many the typed fraction holds, its trailing zeros left out.
+  | { kind: 'number'; value: number; fraction: boolean; decimals: number }
   // A dot where a decimal comma belongs; `suggestion` is the text with that comma.
   | { kind: 'decimal point'; suggestion: string }
   | { kind: 'unreadable' };
@@ -45,7 +49,7 @@ function noSpaces(text: string): string {
 // "12.500", "12500", "1.500,75", "3," (a fraction on its way). An empty text reads as 0.
 function readWritten(text: string): Written {
   const compact = noSpaces(text);
-  if (compact === '') return { kind: 'number', value: 0, fraction: false };
+  if (compact === '') return { kind: 'number', value: 0, fraction: false, decimals: 0 };
   const [whole, fraction, ...rest] = compact.split(',');
   if (rest.length > 0) return { kind: 'unreadable' };
   if (fraction !== undefined && !/^\d*$/.test(fraction)) return { kind: 'unreadable' };
@@ -60,27 +64,19 @@ function readWritten(text: string): Written {
   }
   const value = Number(whole.replace(/\./g, '') + (fraction !== undefined ? `.${fraction}` : ''));
   if (!Number.isFinite(value)) return { kind: 'unreadable' };
-  return { kind: 'number', value, fraction: fraction !== undefined };
+  // "0,50" has the one decimal of 0,5: trailing zeros add no precision.
+  return { kind: 'number', value, fraction: fraction !== undefined, decimals: (fraction ?? '').replace(/0+$/, '').length };
 }
 
-// An amount or a quantity: "12.500", "1.500.000", "12.500,50" (with fractions).
+// An amount of money, "12.500", "1.500.000", "12.500,50"; with fractions a
+// price or a quantity, "0,125".
 export function readAmount(text: string, options: AmountOptions = {}): AmountReading {
   const written = readWritten(text);
   if (written.kind === 'unreadable') return { ok: false, message: AMOUNT_INVALID_MESSAGE };
-  if (written.kind === 'decimal point') {
-    return { ok: false, message: options.fractions ? decimalCommaHint(written.suggestion) : AMOUNT_DOT_WHOLE_MESSAGE };
-  }
-  if (written.fraction && !options.fractions) return { ok: false, message: AMOUNT_WHOLE_MESSAGE };
+  if (written.kind === 'decimal point') return { ok: false, message: decimalCommaHint(written.suggestion) };
+  if (written.decimals > SEN_DECIMALS && !options.fractions) return { ok: false, message: AMOUNT_SEN_MESSAGE };
   if (written.value >= AMOUNT_CEILING) return { ok: false, message: AMOUNT_CEILING_MESSAGE };
   return { ok: true, value: written.value };
-}
-
-// An amount to pay as the books take it: in whole sen. A remainder computed
-// from a total of fractional prices (1,5 × 12.345,67 leaves 18.518,505) or
-// carrying binary arithmetic's rest (0,30000000000000004) is paid to the
-// nearest sen, which settles it within the books' tolerance of a sen.
-export function toSen(value: number): number {
-  return Math.round(value * 100) / 100;
 }
 
 // A whole number (months of useful life, a year): a fraction is refused in

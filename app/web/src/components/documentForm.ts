@@ -1,7 +1,7 @@
 // What the invoice and bill screens share: UTC form dates, the rows of a
 // document form, which rows are sent, when a payment can be sent and the
 // status badge.
-import { formatRupiah } from './money';
+import { formatRupiah, toSen } from './money';
 
 // The calendar date in UTC of now plus `days` days, "YYYY-MM-DD".
 export function utcDate(days = 0): string {
@@ -24,8 +24,10 @@ export function rowAmount(row: DocumentRow): number {
   return row.quantity * row.unitPrice;
 }
 
+// The form's total as the books will hold it: its rows' amounts added up,
+// to the sen (3 × 333,333 is 1.000,00). A form worth less than a sen totals 0.
 export function formTotal(rows: DocumentRow[]): number {
-  return rows.reduce((sum, row) => sum + rowAmount(row), 0);
+  return toSen(rows.reduce((sum, row) => sum + rowAmount(row), 0));
 }
 
 export interface SentLine {

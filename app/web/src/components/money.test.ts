@@ -77,6 +77,23 @@ describe('money', () => {
     expect(toSen(value)).toBe(price);
   });
 
+  // "Lunasi" pays what is left as the books take a payment, and a form's
+  // total is what the books will hold: to the sen, rounded as the books
+  // round, from the value's fifteen significant digits.
+  it.each([
+    ['a remainder in sen', 150000.5, 150000.5],
+    ['a remainder of fractional prices', 1.5 * 12345.67, 18518.51],
+    ['a total of thirds', 3 * 333.333, 1000],
+    ['a product binary arithmetic leaves below the half', 3 * 333.335, 1000.01],
+    ["binary arithmetic's rest", 0.1 + 0.2, 0.3],
+    ['a sum of sen a hair below a rupiah', 100.1 + 200.2 + 300.3 + 399.4, 1000],
+    ['a remainder under half a sen', 0.004, 0],
+    ['half a sen', 0.005, 0.01],
+    ['the largest amount', 9999999999999.99, 9999999999999.99],
+  ])('%s (%d) is %d', (_what, remaining, paid) => {
+    expect(toSen(remaining)).toBe(paid);
+  });
+
   it.each([
     [0, 'Rp 0'],
     [-1500, '-Rp 1.500'],

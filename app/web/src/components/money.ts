@@ -24,6 +24,17 @@ function decimalDigits(value: number): { whole: string; fraction: string } {
   return { whole, fraction };
 }
 
+// The digits of a finite value of 0 or more written to fifteen significant
+// digits, the precision a double keeps through the sums and products of
+// amounts: a product that binary arithmetic left at 1000.0049999999999 reads
+// as the 1000,005 it stands for. The books round to the sen from the same
+// digits. From 10^15 on no sen is left to round.
+function significantDigits(value: number): { whole: string; fraction: string } {
+  if (value < 1e-6 || value >= 1e15) return decimalDigits(value);
+  const [whole, fraction = ''] = value.toPrecision(15).split('.');
+  return { whole, fraction };
+}
+
 // One added to the last digit of a text of digits, carried leftwards.
 function incremented(digits: string): string {
   const out = digits.split('');
@@ -39,8 +50,12 @@ function incremented(digits: string): string {
 
 // The digits of `value` with at most `decimals` decimals, rounded half away
 // from zero, without trailing zeros; `negative` only when they are not all 0.
-function rounded(value: number, decimals: number): { negative: boolean; whole: string; fraction: string } {
-  let { whole, fraction } = decimalDigits(Math.abs(value));
+function rounded(
+  value: number,
+  decimals: number,
+  digitsOf: (value: number) => { whole: string; fraction: string } = decimalDigits,
+): { negative: boolean; whole: string; fraction: string } {
+  let { whole, fraction } = digitsOf(Math.abs(value));
   if (fraction.length > decimals) {
     const roundUp = fraction[decimals] >= '5';
     const kept = whole + fraction.slice(0, decimals);
@@ -62,12 +77,14 @@ function grouped(value: number, decimals: number): string {
   return negative ? `-${text}` : text;
 }
 
-// A price proposed from a product's cost, to the sen as the page shows it:
-// a form field then sends what it shows. The product's cost itself is not
-// touched.
+// A value to the sen, half away from zero, as the books round a document's
+// total and take every sum that changes hands: a price proposed from a
+// product's cost (a form field then sends what it shows; the cost itself is
+// not touched), what "Lunasi" pays of a remainder, a form's total. Rounded
+// as its fifteen significant digits read, so 1,005 gives 1,01.
 export function toSen(value: number): number {
   if (!Number.isFinite(value)) return value;
-  const { negative, whole, fraction } = rounded(value, MONEY_DECIMALS);
+  const { negative, whole, fraction } = rounded(value, MONEY_DECIMALS, significantDigits);
   // Whole sen, exact as long as they stay below 2^53; the division is rounded
   // as reading the decimal text would be.
   let sen = 0;

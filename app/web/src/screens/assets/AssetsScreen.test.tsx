@@ -146,8 +146,8 @@ describe('asset form', () => {
     await openForm();
     type('Nama', 'Mobil');
     expect(saveButton()).toBeDisabled();
-    type('Nilai Perolehan (Rp)', '12.000,50');
-    expect(screen.getByText('Masukkan rupiah bulat tanpa koma.')).toBeInTheDocument();
+    type('Nilai Perolehan (Rp)', '12.000,505');
+    expect(screen.getByText('Paling banyak dua angka di belakang koma.')).toBeInTheDocument();
     expect(saveButton()).toBeDisabled();
     type('Nilai Perolehan (Rp)', '12000000');
     expect(saveButton()).toBeEnabled();
@@ -161,8 +161,8 @@ describe('asset form', () => {
     // A salvage text that does not read says only that, not how its last amount compares with the cost.
     type('Nilai Residu (Rp)', '20.000.000');
     expect(screen.getByText('Nilai residu melebihi nilai perolehan.')).toBeInTheDocument();
-    type('Nilai Residu (Rp)', '20.000.000,5');
-    expect(screen.getByRole('alert')).toHaveTextContent('Masukkan rupiah bulat tanpa koma.');
+    type('Nilai Residu (Rp)', '20.000.000,005');
+    expect(screen.getByRole('alert')).toHaveTextContent('Paling banyak dua angka di belakang koma.');
     expect(screen.queryByText('Nilai residu melebihi nilai perolehan.')).toBeNull();
     expect(saveButton()).toBeDisabled();
   });

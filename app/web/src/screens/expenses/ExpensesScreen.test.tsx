@@ -99,8 +99,8 @@ describe('new expense', { timeout: 20000 }, () => {
     expect(screen.getByLabelText('Keterangan *')).toHaveAttribute('placeholder', 'Contoh: Bayar listrik bulan Agustus');
     expect(screen.getByRole('button', { name: 'Simpan Biaya' })).toBeDisabled();
     fireEvent.change(screen.getByLabelText('Keterangan *'), { target: { value: '   ' } });
-    fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '12,5' } });
-    expect(screen.getByRole('alert')).toHaveTextContent('Masukkan rupiah bulat tanpa koma.');
+    fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '12,505' } });
+    expect(screen.getByRole('alert')).toHaveTextContent('Paling banyak dua angka di belakang koma.');
     expect(screen.getByRole('button', { name: 'Simpan Biaya' })).toBeDisabled();
     fireEvent.change(screen.getByLabelText('Jumlah (Rp) *'), { target: { value: '12.500' } });
     expect(screen.getByRole('button', { name: 'Simpan Biaya' })).toBeEnabled();

@@ -43,6 +43,7 @@ export default function ExpensesScreen() {
               saveLabel="Simpan Biaya"
               saving={form.saving}
               disabled={!form.canSave}
+              reason={form.saveReason}
               onCancel={() => setMode('list')}
               onSave={form.save}
             />

@@ -5,7 +5,7 @@ import { useAmountRefusals } from '../../components/AmountInput';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
 import { todayUtc } from '../../components/todayUtc';
-import { canSave } from './expenseRules';
+import { amountReason, canSave } from './expenseRules';
 
 // The organisation's expenses with the list's page, and the form of a new
 // expense. "Batal" keeps what was typed; a save clears the description and
@@ -56,6 +56,7 @@ export function useExpenses() {
     reportRefusal: amounts.report,
     saving,
     canSave: canSave(description, amount, saving) && !amounts.refused,
+    saveReason: amountReason(amount),
     save,
   };
   return { expenses, page, setPage, mode, setMode, form };

@@ -181,7 +181,7 @@ describe('voiding', () => {
 });
 
 describe('entry form', () => {
-  it('reads amounts with thousands dots, refuses a decimal comma and shows the balance line', async () => {
+  it('reads amounts with thousands dots and sen, refuses a third decimal and shows the balance line', async () => {
     bridge = baseBridge();
     render(<JournalScreen />);
     await openForm();
@@ -193,8 +193,12 @@ describe('entry form', () => {
     expect(screen.getByLabelText('Debit baris 1')).toHaveValue('1.250.000');
     fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '1.250.000,50' } });
     expect(screen.getByLabelText('Debit baris 1')).toHaveValue('1.250.000,50');
-    expect(screen.getByRole('alert')).toHaveTextContent('Masukkan rupiah bulat tanpa koma.');
-    expect(screen.getByTestId('debit-total')).toHaveTextContent('1.250.000');
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.getByTestId('debit-total')).toHaveTextContent('1.250.000,5');
+    fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '1.250.000,505' } });
+    expect(screen.getByLabelText('Debit baris 1')).toHaveValue('1.250.000,505');
+    expect(screen.getByRole('alert')).toHaveTextContent('Paling banyak dua angka di belakang koma.');
+    expect(screen.getByTestId('debit-total')).toHaveTextContent('1.250.000,5');
     fireEvent.change(screen.getByLabelText('Debit baris 1'), { target: { value: '1.250.000' } });
     expect(screen.queryByRole('alert')).toBeNull();
     fireEvent.change(screen.getByLabelText('Kredit baris 2'), { target: { value: '1249999' } });

@@ -29,6 +29,7 @@ const FORM_TEXTS = {
   contactLabel: 'Supplier *',
   contactPlaceholder: '— Pilih Supplier —',
   save: 'Simpan Tagihan',
+  noValue: 'Tagihan harus memiliki nilai',
 };
 
 const DETAIL_TEXTS = {

@@ -21,6 +21,7 @@ const FORM_TEXTS = {
   contactLabel: 'Pelanggan *',
   contactPlaceholder: '— Pilih Pelanggan —',
   save: 'Simpan Faktur',
+  noValue: 'Faktur harus memiliki nilai',
 };
 
 const DETAIL_TEXTS = {

@@ -1,0 +1,45 @@
+#include "core/money.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace bukira {
+namespace {
+
+// The books round to the sen as the page does (toSen): half away from zero,
+// from the value's fifteen significant digits, so a total, a remainder and
+// the form that shows them agree.
+TEST(RoundToSen, RoundsHalfAwayFromZeroAsTheDigitsRead) {
+  struct Case {
+    const char* name;
+    double value;
+    double sen;
+  };
+  const Case cases[] = {
+      {"a remainder in sen", 150000.5, 150000.5},
+      {"a total of fractional prices", 1.5 * 12345.67, 18518.51},
+      {"a total of thirds", 3 * 333.333, 1000},
+      {"a product binary arithmetic leaves below the half", 3 * 333.335, 1000.01},
+      {"half a sen written as such", 1.005, 1.01},
+      {"binary arithmetic's rest", 0.1 + 0.2, 0.3},
+      {"a sum of sen a hair below a rupiah", 100.1 + 200.2 + 300.3 + 399.4, 1000},
+      {"under half a sen", 0.004, 0},
+      {"half a sen", 0.005, 0.01},
+      {"a negative half", -2.675, -2.68},
+      {"a remainder of nothing, never a negative zero", 0.1 + 0.2 - 0.3 - 1e-16, 0},
+      {"the largest amount", 9999999999999.99, 9999999999999.99},
+      {"beyond ten trillion, the nearest hundredth", 12345678901234.56, 12345678901234.56},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double sen = round_to_sen(c.value);
+    EXPECT_EQ(sen, c.sen);
+    EXPECT_FALSE(std::signbit(sen) && sen == 0);
+  }
+  EXPECT_TRUE(std::isnan(round_to_sen(std::nan(""))));
+  EXPECT_EQ(round_to_sen(-INFINITY), -INFINITY);
+}
+
+}  // namespace
+}  // namespace bukira
