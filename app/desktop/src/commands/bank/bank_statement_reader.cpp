@@ -306,9 +306,10 @@ Result<StatementReading> read_statement(std::string_view bytes) {
     if (step.row < reading.rows.size()) reading.rows[step.row].amount = step.amount;
     // A line that did not read, where the balance shows it moved nothing.
     if (!step.unread.empty() && step.confirmed) {
-      const auto skipped = std::find_if(g.skipped.begin(), g.skipped.end(),
-                                        [&](const SkippedLine& s) { return s.line == step.line; });
-      if (skipped != g.skipped.end()) {
+      // The skipped lines are in file order.
+      const auto skipped = std::lower_bound(g.skipped.begin(), g.skipped.end(), step.line,
+                                            [](const SkippedLine& s, uint64_t line) { return s.line < line; });
+      if (skipped != g.skipped.end() && skipped->line == step.line) {
         skipped->reason += " (saldo tidak berubah)";
         skipped->kind = kNoMovement;
       }
