@@ -143,7 +143,9 @@ void gather_above_table(Gathered& g, const commands::CsvRow& row, const Layout& 
 
 // "{n} kolom, sedangkan baris judul {w}": a line the delimiter splits into
 // more fields than its table has, a delimiter standing inside a field.
-std::string misfit_reason(size_t fields, const Layout& layout, char delimiter) {
+std::string misfit_reason(const std::vector<std::string>& row, const Layout& layout, char delimiter) {
+  size_t fields = row.size();
+  while (fields > 0 && trim_white_space(row[fields - 1]).empty()) --fields;
   const std::string shown = delimiter == '\t' ? "tab" : std::string("\"") + delimiter + "\"";
   return std::to_string(fields) + " kolom, sedangkan " + (layout.header_line ? "baris judul " : "baris lain ") +
          std::to_string(layout.width) + " kolom: tanda pemisah " + shown + " ada di dalam isi kolom tanpa tanda kutip";
@@ -272,7 +274,7 @@ Result<StatementReading> read_statement(std::string_view bytes) {
     }
     const auto date = field_text(field_at(row.fields, date_index(layout)));
     if (layout.width >= 3 && date && reads_as_date(*date) && !fits_width(row.fields, layout.width)) {
-      std::string reason = misfit_reason(row.fields.size(), layout, delimiter);
+      std::string reason = misfit_reason(row.fields, layout, delimiter);
       g.steps.push_back({line, 0, stated, false, reason});
       skip(g, line, std::move(reason), kMovement);
       continue;

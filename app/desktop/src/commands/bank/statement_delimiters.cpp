@@ -122,8 +122,10 @@ size_t expected_width(const std::vector<const commands::CsvRow*>& dated) {
 }
 
 bool fits_width(const std::vector<std::string>& fields, size_t width) {
-  if (fields.size() <= width) return true;
-  return fields.size() == width + 1 && trim_white_space(fields.back()).empty();
+  for (size_t i = width; i < fields.size(); ++i) {
+    if (!trim_white_space(fields[i]).empty()) return false;
+  }
+  return true;
 }
 
 commands::CsvDelimiters delimiters_of(char delimiter) {

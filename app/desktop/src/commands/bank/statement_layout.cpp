@@ -36,7 +36,7 @@ void tally_numbers(const std::vector<std::string>& fields, const Layout& layout,
   }
   const size_t n = fields.size();
   if (n < 3) return;
-  const size_t first = n <= 5 ? 2 : n == 6 ? 3 : 4;
+  const size_t first = first_amount_field(n);
   tally.add(fields[first]);
   if (n > 3) tally.add(fields[first + 1]);
 }
@@ -184,7 +184,10 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
       if (auto refused = refuse_header(completed, header, line_text(header, delimiter))) return *std::move(refused);
       layout.columns = completed;
       layout.names = header;
-      layout.width = header.size();
+      // The table ends at its last name, or at marks past it.
+      size_t named = header.size();
+      while (named > 0 && trim_white_space(header[named - 1]).empty()) --named;
+      layout.width = std::max(named, completed.mark.value_or(0) + 1);
       break;
     }
     if (begins_with_date(rows[i].fields)) {
@@ -238,7 +241,9 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
     });
     if (unsigned_amounts) {
       const std::optional<size_t> mark = layout.columns ? layout.columns->mark : std::nullopt;
-      if (auto refused = refuse_directions(layout.names, mark, other_fields(layout, layout.width), dated)) {
+      size_t widest = layout.width;
+      for (const auto* fields : dated) widest = std::max(widest, fields->size());
+      if (auto refused = refuse_directions(layout.names, mark, other_fields(layout, widest), dated)) {
         return *std::move(refused);
       }
       layout.undirected = !mark;

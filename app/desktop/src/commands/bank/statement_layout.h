@@ -42,6 +42,11 @@ std::string line_text(const std::vector<std::string>& fields, char delimiter);
 size_t date_index(const Layout& layout);
 size_t description_index(const Layout& layout);
 
+// Where a line without a header holds its amount fields: three fields hold a
+// signed amount in field 3; more hold a pair, in fields 3 and 4 of four or
+// five, 4 and 5 of six, 5 and 6 of seven or more.
+size_t first_amount_field(size_t fields);
+
 // A movement read from one line, and whether its direction was written.
 struct LineRead {
   StatementRow row;

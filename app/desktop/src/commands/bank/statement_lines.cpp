@@ -89,13 +89,6 @@ Result<ReadAmount> amount_by_columns(const std::vector<std::string>& fields, con
   return read_amount(field_at(fields, c.amount), direction, notation);
 }
 
-// Where a line without a header holds its amount fields: three fields hold a
-// signed amount in field 3; more hold a pair, in fields 3 and 4 of four or
-// five, 4 and 5 of six, 5 and 6 of seven or more.
-size_t first_amount_field(size_t fields) {
-  return fields <= 5 ? 2 : fields == 6 ? 3 : 4;
-}
-
 // A line read by its number of fields n (first field = field 1), a
 // delimiter at its end opening an empty last field:
 //
@@ -121,6 +114,10 @@ Result<ReadAmount> amount_by_count(const std::vector<std::string>& fields, Numbe
 }
 
 }  // namespace
+
+size_t first_amount_field(size_t fields) {
+  return fields <= 5 ? 2 : fields == 6 ? 3 : 4;
+}
 
 std::optional<double> figure_in(std::string_view field, NumberNotation notation) {
   const auto text = field_text(field);
@@ -152,36 +149,36 @@ Result<LineRead> read_line(const std::vector<std::string>& fields, const Layout&
   return read;
 }
 
-bool moves_a_figure(const std::vector<std::string>& fields, const Layout& layout) {
-  const auto other_than_zero = [&](std::string_view field) {
-    const auto figure = figure_in(field, layout.notation);
-    return figure && *figure != 0;
-  };
+namespace {
+
+// Whether a field where the layout keeps a movement's money passes `test`.
+template <typename Test>
+bool any_money_field(const std::vector<std::string>& fields, const Layout& layout, Test test) {
   if (layout.columns) {
     const auto& c = *layout.columns;
-    const std::optional<size_t> amounts[] = {c.amount, c.money_out, c.money_in, c.gross, c.net};
-    return std::any_of(std::begin(amounts), std::end(amounts),
-                       [&](std::optional<size_t> index) { return index && other_than_zero(field_at(fields, index)); });
+    const std::optional<size_t> money[] = {c.amount, c.money_out, c.money_in, c.gross, c.net};
+    return std::any_of(std::begin(money), std::end(money),
+                       [&](std::optional<size_t> index) { return index && test(field_at(fields, index)); });
   }
   const size_t n = fields.size();
   if (n < 3) return false;
   const size_t first = first_amount_field(n);
-  return other_than_zero(fields[first]) || (n > 3 && other_than_zero(fields[first + 1]));
+  return test(fields[first]) || (n > 3 && test(fields[first + 1]));
+}
+
+}  // namespace
+
+bool moves_a_figure(const std::vector<std::string>& fields, const Layout& layout) {
+  return any_money_field(fields, layout, [&](std::string_view field) {
+    const auto figure = figure_in(field, layout.notation);
+    return figure && *figure != 0;
+  });
 }
 
 bool looks_like_movement(const std::vector<std::string>& fields, const Layout& layout) {
   const auto date = field_text(field_at(fields, date_index(layout)));
   if (date && reads_as_date(*date)) return true;
-  if (layout.columns) {
-    const auto& c = *layout.columns;
-    const std::optional<size_t> amounts[] = {c.amount, c.money_out, c.money_in, c.gross, c.net};
-    return std::any_of(std::begin(amounts), std::end(amounts),
-                       [&](std::optional<size_t> index) { return index && holds_digit(field_at(fields, index)); });
-  }
-  const size_t n = fields.size();
-  if (n < 3) return false;
-  const size_t first = first_amount_field(n);
-  return holds_digit(fields[first]) || (n > 3 && holds_digit(fields[first + 1]));
+  return any_money_field(fields, layout, holds_digit);
 }
 
 std::optional<double> stated_balance(const std::vector<std::string>& fields, const Layout& layout) {

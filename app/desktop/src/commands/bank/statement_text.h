@@ -59,8 +59,8 @@ bool reads_as_date(std::string_view text);
 // larger of two as common).
 size_t expected_width(const std::vector<const commands::CsvRow*>& dated);
 
-// A line's fields fit a table of `width` columns: no more, but for an empty
-// one a delimiter at the line's end opens.
+// A line's fields fit a table of `width` columns: no more, but for empty
+// ones delimiters at the line's end open.
 bool fits_width(const std::vector<std::string>& fields, size_t width);
 
 // The CSV reader's setting for a delimiter.

@@ -619,6 +619,11 @@ TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
       {"semicolons, as many commas in the descriptions",
        "Tanggal;Keterangan;Jumlah\n02/01/2024;Bayar toko A, B, C;-15.000\n03/01/2024;Gaji, bonus, THR;2.000\n",
        {{"2024-01-02", "Bayar toko A, B, C", -15000}, {"2024-01-03", "Gaji, bonus, THR", 2000}}, {}},
+      {"a comma inside a description, unquoted, beside delimiters that only pad the lines",
+       "Tanggal,Keterangan,Jumlah,,\n02/01/2024,Bayar toko, pasar,15.000,,\n03/01/2024,Setoran,2.000,,,,\n",
+       {{"2024-01-03", "Setoran", 2000}},
+       {"2 mutasi: 4 kolom, sedangkan baris judul 3 kolom: tanda pemisah \",\" ada di dalam isi kolom tanpa tanda "
+        "kutip"}},
       {"a description named Perihal", "Tanggal;Perihal;Nominal\n02/01/2024;Sewa gudang;-750.000\n",
        {{"2024-01-02", "Sewa gudang", -750000}}, {}},
       // A gateway's settlement moves the account by the net.
@@ -718,10 +723,6 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
       {"a separator the reader does not know", "02/01/2024#SETORAN TUNAI#0#1.500.000\n",
        "Pemisah kolom tidak dapat dipastikan: Baris 1 dimulai dengan tanggal 02/01/2024 diikuti \"#\", bukan koma, "
        "titik koma, tab atau garis tegak (|)"},
-      {"a comma inside a description, unquoted",
-       "Tanggal,Keterangan,Jumlah\n02/01/2024,Bayar toko, pasar,15.000\n",
-       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 2: 4 kolom, sedangkan baris judul 3 kolom: tanda "
-       "pemisah \",\" ada di dalam isi kolom tanpa tanda kutip"},
   };
   for (const auto& c : cases) {
     const auto reading = read_statement(c.file);
