@@ -18,19 +18,6 @@ namespace {
 
 constexpr std::array<char, 4> kDelimiters{',', ';', '\t', '|'};
 
-commands::CsvDelimiters csv_delimiters(char delimiter) {
-  switch (delimiter) {
-    case ';':
-      return commands::CsvDelimiters::semicolon;
-    case '\t':
-      return commands::CsvDelimiters::tab;
-    case '|':
-      return commands::CsvDelimiters::pipe;
-    default:
-      return commands::CsvDelimiters::comma;
-  }
-}
-
 // How the lines fit a delimiter: the lines it makes dated, those of them
 // whose fields fit their table, whether a header names the columns.
 struct Fit {
@@ -129,14 +116,23 @@ bool fits_width(const std::vector<std::string>& fields, size_t width) {
 }
 
 commands::CsvDelimiters delimiters_of(char delimiter) {
-  return csv_delimiters(delimiter);
+  switch (delimiter) {
+    case ';':
+      return commands::CsvDelimiters::semicolon;
+    case '\t':
+      return commands::CsvDelimiters::tab;
+    case '|':
+      return commands::CsvDelimiters::pipe;
+    default:
+      return commands::CsvDelimiters::comma;
+  }
 }
 
 Result<char> choose_delimiter(std::string_view text, const std::vector<std::string_view>& lines) {
   std::optional<std::pair<char, Fit>> best;
   for (const char delimiter : kDelimiters) {
     std::vector<commands::CsvRow> rows;
-    const auto read = commands::read_csv_rows(text, csv_delimiters(delimiter), commands::CsvHeader::none,
+    const auto read = commands::read_csv_rows(text, delimiters_of(delimiter), commands::CsvHeader::none,
                                               kFieldsKept, [&](commands::CsvRow& row) { rows.push_back(std::move(row)); });
     if (!read) continue;
     const Fit fit = fit_of(rows);
