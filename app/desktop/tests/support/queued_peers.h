@@ -39,8 +39,12 @@ struct Peer {
                {"timestamp", "2025-03-15T10:00:00.000Z"}});
   }
 
-  // One cycle: the queue pushed, then everything after the last pull applied.
+  // One cycle: the stock corrections posted since the last queued, the queue
+  // pushed, then everything after the last pull applied.
   void cycle(Cloud& cloud) {
+    for (const auto& id : book.app.ok("take_run_entries", {{"organizationId", book.org}, {"kind", "correction"}})) {
+      queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", id}}));
+    }
     for (const auto& r : queued) cloud.records.push_back(r);
     queued = Json::array();
     Json fresh = Json::array();
@@ -80,6 +84,24 @@ struct Peer {
     queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
     queue(book.app.ok("get_invoice_sync_payload", {{"invoiceId", id}}));
     return id;
+  }
+
+  // An invoice of `quantity` of the product, or an inventory bill (`kind`
+  // "bill") buying it at `price`, on `date` and due then, queued with its entry.
+  std::string goods(const std::string& kind, const std::string& contact, const std::string& product, double quantity,
+                    double price, const std::string& date) {
+    const std::string id = book.goods(kind, contact, product, quantity, price, date, date)["id"].get<std::string>();
+    const std::string entry =
+        book.app.texts("SELECT journal_entry_id FROM " + kind + "s WHERE id = '" + id + "'").at(0);
+    queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
+    queue(book.app.ok("get_" + kind + "_sync_payload", {{kind + "Id", id}}));
+    return id;
+  }
+
+  // The month closed, as the closing screen closes it (nothing is queued).
+  void close_month(const std::string& start, const std::string& end) {
+    book.app.ok("finalize_closing",
+                {{"organizationId", book.org}, {"periodStart", start}, {"periodEnd", end}, {"periodType", "monthly"}});
   }
 
   // The notices of one type, "title: message", as the notifications list them.

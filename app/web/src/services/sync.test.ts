@@ -49,6 +49,7 @@ beforeEach(() => {
     'plugin:secrets|delete': () => null,
     apply_remote_changes: () => ({ applied: 0, skipped: 0, errors: [] }),
     get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
+    take_run_entries: () => [],
   });
   apiLogout();
   fetchMock = vi.fn();
@@ -248,6 +249,40 @@ describe('cycle', () => {
     bridge.on('get_waiting_remote_changes', () => ({ count: 0, first_reason: null }));
     await syncOnce('org-1');
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(1);
+  });
+
+  it('carries up the stock corrections posted since the last cycle, after what the writes queued; without a cloud they are taken and dropped', async () => {
+    const posted = [['kor-1', 'kor-2'], [], ['kor-3']];
+    bridge.on('take_run_entries', ({ kind }) => (kind === 'correction' ? (posted.shift() ?? []) : []));
+    bridge.on('get_journal_sync_payload', ({ journalEntryId }) => ({
+      entity_type: 'journal_entry',
+      entity_id: journalEntryId,
+      action: 'create',
+      data: { source_type: 'adjustment' },
+      timestamp: 't',
+    }));
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+
+    await syncOnce('org-1');
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(bridge.argsOf('take_run_entries')).toEqual([{ organizationId: 'org-1', kind: 'correction' }]);
+
+    await signInWithToken('tok');
+    fetchMock.mockImplementation(async (url: string) =>
+      json(200, String(url).endsWith('/sync/push') ? { accepted: 2, rejected: 0, errors: [] } : { entities: [] }),
+    );
+    queueSync('bill', 'b1', 'create', {});
+    await syncOnce('org-1');
+    expect(bodyOf(requests('/sync/push')[0]).entities.map((r: { entity_id: string }) => r.entity_id)).toEqual(['b1']);
+
+    queueSync('invoice', 'i1', 'create', {});
+    await syncOnce('org-1');
+    const pushed = bodyOf(requests('/sync/push')[1]).entities;
+    expect(pushed.map((r: { entity_type: string; entity_id: string }) => `${r.entity_type}/${r.entity_id}`)).toEqual([
+      'invoice/i1',
+      'journal_entry/kor-3',
+    ]);
+    expect(getSyncQueue()).toEqual([]);
   });
 
   it('a failed apply keeps the last pull time', async () => {

@@ -13,6 +13,7 @@ import { builtInCloudUrl, cloudBaseUrl } from './config';
 import type { ReplyText } from './bridge';
 import { announceApplied, pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
 import { exportAllForSync, retryWaitingRemoteChanges, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
+import { runEntryChanges } from './journalSync';
 
 const QUEUE_KEY = 'bukira-sync-queue';
 const LAST_SYNC_KEY = 'bukira-last-sync';
@@ -274,8 +275,11 @@ async function pushEverything(organizationId: string): Promise<boolean> {
 }
 
 // One cycle: the full push a sign-in asked for, the queue's push, and only
-// after both succeeded, the pull.
+// after both succeeded, the pull. The stock corrections that writes and
+// pulls posted since the last cycle go up with this one: every installation
+// keeps the first the cloud carries of each.
 export async function syncOnce(organizationId: string): Promise<void> {
+  queueSyncAll(await runEntryChanges(organizationId, 'correction'), organizationId);
   if (fullPushFor === organizationId) {
     // Taken before the request, so that an overlapping cycle does not send
     // the books a second time; a failed push leaves it for the next cycle.

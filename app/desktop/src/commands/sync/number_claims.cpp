@@ -416,8 +416,9 @@ Result<void> NumberClaims::leave_notice(bool bill, const std::string& id, const 
 
 Result<void> NumberClaims::leave_entry_notice(const std::string& id, const Renumbered& moved) {
   // An entry a document posted (its own, a payment's, their voids) is known
-  // by the document's number, which its description names: only the
-  // entries the owner knows by their own number are told.
+  // by the document's number, which its description names, and a stock
+  // correction by what it corrects: only the entries the owner knows by
+  // their own number are told.
   BUKIRA_TRY_ASSIGN(
       db::Statement * stmt,
       db_.conn().cached(
@@ -425,7 +426,7 @@ Result<void> NumberClaims::leave_entry_notice(const std::string& id, const Renum
           "journal_lines WHERE journal_entry_id = e.id) FROM journal_entries e LEFT JOIN journal_entries v ON "
           "e.source_type = 'reversal' AND v.id = e.source_id WHERE e.id = ?1 AND NOT EXISTS (SELECT 1 FROM invoices "
           "WHERE id IN (e.source_id, v.source_id)) AND NOT EXISTS (SELECT 1 FROM bills WHERE id IN (e.source_id, "
-          "v.source_id))"));
+          "v.source_id)) AND NOT (e.source_type = 'adjustment' AND e.source_id IS NOT NULL)"));
   Notice notice;
   {
     const db::ResetOnExit reset(*stmt);

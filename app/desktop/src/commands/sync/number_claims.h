@@ -16,7 +16,8 @@
 // Each change of a document's number renames it in the descriptions of its
 // entries and leaves the owner a notice, since the old number may have been
 // printed; so does each change of an entry's number, but for the entries a
-// document posted, which the owner knows by the document's. The notice says
+// document posted, which the owner knows by the document's, and the stock
+// corrections, known by what they correct. The notice says
 // who has the number: another installation, another row of this book (one
 // that moved onto it), or this book before, when the number was claimed for
 // a row of its own that is gone since (a reset of all data keeps the claims:
