@@ -125,7 +125,7 @@ Result<std::string> import_sample_json(db::DbState& state, std::string json_cont
   if (!org) return Error{sample::kNoOrganization};
   BUKIRA_TRY(sample::wipe_transaction_data(conn));
   BUKIRA_TRY(write_scenario(db, *org, now, *data));
-  BUKIRA_TRY(tx.commit());
+  BUKIRA_TRY(sample::commit_wipe(conn, tx));
 
   return "Berhasil import data sampel: " + std::to_string(data->contacts.size()) + " kontak, " +
          std::to_string(data->products.size()) + " produk, " + std::to_string(data->journals.size()) + " jurnal, " +

@@ -59,10 +59,24 @@ std::string name_document(const std::string& text, const std::string& prefix, co
   size_t done = 0;
   for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
     if (at < done || (at > 0 && is_word(text[at - 1]))) continue;
-    size_t end = at + prefix.size();
-    while (end < text.size() && is_digit(text[end])) ++end;
-    if (end == at + prefix.size() || (end < text.size() && is_word(text[end]))) continue;
-    if (std::string_view(text).substr(at, end - at) == number) continue;
+    const size_t start = at + prefix.size();
+    if (start >= text.size() || !is_digit(text[start])) continue;
+    // The number whole: "INV-2025-001" is one number, never "INV-2025"
+    // followed by more. A hyphen binds what follows it, a slash only digits
+    // ("INV-2025/07"); one holding a letter is a longer word.
+    size_t end = start;
+    bool word = false;
+    while (end < text.size()) {
+      const char c = text[end];
+      const char next = end + 1 < text.size() ? text[end + 1] : ' ';
+      if (is_word(c)) {
+        word = word || !is_digit(c);
+      } else if (!(c == '-' && is_word(next)) && !(c == '/' && is_digit(next))) {
+        break;
+      }
+      ++end;
+    }
+    if (word || std::string_view(text).substr(at, end - at) == number) continue;
     out.append(text, done, at - done).append(number);
     done = end;
   }

@@ -150,9 +150,12 @@ class NumberClaims {
   std::map<std::pair<size_t, std::string>, Renumbered> renumbered_;
 };
 
-// The text with every number of the series (`prefix` and its digits) that is
-// not `number` replaced by `number`: how an entry's description names its
-// document. Numbers of other series and longer words are left alone.
+// The text with every number of the series that is not `number` replaced by
+// `number`: how an entry's description names its document. A number is taken
+// whole, `prefix` and digits joined by hyphens or slashes ("INV-2025-001"),
+// so one that only begins like `number` is never renamed. Numbers of other
+// series, and words holding a letter after `prefix` ("INV-0002a",
+// "INV-0002-A"), are left alone.
 std::string name_document(const std::string& text, const std::string& prefix, const std::string& number);
 
 }  // namespace bukira::commands::remote_apply
