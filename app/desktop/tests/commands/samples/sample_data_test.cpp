@@ -83,7 +83,7 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
   EXPECT_EQ(b.app.ok("seed_sample_data"), kSeeded);
 
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM contacts WHERE id LIKE 'seed-contact-%'"), 5);
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE id LIKE 'seed-%'"), 35);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE id LIKE 'seed-%'"), 37);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM invoice_lines"), 7);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM bill_lines"), 8);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM notifications"), 3);
@@ -102,8 +102,8 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
 
   b.sql("DELETE FROM journal_lines WHERE journal_entry_id NOT LIKE 'seed-%'");
   const std::map<std::string, double> expected{
-      {"1-1000", 13450000},  {"1-2000", 38500000}, {"1-3000", 4050000}, {"1-4000", 17750000},
-      {"2-1000", -3500000},  {"3-1000", -75000000}, {"4-1000", -11250000}, {"5-2000", 5750000},
+      {"1-1000", 13450000},  {"1-2000", 38500000}, {"1-3000", 4050000}, {"1-4000", 16330000},
+      {"2-1000", -3500000},  {"3-1000", -75000000}, {"4-1000", -11250000}, {"5-2000", 7170000},
       {"5-1000", 6000000},   {"5-1001", 3500000},  {"5-1002", 750000}};
   EXPECT_EQ(b.balances(), expected);
   EXPECT_EQ(b.app.count("SELECT SUM(amount) FROM bank_transactions"), 38500000);
@@ -119,9 +119,19 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
             "Tagihan BILL-2025-002 dari " + names[4] + " jatuh tempo 10 Agustus 2025. Sisa: Rp 3.500.000");
   EXPECT_EQ(b.app.texts("SELECT notes FROM invoices WHERE id = 'seed-inv-02'")[0],
             "Pesanan toko " + names[0].substr(0, names[0].find(' ')));
-  // Totals are the fixed figures, not the sums of the lines.
-  EXPECT_EQ(b.app.count("SELECT total_amount FROM bills WHERE id = 'seed-bill-01'"), 15000000);
-  EXPECT_EQ(b.app.count("SELECT SUM(amount) FROM bill_lines WHERE bill_id = 'seed-bill-01'"), 8310000);
+  // The documents' totals are their lines', and the notifications tell the
+  // stock and the rest of the bill as they stand.
+  EXPECT_EQ(b.app.texts("SELECT invoice_number || ' ' || total_amount || ' ' || (SELECT SUM(amount) FROM invoice_lines "
+                        "l WHERE l.invoice_id = i.id) FROM invoices i UNION ALL SELECT bill_number || ' ' || "
+                        "total_amount || ' ' || (SELECT SUM(amount) FROM bill_lines l WHERE l.bill_id = b.id) FROM "
+                        "bills b"),
+            (std::vector<std::string>{"INV-2025-001 5200000.0 5200000.0", "INV-2025-002 1850000.0 1850000.0",
+                                      "BILL-2025-001 15000000.0 15000000.0", "BILL-2025-002 8500000.0 8500000.0"}));
+  EXPECT_EQ(b.app.texts("SELECT quantity_on_hand FROM products WHERE name = 'Mie Instan (box)'"),
+            std::vector<std::string>{"30.0"});
+  EXPECT_EQ(b.app.count("SELECT total_amount - (SELECT SUM(amount) FROM bill_payments WHERE bill_id = b.id) FROM "
+                        "bills b WHERE bill_number = 'BILL-2025-002'"),
+            3500000);
 
   auto before = b.counts();
   EXPECT_EQ(b.app.ok("seed_sample_data"), "Data sampel sudah ada. Hapus dulu jika ingin seed ulang.");

@@ -2,8 +2,11 @@
 // are documents like any other: each names its entry, its payments are
 // payment rows with entries of their own, so the dashboard, the open
 // documents and the ledger agree, and a void of their entries reaches them.
+// Their products' stock is their inventory account.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,10 +99,30 @@ struct Loaded {
   }
 };
 
-TEST(SampleDocuments, EveryBookAgreesOnItsReceivablesAndPayables) {
+// Sen as a whole number, so that figures compare to the sen exactly.
+int64_t sen(double value) { return std::llround(value * 100); }
+
+// The fault this pins: the demo business held 17.750.000 of inventory in its
+// ledger and 13.900.000 in its products.
+TEST(SampleDocuments, EveryBookAgreesWithItsLedger) {
   for (const auto& book : kBooks) {
     SCOPED_TRACE(book.name);
     Loaded b(book);
+    // Its stock, each product's quantity at its average cost, is the
+    // inventory account, on the products screen too.
+    int64_t stock = 0;
+    for (const auto& product : b.app.ok("list_products", {{"organizationId", b.org}})) {
+      stock += sen(product["quantity_on_hand"].get<double>() * product["average_cost"].get<double>());
+    }
+    const auto inventory = b.app.texts("SELECT COALESCE(SUM(l.debit_amount - l.credit_amount), 0) FROM journal_lines l "
+                                       "JOIN accounts a ON a.id = l.account_id WHERE a.code = '1-4000'");
+    EXPECT_EQ(sen(std::stod(inventory.at(0))), stock);
+    EXPECT_EQ(sen(b.app.ok("get_product_summary", {{"organizationId", b.org}})["total_inventory_value"].get<double>()),
+              stock);
+    // Everything it posts is whole sen.
+    EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE ABS(ROUND(debit_amount * 100) - debit_amount * "
+                          "100) > 1e-6 OR ABS(ROUND(credit_amount * 100) - credit_amount * 100) > 1e-6"),
+              0);
     for (const auto& kind : kKinds) {
       SCOPED_TRACE(kind.name);
       EXPECT_EQ(b.figures(kind), b.agreed(kind));
