@@ -13,6 +13,7 @@
 #include "commands/samples/demo_data.h"
 #include "commands/samples/samples_internal.h"
 #include "core/money.h"
+#include "core/values.h"
 #include "db/account_codes.h"
 #include "ledger/posting.h"
 
@@ -76,7 +77,7 @@ Result<void> write_documents(db::Connection& conn, const std::string& org, const
     for (const auto& line : doc.lines) {
       const double price = unit_price(line);
       BUKIRA_TRY(conn.execute(insert_line, id + "-line-" + std::to_string(position++), id, seed_id(line.product),
-                              std::string(product(line.product).name) + " x " + whole_rupiah(line.quantity),
+                              std::string(product(line.product).name) + " x " + shortest_number(line.quantity),
                               line.quantity, price, line.quantity * price));
     }
   }
