@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "core/uuid.h"
+#include "core/values.h"
 #include "db/ownership.h"
 #include "ledger/line_check.h"
 
@@ -36,6 +37,10 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   double debit = 0;
   double credit = 0;
   for (const auto& line : entry.lines) {
+    if (entry.amounts == LineAmounts::whole_sen) {
+      BUKIRA_TRY(check_whole_sen(line.debit_amount));
+      BUKIRA_TRY(check_whole_sen(line.credit_amount));
+    }
     debit += line.debit_amount;
     credit += line.credit_amount;
   }

@@ -24,6 +24,12 @@ struct PostingLine {
   std::optional<std::string> id;  // a fresh id when none
 };
 
+// What post_entry holds an entry's amounts to. Every poster computes its
+// lines in whole sen; a reversal restates a stored entry, which one kept
+// from before amounts were whole sen may hold in fractions of a sen, and it
+// must take back exactly what that entry booked.
+enum class LineAmounts { whole_sen, as_stored };
+
 struct NewEntry {
   std::string organization_id;
   std::string date;
@@ -38,6 +44,7 @@ struct NewEntry {
   // A run that writes many rows stamps them all with its one time; the
   // clock's time when none.
   std::optional<std::string> created_at;
+  LineAmounts amounts = LineAmounts::whole_sen;
 };
 
 struct PostedEntry {
@@ -71,10 +78,12 @@ inline constexpr const char* kEntryNoValue = "Jurnal harus memiliki nilai";
 // first, to say where in the file the entry stands.
 Result<void> refuse_unbalanced(double debit_total, double credit_total);
 
-// Numbers the entry, then inserts it (posted) and its lines in order. An
-// entry that refuse_unbalanced refuses is refused before anything is written
-// (posters that read the user's lines check them first, with their own
-// tolerance and text). A line on another organisation's account is refused
+// Numbers the entry, then inserts it (posted) and its lines in order. A line
+// finer than a sen (check_whole_sen; unless the entry restates stored
+// amounts) and an entry that refuse_unbalanced refuses are refused before
+// anything is written: every poster computes its amounts to the sen, and
+// those that read the user's lines check them first, with their own
+// tolerance and text. A line on another organisation's account is refused
 // with kAccountNotFound. A line with both sides above zero or a negative side
 // is refused by the table's own CHECK, an unknown account or organisation by
 // its foreign key: the engine's message is returned. After any refusal the

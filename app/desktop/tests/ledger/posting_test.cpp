@@ -13,20 +13,28 @@ namespace bukira::testing {
 namespace {
 
 // Whoever computes an entry's lines (a document, a payment, a depreciation
-// run, a recurring transaction), the posting routine writes it only when its
-// debits and credits agree to the sen, counted in sen, and writes nothing of
-// one that does not: the refusal comes before the entry's number is taken.
-TEST(PostEntry, WritesOnlyEntriesWhoseSidesAgreeToTheSen) {
+// run, a recurring transaction), the posting routine writes it only when
+// every line is whole sen and its debits and credits agree to the sen, and
+// writes nothing of one that is not: the refusal comes before the entry's
+// number is taken. A reversal restating a stored entry keeps its fractions.
+TEST(PostEntry, WritesOnlyEntriesOfWholeSenWhoseSidesAgreeToTheSen) {
   constexpr const char* kUnbalanced = "Debit dan kredit tidak seimbang";
   struct Case {
     const char* name;
     std::vector<BookLine> lines;
     std::string refusal;  // empty: written
+    ledger::LineAmounts amounts = ledger::LineAmounts::whole_sen;
   };
   const Case cases[] = {
       {"equal sides", {{"1-1000", 150000, 0}, {"4-1000", 0, 150000}}, ""},
       {"a sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.99}}, ""},
       {"sums of decimals that are not exact", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"1-1000", 0, 0.3}}, ""},
+      {"a side finer than a sen", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.995}},
+       "Jumlah tidak valid: 999999.995 (paling banyak dua angka di belakang koma)"},
+      {"a cost of goods of a third", {{"5-2000", 8333.333333333343, 0}, {"1-4000", 0, 8333.333333333343}},
+       "Jumlah tidak valid: 8333.333333333343 (paling banyak dua angka di belakang koma)"},
+      {"a stored entry's fractions restated", {{"5-2000", 0, 8333.333333333343}, {"1-4000", 8333.333333333343, 0}},
+       "", ledger::LineAmounts::as_stored},
       {"two sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.98}}, kUnbalanced},
       {"credits above debits", {{"1-1000", 100, 0}, {"4-1000", 0, 200}}, kUnbalanced},
       {"one side only", {{"1-1000", 0, 800}}, kUnbalanced},
@@ -36,6 +44,7 @@ TEST(PostEntry, WritesOnlyEntriesWhoseSidesAgreeToTheSen) {
     ReportBook b;
     const auto before = b.app.fingerprint();
     ledger::NewEntry entry{b.org, "2025-06-01", "Transaksi", "manual", std::nullopt, {}};
+    entry.amounts = c.amounts;
     for (const auto& l : c.lines) entry.lines.push_back({b.accounts.at(l.code), l.debit, l.credit, std::nullopt});
     const bool written = c.refusal.empty();
     {

@@ -1,9 +1,9 @@
 #pragma once
 // A small book for the tests that read the ledger: one organisation with the
 // default chart on a fixed clock, its accounts by code, and entries posted
-// through the shared posting routine with any lines: one whose sides differ,
-// which the routine refuses, is written row by row as a book written by an
-// earlier version or received whole may hold it.
+// through the shared posting routine with any lines: one the routine refuses
+// (sides that differ, a line finer than a sen) is written row by row as a
+// book written by an earlier version or received whole may hold it.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/money.h"
 #include "core/uuid.h"
+#include "core/values.h"
 #include "ledger/line_check.h"
 #include "ledger/posting.h"
 #include "reply/json.h"
@@ -47,12 +48,14 @@ struct ReportBook : OrgBooks {
     auto tx = db::Transaction::begin(db->conn());
     ledger::NewEntry e{org, date, description, source, std::nullopt, {}};
     double debit = 0, credit = 0;
+    bool whole_sen = true;
     for (const auto& l : lines) {
       e.lines.push_back({accounts.at(l.code), l.debit, l.credit, std::nullopt});
       debit += l.debit;
       credit += l.credit;
+      whole_sen = whole_sen && is_whole_sen(l.debit) && is_whole_sen(l.credit);
     }
-    if (!amounts_agree(debit, credit, ledger::kDocumentTolerance)) {
+    if (!whole_sen || !amounts_agree(debit, credit, ledger::kDocumentTolerance)) {
       auto id = write_rows(*db, e);
       EXPECT_TRUE(tx->commit());
       return id;

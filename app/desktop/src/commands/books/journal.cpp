@@ -277,6 +277,7 @@ Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal
                             .source_id = journal_entry_id,
                             .lines = {},
                             .id = name_uuid("journal-reversal\n" + journal_entry_id)};
+  reversal.amounts = ledger::LineAmounts::as_stored;
   BUKIRA_TRY_ASSIGN(reversal.lines, reversal_lines(conn, journal_entry_id));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, reversal));
   // The stock the entry moved goes back with it, booked by the reversal.

@@ -628,6 +628,23 @@ TEST(DeleteJournalEntry, VoidsEntriesOfOtherPosters) {
             1);
 }
 
+// A book kept before amounts were whole sen holds entries finer than a sen
+// (an invoice of 3 × 333,333 booked 999,999): its void takes back exactly
+// what the entry booked, though nothing is posted finer than a sen now.
+TEST(DeleteJournalEntry, AnEntryStoredFinerThanASenIsTakenBackExactly) {
+  Books b;
+  b.post_direct("invoice", "2025-03-03", 1000);
+  {
+    auto db = b.app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch("UPDATE journal_lines SET debit_amount = 999.999 WHERE debit_amount > 0; "
+                                         "UPDATE journal_lines SET credit_amount = 999.999 WHERE credit_amount > 0"));
+  }
+  const auto list = b.app.ok("list_journal_entries", {{"organizationId", b.org}});
+  ASSERT_TRUE(b.app.call("delete_journal_entry", {{"journalEntryId", list[0]["id"]}}).ok);
+  EXPECT_EQ(b.balance("1-3000"), 0.0);
+  EXPECT_EQ(b.balance("4-1000"), 0.0);
+}
+
 TEST(DeleteJournalEntry, AFailingReversalLineLeavesNothingHalfWritten) {
   Books b;
   auto entry = b.created("2025-03-10", "Beli ATK", Json::array({b.line("5-1003", 50, 0), b.line("1-1000", 0, 50)}));
