@@ -263,7 +263,7 @@ Result<void> write_demo_business(db::Db& db, const std::string& org, const std::
                             "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                             "1, ?8, ?9)",
                             seed_id(p.suffix), org, p.name, p.sku, p.unit, p.cost, p.quantity, now, now));
-    BUKIRA_TRY(inventory::record_opening(db, org, seed_id(p.suffix), p.quantity, p.cost, "opening", now));
+    BUKIRA_TRY(inventory::record_opening(db, org, seed_id(p.suffix), p.quantity, p.cost, inventory::StockKind::opening, now));
   }
 
   // The documents come first: each entry that books one links it or pays it.

@@ -385,6 +385,11 @@ class Applier {
   // A journal entry with the movements it booked, stored once the entry is.
   Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
 
+  // The date a void's reversal stored here keeps when another installation's
+  // record of it arrives (the same void made there): `dated` becomes the
+  // record with that date where it differs from the record's own.
+  Result<void> date_shared_reversal(const std::string& id, const Json& d, Json& dated);
+
   // A product: its own columns, never its quantity and cost over a stored
   // one, and the movements it carries. A new product's figures are what its
   // movements give; one that has none opens at the quantity and cost its
