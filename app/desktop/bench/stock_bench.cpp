@@ -87,8 +87,9 @@ struct LongLog {
                        static_cast<int64_t>(opening ? 1 : 0), opening ? "opening" : "sale", minute(movements), on_hand);
       check(insert->run());
     }
-    check(db->conn().execute("UPDATE products SET quantity_on_hand = ?1, average_cost = 1000, stock_value = ?1 * 1000 WHERE id = ?2", on_hand,
-                             product));
+    check(db->conn().execute(
+        "UPDATE products SET quantity_on_hand = ?1, average_cost = 1000, stock_value = ?1 * 1000 WHERE id = ?2",
+        on_hand, product));
     check(tx->commit());
   }
 

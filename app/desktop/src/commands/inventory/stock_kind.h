@@ -56,7 +56,9 @@ constexpr bool rows_follow_the_kinds() {
 }
 static_assert(rows_follow_the_kinds(), "one row per kind, in the order of StockKind");
 
-constexpr std::string_view kind_text(StockKind kind) { return rules_of(kind).text; }
+constexpr std::string_view kind_text(StockKind kind) {
+  return rules_of(kind).text;
+}
 
 // The kind a stored or pulled text names; none for a text no kind has.
 constexpr std::optional<StockKind> read_stock_kind(std::string_view text) {
