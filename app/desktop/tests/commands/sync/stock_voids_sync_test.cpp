@@ -44,6 +44,23 @@ std::pair<double, double> stock(Shops& s) {
 
 constexpr size_t A = 0, B = 1;
 
+// A sells 10 with none in stock, B buys 20 at 1,000, then A voids the sale,
+// having cycled after the purchase or not.
+void short_sale_voided(Shops& s, bool told) {
+  at(s, A, "2025-03-15T10:00:00");
+  s.sell(side(s, A), 10);
+  cycle(s, A);
+  cycle(s, B);
+  at(s, B, "2025-03-15T10:05:00");
+  s.buy(side(s, B), 20, 1000);
+  if (told) {
+    cycle(s, B);
+    cycle(s, A);
+  }
+  at(s, A, "2025-03-15T10:10:00");
+  s.void_entry(side(s, A), s.entry_of(side(s, A), "invoice"));
+}
+
 struct Case {
   const char* name;
   double bought, price;  // the first purchase, before the case
@@ -57,31 +74,9 @@ struct Case {
 TEST(StockVoidsSync, AVoidLeavesTheStockAsIfTheWriteWasNeverMade) {
   const std::vector<Case> cases = {
       {"a sale short of stock voided after the purchase that covered it", 0, 0,
-       [](Shops& s) {
-         at(s, A, "2025-03-15T10:00:00");
-         s.sell(side(s, A), 10);
-         cycle(s, A);
-         cycle(s, B);
-         at(s, B, "2025-03-15T10:05:00");
-         s.buy(side(s, B), 20, 1000);
-         cycle(s, B);
-         cycle(s, A);
-         at(s, A, "2025-03-15T10:10:00");
-         s.void_entry(side(s, A), s.entry_of(side(s, A), "invoice"));
-       },
-       20, 1000, 0},
+       [](Shops& s) { short_sale_voided(s, true); }, 20, 1000, 0},
       {"a sale short of stock voided before its seller learned of the purchase", 0, 0,
-       [](Shops& s) {
-         at(s, A, "2025-03-15T10:00:00");
-         s.sell(side(s, A), 10);
-         cycle(s, A);
-         cycle(s, B);
-         at(s, B, "2025-03-15T10:05:00");
-         s.buy(side(s, B), 20, 1000);
-         at(s, A, "2025-03-15T10:10:00");
-         s.void_entry(side(s, A), s.entry_of(side(s, A), "invoice"));
-       },
-       20, 1000, 0},
+       [](Shops& s) { short_sale_voided(s, false); }, 20, 1000, 0},
       {"a purchase voided after a count and a later purchase", 10, 10000,
        [](Shops& s) {
          at(s, A, "2025-03-15T10:00:00");
