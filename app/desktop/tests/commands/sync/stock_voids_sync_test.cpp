@@ -126,7 +126,8 @@ TEST(StockVoidsSync, AVoidLeavesTheStockAsIfTheWriteWasNeverMade) {
 // One entry voided on two installations, each before it learned of the
 // other's void, with a count or a sale made between the two: one reversal
 // with one movement, dated the earlier of the two days on both, and the same
-// stock and ledger every month, whichever cycles first.
+// stock and ledger every month, whichever cycles first, with a third
+// installation that only cycles or without it.
 TEST(StockVoidsSync, OneEntryVoidedOnTwoInstallationsIsOneReversal) {
   struct Twice {
     const char* name;
@@ -149,10 +150,11 @@ TEST(StockVoidsSync, OneEntryVoidedOnTwoInstallationsIsOneReversal) {
   for (const auto& c : cases) {
     for (const Days& days : {Days{"2025-04-02T09:00:00", "2025-03-20T09:00:00", "2025-03-20"},
                              Days{"2025-03-18T09:00:00", "2025-04-03T09:00:00", "2025-03-18"}}) {
-      for (const auto& order : {std::vector<size_t>{A, B}, std::vector<size_t>{B, A}}) {
-        SCOPED_TRACE(std::string(c.name) + ", A voiding on " + days.a + ", B on " + days.b +
-                     (order[0] == A ? ", A cycling first" : ", B cycling first"));
-        Shops s;
+      for (const auto& order : {std::vector<size_t>{A, B}, std::vector<size_t>{B, A}, std::vector<size_t>{A, B, 2},
+                                std::vector<size_t>{2, B, A}}) {
+        SCOPED_TRACE(std::string(c.name) + ", A voiding on " + days.a + ", B on " + days.b + ", cycles from " +
+                     std::to_string(order[0] + 1) + " of " + std::to_string(order.size()));
+        Shops s(static_cast<int>(order.size()));
         s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
         c.made(s);
         cycle(s, A);
@@ -167,8 +169,8 @@ TEST(StockVoidsSync, OneEntryVoidedOnTwoInstallationsIsOneReversal) {
         EXPECT_EQ(stock(s), (std::pair<double, double>{c.quantity, c.average}));
         EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "5-2000"), c.cost_of_goods, 1e-6);
         EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "5-4000"), c.differences, 1e-6);
-        for (size_t i : {A, B}) {
-          SCOPED_TRACE(i == A ? "A" : "B");
+        for (size_t i = 0; i < s.sides.size(); ++i) {
+          SCOPED_TRACE("installation " + std::to_string(i + 1));
           EXPECT_EQ(s[i].app.texts("SELECT date FROM journal_entries WHERE source_type = 'reversal'"),
                     std::vector<std::string>{days.kept});
           EXPECT_EQ(s[i].app.texts("SELECT m.created_at = o.created_at FROM stock_movements m JOIN stock_movements o "
@@ -179,6 +181,33 @@ TEST(StockVoidsSync, OneEntryVoidedOnTwoInstallationsIsOneReversal) {
       }
     }
   }
+}
+
+// Where the earlier day of a void made on two installations lies in a month
+// one of them closed after its own void, that one dates the reversal on its
+// first open day after it.
+TEST(StockVoidsSync, AReversalDatedInAMonthClosedHereTakesItsFirstOpenDay) {
+  Shops s;
+  s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
+  s.sell(A, 3);
+  cycle(s, A);
+  cycle(s, B);
+  const std::string sale = s.entry_of(A, "invoice");
+  s.clocks({"2025-04-02T09:00:00", "2025-03-20T09:00:00"});
+  s.void_entry(B, sale);
+  s.void_entry(A, sale);
+  s[A].app.ok("finalize_closing", {{"organizationId", s[A].org},
+                                   {"periodStart", "2025-03-01"},
+                                   {"periodEnd", "2025-03-31"},
+                                   {"periodType", "monthly"}});
+  s.cycles({B, A});
+  const auto reversal_date = [&](size_t i) {
+    return s[i].app.texts("SELECT date FROM journal_entries WHERE source_type = 'reversal'");
+  };
+  EXPECT_EQ(reversal_date(A), std::vector<std::string>{"2025-04-01"});
+  EXPECT_EQ(reversal_date(B), std::vector<std::string>{"2025-03-20"});
+  EXPECT_EQ(stock(s), (std::pair<double, double>{10, 15000}));
+  EXPECT_EQ(s[B].figures(s.product), s[A].figures(s.product));
 }
 
 }  // namespace
