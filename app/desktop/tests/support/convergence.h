@@ -80,6 +80,10 @@ Mix every_write();
 // two installations, no month closed, not strict.
 Mix converging_today();
 
+// The mix without the writes named, as Write spells them, comma-separated
+// ("double_void,close_month").
+Mix without(Mix mix, const std::string& names);
+
 // `writes` writes drawn from the mix, with cycles among them.
 History make_history(uint64_t seed, int writes, const Mix& mix);
 

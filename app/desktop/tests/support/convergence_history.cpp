@@ -32,6 +32,17 @@ Mix converging_today() {
   return mix;
 }
 
+Mix without(Mix mix, const std::string& names) {
+  for (size_t i = 0; i < kWrites; ++i) {
+    const std::string name = kNames[i];
+    for (size_t at = names.find(name); at != std::string::npos; at = names.find(name, at + 1)) {
+      const size_t end = at + name.size();
+      if ((at == 0 || names[at - 1] == ',') && (end == names.size() || names[end] == ',')) mix.weights[i] = 0;
+    }
+  }
+  return mix;
+}
+
 History make_history(uint64_t seed, int writes, const Mix& mix) {
   std::mt19937_64 random(seed);
   const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -84,13 +95,15 @@ std::string kind_of(const std::string& failure) {
   if (word == "neraca" || word == "menunggu") return word;
   const size_t field = key.find(" | ");
   if (field == std::string::npos || field > key.find(": ")) return word;
+  // A fact one book lacks: the row itself is missing, whatever else it says.
+  if (key.find("(tidak ada)") != std::string::npos && word != "menunggu") return word + " ada";
   const std::string what = key.substr(field + 3, key.find(": ", field) - field - 3);
   if (word == "jurnal" && what.find(' ') != std::string::npos) return "jurnal baris";
   return word + " " + what;
 }
 
-constexpr const char* kWeight[] = {"error",   "unsound", "laba rugi",      "neraca",       "produk",
-                                   "faktur",  "tagihan", "jurnal tanggal", "jurnal baris", "jurnal ada",
+constexpr const char* kWeight[] = {"error",   "unsound", "laba rugi",      "neraca",     "produk",
+                                   "faktur",  "tagihan", "jurnal tanggal", "jurnal ada", "jurnal baris",
                                    "jurnal sumber", "jurnal nomor", "menunggu"};
 
 size_t weight(const std::string& kind) {

@@ -2,7 +2,8 @@
 // page synchronises them, must end with the same books on every one of them
 // and on a fresh take-over (support/convergence.h). A fixed set of seeds runs
 // by default; BUKIRA_CONVERGENCE_HISTORIES, BUKIRA_CONVERGENCE_WRITES and
-// BUKIRA_CONVERGENCE_FIRST_SEED run others, BUKIRA_CONVERGENCE_SEED one.
+// BUKIRA_CONVERGENCE_FIRST_SEED run others, BUKIRA_CONVERGENCE_SEED one, and
+// BUKIRA_CONVERGENCE_WITHOUT leaves writes out.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,10 +54,12 @@ uint64_t from_environment(const char* name, uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::stoull(text) : fallback;
 }
 
-// Runs the histories of the mix; each kind of failure is reported once,
-// shrunk, with the seeds of every history that failed alike.
-void expect_histories_converge(const Mix& mix) {
+// Runs the histories of the mix (less the writes BUKIRA_CONVERGENCE_WITHOUT
+// names); each kind of failure is reported once, shrunk, with the seeds of
+// every history that failed alike.
+void expect_histories_converge(Mix mix) {
   const BooksInMemory in_memory;
+  if (const char* names = std::getenv("BUKIRA_CONVERGENCE_WITHOUT")) mix = without(std::move(mix), names);
   const uint64_t one = from_environment("BUKIRA_CONVERGENCE_SEED", 0);
   const uint64_t first = one != 0 ? one : from_environment("BUKIRA_CONVERGENCE_FIRST_SEED", 1);
   const uint64_t count = one != 0 ? 1 : from_environment("BUKIRA_CONVERGENCE_HISTORIES", 150);
