@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -455,6 +457,20 @@ class World {
 };
 
 }  // namespace
+
+BooksInMemory::BooksInMemory() {
+  if (const char* before = std::getenv("TMPDIR")) before_ = before;
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
+}
+
+BooksInMemory::~BooksInMemory() {
+  if (before_) {
+    setenv("TMPDIR", before_->c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
 
 Outcome run(const History& history) {
   Outcome outcome;

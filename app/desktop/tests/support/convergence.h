@@ -16,6 +16,7 @@
 // seed for a developer to replay (BUKIRA_CONVERGENCE_SEED).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,20 @@ History shrink(const History& history, const Outcome& outcome, int budget = 400)
 // The failing history as a developer reads it: its seed, every step as it
 // ran, and what differs.
 std::string describe(const History& history, const Outcome& outcome);
+
+// Many short-lived books, kept where the machine keeps files in memory while
+// one lives, when it has such a folder: flushing every commit to disk, which
+// this check does not test, would otherwise take most of its time.
+class BooksInMemory {
+ public:
+  BooksInMemory();
+  ~BooksInMemory();
+  BooksInMemory(const BooksInMemory&) = delete;
+  BooksInMemory& operator=(const BooksInMemory&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
 
 // What part of the books a failed outcome concerns, the weightiest first:
 // an engine's failure, an unsound book, the monthly reports, stock,

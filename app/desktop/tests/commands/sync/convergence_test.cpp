@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,31 +21,6 @@ namespace {
 using namespace testing::convergence;
 using command::Json;
 using testing::Installation;
-
-// Many short-lived books, kept where the machine keeps files in memory when
-// it has such a folder: flushing every commit to disk, which this check does
-// not test, would otherwise take most of its time.
-class BooksInMemory {
- public:
-  BooksInMemory() {
-    const char* before = std::getenv("TMPDIR");
-    if (before != nullptr) before_ = before;
-    std::error_code ec;
-    if (std::filesystem::is_directory("/dev/shm", ec)) setenv("TMPDIR", "/dev/shm", 1);
-  }
-  ~BooksInMemory() {
-    if (before_) {
-      setenv("TMPDIR", before_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-  BooksInMemory(const BooksInMemory&) = delete;
-  BooksInMemory& operator=(const BooksInMemory&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
 
 uint64_t from_environment(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
