@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "core/clock.h"
 #include "support/book_facts.h"
@@ -25,8 +26,48 @@ using std::chrono::minutes;
 
 constexpr const char* kStart = "2025-01-27T09:00:00";
 
+// A folder of its own, removed with everything in it when it ends.
+class Folder {
+ public:
+  Folder() = default;
+  explicit Folder(std::filesystem::path path) : path_(std::move(path)) {}
+  Folder(Folder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  Folder& operator=(Folder&& other) noexcept {
+    std::swap(path_, other.path_);
+    return *this;
+  }
+  ~Folder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A new installation's book: a copy of one made once, with the organisation
+// and its chart, closed. Making the schema and the chart anew for each of
+// the thousands of installations a run makes took a third of its time.
+std::unique_ptr<Installation> new_installation(Folder& folder) {
+  static const Folder blank = [] {
+    Folder made(make_temp_dir());
+    Installation(TestApp::ExistingFolder{made.path()}, kStart)
+        .app.ok("create_organization",
+                {{"input", {{"id", "org-shared"}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
+    return made;
+  }();
+  folder = Folder(make_temp_dir());
+  for (const auto& file : std::filesystem::directory_iterator(blank.path())) {
+    std::filesystem::copy(file.path(), folder.path() / file.path().filename(),
+                          std::filesystem::copy_options::recursive);
+  }
+  return std::make_unique<Installation>(TestApp::ExistingFolder{folder.path()}, kStart);
+}
+
 struct Device {
   std::string name;
+  Folder folder;  // its book's, removed after the book closes
   std::unique_ptr<Installation> book;
   Json queue = Json::array();  // what the page queued since its last push
   size_t pulled = 0;           // the cloud's records it has applied
@@ -52,11 +93,11 @@ class World {
  public:
   World(const History& history, Outcome& outcome) : history_(history), out_(outcome) {
     for (int i = 0; i < history.installations; ++i) {
-      devices_.push_back(Device{std::string(1, static_cast<char>('A' + i)), nullptr});
+      devices_.push_back(Device{std::string(1, static_cast<char>('A' + i)), Folder(), nullptr});
     }
     Device& first = devices_[0];
     prefix_ = "start: A ";
-    first.book = std::make_unique<Installation>(kStart);
+    first.book = new_installation(first.folder);
     customer_ = queued_contact(first, "Pelanggan Sejahtera", "customer");
     supplier_ = queued_contact(first, "Pemasok Makmur", "supplier");
     cycle(first, 0);
@@ -111,7 +152,7 @@ class World {
         cycle(*d, 0);
       }
     }
-    devices_.push_back(Device{"Z", nullptr});
+    devices_.push_back(Device{"Z", Folder(), nullptr});
     prefix_ = "end: Z ";
     take_over(devices_.back());
 
@@ -440,7 +481,8 @@ class World {
 
   // A fresh installation takes the organisation over with a full pull.
   void take_over(Device& d) {
-    d.book = std::make_unique<Installation>(kStart);
+    d.book.reset();
+    d.book = new_installation(d.folder);
     d.queue = Json::array();
     note("takes the books over");
     apply(d, cloud_);
