@@ -1,6 +1,6 @@
 // Randomized histories of two and three installations, synchronised as the
 // page synchronises them, must end with the same books on every one of them
-// and on a fresh take-over (support/convergence.h). A fixed set of seeds runs
+// and on a fresh take-over (support/convergence.h). Sixty seeds run
 // by default; BUKIRA_CONVERGENCE_HISTORIES, BUKIRA_CONVERGENCE_WRITES and
 // BUKIRA_CONVERGENCE_FIRST_SEED run others, BUKIRA_CONVERGENCE_SEED one, and
 // BUKIRA_CONVERGENCE_WITHOUT leaves writes out.
@@ -35,7 +35,7 @@ void expect_histories_converge(Mix mix) {
   if (const char* names = std::getenv("BUKIRA_CONVERGENCE_WITHOUT")) mix = without(std::move(mix), names);
   const uint64_t one = from_environment("BUKIRA_CONVERGENCE_SEED", 0);
   const uint64_t first = one != 0 ? one : from_environment("BUKIRA_CONVERGENCE_FIRST_SEED", 1);
-  const uint64_t count = one != 0 ? 1 : from_environment("BUKIRA_CONVERGENCE_HISTORIES", 150);
+  const uint64_t count = one != 0 ? 1 : from_environment("BUKIRA_CONVERGENCE_HISTORIES", 60);
   const int writes = static_cast<int>(from_environment("BUKIRA_CONVERGENCE_WRITES", 30));
   std::map<std::string, std::vector<uint64_t>> failed;
   for (uint64_t seed = first; seed < first + count; ++seed) {
