@@ -169,6 +169,7 @@ class World {
         out_.failures.push_back("A | " + devices_[i].name + ": " + line);
       }
     }
+    stock_without_voids(facts[0]);
   }
 
  private:
@@ -454,6 +455,33 @@ class World {
       return;
     }
     note(what);
+  }
+
+  // A void takes what it voided out of the stock's history: a take-over of
+  // the cloud without the voided entries and their reversals ("Y") holds
+  // every product at the quantity and average cost the books hold.
+  void stock_without_voids(const BookFacts& books) {
+    const auto voided = devices_[0].book->app.texts(
+        "SELECT id FROM journal_entries WHERE source_type IN ('voided', 'reversal')");
+    if (voided.empty()) return;
+    Json kept = Json::array();
+    for (const auto& r : cloud_) {
+      if (r["entity_type"] == "journal_entry" &&
+          std::find(voided.begin(), voided.end(), r["entity_id"].get<std::string>()) != voided.end()) {
+        continue;
+      }
+      kept.push_back(r);
+    }
+    Device never{"Y", Folder(), nullptr};
+    never.book = new_installation(never.folder);
+    prefix_ = "end: Y ";
+    note("takes the books over without the voided entries");
+    apply(never, kept);
+    for (const auto& line : differences(books, read_facts(*never.book, "", ""))) {
+      const bool stock = line.find(" | jumlah: ") != std::string::npos ||
+                         line.find(" | harga rata-rata: ") != std::string::npos;
+      if (line.rfind("produk ", 0) == 0 && stock) out_.failures.push_back("A | Y: " + line);
+    }
   }
 
   void apply(Device& d, const Json& records) {

@@ -7,7 +7,9 @@
 // take-over is a full pull into a fresh installation. Device clocks are
 // skewed by hours, days pass and months are closed. After the last cycles
 // the books of every installation, and of a fresh take-over of the whole
-// cloud, are compared as their owners read them (support/book_facts.h).
+// cloud, are compared as their owners read them (support/book_facts.h), and
+// so is their stock with a take-over of the cloud without the voided entries:
+// a void leaves the stock as if the voided write had never been made.
 //
 // A history is generated from a seed and is a plain list of steps: each
 // step names what it acts on by position among what its installation holds
@@ -68,17 +70,18 @@ struct History {
   bool strict = true;
 };
 
-// How often each write is drawn, by its place in Write, and whether the
-// history is strict.
+// How often each write is drawn, by its place in Write, whether the history
+// is strict, and whether a new product may come with no stock at no cost.
 struct Mix {
   std::vector<int> weights;
   bool strict = true;
+  bool costless_products = true;
 };
 
 // Every write the page makes.
 Mix every_write();
 // The writes, and the comparison, that converge today: no entry voided on
-// two installations, no month closed, not strict.
+// two installations, no month closed, no product at no cost, not strict.
 Mix converging_today();
 
 // The mix without the writes named, as Write spells them, comma-separated

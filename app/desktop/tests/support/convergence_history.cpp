@@ -29,6 +29,7 @@ Mix converging_today() {
   mix.weights[static_cast<size_t>(Write::double_void)] = 0;
   mix.weights[static_cast<size_t>(Write::close_month)] = 0;
   mix.strict = false;
+  mix.costless_products = false;
   return mix;
 }
 
@@ -66,7 +67,11 @@ History make_history(uint64_t seed, int writes, const Mix& mix) {
     s.quantity2 = uniform(1, 8);
     s.back = chance(80) ? 0 : uniform(1, 5);
     switch (s.write) {
-      case Write::product: s.quantity = uniform(0, 12), s.price = 250 * uniform(4, 80); break;
+      case Write::product:
+        // As a shop registers a product before it has any: none, at no cost.
+        s.quantity = mix.costless_products && chance(30) ? 0 : uniform(1, 12);
+        s.price = s.quantity == 0 ? 0 : 250 * uniform(4, 80);
+        break;
       case Write::edit_product: s.price = 250 * uniform(8, 120); break;
       case Write::purchase: s.price = 250 * uniform(4, 80); break;
       case Write::sale: s.price = 250 * uniform(8, 120); break;

@@ -78,6 +78,27 @@ const std::vector<Case> kCases = {
          {Write::days, 1, 1, 92, 24, 9, 7, 0, 4},
          {Write::close_month, 1, 0, 36, -1, 12, 6, 0, 3},
      }, false}},
+    // A new product with no stock and no cost: 10 sold, 20 bought at 1,000,
+    // then the sale voided: the books hold 20 at 500 and keep 10,000 of cost
+    // of goods, where, had the sale never been made, they hold 20 at 1,000.
+    {"a sale made short of stock voided after the purchase that covered it",
+     {1, 2, {
+         {Write::product, 0, 0, 0, -1, 0, 0, 0, 0},
+         {Write::sale, 0, 0, 0, -1, 10, 0, 1500, 0},
+         {Write::purchase, 0, 0, 0, -1, 20, 0, 1000, 0},
+         {Write::void_entry, 0, 0, 0, -1, 0, 0, 0, 0},
+     }, true}},
+    // A new product with no stock at no cost; B counts 15 on the shelf: its
+    // count posts an entry of 0, which every installation, B included,
+    // refuses when it comes back ("jurnal harus memiliki nilai") and keeps
+    // waiting for good; B holds 15 of the product, the others none.
+    {"a count of a product at no cost is refused everywhere",
+     {3, 3, {
+         {Write::product, 0, 1, 19, -1, 0, 2, 0, 0},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
+         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
+         {Write::count, 1, 1, 60, 11, 15, 5, 0, 4},
+     }, false}},
     // 9 at 12,750 and 6 bought at 18,000; B sells 11 while A buys 7 at 5,750
     // and voids the purchase of 6: every installation ends with 5 at -1,670.
     {"a purchase voided after a sale leaves stock at a negative cost",

@@ -58,9 +58,12 @@ void expect_histories_converge(Mix mix) {
   ADD_FAILURE() << "Histories whose books part, by what differs first:\n" << summary;
 }
 
-// Every write the page makes. Three faults part the books today (an entry
-// voided on two installations, a correction dated differently where months
-// are closed, a void of stock sold short); enabled once they are mended.
+// Every write the page makes. Faults part the books today (one entry voided
+// on two installations; stock corrections each installation posts, numbers
+// and dates on its own; voids that leave stock at another value than had the
+// voided write never been made, at a negative cost included; a count of a
+// product at no cost refused everywhere: convergence_faults_test.cpp);
+// enabled once they are mended.
 TEST(Convergence, DISABLED_EveryHistoryEndsWithTheSameBooks) { expect_histories_converge(every_write()); }
 
 TEST(Convergence, HistoriesOfTheWritesThatConvergeTodayEndWithTheSameBooks) {
