@@ -99,6 +99,31 @@ const std::vector<Case> kCases = {
          {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
          {Write::count, 1, 1, 60, 11, 15, 5, 0, 4},
      }, false}},
+    // A counts 15 of the 10 there are, B then counts 5, and A voids its own
+    // count: every installation ends with none, where, had A's count never
+    // been made, B's count still finds 5.
+    {"a count voided before a later count takes back what the later one found",
+     {20006, 2, {
+         {Write::product, 0, 1, 25, 82, 10, 3, 17000, 1},
+         {Write::count, 0, 1, 41, -1, 15, 7, 0, 5},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
+         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
+         {Write::count, 1, 0, 48, 90, 5, 4, 0, 0},
+         {Write::void_entry, 0, 1, 11, -1, 3, 5, 0, 0},
+     }, true}},
+    // 12 at 15,750 counted down to 1, then 5 bought at 19,000, then the count
+    // voided: 17 at 18,458.33, where, had the count never been made, 17 at
+    // 16,705.88.
+    {"a count voided after a purchase keeps the purchase's weight in the average",
+     {20002, 3, {
+         {Write::product, 0, 1, 51, -1, 12, 8, 15750, 0},
+         {Write::count, 0, 0, 1, 17, 1, 8, 0, 0},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
+         {Write::cycle, 2, 0, 0, -1, 0, 0, 0, 0},
+         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
+         {Write::purchase, 2, 1, 6, 15, 5, 8, 19000, 0},
+         {Write::void_entry, 1, 1, 89, 65, 11, 2, 0, 0},
+     }, true}},
     // 9 at 12,750 and 6 bought at 18,000; B sells 11 while A buys 7 at 5,750
     // and voids the purchase of 6: every installation ends with 5 at -1,670.
     {"a purchase voided after a sale leaves stock at a negative cost",
