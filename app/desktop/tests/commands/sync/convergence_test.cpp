@@ -1,7 +1,7 @@
 // Randomized histories of two and three installations, synchronised as the
 // page synchronises them, must end with the same books on every one of them
-// and on a fresh take-over (support/convergence.h). Sixty seeds run
-// by default; BUKIRA_CONVERGENCE_HISTORIES, BUKIRA_CONVERGENCE_WRITES and
+// and on a fresh take-over (support/convergence.h). A fixed set of seeds
+// runs by default; BUKIRA_CONVERGENCE_HISTORIES, BUKIRA_CONVERGENCE_WRITES and
 // BUKIRA_CONVERGENCE_FIRST_SEED run others, BUKIRA_CONVERGENCE_SEED one, and
 // BUKIRA_CONVERGENCE_WITHOUT leaves writes out.
 #include <gtest/gtest.h>
@@ -22,6 +22,19 @@ using namespace testing::convergence;
 using command::Json;
 using testing::Installation;
 
+// Histories by default: sixty, and twenty under the address sanitizer,
+// whose build looks for faults of memory, not for more histories.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BUKIRA_FEWER_HISTORIES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BUKIRA_FEWER_HISTORIES)
+constexpr uint64_t kHistories = 20;
+#else
+constexpr uint64_t kHistories = 60;
+#endif
+
 uint64_t from_environment(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::stoull(text) : fallback;
@@ -35,7 +48,7 @@ void expect_histories_converge(Mix mix) {
   if (const char* names = std::getenv("BUKIRA_CONVERGENCE_WITHOUT")) mix = without(std::move(mix), names);
   const uint64_t one = from_environment("BUKIRA_CONVERGENCE_SEED", 0);
   const uint64_t first = one != 0 ? one : from_environment("BUKIRA_CONVERGENCE_FIRST_SEED", 1);
-  const uint64_t count = one != 0 ? 1 : from_environment("BUKIRA_CONVERGENCE_HISTORIES", 60);
+  const uint64_t count = one != 0 ? 1 : from_environment("BUKIRA_CONVERGENCE_HISTORIES", kHistories);
   const int writes = static_cast<int>(from_environment("BUKIRA_CONVERGENCE_WRITES", 30));
   std::map<std::string, std::vector<uint64_t>> failed;
   for (uint64_t seed = first; seed < first + count; ++seed) {
