@@ -491,12 +491,20 @@ class World {
     if (!done.ok) out_.failures.push_back(prefix_ + d.name + " could not apply a pull: " + done.text);
   }
 
-  // The page's cycle: the queue pushed, then everything since the last pull
-  // applied (or, when nothing came, what waits tried again).
+  // The page's cycle: the stock corrections posted since the last one
+  // queued, the engine told which rows go up, the queue pushed, then
+  // everything since the last pull applied (or, when nothing came, what
+  // waits tried again).
   void cycle(Device& d, int failing) {
     static const char* kWhat[] = {"cycles", "cycles: the push fails", "cycles: the pull fails",
                                   "cycles: the pull's time is not stored"};
     note(kWhat[failing]);
+    for (const auto& id : d.book->app.ok("take_run_entries", {{"organizationId", d.book->org}, {"kind", "correction"}})) {
+      queue_entry(d, id);
+    }
+    Json keys = Json::array();
+    for (const auto& r : d.queue) keys.push_back({{"entity_type", r["entity_type"]}, {"entity_id", r["entity_id"]}});
+    if (!keys.empty()) d.book->app.ok("mark_records_pushed", {{"organizationId", d.book->org}, {"records", keys}});
     if (failing == 1) return;
     for (auto& r : d.queue) cloud_.push_back(std::move(r));
     d.queue = Json::array();
