@@ -22,13 +22,16 @@ node_bin="$node_dir/node_modules/.bin"
 system_path=$(printf '%s' "$PATH" | tr ':' '\n' | grep -vxF "$node_bin" | paste -sd:)
 export PATH="$system_path"
 
+# `llvm` gives the `llvm-symbolizer` command, with which a sanitizer's or
+# fuzzer's report names files and lines (`llvm-14` alone has only
+# `llvm-symbolizer-14`, a name the sanitizers do not look for).
 packages=(
   build-essential cmake pkg-config git ca-certificates python3 ccache
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev zlib1g-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils sqlite3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev llvm
   locales
   npm
 )

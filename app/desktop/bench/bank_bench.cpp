@@ -23,15 +23,26 @@ std::filesystem::path statement_file() {
     const auto file = std::filesystem::temp_directory_path() / "bukira-bank-bench-statement.csv";
     std::ofstream out(file, std::ios::binary);
     out << "Tanggal;Keterangan;Debit;Kredit;Saldo\r\n";
+    // The running balance the import checks every line against, in rupiah.
+    long long balance = 12345678;
+    const auto grouped = [](long long rupiah) {
+      std::string digits = std::to_string(rupiah);
+      for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ".");
+      return digits;
+    };
     for (int i = 0; i < kStatementLines; ++i) {
       char line[160];
       const int day = 1 + i % 28, month = 1 + (i / 28) % 12;
       if (i % 3 == 0) {
-        std::snprintf(line, sizeof line, "%02d/%02d/2024;Biaya transfer %d;%d.500;;12.345.678,00\r\n", day, month, i,
-                      1 + i % 900);
+        const int fee = 1 + i % 900;
+        balance -= fee * 1000LL + 500;
+        std::snprintf(line, sizeof line, "%02d/%02d/2024;Biaya transfer %d;%s;;%s,00\r\n", day, month, i,
+                      grouped(fee * 1000LL + 500).c_str(), grouped(balance).c_str());
       } else {
-        std::snprintf(line, sizeof line, "%02d/%02d/2024;Transfer masuk %d;;%d.000;12.345.678,00\r\n", day, month, i,
-                      10 + i % 5000);
+        const int amount = 10 + i % 5000;
+        balance += amount * 1000LL;
+        std::snprintf(line, sizeof line, "%02d/%02d/2024;Transfer masuk %d;;%s;%s,00\r\n", day, month, i,
+                      grouped(amount * 1000LL).c_str(), grouped(balance).c_str());
       }
       out << line;
     }

@@ -1,6 +1,6 @@
 // The bank statement reader over arbitrary bytes: whole files, and the first
-// line through the amount, mark, date, column and label readers on their
-// own. Every row it gives holds what the commands would store: a business
+// line through the amount, mark, direction, status, date, time, column and
+// label readers on their own. Every row it gives holds what the commands would store: a business
 // date, a description in UTF-8 within its key's limit, an amount other than 0
 // within the money reader's bound. Every skipped line is named, up to the
 // cap, in file order, with a reason in UTF-8.
@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       previous = skipped.line;
     }
     if (const auto& balance = reading->balance) {
-      require(std::isfinite(balance->closing_balance) && std::isfinite(balance->imported_balance));
-      if (balance->first_mismatch) require(balance->first_mismatch->line <= lines);
+      require(std::isfinite(balance->opening_balance) && std::isfinite(balance->closing_balance));
+    }
+    for (const auto& row : reading->rows) {
+      require(bukira::is_valid_utf8(row.time) && bukira::is_valid_utf8(row.reference));
     }
   } else {
     // Refused whole, in words the user reads.
@@ -78,8 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  if (const auto date = bs::parse_statement_date(line)) require(bukira::check_date(*date).ok());
+  for (const auto order : {bs::DateOrder::day_first, bs::DateOrder::month_first}) {
+    if (const auto date = bs::read_statement_date(line, order)) {
+      require(bukira::check_date(date->date).ok());
+      require(date->time.empty() || date->time.size() == 5 || date->time.size() == 8);
+    }
+  }
+  if (const auto time = bs::read_time_of_day(line)) require(time->size() == 5 || time->size() == 8);
   (void)bs::parse_mark(line);
+  (void)bs::direction_of(line);
+  (void)bs::line_status(line);
+  (void)bs::order_shown(line);
   (void)bs::column_kind(line);
   if (const auto label = bs::summary_label(line)) require(!label->empty());
   return 0;

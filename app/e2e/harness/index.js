@@ -1,4 +1,5 @@
 export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
+export { scaled } from './bounds.js';
 export { startCloud, startUnreachableCloud } from './cloud.js';
 export { findAppPid, measureStartup } from './measure.js';
 export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';

@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { startApp, startCloud } from '../harness/index.js';
+import { scaled, startApp, startCloud } from '../harness/index.js';
 
 describe('the command bridge', { timeout: 120000 }, () => {
   let app;
@@ -318,7 +318,7 @@ describe('the asynchronous command', { timeout: 120000 }, () => {
     const held = new Promise((resolve) => (release = resolve));
     const listOrgs = cloud.routes.find((r) => r.method === 'GET' && r.match('/org/me')).handler;
     cloud.on('GET', '/org/me', async (req) => {
-      await Promise.race([held, new Promise((resolve) => setTimeout(resolve, 10000))]);
+      await Promise.race([held, new Promise((resolve) => setTimeout(resolve, scaled(10000)))]);
       return listOrgs(req);
     });
     cloud.on('GET', '/release', () => {

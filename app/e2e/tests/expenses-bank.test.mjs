@@ -5,10 +5,11 @@
 // it; an export with account information above its table, a debit/credit
 // column and English numbers read by its column names, its skipped lines
 // named; a file whose header names no statement's columns refused with the
-// reason; a movement that could not be read set apart as a warning, the
-// file's closing balance beside the imported one, and the same statement
-// imported again adding nothing. Every test starts the application on fresh
-// folders.
+// reason; a file whose balances its movements do not make refused, the
+// reason kept on screen, and the mended file stored whole and once; an import
+// that left a movement out headed as a warning with the line and what to do,
+// the mended file adding only that movement. Every test starts the
+// application on fresh folders.
 
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
@@ -29,11 +30,6 @@ async function waitForSummary(pattern) {
 async function listed(testId) {
   const items = await (await find(`[data-testid="${testId}"]`)).findElements(By.css('li'));
   return Promise.all(items.map((item) => item.getText()));
-}
-
-// The warning of the movements an import could not read.
-async function warningText() {
-  return (await find('[data-testid="bank-unread-lines"]')).getText();
 }
 
 // Opens the bank screen of a book without bank accounts and adds one on 1-2000.
@@ -146,8 +142,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await signUpAndSetUp();
     const statement = path.join(page.app.dirs.root, 'mutasi-rekening.csv');
     // As a bank's Windows export writes it: quoted fields with a decimal
-    // comma, DB/CR marks, a currency, one line in Windows-1252 and one with
-    // a decimal point, which no Indonesian bank writes.
+    // comma, DB/CR marks, a currency, one line in Windows-1252.
     await writeFile(
       statement,
       Buffer.from(
@@ -155,8 +150,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
           '"14/12/2026","SETORAN TUNAI","8.000.000,00 CR","8.000.000,00"\r\n' +
           '"15/12/2026","TRSF KE PT SUMBER GROSIR","1.000.000,00 DB","7.000.000,00"\r\n' +
           '"16/12/2026","BIAYA ADM","-15.000,00","6.985.000,00"\r\n' +
-          '"17/12/2026","Caf\u00e9 Kenanga","Rp 150.000","7.135.000,00"\r\n' +
-          '"18/12/2026","BUNGA","1250.50","7.136.250,50"\r\n',
+          '"17/12/2026","Caf\u00e9 Kenanga","Rp 150.000","7.135.000,00"\r\n',
         'latin1',
       ),
     );
@@ -165,16 +159,15 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
 
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
-    await findText('✓ Berhasil impor 4 transaksi (1 baris dilewati)');
+    await findText('✓ Berhasil impor 4 transaksi');
     await waitForCells('SETORAN TUNAI', ['2026-12-14', 'SETORAN TUNAI', '+Rp 8.000.000', 'Belum', 'Cocokkan']);
     await waitForCells('TRSF KE PT SUMBER GROSIR', ['2026-12-15', 'TRSF KE PT SUMBER GROSIR', '-Rp 1.000.000', 'Belum', 'Cocokkan']);
     await waitForCells('BIAYA ADM', ['2026-12-16', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('Café Kenanga', ['2026-12-17', 'Café Kenanga', '+Rp 150.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 7\.135\.000/);
-    assert.equal(await warningText(), '⚠ 1 mutasi tidak diimpor: Baris 6: angka 1250.50 tidak sesuai format angka file ini (1.500.000,00)');
     assert.equal(
-      await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
-      '⚠ Saldo tidak cocok mulai Baris 6: file menulis +Rp 7.136.250,5, mutasi yang diimpor memberi +Rp 7.135.000',
+      await (await find('[data-testid="bank-import-balance"]')).getText(),
+      '✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 0, saldo akhir +Rp 7.135.000',
     );
   });
 
@@ -192,19 +185,19 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
         '02/01/2024,BIAYA ADM,0000,"15,000.00",DB,"4,985,000.00"',
         '03/01/2024,PEMBAYARAN INV NO. 123,0038,"1,500,000.00",CR,"6,485,000.00"',
         '05/01/2024,TARIKAN ATM,0000,"500,000.00",DB,"5,985,000.00"',
-        '06/01/2024,TRSF MASUK,0000,"1.500.000,00",CR,"7,485,000.00"',
+        '06/01/2024,TRSF MASUK,0000,"1,500,000.00",CR,"7,485,000.00"',
         '',
         'Saldo Awal,:,"5,000,000.00"',
-        'Mutasi Kredit,:,"1,500,000.00"',
+        'Mutasi Kredit,:,"3,000,000.00"',
         'Mutasi Debet,:,"515,000.00"',
-        'Saldo Akhir,:,"5,985,000.00"',
+        'Saldo Akhir,:,"7,485,000.00"',
       ].join('\r\n'),
     );
 
     await addBankAccount('Rekening Giro');
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
-    await findText('✓ Berhasil impor 3 transaksi (8 baris dilewati)');
+    await findText('✓ Berhasil impor 4 transaksi (7 baris dilewati)');
     assert.deepEqual(await listed('bank-skipped-lines'), [
       'Baris 1: keterangan di atas tabel, bukan mutasi',
       'Baris 2: keterangan di atas tabel, bukan mutasi',
@@ -214,12 +207,17 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
       'Baris 13: jumlah total, bukan mutasi',
       'Baris 14: saldo akhir, bukan mutasi',
     ]);
-    // The movement it could not read stands apart, as a warning.
-    assert.equal(await warningText(), '⚠ 1 mutasi tidak diimpor: Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)');
+    // The file's balances and totals confirm every movement read.
+    assert.equal(
+      await (await find('[data-testid="bank-import-balance"]')).getText(),
+      '✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 5.000.000, saldo akhir +Rp 7.485.000',
+    );
+    assert.equal((await page.driver.findElements(By.css('[role="alert"]'))).length, 0);
     await waitForCells('BIAYA ADM', ['2024-01-02', 'BIAYA ADM', '-Rp 15.000', 'Belum', 'Cocokkan']);
     await waitForCells('PEMBAYARAN INV NO. 123', ['2024-01-03', 'PEMBAYARAN INV NO. 123', '+Rp 1.500.000', 'Belum', 'Cocokkan']);
     await waitForCells('TARIKAN ATM', ['2024-01-05', 'TARIKAN ATM', '-Rp 500.000', 'Belum', 'Cocokkan']);
-    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 985\.000/);
+    await waitForCells('TRSF MASUK', ['2024-01-06', 'TRSF MASUK', '+Rp 1.500.000', 'Belum', 'Cocokkan']);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 2\.485\.000/);
   });
 
   test('a file whose header names no statement\'s columns is refused, and the user reads why', async () => {
@@ -259,47 +257,90 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await waitForCells('Bayar Warung Sederhana', ['2024-01-03', 'Bayar Warung Sederhana', '-Rp 25.000', 'Belum', 'Cocokkan']);
   });
 
-  test('a movement that could not be read is a warning at its line, beside the file\'s closing balance; the statement imported again adds nothing', async () => {
-    await signUpAndSetUp();
+  test('a file whose balances its movements do not make is refused, the owner reads why, and the mended file goes in whole', async () => {
+    const organization = await signUpAndSetUp();
     const statement = path.join(page.app.dirs.root, 'mutasi-mei.csv');
-    const lines = ['Tanggal;Keterangan;Debet;Kredit;Saldo', '30/04/2024;Saldo Awal;;;60.000.000,40'];
-    let balance = 6_000_000_040;
     const rupiah = (sen) => `${Math.trunc(sen / 100).toLocaleString('id-ID')},${String(sen % 100).padStart(2, '0')}`;
-    for (let day = 1; day <= 13; day++) {
-      balance += 100_000_000;
-      lines.push(`${String(day).padStart(2, '0')}/05/2024;Penjualan hari ${day};;1.000.000,00;${rupiah(balance)}`);
-    }
-    // Line 16: a transfer out written in the other notation.
-    balance -= 100_000_000;
-    lines.push(`14/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;${rupiah(balance)}`);
-    balance += 50_000_000;
-    lines.push(`15/05/2024;Setoran tunai;;500.000,00;${rupiah(balance)}`);
-    lines.push(`31/05/2024;Saldo Akhir;;;${rupiah(balance)}`);
-    await writeFile(statement, lines.join('\r\n') + '\r\n');
+    // Line 16: a transfer out written in the other notation, which the reader cannot read.
+    const writeStatement = async (transfer) => {
+      const lines = ['Tanggal;Keterangan;Debet;Kredit;Saldo', '30/04/2024;Saldo Awal;;;60.000.000,40'];
+      let balance = 6_000_000_040;
+      for (let day = 1; day <= 13; day++) {
+        balance += 100_000_000;
+        lines.push(`${String(day).padStart(2, '0')}/05/2024;Penjualan hari ${day};;1.000.000,00;${rupiah(balance)}`);
+      }
+      balance -= 100_000_000;
+      lines.push(`14/05/2024;Transfer ke CV Sumber Rejeki;${transfer};;${rupiah(balance)}`);
+      balance += 50_000_000;
+      lines.push(`15/05/2024;Setoran tunai;;500.000,00;${rupiah(balance)}`);
+      lines.push(`31/05/2024;Saldo Akhir;;;${rupiah(balance)}`);
+      await writeFile(statement, lines.join('\r\n') + '\r\n');
+    };
+    await writeStatement('1,000,000.00');
 
     await addBankAccount('Rekening Toko');
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
-    await findText('✓ Berhasil impor 14 transaksi (3 baris dilewati)');
-    assert.deepEqual(await listed('bank-skipped-lines'), ['Baris 2: saldo awal, bukan mutasi', 'Baris 18: saldo akhir, bukan mutasi']);
-    const unread = '⚠ 1 mutasi tidak diimpor: Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)';
-    assert.equal(await warningText(), unread);
-    assert.equal(
-      await (await find('[data-testid="bank-balance-mismatch"]')).getText(),
-      '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 72.000.000,4, mutasi yang diimpor memberi +Rp 73.000.000,4',
-    );
-    assert.equal(
-      await (await find('[data-testid="bank-import-balance"]')).getText(),
-      'Saldo akhir di file: +Rp 72.500.000,4 · Saldo dari mutasi yang diimpor: +Rp 73.500.000,4',
-    );
-    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 13\.500\.000/);
+    const reason =
+      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73000000 menjadi Rp 72000000), ' +
+      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: angka 1,000,000.00 ' +
+      'tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor ' +
+      'lagi setelah diperbaiki.';
+    await page.expectAlert(`Gagal impor: ${reason}`);
+    // The reason stays on the screen while the owner opens the file.
+    const refused = await find('[data-testid="bank-import-refused"]');
+    assert.ok((await refused.getText()).startsWith('⚠ File tidak diimpor'));
+    assert.equal(await (await find('[data-testid="bank-import-refusal"]')).getText(), reason);
+    assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
+    const [account] = await call('list_bank_accounts', { organizationId: organization.id });
+    assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);
+    await findText('Belum ada transaksi', 'h3');
 
-    // Again: nothing new, every stored movement named as already imported.
+    // Mended, the file goes in whole and its balances agree.
+    await writeStatement('1.000.000,00');
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
-    await findText('Tidak ada mutasi baru: 14 mutasi sudah diimpor sebelumnya');
-    assert.equal((await listed('bank-skipped-lines')).filter((line) => line.endsWith(': sudah diimpor')).length, 14);
-    assert.equal(await warningText(), unread);
-    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 13\.500\.000/);
+    await findText('✓ Berhasil impor 15 transaksi (2 baris dilewati)');
+    assert.equal(
+      await (await find('[data-testid="bank-import-balance"]')).getText(),
+      '✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 60.000.000,4, saldo akhir +Rp 72.500.000,4',
+    );
+    assert.equal((await page.driver.findElements(By.css('[data-testid="bank-import-refused"]'))).length, 0);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 12\.500\.000/);
+
+    // Again: nothing new.
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('Tidak ada mutasi baru: 15 mutasi sudah diimpor sebelumnya');
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 12\.500\.000/);
+  });
+
+  test('an import that left a movement out is a warning with the line and what to do, and the mended file adds only that movement', async () => {
+    await signUpAndSetUp();
+    const statement = path.join(page.app.dirs.root, 'mutasi-dompet.csv');
+    const writeStatement = (date) =>
+      writeFile(statement, ['Tanggal,Keterangan,Nominal', '02/06/2024,Top up,200.000', `${date},Bayar parkir,-5.000`, '04/06/2024,Bayar pulsa,-25.000'].join('\r\n'));
+    await writeStatement('31/06/2024');
+
+    await addBankAccount('Dompet Toko');
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    const warning = await find('[data-testid="bank-import-warning"]');
+    await page.waitFor(async () => (await warning.getText()).startsWith('⚠ 2 transaksi diimpor, 1 mutasi tidak diimpor'), 'no warning headline');
+    assert.deepEqual(await listed('bank-unread-lines'), ['Baris 3: tanggal tidak terbaca: 31/06/2024']);
+    assert.equal(
+      await (await find('[data-testid="bank-import-advice"]')).getText(),
+      'Periksa baris itu di file. Setelah diperbaiki, impor lagi file yang sama: hanya mutasi yang belum ada yang ditambahkan.',
+    );
+    assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 175\.000/);
+
+    await writeStatement('03/06/2024');
+    await answerDialogs(page.driver, { open: statement });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 1 transaksi (2 baris dilewati)');
+    assert.deepEqual(await listed('bank-skipped-lines'), ['Baris 2: sudah diimpor', 'Baris 4: sudah diimpor']);
+    await waitForCells('Bayar parkir', ['2024-06-03', 'Bayar parkir', '-Rp 5.000', 'Belum', 'Cocokkan']);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 170\.000/);
   });
 });

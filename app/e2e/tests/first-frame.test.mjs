@@ -14,6 +14,7 @@ import {
   freshDesktopSession,
   lightFramesUntilDrawn,
   pageHelpers,
+  scaled,
   startDisplay,
   waitForPage,
   watchScreen,
@@ -73,7 +74,7 @@ async function startPlain(display, prepare) {
 }
 
 async function eventually(check, message, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
+  const end = Date.now() + scaled(timeoutMs);
   while (!(await check())) {
     if (Date.now() > end) assert.fail(message);
     await new Promise((resolve) => setTimeout(resolve, 100));

@@ -155,12 +155,24 @@ describe('sample data in the settings', { timeout: 240000 }, () => {
     await page.findText(`Piutang belum dibayar: ${rupiah(rests)}`, 'li');
   });
 
-  test('removes the demo business and keeps the user\'s own entry', async () => {
+  test('creates the demo business, whose stock is its inventory account, then removes it and keeps the user\'s own entry', async () => {
     const page = await launch();
     const organization = await page.openMainLayout();
     await openSampleSection(page);
     await page.click('Buat Data Demo');
     await sectionResult(page, 'Data sampel berhasil dibuat! 5 kontak, 8 produk, 13 jurnal, 2 faktur, 2 tagihan, 5 transaksi bank.');
+
+    // The fault this pins: the products held 13.900.000 of stock and the
+    // ledger 17.750.000 of inventory.
+    await page.goTo('Produk');
+    await page.waitForFigure('Nilai Persediaan', 'Rp 16.330.000');
+    await page.goTo('Laporan');
+    await page.setValue('#report-end', '2025-07-31');
+    await page.openReport('Neraca');
+    await page.findText('Per 2025-07-31');
+    assert.equal(await page.reportValue('Persediaan', { card: 'Neraca' }), 'Rp 16.330.000');
+
+    await openSampleSection(page);
     const own = await postEntry(page, organization, 'Bayar sewa gudang', 1500000);
 
     await answerDialogs(page.driver, { message: true });

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest, scaled } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, expectAlert, find, findText, goTo, rowCells, signUpAndSetUp, typeInto } = page;
@@ -292,7 +292,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
       // The open page's own menu item; a page started afresh would show its list by the end of the pause.
       const ownItem = async () => {
         await goTo(kind.section);
-        await page.driver.sleep(300);
+        await page.driver.sleep(scaled(300));
       };
 
       await goTo(kind.section);

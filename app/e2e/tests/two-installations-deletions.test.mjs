@@ -2,10 +2,12 @@
 // cycles, in the real window: one deletes a contact who has no documents yet
 // while the other invoices him. After the cycles both list the contact and
 // the invoice, their ledgers agree, the one that deleted him tells on its
-// Notifikasi screen why he is back, and the settings say nothing waits. One
-// removes a product while the other sells it: after the cycles neither lists
-// it, both hold the sale and the stock it left, and the one that removed it
-// tells on its Notifikasi screen that it was sold meanwhile.
+// Notifikasi screen why he is back, and the settings say nothing waits; so
+// too when the first added him and deleted him before his own record came
+// back to it. One removes a product while the other sells it: after the
+// cycles neither lists it, both hold the sale and the stock it left, and the
+// one that removed it tells on its Notifikasi screen that it was sold
+// meanwhile.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -14,8 +16,6 @@ import { answerDialogs, appsPerTest, cycle, saveDocument, twoInstallations } fro
 import { sellGoods } from '../harness/installations.js';
 
 const apps = appsPerTest();
-
-const TOLD = 'Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.';
 
 // The Notifikasi screen of `told` shows the notice under its title; that of
 // `other`, once loaded, does not.
@@ -29,46 +29,76 @@ async function toldOnlyOn(told, other, title, message) {
   assert.equal((await other.driver.findElements(By.xpath(`//p[normalize-space(.)='${message}']`))).length, 0);
 }
 
+// The first deletes the contact on its Kontak screen while the second
+// invoices him; after the cycles both list him with the invoice, their
+// ledgers agree, nothing waits, and only the first tells why he is back.
+async function deletedWhileInvoiced({ one, two, organization }, name) {
+  await one.goTo('Kontak');
+  await answerDialogs(one.driver, { message: true });
+  await one.clickInRow(name, 'button[title="Hapus"]');
+  await one.waitForNone(By.xpath(`//td[normalize-space(.)='${name}']`), `${name} stays listed`);
+  await saveDocument(two, 'invoice', 'INV-0001', name, 'Servis AC', '80.000');
+
+  for (let round = 0; round < 2; round += 1) {
+    await cycle(one);
+    await cycle(two);
+  }
+
+  const trial = (on) =>
+    on.call('generate_trial_balance', { organizationId: organization.id, startDate: '2000-01-01', endDate: '2099-12-31' });
+  const here = await trial(one);
+  assert.deepEqual(await trial(two), here);
+  const receivable = here.lines.find((line) => line.account_code === '1-3000');
+  assert.equal(receivable.debit_balance, 80000);
+  for (const on of [one, two]) {
+    await on.goTo('Kontak');
+    await on.findText(name, 'td');
+    await on.goTo('Penjualan');
+    assert.deepEqual((await on.rowCells('INV-0001')).slice(1, 2), [name]);
+    assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
+      count: 0,
+      first_reason: null,
+    });
+    await on.goTo('Pengaturan');
+    await on.waitForHeading('Pengaturan');
+    await on.find('[data-testid="sync-status"]');
+    assert.equal((await on.driver.findElements(By.css('[data-testid="sync-waiting"]'))).length, 0);
+  }
+
+  const told = `Kontak ${name} dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.`;
+  await toldOnlyOn(one, two, 'Kontak dipulihkan', told);
+}
+
 describe('a row deleted on one installation while the other uses it', { timeout: 900000 }, () => {
   test('a contact deleted while the other installation invoices him comes back on both with the invoice', async () => {
-    const { one, two, organization } = await twoInstallations(apps, async (on, org) => {
+    const installations = await twoInstallations(apps, async (on, org) => {
       await on.call('create_contact', { input: { organization_id: org.id, name: 'Pak Budi', contact_type: 'customer' } });
     });
+    await deletedWhileInvoiced(installations, 'Pak Budi');
+  });
+
+  test('a contact added and deleted before its own record came back comes back on both with the invoice', async () => {
+    const installations = await twoInstallations(apps);
+    const { one, two, cloud } = installations;
+    // One pull of the first is answered before the cloud shows what it has just
+    // pushed: its new contact goes up and never comes back to it.
+    const pull = cloud.routes.find((r) => r.method === 'POST' && r.match('/sync/pull')).handler;
+    let answerEarly = false;
+    cloud.on('POST', '/sync/pull', (req) =>
+      answerEarly ? { status: 200, json: { entities: [], server_time: new Date().toISOString() } } : pull(req),
+    );
 
     await one.goTo('Kontak');
-    await answerDialogs(one.driver, { message: true });
-    await one.clickInRow('Pak Budi', 'button[title="Hapus"]');
-    await one.waitForNone(By.xpath("//td[normalize-space(.)='Pak Budi']"), 'Pak Budi stays listed');
-    await saveDocument(two, 'invoice', 'INV-0001', 'Pak Budi', 'Servis AC', '80.000');
+    await one.click('+ Tambah Kontak');
+    await one.typeInto('#contact-name', 'Pak Joko');
+    await one.click('Simpan');
+    await one.findText('Pak Joko', 'td');
+    answerEarly = true;
+    await cycle(one);
+    answerEarly = false;
+    await cycle(two);
 
-    for (let round = 0; round < 2; round += 1) {
-      await cycle(one);
-      await cycle(two);
-    }
-
-    const trial = (on) =>
-      on.call('generate_trial_balance', { organizationId: organization.id, startDate: '2000-01-01', endDate: '2099-12-31' });
-    const here = await trial(one);
-    assert.deepEqual(await trial(two), here);
-    const receivable = here.lines.find((line) => line.account_code === '1-3000');
-    assert.equal(receivable.debit_balance, 80000);
-    for (const on of [one, two]) {
-      await on.goTo('Kontak');
-      await on.findText('Pak Budi', 'td');
-      await on.goTo('Penjualan');
-      assert.deepEqual((await on.rowCells('INV-0001')).slice(1, 2), ['Pak Budi']);
-      assert.deepEqual(await on.call('get_waiting_remote_changes', { organizationId: organization.id }), {
-        count: 0,
-        first_reason: null,
-      });
-      await on.goTo('Pengaturan');
-      await on.waitForHeading('Pengaturan');
-      await on.find('[data-testid="sync-status"]');
-      assert.equal((await on.driver.findElements(By.css('[data-testid="sync-waiting"]'))).length, 0);
-    }
-
-    // Only the installation whose owner deleted him is told why he is back.
-    await toldOnlyOn(one, two, 'Kontak dipulihkan', TOLD);
+    await deletedWhileInvoiced(installations, 'Pak Joko');
   });
 
   test('a product removed while the other installation sells it stays removed on both, with the sale', async () => {

@@ -21,7 +21,7 @@ const appCopy = path.join(binDir, 'bukira');
 await copyFile(builtBin, appCopy);
 await chmod(appCopy, 0o755);
 process.env.BUKIRA_BIN = appCopy;
-const { findAppPid, startApp, startCloud } = await import('../harness/index.js');
+const { findAppPid, scaled, startApp, startCloud } = await import('../harness/index.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The target this build asks the feed for, and one it must never install.
@@ -171,7 +171,7 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
       await app.driver.executeScript(
         `window.__bukira_bridge.invoke('plugin:updater|download_and_install').catch(() => {});`,
       );
-      for (let i = 0; i < 200 && (await running(pid)); i++) await sleep(100);
+      for (const end = Date.now() + scaled(20000); Date.now() < end && (await running(pid)); ) await sleep(100);
       assert.equal(await running(pid), false, 'the application has ended');
       assert.equal(await sha256(appCopy), createHash('sha256').update(newPackage).digest('hex'));
     } finally {

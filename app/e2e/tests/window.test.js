@@ -5,7 +5,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { Key } from 'selenium-webdriver';
-import { appUrl, startApp, startCloud } from '../harness/index.js';
+import { appUrl, scaled, startApp, startCloud } from '../harness/index.js';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -135,7 +135,7 @@ describe('the main window', { timeout: 120000 }, () => {
     // The desktop starts the browser in a process of its own: on a busy
     // machine that takes seconds.
     let address = '';
-    for (const end = Date.now() + 30000; !address && Date.now() < end; ) {
+    for (const end = Date.now() + scaled(30000); !address && Date.now() < end; ) {
       await sleep(100);
       address = await readFile(opened, 'utf8').catch(() => '');
     }

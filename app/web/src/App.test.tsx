@@ -156,7 +156,8 @@ describe('start-up', () => {
   });
 
   // Nothing is queued offline: what the run posted is taken all the same,
-  // and dropped, so that it never waits for a later run.
+  // and dropped, so that it never waits for a later run; so are the stock
+  // corrections each synchronisation cycle takes.
   it.each([
     { run: 'refused', reply: refuse('database is locked'), takes: [] },
     { run: 'posting two entries', reply: () => '2 transaksi berulang berhasil diproses.', takes: [{ organizationId: 'org-1', kind: 'scheduled' }] },
@@ -167,7 +168,9 @@ describe('start-up', () => {
     await start({ user: { name: 'Sari' } });
     await screen.findByRole('heading', { name: /^Selamat datang/ });
     await waitFor(() => expect(bridge.argsOf('run_scheduled_transactions')).toHaveLength(1));
-    await waitFor(() => expect(bridge.argsOf('take_run_entries')).toEqual(takes));
+    const taken = [...takes, { organizationId: 'org-1', kind: 'correction' }];
+    await waitFor(() => expect(bridge.argsOf('take_run_entries')).toEqual(expect.arrayContaining(taken)));
+    expect(bridge.argsOf('take_run_entries')).toHaveLength(taken.length);
     expect(fetchMock).not.toHaveBeenCalled();
     expect(bridge.argsOf('get_journal_sync_payload')).toEqual([]);
     expect(localStorage.getItem('bukira-sync-queue')).toBeNull();

@@ -128,6 +128,7 @@ constexpr std::array kCommands{
     command<&c::export_all_for_sync, "export_all_for_sync", "organizationId">(),
     command<&c::apply_remote_changes, "apply_remote_changes", "input", "organizationId">(),
     command<&c::get_waiting_remote_changes, "get_waiting_remote_changes", "organizationId">(),
+    command<&c::mark_records_pushed, "mark_records_pushed", "organizationId", "records">(),
     command<&c::seed_sample_data, "seed_sample_data">(),
     command<&c::import_sample_json, "import_sample_json", "jsonContent">(),
     command<&c::remove_sample_data, "remove_sample_data">(),

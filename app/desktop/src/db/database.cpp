@@ -21,6 +21,10 @@ Result<std::unique_ptr<DbState>> init_database(const std::filesystem::path& data
   // at the next write.
   BUKIRA_TRY(conn.execute_batch("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit) + ";"));
   BUKIRA_TRY(conn.execute_batch("PRAGMA foreign_keys=ON;"));
+  // What is deleted leaves no bytes behind: SQLite overwrites a deleted row's
+  // content, and the pages it frees, with zeros, so that a contact deleted
+  // here, or a reset of all data, leaves nothing of it in the file.
+  BUKIRA_TRY(conn.execute_batch("PRAGMA secure_delete=ON;"));
   // A larger page cache keeps the ledger's hot indexes in memory on books of
   // many years; it changes no result.
   BUKIRA_TRY(conn.execute_batch("PRAGMA cache_size=-65536;"));

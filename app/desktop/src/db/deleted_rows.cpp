@@ -108,6 +108,25 @@ Result<void> mark_shared(Connection& conn, DeletedKind kind, const std::string& 
       entity_type_of(kind), id, organization_id);
 }
 
+Result<void> mark_pushed(Connection& conn, DeletedKind kind, const std::string& organization_id,
+                         const std::string& id) {
+  switch (kind) {
+    case DeletedKind::contact:
+      return conn.execute_cached(
+          "INSERT OR IGNORE INTO shared_rows (entity_type, entity_id, organization_id) SELECT 'contact', id, "
+          "organization_id FROM contacts WHERE id = ?1 AND organization_id = ?2",
+          id, organization_id);
+    case DeletedKind::product:
+      return conn.execute_cached(
+          "INSERT OR IGNORE INTO shared_rows (entity_type, entity_id, organization_id) SELECT 'product', id, "
+          "organization_id FROM products WHERE id = ?1 AND organization_id = ?2",
+          id, organization_id);
+    case DeletedKind::account:
+      break;  // never deleted here: only a pulled delete removes one, and that always keeps it
+  }
+  return {};
+}
+
 Result<void> mark_all_shared(Connection& conn, const std::string& organization_id) {
   BUKIRA_TRY(
       conn.execute("INSERT OR IGNORE INTO shared_rows (entity_type, entity_id, organization_id) SELECT "

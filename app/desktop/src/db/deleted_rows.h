@@ -11,8 +11,8 @@
 // is kept of it is only who removed it, with no data.
 //
 // Only a row that may be held elsewhere leaves anything: one this book sent
-// to the cloud (a full export) or received from it (a pulled record), which
-// `shared_rows` marks. A row that never left this book, and so every row of a
+// to the cloud (a full export, or its record pushed from the page's queue) or
+// received from it (a pulled record), which `shared_rows` marks. A row that never left this book, and so every row of a
 // book that never synchronised, leaves nothing when its owner deletes it.
 // A row deleted by a pulled record was held by another installation, so it
 // is always kept: a third may still use it.
@@ -67,6 +67,11 @@ Result<bool> removed_products_here(Connection& conn, const std::string& organiza
 
 // The row may be held by another installation: a pulled record wrote it.
 Result<void> mark_shared(Connection& conn, DeletedKind kind, const std::string& organization_id, const std::string& id);
+
+// The organisation's stored contact or product with that id is going to the
+// cloud (its record is pushed): from now on another installation may hold
+// it. An id that names no such row here marks nothing.
+Result<void> mark_pushed(Connection& conn, DeletedKind kind, const std::string& organization_id, const std::string& id);
 
 // Every contact and product of the organisation is going to the cloud (its
 // whole books are exported for it).

@@ -438,7 +438,7 @@ struct ColumnMigration {
   const char* alter;
 };
 
-constexpr std::array<ColumnMigration, 14> kColumnMigrations{{
+constexpr std::array<ColumnMigration, 16> kColumnMigrations{{
     {"SELECT category FROM bills LIMIT 0",
      "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
     {"SELECT selling_price FROM products LIMIT 0",
@@ -471,6 +471,11 @@ constexpr std::array<ColumnMigration, 14> kColumnMigrations{{
     {"SELECT place FROM stock_movements LIMIT 0",
      "ALTER TABLE stock_movements ADD COLUMN place TEXT GENERATED ALWAYS AS (CASE WHEN reverses IS NULL THEN id "
      "ELSE reverses || '~' END) VIRTUAL;"},
+    // What tells a statement line from another alike where the bank's file
+    // gives it: its reference and time of day; none in lines stored before.
+    {"SELECT reference FROM bank_transactions LIMIT 0", "ALTER TABLE bank_transactions ADD COLUMN reference TEXT;"},
+    {"SELECT time_of_day FROM bank_transactions LIMIT 0",
+     "ALTER TABLE bank_transactions ADD COLUMN time_of_day TEXT;"},
 }};
 
 // Gives every organisation the accounts that later versions added to the

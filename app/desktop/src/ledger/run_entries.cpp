@@ -10,6 +10,8 @@ const char* name_of(RunKind kind) {
       return "scheduled";
     case RunKind::depreciation:
       return "depreciation";
+    case RunKind::correction:
+      return "correction";
   }
   return "";
 }
@@ -17,7 +19,7 @@ const char* name_of(RunKind kind) {
 }  // namespace
 
 Result<RunKind> read_run_kind(std::string_view name) {
-  for (RunKind kind : {RunKind::scheduled, RunKind::depreciation}) {
+  for (RunKind kind : {RunKind::scheduled, RunKind::depreciation, RunKind::correction}) {
     if (name == name_of(kind)) return kind;
   }
   return Error{"Jenis proses tidak dikenal: " + std::string(name)};

@@ -4,6 +4,8 @@
 // the cloud by its id; so the run records them here, in its own transaction,
 // and the page takes them right after it. What a run leaves behind (its
 // reply never reached the page) is taken with the next run of its kind.
+// Stock corrections, which any write or pull may post, are recorded alike
+// and taken at every synchronisation cycle.
 
 #include <string>
 #include <string_view>
@@ -14,9 +16,9 @@
 
 namespace bukira::ledger {
 
-enum class RunKind { scheduled, depreciation };
+enum class RunKind { scheduled, depreciation, correction };
 
-// The kind a page names ("scheduled", "depreciation"); an Indonesian refusal
+// The kind a page names ("scheduled", "depreciation", "correction"); an Indonesian refusal
 // for any other name.
 Result<RunKind> read_run_kind(std::string_view name);
 

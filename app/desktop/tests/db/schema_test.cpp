@@ -93,7 +93,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kTables = {
     {"bank_transactions",
      {"id TEXT 0 -", "bank_account_id TEXT 1 -", "date TEXT 1 -", "description TEXT 1 -",
       "amount REAL 1 -", "reconciled_journal_entry_id TEXT 0 -", "import_batch_id TEXT 0 -",
-      "created_at TEXT 1 -"}},
+      "created_at TEXT 1 -", "reference TEXT 0 -", "time_of_day TEXT 0 -"}},
     {"tax_payments",
      {"id TEXT 0 -", "organization_id TEXT 1 -", "year INTEGER 1 -", "month INTEGER 1 -",
       "amount REAL 1 -", "paid_date TEXT 1 -", "notes TEXT 0 -", "created_at TEXT 1 -"}},

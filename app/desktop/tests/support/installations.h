@@ -25,6 +25,9 @@ struct Installation {
   explicit Installation(const std::string& now) : app(parse_utc(now)) {
     app.ok("create_organization", {{"input", {{"id", org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
   }
+  // One opened on a book in `folder` that holds the organisation already (a
+  // copy of a new one's); the folder stays when it closes.
+  Installation(TestApp::ExistingFolder folder, const std::string& now) : app(std::move(folder), parse_utc(now)) {}
 
   TestApp app;
   std::string org = "org-shared";
@@ -98,13 +101,13 @@ struct Installation {
   }
 
   // An invoice of `quantity` of the product, or an inventory bill (`kind`
-  // "bill") buying it at `price`; the document's reply.
+  // "bill") buying it at `price`, on `date`; the document's reply.
   Json goods(const std::string& kind, const std::string& contact_id, const std::string& product_id, double quantity,
-             double price) {
+             double price, const std::string& date = "2025-03-10", const std::string& due_date = "2025-04-09") {
     Json input = {{"organization_id", org},
                   {"contact_id", contact_id},
-                  {"date", "2025-03-10"},
-                  {"due_date", "2025-04-09"},
+                  {"date", date},
+                  {"due_date", due_date},
                   {"lines", Json::array({{{"product_id", product_id},
                                           {"description", "Barang"},
                                           {"quantity", quantity},

@@ -39,16 +39,42 @@ struct Peer {
                {"timestamp", "2025-03-15T10:00:00.000Z"}});
   }
 
-  // One cycle: the queue pushed, then everything after the last pull applied.
-  void cycle(Cloud& cloud) {
+  // The queue pushed, as the page pushes it: the engine hears first which
+  // rows go up.
+  void push(Cloud& cloud) {
+    if (queued.empty()) return;
+    Json keys = Json::array();
+    for (const auto& r : queued) keys.push_back({{"entity_type", r["entity_type"]}, {"entity_id", r["entity_id"]}});
+    book.app.ok("mark_records_pushed", {{"organizationId", book.org}, {"records", keys}});
     for (const auto& r : queued) cloud.records.push_back(r);
     queued = Json::array();
+  }
+
+  // One cycle: the stock corrections posted since the last queued, the queue
+  // pushed, then everything after the last pull applied. `own_back` false:
+  // the pull leaves out what this cycle pushed, yet moves past it, as a cloud
+  // may answer before it shows an installation's own records, which then
+  // never come back to it.
+  void cycle(Cloud& cloud, bool own_back = true) {
+    for (const auto& id : book.app.ok("take_run_entries", {{"organizationId", book.org}, {"kind", "correction"}})) {
+      queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", id}}));
+    }
+    const size_t before = cloud.records.size();
+    push(cloud);
     Json fresh = Json::array();
-    for (size_t i = pulled; i < cloud.records.size(); ++i) fresh.push_back(cloud.records[i]);
+    for (size_t i = pulled; i < (own_back ? cloud.records.size() : before); ++i) fresh.push_back(cloud.records[i]);
     pulled = cloud.records.size();
     if (fresh.empty()) return;
     const Json result = book.apply(fresh);
     EXPECT_EQ(result["errors"], Json::array()) << result.dump();
+  }
+
+  // A contact added through its command, and queued whole as the page queues it.
+  std::string contact(const std::string& name) {
+    const Json added = book.app.ok(
+        "create_contact", {{"input", {{"organization_id", book.org}, {"name", name}, {"contact_type", "customer"}}}});
+    queue("contact", added["id"].get<std::string>(), "create", added);
+    return added["id"].get<std::string>();
   }
 
   // The contact deleted through its command, and queued as the page queues it.
@@ -80,6 +106,24 @@ struct Peer {
     queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
     queue(book.app.ok("get_invoice_sync_payload", {{"invoiceId", id}}));
     return id;
+  }
+
+  // An invoice of `quantity` of the product, or an inventory bill (`kind`
+  // "bill") buying it at `price`, on `date` and due then, queued with its entry.
+  std::string goods(const std::string& kind, const std::string& contact, const std::string& product, double quantity,
+                    double price, const std::string& date) {
+    const std::string id = book.goods(kind, contact, product, quantity, price, date, date)["id"].get<std::string>();
+    const std::string entry =
+        book.app.texts("SELECT journal_entry_id FROM " + kind + "s WHERE id = '" + id + "'").at(0);
+    queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", entry}}));
+    queue(book.app.ok("get_" + kind + "_sync_payload", {{kind + "Id", id}}));
+    return id;
+  }
+
+  // The month closed, as the closing screen closes it (nothing is queued).
+  void close_month(const std::string& start, const std::string& end) {
+    book.app.ok("finalize_closing",
+                {{"organizationId", book.org}, {"periodStart", start}, {"periodEnd", end}, {"periodType", "monthly"}});
   }
 
   // The notices of one type, "title: message", as the notifications list them.

@@ -50,13 +50,12 @@ export interface SkippedLine {
   kind: SkippedLineKind;
 }
 
-// Where the file stated balances: the last it states, what the opening
-// balance and the imported movements give there, and the first line where
-// the two part.
+// The balances the file states, which its movements made: the one before
+// its first movement and the last. (A file whose movements do not make its
+// balances is refused.)
 export interface StatementBalance {
+  opening_balance: number;
   closing_balance: number;
-  imported_balance: number;
-  first_mismatch: { line: number; file_balance: number; imported_balance: number } | null;
 }
 
 export interface BankImportResult {

@@ -53,8 +53,9 @@ export async function entryChangesOf(journalEntryIds: readonly string[]): Promis
 
 // The runs whose reply is their sentence alone (the recurring run, the
 // depreciation run): each records the entries it posted, for the page to
-// take by their kind.
-export type RunKind = 'scheduled' | 'depreciation';
+// take by their kind. The stock corrections that writes and pulls post are
+// recorded alike, and taken by every synchronisation cycle.
+export type RunKind = 'scheduled' | 'depreciation' | 'correction';
 
 // The changes for the entries runs of `kind` posted since the last take, in
 // posting order: the run just made, and any whose reply never reached the

@@ -72,6 +72,16 @@ export async function retryWaitingRemoteChanges(organizationId: string): Promise
   return invoke<ApplyRemoteResult>('apply_remote_changes', { organizationId, input: { entities: [] } });
 }
 
+// The rows of these records are going to the cloud: the engine holds them to
+// be shared from now on (a deletion here then keeps what other installations
+// may need). It looks only at contacts and products.
+export function markRecordsPushed(organizationId: string, records: RemoteEntity[]): Promise<null> {
+  const keys = records
+    .filter(({ entity_type }) => entity_type === 'contact' || entity_type === 'product')
+    .map(({ entity_type, entity_id }) => ({ entity_type, entity_id }));
+  return keys.length === 0 ? Promise.resolve(null) : invoke<null>('mark_records_pushed', { organizationId, records: keys });
+}
+
 export function getOrganization(): Promise<Organization | null> {
   return invoke<Organization | null>('get_organization');
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, testOrganization, type FakeBridge } from '../test/bridgeFake';
+import { installFakeBridge, refuse, testOrganization, type FakeBridge } from '../test/bridgeFake';
 import { sentJson } from '../test/requestBody';
 import { apiLogin, apiLogout } from './cloudAccount';
 import { captureStartupConfig } from './config';
@@ -49,6 +49,8 @@ beforeEach(() => {
     'plugin:secrets|delete': () => null,
     apply_remote_changes: () => ({ applied: 0, skipped: 0, errors: [] }),
     get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
+    take_run_entries: () => [],
+    mark_records_pushed: () => null,
   });
   apiLogout();
   fetchMock = vi.fn();
@@ -177,6 +179,36 @@ describe('push', () => {
     expect(localStorage.getItem('bukira-sync-queue')).toBeNull();
   });
 
+  it('tells the engine which contacts and products go up before sending them, and sends nothing when it cannot', async () => {
+    await signInWithToken('tok');
+    queueSync('contact', 'c1', 'create', { name: 'Budi' });
+    queueSync('journal_entry', 'e1', 'create', {});
+    queueSync('product', 'p1', 'update', { is_active: 0 });
+    const requestsBeforeMark: number[] = [];
+    bridge.on('mark_records_pushed', () => {
+      requestsBeforeMark.push(requests('/sync/push').length);
+    });
+    fetchMock.mockResolvedValue(json(200, { accepted: 3, rejected: 0, errors: [] }));
+    await pushSync('org-1');
+    expect(bridge.argsOf('mark_records_pushed')).toEqual([
+      {
+        organizationId: 'org-1',
+        records: [
+          { entity_type: 'contact', entity_id: 'c1' },
+          { entity_type: 'product', entity_id: 'p1' },
+        ],
+      },
+    ]);
+    expect(requestsBeforeMark).toEqual([0]);
+
+    queueSync('contact', 'c2', 'create', {});
+    bridge.on('mark_records_pushed', refuse('database is locked'));
+    fetchMock.mockClear();
+    expect(await pushSync('org-1')).toBeNull();
+    expect(requests('/sync/push')).toHaveLength(0);
+    expect(getSyncQueue().map((record) => record.entity_id)).toEqual(['c2']);
+  });
+
   it('two overlapping pushes remove each accepted record once', async () => {
     await signInWithToken('tok');
     queueSync('contact', 'a', 'create', {});
@@ -248,6 +280,40 @@ describe('cycle', () => {
     bridge.on('get_waiting_remote_changes', () => ({ count: 0, first_reason: null }));
     await syncOnce('org-1');
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(1);
+  });
+
+  it('carries up the stock corrections posted since the last cycle, after what the writes queued; without a cloud they are taken and dropped', async () => {
+    const posted = [['kor-1', 'kor-2'], [], ['kor-3']];
+    bridge.on('take_run_entries', ({ kind }) => (kind === 'correction' ? (posted.shift() ?? []) : []));
+    bridge.on('get_journal_sync_payload', ({ journalEntryId }) => ({
+      entity_type: 'journal_entry',
+      entity_id: journalEntryId,
+      action: 'create',
+      data: { source_type: 'adjustment' },
+      timestamp: 't',
+    }));
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+
+    await syncOnce('org-1');
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(bridge.argsOf('take_run_entries')).toEqual([{ organizationId: 'org-1', kind: 'correction' }]);
+
+    await signInWithToken('tok');
+    fetchMock.mockImplementation(async (url: string) =>
+      json(200, String(url).endsWith('/sync/push') ? { accepted: 2, rejected: 0, errors: [] } : { entities: [] }),
+    );
+    queueSync('bill', 'b1', 'create', {});
+    await syncOnce('org-1');
+    expect(bodyOf(requests('/sync/push')[0]).entities.map((r: { entity_id: string }) => r.entity_id)).toEqual(['b1']);
+
+    queueSync('invoice', 'i1', 'create', {});
+    await syncOnce('org-1');
+    const pushed = bodyOf(requests('/sync/push')[1]).entities;
+    expect(pushed.map((r: { entity_type: string; entity_id: string }) => `${r.entity_type}/${r.entity_id}`)).toEqual([
+      'invoice/i1',
+      'journal_entry/kor-3',
+    ]);
+    expect(getSyncQueue()).toEqual([]);
   });
 
   it('a failed apply keeps the last pull time', async () => {
@@ -466,8 +532,10 @@ describe('organisations sharing one queue', () => {
   it('pushes only the active organisation\'s records, without their tag, and keeps the others waiting', async () => {
     await signInWithToken('tok');
     queueSync('contact', 'old', 'create', {});  // queued before any organisation was active
-    startBackgroundSync('org-1');
     fetchMock.mockResolvedValue(json(200, { accepted: 0, rejected: 0, errors: [] }));
+    startBackgroundSync('org-1');
+    // The cycle the start runs has sent what was queued before it.
+    await vi.waitFor(() => expect(requests('/sync/push')).toHaveLength(1));
     queueSync('contact', 'mine', 'create', { name: 'A' });
     queueSync('contact', 'theirs', 'create', {}, 'org-2');
     expect(getSyncQueue().map((r) => r.organization_id)).toEqual([undefined, 'org-1', 'org-2']);

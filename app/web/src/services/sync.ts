@@ -12,7 +12,8 @@ import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cl
 import { builtInCloudUrl, cloudBaseUrl } from './config';
 import type { ReplyText } from './bridge';
 import { announceApplied, pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
-import { exportAllForSync, retryWaitingRemoteChanges, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
+import { exportAllForSync, markRecordsPushed, retryWaitingRemoteChanges, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
+import { runEntryChanges } from './journalSync';
 
 const QUEUE_KEY = 'bukira-sync-queue';
 const LAST_SYNC_KEY = 'bukira-last-sync';
@@ -190,8 +191,10 @@ function removeFromQueue(sent: QueuedRecord[]): void {
 }
 
 // Sends the organisation's queued records (and untagged ones of older
-// queues); records of other organisations wait for theirs. Null when there is
-// no token, no cloud service, or the push failed; the queue then stays as it was.
+// queues); records of other organisations wait for theirs. The engine first
+// hears which rows go up (markRecordsPushed). Null when there is no token, no
+// cloud service, the engine could not be told, or the push failed; the queue
+// then stays as it was.
 export async function pushSync(organizationId: string): Promise<PushReply | null> {
   const token = getToken();
   if (!token) return null;
@@ -202,6 +205,8 @@ export async function pushSync(organizationId: string): Promise<PushReply | null
 
   let reply: unknown;
   try {
+    // Before the request: a push whose reply is lost may have reached the cloud.
+    await markRecordsPushed(organizationId, sent);
     const response = await postJson(
       `${base}/sync/push`,
       { organization_id: organizationId, device_id: getDeviceId(), entities: sent.map(wireForm) },
@@ -274,8 +279,11 @@ async function pushEverything(organizationId: string): Promise<boolean> {
 }
 
 // One cycle: the full push a sign-in asked for, the queue's push, and only
-// after both succeeded, the pull.
+// after both succeeded, the pull. The stock corrections that writes and
+// pulls posted since the last cycle go up with this one: every installation
+// keeps the first the cloud carries of each.
 export async function syncOnce(organizationId: string): Promise<void> {
+  queueSyncAll(await runEntryChanges(organizationId, 'correction'), organizationId);
   if (fullPushFor === organizationId) {
     // Taken before the request, so that an overlapping cycle does not send
     // the books a second time; a failed push leaves it for the next cycle.

@@ -59,30 +59,72 @@ Result<std::string> statement_line_organization(db::Connection& conn, const std:
 }
 
 // A statement line as the account holds it: the same date, description and
-// amount are the same movement.
+// amount, and where both files give them the same reference and time, are
+// the same movement.
 using MovementKey = std::tuple<std::string, std::string, double>;
 
-// How many times the account holds each movement of the rows, read over the
-// rows' dates alone.
-Result<std::map<MovementKey, uint64_t>> held_movements(db::Connection& conn, const std::string& bank_account_id,
-                                                       const std::vector<bank_statement::StatementRow>& rows) {
-  std::map<MovementKey, uint64_t> held;
+struct HeldLine {
+  std::string reference;
+  std::string time;
+  bool matched = false;
+};
+
+using Held = std::map<MovementKey, std::vector<HeldLine>>;
+
+// The account's lines alike in date, description and amount to some row,
+// read over the rows' dates alone.
+Result<Held> held_movements(db::Connection& conn, const std::string& bank_account_id,
+                            const std::vector<bank_statement::StatementRow>& rows) {
+  Held held;
   if (rows.empty()) return held;
   const auto [first, last] = std::minmax_element(rows.begin(), rows.end(),
                                                  [](const auto& a, const auto& b) { return a.date < b.date; });
-  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT date, description, amount, COUNT(*) FROM bank_transactions "
-                                          "WHERE bank_account_id = ?1 AND date BETWEEN ?2 AND ?3 "
-                                          "GROUP BY date, description, amount",
+  BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT date, description, amount, COALESCE(reference, ''), "
+                                          "COALESCE(time_of_day, '') FROM bank_transactions "
+                                          "WHERE bank_account_id = ?1 AND date BETWEEN ?2 AND ?3",
                                           bank_account_id, first->date, last->date));
   BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     BUKIRA_TRY_ASSIGN(auto date, row.text(0));
     BUKIRA_TRY_ASSIGN(auto description, row.text(1));
     BUKIRA_TRY_ASSIGN(const double amount, row.real(2));
-    BUKIRA_TRY_ASSIGN(const int64_t count, row.integer(3));
-    held[MovementKey{std::move(date), std::move(description), amount}] = static_cast<uint64_t>(count);
+    BUKIRA_TRY_ASSIGN(auto reference, row.text(3));
+    BUKIRA_TRY_ASSIGN(auto time, row.text(4));
+    held[MovementKey{std::move(date), std::move(description), amount}].push_back(
+        {std::move(reference), std::move(time)});
     return {};
   }));
   return held;
+}
+
+// One of two times to the minute ("14:32" and "14:32:10"), or either unknown.
+bool times_agree(const std::string& a, const std::string& b) {
+  return a.empty() || b.empty() || a.starts_with(b) || b.starts_with(a);
+}
+
+// Which rows the account holds already: first those held with the same
+// reference and time (or alike without either), then those a line stored
+// without them may be (a statement imported before references were kept).
+// A row matches one held line at most, and a held line one row.
+std::vector<bool> already_held(Held& held, const std::vector<bank_statement::StatementRow>& rows) {
+  std::vector<bool> matched(rows.size(), false);
+  for (const bool exact : {true, false}) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (matched[i]) continue;
+      const auto& row = rows[i];
+      auto found = held.find(MovementKey{row.date, row.description, row.amount});
+      if (found == held.end()) continue;
+      for (auto& line : found->second) {
+        if (line.matched) continue;
+        const bool agree = exact ? line.reference == row.reference && line.time == row.time
+                                 : (line.reference.empty() || row.reference.empty() || line.reference == row.reference) &&
+                                       times_agree(line.time, row.time);
+        if (!agree) continue;
+        line.matched = matched[i] = true;
+        break;
+      }
+    }
+  }
+  return matched;
 }
 
 // The reader's skipped lines and those the account held already, in file
@@ -236,22 +278,23 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
   result.balance = reading.balance;
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
   BUKIRA_TRY_ASSIGN(auto held, held_movements(conn, bank_account_id, reading.rows));
+  const auto held_already = already_held(held, reading.rows);
   BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO bank_transactions (id, bank_account_id, date, "
                                               "description, amount, reconciled_journal_entry_id, "
-                                              "import_batch_id, created_at) VALUES "
-                                              "(?1, ?2, ?3, ?4, ?5, NULL, ?6, ?7)"));
+                                              "import_batch_id, created_at, reference, time_of_day) VALUES "
+                                              "(?1, ?2, ?3, ?4, ?5, NULL, ?6, ?7, NULLIF(?8, ''), NULLIF(?9, ''))"));
   std::vector<bank_statement::SkippedLine> already;
-  for (auto& row : reading.rows) {
-    auto found = held.find(MovementKey{row.date, row.description, row.amount});
-    if (found != held.end() && found->second > 0) {
-      --found->second;
+  for (size_t i = 0; i < reading.rows.size(); ++i) {
+    auto& row = reading.rows[i];
+    if (held_already[i]) {
       already.push_back({row.line, bank_statement::kAlreadyImportedReason, bank_statement::kAlreadyImported});
       continue;
     }
     BankTransaction line{new_uuid(), bank_account_id, std::move(row.date), std::move(row.description),
                          row.amount, false, batch_id};
     insert.reset();
-    insert.bind_all(line.id, line.bank_account_id, line.date, line.description, line.amount, batch_id, created_at);
+    insert.bind_all(line.id, line.bank_account_id, line.date, line.description, line.amount, batch_id, created_at,
+                    row.reference, row.time);
     BUKIRA_TRY(insert.run());
     result.transactions.push_back(std::move(line));
   }

@@ -102,7 +102,7 @@ struct BankImportResult {
   std::vector<bank_statement::SkippedLine> skipped_lines;
   uint64_t not_imported_count = 0;      // skipped lines that look like a movement
   uint64_t already_imported_count = 0;  // movements the account held already
-  std::optional<bank_statement::StatementBalance> balance;  // where the file states balances
+  std::optional<bank_statement::StatementBalance> balance;  // the balances the file states, which its movements made
 
   static constexpr auto fields() {
     return std::tuple{field("imported_count", &BankImportResult::imported_count),
@@ -146,12 +146,16 @@ Result<ReconciliationSummary> get_reconciliation_summary(db::DbState& db, std::s
 // Reads the statement file at `file_path` and appends to the account every
 // line that gives a row and that the account does not hold already, all in
 // one transaction under one batch id: a failure part-way leaves nothing
-// imported. A movement the file holds n times and the account m times (the
-// same date, description and amount) adds n - m lines; the first m are named
-// "sudah diimpor". The reply counts and names the lines that gave no row. A
-// path that is not a regular file is refused without reading it; a file the
-// reader refuses (no movement to import, a header it cannot read, a quote
-// that never closes) is refused whole, in the reader's words.
+// imported. A movement is one the account holds when it has the same date,
+// description and amount, and, where the file and the stored line both give
+// them, the same reference and time of day (a purchase made again, under
+// another reference, is another movement); a movement the file holds n times
+// and the account m times adds n - m lines, the first m named "sudah
+// diimpor". The reply counts and names the lines that gave no row. A path
+// that is not a regular file is refused without reading it; a file the
+// reader refuses (no movement to import, a header it cannot read, balances
+// or totals its movements do not make) is refused whole, in the reader's
+// words.
 Result<BankImportResult> import_bank_statement(db::DbState& db, std::string bank_account_id, std::string file_path);
 
 }  // namespace bukira::commands

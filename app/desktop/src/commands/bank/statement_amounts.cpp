@@ -1,5 +1,6 @@
-// A statement's amounts: the bank's debit and credit marks, the notation of
-// the file's numbers, the bound of the money reader.
+// A statement's amounts: the bank's debit and credit marks, a minus or ",-"
+// after the number, the notation of the file's numbers, the bound of the
+// money reader.
 
 #include <array>
 #include <cmath>
@@ -30,24 +31,42 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
 struct Marked {
   std::string_view number;
   Column direction = Column::amount;  // amount: no mark
+  bool trailing_minus = false;        // "1.500.000,00-"
 };
 
 // The number with the bank's debit or credit mark taken off either end. A
-// mark is a word of its own: the "D" of "IDR" is none.
+// mark is a word of its own: the "D" of "IDR" is none. "Rp 1.500.000,-"
+// writes no sen; a minus after the number stands for one before it.
 Marked take_mark(std::string_view text) {
-  static constexpr std::array<std::pair<std::string_view, Column>, 4> kMarks{
-      {{"db", Column::money_out}, {"cr", Column::money_in}, {"d", Column::money_out}, {"k", Column::money_in}}};
+  static constexpr std::array<std::pair<std::string_view, Column>, 6> kMarks{{{"db", Column::money_out},
+                                                                              {"dr", Column::money_out},
+                                                                              {"cr", Column::money_in},
+                                                                              {"kr", Column::money_in},
+                                                                              {"d", Column::money_out},
+                                                                              {"k", Column::money_in}}};
+  Marked marked{text};
   for (const auto& [mark, direction] : kMarks) {
     if (text.size() < mark.size()) continue;
     const size_t rest = text.size() - mark.size();
     if (equals_ignoring_case(text.substr(rest), mark) && (rest == 0 || !is_ascii_letter(text[rest - 1]))) {
-      return {trim_white_space(text.substr(0, rest)), direction};
+      marked = {trim_white_space(text.substr(0, rest)), direction};
+      break;
     }
     if (equals_ignoring_case(text.substr(0, mark.size()), mark) && (rest == 0 || !is_ascii_letter(text[mark.size()]))) {
-      return {trim_white_space(text.substr(mark.size())), direction};
+      marked = {trim_white_space(text.substr(mark.size())), direction};
+      break;
     }
   }
-  return {text, Column::amount};
+  std::string_view& number = marked.number;
+  if (number.ends_with(",-") || number.ends_with(".-")) {
+    number.remove_suffix(2);
+  } else if (number.size() > 1 && number.back() == '-' && number[number.size() - 2] >= '0' &&
+             number[number.size() - 2] <= '9') {
+    number.remove_suffix(1);
+    marked.trailing_minus = true;
+  }
+  number = trim_white_space(number);
+  return marked;
 }
 
 const char* example_of(NumberNotation notation) {
@@ -60,25 +79,12 @@ NumberNotation other_than(NumberNotation notation) {
 
 }  // namespace
 
-Column mark_direction(std::string_view word) {
-  static constexpr std::pair<std::string_view, Column> kWords[] = {
-      {"d", Column::money_out},      {"db", Column::money_out},     {"dr", Column::money_out},
-      {"debet", Column::money_out},  {"debit", Column::money_out},  {"keluar", Column::money_out},
-      {"out", Column::money_out},    {"k", Column::money_in},       {"c", Column::money_in},
-      {"cr", Column::money_in},      {"kr", Column::money_in},      {"kredit", Column::money_in},
-      {"credit", Column::money_in},  {"masuk", Column::money_in},   {"in", Column::money_in}};
-  for (const auto& [mark, direction] : kWords) {
-    if (word == mark) return direction;
-  }
-  return Column::amount;
-}
-
-Result<double> parse_statement_amount(std::string_view text, Column column, NumberNotation notation) {
+Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotation notation) {
   const auto decoded = field_text(text);
   if (!decoded) return Error{"jumlah tidak terbaca"};
   const auto unreadable = [&] { return Error{"jumlah tidak terbaca: " + quoted(*decoded)}; };
-  const auto [written, direction] = take_mark(*decoded);
-  if (direction != Column::amount && written.empty()) return unreadable();
+  const auto [written, direction, trailing_minus] = take_mark(*decoded);
+  if ((direction != Column::amount || trailing_minus) && written.empty()) return unreadable();
   const auto number = read_number_text(written, NumberKind::amount, notation);
   if (!number) {
     if (read_number_text(written, NumberKind::amount, other_than(notation))) {
@@ -86,27 +92,34 @@ Result<double> parse_statement_amount(std::string_view text, Column column, Numb
     }
     return unreadable();
   }
-  // "-15.000 DB" says two things.
-  if (direction != Column::amount && number->sign_written) return unreadable();
-  double value = number->value;
-  const bool out = direction == Column::money_out ||
-                   (direction == Column::amount && !number->sign_written && column == Column::money_out);
+  // "-15.000 DB" and "-15.000-" say two things.
+  const int directions = (direction != Column::amount) + number->sign_written + trailing_minus;
+  if (directions > 1) return unreadable();
+  double value = trailing_minus ? -number->value : number->value;
+  const bool out = direction == Column::money_out || (directions == 0 && column == Column::money_out);
   if (out) value = -value;
   if (!check_amount(std::fabs(value))) return Error{"jumlah melebihi batas: " + quoted(*decoded)};
   // Money moves in whole sen: a thousandth of a rupiah is a notation misread.
   if (!check_sen_amount(std::fabs(value))) {
     return Error{"jumlah lebih dari dua angka di belakang koma: " + quoted(*decoded)};
   }
-  return value + 0.0;
+  return ReadAmount{value + 0.0, directions > 0 || column != Column::amount};
 }
 
-Result<Column> parse_mark(std::string_view text) {
-  const auto decoded = field_text(text);
-  if (!decoded) return Error{"tanda debet/kredit tidak dikenal"};
-  if (decoded->empty()) return Column::amount;
-  const Column direction = mark_direction(utf8_to_lower(*decoded));
-  if (direction == Column::amount) return Error{"tanda debet/kredit tidak dikenal: " + quoted(*decoded)};
-  return direction;
+Result<double> parse_statement_amount(std::string_view text, Column column, NumberNotation notation) {
+  BUKIRA_TRY_ASSIGN(const auto amount, read_amount(text, column, notation));
+  return amount.value;
+}
+
+bool written_with_direction(std::string_view field) {
+  const auto decoded = field_text(field);
+  if (!decoded) return false;
+  const auto marked = take_mark(*decoded);
+  if (marked.direction != Column::amount || marked.trailing_minus) return true;
+  for (const auto notation : {NumberNotation::indonesian, NumberNotation::english}) {
+    if (const auto number = read_number_text(marked.number, NumberKind::amount, notation)) return number->sign_written;
+  }
+  return false;
 }
 
 void NotationTally::add(std::string_view field) {

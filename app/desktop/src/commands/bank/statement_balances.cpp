@@ -1,10 +1,15 @@
 // A statement's rows against the balances it states: the previous balance
-// and a line's movement must make the balance the line states.
+// and the movements read since must make the balance each line states, or
+// the file is refused. An amount written without a direction in a file whose
+// amounts carry none takes the direction its balance step shows.
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "commands/bank/bank_statement_reader.h"
+#include "core/money.h"
 
 namespace bukira::bank_statement {
 
@@ -16,67 +21,134 @@ bool differs(double a, double b) {
   return std::fabs(a - b) >= 0.005;
 }
 
-double in_sen(double value) {
-  return std::round(value * 100) / 100 + 0.0;
-}
+using Steps = std::vector<BalanceStep*>;
 
-using Steps = std::vector<const BalanceStep*>;
+// The one undirected amount of a group whose turning makes its step, if any.
+BalanceStep* turned_to_agree(const Steps& group, double sum, double step) {
+  BalanceStep* undirected = nullptr;
+  for (auto* s : group) {
+    if (!s->undirected || s->amount == 0) continue;
+    if (undirected) return nullptr;  // two or more: which one is out is not shown
+    undirected = s;
+  }
+  if (undirected && !differs(sum - 2 * undirected->amount, step)) return undirected;
+  return nullptr;
+}
 
 // How many stated balances the steps, taken in this order, do not make from
 // the balance stated before them.
-size_t disagreements(const Steps& steps) {
+size_t disagreements(const Steps& order) {
   size_t count = 0;
   std::optional<double> balance;
-  for (const auto* step : steps) {
-    if (balance) *balance += step->amount;
+  Steps group;
+  double sum = 0;
+  for (auto* step : order) {
+    group.push_back(step);
+    sum += step->amount;
     if (!step->stated) continue;
-    if (balance && differs(*balance, *step->stated)) ++count;
+    if (balance && differs(sum, *step->stated - *balance) && !turned_to_agree(group, sum, *step->stated - *balance)) {
+      ++count;
+    }
     balance = step->stated;
+    group.clear();
+    sum = 0;
   }
   return count;
 }
 
+std::string rupiah(double amount) {
+  return "Rp " + whole_rupiah(amount);
+}
+
+// "masuk Rp 500000", "keluar Rp 15000", "tidak ada".
+std::string movement_text(double amount) {
+  if (!differs(amount, 0)) return "tidak ada";
+  return (amount > 0 ? "masuk " : "keluar ") + rupiah(std::fabs(amount));
+}
+
+Error disagreement(const Steps& group, uint64_t line, double before, double stated, double sum) {
+  const double step = stated - before;
+  std::string text = "Saldo di file tidak cocok dengan mutasinya di Baris " + std::to_string(line) + ": saldo ";
+  text += !differs(step, 0) ? "tetap" : (step > 0 ? "naik " : "turun ") + rupiah(std::fabs(step));
+  text += " (dari " + rupiah(before) + " menjadi " + rupiah(stated) + "), sedangkan mutasi yang terbaca ";
+  const uint64_t first = group.front()->line;
+  text += first == line ? std::string("di baris itu ")
+                        : "di Baris " + std::to_string(std::min(first, line)) + "\xE2\x80\x93" +
+                              std::to_string(std::max(first, line)) + " ";
+  text += movement_text(sum) + "; selisih " + rupiah(std::fabs(step - sum)) + ".";
+  for (const auto* s : group) {
+    if (!s->unread.empty()) text += " Baris " + std::to_string(s->line) + " tidak terbaca: " + s->unread + ".";
+  }
+  text += kMendAndRetry;
+  return Error{std::move(text)};
+}
+
+Error unconfirmed(const BalanceStep& step) {
+  return Error{"Arah mutasi di Baris " + std::to_string(step.line) + " tidak dapat dipastikan: jumlahnya (" +
+               rupiah(std::fabs(step.amount)) +
+               ") ditulis tanpa tanda + atau -, saldo di file menunjukkan ada jumlah tanpa tanda yang keluar, dan tidak "
+               "ada saldo sebelum atau sesudahnya yang menunjukkan arah baris ini. Tidak ada mutasi yang diimpor: beri "
+               "tanda - pada jumlah yang keluar, atau tambahkan baris Saldo Awal, lalu impor lagi."};
+}
+
 }  // namespace
 
-std::optional<StatementBalance> check_balances(const std::vector<BalanceStep>& steps,
-                                               std::optional<StatedBalance> opening,
-                                               std::optional<StatedBalance> closing) {
+Result<std::optional<StatementBalance>> check_balances(std::vector<BalanceStep>& steps,
+                                                       std::optional<StatedBalance> opening,
+                                                       std::optional<StatedBalance> closing) {
   Steps order;
-  for (const auto& step : steps) order.push_back(&step);
+  for (auto& step : steps) order.push_back(&step);
   const Steps reversed(order.rbegin(), order.rend());
   if (disagreements(reversed) < disagreements(order)) order = reversed;
+  BalanceStep closing_step;
+  if (closing) {
+    closing_step.line = closing->line;
+    closing_step.stated = closing->balance;
+    order.push_back(&closing_step);
+  }
 
-  double balance = 0;
-  if (opening) {
-    balance = opening->balance;
-  } else {
-    // The balance before the first one stated: that one less the rows up to it.
-    double before = 0;
-    bool found = false;
-    for (const auto* step : order) {
-      before += step->amount;
-      if (step->stated) {
-        balance = *step->stated - before;
-        found = true;
-        break;
+  std::optional<double> balance;
+  if (opening) balance = opening->balance;
+  std::optional<double> first_balance = balance;
+  std::optional<double> last_stated;
+  Steps group, unconfirmed_steps;
+  double sum = 0;
+  bool turned_any = false;
+  for (auto* step : order) {
+    group.push_back(step);
+    sum += step->amount;
+    if (!step->stated) continue;
+    const double stated = *step->stated;
+    if (!balance) {
+      // The balance before the first one stated: that one less the rows up
+      // to it, whose directions no balance shows.
+      first_balance = stated - sum;
+      for (auto* s : group) {
+        if (s->undirected && s->amount != 0) unconfirmed_steps.push_back(s);
       }
+    } else if (differs(sum, stated - *balance)) {
+      auto* turned = turned_to_agree(group, sum, stated - *balance);
+      if (!turned) return disagreement(group, step->line, *balance, stated, sum);
+      turned->amount = -turned->amount;
+      turned_any = true;
     }
-    if (!found) return std::nullopt;
+    if (balance) {
+      for (auto* s : group) s->confirmed = true;
+    }
+    balance = stated;
+    last_stated = stated;
+    group.clear();
+    sum = 0;
   }
-
-  std::optional<StatementBalance> result;
-  std::optional<BalanceMismatch> mismatch;
-  const auto stated_at = [&](uint64_t line, double stated) {
-    if (!mismatch && differs(balance, stated)) mismatch = BalanceMismatch{line, stated, in_sen(balance)};
-    result = StatementBalance{stated, in_sen(balance), std::nullopt};
-  };
-  for (const auto* step : order) {
-    balance += step->amount;
-    if (step->stated) stated_at(step->line, *step->stated);
+  for (auto* s : group) {
+    if (s->undirected && s->amount != 0) unconfirmed_steps.push_back(s);
   }
-  if (closing) stated_at(closing->line, closing->balance);
-  if (result) result->first_mismatch = mismatch;
-  return result;
+  // The file proved that an amount without a sign may be money out: one
+  // whose balance step it does not show is money in only by a guess.
+  if (turned_any && !unconfirmed_steps.empty()) return unconfirmed(*unconfirmed_steps.front());
+  if (!last_stated) return std::optional<StatementBalance>();
+  return std::optional<StatementBalance>(
+      StatementBalance{round_to_sen(first_balance.value_or(0)), round_to_sen(*last_stated)});
 }
 
 }  // namespace bukira::bank_statement

@@ -9,6 +9,7 @@
 #include "commands/bank/bank_statement_reader.h"
 #include "commands/bank/statement_text.h"
 #include "core/utf8.h"
+#include "core/values.h"
 
 namespace bukira::bank_statement {
 
@@ -31,17 +32,29 @@ constexpr std::array<std::string_view, 8> kMoneyOutWords{"debet",     "debit",  
 constexpr std::array<std::string_view, 9> kMoneyInWords{"kredit",     "credit",    "cr", "kr", "masuk",
                                                         "penerimaan", "pemasukan", "in", "setoran"};
 constexpr std::array<std::string_view, 3> kDateStarts{"tanggal", "tgl", "date"};
-// A time, a branch, a reference: never the description, whatever else the name says.
-constexpr std::array<std::string_view, 15> kOtherWords{"waktu",  "jam",   "pukul",  "time",   "cabang",
-                                                       "branch", "kcp",   "no",     "nomor",  "nomer",
-                                                       "number", "ref",   "refno",  "id",     "kode"};
-constexpr std::array<std::string_view, 3> kOtherStarts{"referen", "code", "seq"};
+constexpr std::array<std::string_view, 4> kTimeWords{"waktu", "jam", "pukul", "time"};
+constexpr std::array<std::string_view, 2> kStatusWords{"status", "state"};
+// A reference is the bank's own number for a movement, the same in every
+// export: never the row number of one export ("No."), which would make a
+// movement of two overlapping statements two movements.
+constexpr std::array<std::string_view, 4> kReferenceWords{"ref", "refno", "reff", "referensi"};
+constexpr std::array<std::string_view, 5> kNumberWords{"no", "nomor", "nomer", "number", "id"};
+constexpr std::array<std::string_view, 10> kNumberedThings{"transaksi", "transaction", "trx",     "order",  "pesanan",
+                                                           "invoice",   "faktur",      "bukti",   "voucher", "receipt"};
+// A branch, a row number, a code: never read.
+constexpr std::array<std::string_view, 9> kOtherWords{"cabang", "branch", "kcp",  "no",  "nomor",
+                                                      "nomer",  "number", "id",   "kode"};
+constexpr std::array<std::string_view, 2> kOtherStarts{"code", "seq"};
+constexpr std::array<std::string_view, 3> kGrossWords{"gross", "bruto", "kotor"};
+constexpr std::array<std::string_view, 4> kNetWords{"net", "netto", "nett", "bersih"};
+constexpr std::array<std::string_view, 9> kFeeWords{"fee",        "fees",   "mdr",     "potongan", "komisi",
+                                                    "commission", "charge", "charges", "biaya"};
 constexpr std::array<std::string_view, 3> kPriceWords{"harga", "price", "tarif"};
 constexpr std::array<std::string_view, 5> kQuantityWords{"qty", "kuantitas", "kuantiti", "quantity", "pcs"};
 constexpr std::array<std::string_view, 5> kCountedGoods{"barang", "unit", "item", "produk", "pcs"};
-constexpr std::array<std::string_view, 16> kDescriptionStarts{
-    "keterangan", "ket",     "uraian", "desk",   "desc",   "remark",     "berita", "narasi",
-    "narr",       "catatan", "detail", "rincian", "memo",  "particular", "note",   "info"};
+constexpr std::array<std::string_view, 17> kDescriptionStarts{
+    "keterangan", "ket",     "uraian", "desk",   "desc",   "remark",     "berita", "narasi",  "narr",
+    "catatan",    "detail",  "rincian", "memo",  "particular", "note",   "info",   "perihal"};
 constexpr std::array<std::string_view, 6> kAmountStarts{"jumlah", "jml", "mutasi", "nominal", "amount", "nilai"};
 constexpr std::array<std::string_view, 5> kTypeWords{"jenis", "tipe", "type", "kategori", "category"};
 // Weaker than every other word: "Tanggal Transaksi" is a date, "Nominal
@@ -89,21 +102,31 @@ std::optional<size_t>* slot_of(Columns& columns, ColumnKind kind) {
       return &columns.price;
     case ColumnKind::quantity:
       return &columns.quantity;
+    case ColumnKind::time:
+      return &columns.time;
+    case ColumnKind::status:
+      return &columns.status;
+    case ColumnKind::reference:
+      return &columns.reference;
+    case ColumnKind::gross:
+      return &columns.gross;
+    case ColumnKind::fee:
+      return &columns.fee;
+    case ColumnKind::net:
+      return &columns.net;
   }
   return nullptr;
 }
 
-// Every filled value of the column is a debit or credit mark or word, and one at least is filled.
-bool holds_marks(size_t column, const std::vector<const std::vector<std::string>*>& data) {
-  bool filled = false;
+// A column of the numbers 1, 2, 3, … counts the export's rows.
+bool counts_rows(size_t column, const std::vector<const std::vector<std::string>*>& data) {
+  int64_t expected = -1;
   for (const auto* fields : data) {
-    const auto text = field_text(field_at(*fields, column));
-    if (!text) return false;
-    if (text->empty()) continue;
-    if (mark_direction(utf8_to_lower(*text)) == Column::amount) return false;
-    filled = true;
+    const auto value = read_int32(trim_white_space(field_at(*fields, column)));
+    if (!value || (expected >= 0 && *value != expected)) return false;
+    expected = int64_t{*value} + 1;
   }
-  return filled;
+  return expected >= 0;
 }
 
 std::string column_name(const std::vector<std::string>& header, size_t index) {
@@ -122,11 +145,22 @@ ColumnKind column_kind(std::string_view name) {
   // "SALDO_AKHIR_MUTASI" is the balance after the movement, not the movement.
   if (any_word(words, [](auto w) { return w.starts_with("saldo") || w == "balance"; })) return ColumnKind::balance;
   if (any_word(words, [](auto w) { return starts_with_one_of(w, kDateStarts); })) return ColumnKind::date;
+  if (any_word(words, [](auto w) { return is_one_of(w, kTimeWords); })) return ColumnKind::time;
+  if (any_word(words, [](auto w) { return is_one_of(w, kStatusWords); })) return ColumnKind::status;
+  if (any_word(words, [](auto w) { return is_one_of(w, kReferenceWords) || w.starts_with("referen"); }) ||
+      (any_word(words, [](auto w) { return is_one_of(w, kNumberWords); }) &&
+       any_word(words, [](auto w) { return is_one_of(w, kNumberedThings); }))) {
+    return ColumnKind::reference;
+  }
   if (any_word(words, [](auto w) { return is_one_of(w, kOtherWords) || starts_with_one_of(w, kOtherStarts); })) {
     return ColumnKind::other;
   }
   if (any_word(words, [](auto w) { return is_one_of(w, kPriceWords); })) return ColumnKind::price;
   if (names_quantity(words)) return ColumnKind::quantity;
+  // "Net Amount", "Jumlah Bersih": what a gateway's line moved, after its fee.
+  if (any_word(words, [](auto w) { return is_one_of(w, kNetWords); })) return ColumnKind::net;
+  if (any_word(words, [](auto w) { return is_one_of(w, kGrossWords); })) return ColumnKind::gross;
+  if (any_word(words, [](auto w) { return is_one_of(w, kFeeWords); })) return ColumnKind::fee;
   const bool out = any_word(words, [](auto w) { return is_one_of(w, kMoneyOutWords) || w.starts_with("withdraw"); });
   const bool in = any_word(words, [](auto w) { return is_one_of(w, kMoneyInWords) || w.starts_with("deposit"); });
   // "Mutasi Debet/Kredit": one column of both directions, each amount marked.
@@ -157,7 +191,7 @@ std::optional<Columns> read_header(const std::vector<std::string>& fields) {
     if (text && parse_statement_date(*text)) return std::nullopt;
   }
   const Columns columns = columns_named(fields);
-  const bool money = columns.amount || columns.money_out || columns.money_in;
+  const bool money = columns.moves_money();
   const bool another = columns.description || money || columns.mark || columns.balance || columns.type ||
                        columns.price || columns.quantity;
   // Without a date column, a line naming a description and money is still
@@ -177,14 +211,46 @@ bool names_columns(const std::vector<std::string>& fields) {
   return named >= 3;
 }
 
+bool numbers_columns(const std::vector<std::string>& fields) {
+  if (fields.size() < 2) return false;
+  std::string stem;
+  size_t numbered = 0;
+  for (const auto& field : fields) {
+    const auto text = field_text(field);
+    if (!text) return false;
+    if (text->empty()) continue;
+    size_t digits = text->size();
+    while (digits > 0 && (*text)[digits - 1] >= '0' && (*text)[digits - 1] <= '9') --digits;
+    if (digits == text->size() || digits == 0) return false;
+    const std::string letters = letters_only(text->substr(0, digits));
+    if (words_of(letters).empty() || (numbered > 0 && letters != stem)) return false;
+    stem = letters;
+    ++numbered;
+  }
+  return numbered >= 2;
+}
+
 Columns complete_columns(Columns columns, const std::vector<std::string>& header,
                          const std::vector<const std::vector<std::string>*>& data) {
   size_t width = header.size();
   for (const auto* fields : data) width = std::max(width, fields->size());
   for (size_t i = 0; i < width && !columns.mark; ++i) {
     const ColumnKind kind = i < header.size() ? column_kind(header[i]) : ColumnKind::other;
-    if (kind == ColumnKind::date || kind == ColumnKind::balance || kind == ColumnKind::description) continue;
-    if (!holds_marks(i, data)) continue;
+    switch (kind) {
+      case ColumnKind::date:
+      case ColumnKind::time:
+      case ColumnKind::balance:
+      case ColumnKind::description:
+      case ColumnKind::status:
+      case ColumnKind::reference:
+      case ColumnKind::gross:
+      case ColumnKind::fee:
+      case ColumnKind::net:
+        continue;
+      default:
+        break;
+    }
+    if (!holds_directions(i, data)) continue;
     // The columns again, the mark's name left out: a "Mutasi" of marks
     // leaves the amount to the "Nominal" beside it.
     Columns completed;
@@ -196,6 +262,7 @@ Columns complete_columns(Columns columns, const std::vector<std::string>& header
     columns = completed;
   }
   if (!columns.description) columns.description = columns.type;
+  if (columns.reference && counts_rows(*columns.reference, data)) columns.reference.reset();
   return columns;
 }
 
@@ -203,7 +270,7 @@ std::optional<Error> refuse_header(const Columns& columns, const std::vector<std
                                    std::string_view header_text) {
   const std::string quoted_header = " pada baris judul: " + std::string(header_text);
   if (!columns.date) return Error{"Kolom tanggal tidak ditemukan" + quoted_header};
-  if (!columns.amount && !columns.money_out && !columns.money_in) return Error{"Kolom jumlah tidak ditemukan" + quoted_header};
+  if (!columns.moves_money()) return Error{"Kolom jumlah tidak ditemukan" + quoted_header};
   if (columns.price || columns.quantity) {
     const size_t goods = std::min(columns.price.value_or(fields.size()), columns.quantity.value_or(fields.size()));
     return Error{"Kolom " + column_name(fields, goods) + " bukan kolom mutasi bank" + quoted_header};

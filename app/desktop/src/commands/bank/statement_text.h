@@ -1,6 +1,6 @@
 #pragma once
 // The statement reader's own helpers, shared by its parts (lines, columns,
-// labels, amounts, dates, balances); not for use outside them.
+// labels, amounts, dates, directions, balances); not for use outside them.
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "commands/bank/bank_statement_reader.h"
+#include "commands/files/csv_import.h"
 
 namespace bukira::bank_statement {
+
+// The most fields a line keeps: a header's columns past these are not read,
+// and seven or more fields read alike in a file without one.
+inline constexpr size_t kFieldsKept = 64;
 
 // A field's text as UTF-8, trimmed; nothing for a byte Windows-1252 leaves undefined.
 std::optional<std::string> field_text(std::string_view field);
@@ -41,9 +46,27 @@ inline bool holds_digit(std::string_view text) {
 }
 
 // The direction a debit or credit mark or word gives, for a word already
-// lower-cased: "d", "db", "dr", "debet", "debit", "keluar", "out" money out;
-// "k", "c", "cr", "kr", "kredit", "credit", "masuk", "in" money in;
-// Column::amount for any other word.
+// lower-cased: "d", "db", "dr", "debet", "debit", "keluar", "out",
+// "pengeluaran", "pembayaran", "expense", … money out; "k", "c", "cr", "kr",
+// "kredit", "credit", "masuk", "in", "pemasukan", "penerimaan", "income", …
+// money in; Column::amount for any other word.
 Column mark_direction(std::string_view word);
+
+// A date in either order of day and month (parse_statement_date).
+bool reads_as_date(std::string_view text);
+
+// The field count most dated lines of a file without a header have (the
+// larger of two as common).
+size_t expected_width(const std::vector<const commands::CsvRow*>& dated);
+
+// A line's fields fit a table of `width` columns: no more, but for empty
+// ones delimiters at the line's end open.
+bool fits_width(const std::vector<std::string>& fields, size_t width);
+
+// The CSV reader's setting for a delimiter.
+commands::CsvDelimiters delimiters_of(char delimiter);
+
+// Every filled value of the column is a direction (direction_of), and one at least is filled.
+bool holds_directions(size_t column, const std::vector<const std::vector<std::string>*>& data);
 
 }  // namespace bukira::bank_statement

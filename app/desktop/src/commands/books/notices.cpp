@@ -16,6 +16,8 @@ const char* notification_type_of(NoticeType type) {
       return "removed_in_use";
     case NoticeType::stock_opening_changed:
       return "stock_opening_changed";
+    case NoticeType::stock_correction_moved:
+      return "stock_correction_moved";
   }
   return "record_restored";
 }

@@ -3,7 +3,9 @@
 // or an entry that synchronisation gave another number, a deleted contact
 // brought back because another installation used it, a removed product that
 // another installation sold meanwhile, a payment taken on one installation for
-// a document voided on another), kept so the owner can read why.
+// a document voided on another, a stock correction booked outside the month
+// it belongs to because that month is closed here), kept so the owner can
+// read why.
 // They are rows of `notifications`, shown by `get_notifications` after the
 // reminders computed from the books for kNoticeDays days after they happened.
 
@@ -22,6 +24,7 @@ enum class NoticeType {
   voided_document_paid,
   removed_in_use,
   stock_opening_changed,
+  stock_correction_moved,
 };
 
 // The notification type a notice is listed under.

@@ -78,7 +78,10 @@ ReadRow read_row(std::string_view text, size_t at, char delimiter, size_t fields
 Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvHeader header, size_t fields_kept,
                            const std::function<void(CsvRow&)>& take) {
   if (auto refused = refuse_csv_text(text)) return *std::move(refused);
-  const char delimiter = delimiters == CsvDelimiters::semicolon ? ';' : delimiters == CsvDelimiters::tab ? '\t' : ',';
+  const char delimiter = delimiters == CsvDelimiters::semicolon ? ';'
+                         : delimiters == CsvDelimiters::tab     ? '\t'
+                         : delimiters == CsvDelimiters::pipe    ? '|'
+                                                                : ',';
   size_t number = 0;
   for (size_t at = 0; at < text.size();) {
     ++number;

@@ -51,6 +51,7 @@ enum class CsvDelimiters {
   comma,               // every row is separated by commas
   semicolon,           // every row by semicolons
   tab,                 // every row by tabs
+  pipe,                // every row by "|"
   comma_or_semicolon,  // a row with a semicolon outside quotes is separated by semicolons
 };
 

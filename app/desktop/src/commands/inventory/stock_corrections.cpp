@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "commands/inventory/stock_movements.h"
@@ -12,15 +11,15 @@
 #include "db/chart.h"
 #include "ledger/period_guard.h"
 #include "ledger/posting.h"
+#include "ledger/run_entries.h"
 
 namespace bukira::inventory {
 
 namespace {
 
-// The movement's corrections as stored: their ids in order, what they add to
+// The movement's corrections as stored, whatever their ids: what they add to
 // inventory together, and the date of the last.
 struct Stored {
-  std::vector<std::string> ids;
   double total = 0;
   std::string last_date;
 };
@@ -28,32 +27,39 @@ struct Stored {
 Result<Stored> stored_corrections(db::Connection& conn, const std::string& movement_id) {
   BUKIRA_TRY_ASSIGN(
       db::Statement * stmt,
-      conn.cached("SELECT e.id, e.date, COALESCE(SUM(CASE WHEN a.code = '" + std::string(chart::kInventory) +
+      conn.cached("SELECT e.date, COALESCE(SUM(CASE WHEN a.code = '" + std::string(chart::kInventory) +
                   "' THEN l.debit_amount - l.credit_amount ELSE 0 END), 0) FROM journal_entries e JOIN journal_lines "
                   "l ON l.journal_entry_id = e.id LEFT JOIN accounts a ON a.id = l.account_id WHERE e.source_id = "
-                  "?1 AND e.source_type = 'adjustment' GROUP BY e.id ORDER BY e.id"));
+                  "?1 AND e.source_type = 'adjustment' GROUP BY e.id"));
   const db::ResetOnExit reset(*stmt);
   stmt->bind_all(movement_id);
   Stored s;
   BUKIRA_TRY(db::for_each_row(*stmt, [&](const db::Statement& row) -> Result<void> {
-    BUKIRA_TRY_ASSIGN(std::string id, row.text(0));
-    s.ids.push_back(std::move(id));
-    const std::string date = row.text_or_empty(1);
+    const std::string date = row.text_or_empty(0);
     if (date > s.last_date) s.last_date = date;
-    s.total += row.real_or_zero(2);
+    s.total += row.real_or_zero(1);
     return {};
   }));
   return s;
 }
 
-// The correction's id: from the movement, the corrections it has and the
-// need it brings them to, written exactly.
-std::string correction_id(const Correction& c, const Stored& s) {
-  std::string name = "stock-correction\n" + c.movement_id + "\n";
-  for (const auto& id : s.ids) name += id + "\n";
-  char need[40];
-  std::snprintf(need, sizeof need, "%a", c.need);
-  return name_uuid(name + need);
+// The id of the movement's correction at `step` of its chain.
+std::string correction_id(const std::string& movement_id, int64_t step) {
+  return name_uuid("stock-correction-step\n" + movement_id + "\n" + std::to_string(step));
+}
+
+// The id of the first step of the chain that is neither stored nor claimed
+// by a record of another installation (one that waits, refused).
+Result<std::string> next_correction_id(db::Connection& conn, const Correction& c) {
+  for (int64_t step = 0;; ++step) {
+    std::string id = correction_id(c.movement_id, step);
+    BUKIRA_TRY_ASSIGN(const int64_t taken,
+                      conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE id = ?1) OR EXISTS "
+                                            "(SELECT 1 FROM number_claims WHERE organization_id = ?2 AND kind = ?3 "
+                                            "AND id = ?1)",
+                                            id, c.organization_id, kCorrectionClaim));
+    if (!taken) return id;
+  }
 }
 
 // The date of the entry that booked the movement, else of its last
@@ -93,10 +99,7 @@ Result<void> post_correction(db::Db& db, const Correction& c) {
   // half a sen (the fractions an earlier version booked) posts nothing.
   const double amount = round_to_sen(c.need - stored.total);
   if (amount == 0) return {};
-  const std::string id = correction_id(c, stored);
-  BUKIRA_TRY_ASSIGN(const int64_t posted,
-                    conn.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE id = ?1)", id));
-  if (posted) return {};
+  BUKIRA_TRY_ASSIGN(const std::string id, next_correction_id(conn, c));
 
   BUKIRA_TRY_ASSIGN(const std::string date, correction_date(db, c, stored));
   std::string product;
@@ -124,7 +127,7 @@ Result<void> post_correction(db::Db& db, const Correction& c) {
     entry.lines = {{other, -amount, 0, other_text}, {inventory, 0, -amount, inventory_text}};
   }
   BUKIRA_TRY(ledger::post_entry(db, entry));
-  return {};
+  return ledger::record_run_entry(conn, c.organization_id, ledger::RunKind::correction, id);
 }
 
 Result<void> recheck_correction(db::Db& db, const std::string& movement_id) {

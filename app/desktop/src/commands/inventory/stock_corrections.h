@@ -8,12 +8,16 @@
 // movement's entry booked against, dated as that entry (the first open day
 // when its period is closed), source "adjustment" naming the movement.
 //
-// A correction's id follows from the movement, the corrections it already
-// has and the value the replay gives it: every installation that holds the
-// same movements and corrections posts the same correction under the same
-// id, once, and one pulled from another installation is the same entry.
-// Corrections two installations posted from different states both count
-// once each, and the next replay posts what still differs.
+// A movement's corrections form a chain: the k-th has an id derived from the
+// movement and k alone, so every installation names each step alike. The
+// cloud's order settles each step as it settles numbers: the first record of
+// a step the cloud carries is the one every installation keeps, with its
+// amount and date (commands/sync/apply_corrections.cpp), and an installation
+// whose replay still differs from the chain's sum posts the next step. So
+// every installation ends with the same chain, whichever of them posted
+// what. Corrections stored under the ids of earlier versions still count.
+// Every correction posted here is recorded for the page to queue (a run
+// entry of kind "correction"): the chain travels like any entry.
 
 #include <optional>
 #include <string>
@@ -24,6 +28,10 @@
 #include "db/db_state.h"
 
 namespace bukira::inventory {
+
+// Amounts of corrections closer than this are one amount: corrections are
+// whole sen, and an earlier version's may carry a fraction.
+inline constexpr double kCorrectionTolerance = 0.001;
 
 struct Correction {
   std::string movement_id;
@@ -43,8 +51,11 @@ struct Correction {
 Result<const char*> booked_against(db::Connection& conn, StockKind kind, const std::optional<std::string>& reverses);
 
 // Posts what the movement's stored corrections lack of its need, rounded to
-// the sen, unless that is 0.
+// the sen, unless that is 0, as the next step of its chain.
 Result<void> post_correction(db::Db& db, const Correction& correction);
 
+// The kind of claim (number_claims) the first record of a correction the
+// cloud carries makes for its id: a claimed step is never posted anew here.
+inline constexpr const char* kCorrectionClaim = "stock_correction";
 
 }  // namespace bukira::inventory

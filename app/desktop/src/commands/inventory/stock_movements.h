@@ -147,9 +147,8 @@ Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entr
 // movement another value than its entry booked (a purchase learned late, a
 // movement that arrived out of order), the difference is posted as a
 // correction, an "adjustment" entry naming the movement as its source,
-// between inventory and the account the entry booked against; its id follows
-// from the movement, the corrections it has and the value, so that every
-// installation posts the same correction once (stock_corrections.cpp).
+// between inventory and the account the entry booked against, as the next
+// step of the movement's chain of corrections (stock_corrections.h).
 
 // Brings the corrections of a stored movement to what its last replay says
 // it moved in value, after corrections of it arrived from another

@@ -262,19 +262,20 @@ Result<Notifications> tax_reminder(const Day& d) {
 // The notices kept for the owner (commands/books/notices.h) from the last
 // kNoticeDays days, newest first: a renumbered document warns, as it may
 // have been printed under its old number, and so do a voided document paid,
-// whose money the owner must give back or bill anew, and an opening stock
-// changed under the owner's eyes.
+// whose money the owner must give back or bill anew, an opening stock
+// changed under the owner's eyes, and a correction booked outside its month.
 Result<Notifications> stored_notices(const Day& d) {
   BUKIRA_TRY_ASSIGN(auto stmt,
                     d.conn.query("SELECT id, notification_type, title, message FROM notifications\n"
-                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4, ?5, ?6)\n"
-                                 "AND created_at >= date(?7, ?8)\n"
+                                 "WHERE organization_id = ?1 AND notification_type IN (?2, ?3, ?4, ?5, ?6, ?7)\n"
+                                 "AND created_at >= date(?8, ?9)\n"
                                  "ORDER BY created_at DESC, rowid DESC",
                                  d.org, notification_type_of(NoticeType::document_renumbered),
                                  notification_type_of(NoticeType::record_restored),
                                  notification_type_of(NoticeType::voided_document_paid),
                                  notification_type_of(NoticeType::removed_in_use),
-                                 notification_type_of(NoticeType::stock_opening_changed), d.today,
+                                 notification_type_of(NoticeType::stock_opening_changed),
+                                 notification_type_of(NoticeType::stock_correction_moved), d.today,
                                  std::to_string(-kNoticeDays) + " days"));
   return db::collect_rows<Notification>(stmt, [](const db::Statement& row) -> Result<Notification> {
     Notification n;

@@ -39,6 +39,12 @@ Result<void> wipe_transaction_data(db::Connection& conn) {
   return db::rebuild_derived_tables(conn);
 }
 
+Result<void> commit_wipe(db::Connection& conn, db::Transaction& tx) {
+  BUKIRA_TRY(tx.commit());
+  (void)conn.truncate_log();
+  return {};
+}
+
 }  // namespace sample
 
 Result<std::string> reset_all_data(db::DbState& state) {
@@ -48,7 +54,7 @@ Result<std::string> reset_all_data(db::DbState& state) {
   auto organizations = conn.query_int("SELECT COUNT(*) FROM organizations");
   if (!organizations || *organizations <= 0) return Error{sample::kNoOrganization};
   BUKIRA_TRY(sample::wipe_transaction_data(conn));
-  BUKIRA_TRY(tx.commit());
+  BUKIRA_TRY(sample::commit_wipe(conn, tx));
   return std::string("Semua data transaksi berhasil dihapus. Organisasi dan daftar akun tetap tersimpan.");
 }
 

@@ -109,15 +109,16 @@ Result<SampleData> read_sample_data(std::string_view text);
 
 // Reads every value that the import keeps of a file through the reader of
 // its kind, as if it came through a command: each text against the limit of
-// its key, dates through check_date, amounts, prices, totals and stock
-// through check_amount and check_quantity, a bank line's amount in whole sen
-// (check_sen_amount), a document's total of 0 refused as a typed one is, and
-// each journal through the ledger's balance rule. Fills in what the file
-// leaves out: an item's price (0) and amount (quantity × price), a
-// document's total (the sum of its amounts), a product's stock (0), an
-// item's description (""). The first refusal, in file order, is the
-// reader's text after the line of its record: "Baris 12: Tanggal tidak
-// valid: 2025-13-45".
+// its key, dates through check_date, prices, item amounts and stock through
+// check_amount and check_quantity. What the import posts is money in whole
+// sen and worth something (check_sen_amount, check_has_value): each journal
+// line on one side, each journal with lines and balanced by the ledger's
+// rule, each bank line, each document's total, which is its items' sum
+// rounded to the sen (an item's amount is quantity × price, to the sen).
+// Fills in what the file leaves out: an item's price (0) and amount
+// (quantity × price), a document's total, a product's stock (0), an item's
+// description (""). The first refusal, in file order, is the reader's text
+// after the line of its record: "Baris 12: Tanggal tidak valid: 2025-13-45".
 Result<void> check_sample_values(SampleData& data);
 
 }  // namespace bukira::commands::sample

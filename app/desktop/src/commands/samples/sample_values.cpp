@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/date.h"
+#include "core/money.h"
 #include "core/text_limits.h"
 #include "core/values.h"
 #include "ledger/line_check.h"
@@ -15,6 +16,9 @@
 namespace bukira::commands::sample {
 
 namespace {
+
+constexpr const char* kLineNoValue = "Baris jurnal harus memiliki nilai";
+constexpr const char* kBankLineNoValue = "Transaksi bank harus memiliki nilai";
 
 // A refusal placed on the line of its record, as the row imports place theirs.
 Result<void> placed(size_t line, Result<void> checked) {
@@ -50,11 +54,13 @@ Result<void> check_product(SampleProduct& product) {
   return {};
 }
 
+// What each line posts is money in the books: whole sen, and something.
 Result<void> check_journal_line(SampleJournalLine& line) {
   BUKIRA_TRY(text("account", line.account));
   if (line.account_name) BUKIRA_TRY(text("account_name", *line.account_name));
-  BUKIRA_TRY_ASSIGN(line.debit, check_amount(line.debit));
-  BUKIRA_TRY_ASSIGN(line.credit, check_amount(line.credit));
+  BUKIRA_TRY_ASSIGN(line.debit, check_sen_amount(line.debit));
+  BUKIRA_TRY_ASSIGN(line.credit, check_sen_amount(line.credit));
+  if (line.debit == 0 && line.credit == 0) return Error{kLineNoValue};
   return {};
 }
 
@@ -65,6 +71,7 @@ Result<void> check_journal(SampleJournal& journal) {
     return text("description", journal.description);
   };
   BUKIRA_TRY(placed(journal.line, head()));
+  if (journal.lines.empty()) return placed(journal.line, Error{ledger::kEntryNoValue});
   double debit = 0;
   double credit = 0;
   for (auto& line : journal.lines) {
@@ -75,19 +82,34 @@ Result<void> check_journal(SampleJournal& journal) {
   return placed(journal.line, ledger::refuse_unbalanced(debit, credit));
 }
 
+// A line keeps the precision of its price and quantity; an amount the file
+// writes is what they make, to the sen.
 Result<void> check_item(SampleItem& item) {
   item.description = item.description.value_or("");
   BUKIRA_TRY(text("description", *item.description));
   BUKIRA_TRY_ASSIGN(item.qty, check_quantity(item.qty));
   BUKIRA_TRY_ASSIGN(item.price, check_amount(item.price.value_or(0)));
-  // An amount the file leaves out is quantity × price, itself a money amount.
-  BUKIRA_TRY_ASSIGN(item.amount, check_amount(item.amount ? *item.amount : *item.price * item.qty));
+  const double made = *item.price * item.qty;
+  BUKIRA_TRY_ASSIGN(item.amount, check_amount(item.amount.value_or(made)));
+  if (round_to_sen(*item.amount - made) != 0) {
+    return Error{"Jumlah baris (" + shortest_number(*item.amount) + ") tidak sama dengan kuantitas × harga (" +
+                 shortest_number(made) + ")"};
+  }
   return {};
 }
 
+// How the refusals of a document name it.
+struct DocumentWords {
+  const char* no_value;  // a total of 0
+  const char* total;     // "Total faktur"
+};
+constexpr DocumentWords kInvoiceWords{ledger::kInvoiceNoValue, "Total faktur"};
+constexpr DocumentWords kBillWords{ledger::kBillNoValue, "Total tagihan"};
+
 // The document's own values and its total on its line, each item's on its
-// own; a total of 0 is refused with `no_value`.
-Result<void> check_document(SampleDocument& document, const char* no_value) {
+// own. The total is the items' sum rounded to the sen, as a typed document's
+// is; one the file writes must be that sum, and some value.
+Result<void> check_document(SampleDocument& document, const DocumentWords& words) {
   auto head = [&]() -> Result<void> {
     BUKIRA_TRY(date("date", document.date));
     BUKIRA_TRY(date("due_date", document.due_date));
@@ -99,10 +121,16 @@ Result<void> check_document(SampleDocument& document, const char* no_value) {
     BUKIRA_TRY(placed(item.line, check_item(item)));
     sum += *item.amount;
   }
-  // A total the file leaves out is the sum of the amounts, itself a money amount.
   auto total = [&]() -> Result<void> {
-    BUKIRA_TRY_ASSIGN(document.total, check_amount(document.total.value_or(sum)));
-    BUKIRA_TRY(check_has_value(*document.total, no_value));
+    BUKIRA_TRY_ASSIGN(const double lines, check_amount(sum));
+    const double sen = round_to_sen(lines);
+    BUKIRA_TRY_ASSIGN(const double total, check_sen_amount(document.total.value_or(sen)));
+    document.total = round_to_sen(total);
+    BUKIRA_TRY(check_has_value(*document.total, words.no_value));
+    if (*document.total != sen) {
+      return Error{std::string(words.total) + " (" + shortest_number(*document.total) +
+                   ") tidak sama dengan jumlah barisnya (" + shortest_number(sen) + ")"};
+    }
     return {};
   };
   return placed(document.line, total());
@@ -114,6 +142,7 @@ Result<void> check_bank_line(SampleBankTx& line) {
   // Written as a size; its type gives the direction. Money that moved, in
   // whole sen.
   BUKIRA_TRY_ASSIGN(line.amount, check_sen_amount(line.amount));
+  BUKIRA_TRY(check_has_value(line.amount, kBankLineNoValue));
   return {};
 }
 
@@ -123,8 +152,8 @@ Result<void> check_sample_values(SampleData& data) {
   for (const auto& contact : data.contacts) BUKIRA_TRY(placed(contact.line, check_contact(contact)));
   for (auto& product : data.products) BUKIRA_TRY(placed(product.line, check_product(product)));
   for (auto& journal : data.journals) BUKIRA_TRY(check_journal(journal));
-  for (auto& invoice : data.invoices) BUKIRA_TRY(check_document(invoice, ledger::kInvoiceNoValue));
-  for (auto& bill : data.bills) BUKIRA_TRY(check_document(bill, ledger::kBillNoValue));
+  for (auto& invoice : data.invoices) BUKIRA_TRY(check_document(invoice, kInvoiceWords));
+  for (auto& bill : data.bills) BUKIRA_TRY(check_document(bill, kBillWords));
   for (auto& line : data.bank_transactions) BUKIRA_TRY(placed(line.line, check_bank_line(line)));
   return {};
 }

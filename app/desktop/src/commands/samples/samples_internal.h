@@ -19,6 +19,12 @@ inline constexpr const char* kNoOrganization = "Belum ada organisasi.";
 // transactions and the activity log stay.
 Result<void> wipe_transaction_data(db::Connection& conn);
 
+// Commits the transaction of a wipe, then empties the write-ahead log, which
+// would otherwise keep the wiped rows' earlier pages until the book is
+// closed (the file itself keeps none: db/database.cpp). A log another
+// process still reads is cut at a later checkpoint; the wipe stands.
+Result<void> commit_wipe(db::Connection& conn, db::Transaction& tx);
+
 // The database's organisation; nothing when there is none or it cannot be read.
 inline std::optional<std::string> first_organization(db::Connection& conn) {
   auto stmt = conn.query("SELECT id FROM organizations LIMIT 1");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/inventory/stock_movements.h"
+#include "commands/samples/sample_books.h"
 #include "commands/samples/sample_reader.h"
 #include "commands/samples/scenario_documents.h"
 #include "commands/samples/samples_internal.h"
@@ -46,10 +47,11 @@ Result<std::string> scenario_account(db::Connection& conn, const std::string& or
   return *id;
 }
 
-// Writes a file that check_sample_values has read: every value within its
-// reader, and what the file left out filled in.
+// Writes a file that check_sample_values and check_sample_books have read:
+// every value within its reader, what the file left out filled in, and what
+// each journal books.
 Result<void> write_scenario(db::Db& db, const std::string& org, const std::string& now,
-                            const sample::SampleData& data) {
+                            const sample::SampleData& data, const std::vector<sample::JournalUse>& uses) {
   auto& conn = db.conn();
   std::map<std::string, std::string> contacts;
   for (const auto& c : data.contacts) {
@@ -70,20 +72,21 @@ Result<void> write_scenario(db::Db& db, const std::string& org, const std::strin
     BUKIRA_TRY(inventory::record_opening(db, org, id, *p.stock, p.price, inventory::StockKind::opening, now));
   }
 
-  // The documents come before the journals, so that a journal naming one is
+  // The documents come before the journals, so that a journal booking one is
   // posted as its entry or its payment. The posting routine numbers the
   // entries in file order, from 1 after the wipe; their amounts and balance
   // were read with the rest of the file.
   BUKIRA_TRY_ASSIGN(auto documents, sample::ScenarioDocuments::write(conn, org, now, data, contacts));
   std::map<std::string, std::string> accounts;  // code -> id, as found or created
-  for (const auto& journal : data.journals) {
+  for (size_t j = 0; j < data.journals.size(); ++j) {
+    const auto& journal = data.journals[j];
     std::vector<ledger::PostingLine> lines;
     lines.reserve(journal.lines.size());
     for (const auto& line : journal.lines) {
       BUKIRA_TRY_ASSIGN(const std::string account_id, scenario_account(conn, org, now, line, accounts));
       lines.push_back({account_id, line.debit, line.credit, ""});
     }
-    BUKIRA_TRY(documents.post(db, journal, std::move(lines)));
+    BUKIRA_TRY(documents.post(db, journal, uses[j], std::move(lines)));
   }
 
   if (!data.bank_transactions.empty()) {
@@ -116,6 +119,7 @@ Result<std::string> import_sample_json(db::DbState& state, std::string json_cont
   auto data = sample::read_sample_data(json_content);
   if (!data) return Error{"Gagal parse JSON: " + data.error().message};
   BUKIRA_TRY(sample::check_sample_values(*data));
+  BUKIRA_TRY_ASSIGN(const auto uses, sample::check_sample_books(*data));
 
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   auto& conn = db.conn();
@@ -124,8 +128,8 @@ Result<std::string> import_sample_json(db::DbState& state, std::string json_cont
   auto org = sample::first_organization(conn);
   if (!org) return Error{sample::kNoOrganization};
   BUKIRA_TRY(sample::wipe_transaction_data(conn));
-  BUKIRA_TRY(write_scenario(db, *org, now, *data));
-  BUKIRA_TRY(tx.commit());
+  BUKIRA_TRY(write_scenario(db, *org, now, *data, uses));
+  BUKIRA_TRY(sample::commit_wipe(conn, tx));
 
   return "Berhasil import data sampel: " + std::to_string(data->contacts.size()) + " kontak, " +
          std::to_string(data->products.size()) + " produk, " + std::to_string(data->journals.size()) + " jurnal, " +

@@ -382,13 +382,37 @@ class Applier {
   // product never change a claimed opening. True when the claim is made now.
   Result<bool> claim_opening(const std::string& org, const pulled::Movement& opening);
 
-  // A journal entry with the movements it booked, stored once the entry is.
+  // A journal entry with the movements it booked, stored once the entry is;
+  // a stock correction goes to upsert_correction.
   Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
 
   // The date a void's reversal stored here keeps when another installation's
   // record of it arrives (the same void made there): `dated` becomes the
   // record with that date where it differs from the record's own.
   Result<void> date_shared_reversal(const std::string& id, const Json& d, Json& dated);
+
+  // A stock correction of `movement` (commands/sync/apply_corrections.cpp):
+  // the first record of its id claims its step of the chain and is written
+  // over what this book holds under the id, dated on the first open day here
+  // when its date is closed here (the owner is told); a later record of the
+  // id changes nothing.
+  Result<Outcome> upsert_correction(const std::string& id, const Json& d, const std::string& movement,
+                                    const std::optional<int64_t>& claimed);
+
+  // A correction as this book holds it: its date, its amount, and what it
+  // corrects as the owner reads it ("Koreksi nilai persediaan Kopi").
+  struct HeldCorrection {
+    std::string date;
+    double amount = 0;
+    std::string what;
+  };
+  Result<std::optional<HeldCorrection>> held_correction(const std::string& id);
+
+  // The owner's notice when the correction went in on another day than its
+  // `kept` date (`booked`, that one being closed here), or when the one this
+  // book `held` in a period closed here was replaced by another.
+  Result<void> tell_correction_moved(const std::string& id, const std::string& org, const std::string& kept,
+                                     const std::string& booked, const std::optional<HeldCorrection>& held);
 
   // A product: its own columns, never its quantity and cost over a stored
   // one, and the movements it carries. A new product's figures are what its
@@ -402,9 +426,7 @@ class Applier {
   Result<void> remove_entry_movements(const std::string& entry_id);
 
   // The movement an entry's record names when it is a stock correction (an
-  // "adjustment" naming a source): once every record is in, that movement's
-  // corrections are brought to what it needs (one from another
-  // installation's state counts, and what still differs is posted here).
+  // "adjustment" naming a source).
   static std::optional<std::string> correction_source(const Json& d);
 
   // The products whose movements the pull stored or removed, each replayed
@@ -438,7 +460,8 @@ class Applier {
   std::map<std::string, std::string> used_after_removal_;
   // Products whose movements the pull stored or removed, replayed at its end.
   std::set<std::string> settle_later_;
-  // Movements whose corrections the pull wrote or removed.
+  // Movements whose corrections the pull wrote or removed: once every record
+  // is in, each chain is topped up to what its movement needs.
   std::set<std::string> recheck_later_;
 };
 

@@ -73,31 +73,11 @@ Result<Applier::Outcome> Applier::upsert_entry_with_stock(const std::string& id,
   const std::string org = organization_of(d).value_or("");
   BUKIRA_TRY_ASSIGN(auto carried, carried_movements(d, org, std::nullopt));
   if (carried.refusal) return refused(std::move(*carried.refusal));
-  // A stock correction this book posted itself is the same entry as the
-  // pulled one, but for its date where the two books' closed periods
-  // differ: it stays as it is. One not posted here goes to this book's first
-  // open day when its date is closed here.
-  const auto source = correction_source(d);
+  if (const auto source = correction_source(d)) return upsert_correction(id, d, *source, claimed);
   Json dated;
-  if (source) {
-    BUKIRA_TRY_ASSIGN(const int64_t own, conn_.query_int_cached("SELECT EXISTS (SELECT 1 FROM journal_entries WHERE "
-                                                                "id = ?1 AND source_type = 'adjustment' AND "
-                                                                "source_id = ?2)",
-                                                                id, *source));
-    if (own) return Outcome{};
-    const auto date = d.find("date");
-    if (date != d.end() && date->is_string()) {
-      BUKIRA_TRY_ASSIGN(const std::string open, ledger::first_open_date(conn_, org, date->get<std::string>()));
-      if (open != date->get_ref<const std::string&>()) {
-        dated = d;
-        dated["date"] = open;
-      }
-    }
-  }
-  if (!source) BUKIRA_TRY(date_shared_reversal(id, d, dated));
+  BUKIRA_TRY(date_shared_reversal(id, d, dated));
   BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, dated.is_null() ? d : dated, claimed));
   if (outcome.refusal) return outcome;
-  if (source) recheck_later_.insert(*source);
   if (!carried.movements) return outcome;
   BUKIRA_TRY(store_movements(org, id, *carried.movements, created_given(d)));
   return outcome;

@@ -263,4 +263,18 @@ Result<command::JsonText> export_all_for_sync(db::DbState& state, std::string or
   return std::move(reply).finish();
 }
 
+Result<command::Nothing> mark_records_pushed(db::DbState& state, std::string organization_id,
+                                             std::vector<RecordKey> records) {
+  BUKIRA_TRY_ASSIGN(auto db, state.lock());
+  auto& conn = db.conn();
+  BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
+  for (const auto& r : records) {
+    if (r.entity_type != "contact" && r.entity_type != "product") continue;
+    const auto kind = r.entity_type == "contact" ? db::DeletedKind::contact : db::DeletedKind::product;
+    BUKIRA_TRY(db::mark_pushed(conn, kind, organization_id, r.entity_id));
+  }
+  BUKIRA_TRY(tx.commit());
+  return command::Nothing{};
+}
+
 }  // namespace bukira::commands

@@ -59,10 +59,24 @@ std::string name_document(const std::string& text, const std::string& prefix, co
   size_t done = 0;
   for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
     if (at < done || (at > 0 && is_word(text[at - 1]))) continue;
-    size_t end = at + prefix.size();
-    while (end < text.size() && is_digit(text[end])) ++end;
-    if (end == at + prefix.size() || (end < text.size() && is_word(text[end]))) continue;
-    if (std::string_view(text).substr(at, end - at) == number) continue;
+    const size_t start = at + prefix.size();
+    if (start >= text.size() || !is_digit(text[start])) continue;
+    // The number whole: "INV-2025-001" is one number, never "INV-2025"
+    // followed by more. A hyphen binds what follows it, a slash only digits
+    // ("INV-2025/07"); one holding a letter is a longer word.
+    size_t end = start;
+    bool word = false;
+    while (end < text.size()) {
+      const char c = text[end];
+      const char next = end + 1 < text.size() ? text[end + 1] : ' ';
+      if (is_word(c)) {
+        word = word || !is_digit(c);
+      } else if (!(c == '-' && is_word(next)) && !(c == '/' && is_digit(next))) {
+        break;
+      }
+      ++end;
+    }
+    if (word || std::string_view(text).substr(at, end - at) == number) continue;
     out.append(text, done, at - done).append(number);
     done = end;
   }
@@ -416,8 +430,9 @@ Result<void> NumberClaims::leave_notice(bool bill, const std::string& id, const 
 
 Result<void> NumberClaims::leave_entry_notice(const std::string& id, const Renumbered& moved) {
   // An entry a document posted (its own, a payment's, their voids) is known
-  // by the document's number, which its description names: only the
-  // entries the owner knows by their own number are told.
+  // by the document's number, which its description names, and a stock
+  // correction by what it corrects: only the entries the owner knows by
+  // their own number are told.
   BUKIRA_TRY_ASSIGN(
       db::Statement * stmt,
       db_.conn().cached(
@@ -425,7 +440,7 @@ Result<void> NumberClaims::leave_entry_notice(const std::string& id, const Renum
           "journal_lines WHERE journal_entry_id = e.id) FROM journal_entries e LEFT JOIN journal_entries v ON "
           "e.source_type = 'reversal' AND v.id = e.source_id WHERE e.id = ?1 AND NOT EXISTS (SELECT 1 FROM invoices "
           "WHERE id IN (e.source_id, v.source_id)) AND NOT EXISTS (SELECT 1 FROM bills WHERE id IN (e.source_id, "
-          "v.source_id))"));
+          "v.source_id)) AND NOT (e.source_type = 'adjustment' AND e.source_id IS NOT NULL)"));
   Notice notice;
   {
     const db::ResetOnExit reset(*stmt);

@@ -16,7 +16,8 @@
 // Each change of a document's number renames it in the descriptions of its
 // entries and leaves the owner a notice, since the old number may have been
 // printed; so does each change of an entry's number, but for the entries a
-// document posted, which the owner knows by the document's. The notice says
+// document posted, which the owner knows by the document's, and the stock
+// corrections, known by what they correct. The notice says
 // who has the number: another installation, another row of this book (one
 // that moved onto it), or this book before, when the number was claimed for
 // a row of its own that is gone since (a reset of all data keeps the claims:
@@ -149,9 +150,12 @@ class NumberClaims {
   std::map<std::pair<size_t, std::string>, Renumbered> renumbered_;
 };
 
-// The text with every number of the series (`prefix` and its digits) that is
-// not `number` replaced by `number`: how an entry's description names its
-// document. Numbers of other series and longer words are left alone.
+// The text with every number of the series that is not `number` replaced by
+// `number`: how an entry's description names its document. A number is taken
+// whole, `prefix` and digits joined by hyphens or slashes ("INV-2025-001"),
+// so one that only begins like `number` is never renamed. Numbers of other
+// series, and words holding a letter after `prefix` ("INV-0002a",
+// "INV-0002-A"), are left alone.
 std::string name_document(const std::string& text, const std::string& prefix, const std::string& number);
 
 }  // namespace bukira::commands::remote_apply

@@ -364,6 +364,26 @@ struct WaitingRemoteChanges {
 // installation may need of them (db/deleted_rows.h).
 Result<command::JsonText> export_all_for_sync(db::DbState& db, std::string organization_id);
 
+// The row a change record names, as the record names it.
+struct RecordKey {
+  std::string entity_type;
+  std::string entity_id;
+
+  static constexpr std::string_view record_name = "RecordKey";
+  static constexpr auto fields() {
+    return std::tuple{field("entity_type", &RecordKey::entity_type), field("entity_id", &RecordKey::entity_id)};
+  }
+};
+
+// The page is about to push these records of the organisation's queue: the
+// contacts and products they name may be held by other installations from
+// then on, so a deletion here keeps what those may need (db/deleted_rows.h).
+// Marked before the request, since a push whose reply is lost may still have
+// reached the cloud. Records of other kinds, and rows not stored in the
+// organisation, change nothing.
+Result<command::Nothing> mark_records_pushed(db::DbState& db, std::string organization_id,
+                                             std::vector<RecordKey> records);
+
 // Writes pulled change records, accounts first and bills last. Each record is
 // applied whole or not at all; a refused record is counted in `errors` and the
 // others still go in. Every value passes the reader its kind passes when typed

@@ -94,12 +94,6 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        {"1 mutasi: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
         "2 mutasi: angka 1.5 tidak sesuai format angka file ini (1.500.000,00)",
         "3 mutasi: angka 1,250,000.00 tidak sesuai format angka file ini (1.500.000,00)"}},
-      {"a pair with a decimal point is not read from another column",
-       "Tanggal;Keterangan;Debet;Kredit;Saldo\n02/01/2024;Biaya admin;1500.50;;985.000\n"
-       "03/01/2024;Transfer masuk;;250.5;1.235.000\n04/01/2024;Setoran;;500.000;1.735.000\n",
-       {{"2024-01-04", "Setoran", 500000}},
-       {"2 mutasi: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
-        "3 mutasi: angka 250.5 tidak sesuai format angka file ini (1.500.000,00)"}},
       // The branch code of six columns is never an amount.
       {"six columns with a branch, marks and a currency",
        "Tanggal;Keterangan;Cabang;Mutasi Debet;Mutasi Kredit;Saldo\n"
@@ -113,7 +107,8 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
         {"2026-12-16", "TRSF MASUK", 250000},
         {"2026-12-17", "SETORAN", 500000},
         {"2026-12-18", "TARIK TUNAI", -100000}},
-       {"6: saldo, bukan mutasi", "7 mutasi: debet dan kredit sama-sama terisi"}},
+       // The balance shows the line moved nothing.
+       {"6: saldo, bukan mutasi", "7: debet dan kredit sama-sama terisi (saldo tidak berubah)"}},
       {"tabs, a trailing one trimmed away", "15/01/2024\tSetoran\t1.500\t\n16/01/2024\tBiaya\t\"2.500,00 DB\"\n",
        {{"2024-01-15", "Setoran", 1500}, {"2024-01-16", "Biaya", -2500}}, {}},
       // Windows-1252, as Windows programs export.
@@ -128,12 +123,11 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        {{"2024-01-16", "Setoran", 2000}}, {"1 mutasi: keterangan tidak terbaca"}},
       // What else gives no row: each a movement the user must hear of.
       {"no date, no description, a bad date",
-       ",Setoran,1.500\n15/01/2024, \"\" ,1.500\n15/13/2024,Setoran,1.500\n15.01.2024,Setoran,1.500\n"
-       "31/02/2024,Setoran,1.500\n2024-01-15 08:30,Setoran,1.500\n15/01/2024,Setoran\n15/01/2024,Setoran,1.500\n",
-       {{"2024-01-15", "Setoran", 1500}},
+       ",Setoran,1.500\n15/01/2024, \"\" ,1.500\n15/13/2024,Setoran,1.500\n15.01.2024,Setoran,2.500\n"
+       "31/02/2024,Setoran,1.500\n2024-01-15 08:30,Setoran,3.500\n15/01/2024,Setoran\n15/01/2024,Setoran,1.500\n",
+       {{"2024-01-15", "Setoran", 2500}, {"2024-01-15", "Setoran", 3500}, {"2024-01-15", "Setoran", 1500}},
        {"1 mutasi: tanggal kosong", "2 mutasi: keterangan kosong", "3 mutasi: tanggal tidak terbaca: 15/13/2024",
-        "4 mutasi: tanggal tidak terbaca: 15.01.2024", "5 mutasi: tanggal tidak terbaca: 31/02/2024",
-        "6 mutasi: tanggal tidak terbaca: 2024-01-15 08:30", "7 mutasi: kurang dari tiga kolom"}},
+        "5 mutasi: tanggal tidak terbaca: 31/02/2024", "7 mutasi: kurang dari tiga kolom"}},
       {"account information right above the lines is no header",
        "Rekening,0123456789,IDR\n15/01/2024,Setoran,1.500\n",
        {{"2024-01-15", "Setoran", 1500}},
@@ -215,14 +209,13 @@ TEST(ReadStatement, ReadsEachBanksLayoutByItsColumnNames) {
        "02/01/2024,BIAYA ADM,0000,\"15,000.00\",DB,\"4,985,000.00\"\n"
        "03/01/2024,SETORAN TUNAI,0038,\"1,500,000.00\",CR,\"6,485,000.00\"\n"
        "05/01/2024,TARIKAN ATM,0000,\"500,000.00\",DB,\"5,985,000.00\"\n"
-       "06/01/2024,TRSF MASUK,0000,\"1.500.000,00\",CR,\"7,485,000.00\"\n\n"
-       "Saldo Awal,:,\"5,000,000.00\"\nMutasi Kredit,:,\"1,500,000.00\"\nMutasi Debet,:,\"515,000.00\"\n"
-       "Saldo Akhir,:,\"5,985,000.00\"\n",
+       "06/01/2024,TRSF MASUK,0000,\"1,500,000.00\",CR,\"7,485,000.00\"\n\n"
+       "Saldo Awal,:,\"5,000,000.00\"\nMutasi Kredit,:,\"3,000,000.00\"\nMutasi Debet,:,\"515,000.00\"\n"
+       "Saldo Akhir,:,\"7,485,000.00\"\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN TUNAI", 1500000},
-        {"2024-01-05", "TARIKAN ATM", -500000}},
+        {"2024-01-05", "TARIKAN ATM", -500000}, {"2024-01-06", "TRSF MASUK", 1500000}},
        {"1: keterangan di atas tabel, bukan mutasi", "2: keterangan di atas tabel, bukan mutasi",
         "3: keterangan di atas tabel, bukan mutasi", "4: keterangan di atas tabel, bukan mutasi",
-        "10 mutasi: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)",
         "12: saldo awal, bukan mutasi", "13: jumlah total, bukan mutasi", "14: jumlah total, bukan mutasi",
         "15: saldo akhir, bukan mutasi"}},
       {"a named DB/CR column",
@@ -236,14 +229,12 @@ TEST(ReadStatement, ReadsEachBanksLayoutByItsColumnNames) {
        "02/01/2024,BIAYA ADM,15000.00,0.00,4985000.00\n03/01/2024,SETORAN TUNAI,0.00,1500000.00,6485000.00\n"
        "04/01/2024,BUNGA,0.00,0.00,6485000.00\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN TUNAI", 1500000}},
-       {"4 mutasi: tidak ada jumlah"}},
+       {"4: tidak ada jumlah (saldo tidak berubah)"}},
       {"a D/K column",
        "Tanggal,Uraian,Nominal,D/K,Saldo\n02/01/2024,BIAYA ADM,15000.00,D,4985000.00\n"
-       "03/01/2024,SETORAN TUNAI,1500000.00,K,6485000.00\n04/01/2024,KOREKSI,1000.00,X,6486000.00\n"
-       "05/01/2024,TRANSFER,\"1.500.000,00\",K,7985000.00\n",
+       "03/01/2024,SETORAN TUNAI,1500000.00,K,6485000.00\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN TUNAI", 1500000}},
-       {"4 mutasi: tanda debet/kredit tidak dikenal: X",
-        "5 mutasi: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"}},
+       {}},
       {"a delimiter at every line's end, the header's included",
        "Tanggal;Uraian;Debet;Kredit;Saldo;\n01/01/2024;SETORAN;;500.000,00;6.500.000,00;\n"
        "02/01/2024;BIAYA ADM;15.000,00;;6.485.000,00;\n03/01/2024;TARIK TUNAI;500.000,00;;5.985.000,00;\n",
@@ -435,14 +426,14 @@ TEST(ReadStatement, RefusesAFileItCannotReadAsMeant) {
       {"only blank lines", "\n  \r\n\t\n", "File kosong"},
       {"a byte-order mark alone", "\xEF\xBB\xBF\r\n", "File kosong"},
       {"a header alone", "Tanggal,Keterangan,Jumlah\n", "Tidak ada mutasi yang dapat diimpor dari file ini"},
-      {"lines that are no statement's", "a|b|c\nd|e|f\n",
+      {"lines that are no statement's", "a|b\nd|e\n",
        "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: kurang dari tiga kolom; "
        "Baris 2: kurang dari tiga kolom"},
       {"movements that do not read are named first",
-       "Tanggal;Keterangan;Jumlah\nSaldo Awal;;10.000\n15.01.2024;Setoran;1.500\n16.01.2024;Setoran;2.000\n"
-       "17.01.2024;Setoran;3.000\n18.01.2024;Setoran;4.000\n",
-       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 3: tanggal tidak terbaca: 15.01.2024; "
-       "Baris 4: tanggal tidak terbaca: 16.01.2024; Baris 5: tanggal tidak terbaca: 17.01.2024 (dan 2 baris lain)"},
+       "Tanggal;Keterangan;Jumlah\nSaldo Awal;;10.000\n32.01.2024;Setoran;1.500\n33.01.2024;Setoran;2.000\n"
+       "34.01.2024;Setoran;3.000\n35.01.2024;Setoran;4.000\n",
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 3: tanggal tidak terbaca: 32.01.2024; "
+       "Baris 4: tanggal tidak terbaca: 33.01.2024; Baris 5: tanggal tidak terbaca: 34.01.2024 (dan 2 baris lain)"},
       {"bytes that are not UTF-8 alone", "\xFF\xFE,x,1\n\x80",
        "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: tanggal tidak terbaca: \xC3\xBF\xC3\xBE "
        "(dan 1 baris lain)"},
@@ -467,26 +458,36 @@ TEST(ReadStatement, KeepsADescriptionToTheLimitOfItsKey) {
   }
 }
 
-TEST(ChooseDelimiter, TheSemicolonOrTabMustOutnumberBothOthers) {
+// The delimiter is the one under which the dated lines have their header's
+// field count: a semicolon file whose descriptions hold as many commas was
+// split at the commas, and every line refused for its date.
+TEST(ChooseDelimiter, TheOneUnderWhichTheLinesFitTheirTable) {
   struct Case {
     const char* name;
-    std::vector<std::string_view> lines;
+    std::string text;
     char delimiter;
   };
   const std::vector<Case> cases = {
-      {"s = 4, c = 4 gives the comma", {"a;b;c;d;e,f,g,h,i"}, ','},
-      {"s = 5, c = 4 gives the semicolon", {"a;b;c;d;e;f,g,h,i,j"}, ';'},
-      {"s = t = 3 gives the comma", {"a;b;c;d", "a\tb\tc\td"}, ','},
-      {"tabs", {"a\tb\tc", "d\te,f"}, '\t'},
-      {"lines of account information without any are not counted",
-       {"No. rekening : 0123456789", "Nama : TOKO UJI", "Tanggal;Uraian;Debet;Kredit;Saldo", "a,b"},
-       ';'},
-      {"only the first five non-blank lines count",
-       {"", "a,b", "a,b", "   ", "a,b", "a,b", "a,b", "a;b;c;d;e;f;g;h;i;j;k;l"},
-       ','},
-      {"nothing at all", {}, ','},
+      {"semicolons, as many commas in the descriptions",
+       "Tanggal;Keterangan;Jumlah\n02/01/2024;Bayar toko A, B, C;-15.000\n03/01/2024;Gaji, bonus, THR;2.000\n", ';'},
+      {"pipes", "Tanggal|Keterangan|Debet|Kredit\n02/01/2024|SETORAN TUNAI|0|1.500.000\n", '|'},
+      {"tabs, English amounts", "02/01/2024\tSetoran\t1,500.00\n03/01/2024\tBiaya\t-15.00\n", '\t'},
+      {"commas, a semicolon in a description",
+       "Tanggal,Keterangan,Jumlah\n02/01/2024,Bayar A; B; C; D,1.500\n03/01/2024,Setoran,2.000\n", ','},
+      {"no dated line: the one the lines hold most of", "a;b;c;d;e;f,g,h,i\n", ';'},
+      {"no dated line, a tie: the comma", "a;b;c;d,e,f,g\n", ','},
   };
-  for (const auto& c : cases) EXPECT_EQ(choose_delimiter(c.lines), c.delimiter) << c.name;
+  for (const auto& c : cases) {
+    std::vector<std::string_view> lines;
+    for (const auto line : split_lines(c.text)) lines.push_back(line);
+    const auto chosen = choose_delimiter(c.text, lines);
+    ASSERT_TRUE(chosen.ok()) << c.name << ": " << chosen.error().message;
+    EXPECT_EQ(*chosen, c.delimiter) << c.name;
+  }
+  const std::string hashes = "02/01/2024#SETORAN#1.500.000\n";
+  EXPECT_EQ(choose_delimiter(hashes, split_lines(hashes)).error().message,
+            "Pemisah kolom tidak dapat dipastikan: Baris 1 dimulai dengan tanggal 02/01/2024 diikuti \"#\", bukan "
+            "koma, titik koma, tab atau garis tegak (|)");
 }
 
 TEST(ReadStatement, ReadsWholeFiles) {
@@ -518,6 +519,215 @@ TEST(ReadStatement, ReadsWholeFiles) {
     ASSERT_TRUE(reading.ok()) << c.name;
     EXPECT_EQ(reading->rows.size(), c.rows) << c.name;
     EXPECT_EQ(reading->skipped, c.skipped) << c.name;
+  }
+}
+
+// Exports of banks, digital banks, e-wallets and payment gateways (invented
+// names and figures) that were stored wrong without a word or refused though
+// readable: each stores what the bookkeeper would.
+TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
+  const std::vector<FileCase> cases = {
+      // Directions in words beside unsigned amounts were all read as money in.
+      {"Arus Kas holding Pemasukan and Pengeluaran",
+       "Tanggal,Keterangan,Arus Kas,Jumlah\n02/01/2024,Penjualan tunai,Pemasukan,350.000\n"
+       "03/01/2024,Beli stok gula,Pengeluaran,120.000\n",
+       {{"2024-01-02", "Penjualan tunai", 350000}, {"2024-01-03", "Beli stok gula", -120000}},
+       {}},
+      {"Uang Masuk and Uang Keluar", "Tanggal;Keterangan;Jenis;Nominal\n02/01/2024;Top up;Uang Masuk;200.000\n"
+       "03/01/2024;Bayar listrik;UANG KELUAR;75.000\n",
+       {{"2024-01-02", "Top up", 200000}, {"2024-01-03", "Bayar listrik", -75000}}, {}},
+      {"Dana Masuk and Dana Keluar", "Tanggal;Keterangan;Tipe;Nominal\n02/01/2024;Dari Bu Rina;Dana Masuk;90.000\n"
+       "03/01/2024;Ke Pak Dodi;dana keluar;40.000\n",
+       {{"2024-01-02", "Dari Bu Rina", 90000}, {"2024-01-03", "Ke Pak Dodi", -40000}}, {}},
+      {"Transfer Masuk and Transfer Keluar in a Mutasi beside the Nominal",
+       "Tanggal;Keterangan;Mutasi;Nominal\n02/01/2024;Dari CV Maju;Transfer Masuk;1.000.000\n"
+       "03/01/2024;Ke UD Sejahtera;Transfer Keluar;600.000\n",
+       {{"2024-01-02", "Dari CV Maju", 1000000}, {"2024-01-03", "Ke UD Sejahtera", -600000}}, {}},
+      {"Penerimaan and Pembayaran", "Tanggal,Uraian,Kategori,Nilai\n02/01/2024,Pelunasan faktur,Penerimaan,500.000\n"
+       "03/01/2024,Sewa kios,Pembayaran,300.000\n",
+       {{"2024-01-02", "Pelunasan faktur", 500000}, {"2024-01-03", "Sewa kios", -300000}}, {}},
+      {"+ and \xE2\x88\x92 in an unnamed column", "Tanggal,Keterangan,,Nominal\n02/01/2024,Setoran,+,500.000\n"
+       "03/01/2024,Biaya,\xE2\x88\x92,15.000\n",
+       {{"2024-01-02", "Setoran", 500000}, {"2024-01-03", "Biaya", -15000}}, {}},
+      {"Income and Expense", "Date,Description,Type,Amount\n2024-01-02,Sales,Income,\"1,250.00\"\n"
+       "2024-01-03,Rent,Expense,\"800.00\"\n",
+       {{"2024-01-02", "Sales", 1250}, {"2024-01-03", "Rent", -800}}, {}},
+      // An e-wallet's movements whose descriptions begin as balances do.
+      {"e-wallet movements named after the balance",
+       "Tanggal,Keterangan,Nominal,Saldo\n15/01/2024,Saldo Penjual dari pesanan 2401150001,150.000,650.000\n"
+       "16/01/2024,Saldo ditarik ke rekening,-500.000,150.000\n17/01/2024,Balance Top Up,100.000,250.000\n",
+       {{"2024-01-15", "Saldo Penjual dari pesanan 2401150001", 150000},
+        {"2024-01-16", "Saldo ditarik ke rekening", -500000},
+        {"2024-01-17", "Balance Top Up", 100000}},
+       {}},
+      // Summary lines, dated or not, skipped without an alarm.
+      {"summary lines dated and undated",
+       "Tanggal;Keterangan;Debet;Kredit\n02/01/2024;Biaya admin;15.000;\n03/01/2024;Setoran;;500.000\n"
+       "31/01/2024;Jumlah Mutasi Debet;15.000;\n31/01/2024;Total Penarikan;15.000;\n;Grand Total;15.000;500.000\n"
+       ";Subtotal;15.000;500.000\nTotal Withdrawals;;15.000;\n",
+       {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Setoran", 500000}},
+       {"4: jumlah total, bukan mutasi", "5: jumlah total, bukan mutasi", "6: jumlah total, bukan mutasi",
+        "7: jumlah total, bukan mutasi", "8: jumlah total, bukan mutasi"}},
+      {"a spreadsheet's own header above lines without one",
+       "Column1,Column2,Column3,Column4,Column5\n02/01/2024,Setoran,,500.000,1.500.000\n"
+       "03/01/2024,Biaya,15.000,,1.485.000\n",
+       {{"2024-01-02", "Setoran", 500000}, {"2024-01-03", "Biaya", -15000}},
+       {"1: judul kolom, bukan mutasi"}},
+      {"a Status column: failed and cancelled lines moved nothing",
+       "Tanggal,Keterangan,Nominal,Status,Saldo\n15/07/2024,Bayar parkir,-5.000,Berhasil,95.000\n"
+       "15/07/2024,Kirim ke Pak Budi,-50.000,Gagal,95.000\n16/07/2024,Bayar pulsa,-25.000,Dibatalkan,95.000\n"
+       "16/07/2024,Top up,100.000,Sukses,195.000\n17/07/2024,Beli token,-20.000,Menunggu,195.000\n",
+       {{"2024-07-15", "Bayar parkir", -5000}, {"2024-07-16", "Top up", 100000}},
+       {"3: status Gagal, bukan mutasi", "4: status Dibatalkan, bukan mutasi", "6: status Menunggu, bukan mutasi"}},
+      // Without a header: the balance beside unsigned amounts gives their direction.
+      {"a running balance in the fourth field, from an opening line",
+       "14/01/2024,Saldo Awal,,5.000.000\n15/01/2024,Setoran tunai,1.500.000,6.500.000\n"
+       "16/01/2024,Tarik tunai,500.000,6.000.000\n17/01/2024,Transfer masuk,250.000,6.250.000\n",
+       {{"2024-01-15", "Setoran tunai", 1500000},
+        {"2024-01-16", "Tarik tunai", -500000},
+        {"2024-01-17", "Transfer masuk", 250000}},
+       {"1: saldo awal, bukan mutasi"}},
+      {"a field of DB and CR marks", "02/01/2024,BIAYA ADM,15.000,DB,4.985.000\n03/01/2024,SETORAN,500.000,CR,5.485.000\n",
+       {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN", 500000}}, {}},
+      {"a branch, the amount, DB and CR, the balance",
+       "02/01/2024,BIAYA ADM,0000,\"15,000.00\",DB,\"4,985,000.00\"\n03/01/2024,SETORAN,0038,\"500,000.00\",CR,"
+       "\"5,485,000.00\"\n",
+       {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN", 500000}}, {}},
+      // Dates and amounts as banks write them.
+      {"month first, as the file's dates prove", "Date,Description,Amount\n01/02/2024,Salary,\"1,500.00\"\n"
+       "01/15/2024,Card payment,-45.50\n",
+       {{"2024-01-02", "Salary", 1500}, {"2024-01-15", "Card payment", -45.5}}, {}},
+      {"dates with a time of day, compact, dotted and month first",
+       "Tanggal;Keterangan;Jumlah\n15/01/2024 14:32:10;Setoran;1.000\n15 Jan 2024, 14:32;Setoran;2.000\n"
+       "20240116;Setoran;3.000\n17.01.2024;Setoran;4.000\nJan 18, 2024;Setoran;5.000\n",
+       {{"2024-01-15", "Setoran", 1000},
+        {"2024-01-15", "Setoran", 2000},
+        {"2024-01-16", "Setoran", 3000},
+        {"2024-01-17", "Setoran", 4000},
+        {"2024-01-18", "Setoran", 5000}},
+       {}},
+      {"no sen written, a minus after", "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran;Rp 1.500.000,-\n"
+       "03/01/2024;Tarik;1.500.000,00-\n",
+       {{"2024-01-02", "Setoran", 1500000}, {"2024-01-03", "Tarik", -1500000}}, {}},
+      {"Dr and Cr after English amounts", "Date,Description,Amount\n02/01/2024,Transfer out,\"2,450,000.00 Dr\"\n"
+       "03/01/2024,Transfer in,\"1,000,000.00 Cr\"\n",
+       {{"2024-01-02", "Transfer out", -2450000}, {"2024-01-03", "Transfer in", 1000000}}, {}},
+      // Separators.
+      {"pipes", "Tanggal|Keterangan|Debet|Kredit|Saldo\n02/01/2024|SETORAN TUNAI|0|1.500.000|1.500.000\n"
+       "03/01/2024|BIAYA ADM|15.000|0|1.485.000\n",
+       {{"2024-01-02", "SETORAN TUNAI", 1500000}, {"2024-01-03", "BIAYA ADM", -15000}}, {}},
+      {"semicolons, as many commas in the descriptions",
+       "Tanggal;Keterangan;Jumlah\n02/01/2024;Bayar toko A, B, C;-15.000\n03/01/2024;Gaji, bonus, THR;2.000\n",
+       {{"2024-01-02", "Bayar toko A, B, C", -15000}, {"2024-01-03", "Gaji, bonus, THR", 2000}}, {}},
+      {"a comma inside a description, unquoted, beside delimiters that only pad the lines",
+       "Tanggal,Keterangan,Jumlah,,\n02/01/2024,Bayar toko, pasar,15.000,,\n03/01/2024,Setoran,2.000,,,,\n",
+       {{"2024-01-03", "Setoran", 2000}},
+       {"2 mutasi: 4 kolom, sedangkan baris judul 3 kolom: tanda pemisah \",\" ada di dalam isi kolom tanpa tanda "
+        "kutip"}},
+      {"a description named Perihal", "Tanggal;Perihal;Nominal\n02/01/2024;Sewa gudang;-750.000\n",
+       {{"2024-01-02", "Sewa gudang", -750000}}, {}},
+      // A gateway's settlement moves the account by the net.
+      {"gross, fee and net",
+       "Tanggal,Order ID,Keterangan,Gross,Fee,Net,Status\n15/01/2024,ORD-1001,Pembayaran QRIS,100.000,700,99.300,"
+       "Settled\n15/01/2024,ORD-1002,Pembayaran VA,250.000,-4.000,246.000,Settled\n"
+       "16/01/2024,PO-77,Penarikan ke rekening,-345.300,0,-345.300,Settled\n",
+       {{"2024-01-15", "Pembayaran QRIS", 99300},
+        {"2024-01-15", "Pembayaran VA", 246000},
+        {"2024-01-16", "Penarikan ke rekening", -345300}},
+       {}},
+      {"gross and fee", "Tanggal;Keterangan;Jumlah Kotor;Biaya Admin\n15/01/2024;Penjualan marketplace;200.000;5.000\n",
+       {{"2024-01-15", "Penjualan marketplace", 195000}}, {}},
+      {"a net the gross and fee do not make",
+       "Tanggal;Keterangan;Gross;Fee;Net\n15/01/2024;Penjualan A;100.000;700;99.000\n"
+       "15/01/2024;Penjualan B;50.000;350;49.650\n",
+       {{"2024-01-15", "Penjualan B", 49650}},
+       {"2 mutasi: bersih Rp 99000 bukan bruto Rp 100000 dikurangi biaya Rp 700"}},
+  };
+  for (const auto& c : cases) expect_reading(c);
+}
+
+// Identity: the time and reference a file gives are kept with the row.
+TEST(ReadStatement, KeepsEachMovementsTimeAndReference) {
+  const auto reading = read_statement(
+      "Tanggal,Waktu,Keterangan,No. Referensi,Nominal\n15/01/2024,10:01,Bayar Toko Maju,TRX-7001,-50.000\n"
+      "15/01/2024 14:00:05,,Bayar Toko Maju,TRX-7002,-50.000\n");
+  ASSERT_TRUE(reading.ok()) << reading.error().message;
+  ASSERT_EQ(reading->rows.size(), 2u);
+  EXPECT_EQ(std::pair(reading->rows[0].time, reading->rows[0].reference), std::pair(std::string("10:01"), std::string("TRX-7001")));
+  EXPECT_EQ(std::pair(reading->rows[1].time, reading->rows[1].reference),
+            std::pair(std::string("14:00:05"), std::string("TRX-7002")));
+}
+
+// What the file's own figures do not confirm is refused whole: stored, it
+// would stay wrong for good.
+TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string refusal;
+  };
+  const std::string retry = " Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor lagi setelah diperbaiki.";
+  const std::string unknown_words =
+      "; jumlah di file ini ditulis tanpa tanda + atau -, jadi arah mutasinya tidak dapat dipastikan";
+  const std::vector<Case> cases = {
+      {"a D/K column with one odd value",
+       "Tanggal,Uraian,Nominal,D/K\n02/01/2024,BIAYA ADM,15000.00,D\n03/01/2024,SETORAN,1500000.00,K\n"
+       "04/01/2024,KOREKSI,1000.00,X\n",
+       "Kolom D/K berisi arah mutasi yang tidak dikenal: X" + unknown_words},
+      {"marks in a column of no name, one of them odd",
+       "Tanggal,Keterangan,Jumlah,\n02/01/2024,Biaya,15.000,D\n03/01/2024,Setor,20.000,K\n04/01/2024,Koreksi,1.000,?\n",
+       "Kolom ke-4 berisi arah mutasi yang tidak dikenal: ?" + unknown_words},
+      {"Arus Kas holding a word it does not know",
+       "Tanggal,Keterangan,Arus Kas,Jumlah\n02/01/2024,Penjualan,Pemasukan,350.000\n03/01/2024,Koreksi stok,Lainnya,"
+       "20.000\n04/01/2024,Beli gula,Pengeluaran,120.000\n",
+       "Kolom Arus Kas berisi arah mutasi yang tidak dikenal: Lainnya" + unknown_words},
+      {"a field of marks without a header, one odd",
+       "02/01/2024,BIAYA ADM,15.000,DB,4.985.000\n03/01/2024,SETORAN,500.000,CR,5.485.000\n"
+       "04/01/2024,KOREKSI,1.000,XX,5.486.000\n",
+       "Kolom ke-4 berisi arah mutasi yang tidak dikenal: XX" + unknown_words},
+      // A movement the reader could not read, which the balance shows.
+      {"a movement in the other notation",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/01/2024;Saldo Awal;;;1.000.000\n"
+       "02/01/2024;Biaya admin;1500.50;;985.000\n03/01/2024;Transfer masuk;;250.000;1.235.000\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15000 (dari Rp 1000000 menjadi Rp "
+       "985000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 15000. Baris 3 tidak terbaca: angka "
+       "1500.50 tidak sesuai format angka file ini (1.500.000,00)." + retry},
+      {"a line missing between two balances",
+       "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000;1.000.000\n03/01/2024;Biaya;-15.000;990.000\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 10000 (dari Rp 1000000 menjadi Rp "
+       "990000), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 5000." + retry},
+      {"a closing balance the movements do not make",
+       "01/01/2024,Saldo Awal,5.000.000\n02/01/2024,Setoran,1.000.000\n31/01/2024,Saldo Akhir,6.100.000\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo naik Rp 1100000 (dari Rp 5000000 menjadi Rp "
+       "6100000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "3 masuk Rp 1000000; selisih Rp 100000." +
+           retry},
+      {"a line whose status says it failed, yet the balance moved",
+       "Tanggal,Keterangan,Nominal,Status,Saldo\n15/07/2024,Top up,100.000,Sukses,100.000\n"
+       "15/07/2024,Bayar parkir,-5.000,Gagal,95.000\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 5000 (dari Rp 100000 menjadi Rp "
+       "95000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 5000." + retry},
+      {"a stated total", "Tanggal;Keterangan;Debet;Kredit\n02/01/2024;Biaya admin;15.000;\n03/01/2024;Setoran;;500.000\n"
+       ";TOTAL MUTASI KREDIT;;550.000\n",
+       "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI KREDIT): file menulis Rp 550000, mutasi "
+       "masuk yang terbaca Rp 500000; selisih Rp 50000." + retry},
+      {"unsigned amounts whose first direction no balance shows",
+       "15/01/2024,Setoran tunai,1.500.000,6.500.000\n16/01/2024,Tarik tunai,500.000,6.000.000\n",
+       "Arah mutasi di Baris 1 tidak dapat dipastikan: jumlahnya (Rp 1500000) ditulis tanpa tanda + atau -, saldo di "
+       "file menunjukkan ada jumlah tanpa tanda yang keluar, dan tidak ada saldo sebelum atau sesudahnya yang "
+       "menunjukkan arah baris ini. Tidak ada mutasi yang diimpor: beri tanda - pada jumlah yang keluar, atau "
+       "tambahkan baris Saldo Awal, lalu impor lagi."},
+      {"dates day first and month first in one file",
+       "Tanggal,Keterangan,Jumlah\n13/01/2024,Setoran,1.000\n01/15/2024,Setoran,2.000\n",
+       "Urutan hari dan bulan pada tanggal di file ini tidak konsisten: Baris 2 (13/01/2024) menulis hari lebih dulu, "
+       "Baris 3 (01/15/2024) bulan lebih dulu"},
+      {"a separator the reader does not know", "02/01/2024#SETORAN TUNAI#0#1.500.000\n",
+       "Pemisah kolom tidak dapat dipastikan: Baris 1 dimulai dengan tanggal 02/01/2024 diikuti \"#\", bukan koma, "
+       "titik koma, tab atau garis tegak (|)"},
+  };
+  for (const auto& c : cases) {
+    const auto reading = read_statement(c.file);
+    ASSERT_FALSE(reading.ok()) << c.name;
+    EXPECT_EQ(reading.error().message, c.refusal) << c.name;
   }
 }
 

@@ -119,8 +119,7 @@ TEST(ImportBankStatement, AppendsTheFileInOneBatch) {
             Json::parse(R"([{"line": 4, "reason": "tanggal tidak terbaca: garbage line", "kind": "no_movement"}])"));
   EXPECT_EQ(result["not_imported_count"], 0);
   EXPECT_EQ(result["already_imported_count"], 0);
-  EXPECT_EQ(result["balance"],
-            Json::parse(R"({"closing_balance": 1485000.0, "imported_balance": 1485000.0, "first_mismatch": null})"));
+  EXPECT_EQ(result["balance"], Json::parse(R"({"opening_balance": 1000000.0, "closing_balance": 1485000.0})"));
   EXPECT_EQ(first["date"], "2024-01-02");
   EXPECT_EQ(first["amount"], -15000.0);
   EXPECT_EQ(first["reconciled"], false);
@@ -175,25 +174,63 @@ TEST(ImportBankStatement, AStatementImportedAgainStoresOnlyTheLinesTheAccountDoe
   EXPECT_EQ(b.lines(), 10);
 }
 
-// A statement whose balances the imported lines do not make: the reply sets
-// the file's closing balance beside what was imported and names the line.
-TEST(ImportBankStatement, RepliesWithTheFilesBalancesBesideTheImportedOnes) {
+// A statement whose balances the lines read from it do not make was stored
+// all the same, less the movement the reader could not read: the account
+// then lacked it for good, with nothing to say which.
+TEST(ImportBankStatement, AFileWhoseBalancesItsMovementsDoNotMakeIsRefusedAndStoresNothing) {
   Bank b;
-  const Json result = b.import(b.file("mutasi.csv",
-                                      "Tanggal;Keterangan;Debet;Kredit;Saldo\n"
-                                      "01/05/2024;Saldo Awal;;;70.000.000,40\n"
-                                      "02/05/2024;Penjualan tunai;;2.485.000,00;72.485.000,40\n"
-                                      "03/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;71.485.000,40\n"
-                                      "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n"))
+  const std::string before = b.app.fingerprint();
+  const auto outcome = b.import(b.file("mutasi.csv",
+                                       "Tanggal;Keterangan;Debet;Kredit;Saldo\n"
+                                       "01/05/2024;Saldo Awal;;;70.000.000,40\n"
+                                       "02/05/2024;Penjualan tunai;;2.485.000,00;72.485.000,40\n"
+                                       "03/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;71.485.000,40\n"
+                                       "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n"));
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.text,
+            "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo turun Rp 1000000 (dari Rp 72485000 menjadi Rp "
+            "71485000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 4 tidak terbaca: "
+            "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: "
+            "periksa baris itu di file, lalu impor lagi setelah diperbaiki.");
+  EXPECT_EQ(b.app.fingerprint(), before);
+}
+
+// Overlapping statements of one account store their overlap once; a
+// purchase made again the same day, under its own reference and time, was
+// told "sudah diimpor" and lost.
+TEST(ImportBankStatement, AMovementIsKnownByItsReferenceAndTimeWhereTheFileGivesThem) {
+  Bank b;
+  const std::string header = "Tanggal,Waktu,Keterangan,No. Referensi,Nominal\n";
+  const Json morning = b.import(b.file("pagi.csv", header +
+                                                       "15/01/2024,09:15,Setoran tunai,TRX-7000,1.000.000\n"
+                                                       "15/01/2024,10:01,Bayar Toko Maju,TRX-7001,-50.000\n"))
+                           .json();
+  EXPECT_EQ(morning["imported_count"], 2);
+
+  // The day's second export holds the morning's lines and a purchase made again.
+  const Json day = b.import(b.file("hari.csv", header +
+                                                   "15/01/2024,09:15,Setoran tunai,TRX-7000,1.000.000\n"
+                                                   "15/01/2024,10:01,Bayar Toko Maju,TRX-7001,-50.000\n"
+                                                   "15/01/2024,14:40,Bayar Toko Maju,TRX-7002,-50.000\n"
+                                                   "16/01/2024,08:00,Biaya admin,TRX-7003,-6.500\n"))
+                       .json();
+  EXPECT_EQ(day["imported_count"], 2);
+  EXPECT_EQ(day["already_imported_count"], 2);
+  EXPECT_EQ(b.app.texts("SELECT description || '|' || amount || '|' || reference || '|' || time_of_day FROM "
+                        "bank_transactions ORDER BY reference"),
+            (std::vector<std::string>{"Setoran tunai|1000000.0|TRX-7000|09:15", "Bayar Toko Maju|-50000.0|TRX-7001|10:01",
+                                      "Bayar Toko Maju|-50000.0|TRX-7002|14:40", "Biaya admin|-6500.0|TRX-7003|08:00"}));
+
+  // A line stored without a reference (before references were kept) is the
+  // file's line alike; the purchase made again is still another.
+  run_sql(b.app, "UPDATE bank_transactions SET reference = NULL, time_of_day = NULL WHERE reference = 'TRX-7001'");
+  const Json again = b.import(b.file("hari.csv", header +
+                                                     "15/01/2024,14:40,Bayar Toko Maju,TRX-7002,-50.000\n"
+                                                     "15/01/2024,10:01,Bayar Toko Maju,TRX-7001,-50.000\n"))
                          .json();
-  EXPECT_EQ(result["imported_count"], 2);
-  EXPECT_EQ(result["not_imported_count"], 1);
-  EXPECT_EQ(result["skipped_lines"], Json::parse(R"json([
-      {"line": 2, "reason": "saldo awal, bukan mutasi", "kind": "no_movement"},
-      {"line": 4, "reason": "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)",
-       "kind": "movement"}])json"));
-  EXPECT_EQ(result["balance"], Json::parse(R"({"closing_balance": 72485000.4, "imported_balance": 73485000.4,
-      "first_mismatch": {"line": 4, "file_balance": 71485000.4, "imported_balance": 72485000.4}})"));
+  EXPECT_EQ(again["imported_count"], 0);
+  EXPECT_EQ(again["already_imported_count"], 2);
+  EXPECT_EQ(b.lines(), 4);
 }
 
 TEST(ImportBankStatement, AFileThatGivesNoMovementIsRefusedAndStoresNothing) {
@@ -215,8 +252,8 @@ TEST(ImportBankStatement, AFileThatGivesNoMovementIsRefusedAndStoresNothing) {
       {"a picture renamed", b.file("foto.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x00\x01", 20)),
        "File CSV tidak valid: isinya bukan teks"},
       {"unknown layout", b.file("odd.csv", "a|b|c\nd|e|f\n"),
-       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: kurang dari tiga kolom; Baris 2: kurang dari tiga "
-       "kolom"},
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 1: tanggal tidak terbaca: a; Baris 2: tanggal tidak "
+       "terbaca: d"},
       // Imported as three deposits.
       {"a list of goods",
        b.file("barang.csv",
@@ -275,11 +312,10 @@ TEST(ImportBankStatement, StoresTheAmountTheBankWroteNotAnotherColumn) {
        "\"Tanggal\",\"Keterangan\",\"Jumlah\",\"Saldo\"\r\n"
        "\"14/12/2026\",\"SETORAN TUNAI\",\"8.000.000,00\",\"8.000.000,00\"\r\n"
        "\"15/12/2026\",\"TRSF KE PT SUMBER GROSIR\",\"-1.000.000,00\",\"7.000.000,00\"\r\n"
-       "\"16/12/2026\",\"BUNGA\",\"12.500,50\",\"7.012.500,50\"\r\n"
-       "\"17/12/2026\",\"BIAYA ADM\",\"1500.50\",\"7.011.000,00\"\r\n",
+       "\"16/12/2026\",\"BUNGA\",\"12.500,50\",\"7.012.500,50\"\r\n",
        {"2026-12-14|SETORAN TUNAI|8000000.0", "2026-12-15|TRSF KE PT SUMBER GROSIR|-1000000.0",
         "2026-12-16|BUNGA|12500.5"},
-       1},
+       0},
       {"six columns with a branch",
        "Tanggal;Keterangan;Cabang;Mutasi Debet;Mutasi Kredit;Saldo\n"
        "15/12/2026;BIAYA ADM;38;15.000,00 DB;;985.000,00\n"

@@ -39,6 +39,17 @@ TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
       {"1.500 k", C::amount, 1500},
       {"K1.500", C::amount, 1500},
       {"Rp 15.000 DB", C::amount, -15000},
+      {"2,450,000.00 Dr", C::amount, std::nullopt},  // English notation: see below
+      {"2.450.000,00 Dr", C::amount, -2450000},
+      {"1.500 Kr", C::amount, 1500},
+      // Written after the number: no sen, or a minus.
+      {"Rp 1.500.000,-", C::amount, 1500000},
+      {"1.500.000,-", C::money_out, -1500000},
+      {"1.500.000,00-", C::amount, -1500000},
+      {"1.500.000,00-", C::money_in, -1500000},
+      {"-1.500.000,00-", C::amount, std::nullopt},
+      {"1.500 DB-", C::amount, std::nullopt},
+      {"-", C::amount, std::nullopt},
       {"15.000 CR", C::money_out, 15000},  // the mark over the column
       {"500.000 DB", C::money_in, -500000},
       // The column's direction for a number with neither mark nor sign.
@@ -89,6 +100,8 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       {"1,500,000.00", C::amount, en, 1500000, nullptr},
       {"15000.00", C::money_out, en, -15000, nullptr},
       {"1,500.00 CR", C::amount, en, 1500, nullptr},
+      {"2,450,000.00 Dr", C::amount, en, -2450000, nullptr},
+      {"2,450,000.00-", C::amount, en, -2450000, nullptr},
       {"(2,500.50)", C::amount, en, -2500.5, nullptr},
       {"1.500", C::amount, en, 1.5, nullptr},
       {"1.500.000,00", C::amount, en, 0, "angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"},
@@ -117,17 +130,25 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
   }
 }
 
-TEST(ParseMark, ReadsTheBanksDebitAndCreditMarksAndWords) {
-  for (const char* out : {"DB", "D", "dr", "Debet", "DEBIT", "Keluar", "OUT"}) {
-    EXPECT_EQ(*parse_mark(out), Column::money_out) << out;
+// The words of a direction column, each pair as exports write it: a file
+// whose words were not known stored every withdrawal as a deposit.
+TEST(DirectionOf, ReadsMarksSignsAndWordsOfEitherDirection) {
+  for (const char* out : {"DB", "D", "dr", "Debet", "DEBIT", "Keluar", "OUT", "Pengeluaran", "Uang Keluar",
+                          "Dana Keluar", "Transfer Keluar", "Pembayaran", "Expense", "-", "\xE2\x88\x92", "Cash Out"}) {
+    EXPECT_EQ(direction_of(out), Column::money_out) << out;
   }
-  for (const char* in : {"CR", "K", "c", "Kr", "KREDIT", "Credit", "masuk", "In"}) {
-    EXPECT_EQ(*parse_mark(in), Column::money_in) << in;
+  for (const char* in : {"CR", "K", "c", "Kr", "KREDIT", "Credit", "masuk", "In", "Pemasukan", "Uang Masuk",
+                         "Dana Masuk", "transfer masuk", "Penerimaan", "Income", "+", "Setoran"}) {
+    EXPECT_EQ(direction_of(in), Column::money_in) << in;
+  }
+  // No direction, or two: the column holding them is no direction column.
+  for (const char* none : {"", " ", "X", "Top Up", "Transfer", "Pembayaran QRIS", "Masuk Keluar", "5", "*", "+-"}) {
+    EXPECT_EQ(direction_of(none), Column::amount) << none;
   }
   EXPECT_EQ(*parse_mark(" "), Column::amount);
+  EXPECT_EQ(*parse_mark("Uang Masuk"), Column::money_in);
   EXPECT_EQ(parse_mark("X").error().message, "tanda debet/kredit tidak dikenal: X");
   EXPECT_EQ(parse_mark("15.000").error().message, "tanda debet/kredit tidak dikenal: 15.000");
-  EXPECT_EQ(parse_mark("Transfer Masuk").error().message, "tanda debet/kredit tidak dikenal: Transfer Masuk");
 }
 
 TEST(NotationTally, TheNumbersThatTellDecide) {

@@ -10,22 +10,36 @@
 namespace bukira::bank_statement {
 namespace {
 
-// The check as "closing | imported | line: file vs imported", or "none".
-std::string outcome(const std::optional<StatementBalance>& balance) {
-  if (!balance) return "none";
-  const auto number = [](double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return std::string(text);
-  };
-  std::string text = number(balance->closing_balance) + " | " + number(balance->imported_balance);
-  if (const auto& m = balance->first_mismatch) {
-    text += " | " + std::to_string(m->line) + ": " + number(m->file_balance) + " vs " + number(m->imported_balance);
-  }
+std::string number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", value);
   return text;
 }
 
-TEST(CheckBalances, EveryRowMustMakeTheBalanceTheFileStates) {
+// The check as "opening | closing" and the amounts it leaves, "none", or the refusal.
+std::string outcome(std::vector<BalanceStep> steps, std::optional<StatedBalance> opening = {},
+                    std::optional<StatedBalance> closing = {}) {
+  const auto checked = check_balances(steps, opening, closing);
+  if (!checked) return checked.error().message;
+  std::string text = *checked ? number((*checked)->opening_balance) + " | " + number((*checked)->closing_balance)
+                              : std::string("none");
+  text += " |";
+  for (const auto& step : steps) text += " " + number(step.amount);
+  return text;
+}
+
+BalanceStep step(uint64_t line, double amount, std::optional<double> stated, bool undirected = false) {
+  return BalanceStep{line, amount, stated, undirected};
+}
+
+BalanceStep unread(uint64_t line, std::optional<double> stated, std::string reason) {
+  return BalanceStep{line, 0, stated, false, std::move(reason)};
+}
+
+constexpr std::string_view kRetry =
+    " Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor lagi setelah diperbaiki.";
+
+TEST(CheckBalances, EveryMovementMustMakeItsBalanceStep) {
   struct Case {
     const char* name;
     std::vector<BalanceStep> steps;
@@ -33,77 +47,104 @@ TEST(CheckBalances, EveryRowMustMakeTheBalanceTheFileStates) {
     std::string outcome;
   };
   const std::vector<Case> cases = {
-      {"oldest first, every balance made", {{2, -15000, 985000}, {3, 500000, 1485000}, {4, -0.1, 1484999.9}}, {}, {},
-       "1484999.90 | 1484999.90"},
-      {"newest first, every balance made", {{2, -0.1, 1484999.9}, {3, 500000, 1485000}, {4, -15000, 985000}}, {}, {},
-       "1484999.90 | 1484999.90"},
-      {"a movement not read stops the balance at its line",
-       {{14, 250000, 73235000.4}, {15, 250000, 73485000.4}, {16, 0, 72485000.4}, {17, 100000, 72585000.4}}, {}, {},
-       "72585000.40 | 73585000.40 | 16: 72485000.40 vs 73485000.40"},
-      {"a line without a balance still moves it", {{2, -15000, 985000}, {3, 500000, {}}, {4, 1000, 1486000}}, {}, {},
-       "1486000.00 | 1486000.00"},
-      {"an amount the balance does not follow", {{2, -15000, 985000}, {3, 500000, 1485000}, {4, 1000, 1485000}}, {}, {},
-       "1485000.00 | 1486000.00 | 4: 1485000.00 vs 1486000.00"},
-      {"a sen apart is apart", {{2, 100, 100}, {3, 0.01, 100.02}}, {}, {}, "100.02 | 100.01 | 3: 100.02 vs 100.01"},
-      {"the opening line's balance is checked against the first movement",
-       {{2, -15000, 975000}, {3, 500000, 1475000}}, StatedBalance{1, 1000000}, {},
-       "1475000.00 | 1485000.00 | 2: 975000.00 vs 985000.00"},
-      {"opening and closing lines alone", {{2, -15000, {}}, {3, 500000, {}}}, StatedBalance{1, 1000000},
-       StatedBalance{4, 1485000}, "1485000.00 | 1485000.00"},
-      {"a closing line that disagrees", {{2, -15000, {}}, {3, 500000, {}}}, StatedBalance{1, 1000000},
-       StatedBalance{4, 1500000}, "1500000.00 | 1485000.00 | 4: 1500000.00 vs 1485000.00"},
-      {"no balance after the opening one", {{2, -15000, {}}}, StatedBalance{1, 1000000}, {}, "none"},
-      {"a closing line without an opening one", {{2, -15000, {}}}, {}, StatedBalance{3, 985000}, "none"},
-      {"no balance at all", {{2, -15000, {}}, {3, 500000, {}}}, {}, {}, "none"},
+      {"oldest first", {step(2, -15000, 985000), step(3, 500000, 1485000), step(4, -0.1, 1484999.9)}, {}, {},
+       "1000000.00 | 1484999.90 | -15000.00 500000.00 -0.10"},
+      {"newest first", {step(2, -0.1, 1484999.9), step(3, 500000, 1485000), step(4, -15000, 985000)}, {}, {},
+       "1000000.00 | 1484999.90 | -0.10 500000.00 -15000.00"},
+      {"a line without a balance still moves it", {step(2, -15000, 985000), step(3, 500000, {}), step(4, 1000, 1486000)},
+       {}, {}, "1000000.00 | 1486000.00 | -15000.00 500000.00 1000.00"},
+      {"opening and closing lines alone", {step(2, -15000, {}), step(3, 500000, {})}, StatedBalance{1, 1000000},
+       StatedBalance{4, 1485000}, "1000000.00 | 1485000.00 | -15000.00 500000.00"},
+      {"no balance after the opening one", {step(2, -15000, {})}, StatedBalance{1, 1000000}, {}, "none | -15000.00"},
+      {"no balance at all", {step(2, -15000, {}), step(3, 500000, {})}, {}, {}, "none | -15000.00 500000.00"},
+      // Amounts the file writes without a direction take their balance's.
+      {"an unsigned withdrawal", {step(2, 500000, 1500000, true), step(3, 200000, 1300000, true), step(4, 50000, 1350000, true)},
+       StatedBalance{1, 1000000}, {}, "1000000.00 | 1350000.00 | 500000.00 -200000.00 50000.00"},
+      {"unsigned amounts all money in, the first shown by nothing",
+       {step(2, 500000, 1500000, true), step(3, 200000, 1700000, true)}, {}, {},
+       "1000000.00 | 1700000.00 | 500000.00 200000.00"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(outcome(check_balances(c.steps, c.opening, c.closing)), c.outcome) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(outcome(c.steps, c.opening, c.closing), c.outcome) << c.name;
 }
 
-TEST(ReadStatement, ChecksTheRowsAgainstTheBalancesTheFileStates) {
+// The file is refused at the first line whose balance step the movements
+// read there do not make: a movement the reader skipped or misread would
+// otherwise be missing from the account for good.
+TEST(CheckBalances, RefusesAtTheFirstStepTheMovementsDoNotMake) {
   struct Case {
     const char* name;
-    std::string file;
+    std::vector<BalanceStep> steps;
+    std::optional<StatedBalance> opening, closing;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a movement that did not read",
+       {step(14, 250000, 73235000.4), step(15, 250000, 73485000.4),
+        unread(16, 72485000.4, "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)"),
+        step(17, 100000, 72585000.4)},
+       {}, {},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73485000 menjadi Rp "
+       "72485000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: "
+       "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)."},
+      {"an amount the balance does not follow", {step(2, -15000, 985000), step(3, 500000, 1485000), step(4, 1000, 1485000)},
+       {}, {},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo tetap (dari Rp 1485000 menjadi Rp 1485000), "
+       "sedangkan mutasi yang terbaca di baris itu masuk Rp 1000; selisih Rp 1000."},
+      {"lines without a balance before the one that disagrees",
+       {step(2, -15000, 985000), step(3, 500000, {}), step(4, 1000, 1485000)}, {}, {},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo naik Rp 500000 (dari Rp 985000 menjadi Rp "
+       "1485000), sedangkan mutasi yang terbaca di Baris 3\xE2\x80\x93" "4 masuk Rp 501000; selisih Rp 1000."},
+      {"the opening line's balance", {step(2, -15000, 975000), step(3, 500000, 1475000)}, StatedBalance{1, 1000000}, {},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 2: saldo turun Rp 25000 (dari Rp 1000000 menjadi Rp "
+       "975000), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 10000."},
+      {"a closing line", {step(2, -15000, {}), step(3, 500000, {})}, StatedBalance{1, 1000000},
+       StatedBalance{4, 1500000},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo naik Rp 500000 (dari Rp 1000000 menjadi Rp "
+       "1500000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "4 masuk Rp 485000; selisih Rp 15000."},
+      {"a signed amount is never turned", {step(2, 500000, 1500000), step(3, 200000, 1300000)}, {}, {},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 200000 (dari Rp 1500000 menjadi Rp "
+       "1300000), sedangkan mutasi yang terbaca di baris itu masuk Rp 200000; selisih Rp 400000."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(outcome(c.steps, c.opening, c.closing), c.refusal + std::string(kRetry)) << c.name;
+  }
+  // Money out shown for one unsigned amount: the first one, whose step no
+  // balance shows, is no more money in than out.
+  EXPECT_EQ(outcome({step(2, 500000, 1500000, true), step(3, 200000, 1300000, true)}),
+            "Arah mutasi di Baris 2 tidak dapat dipastikan: jumlahnya (Rp 500000) ditulis tanpa tanda + atau -, saldo "
+            "di file menunjukkan ada jumlah tanpa tanda yang keluar, dan tidak ada saldo sebelum atau sesudahnya yang "
+            "menunjukkan arah baris ini. Tidak ada mutasi yang diimpor: beri tanda - pada jumlah yang keluar, atau "
+            "tambahkan baris Saldo Awal, lalu impor lagi.");
+}
+
+TEST(CheckTotals, AStatedTotalMustBeWhatTheRowsGive) {
+  const std::vector<StatementRow> rows{{2, "2024-01-02", "Biaya", -15000}, {3, "2024-01-03", "Setoran", 500000},
+                                       {4, "2024-01-04", "Tarik", -485000}};
+  struct Case {
+    const char* name;
+    std::vector<StatedTotal> totals;
     std::string outcome;
   };
   const std::vector<Case> cases = {
-      // A transfer written in the other notation was skipped unseen beside
-      // harmless lines, and nothing set the file's closing balance beside
-      // what was imported.
-      {"a movement in the other notation",
-       "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/05/2024;Saldo Awal;;;70.000.000,40\n"
-       "02/05/2024;Penjualan tunai;;2.485.000,00;72.485.000,40\n"
-       "03/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;71.485.000,40\n"
-       "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n",
-       "72485000.40 | 73485000.40 | 4: 71485000.40 vs 72485000.40"},
-      {"every balance made, up to the closing line",
-       "Tgl. Transaksi;Uraian Transaksi;Debet;Kredit;Saldo\n;SALDO AWAL;;;10.000.000,00\n"
-       "02/04/2024;TRF MASUK;;2.500.000,00;12.500.000,00\n03/04/2024;BIAYA ADM;12.500,00;;12.487.500,00\n"
-       ";SALDO AKHIR;;;12.487.500,00\n",
-       "12487500.00 | 12487500.00"},
-      {"the newest first",
-       "Date;Description;Money In;Money Out;Balance\n12 Jun 2024;Tagihan air;;85.000;1.415.000\n"
-       "10 Jun 2024;Top up;500.000;;1.500.000\n08 Jun 2024;Biaya transfer;;2.500;1.000.000\n",
-       "1415000.00 | 1415000.00"},
-      {"balances with the bank's marks",
-       "Tanggal,Keterangan,Jumlah,Saldo\n02/01/2024,TARIK,\"600.000,00 DB\",\"100.000,00 DB\"\n"
-       "03/01/2024,SETOR,\"300.000,00 CR\",\"200.000,00 CR\"\n",
-       "200000.00 | 200000.00"},
-      {"a line that states a balance its amount does not make",
-       "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000;1.000.000\n03/01/2024;Biaya;-15.000;990.000\n",
-       "990000.00 | 985000.00 | 3: 990000.00 vs 985000.00"},
-      {"opening and closing lines without a header",
-       "01/01/2024,Saldo Awal,5.000.000\n02/01/2024,Setoran,1.000.000\n31/01/2024,Saldo Akhir,6.100.000\n",
-       "6100000.00 | 6000000.00 | 3: 6100000.00 vs 6000000.00"},
-      {"no balance stated", "Tanggal,Keterangan,Jumlah\n02/01/2024,Setoran,1.000.000\n", "none"},
-      {"without a header, a last field is never taken for a balance",
-       "02/01/2024;Setoran;;1.000.000;7.000.000\n", "none"},
+      {"in, out and the count agree",
+       {{5, TotalOf::money_in, 500000, "Total Kredit"}, {6, TotalOf::money_out, 500000, "Total Debet"},
+        {7, TotalOf::count, 3, "Jumlah Transaksi"}},
+       "ok"},
+      {"money out", {{5, TotalOf::money_out, 515000, "TOTAL MUTASI DEBET"}},
+       "Total di file tidak cocok dengan mutasinya di Baris 5 (TOTAL MUTASI DEBET): file menulis Rp 515000, mutasi "
+       "keluar yang terbaca Rp 500000; selisih Rp 15000."},
+      {"the count", {{7, TotalOf::count, 4, "Jumlah Transaksi"}},
+       "Total di file tidak cocok dengan mutasinya di Baris 7 (Jumlah Transaksi): file menulis 4 transaksi, mutasi "
+       "yang terbaca 3 transaksi."},
+      {"a total of each page, stated twice, is no total of the file",
+       {{5, TotalOf::money_in, 100, "Total Kredit"}, {9, TotalOf::money_in, 200, "Total Kredit"}}, "ok"},
+      {"a subtotal or a total of both", {{5, TotalOf::page, 1, "Subtotal"}, {6, TotalOf::unknown, 2, "Grand Total"}},
+       "ok"},
   };
   for (const auto& c : cases) {
-    const auto reading = read_statement(c.file);
-    ASSERT_TRUE(reading.ok()) << c.name << ": " << reading.error().message;
-    EXPECT_EQ(outcome(reading->balance), c.outcome) << c.name;
+    const auto checked = check_totals(c.totals, rows);
+    const std::string refusal = c.outcome == "ok" ? "ok" : c.outcome + std::string(kRetry);
+    EXPECT_EQ(checked ? std::string("ok") : checked.error().message, refusal) << c.name;
   }
 }
 

@@ -78,16 +78,34 @@ TEST(ColumnKind, NamesColumnsByTheirWords) {
       {"Qty", K::quantity},
       {"Kuantitas", K::quantity},
       {"Jumlah Barang", K::quantity},
-      // A time, a branch or a reference is never read, whatever else its name says.
-      {"Time", K::other},
-      {"Waktu Transaksi", K::other},
-      {"Jam", K::other},
+      {"Perihal", K::description},
+      {"Arus Kas", K::other},  // a direction only by what it holds
+      {"Pemasukan/Pengeluaran", K::mark},
+      {"Income/Expense", K::mark},
+      // What tells a movement from another alike.
+      {"Time", K::time},
+      {"Waktu Transaksi", K::time},
+      {"Jam", K::time},
+      {"No. Referensi", K::reference},
+      {"Reference", K::reference},
+      {"Reference No", K::reference},
+      {"ID Transaksi", K::reference},
+      {"Order ID", K::reference},
+      {"Status", K::status},
+      {"Status Transaksi", K::status},
+      // A gateway's settlement.
+      {"Gross Amount", K::gross},
+      {"Jumlah Kotor", K::gross},
+      {"Fee", K::fee},
+      {"Biaya Admin", K::fee},
+      {"MDR", K::fee},
+      {"Net Amount", K::net},
+      {"Jumlah Bersih", K::net},
+      {"Netto", K::net},
+      // A branch, a row number or a code is never read, whatever else its name says.
       {"Cabang", K::other},
       {"Branch", K::other},
       {"No.", K::other},
-      {"No. Referensi", K::other},
-      {"Reference", K::other},
-      {"ID Transaksi", K::other},
       {"Kode Transaksi", K::other},
       {"Update", K::other},
       {"Nama Barang", K::other},
@@ -202,6 +220,30 @@ TEST(CompleteColumns, AColumnOfDebitAndCreditMarksGivesTheDirection) {
     ASSERT_TRUE(named);
     EXPECT_EQ(tie(complete_columns(*named, c.header, data)), tie(c.columns));
   }
+}
+
+// A reference column that counts the export's rows would make the same
+// movement in two overlapping statements two movements.
+TEST(CompleteColumns, AReferenceOfRowNumbersIsNone) {
+  const std::vector<std::string> header{"No. Transaksi", "Tanggal", "Keterangan", "Jumlah"};
+  const std::vector<std::vector<std::string>> counted{{"1", "02/01/2024", "Biaya", "-15.000"},
+                                                      {"2", "03/01/2024", "Setoran", "20.000"}};
+  const std::vector<std::vector<std::string>> referenced{{"TX0041", "02/01/2024", "Biaya", "-15.000"},
+                                                         {"TX0017", "03/01/2024", "Setoran", "20.000"}};
+  for (const auto& [lines, reference] : {std::pair{counted, std::optional<size_t>()}, std::pair{referenced, std::optional<size_t>(0)}}) {
+    std::vector<const std::vector<std::string>*> data;
+    for (const auto& line : lines) data.push_back(&line);
+    EXPECT_EQ(complete_columns(*read_header(header), header, data).reference, reference);
+  }
+}
+
+TEST(NumbersColumns, ASpreadsheetsOwnNamesAreNoHeader) {
+  EXPECT_TRUE(numbers_columns({"Column1", "Column2", "Column3", "Column4", "Column5"}));
+  EXPECT_TRUE(numbers_columns({"Kolom 1", "Kolom 2", ""}));
+  EXPECT_FALSE(numbers_columns({"Column1", "Field2"}));
+  EXPECT_FALSE(numbers_columns({"Tanggal", "Keterangan", "Jumlah"}));
+  EXPECT_FALSE(numbers_columns({"15/01/2024", "Setoran", "1500"}));
+  EXPECT_FALSE(numbers_columns({"Column1"}));
 }
 
 TEST(RefuseHeader, QuotesTheHeaderItCannotRead) {

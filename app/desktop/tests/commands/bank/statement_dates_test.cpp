@@ -28,9 +28,14 @@ TEST(ParseStatementDate, ReadsDayFirstAndYearFirstDates) {
       {"+1/+2/+3", "2003-02-01"},
       {"01/01/99999", std::nullopt},  // beyond the year 9999 of every business date
       {"0024-01-05", "2024-01-05"},
-      {"01/15/2024", std::nullopt},
-      {"15.01.2024", std::nullopt},
-      {"2024-01-15 08:30", std::nullopt},
+      {"01/15/2024", std::nullopt},  // read month first only where the file's dates prove it
+      {"15.01.2024", "2024-01-15"},
+      {"2024.01.15", "2024-01-15"},
+      {"15.01/2024", std::nullopt},  // one kind of mark between the numbers
+      {"20240115", "2024-01-15"},
+      {"20240230", std::nullopt},
+      {"18991231", std::nullopt},
+      {"2024011", std::nullopt},
       {"15 / 01 / 2024", std::nullopt},
       {"00/01/2024", std::nullopt},
       {"32/01/2024", std::nullopt},
@@ -80,9 +85,10 @@ TEST(ParseStatementDate, ReadsMonthsNamedInIndonesianAndEnglish) {
       {"0 Jan 2024", std::nullopt},
       {"15 Jum 2024", std::nullopt},  // no month of that name
       {"15 Januar 2024", std::nullopt},
-      {"Jan 15 2024", std::nullopt},  // the day comes first
+      {"Jan 15, 2024", "2024-01-15"},
+      {"January 5 2024", "2024-01-05"},
+      {"Jan 2024 15", std::nullopt},
       {"15 Jan", std::nullopt},
-      {"15 Jan 2024 08:30", std::nullopt},
       {"15 Jan 202", std::nullopt},
       {"115 Jan 2024", std::nullopt},
       {"15 Jan 2024 Jan", std::nullopt},
@@ -92,6 +98,63 @@ TEST(ParseStatementDate, ReadsMonthsNamedInIndonesianAndEnglish) {
   for (const auto& c : cases) {
     EXPECT_EQ(parse_statement_date(c.text), c.date) << '"' << c.text << '"';
   }
+}
+
+// Dates with the time of day a bank writes after them were refused: the
+// time is kept apart, as part of what tells a movement from another.
+TEST(ReadStatementDate, KeepsTheTimeOfDayApart) {
+  struct Case {
+    const char* text;
+    DateOrder order;
+    std::optional<std::string> date, time;
+  };
+  constexpr auto day = DateOrder::day_first, month = DateOrder::month_first;
+  const std::vector<Case> cases = {
+      {"15/01/2024 14:32:10", day, "2024-01-15", "14:32:10"},
+      {"15 Jan 2024, 14:32", day, "2024-01-15", "14:32"},
+      {"2024-01-15T08:30:00", day, "2024-01-15", "08:30:00"},
+      {"2024-01-15 8:30", day, "2024-01-15", "08:30"},
+      {"01/15/2024 2:32 PM", month, "2024-01-15", "14:32"},
+      {"01/15/2024 12:05 am", month, "2024-01-15", "00:05"},
+      {"15.01.2024 23:59:59.250", day, "2024-01-15", "23:59:59"},
+      {"15/01/2024", day, "2024-01-15", ""},
+      {"02/01/2024", month, "2024-02-01", ""},
+      {"15/01/2024", month, std::nullopt, std::nullopt},  // no month 15
+      {"2024-01-15", month, "2024-01-15", ""},             // year first whatever the order
+      {"15/01/2024 25:00", day, std::nullopt, std::nullopt},
+      {"15/01/2024 14:32 WIB", day, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = read_statement_date(c.text, c.order);
+    ASSERT_EQ(read.has_value(), c.date.has_value());
+    if (!read) continue;
+    EXPECT_EQ(read->date, *c.date);
+    EXPECT_EQ(read->time, *c.time);
+  }
+  for (const auto& [text, time] : std::vector<std::pair<const char*, std::optional<std::string>>>{
+           {"10:01", "10:01"}, {"9.05", "09:05"}, {"09:05:10", "09:05:10"}, {"13:00 PM", std::nullopt},
+           {"10:1", std::nullopt}, {"24:00", std::nullopt}, {"", std::nullopt}, {"Pagi", std::nullopt}}) {
+    EXPECT_EQ(read_time_of_day(text), time) << text;
+  }
+}
+
+TEST(OrderShown, ADayOrMonthAboveTwelveProvesTheOrder) {
+  struct Case {
+    const char* text;
+    std::optional<DateOrder> order;
+  };
+  const std::vector<Case> cases = {
+      {"15/01/2024", DateOrder::day_first},
+      {"01/15/2024", DateOrder::month_first},
+      {"01/15/2024 14:32", DateOrder::month_first},
+      {"02/01/2024", std::nullopt},
+      {"2024-01-15", std::nullopt},
+      {"15 Jan 2024", std::nullopt},
+      {"31/31/2024", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(order_shown(c.text), c.order) << c.text;
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST(SummaryLabel, NamesTheLinesThatAreNoMovement) {
       {"Balance C/F", closing},
       {"C/F", closing},
       {"Carried forward", closing},
-      // A balance whatever else its label says.
+      {"Saldo per 31 Januari 2024", balance},
+      // A balance of no stated place.
       {"SALDO", balance},
       {"Saldo Rata-rata", balance},
       {"Balance", balance},
@@ -45,6 +46,18 @@ TEST(SummaryLabel, NamesTheLinesThatAreNoMovement) {
       {"Jumlah Debet", total},
       {"Mutasi Kredit", total},
       {"Mutasi Debet 2 transaksi", total},
+      {"Jumlah Mutasi Debet", total},
+      {"Total Penarikan", total},
+      {"Grand Total", total},
+      {"Subtotal", total},
+      {"Sub Total Halaman", total},
+      {"Total Withdrawals", total},
+      {"Jumlah Transaksi", total},
+      // Labels that go on with other words describe a movement: an e-wallet
+      // paying out its balance, or crediting a sale to it.
+      {"Saldo ditarik ke rekening", std::nullopt},
+      {"Saldo Penjual dari pesanan 2401150001", std::nullopt},
+      {"Balance Top Up", std::nullopt},
       // Movements whose words begin alike, or hold a balance's words further on.
       {"TOTAL BELANJA TOKO", std::nullopt},
       {"MUTASI ANTAR REKENING", std::nullopt},
@@ -57,6 +70,40 @@ TEST(SummaryLabel, NamesTheLinesThatAreNoMovement) {
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(summary_label(c.field), c.reason) << '"' << c.field << '"';
+}
+
+// What a total adds up decides what it is checked against.
+TEST(LineLabel, NamesWhatATotalAddsUp) {
+  struct Case {
+    const char* field;
+    TotalOf of;
+  };
+  const std::vector<Case> cases = {
+      {"Total Kredit", TotalOf::money_in},      {"Mutasi Kredit", TotalOf::money_in},
+      {"Total Setoran", TotalOf::money_in},     {"Total Deposits", TotalOf::money_in},
+      {"Jumlah Mutasi Debet", TotalOf::money_out}, {"Total Penarikan", TotalOf::money_out},
+      {"Total Withdrawals", TotalOf::money_out}, {"Jumlah Transaksi", TotalOf::count},
+      {"Total Transactions", TotalOf::count},    {"Grand Total", TotalOf::unknown},
+      {"Total", TotalOf::unknown},               {"Total Debet Kredit", TotalOf::unknown},
+      {"Subtotal", TotalOf::page},               {"Total Halaman", TotalOf::page},
+  };
+  for (const auto& c : cases) {
+    const auto label = line_label(c.field);
+    ASSERT_TRUE(label) << c.field;
+    EXPECT_EQ(label->kind, LabelKind::total) << c.field;
+    EXPECT_EQ(label->total, c.of) << c.field;
+  }
+}
+
+TEST(LineStatus, OnlyATransactionThatWentThroughMovedMoney) {
+  for (const char* done : {"Berhasil", "SUKSES", "Success", "Completed", "Selesai", "Settled", ""}) {
+    EXPECT_EQ(line_status(done), LineStatus::done) << done;
+  }
+  for (const char* not_done : {"Gagal", "Dibatalkan", "Failed", "Cancelled", "Refunded", "Dikembalikan", "Pending",
+                               "Menunggu Pembayaran", "Dalam Proses", "Expired"}) {
+    EXPECT_EQ(line_status(not_done), LineStatus::not_done) << not_done;
+  }
+  for (const char* unknown : {"Ditinjau ulang", "X", "?"}) EXPECT_EQ(line_status(unknown), LineStatus::unknown) << unknown;
 }
 
 }  // namespace

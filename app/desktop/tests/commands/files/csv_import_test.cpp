@@ -81,6 +81,9 @@ TEST(ReadCsvRows, ReadsEveryRowWithOneDelimiterWhenThereIsNoHeader) {
       {"tabs, a quoted one kept", CsvDelimiters::tab, "15/01/2024\t\"A\tB\"\t 1.500 \t\n",
        {"1: 15/01/2024|A\tB|1.500|"}},
       {"tabs leave commas and semicolons alone", CsvDelimiters::tab, "a,b\tc;d", {"1: a,b|c;d"}},
+      // A split field would lose the space after its pipe.
+      {"pipes, a quoted one kept, commas left alone", CsvDelimiters::pipe, "02/01/2024|\"Gaji| Desember\"|1,5\n",
+       {"1: 02/01/2024|Gaji| Desember|1,5"}},
       {"commas: the quoted decimal comma stays in its field", CsvDelimiters::comma,
        "\"15/12/2026\",\"TRSF KE PT SUMBER GROSIR\",\"-1.000.000,00\",\"7.000.000,00\"",
        {"1: 15/12/2026|TRSF KE PT SUMBER GROSIR|-1.000.000,00|7.000.000,00"}},

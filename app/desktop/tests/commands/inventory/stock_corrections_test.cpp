@@ -58,6 +58,11 @@ TEST(StockCorrections, APurchaseOnAShortfallCorrectsTheCostOfTheGoodsSoldShort) 
                                                       "1-4000 0.0 1000.0"});
   EXPECT_NEAR(b.balance("1-4000"), 5 * 1200.0, 1e-6);
   EXPECT_NEAR(b.balance("5-2000"), 15 * 1000.0 + 1000, 1e-6);
+  // Recorded for the page's next cycle to carry up, once.
+  const Json take = {{"organizationId", b.org}, {"kind", "correction"}};
+  EXPECT_EQ(b.app.ok("take_run_entries", take),
+            Json(b.app.texts("SELECT id FROM journal_entries WHERE source_type = 'adjustment'")));
+  EXPECT_EQ(b.app.ok("take_run_entries", take), Json::array());
 }
 
 TEST(StockCorrections, ACorrectionIsNeverVoidedByHand) {

@@ -83,7 +83,7 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
   EXPECT_EQ(b.app.ok("seed_sample_data"), kSeeded);
 
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM contacts WHERE id LIKE 'seed-contact-%'"), 5);
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE id LIKE 'seed-%'"), 35);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE id LIKE 'seed-%'"), 37);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM invoice_lines"), 7);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM bill_lines"), 8);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM notifications"), 3);
@@ -102,8 +102,8 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
 
   b.sql("DELETE FROM journal_lines WHERE journal_entry_id NOT LIKE 'seed-%'");
   const std::map<std::string, double> expected{
-      {"1-1000", 13450000},  {"1-2000", 38500000}, {"1-3000", 4050000}, {"1-4000", 17750000},
-      {"2-1000", -3500000},  {"3-1000", -75000000}, {"4-1000", -11250000}, {"5-2000", 5750000},
+      {"1-1000", 13450000},  {"1-2000", 38500000}, {"1-3000", 4050000}, {"1-4000", 16330000},
+      {"2-1000", -3500000},  {"3-1000", -75000000}, {"4-1000", -11250000}, {"5-2000", 7170000},
       {"5-1000", 6000000},   {"5-1001", 3500000},  {"5-1002", 750000}};
   EXPECT_EQ(b.balances(), expected);
   EXPECT_EQ(b.app.count("SELECT SUM(amount) FROM bank_transactions"), 38500000);
@@ -119,9 +119,19 @@ TEST(SeedSampleData, WritesTheDemoBusinessOnceWithABalancedLedger) {
             "Tagihan BILL-2025-002 dari " + names[4] + " jatuh tempo 10 Agustus 2025. Sisa: Rp 3.500.000");
   EXPECT_EQ(b.app.texts("SELECT notes FROM invoices WHERE id = 'seed-inv-02'")[0],
             "Pesanan toko " + names[0].substr(0, names[0].find(' ')));
-  // Totals are the fixed figures, not the sums of the lines.
-  EXPECT_EQ(b.app.count("SELECT total_amount FROM bills WHERE id = 'seed-bill-01'"), 15000000);
-  EXPECT_EQ(b.app.count("SELECT SUM(amount) FROM bill_lines WHERE bill_id = 'seed-bill-01'"), 8310000);
+  // The documents' totals are their lines', and the notifications tell the
+  // stock and the rest of the bill as they stand.
+  EXPECT_EQ(b.app.texts("SELECT invoice_number || ' ' || total_amount || ' ' || (SELECT SUM(amount) FROM invoice_lines "
+                        "l WHERE l.invoice_id = i.id) FROM invoices i UNION ALL SELECT bill_number || ' ' || "
+                        "total_amount || ' ' || (SELECT SUM(amount) FROM bill_lines l WHERE l.bill_id = b.id) FROM "
+                        "bills b"),
+            (std::vector<std::string>{"INV-2025-001 5200000.0 5200000.0", "INV-2025-002 1850000.0 1850000.0",
+                                      "BILL-2025-001 15000000.0 15000000.0", "BILL-2025-002 8500000.0 8500000.0"}));
+  EXPECT_EQ(b.app.texts("SELECT quantity_on_hand FROM products WHERE name = 'Mie Instan (box)'"),
+            std::vector<std::string>{"30.0"});
+  EXPECT_EQ(b.app.count("SELECT total_amount - (SELECT SUM(amount) FROM bill_payments WHERE bill_id = b.id) FROM "
+                        "bills b WHERE bill_number = 'BILL-2025-002'"),
+            3500000);
 
   auto before = b.counts();
   EXPECT_EQ(b.app.ok("seed_sample_data"), "Data sampel sudah ada. Hapus dulu jika ingin seed ulang.");
@@ -237,7 +247,8 @@ TEST(ResetAllData, WipesEveryTransactionTableAndNumberingStartsAgain) {
 }
 
 // A small scenario using both item spellings, documents with and without
-// totals, codes the chart lacks and every bank-line direction.
+// totals, each booked by its entry and one settled, codes the chart lacks and
+// every bank-line direction.
 const char* kScenario = R"({
   "meta": {"name": "Uji", "industry": "dagang", "period_start": "2025-08-01", "period_end": "2026-07-31",
            "description": "Skenario uji"},
@@ -252,13 +263,17 @@ const char* kScenario = R"({
   ],
   "journals": [
     {"id": "JRN-1", "date": "2025-08-01", "description": "Modal awal", "lines": [
-      {"account": "1-2000", "account_name": "Bank", "debit": 1000000, "credit": 0},
-      {"account": "3-1000", "account_name": "Modal Pemilik", "debit": 0, "credit": 1000000}]},
+      {"account": "1-2000", "account_name": "Bank", "debit": 1000000, "credit": 0}, {"account": "1-4000", "debit": 1200000, "credit": 0},
+      {"account": "3-1000", "account_name": "Modal Pemilik", "debit": 0, "credit": 2200000}]},
     {"id": "JRN-2", "date": "2025-08-05", "description": "Sewa", "lines": [
       {"account": "5-3000", "account_name": "Beban Sewa", "debit": 200000, "credit": 0},
       {"account": "5-6000", "account_name": "", "debit": 1, "credit": 0},
       {"account": "2-3000", "debit": 0, "credit": 1},
-      {"account": "5-3000", "account_name": "Nama Lain", "debit": 0, "credit": 200000}]}
+      {"account": "5-3000", "account_name": "Nama Lain", "debit": 0, "credit": 200000}]},
+    {"id": "JRN-3", "date": "2025-08-02", "description": "Faktur INV-0001", "lines": [{"account": "1-3000", "debit": 36000, "credit": 0}, {"account": "4-1000", "debit": 0, "credit": 36000}]},
+    {"id": "JRN-4", "date": "2025-08-20", "description": "Pelunasan INV-0001", "lines": [{"account": "1-2000", "debit": 36000, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 36000}]},
+    {"id": "JRN-5", "date": "2026-07-02", "description": "Faktur INV-0002", "lines": [{"account": "1-3000", "debit": 100000, "credit": 0}, {"account": "4-1000", "debit": 0, "credit": 100000}]},
+    {"id": "JRN-6", "date": "2025-08-03", "description": "Pembelian BILL-0001", "lines": [{"account": "5-2000", "debit": 90000, "credit": 0}, {"account": "2-1000", "debit": 0, "credit": 90000}]}
   ],
   "invoices": [
     {"id": "INV-1", "date": "2025-08-02", "due_date": "2025-09-01", "contact_id": "C001", "status": "paid",
@@ -282,13 +297,13 @@ TEST(ImportSampleJson, ReplacesTheTransactionDataWithTheScenario) {
   Books b;
   ASSERT_EQ(b.app.ok("seed_sample_data"), kSeeded);
   const std::string reply =
-      "Berhasil import data sampel: 3 kontak, 2 produk, 2 jurnal, 2 faktur, 1 tagihan, 4 transaksi bank.";
+      "Berhasil import data sampel: 3 kontak, 2 produk, 6 jurnal, 2 faktur, 1 tagihan, 4 transaksi bank.";
   EXPECT_EQ(b.app.ok("import_sample_json", {{"jsonContent", kScenario}}), reply);
 
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM contacts WHERE id LIKE 'seed-%'"), 0);
-  EXPECT_EQ(b.app.texts("SELECT entry_number FROM journal_entries ORDER BY entry_number"),
-            (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type IS NULL AND source_id IS NULL"), 2);
+  EXPECT_EQ(b.app.texts("SELECT entry_number || ' ' || COALESCE(source_type, '-') FROM journal_entries ORDER BY "
+                        "entry_number"),
+            (std::vector<std::string>{"1 -", "2 -", "3 invoice", "4 payment", "5 invoice", "6 bill"}));
   EXPECT_EQ(b.app.texts("SELECT name || '|' || account_type FROM accounts WHERE code IN ('5-3000', '5-6000', "
                         "'2-3000') ORDER BY code"),
             (std::vector<std::string>{"Akun 2-3000|liability", "Beban Sewa|expense", "Akun 5-6000|expense"}));
@@ -314,8 +329,8 @@ TEST(ImportSampleJson, ReplacesTheTransactionDataWithTheScenario) {
 
   // A second load leaves one copy, numbered from the start again.
   EXPECT_EQ(b.app.ok("import_sample_json", {{"jsonContent", kScenario}}), reply);
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries"), 2);
-  EXPECT_EQ(b.app.count("SELECT MAX(entry_number) FROM journal_entries"), 2);
+  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries"), 6);
+  EXPECT_EQ(b.app.count("SELECT MAX(entry_number) FROM journal_entries"), 6);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM invoices"), 2);
 
   // The removal of demo data leaves a loaded scenario alone.
@@ -398,25 +413,25 @@ TEST(ImportSampleJson, AValueItsReaderRefusesRefusesTheWholeFile) {
        "Baris 14: Tanggal tidak valid: 2025-13-45"},
       {"negative stock", scenario_with(R"("stock": 100)", R"("stock": -500)"), "Baris 10: Kuantitas tidak valid: -500"},
       {"invoice total beyond the ceiling", scenario_with(R"(}], "total": 36000})", R"(}], "total": 1e308})"),
-       "Baris 24: Jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
+       "Baris 28: Jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},
       {"invoice of nothing", scenario_with(R"(}], "total": 36000})", R"(}], "total": 0})"),
-       "Baris 24: Faktur harus memiliki nilai"},
-      {"negative quantity", scenario_with(R"("qty": 3,)", R"("qty": -10,)"), "Baris 25: Kuantitas tidak valid: -10"},
-      {"invoice dated abc", scenario_with(R"("date": "2025-08-02")", R"("date": "abc")"),
-       "Baris 24: Tanggal tidak valid: abc"},
+       "Baris 28: Faktur harus memiliki nilai"},
+      {"negative quantity", scenario_with(R"("qty": 3,)", R"("qty": -10,)"), "Baris 29: Kuantitas tidak valid: -10"},
+      {"invoice dated abc", scenario_with(R"("id": "INV-1", "date": "2025-08-02")", R"("id": "INV-1", "date": "abc")"),
+       "Baris 28: Tanggal tidak valid: abc"},
       {"bill due on a day the month lacks", scenario_with(R"("due_date": "2025-09-02")", R"("due_date": "2025-09-31")"),
-       "Baris 30: Tanggal tidak valid: 2025-09-31"},
+       "Baris 34: Tanggal tidak valid: 2025-09-31"},
       {"quantity times price beyond the ceiling", scenario_with(R"("qty": 2, "price": 50000)", R"("qty": 2, "price": 6e12)"),
-       "Baris 27: Jumlah tidak valid: 12000000000000 (harus di bawah 10.000.000.000.000)"},
+       "Baris 31: Jumlah tidak valid: 12000000000000 (harus di bawah 10.000.000.000.000)"},
       {"lines that add up beyond the ceiling",
        scenario_with(R"({"qty": 1}]})", R"({"qty": 1, "price": 9999999999999}]})"),
-       "Baris 26: Jumlah tidak valid: 10000000099999 (harus di bawah 10.000.000.000.000)"},
+       "Baris 30: Jumlah tidak valid: 10000000099999 (harus di bawah 10.000.000.000.000)"},
       {"bank line on 30 February", scenario_with(R"("date": "2025-08-05", "description": "Sewa", "amount")",
                                                  R"("date": "2025-02-30", "description": "Sewa", "amount")"),
-       "Baris 36: Tanggal tidak valid: 2025-02-30"},
-      {"negative bank line", scenario_with(R"("amount": 5,)", R"("amount": -5,)"), "Baris 35: Jumlah tidak valid: -5"},
+       "Baris 40: Tanggal tidak valid: 2025-02-30"},
+      {"negative bank line", scenario_with(R"("amount": 5,)", R"("amount": -5,)"), "Baris 39: Jumlah tidak valid: -5"},
       {"bank line finer than a sen", scenario_with(R"("amount": 5,)", R"("amount": 5.004,)"),
-       "Baris 35: Jumlah tidak valid: 5.004 (paling banyak dua angka di belakang koma)"},
+       "Baris 39: Jumlah tidak valid: 5.004 (paling banyak dua angka di belakang koma)"},
       {"5 MB contact name", scenario_with("Pelanggan Dua", std::string(5 << 20, 'x')),
        "Baris 7: Teks name terlalu panjang (paling banyak 1.000 karakter)"},
       {"overlong account name", scenario_with("Nama Lain", std::string(1001, 'x')),

@@ -2,8 +2,11 @@
 // are documents like any other: each names its entry, its payments are
 // payment rows with entries of their own, so the dashboard, the open
 // documents and the ledger agree, and a void of their entries reaches them.
+// Their products' stock is their inventory account.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,10 +99,30 @@ struct Loaded {
   }
 };
 
-TEST(SampleDocuments, EveryBookAgreesOnItsReceivablesAndPayables) {
+// Sen as a whole number, so that figures compare to the sen exactly.
+int64_t sen(double value) { return std::llround(value * 100); }
+
+// The fault this pins: the demo business held 17.750.000 of inventory in its
+// ledger and 13.900.000 in its products.
+TEST(SampleDocuments, EveryBookAgreesWithItsLedger) {
   for (const auto& book : kBooks) {
     SCOPED_TRACE(book.name);
     Loaded b(book);
+    // Its stock, each product's quantity at its average cost, is the
+    // inventory account, on the products screen too.
+    int64_t stock = 0;
+    for (const auto& product : b.app.ok("list_products", {{"organizationId", b.org}})) {
+      stock += sen(product["quantity_on_hand"].get<double>() * product["average_cost"].get<double>());
+    }
+    const auto inventory = b.app.texts("SELECT COALESCE(SUM(l.debit_amount - l.credit_amount), 0) FROM journal_lines l "
+                                       "JOIN accounts a ON a.id = l.account_id WHERE a.code = '1-4000'");
+    EXPECT_EQ(sen(std::stod(inventory.at(0))), stock);
+    EXPECT_EQ(sen(b.app.ok("get_product_summary", {{"organizationId", b.org}})["total_inventory_value"].get<double>()),
+              stock);
+    // Everything it posts is whole sen.
+    EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE ABS(ROUND(debit_amount * 100) - debit_amount * "
+                          "100) > 1e-6 OR ABS(ROUND(credit_amount * 100) - credit_amount * 100) > 1e-6"),
+              0);
     for (const auto& kind : kKinds) {
       SCOPED_TRACE(kind.name);
       EXPECT_EQ(b.figures(kind), b.agreed(kind));
@@ -157,9 +180,8 @@ TEST(SampleDocuments, EverySettlementIsAPaymentRow) {
 }
 
 // A file's journal is a document's entry when it bears the document's name,
-// and its payment when it also moves only that document's receivable or
-// payable against one account, by no more than is left; anything else is a
-// plain entry.
+// and its payment when it bears its settlement's; anything else is a plain
+// entry, which moves no receivable or payable.
 const char* kNamedJournals = R"({
   "meta": {"name": "Uji", "industry": "dagang", "period_start": "2026-01-01", "period_end": "2026-01-31",
            "description": "Skenario uji"},
@@ -181,22 +203,15 @@ const char* kNamedJournals = R"({
       {"account": "1-2000", "debit": 100000, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 100000}]},
     {"id": "J6", "date": "2026-01-11", "description": "Pelunasan INV-0002", "lines": [
       {"account": "1-1000", "debit": 30000, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 30000}]},
-    {"id": "J7", "date": "2026-01-12", "description": "Pelunasan INV-0002", "lines": [
-      {"account": "1-1000", "debit": 30000, "credit": 0}, {"account": "1-2000", "debit": 10000, "credit": 0},
-      {"account": "1-3000", "debit": 0, "credit": 40000}]},
-    {"id": "J8", "date": "2026-01-13", "description": "Pelunasan BILL-0002", "lines": [
+    {"id": "J7", "date": "2026-01-13", "description": "Pelunasan BILL-0002", "lines": [
       {"account": "2-1000", "debit": 60000, "credit": 0}, {"account": "1-2000", "debit": 0, "credit": 60000}]},
-    {"id": "J9", "date": "2026-01-14", "description": "Pelunasan BILL-0002", "lines": [
-      {"account": "2-1000", "debit": 5000, "credit": 0}, {"account": "1-2000", "debit": 0, "credit": 5000}]},
-    {"id": "J10", "date": "2026-01-15", "description": "Faktur INV-0001", "lines": [
-      {"account": "1-3000", "debit": 1, "credit": 0}, {"account": "4-1000", "debit": 0, "credit": 1}]},
-    {"id": "J11", "date": "2026-01-16", "description": "Faktur INV-0009", "lines": [
+    {"id": "J8", "date": "2026-01-16", "description": "Faktur INV-0009", "lines": [
       {"account": "1-1000", "debit": 1, "credit": 0}, {"account": "4-1000", "debit": 0, "credit": 1}]}
   ],
   "invoices": [
     {"id": "I1", "date": "2026-01-02", "due_date": "2026-02-01", "contact_id": "C1", "status": "paid",
      "items": [{"qty": 1, "price": 100000}]},
-    {"id": "I2", "date": "2026-01-03", "due_date": "2026-02-02", "contact_id": "C1", "status": "unpaid",
+    {"id": "I2", "date": "2026-01-03", "due_date": "2026-02-02", "contact_id": "C1", "status": "partial",
      "items": [{"qty": 1, "price": 70000}]}
   ],
   "bills": [
@@ -234,25 +249,8 @@ TEST(SampleDocuments, AJournalNamingADocumentIsItsEntryOrItsPayment) {
             (std::vector<std::string>{
                 "1 invoice Faktur INV-0001", "2 invoice Faktur INV-0002", "3 bill Pembelian BILL-0001",
                 "4 bill Pembelian BILL-0002", "5 payment Pelunasan INV-0001",
-                "6 payment Terima sebagian INV-0002 (Rp 30000)", "7 - Pelunasan INV-0002", "8 payment Pelunasan BILL-0002",
-                "9 - Pelunasan BILL-0002", "10 - Faktur INV-0001", "11 - Faktur INV-0009"}));
-}
-
-// A settlement is a payment, taken to the sen as the payment form takes it:
-// one finer than a sen refuses the whole file.
-TEST(SampleDocuments, ASettlementFinerThanASenRefusesTheFile) {
-  TestApp app{parse_utc("2026-02-10T08:00:00")};
-  const std::string org = app.create_org();
-  std::string text = kNamedJournals;
-  const std::string from = R"({"account": "1-1000", "debit": 30000, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 30000})";
-  ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(),
-               R"({"account": "1-1000", "debit": 30000.005, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 30000.005})");
-  const std::string before = app.fingerprint();
-  const auto outcome = app.call("import_sample_json", {{"jsonContent", text}});
-  EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.text, "Insert journal line: Jumlah tidak valid: 30000.005 (paling banyak dua angka di belakang koma)");
-  EXPECT_EQ(app.fingerprint(), before);
+                "6 payment Terima sebagian INV-0002 (Rp 30000)", "7 payment Pelunasan BILL-0002",
+                "8 - Faktur INV-0009"}));
 }
 
 // The fault this pins: on a loaded sample book the void of an open invoice's

@@ -4,6 +4,7 @@
 // it came back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,23 +40,48 @@ const std::vector<Order> kOrders{
     {"a third pulls both at once, the use first", 3, "BAC"},
 };
 
+// How the row reached the other installations before the two wrote: with
+// the books the others took over, or added on the first afterwards and
+// pushed from its queue, its record never coming back to the first (a pull
+// answered before the cloud showed it): the first holds it to be shared all
+// the same.
+enum class WentUp { with_the_books, pushed_never_back };
+
+// Runs the history for every way the row went up and every order.
+void each_history(const std::function<void(WentUp, const Order&)>& history) {
+  for (const WentUp went : {WentUp::with_the_books, WentUp::pushed_never_back}) {
+    SCOPED_TRACE(went == WentUp::with_the_books ? "with the books" : "pushed, never back to its installation");
+    for (const auto& c : kOrders) {
+      SCOPED_TRACE(c.name);
+      history(went, c);
+    }
+  }
+}
+
 TEST(DeletedWhileUsed, AContactDeletedWhileAnotherInvoicesItComesBackEverywhere) {
-  const std::string told =
-      "Kontak dipulihkan: Kontak Pak Budi dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.";
-  for (const auto& c : kOrders) {
-    SCOPED_TRACE(c.name);
+  each_history([](WentUp went, const Order& c) {
     Peers p(c.installations);
     Peer& deleting = *p.peers[0];
     Peer& invoicing = *p.peers[1];
-    // Between the same two cycles: one deletes Pak Budi, the other invoices him.
-    deleting.delete_contact(p.budi);
-    const std::string invoice = invoicing.invoice(p.budi, 80000);
+    std::string name = "Pak Budi";
+    std::string contact = p.budi;
+    if (went == WentUp::pushed_never_back) {
+      name = "Pak Joko";
+      contact = deleting.contact(name);
+      deleting.cycle(p.cloud, false);
+      invoicing.cycle(p.cloud);
+    }
+    // Between the same two cycles: one deletes the contact, the other invoices him.
+    deleting.delete_contact(contact);
+    invoicing.invoice(contact, 80000);
     p.cycles(c.order);
 
+    const std::string told = "Kontak dipulihkan: Kontak " + name +
+                             " dipulihkan karena faktur INV-0001 untuk kontak ini dibuat di perangkat lain.";
     for (Peer* peer : p.peers) {
       Installation& book = peer->book;
-      EXPECT_EQ(book.app.texts("SELECT name FROM contacts WHERE id = '" + p.budi + "'"),
-                std::vector<std::string>{"Pak Budi"});
+      EXPECT_EQ(book.app.texts("SELECT name FROM contacts WHERE id = '" + contact + "'"),
+                std::vector<std::string>{name});
       EXPECT_EQ(book.app.texts("SELECT invoice_number || ' ' || total_amount FROM invoices"),
                 std::vector<std::string>{"INV-0001 80000.0"});
       EXPECT_EQ(book.trial_balance(), invoicing.book.trial_balance());
@@ -63,7 +89,7 @@ TEST(DeletedWhileUsed, AContactDeletedWhileAnotherInvoicesItComesBackEverywhere)
       EXPECT_EQ(book.app.count("SELECT COUNT(*) FROM deleted_rows"), 0);
       EXPECT_EQ(peer->restored(), peer == &deleting ? std::vector<std::string>{told} : std::vector<std::string>{});
     }
-  }
+  });
 }
 
 // An invoice that waits for its entry while its contact is deleted here goes
@@ -216,18 +242,18 @@ TEST(DeletedWhileUsed, AnAccountRemovedByAPulledDeleteComesBackForWhatNeedsIt) {
 // A product is never removed: its removal makes it inactive on every
 // installation, and nothing makes it active again. One removed here while
 // other installations sell it ends removed everywhere, with the sale and the
-// stock its movements give, whatever order the cloud gives their records;
-// only the owner who removed it is told.
+// stock its movements give, whatever order the cloud gives their records and
+// however it went up; only the owner who removed it is told.
 TEST(RemovedProduct, RemovedWhileAnotherSellsItEndsRemovedEverywhereWithTheSale) {
   const std::string told =
       "Produk terhapus masih dipakai: Produk Kopi Bubuk sudah dihapus di perangkat ini, tetapi jurnal #1 (Faktur "
       "INV-0001) yang memakainya dibuat di perangkat lain. Produk tetap terhapus; stoknya kini 8 pcs.";
-  for (const auto& c : kOrders) {
-    SCOPED_TRACE(c.name);
+  each_history([&](WentUp went, const Order& c) {
     Peers p(c.installations);
     Peer& removing = *p.peers[0];
     Peer& selling = *p.peers[1];
     const std::string kopi = removing.product("Kopi Bubuk", 10, 5000);
+    if (went == WentUp::pushed_never_back) removing.cycle(p.cloud, false);
     p.cycles("");
     ASSERT_EQ(selling.book.figures(kopi), "10.0 5000.0 0.0");
 
@@ -248,7 +274,7 @@ TEST(RemovedProduct, RemovedWhileAnotherSellsItEndsRemovedEverywhereWithTheSale)
       EXPECT_EQ(peer->notices("removed_in_use"),
                 peer == &removing ? std::vector<std::string>{told} : std::vector<std::string>{});
     }
-  }
+  });
 }
 
 // A removal nobody else used meanwhile is told nowhere; a record that says

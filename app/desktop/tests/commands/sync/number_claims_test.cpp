@@ -409,6 +409,29 @@ TEST(NumberClaims, AfterAResetANumberThisBookUsedIsToldAsItsOwn) {
   }
 }
 
+// The demo business names its documents by numbers longer than the series'
+// digits ("Terima sebagian INV-2025-001 (Rp 3000000)"): its own records
+// pulled back, and those of an installation that took it over, leave every
+// number and text as the demo wrote them, and tell nothing.
+TEST(NumberClaims, TheDemosOwnRecordsPulledBackRenameNothing) {
+  Installation demo{"2025-08-01T08:00:00"};
+  demo.app.ok("seed_sample_data");
+  const auto written = Shop::numbers(demo);
+  std::string texts;
+  for (const auto& [id, row] : written) texts += row + "\n";
+  for (const char* text : {"Terima sebagian INV-2025-001 (Rp 3000000)", "Bayar sebagian BILL-2025-002"}) {
+    EXPECT_NE(texts.find(text), std::string::npos) << text;
+  }
+
+  Cloud cloud;
+  Installation other{"2025-08-01T09:00:00"};
+  for (Installation* side : {&demo, &other, &demo, &other}) EXPECT_EQ(cloud.cycle(*side)["errors"], Json::array());
+  for (Installation* side : {&demo, &other}) {
+    EXPECT_EQ(Shop::numbers(*side), written);
+    EXPECT_EQ(renumber_notices(*side), std::vector<std::string>{});
+  }
+}
+
 TEST(NumberClaims, AnEntryNamesItsDocumentByTheNumberItHoldsHere) {
   struct Case {
     const char* text;
@@ -422,11 +445,18 @@ TEST(NumberClaims, AnEntryNamesItsDocumentByTheNumberItHoldsHere) {
       {"Faktur INV-0003", "Faktur INV-0003"},
       {"Pembelian BILL-0002", "Pembelian BILL-0002"},
       {"XINV-0002, INV-0002a, INV-, INV-x", "XINV-0002, INV-0002a, INV-, INV-x"},
+      // A number is matched whole, never by the digits it begins with.
+      {"Terima sebagian INV-0003-001 (Rp 3000000)", "Terima sebagian INV-0003 (Rp 3000000)"},
+      {"Faktur INV-2025-001.", "Faktur INV-0003."},
+      {"Pelunasan INV-2025/07/002, INV-0003-A", "Pelunasan INV-0003, INV-0003-A"},
       {"", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(commands::remote_apply::name_document(c.text, "INV-", "INV-0003"), c.named) << c.text;
   }
+  EXPECT_EQ(commands::remote_apply::name_document("Terima sebagian INV-2025-001 (Rp 3000000)", "INV-", "INV-2025-001"),
+            "Terima sebagian INV-2025-001 (Rp 3000000)")
+      << "a number the document holds is left as it is";
 }
 
 }  // namespace

@@ -110,6 +110,64 @@ TEST(StockLedgerSync, WhateverBothWriteBetweenCyclesTheLedgersFollowTheStock) {
   }
 }
 
+// A book kept by an earlier version holds a correction under an id of that
+// version's own: it still counts, and a later change of the movement's
+// value is corrected by what is still missing only.
+TEST(StockLedgerSync, ACorrectionStoredUnderAnEarlierIdStillCounts) {
+  Shops s;
+  s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
+  s.buy(0, 5, 20000);
+  EXPECT_EQ(s.cloud.cycle(s[0])["errors"], Json::array());
+  s.sell(1, 5);
+  EXPECT_EQ(s.cloud.pull(s[1])["errors"], Json::array());
+  const auto posted = s[1].app.texts("SELECT id FROM journal_entries WHERE description LIKE 'Koreksi%'");
+  ASSERT_EQ(posted.size(), 1u);
+  {
+    auto db = s[1].app.db().lock();
+    ASSERT_TRUE(db->conn().execute_batch(
+        "INSERT INTO journal_entries (id, organization_id, entry_number, date, description, source_type, source_id, "
+        "is_posted, created_at, updated_at) SELECT 'earlier-version', organization_id, entry_number + 100, date, "
+        "description, source_type, source_id, is_posted, created_at, updated_at FROM journal_entries WHERE id = '" +
+        posted[0] + "'; UPDATE journal_lines SET journal_entry_id = 'earlier-version' WHERE journal_entry_id = '" +
+        posted[0] + "'; DELETE FROM journal_entries WHERE id = '" + posted[0] + "';"));
+  }
+  // A second purchase, made before the sale, lowers the average again.
+  s[0].app.set_now(parse_utc("2025-03-15T10:01:00"));
+  s.buy(0, 5, 11000);
+  s.cycles({0, 1});
+  // 10 at 15,000, 5 at 20,000 and 5 at 11,000, then 5 sold at 15,250: the
+  // sale's 75,000 wants 1,250 more, 8,333.33 of it corrected already.
+  EXPECT_EQ(s[1].app.texts("SELECT printf('%.2f', SUM(l.debit_amount)) FROM journal_entries e JOIN journal_lines l "
+                           "ON l.journal_entry_id = e.id AND l.debit_amount > 0 WHERE e.description LIKE 'Koreksi%' "
+                           "GROUP BY e.id ORDER BY e.id = 'earlier-version' DESC"),
+            (std::vector<std::string>{"8333.33", "7083.33"}));
+  EXPECT_NEAR(Shops::balance(s[1].trial_balance(), "5-2000"), 5 * 15250.0, 0.01);
+}
+
+// An entry whose movement was corrected, deleted by an installation that
+// still deletes entries: its movement leaves the log and its corrections
+// are taken back, so nothing of it stays in the ledger.
+TEST(StockLedgerSync, AnEntryDeletedElsewhereTakesItsCorrectionsBack) {
+  Shops s;
+  s.clocks({"2025-03-15T10:00:00", "2025-03-15T09:55:00"});
+  s.count(0, 8);
+  s.buy(1, 5, 20000);
+  EXPECT_EQ(s.cloud.cycle(s[1])["errors"], Json::array());
+  EXPECT_EQ(s.cloud.cycle(s[0])["errors"], Json::array());
+  // The count found 8 of the 15 the purchase brought: 7 lost at 16,666.67.
+  EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "5-4000"), 7 * 250000.0 / 15, 0.01);
+  const std::string count = s[0].app.texts("SELECT journal_entry_id FROM stock_movements WHERE kind = 'count'").at(0);
+  const Json deleted = {{"entity_type", "journal_entry"},
+                        {"entity_id", count},
+                        {"action", "delete"},
+                        {"data", Json::object()},
+                        {"timestamp", "2025-03-15T10:10:00.000Z"}};
+  EXPECT_EQ(s[0].apply(Json::array({deleted}))["errors"], Json::array());
+  EXPECT_EQ(s[0].figures(s.product).substr(0, 5), "15.0 ");
+  EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "5-4000"), 0, 0.01);
+  EXPECT_NEAR(Shops::balance(s[0].trial_balance(), "1-4000"), 250000, 0.01);
+}
+
 // Three installations, each writing before it learned of the others, in
 // two orders of cycles.
 TEST(StockLedgerSync, ThreeInstallationsEndWithOneStockAndOneLedger) {

@@ -179,7 +179,7 @@ describe('statement import', { timeout: 20000 }, () => {
     render(<BankScreen />);
   };
 
-  it('asks for a CSV file, names the skipped lines apart from the movements it could not read, and reloads', async () => {
+  it('asks for a CSV file, warns of the movements it could not read apart from the other skipped lines, and reloads', async () => {
     importing(
       () =>
         reply({
@@ -194,11 +194,15 @@ describe('statement import', { timeout: 20000 }, () => {
       '/home/u/mutasi.CSV',
     );
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
-    expect(await screen.findByText('✓ Berhasil impor 2 transaksi (3 baris dilewati)')).toBeInTheDocument();
-    expect(items('bank-skipped-lines')).toEqual(['Baris 2: saldo awal, bukan mutasi', 'Baris 12: sudah diimpor']);
-    expect(within(screen.getByRole('alert')).getByTestId('bank-unread-lines')).toHaveTextContent(
-      '⚠ 1 mutasi tidak diimpor: Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)',
+    // A movement left out: a warning, never "Berhasil".
+    const warning = await screen.findByRole('alert');
+    expect(within(warning).getByText('⚠ 2 transaksi diimpor, 1 mutasi tidak diimpor')).toBeInTheDocument();
+    expect(screen.queryByText(/Berhasil impor/)).not.toBeInTheDocument();
+    expect(items('bank-unread-lines')).toEqual(['Baris 9: angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)']);
+    expect(within(warning).getByTestId('bank-import-advice')).toHaveTextContent(
+      'Periksa baris itu di file. Setelah diperbaiki, impor lagi file yang sama: hanya mutasi yang belum ada yang ditambahkan.',
     );
+    expect(items('bank-skipped-lines')).toEqual(['Baris 2: saldo awal, bukan mutasi', 'Baris 12: sudah diimpor']);
     expect(bridge.argsOf('plugin:dialog|open')[0]).toMatchObject({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv'] }] });
     expect(bridge.argsOf('import_bank_statement')).toEqual([{ bankAccountId: 'ba-1', filePath: '/home/u/mutasi.CSV' }]);
     await waitFor(() => expect(bridge.argsOf('get_reconciliation_summary')).toHaveLength(2));
@@ -210,6 +214,7 @@ describe('statement import', { timeout: 20000 }, () => {
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
     await waitFor(() => expect(items('bank-skipped-lines')).toEqual(['Baris 1: kurang dari tiga kolom', 'Baris 2: kurang dari tiga kolom', '… dan 1 baris lain']));
     expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+    expect(screen.getByText('✓ Berhasil impor 2 transaksi (3 baris dilewati)')).toBeInTheDocument();
 
     bridge.on('import_bank_statement', () => reply({ imported_count: 3 }));
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
@@ -224,8 +229,10 @@ describe('statement import', { timeout: 20000 }, () => {
     expect(bridge.argsOf('import_bank_statement')).toHaveLength(3);
   });
 
-  it('says why a file was refused and shows no result', async () => {
-    const refusal = 'Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty';
+  it('says why a file was refused, in an alert and on the screen, and shows no result', async () => {
+    const refusal =
+      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73000000 menjadi Rp 72000000), ' +
+      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000.';
     importing(() => reply());
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 2 transaksi')).toBeInTheDocument();
@@ -233,7 +240,16 @@ describe('statement import', { timeout: 20000 }, () => {
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith(`Gagal impor: ${refusal}`));
     expect(screen.queryByText(/Berhasil impor/)).not.toBeInTheDocument();
+    const refused = screen.getByRole('alert');
+    expect(within(refused).getByText('⚠ File tidak diimpor')).toBeInTheDocument();
+    expect(within(refused).getByTestId('bank-import-refusal')).toHaveTextContent(refusal);
     expect(screen.getByRole('button', { name: 'Impor Mutasi CSV' })).toBeEnabled();
+
+    // The next import that goes through takes its place.
+    bridge.on('import_bank_statement', () => reply({ imported_count: 1 }));
+    fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
+    expect(await screen.findByText('✓ Berhasil impor 1 transaksi')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
   });
 
   it('tells that every movement was imported before, never that 0 were imported', async () => {
@@ -252,36 +268,11 @@ describe('statement import', { timeout: 20000 }, () => {
     expect(screen.queryByText(/Berhasil impor/)).not.toBeInTheDocument();
   });
 
-  it('sets the file\'s closing balance beside the imported one and warns where they part', async () => {
-    importing(
-      () =>
-        reply({
-          skipped_count: 1,
-          not_imported_count: 1,
-          skipped_lines: [{ line: 16, reason: 'angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)', kind: 'movement' }],
-          balance: {
-            closing_balance: 72485000.4,
-            imported_balance: 73485000.4,
-            first_mismatch: { line: 16, file_balance: 71485000.4, imported_balance: 72485000.4 },
-          },
-        }),
-    );
+  it('says the file\'s balances agree with the movements it stored', async () => {
+    importing(() => reply({ balance: { opening_balance: 1000000, closing_balance: 1485000.4 } }));
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByTestId('bank-import-balance')).toHaveTextContent(
-      'Saldo akhir di file: +Rp 72.485.000,4 · Saldo dari mutasi yang diimpor: +Rp 73.485.000,4',
-    );
-    expect(screen.getByTestId('bank-balance-mismatch')).toHaveTextContent(
-      '⚠ Saldo tidak cocok mulai Baris 16: file menulis +Rp 71.485.000,4, mutasi yang diimpor memberi +Rp 72.485.000,4',
-    );
-    expect(within(screen.getByRole('alert')).getByTestId('bank-unread-lines')).toHaveTextContent(
-      '⚠ 1 mutasi tidak diimpor: Baris 16: angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)',
-    );
-
-    // Balances that agree: both figures, no warning.
-    bridge.on('import_bank_statement', () => reply({ balance: { closing_balance: 1485000, imported_balance: 1485000, first_mismatch: null } }));
-    fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
-    await waitFor(() =>
-      expect(screen.getByTestId('bank-import-balance')).toHaveTextContent('Saldo akhir di file: +Rp 1.485.000 · Saldo dari mutasi yang diimpor: +Rp 1.485.000'),
+      '✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 1.000.000, saldo akhir +Rp 1.485.000,4',
     );
     expect(screen.queryByRole('alert')).not.toBeInTheDocument();
   });

@@ -3,7 +3,7 @@ import { EmptyState, PageHeader } from '../../components/PageParts';
 import { useBank } from './useBank';
 import BankAccountForm, { useBankAccountForm } from './BankAccountForm';
 import AccountPicker from './AccountPicker';
-import { ImportResultNotice, useStatementImport } from './StatementImport';
+import { ImportRefusalNotice, ImportResultNotice, useStatementImport } from './StatementImport';
 import ReconciliationCard from './ReconciliationCard';
 import StatementLines from './StatementLines';
 import MatchPanel, { useMatching } from './MatchPanel';
@@ -37,6 +37,7 @@ export default function BankScreen() {
       {bankAccounts.length > 0 && <AccountPicker accounts={bankAccounts} selected={selected} onSelect={bank.setSelected} />}
 
       {statement.result && <ImportResultNotice result={statement.result} />}
+      {statement.refusal && <ImportRefusalNotice refusal={statement.refusal} />}
 
       {selected && summary && <ReconciliationCard summary={summary} />}
 

@@ -1,13 +1,23 @@
 import { useState } from 'react';
 import { importBankStatement, type BankImportResult } from '../../services/bank';
 import { openFileDialog } from '../../services/dialog';
-import { balanceLine, importHeadline, mismatchText, skippedLineText, splitSkippedLines, unreadWarning } from './bankRules';
+import {
+  balanceLine,
+  importHeadline,
+  importWarns,
+  MEND_ADVICE,
+  REFUSED_HEADLINE,
+  skippedLineText,
+  splitSkippedLines,
+  unreadLines,
+} from './bankRules';
 
-// The import of a statement file into the chosen account; the result stays
-// on screen until the next import.
+// The import of a statement file into the chosen account; its result, or
+// why the file was refused, stays on screen until the next import.
 export function useStatementImport(selected: string, reload: () => Promise<void>) {
   const [importing, setImporting] = useState(false);
   const [result, setResult] = useState<BankImportResult | null>(null);
+  const [refusal, setRefusal] = useState<string | null>(null);
 
   const importStatement = async () => {
     if (!selected) return;
@@ -16,7 +26,14 @@ export function useStatementImport(selected: string, reload: () => Promise<void>
       if (!path) return;
       setImporting(true);
       setResult(null);
-      setResult(await importBankStatement(selected, path));
+      setRefusal(null);
+      try {
+        setResult(await importBankStatement(selected, path));
+      } catch (error) {
+        // The reason names the line to mend: it stays while the owner opens the file.
+        setRefusal(String(error));
+        throw error;
+      }
       await reload();
     } catch (error) {
       window.alert(`Gagal impor: ${error}`);
@@ -25,68 +42,72 @@ export function useStatementImport(selected: string, reload: () => Promise<void>
     }
   };
 
-  return { importing, result, importStatement };
+  return { importing, result, refusal, importStatement };
 }
 
 const listStyle = { margin: 'var(--space-sm) 0 0', paddingLeft: 'var(--space-md)', maxHeight: 200, overflowY: 'auto', fontSize: 13 } as const;
 
-// What the import stored and the file's balances; apart from it, as a
-// warning, the movements it could not read and where the balances part.
+const warningStyle = {
+  marginBottom: 'var(--space-md)',
+  background: 'var(--color-warning-light)',
+  borderLeft: '4px solid var(--color-warning)',
+  color: 'var(--color-neutral-700)',
+} as const;
+
+// A file refused whole: nothing stored, and why.
+export function ImportRefusalNotice({ refusal }: { refusal: string }) {
+  return (
+    <div role="alert" data-testid="bank-import-refused" className="card" style={warningStyle}>
+      <div style={{ fontWeight: 600, color: 'var(--color-warning)' }}>{REFUSED_HEADLINE}</div>
+      <div data-testid="bank-import-refusal" style={{ marginTop: 'var(--space-sm)', fontSize: 13 }}>
+        {refusal}
+      </div>
+    </div>
+  );
+}
+
+// What the import stored and the file's balances; a warning instead of a
+// success where it left a movement out, with the lines and what to do.
 export function ImportResultNotice({ result }: { result: BankImportResult }) {
   const { unread, others } = splitSkippedLines(result.skipped_lines);
   const unnamed = result.skipped_count - result.skipped_lines.length;
+  const warns = importWarns(result);
   const stored = result.imported_count > 0;
-  const mismatch = result.balance && mismatchText(result.balance);
+  const look = warns
+    ? warningStyle
+    : {
+        marginBottom: 'var(--space-md)',
+        background: stored ? 'var(--color-secondary-light)' : 'var(--color-neutral-100)',
+        color: stored ? 'var(--color-secondary)' : 'var(--color-neutral-700)',
+      };
   return (
-    <>
-      <div
-        role="status"
-        className="card"
-        style={{
-          marginBottom: 'var(--space-md)',
-          background: stored ? 'var(--color-secondary-light)' : 'var(--color-neutral-100)',
-          color: stored ? 'var(--color-secondary)' : 'var(--color-neutral-700)',
-        }}
-      >
-        <div>{importHeadline(result)}</div>
-        {result.balance && (
-          <div data-testid="bank-import-balance" style={{ marginTop: 'var(--space-sm)', fontSize: 13 }}>
-            {balanceLine(result.balance)}
-          </div>
-        )}
-        {(others.length > 0 || unnamed > 0) && (
-          <ul data-testid="bank-skipped-lines" style={{ ...listStyle, color: 'var(--color-neutral-700)' }}>
-            {others.map((skipped) => (
-              <li key={skipped.line}>{skippedLineText(skipped)}</li>
+    <div role={warns ? 'alert' : 'status'} data-testid={warns ? 'bank-import-warning' : 'bank-import-result'} className="card" style={look}>
+      <div style={warns ? { fontWeight: 600, color: 'var(--color-warning)' } : undefined}>{importHeadline(result)}</div>
+      {warns && (
+        <>
+          <ul data-testid="bank-unread-lines" style={listStyle}>
+            {unreadLines(result.not_imported_count, unread).map((text) => (
+              <li key={text}>{text}</li>
             ))}
-            {unnamed > 0 && <li>{`… dan ${unnamed} baris lain`}</li>}
           </ul>
-        )}
-      </div>
-      {(result.not_imported_count > 0 || mismatch) && (
-        <div
-          role="alert"
-          data-testid="bank-import-warning"
-          className="card"
-          style={{
-            marginBottom: 'var(--space-md)',
-            background: 'var(--color-warning-light)',
-            borderLeft: '4px solid var(--color-warning)',
-            color: 'var(--color-neutral-700)',
-          }}
-        >
-          {result.not_imported_count > 0 && (
-            <div data-testid="bank-unread-lines" style={{ maxHeight: 200, overflowY: 'auto' }}>
-              ⚠ {unreadWarning(result.not_imported_count, unread)}
-            </div>
-          )}
-          {mismatch && (
-            <div data-testid="bank-balance-mismatch" style={{ marginTop: result.not_imported_count > 0 ? 'var(--space-sm)' : 0 }}>
-              ⚠ {mismatch}
-            </div>
-          )}
+          <div data-testid="bank-import-advice" style={{ marginTop: 'var(--space-sm)', fontSize: 13 }}>
+            {MEND_ADVICE}
+          </div>
+        </>
+      )}
+      {result.balance && (
+        <div data-testid="bank-import-balance" style={{ marginTop: 'var(--space-sm)', fontSize: 13 }}>
+          {balanceLine(result.balance)}
         </div>
       )}
-    </>
+      {(others.length > 0 || unnamed > 0) && (
+        <ul data-testid="bank-skipped-lines" style={{ ...listStyle, color: 'var(--color-neutral-700)' }}>
+          {others.map((skipped) => (
+            <li key={skipped.line}>{skippedLineText(skipped)}</li>
+          ))}
+          {unnamed > 0 && <li>{`… dan ${unnamed} baris lain`}</li>}
+        </ul>
+      )}
+    </div>
   );
 }

@@ -6,11 +6,11 @@ import {
   dayDistance,
   differenceQuestion,
   importHeadline,
-  mismatchText,
+  importWarns,
   moneyText,
   rankCandidates,
   splitSkippedLines,
-  unreadWarning,
+  unreadLines,
 } from './bankRules';
 import { defaultAccounts } from '../../test/bridgeFake';
 import type { JournalEntry } from '../../services/journal';
@@ -102,7 +102,7 @@ describe('bank rules', () => {
     expect(ranked.map((c) => c.entry.entry_number)).toEqual([2, 1]);
   });
 
-  it('tells what an import stored, what it could not read and where the balances part', () => {
+  it('tells what an import stored, and warns where it left a movement out', () => {
     const result = {
       imported_count: 2,
       skipped_count: 3,
@@ -114,19 +114,23 @@ describe('bank rules', () => {
       ],
       not_imported_count: 1,
       already_imported_count: 1,
-      balance: { closing_balance: -1500.5, imported_balance: 0, first_mismatch: { line: 7, file_balance: -1500.5, imported_balance: 0 } },
+      balance: { opening_balance: 0, closing_balance: -1500.5 },
     };
-    expect(importHeadline(result)).toBe('✓ Berhasil impor 2 transaksi (3 baris dilewati)');
-    expect(importHeadline({ ...result, imported_count: 0, already_imported_count: 4 })).toBe('Tidak ada mutasi baru: 4 mutasi sudah diimpor sebelumnya');
+    // A movement left out is never a success, whatever was stored beside it.
+    expect(importWarns(result)).toBe(true);
+    expect(importHeadline(result)).toBe('⚠ 2 transaksi diimpor, 1 mutasi tidak diimpor');
+    expect(importHeadline({ ...result, imported_count: 0 })).toBe('⚠ Tidak ada mutasi baru, 1 mutasi tidak diimpor');
+    const whole = { ...result, not_imported_count: 0 };
+    expect(importWarns(whole)).toBe(false);
+    expect(importHeadline(whole)).toBe('✓ Berhasil impor 2 transaksi (3 baris dilewati)');
+    expect(importHeadline({ ...whole, imported_count: 0, already_imported_count: 4 })).toBe('Tidak ada mutasi baru: 4 mutasi sudah diimpor sebelumnya');
     const { unread, others } = splitSkippedLines(result.skipped_lines);
     expect(unread.map((l) => l.line)).toEqual([7]);
     expect(others.map((l) => l.line)).toEqual([1, 8]);
-    expect(unreadWarning(1, unread)).toBe('1 mutasi tidak diimpor: Baris 7: tidak ada jumlah');
+    expect(unreadLines(1, unread)).toEqual(['Baris 7: tidak ada jumlah']);
     const more = [7, 9].map((line) => ({ line, reason: 'tidak ada jumlah', kind: 'movement' as const }));
-    expect(unreadWarning(5, more)).toBe('5 mutasi tidak diimpor: Baris 7: tidak ada jumlah; Baris 9: tidak ada jumlah (dan 3 baris lain)');
-    expect(balanceLine(result.balance)).toBe('Saldo akhir di file: -Rp 1.500,5 · Saldo dari mutasi yang diimpor: +Rp 0');
-    expect(mismatchText(result.balance)).toBe('Saldo tidak cocok mulai Baris 7: file menulis -Rp 1.500,5, mutasi yang diimpor memberi +Rp 0');
-    expect(mismatchText({ ...result.balance, first_mismatch: null })).toBeNull();
+    expect(unreadLines(5, more)).toEqual(['Baris 7: tidak ada jumlah', 'Baris 9: tidak ada jumlah', '… dan 3 baris lain']);
+    expect(balanceLine(result.balance)).toBe('✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 0, saldo akhir -Rp 1.500,5');
   });
 
   it('asks with both amounts in Indonesian notation', () => {

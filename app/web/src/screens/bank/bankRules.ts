@@ -20,9 +20,20 @@ export function skippedLineText(skipped: SkippedLine): string {
   return `Baris ${skipped.line}: ${skipped.reason}`;
 }
 
-// The import's first line: what it stored, or that the account held every
-// movement of the file already (a file with nothing to store otherwise is refused).
+// An import that left a movement out is a warning, whatever it stored.
+export function importWarns(result: BankImportResult): boolean {
+  return result.not_imported_count > 0;
+}
+
+// The import's first line: what it stored, that a movement was left out, or
+// that the account held every movement of the file already (a file with
+// nothing to store otherwise is refused).
 export function importHeadline(result: BankImportResult): string {
+  const missing = result.not_imported_count;
+  if (missing > 0) {
+    const stored = result.imported_count > 0 ? `${result.imported_count} transaksi diimpor` : 'Tidak ada mutasi baru';
+    return `⚠ ${stored}, ${missing} mutasi tidak diimpor`;
+  }
   if (result.imported_count === 0) {
     return `Tidak ada mutasi baru: ${result.already_imported_count} mutasi sudah diimpor sebelumnya`;
   }
@@ -36,22 +47,21 @@ export function splitSkippedLines(lines: SkippedLine[]): { unread: SkippedLine[]
   return { unread: lines.filter((line) => line.kind === 'movement'), others: lines.filter((line) => line.kind !== 'movement') };
 }
 
-// "1 mutasi tidak diimpor: Baris 16: …", the lines one after another as a
-// refused file names them; those past the named ones counted.
-export function unreadWarning(count: number, lines: SkippedLine[]): string {
-  const rest = count > lines.length ? ` (dan ${count - lines.length} baris lain)` : '';
-  return `${count} mutasi tidak diimpor: ${lines.map(skippedLineText).join('; ')}${rest}`;
+// The movements left out, each at its line; those past the named ones counted.
+export function unreadLines(count: number, lines: SkippedLine[]): string[] {
+  const named = lines.map(skippedLineText);
+  return count > lines.length ? [...named, `… dan ${count - lines.length} baris lain`] : named;
 }
 
-// The file's closing balance beside what the imported movements give there.
+// What to do about a movement left out: the same file again adds only what is missing.
+export const MEND_ADVICE =
+  'Periksa baris itu di file. Setelah diperbaiki, impor lagi file yang sama: hanya mutasi yang belum ada yang ditambahkan.';
+
+export const REFUSED_HEADLINE = '⚠ File tidak diimpor';
+
+// The balances the file states, which its movements made.
 export function balanceLine(balance: StatementBalance): string {
-  return `Saldo akhir di file: ${moneyText(balance.closing_balance)} · Saldo dari mutasi yang diimpor: ${moneyText(balance.imported_balance)}`;
-}
-
-export function mismatchText(balance: StatementBalance): string | null {
-  const mismatch = balance.first_mismatch;
-  if (!mismatch) return null;
-  return `Saldo tidak cocok mulai Baris ${mismatch.line}: file menulis ${moneyText(mismatch.file_balance)}, mutasi yang diimpor memberi ${moneyText(mismatch.imported_balance)}`;
+  return `✓ Saldo di file cocok dengan mutasinya: saldo awal ${moneyText(balance.opening_balance)}, saldo akhir ${moneyText(balance.closing_balance)}`;
 }
 
 // Cash and bank accounts of the chart: codes "1-1…" and "1-2…", in the store's order.

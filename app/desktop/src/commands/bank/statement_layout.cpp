@@ -1,0 +1,259 @@
+// The layout of a statement's lines: the header's columns, or for a file
+// without a header what its lines show by their places; the directions its
+// amounts take; the order of day and month and the notation of numbers.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/bank/statement_layout.h"
+#include "commands/bank/statement_text.h"
+#include "core/utf8.h"
+
+namespace bukira::bank_statement {
+
+namespace {
+
+// A header quoted in a refusal: whole, but for a line that runs on and on.
+constexpr size_t kHeaderShown = 200;
+
+using Dated = std::vector<const std::vector<std::string>*>;
+
+bool begins_with_date(const std::vector<std::string>& fields) {
+  const auto first = field_text(fields[0]);
+  return first && reads_as_date(*first);
+}
+
+// The amount fields of a line in the layout, and its balance, whose numbers
+// are written as the amounts are.
+void tally_numbers(const std::vector<std::string>& fields, const Layout& layout, NotationTally& tally) {
+  if (layout.columns) {
+    const auto& c = *layout.columns;
+    for (const auto index : {c.amount, c.money_out, c.money_in, c.balance, c.gross, c.fee, c.net}) {
+      if (index) tally.add(field_at(fields, index));
+    }
+    return;
+  }
+  const size_t n = fields.size();
+  if (n < 3) return;
+  const size_t first = first_amount_field(n);
+  tally.add(fields[first]);
+  if (n > 3) tally.add(fields[first + 1]);
+}
+
+// Every dated line holds a figure in the field, in either notation.
+bool holds_figures(size_t index, const Dated& dated) {
+  if (dated.empty()) return false;
+  return std::all_of(dated.begin(), dated.end(), [&](const auto* fields) {
+    const auto text = field_text(field_at(*fields, index));
+    if (!text || text->empty()) return false;
+    return read_number_text(*text, NumberKind::amount, NumberNotation::indonesian).ok() ||
+           read_number_text(*text, NumberKind::amount, NumberNotation::english).ok() ||
+           parse_statement_amount(*text).ok();
+  });
+}
+
+bool figure_other_than_zero(std::string_view field) {
+  const auto text = field_text(field);
+  if (!text || text->empty()) return false;
+  for (const auto notation : {NumberNotation::indonesian, NumberNotation::english}) {
+    if (const auto amount = parse_statement_amount(*text, Column::amount, notation)) return *amount != 0;
+  }
+  return false;
+}
+
+// What the lines of a file without a header show by their places: a field
+// of debit and credit marks beside the amount ("02/01/2024,BIAYA
+// ADM,15.000,DB,4.985.000"), the balance after them; or, in four fields,
+// an amount and the balance after it where a line fills both (in a pair of
+// debit and credit, one of the two is always empty).
+std::optional<Columns> columns_by_place(const Dated& dated, size_t width) {
+  for (size_t mark = 2; mark < width; ++mark) {
+    if (!holds_directions(mark, dated)) continue;
+    Columns c;
+    c.date = 0;
+    c.description = 1;
+    c.mark = mark;
+    if (mark >= 3 && holds_figures(mark - 1, dated)) {
+      c.amount = mark - 1;
+    } else if (holds_figures(mark + 1, dated)) {
+      c.amount = mark + 1;
+    } else {
+      continue;
+    }
+    const size_t after = std::max(mark, *c.amount) + 1;
+    if (after < width && holds_figures(after, dated)) c.balance = after;
+    return c;
+  }
+  if (width != 4) return std::nullopt;
+  const bool both_filled = std::any_of(dated.begin(), dated.end(), [](const auto* fields) {
+    return fields->size() >= 4 && figure_other_than_zero((*fields)[2]) && figure_other_than_zero((*fields)[3]);
+  });
+  if (!both_filled) return std::nullopt;
+  Columns c;
+  c.date = 0;
+  c.description = 1;
+  c.amount = 2;
+  c.balance = 3;
+  return c;
+}
+
+// The order of day and month every date of the file allows.
+Result<DateOrder> date_order_of(const Rows& rows, size_t from, size_t date_column) {
+  std::optional<std::pair<uint64_t, std::string>> day_first, month_first;
+  for (size_t i = from; i < rows.size(); ++i) {
+    const auto text = field_text(field_at(rows[i].fields, date_column));
+    if (!text) continue;
+    const auto shown = order_shown(*text);
+    if (!shown) continue;
+    auto& first = *shown == DateOrder::day_first ? day_first : month_first;
+    if (!first) first = std::pair{rows[i].number, *text};
+  }
+  if (day_first && month_first) {
+    return Error{"Urutan hari dan bulan pada tanggal di file ini tidak konsisten: Baris " +
+                 std::to_string(day_first->first) + " (" + quoted(day_first->second) + ") menulis hari lebih dulu, Baris " +
+                 std::to_string(month_first->first) + " (" + quoted(month_first->second) + ") bulan lebih dulu"};
+  }
+  return month_first ? DateOrder::month_first : DateOrder::day_first;
+}
+
+// The fields a movement's direction may stand in: every one but those the
+// layout reads for something else.
+std::vector<size_t> other_fields(const Layout& layout, size_t width) {
+  std::vector<size_t> taken{date_index(layout), description_index(layout)};
+  if (layout.columns) {
+    const auto& c = *layout.columns;
+    for (const auto index : {c.amount, c.money_out, c.money_in, c.balance, c.time, c.status, c.reference, c.gross,
+                             c.fee, c.net, c.price, c.quantity}) {
+      if (index) taken.push_back(*index);
+    }
+  } else {
+    taken.push_back(2);
+  }
+  std::vector<size_t> others;
+  for (size_t i = 0; i < width; ++i) {
+    if (std::find(taken.begin(), taken.end(), i) == taken.end()) others.push_back(i);
+  }
+  return others;
+}
+
+// The field of the file's single amount, where no pair of debit and credit
+// columns gives each amount its direction.
+std::optional<size_t> single_amount(const Layout& layout) {
+  if (!layout.columns) return layout.width == 3 ? std::optional<size_t>(2) : std::nullopt;
+  const auto& c = *layout.columns;
+  if (c.money_out || c.money_in) return std::nullopt;
+  if (c.net) return c.net;
+  if (c.gross) return c.gross;
+  return c.amount;
+}
+
+}  // namespace
+
+std::string line_text(const std::vector<std::string>& fields, char delimiter) {
+  std::string text;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) text.push_back(delimiter);
+    text += field_text(fields[i]).value_or(to_valid_utf8(fields[i]));
+  }
+  return quoted(text, kHeaderShown);
+}
+
+size_t date_index(const Layout& layout) {
+  return layout.columns ? *layout.columns->date : 0;
+}
+
+size_t description_index(const Layout& layout) {
+  return layout.columns ? *layout.columns->description : 1;
+}
+
+Result<Layout> find_layout(const Rows& rows, char delimiter) {
+  Layout layout;
+  size_t first_data = rows.size();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (auto columns = read_header(rows[i].fields)) {
+      layout.header_line = rows[i].number;
+      first_data = i + 1;
+      Dated dated;
+      for (size_t j = first_data; j < rows.size(); ++j) {
+        const auto date = field_text(field_at(rows[j].fields, columns->date));
+        if (date && reads_as_date(*date)) dated.push_back(&rows[j].fields);
+      }
+      const auto& header = rows[i].fields;
+      const Columns completed = complete_columns(*columns, header, dated);
+      if (auto refused = refuse_header(completed, header, line_text(header, delimiter))) return *std::move(refused);
+      layout.columns = completed;
+      layout.names = header;
+      // The table ends at its last name, or at marks past it.
+      size_t named = header.size();
+      while (named > 0 && trim_white_space(header[named - 1]).empty()) --named;
+      layout.width = std::max(named, completed.mark.value_or(0) + 1);
+      break;
+    }
+    if (begins_with_date(rows[i].fields)) {
+      // Column names the reader does not know, right above the first
+      // movement: read by their places, the lines would be a guess.
+      if (i > 0 && names_columns(rows[i - 1].fields) && !numbers_columns(rows[i - 1].fields)) {
+        const auto& header = rows[i - 1].fields;
+        const auto quoted_header = line_text(header, delimiter);
+        return refuse_header(columns_named(header), header, quoted_header)
+            .value_or(Error{"Kolom tanggal tidak ditemukan pada baris judul: " + quoted_header});
+      }
+      first_data = i;
+      break;
+    }
+  }
+
+  const size_t date_column = layout.columns ? *layout.columns->date : 0;
+  Dated dated;
+  std::vector<const commands::CsvRow*> dated_rows;
+  for (size_t i = first_data; i < rows.size(); ++i) {
+    const auto date = field_text(field_at(rows[i].fields, date_column));
+    if (date && reads_as_date(*date)) {
+      dated.push_back(&rows[i].fields);
+      dated_rows.push_back(&rows[i]);
+    }
+  }
+  BUKIRA_TRY_ASSIGN(layout.date_order, date_order_of(rows, first_data, date_column));
+  if (!layout.columns) {
+    layout.width = expected_width(dated_rows);
+    layout.columns = columns_by_place(dated, layout.width);
+    // A field of marks the reader does not all know, beside unsigned figures.
+    if (!layout.columns && layout.width >= 4) {
+      std::vector<size_t> words, figures;
+      for (size_t i = 2; i < layout.width; ++i) (holds_figures(i, dated) ? figures : words).push_back(i);
+      const bool unsigned_figures = std::none_of(figures.begin(), figures.end(), [&](size_t i) {
+        return std::any_of(dated.begin(), dated.end(),
+                           [&](const auto* fields) { return written_with_direction(field_at(*fields, i)); });
+      });
+      if (unsigned_figures && !figures.empty()) {
+        if (auto refused = refuse_directions({}, std::nullopt, words, dated)) return *std::move(refused);
+      }
+    }
+  }
+
+  // Amounts that carry no direction, beside a column of words that may be
+  // one: the reader must know every word, or it would read them all as
+  // money in.
+  if (const auto amount = single_amount(layout)) {
+    const bool unsigned_amounts = std::none_of(dated.begin(), dated.end(), [&](const auto* fields) {
+      return written_with_direction(field_at(*fields, amount));
+    });
+    if (unsigned_amounts) {
+      const std::optional<size_t> mark = layout.columns ? layout.columns->mark : std::nullopt;
+      size_t widest = layout.width;
+      for (const auto* fields : dated) widest = std::max(widest, fields->size());
+      if (auto refused = refuse_directions(layout.names, mark, other_fields(layout, widest), dated)) {
+        return *std::move(refused);
+      }
+      layout.undirected = !mark;
+    }
+  }
+
+  NotationTally tally;
+  for (size_t i = first_data; i < rows.size(); ++i) tally_numbers(rows[i].fields, layout, tally);
+  layout.notation = tally.notation();
+  return layout;
+}
+
+}  // namespace bukira::bank_statement
