@@ -1,7 +1,8 @@
 // The smallest histories the convergence check found for each way the books
 // of installations part today, written out: each must end with the same
-// books everywhere. Disabled until the engine keeps them alike; a developer
-// mending one runs it with --gtest_also_run_disabled_tests.
+// books everywhere. Those the engine does not keep alike yet are disabled; a
+// developer mending one runs them with --gtest_also_run_disabled_tests and
+// moves it to the mended ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +20,8 @@ struct Case {
   History history;
 };
 
-const std::vector<Case> kCases = {
+// The histories the engine now keeps alike.
+const std::vector<Case> kMended = {
     // B sells 6 of the 3 there are; C counts 5 on the shelf without knowing
     // of the sale; A and B each void the sale before they hear of the other's
     // void: A ends with 11 on hand, B with 5, and the inventory differences
@@ -64,20 +66,6 @@ const std::vector<Case> kCases = {
          {Write::cycle, 2, 0, 0, -1, 0, 0, 0, 0},
          {Write::sale, 2, 0, 82, -1, 3, 2, 23250, 2},
      }, true}},
-    // A sells 6 of the 5 there are while B buys 4; B closes January before
-    // it hears of the sale: the sale's correction is dated in January on A
-    // and on 1 February on B, whose cost of goods reads 9,000 for January
-    // against A's 39,000.
-    {"one correction dated differently where a month is closed",
-     {9168, 2, {
-         {Write::product, 0, 0, 89, 58, 5, 6, 1500, 0},
-         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 3},
-         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
-         {Write::purchase, 1, 0, 94, -1, 4, 4, 12750, 0},
-         {Write::sale, 0, 1, 63, 29, 6, 3, 27500, 0},
-         {Write::days, 1, 1, 92, 24, 9, 7, 0, 4},
-         {Write::close_month, 1, 0, 36, -1, 12, 6, 0, 3},
-     }, false}},
     // A new product with no stock and no cost: 10 sold, 20 bought at 1,000,
     // then the sale voided: the books hold 20 at 500 and keep 10,000 of cost
     // of goods, where, had the sale never been made, they hold 20 at 1,000.
@@ -88,17 +76,6 @@ const std::vector<Case> kCases = {
          {Write::purchase, 0, 0, 0, -1, 20, 0, 1000, 0},
          {Write::void_entry, 0, 0, 0, -1, 0, 0, 0, 0},
      }, true}},
-    // A new product with no stock at no cost; B counts 15 on the shelf: its
-    // count posts an entry of 0, which every installation, B included,
-    // refuses when it comes back ("jurnal harus memiliki nilai") and keeps
-    // waiting for good; B holds 15 of the product, the others none.
-    {"a count of a product at no cost is refused everywhere",
-     {3, 3, {
-         {Write::product, 0, 1, 19, -1, 0, 2, 0, 0},
-         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
-         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
-         {Write::count, 1, 1, 60, 11, 15, 5, 0, 4},
-     }, false}},
     // A counts 15 of the 10 there are, B then counts 5, and A voids its own
     // count: every installation ends with none, where, had A's count never
     // been made, B's count still finds 5.
@@ -160,6 +137,44 @@ const std::vector<Case> kCases = {
          {Write::count, 1, 0, 52, -1, 14, 7, 0, 0},
      }, true}},
 };
+
+// The histories that still part the books.
+const std::vector<Case> kCases = {
+    // A sells 6 of the 5 there are while B buys 4; B closes January before
+    // it hears of the sale: the sale's correction is dated in January on A
+    // and on 1 February on B, whose cost of goods reads 9,000 for January
+    // against A's 39,000.
+    {"one correction dated differently where a month is closed",
+     {9168, 2, {
+         {Write::product, 0, 0, 89, 58, 5, 6, 1500, 0},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 3},
+         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
+         {Write::purchase, 1, 0, 94, -1, 4, 4, 12750, 0},
+         {Write::sale, 0, 1, 63, 29, 6, 3, 27500, 0},
+         {Write::days, 1, 1, 92, 24, 9, 7, 0, 4},
+         {Write::close_month, 1, 0, 36, -1, 12, 6, 0, 3},
+     }, false}},
+    // A new product with no stock at no cost; B counts 15 on the shelf: its
+    // count posts an entry of 0, which every installation, B included,
+    // refuses when it comes back ("jurnal harus memiliki nilai") and keeps
+    // waiting for good; B holds 15 of the product, the others none.
+    {"a count of a product at no cost is refused everywhere",
+     {3, 3, {
+         {Write::product, 0, 1, 19, -1, 0, 2, 0, 0},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
+         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
+         {Write::count, 1, 1, 60, 11, 15, 5, 0, 4},
+     }, false}},
+};
+
+TEST(ConvergenceFaults, MendedOnesEndWithTheSameBooks) {
+  const BooksInMemory in_memory;
+  for (const auto& c : kMended) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = run(c.history);
+    EXPECT_FALSE(outcome.failed()) << describe(c.history, outcome);
+  }
+}
 
 TEST(ConvergenceFaults, DISABLED_EachEndsWithTheSameBooks) {
   const BooksInMemory in_memory;
