@@ -167,23 +167,18 @@ const std::vector<Case> kCases = {
      }, false}},
 };
 
-TEST(ConvergenceFaults, MendedOnesEndWithTheSameBooks) {
+void expect_each_ends_alike(const std::vector<Case>& cases) {
   const BooksInMemory in_memory;
-  for (const auto& c : kMended) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome outcome = run(c.history);
     EXPECT_FALSE(outcome.failed()) << describe(c.history, outcome);
   }
 }
 
-TEST(ConvergenceFaults, DISABLED_EachEndsWithTheSameBooks) {
-  const BooksInMemory in_memory;
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = run(c.history);
-    EXPECT_FALSE(outcome.failed()) << describe(c.history, outcome);
-  }
-}
+TEST(ConvergenceFaults, MendedOnesEndWithTheSameBooks) { expect_each_ends_alike(kMended); }
+
+TEST(ConvergenceFaults, DISABLED_EachEndsWithTheSameBooks) { expect_each_ends_alike(kCases); }
 
 }  // namespace
 }  // namespace bukira
