@@ -75,8 +75,8 @@ struct LongLog {
     if (!tx) throw std::runtime_error(tx.error().message);
     auto insert = db->conn().prepare(
         "INSERT INTO stock_movements (id, organization_id, product_id, quantity, unit_cost, enters_average, kind, "
-        "journal_entry_id, created_at, moved, on_hand, average) VALUES (?1, ?2, ?3, ?4, 1000, ?5, ?6, NULL, ?7, ?4, "
-        "?8, 1000)");
+        "journal_entry_id, created_at, moved, on_hand, average, value) VALUES (?1, ?2, ?3, ?4, 1000, ?5, ?6, NULL, ?7, "
+        "?4, ?8, 1000, ?8 * 1000)");
     if (!insert) throw std::runtime_error(insert.error().message);
     for (int64_t i = 0; i < count; ++i, ++movements) {
       const bool opening = movements == 0;
@@ -87,8 +87,9 @@ struct LongLog {
                        static_cast<int64_t>(opening ? 1 : 0), opening ? "opening" : "sale", minute(movements), on_hand);
       check(insert->run());
     }
-    check(db->conn().execute("UPDATE products SET quantity_on_hand = ?1, average_cost = 1000 WHERE id = ?2", on_hand,
-                             product));
+    check(db->conn().execute(
+        "UPDATE products SET quantity_on_hand = ?1, average_cost = 1000, stock_value = ?1 * 1000 WHERE id = ?2",
+        on_hand, product));
     check(tx->commit());
   }
 
@@ -122,8 +123,8 @@ struct LongLog {
       on_hand -= 1;
       check(db->conn().execute(
           "INSERT INTO stock_movements (id, organization_id, product_id, quantity, unit_cost, enters_average, kind, "
-          "journal_entry_id, created_at, moved, on_hand, average) VALUES (?1, ?2, ?3, -1, 1000, 0, 'sale', NULL, ?4, "
-          "-1, ?5, 1000)",
+          "journal_entry_id, created_at, moved, on_hand, average, value) VALUES (?1, ?2, ?3, -1, 1000, 0, 'sale', NULL, "
+          "?4, -1, ?5, 1000, ?5 * 1000)",
           product + "-ahead", book.org(), product,
           format_timestamp(chr::time_point_cast<chr::nanoseconds>(chr::system_clock::now()) + chr::hours(1)), on_hand));
       check(db->conn().execute("UPDATE products SET quantity_on_hand = ?1 WHERE id = ?2", on_hand, product));

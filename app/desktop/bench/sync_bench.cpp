@@ -217,11 +217,23 @@ void read_rows(const std::filesystem::path& book, Rows& rows) {
     }
     rows.tables.push_back(sql);
     Rows::Table table;
+    // The stored columns, as .dump writes them: table_info leaves out the
+    // generated ones, which no INSERT may give.
+    std::string columns;
+    sqlite3_stmt* info = nullptr;
+    check_sqlite(sqlite3_prepare_v2(db, ("SELECT name FROM pragma_table_info('" + name + "')").c_str(), -1, &info,
+                                    nullptr),
+                 db, "read a table's columns");
+    while (sqlite3_step(info) == SQLITE_ROW) {
+      columns += std::string(columns.empty() ? "\"" : ",\"") + reinterpret_cast<const char*>(sqlite3_column_text(info, 0)) +
+                 "\"";
+    }
+    sqlite3_finalize(info);
     sqlite3_stmt* select = nullptr;
-    check_sqlite(sqlite3_prepare_v2(db, ("SELECT * FROM \"" + name + "\"").c_str(), -1, &select, nullptr), db,
-                 "read a table");
+    check_sqlite(sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM \"" + name + "\"").c_str(), -1, &select, nullptr),
+                 db, "read a table");
     table.columns = sqlite3_column_count(select);
-    table.insert = "INSERT INTO \"" + name + "\" VALUES (";
+    table.insert = "INSERT INTO \"" + name + "\" (" + columns + ") VALUES (";
     for (int i = 0; i < table.columns; ++i) table.insert += i ? ",?" : "?";
     table.insert += ")";
     while (sqlite3_step(select) == SQLITE_ROW) {

@@ -66,7 +66,8 @@ void movements(const command::Json& data) {
   for (const auto& m : **list) {
     require(!m.id.empty() && !m.product_id.empty());
     require(static_cast<bool>(check_quantity_on_hand(m.quantity)));
-    amount(m.unit_cost), flag(m.enters_average), text("kind", m.kind), text("created_at", m.created_at);
+    amount(m.unit_cost), flag(m.enters_average), text("created_at", m.created_at);
+    require(!inventory::kind_text(m.kind).empty());
   }
 }
 

@@ -111,7 +111,8 @@ CREATE TABLE IF NOT EXISTS products (
     quantity_on_hand REAL NOT NULL DEFAULT 0,
     is_active INTEGER NOT NULL DEFAULT 1,
     created_at TEXT NOT NULL,
-    updated_at TEXT NOT NULL
+    updated_at TEXT NOT NULL,
+    stock_value REAL NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS closing_periods (
     id TEXT PRIMARY KEY,
@@ -277,7 +278,9 @@ CREATE TABLE IF NOT EXISTS stock_movements (
     average REAL,
     counted REAL,
     reverses TEXT,
-    need REAL
+    need REAL,
+    value REAL,
+    place TEXT GENERATED ALWAYS AS (CASE WHEN reverses IS NULL THEN id ELSE reverses || '~' END) VIRTUAL
 );
 CREATE TABLE IF NOT EXISTS pending_remote_changes (
     entity_type TEXT NOT NULL,
@@ -381,10 +384,12 @@ CREATE INDEX IF NOT EXISTS idx_asset_depreciation_entry ON asset_depreciation(jo
 CREATE INDEX IF NOT EXISTS idx_bank_transactions_entry ON bank_transactions(reconciled_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_closing_periods_entry ON closing_periods(closing_journal_entry_id);
 CREATE INDEX IF NOT EXISTS idx_asset_depreciation_amounts ON asset_depreciation(asset_id, period_date, amount);
-CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements(product_id, created_at, id);
+CREATE INDEX IF NOT EXISTS idx_stock_movements_order ON stock_movements(product_id, created_at, place);
 CREATE INDEX IF NOT EXISTS idx_stock_movements_entry ON stock_movements(journal_entry_id);
-CREATE INDEX IF NOT EXISTS idx_stock_movements_unreplayed ON stock_movements(product_id, created_at, id)
+CREATE INDEX IF NOT EXISTS idx_stock_movements_waiting ON stock_movements(product_id, created_at, place)
     WHERE on_hand IS NULL;
+DROP INDEX IF EXISTS idx_stock_movements_product;
+DROP INDEX IF EXISTS idx_stock_movements_unreplayed;
 CREATE INDEX IF NOT EXISTS idx_bills_org_number ON bills(organization_id, bill_number);
 )SQL";
 
@@ -433,7 +438,7 @@ struct ColumnMigration {
   const char* alter;
 };
 
-constexpr std::array<ColumnMigration, 13> kColumnMigrations{{
+constexpr std::array<ColumnMigration, 16> kColumnMigrations{{
     {"SELECT category FROM bills LIMIT 0",
      "ALTER TABLE bills ADD COLUMN category TEXT NOT NULL DEFAULT 'expense';"},
     {"SELECT selling_price FROM products LIMIT 0",
@@ -455,6 +460,17 @@ constexpr std::array<ColumnMigration, 13> kColumnMigrations{{
     // What the corrections of a movement's entry must add up to, as its last
     // replay left it (stock_corrections.h).
     {"SELECT need FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN need REAL;"},
+    // The stock's value, whole sen, after each movement and on the product:
+    // a movement replayed before it was kept takes its quantity at its
+    // average, to the sen, as the product does.
+    {"SELECT value FROM stock_movements LIMIT 0", "ALTER TABLE stock_movements ADD COLUMN value REAL;"},
+    {"SELECT stock_value FROM products LIMIT 0",
+     "ALTER TABLE products ADD COLUMN stock_value REAL NOT NULL DEFAULT 0; UPDATE products SET stock_value = "
+     "CASE WHEN quantity_on_hand = 0 THEN 0 ELSE ROUND(quantity_on_hand * average_cost, 2) END;"},
+    // Where a movement replays among those of its time stamp (stock_movements.h).
+    {"SELECT place FROM stock_movements LIMIT 0",
+     "ALTER TABLE stock_movements ADD COLUMN place TEXT GENERATED ALWAYS AS (CASE WHEN reverses IS NULL THEN id "
+     "ELSE reverses || '~' END) VIRTUAL;"},
     // What tells a statement line from another alike where the bank's file
     // gives it: its reference and time of day; none in lines stored before.
     {"SELECT reference FROM bank_transactions LIMIT 0", "ALTER TABLE bank_transactions ADD COLUMN reference TEXT;"},

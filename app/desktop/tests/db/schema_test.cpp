@@ -54,7 +54,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kTables = {
      {"id TEXT 0 -", "organization_id TEXT 1 -", "name TEXT 1 -", "sku TEXT 0 -",
       "category TEXT 0 -", "unit TEXT 1 'pcs'", "average_cost REAL 1 0", "selling_price REAL 1 0",
       "quantity_on_hand REAL 1 0", "is_active INTEGER 1 1", "created_at TEXT 1 -",
-      "updated_at TEXT 1 -"}},
+      "updated_at TEXT 1 -", "stock_value REAL 1 0"}},
     {"closing_periods",
      {"id TEXT 0 -", "organization_id TEXT 1 -", "period_type TEXT 1 -", "start_date TEXT 1 -",
       "end_date TEXT 1 -", "status TEXT 1 'open'", "closed_at TEXT 0 -",
@@ -235,14 +235,18 @@ TEST(InitSchema, NewFileHasEveryTableWithItsColumnsInOrder) {
   EXPECT_EQ(columns_of(conn, "account_aliases"),
             (std::vector<std::string>{"organization_id TEXT 1 -", "remote_id TEXT 1 -", "account_id TEXT 1 -"}));
   // The log of stock movements, each booked by its entry (or by none: an
-  // opening), with the figures the replay left after it.
+  // opening), with the figures the replay left after it; its place in the
+  // replay's order is a generated column, which table_info leaves out.
   expected_tables.push_back("stock_movements");
   EXPECT_EQ(columns_of(conn, "stock_movements"),
             (std::vector<std::string>{"id TEXT 0 -", "organization_id TEXT 1 -", "product_id TEXT 1 -",
                                       "quantity REAL 1 -", "unit_cost REAL 1 0", "enters_average INTEGER 1 0",
                                       "kind TEXT 1 -", "journal_entry_id TEXT 0 -", "created_at TEXT 1 -",
                                       "moved REAL 0 -", "on_hand REAL 0 -", "average REAL 0 -",
-                                      "counted REAL 0 -", "reverses TEXT 0 -", "need REAL 0 -"}));
+                                      "counted REAL 0 -", "reverses TEXT 0 -", "need REAL 0 -",
+                                      "value REAL 0 -"}));
+  EXPECT_EQ(texts(conn, "SELECT name || ' ' || hidden FROM pragma_table_xinfo('stock_movements') WHERE hidden <> 0"),
+            std::vector<std::string>{"place 2"});
   EXPECT_EQ(texts(conn, "SELECT \"from\" || ' -> ' || \"table\" FROM pragma_foreign_key_list('stock_movements')"),
             std::vector<std::string>{"organization_id -> organizations"});
   expected_tables.push_back("pending_remote_changes");
@@ -588,9 +592,10 @@ TEST(InitSchema, MigratesAFileOfAnEarlierVersion) {
     EXPECT_EQ(column_names(conn, "products"),
               (std::vector<std::string>{"id", "organization_id", "name", "sku", "unit",
                                         "average_cost", "quantity_on_hand", "is_active",
-                                        "created_at", "updated_at", "selling_price", "category"}));
-    EXPECT_EQ(texts(conn, "SELECT quote(selling_price) || ' ' || quote(category) FROM products"),
-              std::vector<std::string>{"0.0 NULL"});
+                                        "created_at", "updated_at", "selling_price", "category",
+                                        "stock_value"}));
+    EXPECT_EQ(texts(conn, "SELECT quote(selling_price) || ' ' || quote(category) || ' ' || stock_value FROM products"),
+              std::vector<std::string>{"0.0 NULL 120000.0"});
 
     const auto assets = columns_of(conn, "fixed_assets");
     ASSERT_EQ(assets.size(), 16u);

@@ -25,6 +25,9 @@ struct Installation {
   explicit Installation(const std::string& now) : app(parse_utc(now)) {
     app.ok("create_organization", {{"input", {{"id", org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
   }
+  // One opened on a book in `folder` that holds the organisation already (a
+  // copy of a new one's); the folder stays when it closes.
+  Installation(TestApp::ExistingFolder folder, const std::string& now) : app(std::move(folder), parse_utc(now)) {}
 
   TestApp app;
   std::string org = "org-shared";

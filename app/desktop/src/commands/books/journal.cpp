@@ -281,7 +281,7 @@ Result<VoidedEntry> delete_journal_entry(db::DbState& state, std::string journal
   BUKIRA_TRY_ASSIGN(reversal.lines, reversal_lines(conn, journal_entry_id));
   BUKIRA_TRY_ASSIGN(auto posted, ledger::post_entry(db, reversal));
   // The stock the entry moved goes back with it, booked by the reversal.
-  BUKIRA_TRY(inventory::reverse_entry_movements(db, journal_entry_id, posted.id, posted.created_at));
+  BUKIRA_TRY(inventory::reverse_entry_movements(db, journal_entry_id, posted.id));
   BUKIRA_TRY(
       conn.execute("UPDATE journal_entries SET description = ?1, source_type = 'voided', updated_at = ?2 "
                    "WHERE id = ?3",

@@ -6,6 +6,7 @@
 
 #include "commands/books/audit.h"
 #include "commands/inventory/product_csv.h"
+#include "core/money.h"
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/account_codes.h"
@@ -62,7 +63,7 @@ Result<Product> create_product(db::DbState& state, CreateProductInput input) {
   BUKIRA_TRY(db.conn().execute(kInsertProduct, id, input.organization_id, input.name, input.sku, input.category,
                                input.unit, input.initial_cost, selling_price, input.initial_quantity, now, now));
   BUKIRA_TRY(inventory::record_opening(db, input.organization_id, id, input.initial_quantity, input.initial_cost,
-                                       "opening", now));
+                                       inventory::StockKind::opening, now));
   write_audit_log(db, input.organization_id, "create", "product", id, "Produk: " + input.name);
   BUKIRA_TRY(tx.commit());
   return Product{id,
@@ -117,7 +118,7 @@ Result<ProductSummary> get_product_summary(db::DbState& state, std::string organ
   auto stmt = db.conn().query(
       "SELECT COUNT(*), COALESCE(SUM(quantity_on_hand <= 0), 0), "
       "COALESCE(SUM(quantity_on_hand > 0 AND quantity_on_hand < 5), 0), "
-      "COALESCE(SUM(quantity_on_hand * average_cost), 0) FROM products WHERE organization_id = ?1 AND is_active = 1",
+      "COALESCE(SUM(stock_value), 0) FROM products WHERE organization_id = ?1 AND is_active = 1",
       organization_id);
   if (!stmt || !stmt->first_row()) return s;
   s.total_products = stmt->integer_or_zero(0);
@@ -150,7 +151,8 @@ Result<Product> record_product_purchase(db::DbState& state, std::string product_
   BUKIRA_TRY_ASSIGN(const auto place, inventory::place_movement(db, product_id, now));
   BUKIRA_TRY(
       inventory::append_movement(db, {inventory::new_movement_ids(1)[0], before.organization_id, product_id, quantity,
-                                      cost_per_unit, true, "purchase", std::nullopt, place.created_at}));
+                                      cost_per_unit, true, inventory::StockKind::purchase, std::nullopt,
+                                      place.created_at}));
   BUKIRA_TRY(conn.execute("UPDATE products SET updated_at = ?1 WHERE id = ?2", now, product_id));
   BUKIRA_TRY_ASSIGN(Product product, read());
   BUKIRA_TRY(tx.commit());
@@ -177,12 +179,14 @@ Result<double> record_product_sale(db::DbState& state, std::string product_id, d
   }
   const std::string now = db.timestamp();
   BUKIRA_TRY_ASSIGN(const auto place, inventory::place_movement(db, product_id, now));
-  const double average_cost = place.before.average_cost;
+  inventory::StockFigures stock = place.before;
+  const double cost = -inventory::take_step(stock, {-quantity, std::nullopt});
   BUKIRA_TRY(inventory::append_movement(db, {inventory::new_movement_ids(1)[0], organization_id, product_id, -quantity,
-                                             average_cost, false, "sale", std::nullopt, place.created_at}));
+                                             place.before.average_cost, false, inventory::StockKind::sale,
+                                             std::nullopt, place.created_at}));
   BUKIRA_TRY(conn.execute("UPDATE products SET updated_at = ?1 WHERE id = ?2", now, product_id));
   BUKIRA_TRY(tx.commit());
-  return average_cost * quantity;
+  return cost;
 }
 
 Result<std::vector<ProductMutation>> get_product_mutations(db::DbState& state, std::string product_id) {
@@ -284,14 +288,13 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
     const double difference = item.physical_count - stock.quantity;
     if (std::abs(difference) <= kQuantityTolerance) continue;
     BUKIRA_TRY(inventory::store_movement(
-        conn, {movement_ids[i], input.organization_id, item.product_id, difference, stock.average_cost, false, "count",
-               entry_id, place->second.created_at, item.physical_count}));
+        conn, {movement_ids[i], input.organization_id, item.product_id, difference, stock.average_cost, false,
+               inventory::StockKind::count, entry_id, place->second.created_at, item.physical_count}));
     touch.reset();
     touch.bind_all(now, item.product_id);
     BUKIRA_TRY(touch.run());
     ++adjusted;
-    total += stock.average_cost * difference;
-    stock.quantity = item.physical_count;
+    total = round_to_sen(total + inventory::take_step(stock, {difference, std::nullopt}));
   }
   for (const auto& [product, place] : counted) BUKIRA_TRY(inventory::settle_product(db, product));
 
@@ -344,7 +347,7 @@ Result<CsvImportResult> import_products_csv(db::DbState& state, ImportProductsIn
                     row.selling_price, row.opening_stock, now, now);
     if (auto done = insert.run(); done) {
       BUKIRA_TRY(inventory::record_opening(db, input.organization_id, id, row.opening_stock, row.purchase_price,
-                                           "import", now));
+                                           inventory::StockKind::import, now));
       ++result.imported;
     } else {
       // A failure that ended the whole transaction (disk full, I/O) has

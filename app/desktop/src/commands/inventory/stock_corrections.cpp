@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/inventory/stock_movements.h"
+#include "core/money.h"
 #include "core/uuid.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
@@ -80,24 +81,24 @@ Result<std::string> correction_date(db::Db& db, const Correction& c, const Store
 
 }  // namespace
 
-Result<const char*> booked_against(db::Connection& conn, const std::string& kind,
-                                   const std::optional<std::string>& reverses) {
-  std::string booked = kind;
+Result<const char*> booked_against(db::Connection& conn, StockKind kind, const std::optional<std::string>& reverses) {
   if (reverses) {
     BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn.cached("SELECT kind FROM stock_movements WHERE id = ?1"));
     const db::ResetOnExit reset(*stmt);
     stmt->bind_all(*reverses);
     BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
-    if (found) booked = stmt->text_or_empty(0);
+    if (found) kind = read_stock_kind(stmt->text_or_empty(0)).value_or(kind);
   }
-  return booked == "count" ? chart::kInventoryDifferences : chart::kCostOfGoodsSold;
+  return rules_of(kind).booked_against;
 }
 
 Result<void> post_correction(db::Db& db, const Correction& c) {
   auto& conn = db.conn();
   BUKIRA_TRY_ASSIGN(const Stored stored, stored_corrections(conn, c.movement_id));
-  const double amount = c.need - stored.total;
-  if (std::abs(amount) <= kCorrectionTolerance) return {};
+  // Whole sen, as every amount the books post: what differs by less than
+  // half a sen (the fractions an earlier version booked) posts nothing.
+  const double amount = round_to_sen(c.need - stored.total);
+  if (amount == 0) return {};
   BUKIRA_TRY_ASSIGN(const std::string id, next_correction_id(conn, c));
 
   BUKIRA_TRY_ASSIGN(const std::string date, correction_date(db, c, stored));
@@ -132,7 +133,7 @@ Result<void> post_correction(db::Db& db, const Correction& c) {
 Result<void> recheck_correction(db::Db& db, const std::string& movement_id) {
   auto& conn = db.conn();
   Correction c;
-  std::string kind;
+  StockKind kind = StockKind::sale;
   std::optional<std::string> reverses;
   std::optional<double> need;
   {
@@ -147,7 +148,7 @@ Result<void> recheck_correction(db::Db& db, const std::string& movement_id) {
     c.organization_id = stmt->text_or_empty(0);
     c.product_id = stmt->text_or_empty(1);
     BUKIRA_TRY_ASSIGN(c.journal_entry_id, stmt->optional_text(2));
-    kind = stmt->text_or_empty(3);
+    kind = read_stock_kind(stmt->text_or_empty(3)).value_or(kind);
     BUKIRA_TRY_ASSIGN(reverses, stmt->optional_text(4));
     BUKIRA_TRY_ASSIGN(need, stmt->optional_real(5));
   }
@@ -172,23 +173,26 @@ Result<std::vector<std::string>> remove_entry_movements(db::Db& db, const std::s
   auto& conn = db.conn();
   struct Removed {
     Correction correction;
-    std::string kind;
+    StockKind kind = StockKind::sale;
     std::optional<std::string> reverses;
     std::string created_at;
+    std::string place;
   };
   std::vector<Removed> removed;
   {
-    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, organization_id, product_id, kind, reverses, created_at FROM "
-                                            "stock_movements WHERE journal_entry_id = ?1 ORDER BY created_at, id",
+    BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, organization_id, product_id, kind, reverses, created_at, place "
+                                            "FROM stock_movements WHERE journal_entry_id = ?1 ORDER BY created_at, "
+                                            "place",
                                             entry_id));
     BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
       Removed r;
       BUKIRA_TRY_ASSIGN(r.correction.movement_id, row.text(0));
       r.correction.organization_id = row.text_or_empty(1);
       r.correction.product_id = row.text_or_empty(2);
-      r.kind = row.text_or_empty(3);
+      r.kind = read_stock_kind(row.text_or_empty(3)).value_or(r.kind);
       BUKIRA_TRY_ASSIGN(r.reverses, row.optional_text(4));
       r.created_at = row.text_or_empty(5);
+      r.place = row.text_or_empty(6);
       removed.push_back(std::move(r));
       return {};
     }));
@@ -204,7 +208,7 @@ Result<std::vector<std::string>> remove_entry_movements(db::Db& db, const std::s
   for (const auto& product : products) {
     const auto first = std::find_if(removed.begin(), removed.end(),
                                     [&](const Removed& r) { return r.correction.product_id == product; });
-    BUKIRA_TRY(replay_from(conn, product, first->created_at, first->correction.movement_id));
+    BUKIRA_TRY(replay_from(conn, product, first->created_at, first->place));
   }
   for (const auto& r : removed) BUKIRA_TRY(post_correction(db, r.correction));
   return products;

@@ -22,14 +22,15 @@
 #include <optional>
 #include <string>
 
+#include "commands/inventory/stock_kind.h"
 #include "core/result.h"
 #include "db/connection.h"
 #include "db/db_state.h"
 
 namespace bukira::inventory {
 
-// A correction smaller than this is not posted: the replay's arithmetic, not
-// a change of value.
+// Amounts of corrections closer than this are one amount: corrections are
+// whole sen, and an earlier version's may carry a fraction.
 inline constexpr double kCorrectionTolerance = 0.001;
 
 struct Correction {
@@ -45,13 +46,12 @@ struct Correction {
   const char* against = nullptr;
 };
 
-// The account a movement's entry booked against inventory: inventory
-// differences for a count and its reversal, cost of goods for the others.
-Result<const char*> booked_against(db::Connection& conn, const std::string& kind,
-                                   const std::optional<std::string>& reverses);
+// The account a movement's entry booked against inventory, by its kind's
+// rule (a reversal's by the movement it takes back's).
+Result<const char*> booked_against(db::Connection& conn, StockKind kind, const std::optional<std::string>& reverses);
 
-// Posts what the movement's stored corrections lack of its need, if more than
-// kCorrectionTolerance, as the next step of its chain.
+// Posts what the movement's stored corrections lack of its need, rounded to
+// the sen, unless that is 0, as the next step of its chain.
 Result<void> post_correction(db::Db& db, const Correction& correction);
 
 // The kind of claim (number_claims) the first record of a correction the

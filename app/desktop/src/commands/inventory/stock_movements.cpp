@@ -1,19 +1,12 @@
 #include "commands/inventory/stock_movements.h"
 
 #include <cstdio>
-#include <map>
+#include <set>
 
 #include "core/uuid.h"
 #include "db/stock_openings.h"
 
 namespace bukira::inventory {
-
-double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost) {
-  if (quantity_on_hand <= 0) return unit_cost;
-  const double new_quantity = quantity_on_hand + received_quantity;
-  if (new_quantity <= 0) return average_cost;
-  return (average_cost * quantity_on_hand + received_quantity * unit_cost) / new_quantity;
-}
 
 std::vector<std::string> new_movement_ids(size_t count) {
   // One random id, its last hex digits numbering the movements: as unique as
@@ -36,7 +29,7 @@ Result<bool> store_movement(db::Connection& conn, const StockMovement& m) {
       "INSERT OR IGNORE INTO stock_movements (id, organization_id, product_id, quantity, unit_cost, enters_average, "
       "kind, journal_entry_id, created_at, counted, reverses) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
       m.id, m.organization_id, m.product_id, m.quantity, m.unit_cost, static_cast<int64_t>(m.enters_average ? 1 : 0),
-      m.kind, m.journal_entry_id, m.created_at, m.counted, m.reverses));
+      kind_text(m.kind), m.journal_entry_id, m.created_at, m.counted, m.reverses));
   return conn.changes() > 0;
 }
 
@@ -47,42 +40,38 @@ Result<bool> append_movement(db::Db& db, const StockMovement& m) {
 }
 
 Result<void> record_opening(db::Db& db, const std::string& organization_id, const std::string& product_id,
-                            double quantity, double unit_cost, const std::string& kind, const std::string& created_at) {
+                            double quantity, double unit_cost, StockKind kind, const std::string& created_at) {
   BUKIRA_TRY(store_movement(db.conn(), {db::opening_movement_id(organization_id, product_id), organization_id,
                                         product_id, quantity, unit_cost, true, kind, std::nullopt, created_at}));
   return settle_product(db, product_id);
 }
 
 Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entry_id,
-                                     const std::string& reversal_entry_id, const std::string& created_at) {
+                                     const std::string& reversal_entry_id) {
   auto& conn = db.conn();
   std::vector<StockMovement> reversals;
   {
     BUKIRA_TRY_ASSIGN(auto stmt, conn.query("SELECT id, organization_id, product_id, quantity, unit_cost, "
-                                            "enters_average, kind FROM stock_movements WHERE journal_entry_id = ?1 "
-                                            "ORDER BY created_at, id",
+                                            "enters_average, kind, created_at FROM stock_movements WHERE "
+                                            "journal_entry_id = ?1 ORDER BY created_at, place",
                                             journal_entry_id));
     BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
       BUKIRA_TRY_ASSIGN(std::string id, row.text(0));
-      const std::string kind = row.text_or_empty(6);
+      const auto kind = read_stock_kind(row.text_or_empty(6));
+      const bool enters = row.integer_or_zero(5) != 0 || (kind && reversal_enters_average(*kind));
+      // Stamped as the movement it takes back, never by this book's clock.
       reversals.push_back({name_uuid("stock-reversal\n" + id), row.text_or_empty(1), row.text_or_empty(2),
-                           -row.real_or_zero(3), row.real_or_zero(4), row.integer_or_zero(5) != 0 || kind == "sale",
-                           "reversal", reversal_entry_id, created_at, std::nullopt, id});
+                           -row.real_or_zero(3), row.real_or_zero(4), enters, StockKind::reversal, reversal_entry_id,
+                           row.text_or_empty(7), std::nullopt, id});
       return {};
     }));
   }
-  // Each product's reversals go after every movement the book holds for it.
-  std::map<std::string, std::string> products;
-  for (auto& reversal : reversals) {
-    auto place = products.find(reversal.product_id);
-    if (place == products.end()) {
-      BUKIRA_TRY_ASSIGN(const auto placed, place_movement(db, reversal.product_id, created_at));
-      place = products.emplace(reversal.product_id, placed.created_at).first;
-    }
-    reversal.created_at = place->second;
+  std::set<std::string> products;
+  for (const auto& reversal : reversals) {
     BUKIRA_TRY(store_movement(conn, reversal));
+    products.insert(reversal.product_id);
   }
-  for (const auto& [product, stamp] : products) BUKIRA_TRY(settle_product(db, product));
+  for (const auto& product : products) BUKIRA_TRY(settle_product(db, product));
   return {};
 }
 

@@ -1,38 +1,31 @@
 #pragma once
 // The log of stock movements, the truth of every product's stock: what each
 // write moved (an opening, a purchase, a sale, a count, a reversal), never
-// changed once stored. A product's quantity on hand and average cost are what
-// replaying its movements in one fixed order, (created_at, id), gives.
-// Installations that hold the same movements hold the same figures, in
-// whatever order they learned of them.
+// changed once stored. A product's quantity on hand, average cost and stock
+// value are what replaying its movements in one fixed order gives: by
+// (created_at, place), where a movement's place is its id, and a reversal's
+// the id of the movement it takes back followed by "~", so that a reversal
+// stamped as that movement (every void made by this version) replays directly
+// after it. Installations that hold the same movements hold the same figures,
+// in whatever order they learned of them.
 //
 // Each movement keeps the figures the replay left after it (its running
-// quantity and average cost), so that a write replays only from its first
-// new movement onward: a movement stored without them is not replayed yet,
-// and the next settle_product replays the product from the earliest such
-// one. The product's row keeps the last movement's figures for every reader;
-// settle_product is their only writer.
+// quantity, average cost and stock value), so that a write replays only from
+// its first new movement onward: a movement stored without them is not
+// replayed yet, and the next settle_product replays the product from the
+// earliest such one. The product's row keeps the last movement's figures for
+// every reader; settle_product is their only writer.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/inventory/stock_kind.h"
 #include "core/result.h"
 #include "db/connection.h"
 #include "db/db_state.h"
 
 namespace bukira::inventory {
-
-// The cost of one unit after receiving `received_quantity` units at
-// `unit_cost` each on a stock of `quantity_on_hand` units at `average_cost`,
-// the one rule of every movement that enters the average:
-// - a stock of 0 or less before it carries no cost of its own (a shortfall
-//   was sold at whatever cost stood then), so the new average is the
-//   movement's unit cost;
-// - otherwise the weighted average (average_cost × quantity_on_hand +
-//   received_quantity × unit_cost) / (quantity_on_hand + received_quantity),
-//   and the average stays as it was when that stock would end at 0 or below.
-double moving_average(double quantity_on_hand, double average_cost, double received_quantity, double unit_cost);
 
 struct StockMovement {
   std::string id;
@@ -40,11 +33,12 @@ struct StockMovement {
   std::string product_id;
   double quantity = 0;  // signed: a sale or a shortfall counted takes stock off
   double unit_cost = 0;
-  // Whether the movement enters the moving average (purchases, openings,
-  // reversals of purchases and of sales at their cost); the others move the
-  // quantity alone.
+  // Whether the movement enters the moving average (its kind's rule, for a
+  // reversal that of the movement it takes back); the others move the
+  // quantity alone. What its entry booked for it is quantity × unit_cost
+  // rounded to the sen: writers choose the unit cost so (stock_replay.cpp).
   bool enters_average = false;
-  std::string kind;  // "opening", "import", "purchase", "sale", "count", "reversal"
+  StockKind kind = StockKind::sale;
   // The entry that booked it; none for an opening or an import, and for the
   // stock commands that post nothing.
   std::optional<std::string> journal_entry_id;
@@ -54,18 +48,43 @@ struct StockMovement {
   // None for a count recorded before counts kept it, which moves by its
   // difference.
   std::optional<double> counted;
-  // A reversal's movement taken back: the replay takes back what that one
-  // moved at its place in the log (a count's difference as replayed, a
-  // sale's goods at the cost they left at), when it comes before; what
-  // `quantity` says otherwise.
+  // A reversal's movement taken back. Directly after it in the log, the
+  // replay gives back the figures that movement found, so that what follows
+  // replays as if it had never been made; a reversal stored by an earlier
+  // version, later in the log, takes back what that one moved at its place
+  // (TakenBack); one whose movement is not stored moves what `quantity` says.
   std::optional<std::string> reverses;
 };
 
-// A product's stock as the movements up to some point leave it.
+// A product's stock as the movements up to some point leave it. The value
+// is whole sen; where the quantity is positive the average cost is what the
+// value gives per unit, never below 0. At 0 the value is 0; below 0 it is
+// the shortfall at the average cost that stood, and the average is kept for
+// what follows.
 struct StockFigures {
   double quantity = 0;
   double average_cost = 0;
+  double value = 0;
 };
+
+// What one movement does at its place in the log: moves the quantity by
+// `moved`, entering the average at the unit cost `enters_at` where given.
+struct StockStep {
+  double moved = 0;
+  std::optional<double> enters_at;
+};
+
+// Moves the figures by the step, the one rule every writer and the replay
+// share, and answers by how much it moved the stock's value, whole sen.
+// - Moving the quantity alone, the value moves by moved × average cost,
+//   rounded to the sen: what the movement's entry books for it (a sale of
+//   all that is left takes all the value left).
+// - Entering the average on a stock above 0 that stays above 0, the value
+//   moves by moved × unit cost, rounded to the sen.
+// - Entering it on a stock of 0 or below, all the stock ends at the unit
+//   cost (a shortfall was sold at whatever cost stood then, and is costed
+//   anew); leaving a stock above 0 at 0 or below, at the average that stood.
+double take_step(StockFigures& figures, const StockStep& step);
 
 // `count` new movement ids that sort in the order given: the movements one
 // write makes at one time stamp replay in the order it made them.
@@ -90,11 +109,11 @@ Result<bool> append_movement(db::Db& db, const StockMovement& movement);
 // after every movement was stored anew.
 Result<void> replay_product(db::Db& db, const std::string& product_id);
 
-// Makes the product's movements from (created_at, id) onward count as not
-// replayed: the next settle_product replays them. For the writers that take
-// a movement out of the log, or change what one says.
+// Makes the product's movements from (created_at, place) onward count as
+// not replayed: the next settle_product replays them. For the writers that
+// take a movement out of the log, or change what one says.
 Result<void> replay_from(db::Connection& conn, const std::string& product_id, const std::string& created_at,
-                         const std::string& id);
+                         const std::string& place);
 
 // Where a movement this book makes now goes in the product's log, and the
 // product's figures there: after every movement the book already holds for
@@ -110,18 +129,19 @@ Result<Placement> place_movement(db::Db& db, const std::string& product_id, cons
 
 // Records the opening of a product just inserted: `quantity` at `unit_cost`
 // under the product's opening id (db::opening_movement_id), and settles it.
+// `kind` is StockKind::opening or StockKind::import.
 Result<void> record_opening(db::Db& db, const std::string& organization_id, const std::string& product_id,
-                            double quantity, double unit_cost, const std::string& kind, const std::string& created_at);
+                            double quantity, double unit_cost, StockKind kind, const std::string& created_at);
 
 // Takes back, inside the caller's transaction, what the entry's movements
-// moved: each gets its reversal, booked by `reversal_entry_id` at
-// `created_at`, under an id derived from the original's, so that two
-// installations voiding the same entry make the same reversal. A sale's
-// reversal returns its goods at the cost they left at and enters the
-// average, as a purchase's reversal does; a count's takes back the
-// difference it made, moving the quantity alone.
+// moved: each gets its reversal, booked by `reversal_entry_id`. Where a void's
+// reversal goes is decided here, from the movement alone: its id derived from
+// the movement's, its time stamp the movement's own, so that two
+// installations voiding the same entry store the same movement, and the
+// replay puts it directly after the movement and gives back the figures that
+// movement found.
 Result<void> reverse_entry_movements(db::Db& db, const std::string& journal_entry_id,
-                                     const std::string& reversal_entry_id, const std::string& created_at);
+                                     const std::string& reversal_entry_id);
 
 // The ledger's inventory follows the stock's value: when a replay gives a
 // movement another value than its entry booked (a purchase learned late, a

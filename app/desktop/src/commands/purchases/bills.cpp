@@ -3,6 +3,7 @@
 #include <map>
 
 #include "commands/inventory/stock_movements.h"
+#include "core/money.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/line_check.h"
@@ -69,16 +70,26 @@ Result<void> insert_bill(db::Connection& conn, const CreateBillInput& input, con
 }
 
 // An inventory bill raises each product's stock at moving average cost: a
-// purchase at the line's price that the bill's entry books. An id that names
-// no stored product moves nothing. Each product is replayed once, after all
-// the lines, each line counting from what the lines before it left.
+// purchase of each line's goods at what the bill's entry books for the line.
+// The entry books the bill's total, its lines' sum rounded to the sen, in one
+// line; each line's share is the running sum of the lines up to it rounded
+// to the sen, less that of the lines before it, so that the shares are whole
+// sen and add up to the total exactly. A purchase's unit cost is its share
+// per unit (the price where it buys nothing): its quantity at that cost, to
+// the sen, is its share again. An id that names no stored product moves
+// nothing. Each product is replayed once, after all the lines, each line
+// counting from what the lines before it left.
 Result<void> raise_stock(db::Db& db, const CreateBillInput& input, const WrittenDocument& bill) {
   if (bill_category(input) != "inventory") return {};
   auto& conn = db.conn();
   const auto ids = inventory::new_movement_ids(bill.lines.size());
   std::map<std::string, std::string> moved;  // each product's place in its log
+  double running = 0;
   for (size_t i = 0; i < bill.lines.size(); ++i) {
     const auto& line = bill.lines[i];
+    const double booked_before = round_to_sen(running);
+    running += line.amount;
+    const double share = round_to_sen(round_to_sen(running) - booked_before);
     if (!line.product_id) continue;
     auto place = moved.find(*line.product_id);
     if (place == moved.end()) {
@@ -89,8 +100,10 @@ Result<void> raise_stock(db::Db& db, const CreateBillInput& input, const Written
       BUKIRA_TRY_ASSIGN(const auto placed, inventory::place_movement(db, *line.product_id, bill.created_at));
       place = moved.emplace(*line.product_id, placed.created_at).first;
     }
+    const double unit_cost = line.quantity > 0 ? share / line.quantity : line.unit_price;
     BUKIRA_TRY(inventory::store_movement(conn, {ids[i], input.organization_id, *line.product_id, line.quantity,
-                                                line.unit_price, true, "purchase", bill.entry_id, place->second}));
+                                                unit_cost, true, inventory::StockKind::purchase, bill.entry_id,
+                                                place->second}));
   }
   for (const auto& [product, created_at] : moved) BUKIRA_TRY(inventory::settle_product(db, product));
   return {};

@@ -1,9 +1,11 @@
 #include "commands/sales/invoices.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "commands/inventory/stock_movements.h"
+#include "core/money.h"
 #include "db/account_codes.h"
 #include "db/chart.h"
 #include "ledger/line_check.h"
@@ -30,9 +32,11 @@ const std::string& invoice_columns() {
 
 // Receivables against revenue for the total and, when the product lines'
 // cost exceeds kCostThreshold, cost of goods against inventory. Each product
-// line is priced at the product's average cost as it stands before this
-// sale (where its movements go in the log), and carries the product's name;
-// a product that cannot be read adds no cost and no name.
+// line takes its goods off the stock as it stands before it (where the
+// invoice's movements go in the log, after the product's earlier lines on
+// this invoice), at the average cost there, its cost to the sen as the
+// replay gives it; it carries the product's name. A product that cannot be
+// read adds no cost and no name.
 Result<std::vector<ledger::PostingLine>> post_invoice(db::Db& db, const CreateInvoiceInput& input,
                                                       WrittenDocument& invoice) {
   auto& conn = db.conn();
@@ -43,6 +47,7 @@ Result<std::vector<ledger::PostingLine>> post_invoice(db::Db& db, const CreateIn
                                                       "Akun Pendapatan Usaha (4-1000) tidak ditemukan"));
   double cost_of_goods = 0;
   invoice.line_stock.assign(invoice.lines.size(), std::nullopt);
+  std::map<std::string, inventory::Placement> stock;  // each product's place and figures, line by line
   {
     BUKIRA_TRY_ASSIGN(auto* product, conn.cached("SELECT name FROM products WHERE id = ?1"));
     for (auto& line : invoice.lines) {
@@ -54,10 +59,15 @@ Result<std::vector<ledger::PostingLine>> post_invoice(db::Db& db, const CreateIn
         if (!found) continue;
         if (auto name = product->text(0); name && !name->empty()) line.product_name = std::move(name).value();
       }
-      BUKIRA_TRY_ASSIGN(const auto place, inventory::place_movement(db, *line.product_id, invoice.created_at));
-      const double unit_cost = std::max(place.before.average_cost, 0.0);
-      invoice.line_stock[static_cast<size_t>(&line - invoice.lines.data())] = {unit_cost, place.created_at};
-      cost_of_goods += unit_cost * line.quantity;
+      auto place = stock.find(*line.product_id);
+      if (place == stock.end()) {
+        BUKIRA_TRY_ASSIGN(auto placed, inventory::place_movement(db, *line.product_id, invoice.created_at));
+        place = stock.emplace(*line.product_id, std::move(placed)).first;
+      }
+      inventory::StockFigures& figures = place->second.before;
+      invoice.line_stock[static_cast<size_t>(&line - invoice.lines.data())] = {figures.average_cost,
+                                                                                place->second.created_at};
+      cost_of_goods = round_to_sen(cost_of_goods - inventory::take_step(figures, {-line.quantity, std::nullopt}));
     }
   }
   std::vector<ledger::PostingLine> lines{{std::move(receivables.id), invoice.total, 0, "Piutang " + number},
@@ -103,7 +113,8 @@ Result<void> lower_stock(db::Db& db, const CreateInvoiceInput& input, const Writ
     if (!line.product_id || !stock) continue;
     BUKIRA_TRY(
         inventory::store_movement(db.conn(), {ids[i], input.organization_id, *line.product_id, -line.quantity,
-                                              stock->unit_cost, false, "sale", invoice.entry_id, stock->created_at}));
+                                              stock->unit_cost, false, inventory::StockKind::sale, invoice.entry_id,
+                                              stock->created_at}));
     moved.insert(*line.product_id);
   }
   for (const auto& product : moved) BUKIRA_TRY(inventory::settle_product(db, product));

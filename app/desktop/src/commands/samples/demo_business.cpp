@@ -96,7 +96,7 @@ Result<void> store_movements(db::Connection& conn, const std::string& org, const
     BUKIRA_TRY(inventory::store_movement(
         conn, {entry_id + "-stock-" + std::to_string(position++), org, seed_id(p.suffix),
                bought ? g.quantity : -g.quantity, bought ? unit_price(g) : p.cost, bought,
-               bought ? "purchase" : "sale", entry_id, now}));
+               bought ? inventory::StockKind::purchase : inventory::StockKind::sale, entry_id, now}));
   }
   return {};
 }
@@ -158,7 +158,7 @@ Result<void> write_demo_business(db::Db& db, const std::string& org, const std::
                             "quantity_on_hand, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, "
                             "1, ?7, ?8)",
                             seed_id(p.suffix), org, p.name, p.sku, p.unit, p.cost, now, now));
-    BUKIRA_TRY(inventory::record_opening(db, org, seed_id(p.suffix), 0, p.cost, "opening", now));
+    BUKIRA_TRY(inventory::record_opening(db, org, seed_id(p.suffix), 0, p.cost, inventory::StockKind::opening, now));
   }
 
   // The documents come first: each entry that books one links it or pays it.

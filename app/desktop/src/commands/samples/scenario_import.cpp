@@ -69,7 +69,7 @@ Result<void> write_scenario(db::Db& db, const std::string& org, const std::strin
                              "1, ?8, ?9)",
                              id, org, p.name, p.sku, p.unit, p.price, *p.stock, now, now);
     if (!done) return Error{"Insert product " + p.name + ": " + done.error().message};
-    BUKIRA_TRY(inventory::record_opening(db, org, id, *p.stock, p.price, "opening", now));
+    BUKIRA_TRY(inventory::record_opening(db, org, id, *p.stock, p.price, inventory::StockKind::opening, now));
   }
 
   // The documents come before the journals, so that a journal booking one is

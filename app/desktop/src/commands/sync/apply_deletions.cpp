@@ -207,7 +207,7 @@ Result<std::vector<std::string>> Applier::removed_products_used(const Json& entr
   for (const auto& m : **movements) {
     // Only what a person does with a listed product: a reversal (a void of
     // an older document) takes back a use that came before the removal.
-    if (m.kind != "sale" && m.kind != "purchase" && m.kind != "count") continue;
+    if (!inventory::rules_of(m.kind).a_use) continue;
     BUKIRA_TRY_ASSIGN(const int64_t unaware,
                       conn_.query_int_cached(
                           "SELECT EXISTS (SELECT 1 FROM products p JOIN deleted_rows d ON d.entity_type = 'product' "

@@ -386,6 +386,11 @@ class Applier {
   // a stock correction goes to upsert_correction.
   Result<Outcome> upsert_entry_with_stock(const std::string& id, const Json& d, const std::optional<int64_t>& claimed);
 
+  // The date a void's reversal stored here keeps when another installation's
+  // record of it arrives (the same void made there): `dated` becomes the
+  // record with that date where it differs from the record's own.
+  Result<void> date_shared_reversal(const std::string& id, const Json& d, Json& dated);
+
   // A stock correction of `movement` (commands/sync/apply_corrections.cpp):
   // the first record of its id claims its step of the chain and is written
   // over what this book holds under the id, dated on the first open day here

@@ -6,6 +6,7 @@
 #include "commands/books/notices.h"
 #include "commands/inventory/stock_movements.h"
 #include "commands/sync/apply_internal.h"
+#include "core/date.h"
 #include "core/money.h"
 #include "core/values.h"
 #include "db/stock_openings.h"
@@ -73,11 +74,49 @@ Result<Applier::Outcome> Applier::upsert_entry_with_stock(const std::string& id,
   BUKIRA_TRY_ASSIGN(auto carried, carried_movements(d, org, std::nullopt));
   if (carried.refusal) return refused(std::move(*carried.refusal));
   if (const auto source = correction_source(d)) return upsert_correction(id, d, *source, claimed);
-  BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, d, claimed));
+  Json dated;
+  BUKIRA_TRY(date_shared_reversal(id, d, dated));
+  BUKIRA_TRY_ASSIGN(auto outcome, upsert_entry(id, dated.is_null() ? d : dated, claimed));
   if (outcome.refusal) return outcome;
   if (!carried.movements) return outcome;
   BUKIRA_TRY(store_movements(org, id, *carried.movements, created_given(d)));
   return outcome;
+}
+
+Result<void> Applier::date_shared_reversal(const std::string& id, const Json& d, Json& dated) {
+  const auto type = d.find("source_type");
+  const auto date = d.find("date");
+  if (type == d.end() || *type != "reversal" || date == d.end() || !date->is_string() ||
+      !check_date(date->get_ref<const std::string&>())) {
+    return {};
+  }
+  BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached("SELECT organization_id, date FROM journal_entries WHERE id = "
+                                                       "?1 AND source_type = 'reversal'"));
+  std::string org;
+  std::string stored;
+  {
+    const db::ResetOnExit reset(*stmt);
+    stmt->bind_all(id);
+    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
+    if (!found) return {};
+    org = stmt->text_or_empty(0);
+    stored = stmt->text_or_empty(1);
+  }
+  // One entry voided on two installations is one reversal, dated the earlier
+  // of the two voids' days on both, whichever learns of the other first: the
+  // first open day from there where that day is closed here. A reversal
+  // dated in a period closed since stays where it is.
+  std::string kept = stored;
+  const std::string& pulled = date->get_ref<const std::string&>();
+  if (pulled < stored) {
+    BUKIRA_TRY_ASSIGN(const std::string open, ledger::first_open_date(conn_, org, pulled));
+    BUKIRA_TRY_ASSIGN(const bool closed, ledger::is_date_closed(conn_, org, stored));
+    if (open < stored && !closed) kept = open;
+  }
+  if (kept == pulled) return {};
+  dated = d;
+  dated["date"] = kept;
+  return {};
 }
 
 Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool stored, const Json& given,
@@ -126,7 +165,8 @@ Result<Applier::Outcome> Applier::upsert_product(const std::string& id, bool sto
                                                                 id));
   if (!moved) {
     const pulled::Movement opening{db::opening_movement_id(p->organization_id, id), id, p->quantity_on_hand,
-                                   p->average_cost, 1, "opening", created, std::nullopt, std::nullopt};
+                                   p->average_cost, 1, inventory::StockKind::opening, created, std::nullopt,
+                                   std::nullopt};
     BUKIRA_TRY(claim_opening(p->organization_id, opening));
     BUKIRA_TRY(inventory::store_movement(conn_, {opening.id, p->organization_id, id, opening.quantity,
                                                  opening.unit_cost, true, opening.kind, std::nullopt, created}));

@@ -52,7 +52,7 @@ constexpr const char* kMovementColumns =
 Result<std::vector<SyncMovement>> read_movements(db::Connection& conn, const char* where, const std::string& key) {
   BUKIRA_TRY_ASSIGN(
       auto stmt,
-      conn.query(std::string(kMovementColumns) + " FROM stock_movements " + where + " ORDER BY created_at, id", key));
+      conn.query(std::string(kMovementColumns) + " FROM stock_movements " + where + " ORDER BY created_at, place", key));
   std::vector<SyncMovement> movements;
   BUKIRA_TRY(db::for_each_row(stmt, [&](const db::Statement& row) -> Result<void> {
     return command::read_row(row, movements.emplace_back());
@@ -185,7 +185,7 @@ struct BookedMovements {
 Result<BookedMovements> booked_movements(db::Connection& conn, const std::string& organization_id) {
   BUKIRA_TRY_ASSIGN(auto stmt, conn.query(std::string(kMovementColumns) +
                                               ", journal_entry_id FROM stock_movements WHERE organization_id = ?1 "
-                                              "ORDER BY created_at, id",
+                                              "ORDER BY created_at, place",
                                           organization_id));
   BookedMovements booked;
   SyncMovement movement;

@@ -298,11 +298,17 @@ Result<std::optional<std::vector<Movement>>> read_movements(const Json& data) {
                       v.quantity_on_hand("quantity"),
                       v.amount("unit_cost"),
                       v.zero_or_one("enters_average"),
-                      v.text("kind"),
+                      inventory::StockKind::sale,
                       v.text("created_at"),
                       v.optional_quantity_on_hand("counted"),
                       v.optional_text("reverses")};
     if (movement.product_id.empty()) v.refuse(Error{"Pergerakan stok tanpa produk"});
+    const std::string kind = v.text("kind");
+    if (const auto known = inventory::read_stock_kind(kind)) {
+      movement.kind = *known;
+    } else {
+      v.refuse(Error{"Jenis pergerakan stok tidak dikenal: " + kind});
+    }
     return movement;
   });
   return m.finish(std::optional<std::vector<Movement>>{std::move(movements)});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/inventory/stock_movements.h"
 #include "core/result.h"
 #include "reply/json.h"
 
@@ -118,7 +119,7 @@ struct Movement {
   double quantity = 0;
   double unit_cost = 0;
   int64_t enters_average = 0;
-  std::string kind;
+  inventory::StockKind kind = inventory::StockKind::sale;
   std::string created_at;  // empty when not given
   std::optional<double> counted;
   std::optional<std::string> reverses;

@@ -260,23 +260,44 @@ TEST(RecordProductPurchase, RecomputesTheMovingAverage) {
   }
 }
 
-TEST(MovingAverage, OneRuleForEveryPurchase) {
+// The one rule of the stock's figures, on a stock of quantity, average cost
+// and whole-sen value: what each kind of step leaves, and by how much it
+// moves the value (what its entry books, to the sen).
+TEST(StockStep, OneRuleForEveryMovement) {
   struct Case {
     const char* name;
-    double on_hand, average, quantity, unit_cost;
-    double expected;
+    inventory::StockFigures before;
+    inventory::StockStep step;
+    inventory::StockFigures after;
+    double moved_value;
   };
+  const std::optional<double> alone;
   const std::vector<Case> cases = {
-      {"stock on hand is weighted with the purchase", 10, 1000, 5, 1300, 1100},
-      {"no stock takes the purchase's cost", 0, 777, 4, 2500, 2500},
-      {"no stock and nothing bought still takes the cost", 0, 750, 0, 1200, 1200},
-      {"negative stock takes the purchase's cost", -3, 100, 4, 50, 50},
-      {"negative stock never gives a negative average", -3, 100, 2, 50, 50},
-      {"a receipt that empties a stock keeps its average", 5, 100, -5, 80, 100},
+      {"stock on hand is weighted with the purchase", {10, 1000, 10000}, {5, 1300}, {15, 1100, 16500}, 6500},
+      {"no stock takes the purchase's cost", {0, 777, 0}, {4, 2500}, {4, 2500, 10000}, 10000},
+      {"a shortfall is costed anew at the purchase's cost", {-3, 100, -300}, {4, 50}, {1, 50, 50}, 350},
+      {"a purchase short of a shortfall leaves it at its cost", {-3, 100, -300}, {2, 50}, {-1, 50, -50}, 250},
+      {"a receipt that empties a stock keeps its average", {5, 100, 500}, {-5, 80}, {0, 100, 0}, -500},
+      {"a sale takes its goods at the average, to the sen", {3, 1000.25, 3000.75}, {-1, alone},
+       {2, 1000.25, 2000.5}, -1000.25},
+      {"a sale's cost is rounded to the sen", {3, 3001.0 / 3, 3001}, {-1, alone}, {2, 1000.335, 2000.67},
+       -1000.33},
+      {"the sale of all that is left takes all the value", {3, 1000.3333333333334, 3001}, {-3, alone}, {0, 1000.3333333333334, 0},
+       -3001},
+      {"a sale beyond the stock values the shortfall at the average", {2, 1000.5, 2001}, {-3, alone},
+       {-1, 1000.5, -1000.5}, -3001.5},
+      {"a count's difference at the average", {10, 1500, 15000}, {-2, alone}, {8, 1500, 12000}, -3000},
+      // A positive quantity never carries a negative cost.
+      {"taking back more value than is left leaves the stock worth 0", {6, 1000, 6000}, {-5, 13000}, {1, 0, 0},
+       -6000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_DOUBLE_EQ(inventory::moving_average(c.on_hand, c.average, c.quantity, c.unit_cost), c.expected);
+    inventory::StockFigures f = c.before;
+    EXPECT_DOUBLE_EQ(inventory::take_step(f, c.step), c.moved_value);
+    EXPECT_DOUBLE_EQ(f.quantity, c.after.quantity);
+    EXPECT_DOUBLE_EQ(f.average_cost, c.after.average_cost);
+    EXPECT_DOUBLE_EQ(f.value, c.after.value);
   }
 }
 

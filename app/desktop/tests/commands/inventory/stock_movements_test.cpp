@@ -48,7 +48,7 @@ struct Books : TradeBooks {
     char at[40];
     std::snprintf(at, sizeof at, "2025-03-15T08:00:%02d+00:00", m.at);
     return append_movement(*db, {id, org, product_id, m.quantity, m.unit_cost, m.enters_average,
-                                 m.enters_average ? "purchase" : "sale", std::nullopt, at});
+                                 m.enters_average ? StockKind::purchase : StockKind::sale, std::nullopt, at});
   }
 
   Result<bool> add(const StockMovement& m) {
@@ -130,7 +130,7 @@ TEST(StockMovements, EveryMovementKeepsWhatTheLogLeavesAfterItWhateverOrderItCam
       char at[40];
       std::snprintf(at, sizeof at, "2025-03-15T08:00:%02d+00:00", moves[i].at);
       ASSERT_TRUE(store_movement(db->conn(), {"m" + std::to_string(i), b.org, p, moves[i].quantity, moves[i].unit_cost,
-                                              moves[i].enters_average, "purchase", std::nullopt, at})
+                                              moves[i].enters_average, StockKind::purchase, std::nullopt, at})
                       .ok());
     }
     ASSERT_TRUE(settle_product(*db, p).ok());
@@ -305,10 +305,10 @@ TEST(StockMovements, ACountSetsTheStockToWhatItFoundWhateverArrivesBeforeIt) {
     SCOPED_TRACE(c.name);
     Books b;
     const auto p = b.product_row("p");
-    ASSERT_TRUE(b.add({"opening", b.org, p, 10, 1000, true, "opening", std::nullopt, "2025-03-15T08:00:00+00:00"}).ok());
+    ASSERT_TRUE(b.add({"opening", b.org, p, 10, 1000, true, StockKind::opening, std::nullopt, "2025-03-15T08:00:00+00:00"}).ok());
     for (const auto& m : c.arriving) {
       const bool count = std::string(m.id).starts_with("count");
-      ASSERT_TRUE(b.add({m.id, b.org, p, m.quantity, 1000, false, count ? "count" : "sale", std::nullopt,
+      ASSERT_TRUE(b.add({m.id, b.org, p, m.quantity, 1000, false, count ? StockKind::count : StockKind::sale, std::nullopt,
                          std::string("2025-03-15T08:00:") + m.at + "+00:00", m.counted})
                       .ok());
     }
@@ -338,7 +338,7 @@ TEST(StockMovements, AVoidTakesBackWhatItsMovementMovesAtItsPlaceInTheLogNow) {
                                                           {"items", Json::array({{{"product_id", "p"},
                                                                                   {"physical_count", 8}}})}}}})
                                   ["journal_entry_id"];
-    ASSERT_TRUE(b.add({"late", b.org, "p", -3, 1000, false, "sale", std::nullopt, learned_late}).ok());
+    ASSERT_TRUE(b.add({"late", b.org, "p", -3, 1000, false, StockKind::sale, std::nullopt, learned_late}).ok());
     EXPECT_EQ(b.figures("p"), (std::pair<double, double>{8, 1000}));
     voided(b, count);
     EXPECT_EQ(b.figures("p"), (std::pair<double, double>{7, 1000}));
@@ -351,7 +351,7 @@ TEST(StockMovements, AVoidTakesBackWhatItsMovementMovesAtItsPlaceInTheLogNow) {
     b.tick();
     ASSERT_TRUE(b.invoice(customer, Json::array({TradeBooks::line("Kopi", 5, 5000, "p")})).ok);
     const std::string sale = b.app.texts("SELECT id FROM journal_entries WHERE source_type = 'invoice'").at(0);
-    ASSERT_TRUE(b.add({"late", b.org, "p", 5, 2000, true, "purchase", std::nullopt, learned_late}).ok());
+    ASSERT_TRUE(b.add({"late", b.org, "p", 5, 2000, true, StockKind::purchase, std::nullopt, learned_late}).ok());
     EXPECT_EQ(b.figures("p").first, 10);
     voided(b, sale);
     EXPECT_EQ(b.figures("p").first, 15);

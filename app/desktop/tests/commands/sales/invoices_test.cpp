@@ -82,8 +82,9 @@ TEST(CreateInvoice, PostsCostOfGoodsOnlyAboveOneCent) {
     double quantity;
     size_t journal_lines;
   };
-  for (const auto& c : std::vector<Case>{{"exactly one cent", 0.001, 10, 2},
-                                         {"just above", 0.00101, 10, 4},
+  // The five in stock are worth their cost to the sen: 1 sen, then 2.
+  for (const auto& c : std::vector<Case>{{"exactly one cent", 0.002, 5, 2},
+                                         {"just above", 0.004, 5, 4},
                                          {"no cost", 0, 3, 2},
                                          {"no quantity", 1000, 0, 2}}) {
     SCOPED_TRACE(c.name);

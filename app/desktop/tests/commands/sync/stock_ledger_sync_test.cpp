@@ -12,7 +12,7 @@
 
 #include "core/clock.h"
 #include "reply/json.h"
-#include "support/installations.h"
+#include "support/shops.h"
 
 namespace bukira {
 namespace {
@@ -21,80 +21,7 @@ using command::Json;
 using testing::Cloud;
 using testing::id_of;
 using testing::Installation;
-
-// Installations of one shop: the first has a customer, a supplier and a
-// product with no opening stock, and buys 10 of it at 15,000; every other
-// takes the books over from the cloud.
-struct Shops {
-  std::vector<std::unique_ptr<Installation>> sides;
-  Cloud cloud;
-  std::string customer, supplier, product;
-
-  explicit Shops(int count = 2) {
-    for (int i = 0; i < count; ++i) sides.push_back(std::make_unique<Installation>("2025-03-15T08:00:00"));
-    Installation& first = *sides[0];
-    customer = first.contact("Bu Sari");
-    supplier = first.contact("CV Pemasok", "supplier");
-    product = first.product("Gula 1 kg", 0, 0, 18000);
-    first.app.set_now(parse_utc("2025-03-15T08:30:00"));
-    first.goods("bill", supplier, product, 10, 15000);
-    EXPECT_EQ(cloud.cycle(first)["errors"], Json::array());
-    for (size_t i = 1; i < sides.size(); ++i) EXPECT_EQ(cloud.pull(*sides[i])["errors"], Json::array());
-  }
-
-  Installation& operator[](size_t i) { return *sides[i]; }
-
-  // Each side's clock.
-  void clocks(const std::vector<const char*>& nows) {
-    for (size_t i = 0; i < nows.size(); ++i) sides[i]->app.set_now(parse_utc(nows[i]));
-  }
-
-  void sell(size_t side, double quantity) { sides[side]->goods("invoice", customer, product, quantity, 18000); }
-  void buy(size_t side, double quantity, double price) {
-    sides[side]->goods("bill", supplier, product, quantity, price);
-  }
-  void count(size_t side, double counted) { sides[side]->count(product, counted); }
-
-  // A cycle of each side in the order given, twice.
-  void cycles(const std::vector<size_t>& order) {
-    for (int round = 0; round < 2; ++round) {
-      for (size_t side : order) EXPECT_EQ(cloud.cycle(*sides[side])["errors"], Json::array());
-    }
-  }
-
-  // The balance of an account (debit less credit) in a trial balance.
-  static double balance(const Json& trial, const std::string& code) {
-    for (const auto& line : trial["lines"]) {
-      if (line["account_code"] == code) return line["debit_balance"].get<double>() - line["credit_balance"].get<double>();
-    }
-    return 0;
-  }
-
-  // What every case must leave: nothing waiting, the same stock on every
-  // side, an inventory account worth what that stock is worth (the sum of
-  // quantity × average cost, to the sen), and the same trial balance.
-  void expect_books_agree() {
-    const Json trial = sides[0]->trial_balance();
-    for (size_t i = 0; i < sides.size(); ++i) {
-      SCOPED_TRACE("installation " + std::to_string(i + 1));
-      Installation& side = *sides[i];
-      EXPECT_EQ(side.waiting()["count"], 0);
-      EXPECT_EQ(side.figures(product), sides[0]->figures(product));
-      const Json own = side.trial_balance();
-      const double value = std::stod(side.app.texts("SELECT SUM(quantity_on_hand * average_cost) FROM products").at(0));
-      EXPECT_NEAR(balance(own, "1-4000"), value, 0.01);
-      ASSERT_EQ(own["lines"].size(), trial["lines"].size());
-      for (size_t l = 0; l < trial["lines"].size(); ++l) {
-        const Json& line = own["lines"][l];
-        EXPECT_EQ(line["account_code"], trial["lines"][l]["account_code"]);
-        EXPECT_NEAR(line["debit_balance"].get<double>(), trial["lines"][l]["debit_balance"].get<double>(), 0.01)
-            << line["account_code"];
-        EXPECT_NEAR(line["credit_balance"].get<double>(), trial["lines"][l]["credit_balance"].get<double>(), 0.01)
-            << line["account_code"];
-      }
-    }
-  }
-};
+using testing::Shops;
 
 // One installation buys while another sells, each before it knew of the
 // other's write: the purchase, made first, changes the cost the sale's goods

@@ -35,7 +35,7 @@ void upgraded_with(Installation& side, double quantity, double cost) {
                   .ok());
   ASSERT_TRUE(
       inventory::store_movement(db->conn(), {db::opening_movement_id(side.org, kProduct), side.org, kProduct, quantity,
-                                             cost, true, "opening", std::nullopt, "2025-01-02T00:00:00+00:00"})
+                                             cost, true, inventory::StockKind::opening, std::nullopt, "2025-01-02T00:00:00+00:00"})
           .ok());
   ASSERT_TRUE(inventory::replay_product(*db, kProduct).ok());
 }

@@ -1,0 +1,136 @@
+// Randomized histories of two and three installations, synchronised as the
+// page synchronises them, must end with the same books on every one of them
+// and on a fresh take-over (support/convergence.h). A fixed set of seeds
+// runs by default; BUKIRA_CONVERGENCE_HISTORIES, BUKIRA_CONVERGENCE_WRITES and
+// BUKIRA_CONVERGENCE_FIRST_SEED run others, BUKIRA_CONVERGENCE_SEED one, and
+// BUKIRA_CONVERGENCE_WITHOUT leaves writes out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/book_facts.h"
+#include "support/convergence.h"
+#include "support/installations.h"
+
+namespace bukira {
+namespace {
+
+using namespace testing::convergence;
+using command::Json;
+using testing::Installation;
+
+// Histories by default: sixty, and twenty under the address sanitizer,
+// whose build looks for faults of memory, not for more histories.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BUKIRA_FEWER_HISTORIES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BUKIRA_FEWER_HISTORIES)
+constexpr uint64_t kHistories = 20;
+#else
+constexpr uint64_t kHistories = 60;
+#endif
+
+uint64_t from_environment(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::stoull(text) : fallback;
+}
+
+// Runs the histories of the mix (less the writes BUKIRA_CONVERGENCE_WITHOUT
+// names); each kind of failure is reported once, shrunk, with the seeds of
+// every history that failed alike.
+void expect_histories_converge(Mix mix) {
+  const BooksInMemory in_memory;
+  if (const char* names = std::getenv("BUKIRA_CONVERGENCE_WITHOUT")) mix = without(std::move(mix), names);
+  const uint64_t one = from_environment("BUKIRA_CONVERGENCE_SEED", 0);
+  const uint64_t first = one != 0 ? one : from_environment("BUKIRA_CONVERGENCE_FIRST_SEED", 1);
+  const uint64_t count = one != 0 ? 1 : from_environment("BUKIRA_CONVERGENCE_HISTORIES", kHistories);
+  const int writes = static_cast<int>(from_environment("BUKIRA_CONVERGENCE_WRITES", 30));
+  std::map<std::string, std::vector<uint64_t>> failed;
+  for (uint64_t seed = first; seed < first + count; ++seed) {
+    const History history = make_history(seed, writes, mix);
+    const Outcome outcome = run(history);
+    if (!outcome.failed()) continue;
+    auto& seeds = failed[failure_kind(outcome)];
+    seeds.push_back(seed);
+    if (seeds.size() > 1) continue;
+    const History smallest = shrink(history, outcome);
+    ADD_FAILURE() << describe(smallest, run(smallest));
+  }
+  if (failed.empty()) return;
+  std::string summary;
+  for (const auto& [kind, seeds] : failed) {
+    summary += "  " + kind + ": " + std::to_string(seeds.size()) + " histories, seeds";
+    for (const auto seed : seeds) summary += " " + std::to_string(seed);
+    summary += "\n";
+  }
+  ADD_FAILURE() << "Histories whose books part, by what differs first:\n" << summary;
+}
+
+// Every write the page makes. Faults part the books today (one entry voided
+// on two installations; stock corrections each installation posts, numbers
+// and dates on its own; voids that leave stock at another value than had the
+// voided write never been made, at a negative cost included; a count of a
+// product at no cost refused everywhere: convergence_faults_test.cpp);
+// enabled once they are mended.
+TEST(Convergence, DISABLED_EveryHistoryEndsWithTheSameBooks) { expect_histories_converge(every_write()); }
+
+TEST(Convergence, HistoriesOfTheWritesThatConvergeTodayEndWithTheSameBooks) {
+  expect_histories_converge(converging_today());
+}
+
+// The driver's own faults would hide the engine's: a comparison that misses
+// a difference, or a shrink that loses the step that makes it.
+
+TEST(ConvergenceDriver, AnEntryOnlyOneInstallationHoldsPartsTheBooks) {
+  Installation here("2025-03-15T08:00:00");
+  Installation there("2025-03-15T08:00:00");
+  const auto facts = [&](Installation& side) {
+    std::string first, last;
+    read_months(here, first, last);
+    read_months(there, first, last);
+    return testing::read_facts(side, first, last);
+  };
+  here.entry("Modal awal", "1-1000", "3-1000", 500000);
+  EXPECT_EQ(testing::differences(facts(here), facts(here)), std::vector<std::string>{});
+  EXPECT_EQ(there.apply(here.everything())["errors"], Json::array());
+  EXPECT_EQ(testing::differences(facts(here), facts(there)), std::vector<std::string>{});
+
+  const std::string id = there.entry("Penjualan tunai", "1-1000", "4-2000", 75000)["id"];
+  const std::string entry = "jurnal #" + id.substr(0, 8);
+  const std::string named = entry + " \"Penjualan tunai\"";
+  EXPECT_EQ(testing::differences(facts(here), facts(there)),
+            (std::vector<std::string>{
+                named + " | ada: (tidak ada) | ya",
+                named + " | nomor: (tidak ada) | 2",
+                named + " | sumber: (tidak ada) | manual",
+                named + " | tanggal: (tidak ada) | 2025-03-12",
+                entry + " | 1-1000 debit: 0.00 | 75000.00",
+                entry + " | 4-2000 kredit: 0.00 | 75000.00",
+                "laba rugi 2025-03 | 4-2000: 0.00 | 75000.00",
+                "neraca 2025-03-31 | 1-1000: 500000.00 | 575000.00",
+                "neraca 2025-03-31 | Laba Berjalan: 0.00 | 75000.00",
+            }));
+}
+
+TEST(ConvergenceDriver, AHistoryWithAnUnqueuedEntryFailsAndShrinksToThatEntry) {
+  const BooksInMemory in_memory;
+  History history = make_history(7, 12, converging_today());
+  ASSERT_FALSE(run(history).failed()) << describe(history, run(history));
+  Step unqueued{Write::unqueued_entry, 1};
+  unqueued.price = 42000;
+  history.steps.insert(history.steps.begin() + 5, unqueued);
+  const Outcome outcome = run(history);
+  ASSERT_TRUE(outcome.failed());
+  EXPECT_EQ(failure_kind(outcome), "laba rugi");
+  const History smallest = shrink(history, outcome);
+  ASSERT_EQ(smallest.steps.size(), 1u) << describe(smallest, run(smallest));
+  EXPECT_EQ(smallest.steps[0].write, Write::unqueued_entry);
+}
+
+}  // namespace
+}  // namespace bukira
