@@ -174,6 +174,23 @@ std::pair<double, double> kept_totals(const std::vector<Line>& lines) {
   return {debit, credit};
 }
 
+// Whether the entry is a stock count's, voided or not, or the reversal of
+// one, carrying the count's movements: one or more, each a count (for the
+// reversal, each taking one back). A count posts its entry whatever its
+// differences are worth, so products at no cost, or gains and losses that
+// net to nothing, give it lines of 0; no other entry may carry them.
+bool carries_a_count(const Entry& e, const Json* movements) {
+  using inventory::StockKind;
+  std::optional<StockKind> kind;
+  if ((e.source_type == "adjustment" || e.source_type == "voided") && !e.source_id) kind = StockKind::count;
+  if (e.source_type == "reversal") kind = StockKind::reversal;
+  if (!kind || !movements || !movements->is_array() || movements->empty()) return false;
+  return std::all_of(movements->begin(), movements->end(), [&](const Json& m) {
+    const Json* text = m.is_object() && m.contains("kind") ? &m["kind"] : nullptr;
+    return text && text->is_string() && inventory::read_stock_kind(text->get<std::string>()) == kind;
+  });
+}
+
 }  // namespace
 
 Result<Account> read_account(const Json& data) {
@@ -240,10 +257,11 @@ Result<Entry> read_entry(const Json& data) {
       return line;
     });
     // As a typed entry is checked: the balance first, then some value, of a
-    // sen at least.
+    // sen at least; a count's lines, as its poster writes them, may be 0.
     const auto [debit, credit] = kept_totals(e.lines);
     m.keep(ledger::refuse_unbalanced(debit, credit));
-    if (!(round_to_sen(debit) > 0)) m.refuse(Error{ledger::kEntryNoValue});
+    const bool worth_nothing_allowed = !e.lines.empty() && debit == 0 && carries_a_count(e, m.member("stock_movements"));
+    if (!(round_to_sen(debit) > 0) && !worth_nothing_allowed) m.refuse(Error{ledger::kEntryNoValue});
   }
   return m.finish(std::move(e));
 }

@@ -145,7 +145,9 @@ inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi
 // both a debit and a credit is refused with kLineOnBothSides. The lines
 // kept (of two under one id, the later) must balance, and carry some value,
 // a sen at least (ledger::kEntryNoValue otherwise: no lines, or only zeros
-// or less than a sen), as a typed entry's must; an entry without `lines`
+// or less than a sen), as a typed entry's must, except the lines of 0 of a
+// stock count's entry (or its reversal) that carries the count's movements,
+// as the count posts them; an entry without `lines`
 // keeps its stored ones, unchecked. The lines of an expense, a payment, a
 // recurring expense's occurrence or a manual entry (source type "expense",
 // "payment", "scheduled" or "manual") are money as it was typed: each side

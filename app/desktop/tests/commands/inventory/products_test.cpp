@@ -430,6 +430,8 @@ TEST(StockOpname, PostsTheNetValueOfTheDifferencesAtAverageCost) {
        {"5-4000|1000.0|0.0|Selisih persediaan (stock opname)", "1-4000|0.0|1000.0|Penyesuaian persediaan berkurang"}},
       {"differences that net to nothing still post", {{5, 1000}, {5, 1000}}, {6, 4},
        {"1-4000|0.0|0.0|Penyesuaian persediaan bertambah", "5-4000|0.0|0.0|Selisih persediaan (stock opname)"}},
+      {"a product at no cost still posts", {{0, 0}}, {15},
+       {"1-4000|0.0|0.0|Penyesuaian persediaan bertambah", "5-4000|0.0|0.0|Selisih persediaan (stock opname)"}},
       {"a count of nothing", {{1, 200}}, {0},
        {"5-4000|200.0|0.0|Selisih persediaan (stock opname)", "1-4000|0.0|200.0|Penyesuaian persediaan berkurang"}},
   };

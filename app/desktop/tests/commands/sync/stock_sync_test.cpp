@@ -4,6 +4,7 @@
 // movements to the same quantity and average cost, whichever wrote last.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,67 @@ TEST(StockSync, AMovementThatCannotBeStoredRefusesItsRecordWhole) {
                                                           {"data", Json::object()},
                                                           {"timestamp", "t"}}})}}}});
     EXPECT_EQ(s.there.figures(s.product), "10.0 1000.0 18000.0") << "the entry's removal takes its movements";
+  }
+}
+
+// A count of a product at no cost posts its entry with two lines of 0, as
+// every count posts one; that entry, its void and its reversal come back to
+// the counting installation and reach the other carrying the count's
+// movements. No other entry worth nothing is taken: one whose movements are
+// not a count's, one without them, a manual one, a correction of nothing.
+TEST(StockSync, ACountWorthNothingTravelsAndNoOtherEntryWorthNothingDoes) {
+  Peers p;
+  const std::string box = p.here.product("Kardus", 0, 0);
+  p.two_cycles();
+  p.here.app.set_now(parse_utc("2025-03-15T10:00:00"));
+  const std::string count = p.here.count(box, 15)["journal_entry_id"];
+  const Json counted = p.here.app.ok("get_journal_sync_payload", {{"journalEntryId", count}});
+  ASSERT_EQ(counted["data"]["lines"].size(), 2u);
+  for (const auto& line : counted["data"]["lines"]) {
+    EXPECT_EQ(line["debit_amount"], 0.0);
+    EXPECT_EQ(line["credit_amount"], 0.0);
+  }
+
+  auto changed = [&](int n, const std::function<void(Json&)>& change) {
+    Json r = counted;
+    r["entity_id"] = "zero-" + std::to_string(n);
+    r["data"]["entry_number"] = 100 + n;
+    for (auto& line : r["data"]["lines"]) line["id"] = line["id"].get<std::string>() + std::to_string(n);
+    for (auto& m : r["data"]["stock_movements"]) m["id"] = m["id"].get<std::string>() + std::to_string(n);
+    change(r["data"]);
+    return r;
+  };
+  const std::vector<Json> refused = {
+      changed(1, [](Json& d) { d["stock_movements"][0]["kind"] = "sale"; }),
+      changed(2, [](Json& d) { d.erase("stock_movements"); }),
+      changed(3, [](Json& d) { d["stock_movements"] = Json::array(); }),
+      changed(4, [](Json& d) { d["source_type"] = "manual"; }),
+      changed(5, [&](Json& d) { d["source_id"] = d["stock_movements"][0]["id"]; }),
+      changed(6, [](Json& d) { d["lines"] = Json::array(); }),
+      changed(7, [](Json& d) { d["source_type"] = "reversal"; }),
+  };
+  Json expected = Json::array();
+  for (size_t i = 0; i < refused.size(); ++i) {
+    expected.push_back("journal_entry/zero-" + std::to_string(i + 1) + ": Jurnal #" + std::to_string(101 + i) +
+                       " (Stock Opname - Penyesuaian Persediaan): jurnal harus memiliki nilai");
+  }
+  EXPECT_EQ(p.there.apply(Json(refused))["errors"], expected);
+  EXPECT_EQ(p.there.figures(box), "0.0 0.0 0.0");
+
+  p.here.app.set_now(parse_utc("2025-03-15T11:00:00"));
+  const Json reversal = p.here.app.ok("delete_journal_entry", {{"journalEntryId", count}});
+  const Json voided = p.here.app.ok("get_journal_sync_payload", {{"journalEntryId", count}});
+  const Json taken_back =
+      p.here.app.ok("get_journal_sync_payload", {{"journalEntryId", reversal["reversal_entry_id"]}});
+  for (Installation* side : {&p.here, &p.there}) {
+    EXPECT_EQ(side->apply(Json::array({counted}))["errors"], Json::array());
+    if (side == &p.there) {
+      EXPECT_EQ(side->figures(box), "15.0 0.0 0.0");
+    }
+    EXPECT_EQ(side->apply(Json::array({voided, taken_back}))["errors"], Json::array());
+    EXPECT_EQ(side->figures(box), "0.0 0.0 0.0");
+    EXPECT_EQ(side->app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type IN ('voided', 'reversal')"), 2);
+    EXPECT_EQ(side->waiting()["count"], 7 * (side == &p.there));
   }
 }
 
