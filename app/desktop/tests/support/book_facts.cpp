@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+#include "core/date.h"
+
 namespace bukira::testing {
 
 namespace {
@@ -55,11 +57,66 @@ std::vector<std::vector<std::string>> rows(Installation& side, const std::string
   return out;
 }
 
+// The balance sheet's current earnings, a profit or a loss, under one key.
+constexpr const char* kEarnings = "Laba Berjalan";
+
 void add_report_lines(BookFacts& facts, const std::string& what, const Json& lines, const char* amount) {
   for (const auto& line : lines) {
     const std::string code = line["account_code"].get<std::string>();
-    facts.amounts[what + " | " + (code.empty() ? line["account_name"].get<std::string>() : code)] +=
-        line[amount].get<double>();
+    facts.amounts[what + " | " + (code.empty() ? kEarnings : code)] += line[amount].get<double>();
+  }
+}
+
+// "2025-01" for the month a text names ("Januari 2025"), empty for none.
+std::string month_named(const std::string& text) {
+  for (unsigned m = 1; m <= 12; ++m) {
+    const std::string name(month_name(m));
+    if (text.rfind(name + " ", 0) != 0) continue;
+    const std::string year = text.substr(name.size() + 1);
+    if (year.size() != 4) return {};
+    return year + (m < 10 ? "-0" : "-") + std::to_string(m);
+  }
+  return {};
+}
+
+// The corrections booked outside the month they belong to, as their notices
+// name it ("... untuk Januari 2025 dicatat pada 1 Februari 2025 karena ..."):
+// each is read into the reports of that month, out of those of the month it
+// is booked in, and into the balance sheets between.
+void read_moved_corrections(Installation& side, BookFacts& facts) {
+  for (const auto& n : rows(side,
+                            "SELECT e.id AS c0, e.date AS c1, e.description AS c2, n.message AS c3 FROM "
+                            "notifications n JOIN journal_entries e ON e.id = n.reference_id WHERE "
+                            "n.notification_type = 'stock_correction_moved' AND n.organization_id = '" +
+                                side.org + "'",
+                            4)) {
+    const std::string& message = n[3];
+    const size_t booked_at = message.rfind(" dicatat pada ");
+    const size_t named_at = message.rfind(" untuk ", booked_at);
+    if (booked_at == std::string::npos || named_at == std::string::npos) continue;
+    const std::string named = month_named(message.substr(named_at + 7, booked_at - named_at - 7));
+    const std::string booked = n[1].substr(0, 7);
+    if (named.empty() || named == booked) continue;
+    facts.moved["jurnal " + short_id(n[0]) + " \"" + n[2] + "\" | tanggal"] = named;
+    for (const auto& l : rows(side,
+                              "SELECT a.code AS c0, a.account_type AS c1, printf('%.6f', jl.debit_amount - "
+                              "jl.credit_amount) AS c2 FROM journal_lines jl JOIN accounts a ON a.id = "
+                              "jl.account_id WHERE jl.journal_entry_id = '" + n[0] + "'",
+                              3)) {
+      const double debit = std::stod(l[2]);
+      const bool income = l[1] == "revenue" || l[1] == "expense";
+      if (income) {
+        const double amount = l[1] == "expense" ? debit : -debit;
+        facts.amounts["laba rugi " + named + " | " + l[0]] += amount;
+        facts.amounts["laba rugi " + booked + " | " + l[0]] -= amount;
+      }
+      const std::string key = income ? kEarnings : l[0];
+      const double balance = l[1] == "asset" ? debit : -debit;
+      const std::string from = std::max(named, facts.first_month);
+      for (std::string month = from; month < booked && month <= facts.last_month; month = next_month(month)) {
+        facts.amounts["neraca " + last_day(month) + " | " + key] += balance;
+      }
+    }
   }
 }
 
@@ -98,6 +155,8 @@ BookFacts read_facts(Installation& side, const std::string& first_month, const s
       add_report_lines(facts, "neraca " + last_day(month), balance[part], "balance");
     }
   }
+
+  read_moved_corrections(side, facts);
 
   // Removed products too: list_products shows the active ones only.
   for (const auto& p : rows(side,
@@ -165,8 +224,15 @@ std::vector<std::string> differences(const BookFacts& a, const BookFacts& b) {
     const auto it = f.texts.find(key);
     return it == f.texts.end() ? std::string("(tidak ada)") : it->second;
   };
+  const auto month = [&](const BookFacts& f, const std::string& key) {
+    const auto moved = f.moved.find(key);
+    return moved != f.moved.end() ? moved->second : text(f, key).substr(0, 7);
+  };
   for (const auto& key : keys) {
-    if (text(a, key) != text(b, key)) out.push_back(key + ": " + text(a, key) + " | " + text(b, key));
+    const bool moved = a.moved.contains(key) || b.moved.contains(key);
+    if (moved ? month(a, key) != month(b, key) : text(a, key) != text(b, key)) {
+      out.push_back(key + ": " + text(a, key) + " | " + text(b, key));
+    }
   }
   keys.clear();
   for (const auto& [key, _] : a.amounts) keys.insert(key);

@@ -20,6 +20,12 @@ struct BookFacts {
   std::map<std::string, double> amounts;
   // The months its entries fall in, "YYYY-MM".
   std::string first_month, last_month;
+  // The stock corrections this installation booked outside the month they
+  // belong to, that month being closed here, and told its owner so: the
+  // date's key ("jurnal ... | tanggal") -> the month its notice names. Such
+  // a correction's date is compared by that month, and the reports read as
+  // if it were booked there.
+  std::map<std::string, std::string> moved;
 };
 
 // Amounts closer than this are equal: half a sen.
@@ -38,7 +44,8 @@ enum class Corrections { one_by_one, in_the_reports };
 BookFacts read_facts(Installation& side, const std::string& first_month, const std::string& last_month,
                      Corrections corrections = Corrections::one_by_one);
 
-// What differs between two books, one line each ("key: a | b"), sorted by key.
+// What differs between two books, one line each ("key: a | b"), sorted by key;
+// a moved correction's date differs only when its month does.
 std::vector<std::string> differences(const BookFacts& a, const BookFacts& b);
 
 // What a sound book never holds, whatever any other holds: records waiting

@@ -66,7 +66,7 @@ struct History {
   std::vector<Step> steps;
   // Not strict: a void takes only a payment's or a manual entry, and stock
   // corrections count only through the monthly reports they enter, not each
-  // as an entry: around the faults that part the books today.
+  // as an entry (the looser comparison of converging_today).
   bool strict = true;
 };
 
@@ -80,8 +80,9 @@ struct Mix {
 
 // Every write the page makes.
 Mix every_write();
-// The writes, and the comparison, that converge today: no entry voided on
-// two installations, no month closed, no product at no cost, not strict.
+// The writes, and the comparison, that converged before every write did:
+// no entry voided on two installations, no month closed, no product at no
+// cost, not strict. Its histories differ from every_write's of one seed.
 Mix converging_today();
 
 // The mix without the writes named, as Write spells them, comma-separated

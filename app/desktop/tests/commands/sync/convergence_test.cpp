@@ -6,7 +6,9 @@
 // BUKIRA_CONVERGENCE_WITHOUT leaves writes out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,14 +73,12 @@ void expect_histories_converge(Mix mix) {
   ADD_FAILURE() << "Histories whose books part, by what differs first:\n" << summary;
 }
 
-// Every write the page makes. Faults part the books today (one entry voided
-// on two installations; stock corrections each installation posts, numbers
-// and dates on its own; voids that leave stock at another value than had the
-// voided write never been made, at a negative cost included; a count of a
-// product at no cost refused everywhere: convergence_faults_test.cpp);
-// enabled once they are mended.
-TEST(Convergence, DISABLED_EveryHistoryEndsWithTheSameBooks) { expect_histories_converge(every_write()); }
+// Every write the page makes, every entry and every stock correction
+// compared one by one.
+TEST(Convergence, EveryHistoryEndsWithTheSameBooks) { expect_histories_converge(every_write()); }
 
+// Without entries voided on two installations and closed months, compared
+// as before those were kept alike: other histories from the same seeds.
 TEST(Convergence, HistoriesOfTheWritesThatConvergeTodayEndWithTheSameBooks) {
   expect_histories_converge(converging_today());
 }
@@ -115,6 +115,66 @@ TEST(ConvergenceDriver, AnEntryOnlyOneInstallationHoldsPartsTheBooks) {
                 "neraca 2025-03-31 | 1-1000: 500000.00 | 575000.00",
                 "neraca 2025-03-31 | Laba Berjalan: 0.00 | 75000.00",
             }));
+}
+
+// An installation that booked a correction outside the month it belongs to,
+// that month being closed there, and told its owner so, agrees with one that
+// booked it in its month: its date by the month the notice names, the
+// reports as if it were booked there. Untold, or told of another month, the
+// books part.
+TEST(ConvergenceDriver, ACorrectionMovedAndToldComparesByTheMonthItsNoticeNames) {
+  const std::string told = "Koreksi nilai persediaan Kopi (Rp 30.000) untuk ";
+  const std::string booked = " dicatat pada 1 April 2025 karena bulan itu sudah ditutup di perangkat ini.";
+  struct Case {
+    const char* name;
+    std::optional<std::string> notice;
+    std::vector<std::string> differ;  // after the entry's key, or a report's
+  };
+  const std::vector<Case> cases = {
+      {"untold",
+       std::nullopt,
+       {" | tanggal: 2025-03-12 | 2025-04-01", "laba rugi 2025-03 | 5-2000: -30000.00 | 0.00",
+        "laba rugi 2025-04 | 5-2000: 0.00 | -30000.00", "neraca 2025-03-31 | 1-4000: 30000.00 | 0.00",
+        "neraca 2025-03-31 | Laba Berjalan: 30000.00 | 0.00"}},
+      {"told of its month", told + "Maret 2025" + booked, {}},
+      {"told of another month",
+       told + "Februari 2025" + booked,
+       {" | tanggal: 2025-03-12 | 2025-04-01", "laba rugi 2025-02 | 5-2000: 0.00 | -30000.00",
+        "laba rugi 2025-03 | 5-2000: -30000.00 | 0.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation here("2025-04-15T08:00:00");
+    Installation there("2025-04-15T08:00:00");
+    here.entry("Modal awal", "1-1000", "3-1000", 500000);
+    const std::string id = here.entry("Koreksi nilai persediaan Kopi", "1-4000", "5-2000", 30000)["id"];
+    ASSERT_EQ(there.apply(here.everything())["errors"], Json::array());
+    {
+      auto db = there.app.db().lock();
+      ASSERT_TRUE(db.ok());
+      ASSERT_TRUE(db->conn().execute("UPDATE journal_entries SET date = '2025-04-01' WHERE id = ?1", id).ok());
+      if (c.notice) {
+        ASSERT_TRUE(db->conn()
+                        .execute("INSERT INTO notifications (id, organization_id, notification_type, title, message, "
+                                 "reference_type, reference_id, is_read, created_at) VALUES ('n-1', ?1, "
+                                 "'stock_correction_moved', 'Koreksi persediaan dipindahkan', ?2, 'journal_entry', "
+                                 "?3, 0, 'now')",
+                                 there.org, *c.notice, id)
+                        .ok());
+      }
+    }
+    std::string first, last;
+    read_months(here, first, last);
+    read_months(there, first, last);
+    std::vector<std::string> expected;
+    for (const auto& line : c.differ) {
+      expected.push_back(line[0] == ' ' ? "jurnal #" + id.substr(0, 8) + " \"Koreksi nilai persediaan Kopi\"" + line
+                                        : line);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testing::differences(testing::read_facts(here, first, last), testing::read_facts(there, first, last)),
+              expected);
+  }
 }
 
 TEST(ConvergenceDriver, AHistoryWithAnUnqueuedEntryFailsAndShrinksToThatEntry) {
