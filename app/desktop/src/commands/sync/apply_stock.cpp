@@ -10,7 +10,6 @@
 #include "core/money.h"
 #include "core/values.h"
 #include "db/stock_openings.h"
-#include "ledger/period_guard.h"
 
 namespace bukira::commands::remote_apply {
 
@@ -90,32 +89,17 @@ Result<void> Applier::date_shared_reversal(const std::string& id, const Json& d,
       !check_date(date->get_ref<const std::string&>())) {
     return {};
   }
-  BUKIRA_TRY_ASSIGN(db::Statement * stmt, conn_.cached("SELECT organization_id, date FROM journal_entries WHERE id = "
-                                                       "?1 AND source_type = 'reversal'"));
-  std::string org;
-  std::string stored;
-  {
-    const db::ResetOnExit reset(*stmt);
-    stmt->bind_all(id);
-    BUKIRA_TRY_ASSIGN(const bool found, stmt->step());
-    if (!found) return {};
-    org = stmt->text_or_empty(0);
-    stored = stmt->text_or_empty(1);
-  }
+  BUKIRA_TRY_ASSIGN(const auto stored, first_text("SELECT date FROM journal_entries WHERE id = ?1 AND source_type = "
+                                                  "'reversal'",
+                                                  id));
   // One entry voided on two installations is one reversal, dated the earlier
-  // of the two voids' days on both, whichever learns of the other first: the
-  // first open day from there where that day is closed here. A reversal
-  // dated in a period closed since stays where it is.
-  std::string kept = stored;
-  const std::string& pulled = date->get_ref<const std::string&>();
-  if (pulled < stored) {
-    BUKIRA_TRY_ASSIGN(const std::string open, ledger::first_open_date(conn_, org, pulled));
-    BUKIRA_TRY_ASSIGN(const bool closed, ledger::is_date_closed(conn_, org, stored));
-    if (open < stored && !closed) kept = open;
-  }
-  if (kept == pulled) return {};
+  // of the two voids' days on every installation, whichever it learns of
+  // first. In a month closed here too: had the earlier record come first, it
+  // would have been written there, as any entry another installation dates
+  // there is.
+  if (!stored || date->get_ref<const std::string&>() <= *stored) return {};
   dated = d;
-  dated["date"] = kept;
+  dated["date"] = *stored;
   return {};
 }
 

@@ -1,8 +1,6 @@
 // The smallest histories the convergence check found for each way the books
-// of installations part today, written out: each must end with the same
-// books everywhere. Those the engine does not keep alike yet are disabled; a
-// developer mending one runs them with --gtest_also_run_disabled_tests and
-// moves it to the mended ones.
+// of installations parted, written out: each must end with the same books
+// everywhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +18,7 @@ struct Case {
   History history;
 };
 
-// The histories the engine now keeps alike.
-const std::vector<Case> kMended = {
+const std::vector<Case> kCases = {
     // B sells 6 of the 3 there are; C counts 5 on the shelf without knowing
     // of the sale; A and B each void the sale before they hear of the other's
     // void: A ends with 11 on hand, B with 5, and the inventory differences
@@ -136,14 +133,10 @@ const std::vector<Case> kMended = {
          {Write::void_entry, 1, 0, 29, 20, 9, 2, 0, 0},
          {Write::count, 1, 0, 52, -1, 14, 7, 0, 0},
      }, true}},
-};
-
-// The histories that still part the books.
-const std::vector<Case> kCases = {
     // A sells 6 of the 5 there are while B buys 4; B closes January before
-    // it hears of the sale: the sale's correction is dated in January on A
-    // and on 1 February on B, whose cost of goods reads 9,000 for January
-    // against A's 39,000.
+    // it hears of the sale: the sale's correction, dated in January on A, is
+    // booked on 1 February on B, which tells its owner so; the check reads it
+    // in January there, and every figure agrees.
     {"one correction dated differently where a month is closed",
      {9168, 2, {
          {Write::product, 0, 0, 89, 58, 5, 6, 1500, 0},
@@ -153,18 +146,33 @@ const std::vector<Case> kCases = {
          {Write::sale, 0, 1, 63, 29, 6, 3, 27500, 0},
          {Write::days, 1, 1, 92, 24, 9, 7, 0, 4},
          {Write::close_month, 1, 0, 36, -1, 12, 6, 0, 3},
-     }, false}},
+     }, true}},
     // A new product with no stock at no cost; B counts 15 on the shelf: its
     // count posts an entry of 0, which every installation, B included,
-    // refuses when it comes back ("jurnal harus memiliki nilai") and keeps
-    // waiting for good; B holds 15 of the product, the others none.
+    // refused when it came back ("jurnal harus memiliki nilai") and kept
+    // waiting for good; B held 15 of the product, the others none.
     {"a count of a product at no cost is refused everywhere",
      {3, 3, {
          {Write::product, 0, 1, 19, -1, 0, 2, 0, 0},
          {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
          {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
          {Write::count, 1, 1, 60, 11, 15, 5, 0, 4},
-     }, false}},
+     }, true}},
+    // A books an expense on 27 January; B voids it that day, and A, ten days
+    // later and not told yet, voids it too; C closes January and hears of
+    // A's void before B's: A and B date the one reversal 27 January, C on
+    // 1 February, so January's expenses read 0 on A and 169,000 on C.
+    {"a reversal whose earlier day another installation closed before it heard of it",
+     {1658, 3, {
+         {Write::manual, 0, 1, 32, 38, 10, 8, 169000, 0},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
+         {Write::cycle, 1, 0, 0, -1, 0, 0, 0, 0},
+         {Write::void_entry, 1, 0, 57, 4, 6, 7, 0, 0},
+         {Write::days, 1, 1, 88, 87, 10, 5, 0, 0},
+         {Write::void_entry, 0, 0, 43, -1, 6, 6, 0, 0},
+         {Write::close_month, 2, 1, 48, -1, 1, 2, 0, 0},
+         {Write::cycle, 0, 0, 0, -1, 0, 0, 0, 0},
+     }, true}},
 };
 
 void expect_each_ends_alike(const std::vector<Case>& cases) {
@@ -176,9 +184,7 @@ void expect_each_ends_alike(const std::vector<Case>& cases) {
   }
 }
 
-TEST(ConvergenceFaults, MendedOnesEndWithTheSameBooks) { expect_each_ends_alike(kMended); }
-
-TEST(ConvergenceFaults, DISABLED_EachEndsWithTheSameBooks) { expect_each_ends_alike(kCases); }
+TEST(ConvergenceFaults, EachEndsWithTheSameBooks) { expect_each_ends_alike(kCases); }
 
 }  // namespace
 }  // namespace bukira

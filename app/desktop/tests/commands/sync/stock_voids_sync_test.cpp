@@ -184,30 +184,33 @@ TEST(StockVoidsSync, OneEntryVoidedOnTwoInstallationsIsOneReversal) {
 }
 
 // Where the earlier day of a void made on two installations lies in a month
-// one of them closed after its own void, that one dates the reversal on its
-// first open day after it.
-TEST(StockVoidsSync, AReversalDatedInAMonthClosedHereTakesItsFirstOpenDay) {
-  Shops s;
-  s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
-  s.sell(A, 3);
-  cycle(s, A);
-  cycle(s, B);
-  const std::string sale = s.entry_of(A, "invoice");
-  s.clocks({"2025-04-02T09:00:00", "2025-03-20T09:00:00"});
-  s.void_entry(B, sale);
-  s.void_entry(A, sale);
-  s[A].app.ok("finalize_closing", {{"organizationId", s[A].org},
-                                   {"periodStart", "2025-03-01"},
-                                   {"periodEnd", "2025-03-31"},
-                                   {"periodType", "monthly"}});
-  s.cycles({B, A});
-  const auto reversal_date = [&](size_t i) {
-    return s[i].app.texts("SELECT date FROM journal_entries WHERE source_type = 'reversal'");
-  };
-  EXPECT_EQ(reversal_date(A), std::vector<std::string>{"2025-04-01"});
-  EXPECT_EQ(reversal_date(B), std::vector<std::string>{"2025-03-20"});
-  EXPECT_EQ(stock(s), (std::pair<double, double>{10, 15000}));
-  EXPECT_EQ(s[B].figures(s.product), s[A].figures(s.product));
+// one of them closed after its own void, that one dates the reversal there
+// too, as it would had it learned of the other's void first: whichever
+// cycles first, both hold one reversal on one day, and every month agrees.
+TEST(StockVoidsSync, AReversalKeepsTheEarlierDayInAMonthClosedHereToo) {
+  for (const auto& order : {std::vector<size_t>{B, A}, std::vector<size_t>{A, B}}) {
+    SCOPED_TRACE(order[0] == A ? "A cycles first" : "B cycles first");
+    Shops s;
+    s.clocks({"2025-03-15T10:00:00", "2025-03-15T10:05:00"});
+    s.sell(A, 3);
+    cycle(s, A);
+    cycle(s, B);
+    const std::string sale = s.entry_of(A, "invoice");
+    s.clocks({"2025-04-02T09:00:00", "2025-03-20T09:00:00"});
+    s.void_entry(B, sale);
+    s.void_entry(A, sale);
+    s[A].app.ok("finalize_closing", {{"organizationId", s[A].org},
+                                     {"periodStart", "2025-03-01"},
+                                     {"periodEnd", "2025-03-31"},
+                                     {"periodType", "monthly"}});
+    s.cycles(order);
+    for (size_t i : {A, B}) {
+      EXPECT_EQ(s[i].app.texts("SELECT date FROM journal_entries WHERE source_type = 'reversal'"),
+                std::vector<std::string>{"2025-03-20"});
+    }
+    EXPECT_EQ(stock(s), (std::pair<double, double>{10, 15000}));
+    s.expect_books_agree();
+  }
 }
 
 }  // namespace
