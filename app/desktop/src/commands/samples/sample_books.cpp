@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "core/values.h"
 #include "db/account_codes.h"
+#include "ledger/settlement.h"
 
 namespace bukira::commands::sample {
 
@@ -104,11 +105,11 @@ Result<void> check_entry(const SampleJournal& journal, Booked& booked) {
                               ", padahal total " + kind.noun + "nya " + amount(total));
 }
 
-// The status the document's settlements give it.
+// The status the document's settlements give it, as the payment flow sets it.
 std::string earned_status(const Booked& booked) {
   if (booked.paid_at_once) return "paid";
   if (booked.settled == 0) return "unpaid";
-  return round_to_sen(*booked.document->total - booked.settled) == 0 ? "paid" : "partial";
+  return ledger::settles(*booked.document->total, booked.settled) ? "paid" : "partial";
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ Result<std::vector<JournalUse>> check_sample_books(const SampleData& data) {
     Booked& booked = documents[settlements.at(journal.description)];
     const double paid = uses[j].amount;
     const double left = booked.paid_at_once ? 0 : round_to_sen(*booked.document->total - booked.settled);
-    if (round_to_sen(paid - left) > 0) {
+    if (ledger::exceeds(paid, left)) {
       return at(journal.line, journal.description + " (" + amount(paid) + ") melebihi sisa " + booked.kind->noun +
                                   "nya (" + amount(left) + ")");
     }
