@@ -82,7 +82,7 @@ std::optional<Payment> payment_of(const SampleJournal& journal, const DocumentKi
   const double money = lowered_on_credit ? money_line.debit : money_line.credit;
   const double own_other = lowered_on_credit ? own_line.debit : own_line.credit;
   const double money_other = lowered_on_credit ? money_line.credit : money_line.debit;
-  if (lowered <= 0 || own_other != 0 || money_other != 0 || round_to_sen(money - lowered) != 0) return std::nullopt;
+  if (lowered <= 0 || own_other != 0 || money_other != 0 || differ_to_the_sen(money, lowered)) return std::nullopt;
   return Payment{lowered, 1 - own};
 }
 
@@ -200,7 +200,7 @@ Result<std::vector<JournalUse>> check_sample_books(const SampleData& data) {
       if (!first_inventory_line) first_inventory_line = journal.line;
     }
   }
-  if (round_to_sen(stock - inventory) != 0) {
+  if (differ_to_the_sen(stock, inventory)) {
     const size_t line = data.products.empty() ? *first_inventory_line : data.products.front().line;
     return at(line, "Nilai stok produk (" + amount(stock) +
                         ") tidak sama dengan saldo persediaan (1-4000) dari jurnal (" + amount(inventory) + ")");
