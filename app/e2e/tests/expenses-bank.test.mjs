@@ -282,7 +282,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
     const reason =
-      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73000000 menjadi Rp 72000000), ' +
+      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73000000,40 menjadi Rp 72000000,40), ' +
       'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: angka 1,000,000.00 ' +
       'tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor ' +
       'lagi setelah diperbaiki.';

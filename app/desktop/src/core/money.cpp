@@ -47,4 +47,18 @@ std::string whole_rupiah(double amount) {
   return std::to_string(static_cast<int64_t>(whole));
 }
 
+std::string rupiah_and_sen(double amount) {
+  const double rounded = round_to_sen(amount);
+  // From ten trillion on a double no longer keeps every sen.
+  if (!(std::fabs(rounded) < 1e13)) return whole_rupiah(rounded);
+  const auto sen = static_cast<int64_t>(std::llround(std::fabs(rounded) * 100));
+  if (sen % 100 == 0) return whole_rupiah(rounded);
+  std::string text = rounded < 0 ? "-" : "";
+  text += std::to_string(sen / 100);
+  text += ',';
+  text += static_cast<char>('0' + sen % 100 / 10);
+  text += static_cast<char>('0' + sen % 10);
+  return text;
+}
+
 }  // namespace bukira

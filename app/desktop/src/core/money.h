@@ -10,6 +10,12 @@ namespace bukira {
 // no digit grouping; saturates at the ends of the 64-bit range.
 std::string whole_rupiah(double amount);
 
+// An amount for a message that must tell every sen: rounded to the sen
+// (round_to_sen), written as whole_rupiah writes it where that leaves no
+// sen ("1500000", "-15000"), else with its two digits of sen after a comma
+// ("0,50", "-1500000,01"); no digit grouping.
+std::string rupiah_and_sen(double amount);
+
 // True when two totals agree within the tolerance. Written as "within" so
 // that totals that are not finite never agree.
 inline bool amounts_agree(double a, double b, double tolerance) {
@@ -26,5 +32,10 @@ inline bool amounts_agree(double a, double b, double tolerance) {
 // rounds alike (toSen). Never a negative zero; from ten trillion on, where
 // a double's step nears the sen, the nearest hundredth of the value itself.
 double round_to_sen(double amount);
+
+// Whether two amounts are a sen or more apart: their difference rounds to a
+// sen or more. Sums of whole sen keep a rest of binary arithmetic far below
+// half a sen, which is no difference.
+inline bool differ_to_the_sen(double a, double b) { return round_to_sen(a - b) != 0; }
 
 }  // namespace bukira

@@ -41,5 +41,38 @@ TEST(RoundToSen, RoundsHalfAwayFromZeroAsTheDigitsRead) {
   EXPECT_EQ(round_to_sen(-INFINITY), -INFINITY);
 }
 
+// A message names an amount the owner can find in the file: its sen where it
+// has them, whole rupiah where it has none.
+TEST(RupiahAndSen, WritesTheSenOnlyWhereThereAreSome) {
+  struct Case {
+    const char* name;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"whole rupiah", 1500000, "1500000"},
+      {"half a rupiah", 0.5, "0,50"},
+      {"one sen", 0.01, "0,01"},
+      {"a sen beside millions", 73485000.4, "73485000,40"},
+      {"a negative amount with sen", -1500000.01, "-1500000,01"},
+      {"a sum of sen a hair below a rupiah", 100.1 + 200.2 + 300.3 + 399.4, "1000"},
+      {"binary arithmetic's rest of a sen", 0.1 + 0.2, "0,30"},
+      {"under half a sen, never a negative zero", -0.004, "0"},
+      {"half a sen", 0.005, "0,01"},
+      {"the largest amount", 9999999999999.99, "9999999999999,99"},
+      {"beyond ten trillion, whole rupiah", 12345678901234.56, "12345678901234"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rupiah_and_sen(c.value), c.text) << c.name;
+  EXPECT_EQ(rupiah_and_sen(std::nan("")), "0");
+}
+
+TEST(DifferToTheSen, ASenApartDiffersBinaryArithmeticsRestDoesNot) {
+  EXPECT_FALSE(differ_to_the_sen(0.1 + 0.2, 0.3));
+  EXPECT_FALSE(differ_to_the_sen(60000 + 39999.99, 99999.99));
+  EXPECT_TRUE(differ_to_the_sen(1000000.01, 1000000));
+  EXPECT_TRUE(differ_to_the_sen(-0.5, 0));
+  EXPECT_FALSE(differ_to_the_sen(0.004, 0));
+}
+
 }  // namespace
 }  // namespace bukira

@@ -397,6 +397,7 @@ struct StatedBalance {
 // 1000000 (dari Rp 73000000 menjadi Rp 72000000), sedangkan mutasi yang
 // terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak
 // terbaca: … Tidak ada mutasi yang diimpor: periksa file, lalu impor lagi."
+// Amounts are named to the sen where they have sen ("selisih Rp 0,50").
 Result<std::optional<StatementBalance>> check_balances(std::vector<BalanceStep>& steps,
                                                        std::optional<StatedBalance> opening,
                                                        std::optional<StatedBalance> closing);

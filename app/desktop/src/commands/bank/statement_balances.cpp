@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_text.h"
 #include "core/money.h"
 
 namespace bukira::bank_statement {
 
 namespace {
-
-// Apart by half a sen or more: sums of amounts in cents carry a double's
-// rounding, far below that.
-bool differs(double a, double b) {
-  return std::fabs(a - b) >= 0.005;
-}
 
 using Steps = std::vector<BalanceStep*>;
 
@@ -31,7 +26,7 @@ BalanceStep* turned_to_agree(const Steps& group, double sum, double step) {
     if (undirected) return nullptr;  // two or more: which one is out is not shown
     undirected = s;
   }
-  if (undirected && !differs(sum - 2 * undirected->amount, step)) return undirected;
+  if (undirected && !differ_to_the_sen(sum - 2 * undirected->amount, step)) return undirected;
   return nullptr;
 }
 
@@ -46,7 +41,8 @@ size_t disagreements(const Steps& order) {
     group.push_back(step);
     sum += step->amount;
     if (!step->stated) continue;
-    if (balance && differs(sum, *step->stated - *balance) && !turned_to_agree(group, sum, *step->stated - *balance)) {
+    if (balance && differ_to_the_sen(sum, *step->stated - *balance) &&
+        !turned_to_agree(group, sum, *step->stated - *balance)) {
       ++count;
     }
     balance = step->stated;
@@ -56,20 +52,16 @@ size_t disagreements(const Steps& order) {
   return count;
 }
 
-std::string rupiah(double amount) {
-  return "Rp " + whole_rupiah(amount);
-}
-
 // "masuk Rp 500000", "keluar Rp 15000", "tidak ada".
 std::string movement_text(double amount) {
-  if (!differs(amount, 0)) return "tidak ada";
+  if (!differ_to_the_sen(amount, 0)) return "tidak ada";
   return (amount > 0 ? "masuk " : "keluar ") + rupiah(std::fabs(amount));
 }
 
 Error disagreement(const Steps& group, uint64_t line, double before, double stated, double sum) {
   const double step = stated - before;
   std::string text = "Saldo di file tidak cocok dengan mutasinya di Baris " + std::to_string(line) + ": saldo ";
-  text += !differs(step, 0) ? "tetap" : (step > 0 ? "naik " : "turun ") + rupiah(std::fabs(step));
+  text += !differ_to_the_sen(step, 0) ? "tetap" : (step > 0 ? "naik " : "turun ") + rupiah(std::fabs(step));
   text += " (dari " + rupiah(before) + " menjadi " + rupiah(stated) + "), sedangkan mutasi yang terbaca ";
   const uint64_t first = group.front()->line;
   text += first == line ? std::string("di baris itu ")
@@ -126,7 +118,7 @@ Result<std::optional<StatementBalance>> check_balances(std::vector<BalanceStep>&
       for (auto* s : group) {
         if (s->undirected && s->amount != 0) unconfirmed_steps.push_back(s);
       }
-    } else if (differs(sum, stated - *balance)) {
+    } else if (differ_to_the_sen(sum, stated - *balance)) {
       auto* turned = turned_to_agree(group, sum, stated - *balance);
       if (!turned) return disagreement(group, step->line, *balance, stated, sum);
       turned->amount = -turned->amount;

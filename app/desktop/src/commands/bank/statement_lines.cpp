@@ -34,10 +34,6 @@ Result<DatedLine> read_date_and_description(std::string_view date_field, std::st
   return DatedLine{std::move(*date), std::move(*description)};
 }
 
-std::string money_text(double value) {
-  return "Rp " + whole_rupiah(value);
-}
-
 // A gateway's line: the net, which must be the gross less the fee where
 // all three are written; else the gross less the fee.
 Result<ReadAmount> net_amount(const std::vector<std::string>& fields, const Columns& c, NumberNotation notation) {
@@ -54,11 +50,11 @@ Result<ReadAmount> net_amount(const std::vector<std::string>& fields, const Colu
   const double kept = fee ? std::fabs(fee->value) : 0;
   if (net) {
     // A fee written with its sign is added as written, one without taken off.
-    const bool made = !gross || !fee || std::fabs(gross->value - kept - net->value) < 0.005 ||
-                      std::fabs(gross->value + fee->value - net->value) < 0.005;
+    const bool made = !gross || !fee || !differ_to_the_sen(gross->value - kept, net->value) ||
+                      !differ_to_the_sen(gross->value + fee->value, net->value);
     if (!made) {
-      return Error{"bersih " + money_text(net->value) + " bukan bruto " + money_text(gross->value) + " dikurangi biaya " +
-                   money_text(kept)};
+      return Error{"bersih " + rupiah(net->value) + " bukan bruto " + rupiah(gross->value) + " dikurangi biaya " +
+                   rupiah(kept)};
     }
     return *net;
   }

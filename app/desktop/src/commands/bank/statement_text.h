@@ -12,6 +12,7 @@
 
 #include "commands/bank/bank_statement_reader.h"
 #include "commands/files/csv_import.h"
+#include "core/money.h"
 
 namespace bukira::bank_statement {
 
@@ -24,6 +25,9 @@ std::optional<std::string> field_text(std::string_view field);
 
 // The field at `index`, or the empty text past the line's end or for no column.
 std::string_view field_at(const std::vector<std::string>& fields, std::optional<size_t> index);
+
+// An amount as a refusal names it, to the sen: "Rp 1500000", "Rp 0,50".
+inline std::string rupiah(double amount) { return "Rp " + rupiah_and_sen(amount); }
 
 // `text` as a reason quotes it: at most `shown` characters, then "…".
 std::string quoted(std::string_view text, size_t shown = 40);

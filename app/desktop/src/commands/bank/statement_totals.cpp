@@ -10,17 +10,10 @@
 #include <vector>
 
 #include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_text.h"
 #include "core/money.h"
 
 namespace bukira::bank_statement {
-
-namespace {
-
-std::string rupiah(double amount) {
-  return "Rp " + whole_rupiah(amount);
-}
-
-}  // namespace
 
 Result<void> check_totals(const std::vector<StatedTotal>& totals, const std::vector<StatementRow>& rows) {
   std::map<TotalOf, size_t> stated;
@@ -36,10 +29,10 @@ Result<void> check_totals(const std::vector<StatedTotal>& totals, const std::vec
       case TotalOf::money_out: {
         const bool is_in = total.of == TotalOf::money_in;
         const double read = is_in ? in : out;
-        if (std::fabs(std::fabs(total.figure) - read) < 0.005) break;
+        if (!differ_to_the_sen(std::fabs(total.figure), read)) break;
         return Error{at + rupiah(std::fabs(total.figure)) + ", mutasi " + (is_in ? "masuk" : "keluar") +
-                     " yang terbaca " + rupiah(read) + "; selisih " + rupiah(std::fabs(std::fabs(total.figure) - read)) +
-                     "." + std::string(kMendAndRetry)};
+                     " yang terbaca " + rupiah(read) + "; selisih " +
+                     rupiah(std::fabs(std::fabs(total.figure) - read)) + "." + std::string(kMendAndRetry)};
       }
       case TotalOf::count:
         if (total.figure == static_cast<double>(rows.size())) break;

@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "core/values.h"
 #include "db/account_codes.h"
+#include "ledger/settlement.h"
 
 namespace bukira::commands::sample {
 
@@ -81,7 +82,7 @@ std::optional<Payment> payment_of(const SampleJournal& journal, const DocumentKi
   const double money = lowered_on_credit ? money_line.debit : money_line.credit;
   const double own_other = lowered_on_credit ? own_line.debit : own_line.credit;
   const double money_other = lowered_on_credit ? money_line.credit : money_line.debit;
-  if (lowered <= 0 || own_other != 0 || money_other != 0 || round_to_sen(money - lowered) != 0) return std::nullopt;
+  if (lowered <= 0 || own_other != 0 || money_other != 0 || differ_to_the_sen(money, lowered)) return std::nullopt;
   return Payment{lowered, 1 - own};
 }
 
@@ -104,11 +105,11 @@ Result<void> check_entry(const SampleJournal& journal, Booked& booked) {
                               ", padahal total " + kind.noun + "nya " + amount(total));
 }
 
-// The status the document's settlements give it.
+// The status the document's settlements give it, as the payment flow sets it.
 std::string earned_status(const Booked& booked) {
   if (booked.paid_at_once) return "paid";
   if (booked.settled == 0) return "unpaid";
-  return round_to_sen(*booked.document->total - booked.settled) == 0 ? "paid" : "partial";
+  return ledger::settles(*booked.document->total, booked.settled) ? "paid" : "partial";
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ Result<std::vector<JournalUse>> check_sample_books(const SampleData& data) {
     Booked& booked = documents[settlements.at(journal.description)];
     const double paid = uses[j].amount;
     const double left = booked.paid_at_once ? 0 : round_to_sen(*booked.document->total - booked.settled);
-    if (round_to_sen(paid - left) > 0) {
+    if (ledger::exceeds(paid, left)) {
       return at(journal.line, journal.description + " (" + amount(paid) + ") melebihi sisa " + booked.kind->noun +
                                   "nya (" + amount(left) + ")");
     }
@@ -199,7 +200,7 @@ Result<std::vector<JournalUse>> check_sample_books(const SampleData& data) {
       if (!first_inventory_line) first_inventory_line = journal.line;
     }
   }
-  if (round_to_sen(stock - inventory) != 0) {
+  if (differ_to_the_sen(stock, inventory)) {
     const size_t line = data.products.empty() ? *first_inventory_line : data.products.front().line;
     return at(line, "Nilai stok produk (" + amount(stock) +
                         ") tidak sama dengan saldo persediaan (1-4000) dari jurnal (" + amount(inventory) + ")");

@@ -91,7 +91,7 @@ Result<void> check_item(SampleItem& item) {
   BUKIRA_TRY_ASSIGN(item.price, check_amount(item.price.value_or(0)));
   const double made = *item.price * item.qty;
   BUKIRA_TRY_ASSIGN(item.amount, check_amount(item.amount.value_or(made)));
-  if (round_to_sen(*item.amount - made) != 0) {
+  if (differ_to_the_sen(*item.amount, made)) {
     return Error{"Jumlah baris (" + shortest_number(*item.amount) + ") tidak sama dengan kuantitas × harga (" +
                  shortest_number(made) + ")"};
   }

@@ -701,6 +701,17 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
        "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo naik Rp 1100000 (dari Rp 5000000 menjadi Rp "
        "6100000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "3 masuk Rp 1000000; selisih Rp 100000." +
            retry},
+      // A difference of sen is named in sen: "selisih Rp 0" would tell the owner nothing.
+      {"a balance half a rupiah off",
+       "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000,00;1.000.000,00\n"
+       "03/01/2024;Biaya admin;-15.000,00;984.999,50\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15000,50 (dari Rp 1000000 menjadi Rp "
+       "984999,50), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 0,50." + retry},
+      {"a balance one sen off",
+       "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000,00;1.000.000,00\n"
+       "03/01/2024;Biaya admin;-15.000,00;984.999,99\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15000,01 (dari Rp 1000000 menjadi Rp "
+       "984999,99), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 0,01." + retry},
       {"a line whose status says it failed, yet the balance moved",
        "Tanggal,Keterangan,Nominal,Status,Saldo\n15/07/2024,Top up,100.000,Sukses,100.000\n"
        "15/07/2024,Bayar parkir,-5.000,Gagal,95.000\n",
@@ -710,6 +721,11 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
        ";TOTAL MUTASI KREDIT;;550.000\n",
        "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI KREDIT): file menulis Rp 550000, mutasi "
        "masuk yang terbaca Rp 500000; selisih Rp 50000." + retry},
+      {"a stated total one sen off",
+       "Tanggal;Keterangan;Debet;Kredit\n02/01/2024;Biaya admin;15.000,00;\n03/01/2024;Setoran;;500.000,00\n"
+       ";TOTAL MUTASI DEBET;15.000,01;\n",
+       "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI DEBET): file menulis Rp 15000,01, mutasi "
+       "keluar yang terbaca Rp 15000; selisih Rp 0,01." + retry},
       {"unsigned amounts whose first direction no balance shows",
        "15/01/2024,Setoran tunai,1.500.000,6.500.000\n16/01/2024,Tarik tunai,500.000,6.000.000\n",
        "Arah mutasi di Baris 1 tidak dapat dipastikan: jumlahnya (Rp 1500000) ditulis tanpa tanda + atau -, saldo di "

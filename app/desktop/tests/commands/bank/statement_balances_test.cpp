@@ -83,8 +83,8 @@ TEST(CheckBalances, RefusesAtTheFirstStepTheMovementsDoNotMake) {
         unread(16, 72485000.4, "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)"),
         step(17, 100000, 72585000.4)},
        {}, {},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73485000 menjadi Rp "
-       "72485000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: "
+       "Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73485000,40 menjadi "
+       "Rp 72485000,40), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: "
        "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)."},
       {"an amount the balance does not follow", {step(2, -15000, 985000), step(3, 500000, 1485000), step(4, 1000, 1485000)},
        {}, {},
