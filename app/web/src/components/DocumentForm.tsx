@@ -5,7 +5,7 @@ import { AmountRefusals, useAmountRefusals } from './AmountInput';
 import { DocumentLines } from './DocumentLines';
 import { formatRupiah } from './money';
 import type { DocumentFormState } from './useDocumentBook';
-import { PageHeader, SaveReason } from './PageParts';
+import { FormActions, PageHeader } from './PageParts';
 import { TextField } from './TextField';
 import { SelectField } from './SelectField';
 
@@ -80,26 +80,15 @@ export function DocumentForm({ texts, idPrefix, contactId, form, extraFields, on
             <div style={{ fontSize: 18, fontWeight: 600 }}>
               Total: <span style={{ fontFamily: 'var(--font-mono)' }}>{formatRupiah(form.total)}</span>
             </div>
-            <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-sm)' }}>
-              <SaveReason reason={form.total === 0 ? texts.noValue : null}>
-                {(describedBy) => (
-                  <>
-                    <button type="button" className="btn-secondary" onClick={onCancel}>
-                      Batal
-                    </button>
-                    <button
-                      type="button"
-                      className="btn-primary"
-                      disabled={!form.contact || form.total === 0 || form.saving || amounts.refused}
-                      aria-describedby={describedBy}
-                      onClick={onSave}
-                    >
-                      {form.saving ? 'Menyimpan...' : texts.save}
-                    </button>
-                  </>
-                )}
-              </SaveReason>
-            </div>
+            <FormActions
+              saveLabel={texts.save}
+              saving={form.saving}
+              disabled={!form.contact || form.total === 0 || form.saving || amounts.refused}
+              reason={form.total === 0 ? texts.noValue : null}
+              onCancel={onCancel}
+              onSave={onSave}
+              marginTop="0"
+            />
           </div>
         </div>
       </div>

@@ -88,39 +88,25 @@ interface FormActionsProps {
   marginTop?: string;
 }
 
-// "Batal" and the save button, which reads "Menyimpan..." while saving.
+// "Batal" and the save button, which reads "Menyimpan..." while saving; before
+// them, why the form cannot be saved where a reason is given, which the save
+// button names as its description.
 export function FormActions({ saveLabel, saving, disabled, reason = null, onCancel, onSave, marginTop = 'var(--space-lg)' }: FormActionsProps) {
+  const reasonId = useId();
   return (
     <div style={{ display: 'flex', justifyContent: 'flex-end', alignItems: 'center', gap: 'var(--space-sm)', marginTop }}>
-      <SaveReason reason={reason}>
-        {(describedBy) => (
-          <>
-            <button type="button" className="btn-secondary" onClick={onCancel}>
-              Batal
-            </button>
-            <button type="button" className="btn-primary" disabled={disabled} aria-describedby={describedBy} onClick={onSave}>
-              {saving ? 'Menyimpan...' : saveLabel}
-            </button>
-          </>
-        )}
-      </SaveReason>
-    </div>
-  );
-}
-
-// Why a save button is disabled, shown before the buttons that `children`
-// draws, which name it as their description by the id they are handed.
-export function SaveReason({ reason, children }: { reason: string | null; children: (describedBy: string | undefined) => ReactNode }) {
-  const id = useId();
-  return (
-    <>
       {reason && (
-        <span id={id} data-testid="save-reason" style={{ fontSize: 12, color: 'var(--color-neutral-500)' }}>
+        <span id={reasonId} data-testid="save-reason" style={{ fontSize: 12, color: 'var(--color-neutral-500)' }}>
           {reason}
         </span>
       )}
-      {children(reason ? id : undefined)}
-    </>
+      <button type="button" className="btn-secondary" onClick={onCancel}>
+        Batal
+      </button>
+      <button type="button" className="btn-primary" disabled={disabled} aria-describedby={reason ? reasonId : undefined} onClick={onSave}>
+        {saving ? 'Menyimpan...' : saveLabel}
+      </button>
+    </div>
   );
 }
 
