@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -59,6 +60,18 @@ std::string rupiah_and_sen(double amount) {
   text += static_cast<char>('0' + sen % 100 / 10);
   text += static_cast<char>('0' + sen % 10);
   return text;
+}
+
+std::string rupiah_text(double amount) {
+  const std::string plain = rupiah_and_sen(amount);
+  const size_t sign = plain[0] == '-' ? 1 : 0;
+  const size_t whole_end = std::min(plain.find(','), plain.size());
+  std::string text = "Rp " + plain.substr(0, sign);
+  for (size_t i = sign; i < whole_end; ++i) {
+    if (i > sign && (whole_end - i) % 3 == 0) text += '.';
+    text += plain[i];
+  }
+  return text + plain.substr(whole_end);
 }
 
 }  // namespace bukira

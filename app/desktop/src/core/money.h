@@ -16,6 +16,11 @@ std::string whole_rupiah(double amount);
 // ("0,50", "-1500000,01"); no digit grouping.
 std::string rupiah_and_sen(double amount);
 
+// An amount as the screens write money, for a message the owner compares
+// with what they see: "Rp " before rupiah_and_sen's digits grouped by "."
+// in threes ("Rp 1.500.000", "Rp 499.999,98", "Rp 0,50", "Rp -1.500").
+std::string rupiah_text(double amount);
+
 // True when two totals agree within the tolerance. Written as "within" so
 // that totals that are not finite never agree.
 inline bool amounts_agree(double a, double b, double tolerance) {

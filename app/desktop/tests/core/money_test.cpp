@@ -66,6 +66,28 @@ TEST(RupiahAndSen, WritesTheSenOnlyWhereThereAreSome) {
   EXPECT_EQ(rupiah_and_sen(std::nan("")), "0");
 }
 
+// Money in a message reads as the screen writes it, so the owner finds the
+// figure they see.
+TEST(RupiahText, GroupsTheRupiahAndWritesTheSenWhereThereAreSome) {
+  struct Case {
+    const char* name;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a sen", 0.01, "Rp 0,01"},
+      {"half a rupiah", 0.5, "Rp 0,50"},
+      {"three digits, no group", 500, "Rp 500"},
+      {"four digits", 1500, "Rp 1.500"},
+      {"millions to the sen", 499999.98, "Rp 499.999,98"},
+      {"whole millions", 13292500, "Rp 13.292.500"},
+      {"negative, the sign after Rp", -1500000.01, "Rp -1.500.000,01"},
+      {"under half a sen", -0.004, "Rp 0"},
+      {"the largest amount", 9999999999999.99, "Rp 9.999.999.999.999,99"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rupiah_text(c.value), c.text) << c.name;
+}
+
 TEST(DifferToTheSen, ASenApartDiffersBinaryArithmeticsRestDoesNot) {
   EXPECT_FALSE(differ_to_the_sen(0.1 + 0.2, 0.3));
   EXPECT_FALSE(differ_to_the_sen(60000 + 39999.99, 99999.99));
