@@ -224,7 +224,8 @@ function helpersFor(currentApp, wait) {
           `const done = arguments[arguments.length - 1];
            const unanswered = () => window.__bukira_bridge?.unanswered?.() ?? 0;
            if (unanswered() > 0) return done(false);
-           setTimeout(() => done(unanswered() === 0), 50);`,
+           setTimeout(() => done(unanswered() === 0), arguments[0]);`,
+          scaled(50),
         ),
       'the page kept loading',
     );

@@ -5,7 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { pagePerTest } from '../harness/index.js';
+import { pagePerTest, scaled } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, find, findText, goTo, openMainLayout, typeInto } = page;
@@ -28,8 +28,9 @@ function holdAnswers(commands) {
   );
 }
 
+// Released after the helper under test has begun to wait, on a busy machine too.
 const releaseAnswers = (ms) =>
-  page.driver.executeScript('setTimeout(() => { for (const release of window.heldAnswers.splice(0)) release(); }, arguments[0]);', ms);
+  page.driver.executeScript('setTimeout(() => { for (const release of window.heldAnswers.splice(0)) release(); }, arguments[0]);', scaled(ms));
 
 // The texts of the options of a select, as they are now.
 const optionsOf = (css) => page.driver.executeScript('return [...document.querySelector(arguments[0]).options].map((o) => o.text);', css);

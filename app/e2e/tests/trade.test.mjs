@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest, scaled } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, expectAlert, find, findText, goTo, rowCells, signUpAndSetUp, typeInto } = page;
@@ -353,10 +353,11 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
       );
       const field = (name) => `#${kind.prefix}-${name}`;
       const listed = async () => (await call(kind.list, { organizationId: organization.id })).length;
-      // The open page's own menu item; a page started afresh would show its list by the end of the pause.
+      // The open page's own menu item; a page started afresh would load its
+      // list, which has been answered and drawn once the page waits for nothing.
       const ownItem = async () => {
         await goTo(kind.section);
-        await page.driver.sleep(scaled(300));
+        await page.waitForLoaded();
       };
 
       await goTo(kind.section);

@@ -143,7 +143,9 @@ TEST(RecordDocumentPayment, SettlesWithNothingLeftToTheSen) {
       testing::CallOutcome out;
       for (double amount : c.payments) out = b.pay(amount);
       EXPECT_EQ(out.text, c.last_reply);
-      if (c.last_reply == "\"paid\"") EXPECT_EQ(b.detail()["remaining"], 0.0);
+      if (c.last_reply == "\"paid\"") {
+        EXPECT_EQ(b.detail()["remaining"], 0.0);
+      }
     }
   }
 }
