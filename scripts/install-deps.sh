@@ -32,7 +32,7 @@ packages=(
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils sqlite3
   clang libclang-rt-14-dev llvm
-  locales
+  locales tzdata
   npm
 )
 

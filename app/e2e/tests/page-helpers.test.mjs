@@ -86,7 +86,7 @@ describe('the page helpers', { timeout: 120000 }, () => {
 
   test('a figure is read once its card has loaded, and a whole screen once no call is left unanswered', async () => {
     const organization = await openMainLayout();
-    const today = await page.driver.executeScript('return new Date().toISOString().slice(0, 10)');
+    const today = await page.pageToday();
     await page.postEntry(organization, { date: today, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 500000 });
     await call('create_contact', { input: { organization_id: organization.id, name: 'Pak Budi', contact_type: 'customer' } });
     await holdAnswers(['get_dashboard_metrics', 'list_contacts']);

@@ -28,7 +28,7 @@ function pageDates() {
     const before = new Date(now.getFullYear(), now.getMonth() - 1, 10);
     const previous = before.getFullYear() + '-' + String(before.getMonth() + 1).padStart(2, '0');
     return { year: now.getFullYear(), month: now.getMonth() + 1, start: month + '-01', end: month + '-31',
-             previousTenth: previous + '-10', utcMonth: now.toISOString().slice(0, 7) === month };`);
+             previousTenth: previous + '-10' };`);
 }
 
 // Capital of 10,000,000, a cash sale of 2,500,000 and rent of 500,000, all on
@@ -195,12 +195,10 @@ describe('reports screen', { timeout: 240000 }, () => {
       assert.ok(text.includes(expected), `PDF lacks "${expected}":\n${text}`);
     }
 
-    // The dashboard's month (a UTC month) shows the same profit.
-    if (dates.utcMonth) {
-      await goTo('Dashboard');
-      await findText('Penjualan tunai');
-      await findText('Rp 4.900.000', 'div');
-    }
+    // The dashboard's month, the same local month, shows the same profit.
+    await goTo('Dashboard');
+    await findText('Penjualan tunai');
+    await findText('Rp 4.900.000', 'div');
   });
 
   test("a month with a display case bought for cash: both cash-flow files open and close on the balance sheet's cash and bank", async () => {

@@ -348,9 +348,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
       const contact = await call('create_contact', {
         input: { organization_id: organization.id, name: kind.contact, contact_type: kind.contactType },
       });
-      const [today, due] = await page.driver.executeScript(
-        'return [0, 30].map((days) => new Date(Date.now() + days * 86400000).toISOString().slice(0, 10));',
-      );
+      const [today, due] = [await page.pageToday(), await page.pageToday(30)];
       const field = (name) => `#${kind.prefix}-${name}`;
       const listed = async () => (await call(kind.list, { organizationId: organization.id })).length;
       // The open page's own menu item; a page started afresh would load its
@@ -489,7 +487,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     const spare = await call('create_contact', {
       input: { organization_id: organization.id, name: 'Toko Cadangan', contact_type: 'both' },
     });
-    const today = await page.driver.executeScript('return new Date().toISOString().slice(0, 10)');
+    const today = await page.pageToday();
     await call('create_invoice', {
       input: {
         organization_id: organization.id,

@@ -134,7 +134,7 @@ struct VoidedEntry {
 };
 
 // Voids an entry: marks it "[BATAL] " with the source type "voided", posts a
-// reversal dated today (UTC) with every line's sides swapped, and applies
+// reversal dated today (the local day) with every line's sides swapped, and applies
 // what the void takes with it (commands/documents/document_voids.h), in one
 // transaction. Reversals, voided entries, entries dated in a closed period
 // and the entry of a document whose payments still count are refused.

@@ -309,7 +309,7 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
                                        "expense", now));
 
   const std::string loss_text = "Selisih persediaan (stock opname)";
-  ledger::NewEntry entry{input.organization_id, now.substr(0, 10), "Stock Opname - Penyesuaian Persediaan",
+  ledger::NewEntry entry{input.organization_id, db.today(), "Stock Opname - Penyesuaian Persediaan",
                          "adjustment", std::nullopt, {}, entry_id};
   if (total < 0) {
     entry.lines = {{differences_account, -total, 0, loss_text},

@@ -14,11 +14,6 @@ export function defaultRange(now: Date): { start: string; end: string } {
   return { start: `${month}-01`, end: `${month}-31` };
 }
 
-// Today's date in UTC, year-month-day.
-export function utcToday(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
-}
-
 export const PDF_REPORT_TYPES: Record<LedgerReportKey, PdfReportType> = {
   income: 'income_statement',
   balance: 'balance_sheet',
