@@ -136,7 +136,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await findText('Terima Pembayaran', 'h3');
     await typeInto('#payment-amount', '200000');
     await click('Terima');
-    await expectAlert('Gagal: Jumlah bayar (Rp 200000) melebihi sisa tagihan (Rp 150000).');
+    await expectAlert('Gagal: Jumlah bayar (Rp 200.000) melebihi sisa tagihan (Rp 150.000).');
     assert.equal((await call('get_invoice_detail', { invoiceId: (await call('list_invoices', { organizationId: organization.id }))[0].id })).payments.length, 0);
 
     await typeInto('#payment-amount', '50000');

@@ -99,7 +99,7 @@ struct EntryInput {
 using CreateJournalLineInput = EntryLineInput<"CreateJournalLineInput">;
 using CreateJournalEntryInput = EntryInput<"CreateJournalEntryInput", CreateJournalLineInput>;
 
-// Posts a balanced manual entry (tolerance 0.001) with its audit row in one
+// Posts a manual entry balanced to the sen with its audit row in one
 // transaction and replies it, with a warning for each credit line that leaves
 // an asset account below zero. A refusal stores nothing and consumes no number.
 Result<JournalEntry> create_journal_entry(db::DbState& db, CreateJournalEntryInput input);

@@ -1,4 +1,5 @@
 // The reports screen's rules that do not need the page.
+import { differToTheSen } from '../../components/money';
 import type { MonthlyTax, PdfReportType } from '../../services/reports';
 
 export type ReportKey = 'income' | 'balance' | 'cashflow' | 'trial' | 'tax';
@@ -54,5 +55,5 @@ export function gaugeWidth(percentage: number): number {
 }
 
 export function isBalanced(totalDebit: number, totalCredit: number): boolean {
-  return Math.abs(totalDebit - totalCredit) < 0.01;
+  return !differToTheSen(totalDebit, totalCredit);
 }
