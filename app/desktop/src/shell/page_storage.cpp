@@ -1,5 +1,6 @@
 #include "shell/page_storage.h"
 
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -40,10 +41,16 @@ std::filesystem::path page_storage_file(const std::filesystem::path& data_dir) {
 }
 
 std::optional<StorageValues> read_page_storage(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parse_storage_values(text);
+  // A read that fails midway (a folder in the file's place) throws from the
+  // stream's buffer.
+  try {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parse_storage_values(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<StorageValues> parse_storage_values(std::string_view text) {
@@ -106,6 +113,11 @@ void apply_storage_change(StorageValues& values, StorageChange change) {
 }
 
 PageStorage::PageStorage(std::filesystem::path file) : file_(std::move(file)), values_(read_page_storage(file_)) {
+  // A file there that cannot be read keeps nothing: the page's own storage
+  // stands, and the file is written anew from it.
+  std::error_code error;
+  if (!values_ && std::filesystem::exists(file_, error))
+    std::fprintf(stderr, "page storage: %s is not readable as texts by key; nothing is taken from it\n", file_.c_str());
   writer_ = std::thread([this] { write_behind(); });
 }
 
@@ -154,7 +166,8 @@ void PageStorage::write_behind() {
     dirty_ = false;
     writing_ = true;
     lock.unlock();
-    const bool written = static_cast<bool>(exports::replace_file(file_, page_storage_text(latest)));
+    const bool written =
+        static_cast<bool>(exports::replace_file(file_, page_storage_text(latest), exports::FileAccess::owner_only));
     lock.lock();
     writing_ = false;
     // A change meanwhile (dirty_ again) is written next, and clears the failure.

@@ -5,8 +5,9 @@
 // before the process ends: a value set just before the window closes could
 // be lost. So every change the page makes is told to the window, which keeps
 // the whole storage in one file in the data folder, written as the export
-// files are (whole, flushed to disk, then renamed), and gives the page back
-// what it kept at every load. Window-free.
+// files are (whole, flushed to disk, then renamed) and readable by the user
+// alone (without a secret store the signed-in token is among the values),
+// and gives the page back what it kept at every load. Window-free.
 
 #include <condition_variable>
 #include <filesystem>
@@ -65,8 +66,10 @@ void apply_storage_change(StorageValues& values, StorageChange change);
 // changes came meanwhile, so the window's thread never waits for the disk.
 class PageStorage {
  public:
-  // Reads what `file` keeps. A write that failed (a full disk) is tried
-  // again with the next change and at flush().
+  // Reads what `file` keeps; a file there that is not texts by key (damaged,
+  // or written by someone else) keeps nothing and is named on stderr. A
+  // write that failed (a full disk) is tried again with the next change and
+  // at flush().
   explicit PageStorage(std::filesystem::path file);
   // close()
   ~PageStorage();

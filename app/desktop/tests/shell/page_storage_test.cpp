@@ -1,6 +1,7 @@
 #include "shell/page_storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,13 +91,68 @@ TEST_F(PageStorageFile, ClosingWritesTheLastChange) {
   EXPECT_EQ(read_page_storage(file()), (StorageValues{{"bukira-last-sync", "199"}}));
 }
 
-TEST_F(PageStorageFile, AFileThatIsNotTextsByKeyKeepsNothing) {
-  for (const std::string text : {"", "{", "[]", R"({"bukira-theme":1})", R"({"bukira-user":{"name":"Sari"}})"}) {
-    std::ofstream(file(), std::ios::binary) << text;
-    EXPECT_EQ(read_page_storage(file()), std::nullopt) << text;
+TEST_F(PageStorageFile, AFileThatIsNotTextsByKeyKeepsNothingAndIsNamed) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += R"({"a":)";
+  const std::string texts[] = {
+      "",
+      "{",
+      "[]",
+      "null",
+      R"("bukira-theme")",
+      R"({"bukira-theme":1})",
+      R"({"bukira-theme":null})",
+      R"({"bukira-user":{"name":"Sari"}})",
+      R"({"bukira-token":["t"]})",
+      R"({"bukira-theme":"dark"} trailing)",
+      "{\"bukira-theme\":\"\xff\xfe\"}",                 // not UTF-8
+      std::string("{\"bukira-theme\":\"da\0rk\"}", 24),  // a raw NUL inside a text
+      R"({"bukira-last-sync":1e999999})",
+      deep,
+  };
+  for (const auto& text : texts) {
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(read_page_storage(file()), std::nullopt) << text.substr(0, 40);
+    ::testing::internal::CaptureStderr();
+    {
+      // The page's own storage then becomes what is kept.
+      PageStorage storage(file());
+      EXPECT_EQ(storage.values(), std::nullopt);
+      storage.apply(StorageValues{{"bukira-theme", "light"}});
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(file().string()), std::string::npos) << text.substr(0, 40);
+    EXPECT_EQ(read_page_storage(file()), (StorageValues{{"bukira-theme", "light"}}));
   }
+
+  // Something else in the file's place.
+  fs::remove(file());
+  fs::create_directories(file());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(PageStorage(file()).values(), std::nullopt);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(file().string()), std::string::npos);
+  fs::remove_all(file());
+
+  // No file is no fault; an empty object is an empty storage.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(PageStorage(file()).values(), std::nullopt);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   std::ofstream(file(), std::ios::binary) << "{}";
   EXPECT_EQ(read_page_storage(file()), StorageValues{});
+}
+
+// Without a secret store the signed-in token is stored with the rest.
+TEST_F(PageStorageFile, IsReadableByTheUserAlone) {
+  const mode_t umask_before = ::umask(0);
+  {
+    std::ofstream(file()) << "{}";
+    fs::permissions(file(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    PageStorage storage(file());
+    storage.apply(StorageSet{"bukira-token", "rahasia"});
+  }
+  ::umask(umask_before);
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read_page_storage(file()), (StorageValues{{"bukira-token", "rahasia"}}));
 }
 
 TEST_F(PageStorageFile, AFailedWriteKeepsTheFileBeforeAndIsTriedAgain) {
