@@ -16,4 +16,12 @@ export {
   WAIT,
   xpathText,
 } from './page.js';
-export { firstDrawnFrame, freshDesktopSession, lightFramesUntilDrawn, probeBin, startDisplay, watchScreen } from './screen.js';
+export {
+  closeWindow,
+  firstDrawnFrame,
+  freshDesktopSession,
+  lightFramesUntilDrawn,
+  probeBin,
+  startDisplay,
+  watchScreen,
+} from './screen.js';

@@ -81,6 +81,16 @@ export function startDisplay() {
   });
 }
 
+// Asks the largest window on `display` to close, as a window manager's close
+// button (or its menu's "Close") does; resolves once it has been asked.
+export function closeWindow(display) {
+  return new Promise((resolve, reject) => {
+    const probe = spawn(probeBin(), ['--close'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+    probe.once('error', reject);
+    probe.once('exit', (code) => (code === 0 ? resolve() : reject(new Error(`no window to close on ${display}`))));
+  });
+}
+
 /**
  * Watches `display` until the largest window there shows content (and, with
  * `mark` (RRGGBB), pixels of that colour), or the time is up. Resolves with

@@ -1,10 +1,12 @@
 // The first frames of the window as they reach the screen, each start on a
-// display of its own and watched by the screen probe: the start-up screen
-// shows, and with the dark theme chosen no light frame comes before it.
+// display of its own and watched by the screen probe: a signed-in start
+// shows the start-up screen first, a signed-out one the sign-in card, and
+// with the dark theme chosen no light frame comes before either, even when
+// the window was started again at once after the change.
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, describe, test } from 'node:test';
 import {
@@ -14,7 +16,6 @@ import {
   freshDesktopSession,
   lightFramesUntilDrawn,
   pageHelpers,
-  scaled,
   startDisplay,
   waitForPage,
   watchScreen,
@@ -29,18 +30,6 @@ afterEach(async () => {
   display = null;
 });
 
-// The theme the window keeps in its data folder, or null.
-async function keptTheme(dataHome) {
-  for (const folder of await readdir(dataHome)) {
-    try {
-      return (await readFile(path.join(dataHome, folder, 'window-theme'), 'utf8')).trim();
-    } catch {
-      // not this folder
-    }
-  }
-  return null;
-}
-
 // Starts the application again on its folders with the probe watching.
 async function restartWatched(app, options) {
   await app.driver.quit();
@@ -53,15 +42,14 @@ async function restartWatched(app, options) {
 const CARD_BLUE = '2563eb';
 
 // The application started as a user starts it (no automation), on fresh
-// folders: { dataDir (its data folder), stop() }.
-async function startPlain(display, prepare) {
+// folders where the window keeps `stored` as the page's storage: { stop() }.
+async function startPlain(display, stored) {
   const { root, env } = await freshDesktopSession(display);
   const dataDir = path.join(env.XDG_DATA_HOME, 'com.bukira.app');
   await mkdir(dataDir);
-  await prepare(dataDir);
+  await writeFile(path.join(dataDir, 'page-storage.json'), JSON.stringify(stored));
   const child = spawn(bukiraBin, [], { env, stdio: 'ignore', detached: true });
   return {
-    dataDir,
     stop: async () => {
       if (child.exitCode === null && child.signalCode === null) {
         const ended = new Promise((resolve) => child.once('exit', resolve));
@@ -73,29 +61,19 @@ async function startPlain(display, prepare) {
   };
 }
 
-async function eventually(check, message, timeoutMs = 20000) {
-  const end = Date.now() + scaled(timeoutMs);
-  while (!(await check())) {
-    if (Date.now() > end) assert.fail(message);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
 describe('the first frames on the screen', { timeout: 180000 }, () => {
-  test('started by a user, the page starts after its first frame and shows the card a stale record hid', async () => {
+  test('started by a user who signed in, the start-up screen is the first frame and the page carries on', async () => {
     display = await startDisplay();
-    // The window last heard of a signed-in user, but no user is stored.
+    // Signed in, with no books yet: the page goes on to set them up.
     const watch = watchScreen(display.display, { mark: CARD_BLUE });
-    const app = await startPlain(display.display, (dataDir) => writeFile(path.join(dataDir, 'window-first-screen'), 'startup\n'));
+    const app = await startPlain(display.display, { 'bukira-user': JSON.stringify({ name: 'Siti', email: 'siti@contoh.id' }) });
     try {
       const frames = await watch.frames;
       const drawn = firstDrawnFrame(frames);
       assert.ok(drawn, 'the window never showed the page');
-      assert.equal(drawn.mark, 0, 'the first frame was not the start-up screen the window kept');
-      assert.ok(frames.at(-1).mark > 0, 'the page never showed the sign-in card');
-      // The page's own script ran: it told the window what the next start shows.
-      const kept = () => readFile(path.join(app.dataDir, 'window-first-screen'), 'utf8').then((text) => text.trim());
-      await eventually(async () => (await kept()) === 'signin', 'the page never reported its first screen');
+      assert.equal(drawn.mark, 0, 'the first frame was not the start-up screen');
+      // The page's own script ran: its next screen, with its blue button, followed.
+      assert.ok(frames.at(-1).mark > 0, 'the page never went past the start-up screen');
     } finally {
       await app.stop();
     }
@@ -117,8 +95,6 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     assert.ok(firstDrawnFrame(await watch.frames)?.mark > 0, 'the first drawn frame had no sign-in card');
 
     await app.driver.executeScript("localStorage.setItem('bukira-theme', 'dark')");
-    await pageHelpers(app).reload();
-    await pageHelpers(app).waitFor(async () => (await keptTheme(app.dataHome)) === 'dark', 'the window kept no dark theme');
     const frames = await restartWatched(app, { mark: CARD_BLUE });
     assert.ok(firstDrawnFrame(frames)?.mark > 0, 'the first drawn frame had no sign-in card');
     assert.deepEqual(lightFramesUntilDrawn(frames), [], 'a light frame before the dark card');
@@ -132,7 +108,6 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     await page.signUpAndSetUp();
     await page.goTo('Pengaturan');
     await (await page.find('.theme-switch')).click();
-    await page.waitFor(async () => (await keptTheme(app.dataHome)) === 'dark', 'the window kept no dark theme');
 
     const frames = await restartWatched(app, { mark: CARD_BLUE });
     const drawn = firstDrawnFrame(frames);
@@ -144,7 +119,9 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     // Back to light: the window follows at its next start.
     await page.goTo('Pengaturan');
     await (await page.find('.theme-switch')).click();
-    await page.waitFor(async () => (await keptTheme(app.dataHome)) === 'light', 'the window kept the dark theme');
+    const light = await restartWatched(app);
+    assert.ok(firstDrawnFrame(light)?.light > 0, 'the start after going back to light was not light');
+    assert.equal(await app.driver.executeScript('return document.documentElement.dataset.theme'), 'light');
   });
 });
 

@@ -1,37 +1,95 @@
-// Browsing data and the books outlive the application: a restart on the same
-// user folders finds them again.
+// What the page stores and the books outlive the application however it
+// ends, even when it is started again at once after a change: the sign-in
+// and the theme are found again, and the next start opens on them.
 
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { startApp } from '../harness/index.js';
+import { afterEach, describe, test } from 'node:test';
+import { appsPerTest, closeWindow, findAppPid, pageHelpers, scaled, startDisplay } from '../harness/index.js';
 
-describe('a restart', { timeout: 120000 }, () => {
-  let app;
+const apps = appsPerTest();
+let display;
 
-  before(async () => {
-    app = await startApp();
-  });
-  after(() => app?.stop());
+afterEach(async () => {
+  await display?.stop();
+  display = null;
+});
 
-  test('keeps browser storage and the database', async () => {
-    const { driver } = app;
-    await driver.executeScript(`
-      localStorage.setItem('bukira-theme', 'dark');
-      localStorage.setItem('bukira-user', JSON.stringify({ name: 'Siti', email: 'siti@contoh.id' }));`);
-    const created = await app.invoke('create_organization', { input: { name: 'Warung Bu Siti', business_type: 'makanan' } });
-    assert.equal(created.ok, true, created.error);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-    await app.restart();
+// Whether the process still runs (an ended child waits as a zombie until its parent reaps it).
+async function running(pid) {
+  try {
+    const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
 
-    assert.deepEqual(
-      await app.driver.executeScript('return [localStorage.getItem("bukira-theme"), localStorage.getItem("bukira-user")]'),
-      ['dark', JSON.stringify({ name: 'Siti', email: 'siti@contoh.id' })],
-    );
-    const organization = await app.invoke('get_organization');
-    assert.equal(organization.ok, true);
-    assert.equal(organization.value.id, created.value.id);
-    assert.ok(existsSync(path.join(app.dataHome, 'com.bukira.app', 'project_kestro.db')));
-  });
+// The application (process `pid`) ends by itself after `ask`; then the
+// driver's session, whose window is gone, is ended too.
+async function endedBy(app, pid, ask) {
+  await ask();
+  for (const end = Date.now() + scaled(20000); Date.now() < end && (await running(pid)); ) await sleep(scaled(50));
+  assert.equal(await running(pid), false, 'the application did not end');
+  await app.driver.quit().catch(() => {});
+}
+
+// Each way the application ends.
+const ENDS = [
+  ['the driver ends its session', (app) => app.driver.quit()],
+  ['the window is closed from its frame', (app, pid) => endedBy(app, pid, () => closeWindow(display.display))],
+  ['the process is sent SIGTERM', (app, pid) => endedBy(app, pid, () => process.kill(pid, 'SIGTERM'))],
+];
+
+const QUEUE_MANY_CHANGES = `localStorage.setItem('bukira-sync-queue', JSON.stringify(Array.from({ length: 20000 },
+  (_, i) => ({ entity_type: 'contact', entity_id: 'c-' + i, action: 'update', data: { name: 'Pelanggan ' + i, phone: '0812' + i } }))));`;
+
+const stored = (app, key) => app.driver.executeScript('return localStorage.getItem(arguments[0])', key);
+
+describe('what the page stores', { timeout: 240000 }, () => {
+  for (const [end, endApp] of ENDS) {
+    test(`survives a restart at once after a change when ${end}`, async () => {
+      display = await startDisplay();
+      const app = await apps.start({ env: { DISPLAY: display.display } });
+      const page = pageHelpers(app);
+      // `change`, then at once the end and a new start on the same folders.
+      const restartRightAfter = async (change) => {
+        const pid = await findAppPid(app);
+        await change();
+        await endApp(app, pid);
+        await app.open();
+      };
+
+      await page.fillRegistration({ name: 'Siti Rahayu', email: 'siti@contoh.id', password: 'rahasia-123' });
+      await restartRightAfter(async () => {
+        await page.submitSignIn();
+        await page.findText('Selamat Datang di Bukira! 👋', 'h1');
+      });
+      assert.equal(JSON.parse(await stored(app, 'bukira-user')).email, 'siti@contoh.id');
+      await page.findText('Selamat Datang di Bukira! 👋', 'h1');
+
+      const organization = await page.call('create_organization', {
+        input: { name: 'Warung Bu Siti', business_type: 'makanan' },
+      });
+      await page.reload();
+      await page.goTo('Pengaturan');
+      const themeSwitch = await page.find('.theme-switch');
+      // A long queue of changes waiting for the cloud, stored just before.
+      await restartRightAfter(async () => {
+        await app.driver.executeScript(QUEUE_MANY_CHANGES);
+        await themeSwitch.click();
+      });
+      assert.equal(await stored(app, 'bukira-theme'), 'dark');
+      assert.equal(JSON.parse(await stored(app, 'bukira-sync-queue')).length, 20000);
+      assert.equal(JSON.parse(await stored(app, 'bukira-user')).email, 'siti@contoh.id');
+      assert.equal(await app.driver.executeScript('return document.documentElement.dataset.theme'), 'dark');
+      assert.equal((await page.call('get_organization')).id, organization.id);
+      await page.find('.sidebar');
+      assert.ok(existsSync(path.join(app.dataHome, 'com.bukira.app', 'project_kestro.db')));
+    });
+  }
 });

@@ -162,14 +162,15 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
     assert.equal(await sha256(appCopy), before);
   });
 
-  test('a newer version signed with the configured key replaces the executable and ends the application', async () => {
+  test('a newer version signed with the configured key replaces the executable and ends the application, keeping what the page stored', async () => {
     const url = cloud.serveFile('/files/bukira-0.3.0', newPackage, 'application/octet-stream');
     feed = offer('0.3.0', url, signPackage(key, newPackage));
     const pid = await findAppPid(app);
     try {
       // The application ends right after answering, so the answer is not awaited.
       await app.driver.executeScript(
-        `window.__bukira_bridge.invoke('plugin:updater|download_and_install').catch(() => {});`,
+        `localStorage.setItem('bukira-theme', 'dark');
+         window.__bukira_bridge.invoke('plugin:updater|download_and_install').catch(() => {});`,
       );
       for (const end = Date.now() + scaled(20000); Date.now() < end && (await running(pid)); ) await sleep(100);
       assert.equal(await running(pid), false, 'the application has ended');
@@ -177,5 +178,10 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
     } finally {
       await copyFile(builtBin, appCopy);
     }
+    // Started again with no update on offer, which it would install at once.
+    feed = () => ({ status: 204 });
+    await app.driver.quit().catch(() => {});
+    await app.open();
+    assert.equal(await app.driver.executeScript("return localStorage.getItem('bukira-theme')"), 'dark');
   });
 });

@@ -1,14 +1,14 @@
 // Run by the window once the page document's first frame has been drawn
 // (the document itself runs no script, so nothing holds its first paint
-// back). The window served the document with the first screen the page
-// reported last: the sign-in card (data-first-screen="signin", rendered from
-// the card's own component when the page was built) or the start-up screen.
-// The stored user decides: with a signed-in user stored, the start-up screen
-// while the books open; with none, the card. Until the page's script takes
-// the card over, what is typed stays in its fields, and a click on one of
-// its buttons or Enter in one of its fields is kept here for the card to
-// carry out then (screens/signin/carriedCard.ts). Last, the page's script is
-// loaded.
+// back). The window served the document with the first screen the page's
+// storage it keeps makes: the sign-in card (data-first-screen="signin",
+// rendered from the card's own component when the page was built) or the
+// start-up screen. The stored user decides, here as there: with a signed-in
+// user stored, the start-up screen while the books open; with none, the
+// card. Until the page's script takes the card over, what is typed stays in
+// its fields, and a click on one of its buttons or Enter in one of its
+// fields is kept here for the card to carry out then
+// (screens/signin/carriedCard.ts). Last, the page's script is loaded.
 (function () {
   var root = document.documentElement;
   var user = null;

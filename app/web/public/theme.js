@@ -1,7 +1,8 @@
 // Run by the window after the page document's first frame, before the
-// page's own script: the window wrote in the theme the page reported last,
-// so the first frame already had it; the stored theme is the page's own and
-// wins when the two differ.
+// page's own script: the window wrote in the theme of the page's storage it
+// keeps, so the first frame already had it; should the two ever differ (the
+// first start of this version, before the window kept anything), the stored
+// theme is the page's own and wins.
 (function () {
   var theme = 'light';
   try {

@@ -105,34 +105,15 @@ describe('start-up', () => {
     expect(document.documentElement.dataset.theme).toBe('dark');
   });
 
-  it('tells the window its theme at start and at every change, dropping the start-up colour', async () => {
-    const told = vi.fn(async () => null);
-    window.webkit = { ...window.webkit, messageHandlers: { ...window.webkit?.messageHandlers, bukiraTheme: { postMessage: told } } };
+  it('drops the start-up colour once the styles have the theme, and follows every change', async () => {
     document.documentElement.style.background = '#111827';
     database(testOrganization);
     localStorage.setItem('bukira-theme', 'dark');
     await start({ user: { name: 'Sari' } });
     await screen.findByRole('heading', { name: /^Selamat datang/ });
-    expect(told.mock.calls).toEqual([['dark']]);
     expect(document.documentElement.style.background).toBe('');
     act(() => state().toggleTheme());
-    expect(told.mock.calls).toEqual([['dark'], ['light']]);
-  });
-
-  it('tells the window the first screen of its next start: at start, at sign-out and at sign-in', async () => {
-    const told = vi.fn(async () => null);
-    window.webkit = { ...window.webkit, messageHandlers: { ...window.webkit?.messageHandlers, bukiraFirstScreen: { postMessage: told } } };
-    database(testOrganization);
-    await start({ user: { name: 'Sari' }, token: 'tok' });
-    await screen.findByRole('heading', { name: /^Selamat datang/ });
-    expect(told.mock.calls).toEqual([['startup']]);
-
-    act(() => state().logout());
-    expect(await screen.findByRole('tab', { name: 'Masuk' })).toBeInTheDocument();
-    expect(told.mock.calls).toEqual([['startup'], ['signin']]);
-
-    act(() => useAppStore.setState({ user: { name: 'Sari' } }));
-    expect(told.mock.calls).toEqual([['startup'], ['signin'], ['startup']]);
+    expect(document.documentElement.dataset.theme).toBe('light');
   });
 
   it('a stored user and an empty database lead to the gate without any organisation work', async () => {

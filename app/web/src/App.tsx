@@ -7,7 +7,6 @@ import { ToastStack } from './components/ToastStack';
 import OrganizationGate from './screens/gate/OrganizationGate';
 import { startedOnCarriedCard } from './screens/signin/carriedCard';
 import LoginScreen from './screens/signin/LoginScreen';
-import { reportWindowFirstScreen, reportWindowTheme } from './services/bridge';
 import { runScheduledTransactions } from './services/scheduled';
 import { registerOrganization, startBackgroundSync, stopBackgroundSync } from './services/sync';
 import { runUpdateCheck } from './services/updater';
@@ -131,11 +130,9 @@ export default function App() {
     document.documentElement.setAttribute('data-theme', theme);
     // The start-up colour set before the styles loaded gives way to them.
     document.documentElement.style.background = '';
-    reportWindowTheme(theme);
   }, [theme]);
 
   const signedIn = user !== null;
-  useEffect(() => reportWindowFirstScreen(signedIn), [signedIn]);
 
   useEffect(() => {
     window.addEventListener('keydown', handleShortcut);

@@ -1,6 +1,7 @@
 #include "export/file_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,12 +32,16 @@ std::string os_error_text(int error_number) {
   return std::system_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";
 }
 
-Result<void> replace_file(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> replace_file(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
   if (path.empty() || !path.has_filename()) return Error{os_error_text(ENOENT)};
   std::filesystem::path temp = path;
   temp.replace_filename("." + path.filename().string() + "." + new_uuid().substr(0, 8) + ".tmp");
 
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // The rename gives the target the temporary file's mode, which is never
+  // wider than asked here: an owner's file is never readable by others, not
+  // even for a moment.
+  const mode_t mode = access == FileAccess::owner_only ? 0600 : 0666;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return Error{os_error_text(errno)};
   auto fail_and_clean = [&](int error_number) -> Result<void> {
     ::unlink(temp.c_str());

@@ -40,22 +40,6 @@ std::string page_start_script(const AssetTable& assets) {
   return source;
 }
 
-// The text of a message from the application's own page, or nullopt.
-std::optional<std::string> own_page_text(WebKitWebView* view, JSCValue* message) {
-  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  if (!uri || !is_app_url(uri) || !jsc_value_is_string(message)) return std::nullopt;
-  char* text = jsc_value_to_string(message);
-  std::string kept = text ? text : "";
-  g_free(text);
-  return kept;
-}
-
-void reply_nothing(JSCValue* message, WebKitScriptMessageReply* reply) {
-  JSCValue* nothing = jsc_value_new_null(jsc_value_get_context(message));
-  webkit_script_message_reply_return_value(reply, nothing);
-  g_object_unref(nothing);
-}
-
 void open_in_default_browser(const char* uri) {
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
@@ -113,7 +97,7 @@ WebKitWebContext* AppShell::create_web_context() {
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   register_app_scheme(web_context, context_.assets, content_security_policy(effective_config().cloud_url),
-                      [this](std::string document) { return with_first_frame(document, kept_theme_, kept_first_screen_); });
+                      [this](std::string document) { return with_first_frame(document, first_frame_); });
   // Every download is the shell's: a file the page built goes where the user
   // says in the save dialog, anything else is refused. WebKit's default would
   // drop it silently into the downloads folder.
@@ -128,13 +112,12 @@ WebKitWebContext* AppShell::create_web_context() {
 void AppShell::open_main_window() {
   const WindowSettings& settings = main_window_settings(context_);
   // The first frame, before the web process has drawn anything, already has
-  // the page's background of the theme the page reported last, and the page
-  // document is served with that theme and first screen written in.
+  // the page's background of the theme the page keeps, and the page document
+  // is served with that theme and first screen written in.
   if (auto data_dir = app::app_data_dir()) {
-    theme_file_ = window_theme_file(*data_dir);
-    kept_theme_ = read_window_theme(theme_file_);
-    first_screen_file_ = first_screen_file(*data_dir);
-    kept_first_screen_ = read_first_screen(first_screen_file_);
+    page_storage_ = std::make_unique<PageStorage>(page_storage_file(*data_dir));
+    const auto& kept = page_storage_->values();
+    first_frame_ = kept ? first_frame_of(*kept) : first_frame_kept_before(*data_dir);
   }
   web_context_ = create_web_context();
 
@@ -142,12 +125,9 @@ void AppShell::open_main_window() {
                                        "is-controlled-by-automation", automation_ == Automation::on, nullptr));
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   bridge_.attach(content, view_);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraTheme", nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::bukiraTheme", G_CALLBACK(&AppShell::on_theme_message),
-                   this);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraFirstScreen", nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::bukiraFirstScreen",
-                   G_CALLBACK(&AppShell::on_first_screen_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraStorage", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::bukiraStorage",
+                   G_CALLBACK(&AppShell::on_storage_message), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&AppShell::on_load_changed), this);
   g_signal_connect_after(view_, "draw", G_CALLBACK(&AppShell::on_view_drawn), this);
   g_signal_connect(view_, "event", G_CALLBACK(&AppShell::on_view_event), this);
@@ -179,13 +159,17 @@ void AppShell::open_main_window() {
   gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
   g_object_unref(pixbuf);
 
-  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+  g_signal_connect(view_, "close", G_CALLBACK(&AppShell::on_view_close), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&AppShell::on_delete_event), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                     static_cast<AppShell*>(self)->stop(static_cast<AppShell*>(self)->exit_code_);
+                     auto* shell = static_cast<AppShell*>(self);
+                     shell->window_ = nullptr;
+                     shell->view_ = nullptr;
+                     shell->stop(shell->exit_code_);
                    }),
                    this);
 
-  apply_window_theme(kept_theme_);
+  apply_window_theme(first_frame_.theme);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show_all(window_);
@@ -206,37 +190,6 @@ void AppShell::apply_window_theme(WindowTheme theme) {
   }
   const std::string css = "window { background-color: " + colour + "; }";
   gtk_css_provider_load_from_data(theme_css_, css.c_str(), -1, nullptr);
-}
-
-// The page reports its theme at start and whenever the user changes it; the
-// window keeps it for its next first frame. Only the application's own page
-// is listened to, and only the two theme names are taken.
-gboolean AppShell::on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                    gpointer self) {
-  auto* shell = static_cast<AppShell*>(self);
-  const auto text = own_page_text(shell->view_, message);
-  if (const auto theme = text ? parse_window_theme(*text) : std::nullopt) {
-    shell->apply_window_theme(*theme);
-    if (!shell->theme_file_.empty() && shell->kept_theme_ != *theme && store_window_theme(shell->theme_file_, *theme))
-      shell->kept_theme_ = *theme;
-  }
-  reply_nothing(message, reply);
-  return TRUE;
-}
-
-// The page reports at start and at every sign-in and sign-out which first
-// screen its next start needs; the window keeps it like the theme.
-gboolean AppShell::on_first_screen_message(WebKitUserContentManager*, JSCValue* message,
-                                           WebKitScriptMessageReply* reply, gpointer self) {
-  auto* shell = static_cast<AppShell*>(self);
-  const auto text = own_page_text(shell->view_, message);
-  if (const auto screen = text ? parse_first_screen(*text) : std::nullopt) {
-    if (!shell->first_screen_file_.empty() && shell->kept_first_screen_ != *screen &&
-        store_first_screen(shell->first_screen_file_, *screen))
-      shell->kept_first_screen_ = *screen;
-  }
-  reply_nothing(message, reply);
-  return TRUE;
 }
 
 // The page document is loaded: its first frame is on its way to the screen,
@@ -315,8 +268,13 @@ void AppShell::start_page() {
   page_start_pending_ = false;
   clear_page_start_sources();
   if (page_start_.empty()) page_start_ = page_start_script(context_.assets);
+  // What the window keeps of the page's storage goes in front: the page
+  // takes it back before anything reads its storage (null: nothing kept yet).
+  const auto* kept = page_storage_ && page_storage_->values() ? &*page_storage_->values() : nullptr;
+  const std::string source =
+      "window.__BUKIRA_KEPT_STORAGE__ = " + (kept ? page_storage_text(*kept) : "null") + ";\n" + page_start_;
   const std::string source_uri = std::string(kAppStartUrl) + "start-up.js";
-  webkit_web_view_evaluate_javascript(view_, page_start_.data(), static_cast<gssize>(page_start_.size()), nullptr,
+  webkit_web_view_evaluate_javascript(view_, source.data(), static_cast<gssize>(source.size()), nullptr,
                                       source_uri.c_str(), nullptr, nullptr, nullptr);
 }
 
@@ -434,7 +392,7 @@ void AppShell::tell(const std::string& message) {
 }
 
 void AppShell::present_main_window() {
-  if (window_) gtk_window_present(GTK_WINDOW(window_));
+  if (window_ && !ending_) gtk_window_present(GTK_WINDOW(window_));
 }
 
 Result<void> AppShell::setup() {
@@ -458,7 +416,7 @@ void AppShell::start_setup() {
     run_on_main_thread([this, ready = std::move(ready)] {
       if (!ready) {
         std::fprintf(stderr, "%s\n", ready.error().message.c_str());
-        stop(1);
+        end(1);
         return;
       }
       bridge_.start_serving();
@@ -523,7 +481,7 @@ void AppShell::run_in_background(std::function<void()> task) {
 }
 
 void AppShell::quit_application(int exit_code) {
-  run_on_main_thread([this, exit_code] { stop(exit_code); });
+  run_on_main_thread([this, exit_code] { end(exit_code); });
 }
 
 gboolean AppShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -15,6 +15,7 @@
 #include "command/app_state.h"
 #include "shell/app_context.h"
 #include "shell/bridge.h"
+#include "shell/page_storage.h"
 #include "shell/plugins/chosen_files.h"
 #include "shell/plugins/dialog_script.h"
 #include "shell/plugins/plugins.h"
@@ -27,6 +28,10 @@ enum class Automation { off, on };
 // How long after its document has loaded the page starts at the latest when
 // the window draws no frame.
 inline constexpr guint kPageStartLimitMs = 100;
+// How long the end of the application waits for the page to hand over its
+// storage (a page busy with a long task, or a web process that no longer
+// answers); past it, what the page told the window as it went is kept.
+inline constexpr guint kEndStorageLimitMs = 2000;
 
 class AppShell final : public PluginHost {
  public:
@@ -56,8 +61,15 @@ class AppShell final : public PluginHost {
   // The process's exit status once the main loop has ended.
   int exit_code() const { return exit_code_; }
 
-  // Ends the main loop with `code` (main thread only).
-  void stop(int code);
+  // Ends the application in order, whoever asks (the window closed from its
+  // frame or its menu, the updater, a signal): the window goes at once;
+  // the page's storage as the page holds it at this moment is taken and
+  // kept; then the main loop ends with `code`. Main thread only; a second
+  // call does nothing.
+  void end(int code);
+  // After the main loop has ended: returns once the page's storage is in
+  // its file.
+  void close_page_storage();
 
   GtkWindow* parent_window() override;
   void run_in_background(std::function<void()> task) override;
@@ -71,10 +83,18 @@ class AppShell final : public PluginHost {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
   static WebKitWebView* on_create_automation_view(WebKitAutomationSession*, gpointer self);
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
-  static gboolean on_theme_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                   gpointer self);
-  static gboolean on_first_screen_message(WebKitUserContentManager*, JSCValue* message,
-                                          WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_storage_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                     gpointer self);
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_view_close(WebKitWebView*, gpointer self);
+  static void on_storage_taken(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean on_end_limit(gpointer self);
+  // The page's storage changed: kept, and the window follows its theme.
+  void keep_page_storage(StorageChange change);
+  // The last step of end(): the main loop ends.
+  void finish_end();
+  // Ends the main loop with `code` (main thread only).
+  void stop(int code);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_view_drawn(GtkWidget* view, cairo_t* cr, gpointer self);
   static gboolean on_view_event(GtkWidget* view, GdkEvent* event, gpointer self);
@@ -108,14 +128,15 @@ class AppShell final : public PluginHost {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkCssProvider* theme_css_ = nullptr;
-  std::filesystem::path theme_file_;             // empty: no data folder, nothing kept
-  WindowTheme kept_theme_ = WindowTheme::light;  // what theme_file_ holds
-  std::filesystem::path first_screen_file_;       // empty: no data folder, nothing kept
-  FirstScreen kept_first_screen_ = FirstScreen::sign_in;  // what first_screen_file_ holds
-  std::string page_start_;                                // page_start_script, made at the first load
-  bool page_start_pending_ = false;                       // the loaded document's start-up script has not run
-  guint page_start_limit_ = 0;                            // source: no frame came in time
-  guint page_start_after_frame_ = 0;                      // source: a frame has been drawn
+  std::unique_ptr<PageStorage> page_storage_;  // null: no data folder, nothing kept
+  FirstFrame first_frame_;                     // what the page's kept storage makes
+  std::string page_start_;                     // page_start_script, made at the first load
+  bool page_start_pending_ = false;            // the loaded document's start-up script has not run
+  guint page_start_limit_ = 0;                 // source: no frame came in time
+  guint page_start_after_frame_ = 0;           // source: a frame has been drawn
+  bool ending_ = false;                        // end() has begun
+  bool ended_ = false;                         // end() has finished: the main loop ends
+  guint end_limit_ = 0;                        // source: the page did not hand its storage over in time
   int exit_code_ = 0;
   std::thread setup_thread_;
 };

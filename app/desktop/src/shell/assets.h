@@ -24,8 +24,10 @@ struct AssetTable {
 
 inline constexpr std::string_view kPageDocument = "/index.html";
 // The page's start-up scripts, run in this order by the window once the
-// document's first frame is drawn (the last one loads the page's entry).
-inline constexpr std::string_view kPageStartScripts[] = {"/theme.js", "/startup-calls.js", "/first-screen.js"};
+// document's first frame is drawn (the first one gives the page back the
+// storage the window kept, the last one loads the page's entry).
+inline constexpr std::string_view kPageStartScripts[] = {"/kept-storage.js", "/theme.js", "/startup-calls.js",
+                                                         "/first-screen.js"};
 
 // The entry with exactly this key, or null.
 const Asset* find_asset(const AssetTable& table, std::string_view key);

@@ -1,9 +1,11 @@
 #include "shell/run.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,10 +163,22 @@ int run(int argc, char** argv) {
         *instance, "activate",
         G_CALLBACK(+[](GApplication*, gpointer data) { static_cast<AppShell*>(data)->present_main_window(); }), shell);
   }
+  // Asked to end by a signal (the session ending, kill, Ctrl+C in a
+  // terminal), the application ends as when its window is closed.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(
+        signal,
+        +[](gpointer data) -> gboolean {
+          static_cast<AppShell*>(data)->end(0);
+          return G_SOURCE_CONTINUE;
+        },
+        shell);
+  }
   shell->open_main_window();
   // The window exists before the setup hook runs; the bridge serves once it has.
   shell->start_setup();
   gtk_main();
+  shell->close_page_storage();
   shell->wait_for_setup();
   // Gives the folder's name back at once, so a start that follows this one
   // becomes the folder's instance rather than asking this ending one.

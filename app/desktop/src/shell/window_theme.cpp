@@ -1,9 +1,10 @@
 #include "shell/window_theme.h"
 
+#include <exception>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
+
+#include "reply/json.h"
 
 namespace bukira::shell {
 
@@ -22,11 +23,18 @@ std::string_view window_background(WindowTheme theme) {
   return theme == WindowTheme::dark ? "#111827" : "#f9fafb";
 }
 
-std::filesystem::path window_theme_file(const std::filesystem::path& data_dir) {
-  return data_dir / "window-theme";
-}
-
 namespace {
+
+// Whether the page's stored user is one it reads as signed in.
+bool holds_user(const StorageValues& values) {
+  const auto user = values.find("bukira-user");
+  if (user == values.end()) return false;
+  try {
+    return command::parse_json(user->second).is_object();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 // A file holding one short word; anything longer is not ours.
 std::string read_word(const std::filesystem::path& file) {
@@ -39,59 +47,20 @@ std::string read_word(const std::filesystem::path& file) {
   return text;
 }
 
-// Replaces the file in one rename; false when it could not be written.
-bool store_word(const std::filesystem::path& file, std::string_view word) {
-  std::filesystem::path partial = file;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << word << '\n';
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, file, error);
-  if (error) {
-    std::filesystem::remove(partial, error);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-WindowTheme read_window_theme(const std::filesystem::path& file) {
-  return parse_window_theme(read_word(file)).value_or(WindowTheme::light);
+FirstFrame first_frame_of(const StorageValues& values) {
+  const auto theme = values.find("bukira-theme");
+  return {theme != values.end() && theme->second == "dark" ? WindowTheme::dark : WindowTheme::light,
+          holds_user(values) ? FirstScreen::start_up : FirstScreen::sign_in};
 }
 
-bool store_window_theme(const std::filesystem::path& file, WindowTheme theme) {
-  return store_word(file, window_theme_name(theme));
+FirstFrame first_frame_kept_before(const std::filesystem::path& data_dir) {
+  return {parse_window_theme(read_word(data_dir / "window-theme")).value_or(WindowTheme::light),
+          read_word(data_dir / "window-first-screen") == "startup" ? FirstScreen::start_up : FirstScreen::sign_in};
 }
 
-std::optional<FirstScreen> parse_first_screen(std::string_view text) {
-  if (text == "signin") return FirstScreen::sign_in;
-  if (text == "startup") return FirstScreen::start_up;
-  return std::nullopt;
-}
-
-std::string_view first_screen_name(FirstScreen screen) {
-  return screen == FirstScreen::sign_in ? "signin" : "startup";
-}
-
-std::filesystem::path first_screen_file(const std::filesystem::path& data_dir) {
-  return data_dir / "window-first-screen";
-}
-
-FirstScreen read_first_screen(const std::filesystem::path& file) {
-  return parse_first_screen(read_word(file)).value_or(FirstScreen::sign_in);
-}
-
-bool store_first_screen(const std::filesystem::path& file, FirstScreen screen) {
-  return store_word(file, first_screen_name(screen));
-}
-
-std::string with_first_frame(std::string_view document, WindowTheme theme, FirstScreen screen) {
+std::string with_first_frame(std::string_view document, FirstFrame frame) {
   constexpr std::string_view tag = "<html";
   size_t at = document.find(tag);
   while (at != std::string_view::npos) {
@@ -101,9 +70,9 @@ std::string with_first_frame(std::string_view document, WindowTheme theme, First
   }
   const size_t end = at == std::string_view::npos ? at : document.find('>', at);
   if (end == std::string_view::npos) return std::string(document);
-  std::string attributes = " data-theme=\"" + std::string(window_theme_name(theme)) + "\" style=\"background: " +
-                           std::string(window_background(theme)) + "\"";
-  if (screen == FirstScreen::sign_in) attributes += " data-first-screen=\"signin\"";
+  std::string attributes = " data-theme=\"" + std::string(window_theme_name(frame.theme)) +
+                           "\" style=\"background: " + std::string(window_background(frame.theme)) + "\"";
+  if (frame.screen == FirstScreen::sign_in) attributes += " data-first-screen=\"signin\"";
   std::string written;
   written.reserve(document.size() + attributes.size());
   written.append(document.substr(0, end)).append(attributes).append(document.substr(end));

@@ -1,6 +1,7 @@
 #include "export/csv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,28 @@ TEST(ReplaceFile, WritesWholeFilesAndReportsTheSystemsText) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++count;
   EXPECT_EQ(count, 1u);
   std::filesystem::remove_all(dir);
+}
+
+TEST(ReplaceFile, GivesTheFileTheAccessAskedWhateverItReplaces) {
+  namespace fs = std::filesystem;
+  const auto dir = testing::make_temp_dir();
+  const auto file = dir / "a.json";
+  const mode_t umask_before = ::umask(0);
+  const struct {
+    FileAccess access;
+    fs::perms perms;
+  } cases[] = {
+      {FileAccess::owner_only, fs::perms::owner_read | fs::perms::owner_write},
+      {FileAccess::shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write},
+      {FileAccess::owner_only, fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(replace_file(file, "{}", c.access));
+    EXPECT_EQ(fs::status(file).permissions(), c.perms) << static_cast<int>(c.access);
+  }
+  ::umask(umask_before);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,12 @@
 // least --mark-pixels of the mark's colour (default 1000) when a mark is
 // given, and the screen has then stayed unchanged for --settle-ms (default 0:
 // at once); with exit 1 when --timeout-ms (default 15000) is up.
+//
+//   bukira-screen-probe --close
+//
+// Asks that window to close as a window manager's close button does (the
+// WM_DELETE_WINDOW message) and ends: exit 0 once asked, 1 when no window is
+// shown.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -50,7 +56,8 @@ long long now_ms() {
 
 // The largest viewable child of the root, clipped to the screen; false when
 // no window is shown yet.
-bool largest_window(Display* display, Window root, int screen_width, int screen_height, XRectangle& out) {
+bool largest_window(Display* display, Window root, int screen_width, int screen_height, XRectangle& out,
+                    Window* window = nullptr) {
   Window root_return = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -68,6 +75,7 @@ bool largest_window(Display* display, Window root, int screen_width, int screen_
     const long area = static_cast<long>(x1 - x0) * (y1 - y0);
     if (x1 <= x0 || y1 <= y0 || area <= best) continue;
     best = area;
+    if (window) *window = children[i];
     out = XRectangle{static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0),
                      static_cast<unsigned short>(y1 - y0)};
   }
@@ -191,6 +199,23 @@ bool complete(const Frame& frame, long long unchanged_ms, const Options& options
          unchanged_ms >= options.settle_ms;
 }
 
+// The window manager's close button.
+int ask_to_close(Display* display, Window root, int screen_width, int screen_height) {
+  XRectangle area{};
+  Window window = 0;
+  if (!largest_window(display, root, screen_width, screen_height, area, &window)) return 1;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +231,12 @@ int main(int argc, char** argv) {
   const int screen_height = DisplayHeight(display, screen);
   // A window that goes away between the listing and the capture is no fault.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--close") != 0) continue;
+    const int asked = ask_to_close(display, root, screen_width, screen_height);
+    XCloseDisplay(display);
+    return asked;
+  }
 
   const long long deadline = now_ms() + options.timeout_ms;
   Frame last;

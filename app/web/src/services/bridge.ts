@@ -34,8 +34,10 @@ interface PartsHandler {
   ): Promise<string | number>;
 }
 
+// The window's keeper of the page's storage (public/kept-storage.js tells it
+// every change, as JSON text).
 interface WindowHandler {
-  postMessage(word: string): Promise<unknown>;
+  postMessage(text: string): Promise<unknown>;
 }
 
 // A call that public/startup-calls.js sent before this script ran: its
@@ -52,8 +54,7 @@ declare global {
       messageHandlers?: {
         bukira?: BridgeHandler;
         bukiraParts?: PartsHandler;
-        bukiraTheme?: WindowHandler;
-        bukiraFirstScreen?: WindowHandler;
+        bukiraStorage?: WindowHandler;
       };
     };
     __BUKIRA_STARTUP_CALLS__?: StartupCall[];
@@ -308,16 +309,4 @@ export interface AutomationBridge {
 export function exposeBridgeToAutomation(): void {
   if (window.__BUKIRA_CONFIG__?.automation !== true) return;
   window.__bukira_bridge = { invoke, invokeWithText, invokeForText, unanswered: unansweredCalls };
-}
-
-// Tells the desktop window the page's theme, so that its next start opens in
-// that colour before the page has run. Outside the desktop window, nothing.
-export function reportWindowTheme(theme: string): void {
-  window.webkit?.messageHandlers?.bukiraTheme?.postMessage(theme).catch(() => undefined);
-}
-
-// Tells the desktop window which first screen the page's next start shows:
-// the sign-in card while nobody is signed in, the start-up screen otherwise.
-export function reportWindowFirstScreen(signedIn: boolean): void {
-  window.webkit?.messageHandlers?.bukiraFirstScreen?.postMessage(signedIn ? 'startup' : 'signin').catch(() => undefined);
 }
