@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -97,7 +98,9 @@ void BM_ImportBankStatement20k(benchmark::State& state) {
 BENCHMARK(BM_ImportBankStatement20k)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 // The import grows with its lines alone: 40,000 lines whose amounts never
-// repeat take about twice the time of 20,000.
+// repeat take about twice the time of 20,000. Each import goes into a table
+// of the same size (the one before is taken out again), so that the figure
+// is the import's, not the growth of the book's statement lines.
 void BM_ImportBankStatementDistinctAmounts(benchmark::State& state) {
   auto& book = bench::LargeBook::shared();
   const auto path = statement_file(static_cast<int>(state.range(0)), Amounts::distinct).string();
@@ -107,8 +110,16 @@ void BM_ImportBankStatementDistinctAmounts(benchmark::State& state) {
     const auto account = new_bank_account(book, "Impor beda " + std::to_string(state.range(0)) + " " + std::to_string(n++));
     state.ResumeTiming();
     benchmark::DoNotOptimize(book.call("import_bank_statement", {{"bankAccountId", account}, {"filePath", path}}));
+    state.PauseTiming();
+    {
+      auto db = book.state().db->lock();
+      if (!db) throw std::runtime_error(db.error().message);
+      if (auto taken = db->conn().execute("DELETE FROM bank_transactions WHERE bank_account_id = ?1", account); !taken) {
+        throw std::runtime_error(taken.error().message);
+      }
+    }
+    state.ResumeTiming();
   }
-  state.counters["lines"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ImportBankStatementDistinctAmounts)
     ->Arg(bench::scaled(20000))

@@ -112,9 +112,11 @@ void gather_balance(Gathered& g, uint64_t line, LabelKind kind, std::optional<do
 bool gather_label(Gathered& g, const commands::CsvRow& row, const Layout& layout, size_t lines) {
   std::optional<LineLabel> label;
   size_t label_index = 0;
-  for (const size_t index : {size_t{0}, date_index(layout), description_index(layout)}) {
-    label_index = index;
-    if ((label = line_label(field_at(row.fields, index)))) break;
+  const size_t candidates[] = {0, date_index(layout), description_index(layout)};
+  for (size_t k = 0; k < std::size(candidates) && !label; ++k) {
+    if (std::find(candidates, candidates + k, candidates[k]) != candidates + k) continue;
+    label_index = candidates[k];
+    label = line_label(field_at(row.fields, label_index));
   }
   if (!label) return false;
   const uint64_t line = row.number;

@@ -44,12 +44,18 @@ bool is_currency(std::string_view word) {
 // The number with the bank's marks taken off: a direction word either side
 // of it, a currency after it (one before it is the number reader's), ",-"
 // writing no sen, a minus after the number standing for one before it.
+// `text` trimmed where an end may be white space: most numbers begin and end in a digit.
+std::string_view trim_where_needed(std::string_view text) {
+  if (text.empty() || (text.back() > ' ' && text.back() < 0x7f && text.front() > ' ' && text.front() < 0x7f)) return text;
+  return trim_white_space(text);
+}
+
 Marked take_mark(std::string_view text) {
-  Marked marked{trim_white_space(text)};
+  Marked marked{trim_where_needed(text)};
   std::string_view& number = marked.number;
   for (bool taken = true; taken;) {
     taken = false;
-    number = trim_white_space(number);
+    number = trim_where_needed(number);
     if (number.ends_with(",-") || number.ends_with(".-")) {
       number.remove_suffix(2);
       taken = true;
@@ -79,7 +85,7 @@ Marked take_mark(std::string_view text) {
     const Column said = direction_word(lower_ascii(word));
     if (said != Column::amount) {
       marked.direction = said;
-      number = trim_white_space(number.substr(word.size()));
+      number = trim_where_needed(number.substr(word.size()));
     }
   }
   return marked;

@@ -58,6 +58,7 @@ class NotationTally {
  public:
   void add(std::string_view field);
   NumberNotation notation() const;
+  bool tells() const { return indonesian_ != english_; }
 
  private:
   size_t indonesian_ = 0;

@@ -70,6 +70,8 @@ unsigned weekday_named(std::string_view word) {
 struct Written {
   int64_t day = 0, month = 0;
   std::optional<int64_t> year;
+  // Two leading numbers, read as the order says: the other order reads them swapped.
+  bool ordered = false;
 };
 
 // The day a year, month and day name, a two-digit year being 20xx: a real
@@ -159,7 +161,7 @@ std::optional<Written> numeric_date(std::string_view text, DateOrder order) {
       if (!all_digits(part) || part.size() > 2) return std::nullopt;
     }
     const bool month_first = order == DateOrder::month_first;
-    return Written{number_of(parts[month_first ? 1 : 0]), number_of(parts[month_first ? 0 : 1]), std::nullopt};
+    return Written{number_of(parts[month_first ? 1 : 0]), number_of(parts[month_first ? 0 : 1]), std::nullopt, true};
   }
   if (count != 3) return std::nullopt;
   const bool year_first = parts[0].size() == 4;
@@ -168,7 +170,7 @@ std::optional<Written> numeric_date(std::string_view text, DateOrder order) {
   const auto month = read_int32(parts[month_first ? 0 : 1]);
   const auto day = read_int32(parts[year_first ? 2 : month_first ? 1 : 0]);
   if (!year || !month || !day) return std::nullopt;
-  return Written{*day, *month, *year};
+  return Written{*day, *month, *year, !year_first};
 }
 
 std::optional<Written> date_only(std::string_view text, DateOrder order) {
@@ -338,39 +340,39 @@ std::optional<std::string> parse_statement_date(std::string_view text, DateOrder
   return std::move(read->date);
 }
 
-bool lacks_year(std::string_view text) {
-  for (const auto order : {DateOrder::day_first, DateOrder::month_first}) {
-    const auto parts = parts_of(text, order);
-    if (!parts.written || parts.written->year) return false;
-    if (day_of_some_year(parts.written->month, parts.written->day)) return true;
+DateShown date_shown(std::string_view text) {
+  DateShown shown;
+  // A line left whole by another delimiter is no date.
+  if (text.empty() || !holds_digit(text) || text.find_first_of(";\t|") != std::string_view::npos) return shown;
+  const auto parts = parts_of(text, DateOrder::day_first);
+  if (!parts.written) return shown;
+  const Written day_first = *parts.written;
+  Written month_first = day_first;
+  if (day_first.ordered) std::swap(month_first.day, month_first.month);
+  const auto is_date = [&](const Written& w) {
+    return w.year ? date_in(*w.year, w, parts.weekday).has_value() : day_of_some_year(w.month, w.day);
+  };
+  const bool as_day_first = is_date(day_first), as_month_first = day_first.ordered && is_date(month_first);
+  shown.dated = as_day_first || as_month_first;
+  shown.yearless = shown.dated && !day_first.year;
+  // A day above 12 where the other order would put the month.
+  if (day_first.ordered) {
+    if (day_first.day > 12 && day_first.month >= 1 && day_first.month <= 12) shown.order = DateOrder::day_first;
+    if (day_first.month > 12 && day_first.day >= 1 && day_first.day <= 12) shown.order = DateOrder::month_first;
   }
-  return false;
+  return shown;
+}
+
+bool lacks_year(std::string_view text) {
+  return date_shown(text).yearless;
 }
 
 bool reads_as_date(std::string_view text) {
-  // A line left whole by another delimiter is no date.
-  if (text.empty() || !holds_digit(text) || text.find_first_of(";\t|") != std::string_view::npos) return false;
-  for (const auto order : {DateOrder::day_first, DateOrder::month_first}) {
-    const auto parts = parts_of(text, order);
-    if (!parts.written) return false;
-    const auto& w = *parts.written;
-    if (w.year ? date_in(*w.year, w, parts.weekday).has_value() : day_of_some_year(w.month, w.day)) return true;
-  }
-  return false;
+  return date_shown(text).dated;
 }
 
 std::optional<DateOrder> order_shown(std::string_view text) {
-  const std::string_view date = without_time(without_weekday(text).first).first;
-  // A month named, a year first or eight digits together show no order.
-  if (std::any_of(date.begin(), date.end(), is_ascii_letter) || date.find_first_of("-/.") == std::string_view::npos ||
-      (date.size() >= 4 && all_digits(date.substr(0, 4)))) {
-    return std::nullopt;
-  }
-  const auto written = numeric_date(date, DateOrder::day_first);
-  if (!written) return std::nullopt;
-  if (written->day > 12 && written->month >= 1 && written->month <= 12) return DateOrder::day_first;
-  if (written->month > 12 && written->day >= 1 && written->day <= 12) return DateOrder::month_first;
-  return std::nullopt;
+  return date_shown(text).order;
 }
 
 std::optional<DateOrder> order_named(std::string_view name) {

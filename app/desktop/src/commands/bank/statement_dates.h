@@ -38,13 +38,22 @@ struct StatementDate {
 std::optional<StatementDate> read_statement_date(std::string_view text, DateOrder order = DateOrder::day_first);
 std::optional<std::string> parse_statement_date(std::string_view text, DateOrder order = DateOrder::day_first);
 
-// A date as read_statement_date reads it in either order, or a day and a
-// month without a year ("'02/01", "15 Jan"): how a field shows a dated line.
-bool reads_as_date(std::string_view text);
+// What a field shows of a file's dates.
+struct DateShown {
+  // A date as read_statement_date reads it in either order, or a day and a
+  // month without a year ("02/01", "15 Jan"): the field dates its line.
+  bool dated = false;
+  // The order a date written in numbers proves: a first number above 12
+  // that can only be a day, or a second one that can only be.
+  std::optional<DateOrder> order;
+  bool yearless = false;  // a day and a month, and no year
+};
+DateShown date_shown(std::string_view text);
 
-// The order a date written in numbers proves: a first number above 12 that
-// can only be a day, or a second one that can only be. Nothing otherwise.
+// date_shown's parts alone.
+bool reads_as_date(std::string_view text);
 std::optional<DateOrder> order_shown(std::string_view text);
+bool lacks_year(std::string_view text);
 
 // The order a date column's name states: "Date (MM/DD/YYYY)", "Tanggal
 // (DD-MM-YYYY)", "Tgl (HH/BB/TTTT)", "Tanggal (BB/HH/TTTT)". Nothing where it
@@ -76,9 +85,6 @@ struct FileDates {
 // di luar periode file (01/01/2024 – 31/01/2024)"; "tanggal 05/03 tanpa
 // tahun, dan periode file lebih dari setahun".
 Result<StatementDate> read_line_date(std::string_view text, const FileDates& dates);
-
-// A date written without a year ("02/01", "15 Jan"), in either order.
-bool lacks_year(std::string_view text);
 
 // "14:32", "9:05:10", "14.32", "2:32 PM" -> "14:32", "09:05:10", "14:32",
 // "14:32"; nothing for any other text.

@@ -139,9 +139,13 @@ std::optional<LineLabel> line_label(std::string_view field) {
   std::string_view start = trim_white_space(field);
   if (start.starts_with('\'')) start.remove_prefix(1);
   if (!start.empty() && static_cast<unsigned char>(start.front()) < 0x80) {
+    char word[12];
     size_t end = 0;
-    while (end < start.size() && is_ascii_letter(start[end])) ++end;
-    if (!begins_label(lower_ascii(start.substr(0, end)))) return std::nullopt;
+    for (; end < start.size() && is_ascii_letter(start[end]); ++end) {
+      if (end == sizeof word) return std::nullopt;
+      word[end] = static_cast<char>(start[end] | 0x20);
+    }
+    if (!begins_label(std::string_view(word, end))) return std::nullopt;
   }
   const auto decoded = field_text(field);
   if (!decoded) return std::nullopt;

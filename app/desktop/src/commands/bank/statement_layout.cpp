@@ -24,18 +24,22 @@ bool begins_with_date(const Fields& fields) {
   return first && reads_as_date(*first);
 }
 
-// The amount fields of a line in the layout, and its balance, whose numbers
-// are written as the amounts are.
-void tally_numbers(const Fields& fields, const Layout& layout, NotationTally& tally) {
+// The amount fields of a line in the layout, or its balance, whose number
+// is written as the amounts are.
+void tally_numbers(const Fields& fields, const Layout& layout, bool balances, NotationTally& tally) {
   if (layout.columns) {
     const auto& c = *layout.columns;
-    for (const auto index : {c.amount, c.money_out, c.money_in, c.balance, c.gross, c.fee, c.tax, c.net}) {
+    if (balances) {
+      if (c.balance) tally.add(field_at(fields, c.balance));
+      return;
+    }
+    for (const auto index : {c.amount, c.money_out, c.money_in, c.gross, c.fee, c.tax, c.net}) {
       if (index) tally.add(field_at(fields, index));
     }
     return;
   }
   const size_t n = fields.size();
-  if (n < 3) return;
+  if (n < 3 || balances) return;
   const size_t first = first_amount_field(n);
   tally.add(fields[first]);
   if (n > 3) tally.add(fields[first + 1]);
@@ -98,27 +102,31 @@ std::optional<Columns> columns_by_place(const Data& dated, size_t width) {
   return c;
 }
 
+// A dated line and what its date field shows.
+struct DatedRow {
+  const commands::CsvRow* row;
+  std::string date;
+  DateShown shown;
+};
+
 // How the file writes its dates: the order its date column's name states
 // or its dates prove, never both ways; the period above the table that gives
 // dates without a year theirs.
-Result<FileDates> dates_of(const Rows& rows, size_t first_data, const Layout& layout, size_t date_column) {
-  std::optional<std::pair<uint64_t, std::string>> day_first, month_first, yearless;
-  for (size_t i = first_data; i < rows.size(); ++i) {
-    const auto text = field_text(field_at(rows[i].fields, date_column));
-    if (!text || text->empty()) continue;
-    if (const auto shown = order_shown(*text)) {
-      auto& first = *shown == DateOrder::day_first ? day_first : month_first;
-      if (!first) first = std::pair{rows[i].number, *text};
-    }
-    if (!yearless && lacks_year(*text)) yearless = std::pair{rows[i].number, *text};
+Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const Rows& rows, size_t first_data,
+                           const Layout& layout, size_t date_column) {
+  const DatedRow *day_first = nullptr, *month_first = nullptr, *yearless = nullptr;
+  for (const auto& line : dated) {
+    if (line.shown.order == DateOrder::day_first && !day_first) day_first = &line;
+    if (line.shown.order == DateOrder::month_first && !month_first) month_first = &line;
+    if (line.shown.yearless && !yearless) yearless = &line;
   }
-  const auto line_of = [](const auto& shown) {
-    return "Baris " + std::to_string(shown->first) + " (" + quoted(shown->second) + ")";
+  const auto line_of = [](const DatedRow* line) {
+    return "Baris " + std::to_string(line->row->number) + " (" + quoted(line->date) + ")";
   };
   FileDates dates;
   const auto named = date_column < layout.names.size() ? order_named(layout.names[date_column]) : std::nullopt;
   if (named) {
-    const auto& against = *named == DateOrder::day_first ? month_first : day_first;
+    const auto* against = *named == DateOrder::day_first ? month_first : day_first;
     if (against) {
       return Error{"Tanggal di file ini tidak sesuai urutan yang ditulis judul kolom " +
                    field_text(layout.names[date_column]).value_or("") + ": " + line_of(against) + " menulis " +
@@ -197,13 +205,16 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
   // The lines under the header whose date column holds a date.
   Data dated;
   std::vector<const commands::CsvRow*> dated_rows;
+  std::vector<DatedRow> dated_lines;
   const auto date_lines = [&](size_t from, size_t column) {
     for (size_t j = from; j < rows.size(); ++j) {
-      const auto date = field_text(field_at(rows[j].fields, column));
-      if (date && reads_as_date(*date)) {
-        dated.push_back(&rows[j].fields);
-        dated_rows.push_back(&rows[j]);
-      }
+      auto date = field_text(field_at(rows[j].fields, column));
+      if (!date) continue;
+      const DateShown shown = date_shown(*date);
+      if (!shown.dated) continue;
+      dated.push_back(&rows[j].fields);
+      dated_rows.push_back(&rows[j]);
+      dated_lines.push_back({&rows[j], std::move(*date), shown});
     }
   };
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -239,7 +250,7 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
   const size_t date_column = layout.columns ? *layout.columns->date : 0;
   // The date column the header named is the one its lines were dated by.
   if (!layout.columns) date_lines(first_data, date_column);
-  BUKIRA_TRY_ASSIGN(layout.dates, dates_of(rows, first_data, layout, date_column));
+  BUKIRA_TRY_ASSIGN(layout.dates, dates_of(dated_lines, rows, first_data, layout, date_column));
   if (!layout.columns) {
     layout.width = expected_width(dated_rows);
     layout.columns = columns_by_place(dated, layout.width);
@@ -275,9 +286,13 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
     }
   }
 
-  NotationTally tally;
-  for (size_t i = first_data; i < rows.size(); ++i) tally_numbers(rows[i].fields, layout, tally);
-  layout.notation = tally.notation();
+  // The amounts tell the notation; the balances where they do not.
+  for (const bool balances : {false, true}) {
+    NotationTally tally;
+    for (size_t i = first_data; i < rows.size(); ++i) tally_numbers(rows[i].fields, layout, balances, tally);
+    layout.notation = tally.notation();
+    if (tally.tells()) break;
+  }
   return layout;
 }
 

@@ -429,6 +429,14 @@ TEST(ChooseDelimiter, TheOneUnderWhichTheLinesFitTheirTable) {
       {"tabs, English amounts", "02/01/2024\tSetoran\t1,500.00\n03/01/2024\tBiaya\t-15.00\n", '\t'},
       {"commas, a semicolon in a description",
        "Tanggal,Keterangan,Jumlah\n02/01/2024,Bayar A; B; C; D,1.500\n03/01/2024,Setoran,2.000\n", ','},
+      {"account lines of semicolons above a table of commas",
+       "Rekening;0123456789;IDR;;;\nNama;TOKO UJI;;;\nTanggal,Keterangan,Jumlah\n02/01/2024,Setoran,1.500\n"
+       "03/01/2024,Biaya,-500\n",
+       ','},
+      {"a table of semicolons whose amounts all hold commas",
+       "Tanggal;Keterangan;Debit;Kredit;Saldo\n02/01/2024;Biaya;15.000,00;;985.000,00\n"
+       "03/01/2024;Setoran;;500.000,00;1.485.000,00\n",
+       ';'},
       {"no dated line: the one the lines hold most of", "a;b;c;d;e;f,g,h,i\n", ';'},
       {"no dated line, a tie: the comma", "a;b;c;d,e,f,g\n", ','},
   };
