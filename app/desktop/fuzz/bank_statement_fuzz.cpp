@@ -1,9 +1,9 @@
 // The bank statement reader over arbitrary bytes: whole files, and the first
 // line through the amount, mark, direction, status, date, time, period,
-// column and label readers on their own. Every row it gives holds what the commands would store: a business
-// date, a description in UTF-8 within its key's limit, an amount other than 0
-// within the money reader's bound. Every skipped line is named, up to the
-// cap, in file order, with a reason in UTF-8.
+// column and label readers on their own. Every row it gives holds what the
+// commands would store: a business date, a description in UTF-8 within its
+// key's limit, an amount other than 0 within the money reader's bound. Every
+// skipped line is named, up to the cap, in file order, with a reason in UTF-8.
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)bs::parse_mark(line);
   (void)bs::direction_of(line);
   (void)bs::line_status(line);
-  (void)bs::order_shown(line);
+  const auto shown = bs::date_shown(line);
+  require(!shown.yearless || shown.dated);
   (void)bs::column_kind(line);
   if (const auto label = bs::summary_label(line)) require(!label->empty());
   return 0;

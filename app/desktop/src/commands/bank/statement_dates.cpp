@@ -5,6 +5,7 @@
 
 #include "commands/bank/statement_dates.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -265,7 +266,8 @@ std::optional<chr::year_month_day> date_in(int64_t year, const Written& written,
 Result<std::string> date_within(const Written& written, unsigned weekday, const Period& period, std::string_view text) {
   const int64_t first = number_of(period.from.substr(0, 4)), last = number_of(period.to.substr(0, 4));
   std::optional<std::string> found;
-  for (int64_t year = first; year <= last; ++year) {
+  // A period of more years than a leap day takes to come again holds every day twice.
+  for (int64_t year = first; year <= std::min(last, first + 8); ++year) {
     const auto day = date_in(year, written, weekday);
     if (!day) continue;
     std::string date = format_date(*day);
@@ -363,16 +365,8 @@ DateShown date_shown(std::string_view text) {
   return shown;
 }
 
-bool lacks_year(std::string_view text) {
-  return date_shown(text).yearless;
-}
-
 bool reads_as_date(std::string_view text) {
   return date_shown(text).dated;
-}
-
-std::optional<DateOrder> order_shown(std::string_view text) {
-  return date_shown(text).order;
 }
 
 std::optional<DateOrder> order_named(std::string_view name) {

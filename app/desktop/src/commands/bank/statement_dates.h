@@ -50,10 +50,8 @@ struct DateShown {
 };
 DateShown date_shown(std::string_view text);
 
-// date_shown's parts alone.
+// Whether the field dates its line (date_shown).
 bool reads_as_date(std::string_view text);
-std::optional<DateOrder> order_shown(std::string_view text);
-bool lacks_year(std::string_view text);
 
 // The order a date column's name states: "Date (MM/DD/YYYY)", "Tanggal
 // (DD-MM-YYYY)", "Tgl (HH/BB/TTTT)", "Tanggal (BB/HH/TTTT)". Nothing where it

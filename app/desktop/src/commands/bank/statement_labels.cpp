@@ -61,18 +61,17 @@ constexpr std::array<std::string_view, 42> kBalanceWords{
 constexpr std::array<std::string_view, 4> kTotalWords{"total", "subtotal", "grand", "sub"};
 constexpr std::array<std::string_view, 7> kCountWords{"transaksi", "transactions", "transaction", "trx",
                                                       "count",     "banyak",       "mutasi"};
-constexpr std::array<std::string_view, 32> kTotalVocabulary{
+constexpr std::array<std::string_view, 33> kTotalVocabulary{
     "total",    "subtotal",     "grand",       "sub",      "jumlah",  "mutasi",   "transaksi", "transactions",
     "transaction", "trx",       "count",       "banyak",   "nilai",   "amount",   "nominal",   "per",
     "halaman",  "page",         "harian",      "bulanan",  "keseluruhan", "seluruh", "semua",   "all",
-    "of",       "uang",         "dana",        "money",    "periode", "bulan",    "pembayaran", "payments"};
+    "of",       "uang",         "dana",        "money",    "periode", "bulan",    "pembayaran", "payments",
+    "payment"};
 
 bool total_word(std::string_view word) {
   return is_one_of(word, kTotalVocabulary) || named_direction(word) != Column::amount;
 }
 
-// The balance a balance label names, the words after "Saldo" or "Balance"
-// telling which: "Saldo Awal", "Saldo sebelumnya", "Balance B/F".
 // The length of a label's words: up to the first character that is neither
 // a letter, a space, an underscore, a hyphen nor a slash, or a minus before
 // a figure: "Saldo Awal : 5.000.000", "SALDO AKHIR (31/01/2024)", "Balance
@@ -87,6 +86,8 @@ size_t head_length(std::string_view text) {
   return end;
 }
 
+// The balance a balance label names, the words after "Saldo" or "Balance"
+// telling which: "Saldo Awal", "Saldo sebelumnya", "Balance B/F".
 LineLabel balance_named(const Words& words, size_t from) {
   if (any_from(words, from, kOpening) || holds_run(words, from, {"b", "f"}) ||
       holds_run(words, from, {"brought", "forward"})) {

@@ -136,7 +136,8 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const Rows& rows,
     dates.order = *named;
   } else if (day_first && month_first) {
     return Error{"Urutan hari dan bulan pada tanggal di file ini tidak konsisten: " + line_of(day_first) +
-                 " menulis hari lebih dulu, " + line_of(month_first) + " bulan lebih dulu"};
+                 " menulis hari lebih dulu, " + line_of(month_first) +
+                 " bulan lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."};
   } else if (month_first) {
     dates.order = DateOrder::month_first;
   }

@@ -694,7 +694,7 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
       {"dates day first and month first in one file",
        "Tanggal,Keterangan,Jumlah\n13/01/2024,Setoran,1.000\n01/15/2024,Setoran,2.000\n",
        "Urutan hari dan bulan pada tanggal di file ini tidak konsisten: Baris 2 (13/01/2024) menulis hari lebih dulu, "
-       "Baris 3 (01/15/2024) bulan lebih dulu"},
+       "Baris 3 (01/15/2024) bulan lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."},
       {"a separator the reader does not know", "02/01/2024#SETORAN TUNAI#0#1.500.000\n",
        "Pemisah kolom tidak dapat dipastikan: Baris 1 dimulai dengan tanggal 02/01/2024 diikuti \"#\", bukan koma, "
        "titik koma, tab atau garis tegak (|)"},

@@ -172,7 +172,7 @@ TEST(OrderShown, ADayOrMonthAboveTwelveProvesTheOrder) {
       {"20240115", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(order_shown(c.text), c.order) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(date_shown(c.text).order, c.order) << c.text;
 }
 
 // The order a date column's name states decides it, whatever the dates show.
