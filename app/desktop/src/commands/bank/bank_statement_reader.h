@@ -115,8 +115,10 @@ struct StatementReading {
 // "File CSV tidak valid: isinya bukan teks" (a zero byte: a picture or a
 // document renamed); read_csv_rows' refusal of a quote that never closes;
 // choose_delimiter's refusal; refuse_header's refusals; refuse_directions'
-// refusal; a file whose dates are written day first and month first; the
-// refusals of check_balances and check_totals; "Tidak ada mutasi yang dapat
+// refusal; find_layout's refusals of dates (day first and month first in
+// one file, against the order the header states, without a year in a file
+// that states no period); the refusals of check_balances and check_totals
+// (pending lines counted as the balances show); "Tidak ada mutasi yang dapat
 // diimpor dari file ini" when no line gives a row, followed by the first
 // lines that look like a movement (or else the first lines) and why: ":
 // Baris 2: tanggal tidak terbaca: 15/13/2024; Baris 3: … (dan 4 baris lain)".

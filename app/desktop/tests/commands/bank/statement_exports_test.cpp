@@ -59,7 +59,7 @@ TEST(ReadExports, StoresWhatTheBookkeeperReads) {
       // Times as written, a weekday first, a zone after.
       {"dates with times, zones and weekdays, under a name of time",
        "Waktu Transaksi;Keterangan;Nominal\n15/01/2024 10:23 WIB;Transfer dari Bu Sari;+250.000\n"
-       "Senin, 15 Januari 2024 14:05 WITA;Bayar listrik;-175.000\n"
+       "Senin, 15 Januari 2024 14:05 WIB;Bayar listrik;-175.000\n"
        "2024-01-16T10:00:00+07:00;QRIS Warung Maju;+45.500\nRabu 17/01/2024;Biaya admin;-2.500\n",
        {{"2024-01-15", "Transfer dari Bu Sari", 250000},
         {"2024-01-15", "Bayar listrik", -175000},
@@ -70,6 +70,11 @@ TEST(ReadExports, StoresWhatTheBookkeeperReads) {
        "Waktu;Deskripsi;Masuk;Keluar;Saldo\n15/07/2024 10:01;Top up;200.000;;250.000\n"
        "16/07/2024 08:30;Bayar pulsa;;25.000;225.000\n",
        {{"2024-07-15", "Top up", 200000}, {"2024-07-16", "Bayar pulsa", -25000}},
+       {}},
+      {"English names of a time column and details",
+       "Transaction Time,Details,Amount\n12/06/2024 10:00:00,Top up from bank,\"250,000.00\"\n"
+       "13/06/2024 18:30:00,Payment to Warung Maju,\"-42,500.00\"\n",
+       {{"2024-06-12", "Top up from bank", 250000}, {"2024-06-13", "Payment to Warung Maju", -42500}},
        {}},
       // A payout report: the payer's name describes, the income is the amount.
       {"the payer's name and the income, under Created",
