@@ -29,8 +29,17 @@ build: web
 run: build
 	$(BIN)/bukira
 
+# Every stage runs whatever became of the ones before it, so that one failure
+# hides none of the others; the run fails at its end, naming each that failed.
+TEST_STAGES := desktop sanitize web e2e fuzz
+
 test: build
-	$(MAKE) --no-print-directory test-desktop test-sanitize test-web test-e2e test-fuzz
+	@failed=''; \
+	for stage in $(TEST_STAGES); do \
+	  $(MAKE) --no-print-directory test-$$stage || failed="$$failed $$stage"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: these stages failed:$$failed" >&2; exit 1; fi; \
+	echo "make test: every stage passed ($(TEST_STAGES))"
 
 test-desktop:
 	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure -j $(JOBS)

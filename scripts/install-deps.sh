@@ -32,7 +32,7 @@ packages=(
   fonts-liberation2 fonts-noto-color-emoji libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver dbus-x11 dbus-daemon poppler-utils sqlite3
   clang libclang-rt-14-dev llvm
-  locales
+  locales tzdata
   npm
 )
 
@@ -53,19 +53,10 @@ if command -v npm >/dev/null 2>&1; then
   missing=("${keep[@]}")
 fi
 
-sudo_cmd=()
-[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-
 # The locales with a decimal comma that the engine's tests set, to show that
 # its number texts do not follow the process locale (GTK sets the user's).
-# Generated only when missing, and listed in /etc/locale.gen so that a later
-# locale-gen keeps them.
+# Generated below only when missing, and listed in /etc/locale.gen so that a
+# later locale-gen keeps them.
 test_locales=(id_ID.UTF-8 de_DE.UTF-8)
 installed_locales=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
 wanted_locales=()
@@ -74,6 +65,36 @@ for l in "${test_locales[@]}"; do
   listed=$(printf '%s' "${l%.UTF-8}.utf8" | tr '[:upper:]' '[:lower:]')
   grep -qxF "$listed" <<<"$installed_locales" || wanted_locales+=("$l")
 done
+
+# Installing needs root: as root the commands run as they are, otherwise
+# through sudo. With neither, the script stops before changing anything and
+# says what root has to do: it has no way to ask for a password itself.
+as_root=()
+if ((${#missing[@]} + ${#wanted_locales[@]})) && [[ $(id -u) -ne 0 ]]; then
+  if command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    user=$(id -un)
+    {
+      echo "Bukira needs what only root can install, and $user is not root and this machine has no sudo."
+      echo "Either run as root (su -):"
+      ((${#missing[@]})) && echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+      for l in "${wanted_locales[@]}"; do echo "  echo '$l UTF-8' >> /etc/locale.gen"; done
+      ((${#wanted_locales[@]})) && echo "  locale-gen"
+      echo "or give $user sudo, as root: apt-get install sudo && adduser $user sudo (then log in again)."
+      echo "Then run make again as $user."
+    } >&2
+    exit 1
+  fi
+fi
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" apt-get update -qq
+  # sudo passes on no environment of the caller's: env sets it past sudo.
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
 if ((${#wanted_locales[@]})); then
   echo "Generating locales: ${wanted_locales[*]}"
   for l in "${wanted_locales[@]}"; do
@@ -81,12 +102,12 @@ if ((${#wanted_locales[@]})); then
     if grep -qxF "$line" /etc/locale.gen; then
       continue
     elif grep -qxF "# $line" /etc/locale.gen; then
-      "${sudo_cmd[@]}" sed -i "s/^# $line\$/$line/" /etc/locale.gen
+      "${as_root[@]}" sed -i "s/^# $line\$/$line/" /etc/locale.gen
     else
-      printf '%s\n' "$line" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+      printf '%s\n' "$line" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
     fi
   done
-  "${sudo_cmd[@]}" locale-gen --keep-existing
+  "${as_root[@]}" locale-gen --keep-existing
 fi
 
 # Runs npm ci in DIR unless its stamp already holds STAMP_TEXT.

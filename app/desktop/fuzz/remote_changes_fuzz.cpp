@@ -109,7 +109,7 @@ void check(const RemoteRecord& record) {
         if (!replaced) debit += line.debit, credit += line.credit;
       }
       // Lines given must carry some value; without them the stored ones stay.
-      if (e->carries_lines) require(amounts_agree(debit, credit, ledger::kDocumentTolerance) && debit != 0);
+      if (e->carries_lines) require(!differ_to_the_sen(debit, credit) && debit != 0);
     }
   } else if (type == "invoice" || type == "bill") {
     const char* number = type == "bill" ? "bill_number" : "invoice_number";

@@ -229,7 +229,7 @@ export async function startApp({
     const { process: child, exited } = driver;
     driver = null;
     killGroup(child, 'SIGTERM');
-    if (child.exitCode === null && child.signalCode === null) await Promise.race([exited, sleep(5000)]);
+    if (child.exitCode === null && child.signalCode === null) await Promise.race([exited, sleep(scaled(5000))]);
     killGroup(child, 'SIGKILL');
     running.delete(child);
   }
@@ -290,7 +290,7 @@ export async function startApp({
       }
       app.driver = null;
       // The application's helper processes may still be writing into its folders.
-      for (let i = 0; i < 50 && pid && existsSync(`/proc/${pid}`); i++) await sleep(100);
+      for (const end = Date.now() + scaled(5000); pid && existsSync(`/proc/${pid}`) && Date.now() < end; ) await sleep(100);
       await stopDriver();
       if (!process.env.BUKIRA_E2E_KEEP) await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },

@@ -224,7 +224,8 @@ function helpersFor(currentApp, wait) {
           `const done = arguments[arguments.length - 1];
            const unanswered = () => window.__bukira_bridge?.unanswered?.() ?? 0;
            if (unanswered() > 0) return done(false);
-           setTimeout(() => done(unanswered() === 0), 50);`,
+           setTimeout(() => done(unanswered() === 0), arguments[0]);`,
+          scaled(50),
         ),
       'the page kept loading',
     );
@@ -352,6 +353,17 @@ function helpersFor(currentApp, wait) {
     return reply.value;
   }
 
+  // Today as the page and the engine have it, the calendar day of the
+  // window's own time zone, moved `days` calendar days on (back when negative).
+  const pageToday = (days = 0) =>
+    driver().executeScript(
+      `const now = new Date();
+       const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() + arguments[0]);
+       const two = (n) => String(n).padStart(2, '0');
+       return day.getFullYear() + '-' + two(day.getMonth() + 1) + '-' + two(day.getDate());`,
+      days,
+    );
+
   // A two-line journal entry between two account codes.
   async function postEntry(organization, { date, description, debit, credit, amount }) {
     const accounts = await call('list_accounts', { organizationId: organization.id });
@@ -477,6 +489,7 @@ function helpersFor(currentApp, wait) {
     openReport,
     reportValue,
     call,
+    pageToday,
     postEntry,
     fillRegistration,
     submitSignIn,

@@ -21,8 +21,8 @@ const answerQuestions = (answer) => answerDialogs(page.driver, { message: answer
 const questions = async () => (await dialogCalls(page.driver)).map((call) => call.args);
 
 // The first day of the current month and today as the page's local calendar
-// has them (the closing screen's and recurring form's defaults), and today as
-// the UTC date (the back end's "today").
+// has them (the closing screen's and recurring form's defaults, and the back
+// end's "today").
 function pageDates() {
   return page.driver.executeScript(`
     const now = new Date();
@@ -31,7 +31,7 @@ function pageDates() {
       year: now.getFullYear(),
       month: now.getMonth() + 1,
       monthStart: now.getFullYear() + '-' + two(now.getMonth() + 1) + '-01',
-      utcToday: now.toISOString().slice(0, 10),
+      today: now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' + two(now.getDate()),
     };`);
 }
 
@@ -118,9 +118,9 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('voiding marks the entry BATAL and lists its reversal', async () => {
     const organization = await signUpAndSetUp();
-    const { utcToday } = await pageDates();
+    const { today } = await pageDates();
     await page.postEntry(organization, {
-      date: utcToday,
+      date: today,
       description: 'Bayar listrik',
       debit: '5-1002',
       credit: '1-1000',
@@ -156,9 +156,9 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('a month is closed only after it ends, and then refuses voids inside it until it is unlocked', async () => {
     const organization = await signUpAndSetUp();
-    const { year, month, utcToday } = await pageDates();
-    // The month before today's (UTC, the back end's today): it has ended.
-    const [todayYear, todayMonth] = utcToday.split('-').map(Number);
+    const { year, month, today } = await pageDates();
+    // The month before today's: it has ended.
+    const [todayYear, todayMonth] = today.split('-').map(Number);
     const past = todayMonth === 1 ? { year: todayYear - 1, month: 12 } : { year: todayYear, month: todayMonth - 1 };
     const two = (n) => String(n).padStart(2, '0');
     const periodStart = `${past.year}-${two(past.month)}-01`;
@@ -217,8 +217,8 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('a recurring expense is processed into the journal', async () => {
     await signUpAndSetUp();
-    const { utcToday } = await pageDates();
-    const start = `${utcToday.slice(0, 8)}01`;
+    const { today } = await pageDates();
+    const start = `${today.slice(0, 8)}01`;
     await goTo('Berulang');
     await findText('Belum ada transaksi berulang', 'h3');
     await (await find('.empty-state button.btn-primary')).click();
@@ -245,9 +245,9 @@ describe('screens of the core and the journal', { timeout: 180000 }, () => {
 
   test('the activity log shows the entries', async () => {
     const organization = await signUpAndSetUp();
-    const { utcToday } = await pageDates();
-    await page.postEntry(organization, { date: utcToday, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 750000 });
-    await page.postEntry(organization, { date: utcToday, description: 'Gaji <Maret>', debit: '5-1000', credit: '1-1000', amount: 300000 });
+    const { today } = await pageDates();
+    await page.postEntry(organization, { date: today, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 750000 });
+    await page.postEntry(organization, { date: today, description: 'Gaji <Maret>', debit: '5-1000', credit: '1-1000', amount: 300000 });
 
     await goTo('Aktivitas');
     assert.deepEqual((await rowCells('Jurnal #2: Gaji <Maret>')).slice(1), ['Buat', 'Jurnal', 'Jurnal #2: Gaji <Maret>']);

@@ -13,8 +13,6 @@ import { answerDialogs, buttonLabelled, pagePerTest } from '../harness/index.js'
 
 const page = pagePerTest();
 
-const today = () => new Date().toISOString().slice(0, 10);
-
 // Resizes the window and waits until the page has the new size.
 async function resizeWindow(width, height) {
   await page.driver.manage().window().setRect({ width, height });
@@ -84,7 +82,7 @@ describe('the window a bookkeeper lives in', { timeout: 240000 }, () => {
     const organization = await page.signUpAndSetUp();
     const accounts = await page.call('list_accounts', { organizationId: organization.id });
     for (let i = 1; i <= 21; i++) {
-      await page.postEntry(organization, { date: today(), description: `Setoran ${i}`, debit: '1-1000', credit: '3-1000', amount: 1000 });
+      await page.postEntry(organization, { date: await page.pageToday(), description: `Setoran ${i}`, debit: '1-1000', credit: '3-1000', amount: 1000 });
     }
     await page.goTo('Jurnal Umum');
     await page.findText('Halaman 1', 'span');

@@ -9,8 +9,6 @@ import { pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
 
-const utcDate = (daysBack) => new Date(Date.now() - daysBack * 86400000).toISOString().slice(0, 10);
-
 async function metricValues() {
   await page.find('.metric-card-value');
   const values = await page.driver.findElements(By.css('.metric-card-value'));
@@ -32,7 +30,7 @@ describe('dashboard', { timeout: 240000 }, () => {
 
   test('a cash sale, an expense and an overdue invoice reach the cards, the trend and the notifications', async (t) => {
     const organization = await page.signUpAndSetUp();
-    const today = utcDate(0);
+    const today = await page.pageToday();
     const entry = (description, debit, credit, amount) =>
       page.postEntry(organization, { date: today, description, debit, credit, amount });
     await entry('Penjualan tunai', '1-1000', '4-1000', 1500000);
@@ -40,7 +38,7 @@ describe('dashboard', { timeout: 240000 }, () => {
     const customer = await page.call('create_contact', {
       input: { organization_id: organization.id, name: 'Bu Ratna Dewi', contact_type: 'customer' },
     });
-    const due = utcDate(10);
+    const due = await page.pageToday(-10);
     const invoice = await page.call('create_invoice', {
       input: {
         organization_id: organization.id,

@@ -62,7 +62,7 @@ async function addBankAccount(name) {
 describe('expenses and the bank', { timeout: 180000 }, () => {
   test('a paid and an unpaid expense are listed with their badges and total', async () => {
     await signUpAndSetUp();
-    const today = await page.driver.executeScript('return new Date().toISOString().slice(0, 10)');
+    const today = await page.pageToday();
     await goTo('Biaya');
     await findText('Belum ada biaya tercatat', 'h3');
 

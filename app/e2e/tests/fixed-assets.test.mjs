@@ -18,14 +18,14 @@ async function scheduleRows() {
   return Promise.all((await detail.findElements(By.css('tbody tr'))).map(cells));
 }
 
-// Months counted back from the current UTC month (the assets screen's
-// "today"): year, month (1-12), its 15th and its 28th.
+// Months counted back from the current month of the page's local calendar
+// (the assets screen's "today"): year, month (1-12), its 15th and its 28th.
 async function monthsBack(count) {
   return page.driver.executeScript(
     `const back = arguments[0];
      const now = new Date();
      const two = (n) => String(n).padStart(2, '0');
-     const index = now.getUTCFullYear() * 12 + now.getUTCMonth() - back;
+     const index = now.getFullYear() * 12 + now.getMonth() - back;
      const year = Math.floor(index / 12);
      const month = index % 12 + 1;
      return { year, month, day15: year + '-' + two(month) + '-15', day28: year + '-' + two(month) + '-28' };`,

@@ -49,10 +49,12 @@ async function journalOf(on, organization) {
   }));
 }
 
-// The 15th of the month `back` months before the current UTC month.
+// The 15th of the month `back` months before the current month, in the
+// local calendar the application shares with this process (its TZ).
 function fifteenthMonthsBack(back) {
   const now = new Date();
-  return new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth() - back, 15)).toISOString().slice(0, 10);
+  const day = new Date(now.getFullYear(), now.getMonth() - back, 15);
+  return `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-15`;
 }
 
 async function saveInvoice(price) {

@@ -5,7 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { pagePerTest } from '../harness/index.js';
+import { pagePerTest, scaled } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, find, findText, goTo, openMainLayout, typeInto } = page;
@@ -28,8 +28,9 @@ function holdAnswers(commands) {
   );
 }
 
+// Released after the helper under test has begun to wait, on a busy machine too.
 const releaseAnswers = (ms) =>
-  page.driver.executeScript('setTimeout(() => { for (const release of window.heldAnswers.splice(0)) release(); }, arguments[0]);', ms);
+  page.driver.executeScript('setTimeout(() => { for (const release of window.heldAnswers.splice(0)) release(); }, arguments[0]);', scaled(ms));
 
 // The texts of the options of a select, as they are now.
 const optionsOf = (css) => page.driver.executeScript('return [...document.querySelector(arguments[0]).options].map((o) => o.text);', css);
@@ -85,7 +86,7 @@ describe('the page helpers', { timeout: 120000 }, () => {
 
   test('a figure is read once its card has loaded, and a whole screen once no call is left unanswered', async () => {
     const organization = await openMainLayout();
-    const today = await page.driver.executeScript('return new Date().toISOString().slice(0, 10)');
+    const today = await page.pageToday();
     await page.postEntry(organization, { date: today, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 500000 });
     await call('create_contact', { input: { organization_id: organization.id, name: 'Pak Budi', contact_type: 'customer' } });
     await holdAnswers(['get_dashboard_metrics', 'list_contacts']);

@@ -3,8 +3,9 @@
 // to CSV and the balance sheet to PDF through the save dialog, a month whose
 // rent refund and repaid income show negative on screen and in both files,
 // the cash flow of a month with a display case bought for cash exported to
-// both on a book with a year of history, and a month's PPh Final marked paid
-// and unmarked.
+// both on a book with a year of history, a month's PPh Final marked paid
+// and unmarked, and a month whose PPh Final has a fraction of a sen shown and
+// marked to the sen.
 // Every test starts on fresh folders.
 //
 // The native save dialog cannot be clicked through WebDriver; the harness's
@@ -15,11 +16,24 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { answerDialogs, cells, dialogCalls, pagePerTest, repoRoot } from '../harness/index.js';
+import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest, repoRoot } from '../harness/index.js';
 
 const page = pagePerTest();
-const { call, choose, click, expectAlert, find, findText, goTo, openReport, reloadedBy, reportValue, signUpAndSetUp, typeInto } =
-  page;
+const {
+  call,
+  choose,
+  click,
+  expectAlert,
+  find,
+  findText,
+  goTo,
+  openReport,
+  reloadedBy,
+  reportValue,
+  signUpAndSetUp,
+  typeInto,
+  waitForCells,
+} = page;
 
 function pageDates() {
   return page.driver.executeScript(`
@@ -28,7 +42,7 @@ function pageDates() {
     const before = new Date(now.getFullYear(), now.getMonth() - 1, 10);
     const previous = before.getFullYear() + '-' + String(before.getMonth() + 1).padStart(2, '0');
     return { year: now.getFullYear(), month: now.getMonth() + 1, start: month + '-01', end: month + '-31',
-             previousTenth: previous + '-10', utcMonth: now.toISOString().slice(0, 7) === month };`);
+             previousTenth: previous + '-10' };`);
 }
 
 // Capital of 10,000,000, a cash sale of 2,500,000 and rent of 500,000, all on
@@ -195,12 +209,10 @@ describe('reports screen', { timeout: 240000 }, () => {
       assert.ok(text.includes(expected), `PDF lacks "${expected}":\n${text}`);
     }
 
-    // The dashboard's month (a UTC month) shows the same profit.
-    if (dates.utcMonth) {
-      await goTo('Dashboard');
-      await findText('Penjualan tunai');
-      await findText('Rp 4.900.000', 'div');
-    }
+    // The dashboard's month, the same local month, shows the same profit.
+    await goTo('Dashboard');
+    await findText('Penjualan tunai');
+    await findText('Rp 4.900.000', 'div');
   });
 
   test("a month with a display case bought for cash: both cash-flow files open and close on the balance sheet's cash and bank", async () => {
@@ -296,5 +308,43 @@ describe('reports screen', { timeout: 240000 }, () => {
     await openReport('Estimasi Pajak');
     await findText('Belum Setor', 'span');
     await findText('Tandai Setor');
+  });
+
+  // 0,5 % of 20.372.360,40 is 101.861,802: the estimate shows the sen it
+  // rounds to, and "Tandai Setor" marks what it shows.
+  test("a month whose PPh Final has a fraction of a sen shows it and marks it to the sen", async () => {
+    const organization = await signUpAndSetUp();
+    const dates = await pageDates();
+    await page.postEntry(organization, {
+      date: dates.start,
+      description: 'Penjualan tunai',
+      debit: '1-1000',
+      credit: '4-1000',
+      amount: 20372360.4,
+    });
+    await goTo('Laporan');
+    await openReport('Estimasi Pajak');
+    const month = MONTH_NAMES[dates.month - 1];
+    await waitForCells(month, [month, 'Rp 20.372.360,4', 'Rp 101.861,8', 'Belum Setor', 'Tandai Setor']);
+    await waitForCells('TOTAL', ['TOTAL', 'Rp 20.372.360,4', 'Rp 101.861,8', '', '']);
+    // What the page sends is kept where the reload after the mark leaves it.
+    await page.driver.executeScript(`
+      const handler = window.webkit.messageHandlers.bukira;
+      const post = handler.postMessage.bind(handler);
+      handler.postMessage = (message) => {
+        if (message.cmd === 'mark_tax_paid') sessionStorage.setItem('marked-tax', message.args);
+        return post(message);
+      };`);
+    await click('Tandai Setor');
+    await findText('Jumlah: Rp 101.861,8', 'p');
+    await reloadedBy(() => click('Konfirmasi Setor'));
+    await find('.sidebar');
+    const sent = JSON.parse(await page.driver.executeScript("return sessionStorage.getItem('marked-tax');"));
+    assert.equal(sent.input.amount, 101861.8);
+    assert.equal(sent.input.month, dates.month);
+    const estimate = await call('generate_tax_estimation', { organizationId: organization.id, year: dates.year });
+    assert.equal(estimate.months[dates.month - 1].tax_amount, 101861.8);
+    assert.equal(estimate.months[dates.month - 1].is_paid, true);
+    assert.equal(estimate.total_tax, 101861.8);
   });
 });

@@ -6,12 +6,12 @@ import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
-import { repoRoot } from '../harness/index.js';
+import { repoRoot, scaled } from '../harness/index.js';
 
 test('the start-up benchmark measures both programs and their ratio', { timeout: 180000 }, async () => {
   const { stdout } = await promisify(execFile)(process.execPath, [path.join(repoRoot, 'app/e2e/tools/startup-bench.js')], {
     env: { ...process.env, STARTUP_RUNS: '1' },
-    timeout: 170000,
+    timeout: scaled(170000),
   });
   assert.match(stdout, /^first screen, fresh folders, 1 starts each; load average /m);
   assert.match(stdout, /^floor {2}complete \d+ ms \(runs: \d+\); first drawn \d+ ms/m);

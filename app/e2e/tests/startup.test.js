@@ -7,14 +7,14 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { bukiraBin, startApp } from '../harness/index.js';
+import { bukiraBin, scaled, startApp } from '../harness/index.js';
 
 function runApp(args, env) {
   return new Promise((resolve) => {
     const child = spawn(bukiraBin, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
     let stderr = '';
     child.stderr.on('data', (chunk) => (stderr += chunk));
-    const timer = setTimeout(() => child.kill('SIGKILL'), 30000);
+    const timer = setTimeout(() => child.kill('SIGKILL'), scaled(30000));
     child.on('exit', (code, signal) => {
       clearTimeout(timer);
       resolve({ code, signal, stderr });

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest, scaled } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, dialogCalls, pagePerTest } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, expectAlert, find, findText, goTo, rowCells, signUpAndSetUp, typeInto } = page;
@@ -136,7 +136,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     await findText('Terima Pembayaran', 'h3');
     await typeInto('#payment-amount', '200000');
     await click('Terima');
-    await expectAlert('Gagal: Jumlah bayar (Rp 200000) melebihi sisa tagihan (Rp 150000).');
+    await expectAlert('Gagal: Jumlah bayar (Rp 200.000) melebihi sisa tagihan (Rp 150.000).');
     assert.equal((await call('get_invoice_detail', { invoiceId: (await call('list_invoices', { organizationId: organization.id }))[0].id })).payments.length, 0);
 
     await typeInto('#payment-amount', '50000');
@@ -348,15 +348,14 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
       const contact = await call('create_contact', {
         input: { organization_id: organization.id, name: kind.contact, contact_type: kind.contactType },
       });
-      const [today, due] = await page.driver.executeScript(
-        'return [0, 30].map((days) => new Date(Date.now() + days * 86400000).toISOString().slice(0, 10));',
-      );
+      const [today, due] = [await page.pageToday(), await page.pageToday(30)];
       const field = (name) => `#${kind.prefix}-${name}`;
       const listed = async () => (await call(kind.list, { organizationId: organization.id })).length;
-      // The open page's own menu item; a page started afresh would show its list by the end of the pause.
+      // The open page's own menu item; a page started afresh would load its
+      // list, which has been answered and drawn once the page waits for nothing.
       const ownItem = async () => {
         await goTo(kind.section);
-        await page.driver.sleep(scaled(300));
+        await page.waitForLoaded();
       };
 
       await goTo(kind.section);
@@ -488,7 +487,7 @@ describe('sales, purchases and contacts', { timeout: 240000 }, () => {
     const spare = await call('create_contact', {
       input: { organization_id: organization.id, name: 'Toko Cadangan', contact_type: 'both' },
     });
-    const today = await page.driver.executeScript('return new Date().toISOString().slice(0, 10)');
+    const today = await page.pageToday();
     await call('create_invoice', {
       input: {
         organization_id: organization.id,

@@ -162,8 +162,8 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     });
     await cycle(two);
     // The settings read the waiting records after their heading shows: the
-    // line is waited for, and taken as gone only once it has stayed away for
-    // a while after the records it reads say none wait.
+    // line is waited for, and taken as gone only once the page has had that
+    // read answered and drawn.
     const waitingLine = async () => {
       const lines = await two.driver.findElements(By.css('[data-testid="sync-waiting"]'));
       return lines.length === 0 ? null : lines[0].getText();
@@ -183,16 +183,9 @@ describe('two installations of one organisation', { timeout: 900000 }, () => {
     assert.deepEqual(await two.call('get_waiting_remote_changes', { organizationId: organization.id }), { count: 0, first_reason: null });
     await two.goTo('Pengaturan');
     await two.waitForHeading('Pengaturan');
-    let goneSince = null;
-    await two.waitFor(
-      async () => {
-        if ((await waitingLine()) !== null) goneSince = null;
-        else goneSince ??= Date.now();
-        return goneSince !== null && Date.now() - goneSince >= 3000;
-      },
-      'the waiting line stayed in the settings',
-      30000,
-    );
+    await two.find('[data-testid="sync-status"]');
+    await two.waitForLoaded();
+    assert.equal(await waitingLine(), null, 'the waiting line stayed in the settings');
     await two.goTo('Penjualan');
     assert.deepEqual((await two.rowCells('INV-0009')).slice(1, 3), ['Pak Budi', '2026-01-10']);
   });

@@ -86,7 +86,7 @@ describe('voiding the entries of documents and payments', { timeout: 300000 }, (
       const contact = await call('create_contact', {
         input: { organization_id: organization.id, name: 'Pak Budi', contact_type: k.contactType },
       });
-      const today = await page.driver.executeScript('return new Date().toISOString().slice(0, 10)');
+      const today = await page.pageToday();
       const document = await call(`create_${k.kind}`, {
         input: {
           organization_id: organization.id,

@@ -7,12 +7,12 @@ import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
-import { repoRoot } from '../harness/index.js';
+import { repoRoot, scaled } from '../harness/index.js';
 
 test('the window benchmark measures the export, the report, and the full push and pull beside the runner', { timeout: 280000 }, async () => {
   const { stdout } = await promisify(execFile)(process.execPath, [path.join(repoRoot, 'app/e2e/tools/window-bench.js')], {
     env: { ...process.env, WINDOW_RUNS: '1', BUKIRA_BENCH_QUICK: '1', WINDOW_BOOK: '', WINDOW_RUNNER: '' },
-    timeout: 270000,
+    timeout: scaled(270000),
   });
   assert.match(stdout, /^the window on a \d+-record book, 1 runs each; load average /m);
   assert.match(stdout, /^ {2}whole-book export +\d+ ms .*version answered within \d+ ms at worst .*; runner \d+ ms, ratio/m);

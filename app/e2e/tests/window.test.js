@@ -68,17 +68,35 @@ describe('the main window', { timeout: 120000 }, () => {
     const { driver } = app;
     const body = await driver.findElement({ css: 'body' });
     await body.click();
+    // A key after the zoom keys, which the page hears once the window has
+    // handled every key before it: a zoom would have been asked for by then.
+    await driver.executeScript(
+      `window.__sentinel = false;
+       addEventListener('keydown', function heard(event) {
+         if (event.key !== 'F8') return;
+         event.preventDefault();
+         removeEventListener('keydown', heard, true);
+         requestAnimationFrame(() => requestAnimationFrame(() => (window.__sentinel = true)));
+       }, true);`,
+    );
     for (const key of ['=', '+', '-', '0']) {
       await driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
     }
-    await sleep(300);
+    await driver.actions().sendKeys(Key.F8).perform();
+    await driver.wait(() => driver.executeScript('return window.__sentinel'), scaled(10000), 'the page never heard the key after the zoom keys');
     assert.deepEqual(await driver.executeScript('return [innerWidth, devicePixelRatio]'), [1280, 1]);
   });
 
   test('keeps the application when a script navigates to another origin', async () => {
     const { driver } = app;
     await driver.executeScript('location.href = arguments[0] + "/away"', cloud.url);
-    await sleep(1000);
+    // The navigation starts on the page's next turn and asks the window
+    // whether to go; a call through the bridge made after that turn is
+    // answered by the window after it has decided.
+    await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       setTimeout(() => setTimeout(() => window.__bukira_bridge.invoke('get_organization').then(() => done(), () => done())));`,
+    );
     assert.equal(await driver.getCurrentUrl(), `${appUrl}index.html`);
     assert.equal(cloud.requests.filter((r) => r.path === '/away').length, 0);
     assert.deepEqual(await app.invoke('get_organization'), { ok: true, value: null });
@@ -86,41 +104,56 @@ describe('the main window', { timeout: 120000 }, () => {
 
   test('loads no document of another origin into a frame', async () => {
     const { driver } = app;
-    await driver.executeScript(
-      'const f = document.createElement("iframe"); f.id = "outside"; f.src = arguments[0] + "/frame"; document.body.appendChild(f);',
+    // The frame's load event ends its load, refused or not: a document let in
+    // would have been asked of the cloud before it.
+    await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const f = document.createElement("iframe");
+       f.id = "outside";
+       f.addEventListener("load", () => done(), { once: true });
+       f.src = arguments[0] + "/frame";
+       document.body.appendChild(f);`,
       cloud.url,
     );
-    await sleep(1000);
     assert.equal(cloud.requests.filter((r) => r.path === '/frame').length, 0);
     await driver.executeScript('document.getElementById("outside").remove()');
   });
 
   test('a document of another origin in the window cannot reach the command bridge', async () => {
     const { driver } = app;
-    // A frame with an opaque origin of its own (sandboxed), which tries the
-    // bridge and reports to the page what it got.
-    const answer = await driver.executeAsyncScript(
-      `const done = arguments[0];
-       const timer = setTimeout(() => done('no answer'), 5000);
-       addEventListener('message', function heard(event) {
-         if (event.data?.probe !== 'bridge') return;
-         removeEventListener('message', heard);
-         clearTimeout(timer);
-         document.getElementById('probe').remove();
-         done(event.data.result);
-       });
+    // A frame with an opaque origin of its own (sandboxed), whose script notes
+    // at once that it ran, then tries the bridge and notes what it got.
+    await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
        const frame = document.createElement('iframe');
        frame.id = 'probe';
        frame.sandbox = 'allow-scripts';
+       frame.addEventListener('load', () => done(), { once: true });
        frame.srcdoc = '<script>' +
-         'const report = (result) => parent.postMessage({ probe: "bridge", result }, "*");' +
+         'window.probe = { ran: true, result: null };' +
          'const bridge = window.webkit?.messageHandlers?.bukira;' +
-         'if (!bridge) report("no bridge");' +
+         'if (!bridge) window.probe.result = "no bridge";' +
          'else bridge.postMessage({ cmd: "create_organization", args: JSON.stringify({ input: { name: "Asing", business_type: "dagang" } }) })' +
-         '  .then((value) => report("answered"), (error) => report("refused: " + (error.message ?? error)));' +
+         '  .then(() => (window.probe.result = "answered"), (error) => (window.probe.result = "refused: " + (error.message ?? error)));' +
          '</' + 'script>';
        document.body.appendChild(frame);`,
     );
+    // Loaded: a script that ran has noted it, and its answer comes in time.
+    await driver.switchTo().frame(await driver.findElement({ id: 'probe' }));
+    let answer;
+    try {
+      answer = await driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         if (!window.probe) return done('not run');
+         (function look() {
+           if (window.probe.result !== null) done(window.probe.result);
+           else setTimeout(look, 10);
+         })();`,
+      );
+    } finally {
+      await driver.switchTo().defaultContent();
+    }
+    await driver.executeScript('document.getElementById("probe").remove()');
     // Refused, without a bridge, or not even run (the page's policy allows no inline script).
     assert.notEqual(answer, 'answered');
     assert.deepEqual(await app.invoke('get_organization'), { ok: true, value: null });

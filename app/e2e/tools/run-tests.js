@@ -6,7 +6,7 @@
 // timeout of a test and of a test file (5 minutes on an idle machine), the
 // timeouts that tests and suites give themselves (harness/scaled-timeouts.js,
 // loaded into every test file) and the whole run's (20 minutes), past which
-// `timeout` ends it.
+// `timeout` ends it (and kills it 30 s later).
 
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -14,9 +14,10 @@ import { scaled, TIME_SCALE } from '../harness/bounds.js';
 
 const preload = fileURLToPath(new URL('../harness/scaled-timeouts.js', import.meta.url));
 const runSeconds = Math.ceil(scaled(20 * 60 * 1000) / 1000);
+const graceSeconds = Math.ceil(scaled(30 * 1000) / 1000);
 
 const command = [
-  'timeout', '--kill-after=30s', `${runSeconds}s`,
+  'timeout', `--kill-after=${graceSeconds}s`, `${runSeconds}s`,
   'dbus-run-session', '--',
   'xvfb-run', '-a', '-s', '-screen 0 1920x1080x24 -noreset',
   process.execPath, '--import', preload,

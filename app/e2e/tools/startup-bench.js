@@ -27,6 +27,7 @@ import { cp, rm } from 'node:fs/promises';
 import { loadavg } from 'node:os';
 import path from 'node:path';
 import { bukiraBin } from '../harness/app.js';
+import { scaled } from '../harness/bounds.js';
 import { firstDrawnFrame, freshDesktopSession, probeBin, startDisplay } from '../harness/screen.js';
 
 const runs = Math.max(1, Number(process.env.STARTUP_RUNS ?? 21));
@@ -34,7 +35,8 @@ const showFrames = Boolean(process.env.STARTUP_FRAMES);
 const book = process.env.STARTUP_BOOK ? path.resolve(process.env.STARTUP_BOOK) : null;
 const INTERVAL_MS = 8;
 const SETTLE_MS = 1500;
-const TIMEOUT_MS = 30000;
+// The bound of one start, scaled to the machine as the tests' bounds are.
+const TIMEOUT_MS = scaled(30000);
 // The colour of the sign-in card's logo and button, and of the floor page's square.
 const MARK = '2563eb';
 

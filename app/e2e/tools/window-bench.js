@@ -43,7 +43,7 @@ import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { pipeline } from 'node:stream/promises';
 import { promisify } from 'node:util';
-import { answerDialogs, bukiraBin, startApp, startCloud, waitForPage } from '../harness/index.js';
+import { answerDialogs, bukiraBin, scaled, startApp, startCloud, waitForPage } from '../harness/index.js';
 
 const runs = Math.max(1, Number(process.env.WINDOW_RUNS || 1));
 const binDir = path.dirname(bukiraBin);
@@ -162,6 +162,8 @@ const PAGE_SCRIPT = `
 // `doneKey` changes (the card stores its time at the end) keeps a heartbeat
 // every 10 ms and, every `clickEveryMs`, opens the next section, timed from
 // the click to the first frame drawn after its heading shows.
+// The bound of one operation, scaled to the machine as the tests' bounds are.
+const OPERATION_LIMIT_MS = scaled(15 * 60 * 1000);
 const OPERATION_SCRIPT = `
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
@@ -183,14 +185,14 @@ const OPERATION_SCRIPT = `
     for (const label of labels) {
       const before = heading();
       navItem(label).click();
-      const limit = performance.now() + 10000;
+      const limit = performance.now() + ${scaled(10000)};
       while ((heading() === before || heading() === null) && performance.now() < limit) await sleep(5);
       titles.push([label, heading()]);
     }
     return titles;
   };
   window.__benchOperation = async ({ button, doneKey, sections, clickEveryMs }) => {
-    const limit = performance.now() + 15 * 60 * 1000;
+    const limit = performance.now() + ${OPERATION_LIMIT_MS};
     const target = [...document.querySelectorAll('button')].find((element) => element.textContent === button);
     if (!target) throw new Error('no button ' + button);
     const before = localStorage.getItem(doneKey);
@@ -210,7 +212,7 @@ const OPERATION_SCRIPT = `
     const clicks = [];
     try {
       for (let next = 0; doneAt === null; next++) {
-        if (performance.now() > limit) throw new Error(button + ' did not end within 15 minutes');
+        if (performance.now() > limit) throw new Error(button + ' did not end within ${OPERATION_LIMIT_MS / 60000} minutes');
         await sleep(clickEveryMs);
         if (doneAt !== null) break;
         const [label, title] = sections[next % sections.length];
@@ -295,10 +297,10 @@ async function startOn(binary, options) {
   const app = await startApp({ ...options, binary, commandLimitMs: FREEZE_LIMIT_MS, wait: false });
   await app.driver.wait(
     () => app.driver.executeScript('return document.readyState === "complete" && !!window.__bukira_bridge;'),
-    60000,
+    scaled(60000),
     'the application page did not load, or it exposes no bridge module under --automation (a build from before it did)',
   );
-  await app.driver.manage().setTimeouts({ script: POLL_MS });
+  await app.driver.manage().setTimeouts({ script: scaled(POLL_MS) });
   await app.driver.executeScript(PAGE_SCRIPT);
   return app;
 }
@@ -321,12 +323,12 @@ async function signedInOnSettings(app, token) {
   );
   await app.driver.navigate().refresh();
   await waitForPage(app.driver, 60000);
-  await app.driver.wait(() => app.driver.executeScript('return !!document.querySelector(".sidebar .nav-item");'), 60000);
+  await app.driver.wait(() => app.driver.executeScript('return !!document.querySelector(".sidebar .nav-item");'), scaled(60000));
   await app.driver.executeScript(`{ ${PAGE_SCRIPT} } { ${OPERATION_SCRIPT} }`);
   const sections = await inPage(app.driver, 'return window.__benchSections(arguments[0]);', [...SECTIONS, 'Pengaturan']);
   await app.driver.wait(
     () => app.driver.executeScript('return [...document.querySelectorAll("button")].some((b) => b.textContent === "Tarik Data dari Cloud");'),
-    60000,
+    scaled(60000),
     'the settings show no cloud card',
   );
   return sections.slice(0, SECTIONS.length);

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
-import { utcDate } from './components/documentForm';
+import { localToday } from './components/localToday';
 // Loaded once up front: the page fetches screens on demand, and the first
 // fetch of a module in a test run includes its compilation.
 import './screens/dashboard/DashboardScreen';
@@ -230,7 +230,7 @@ describe('main layout', () => {
     await screen.findByRole('heading', { level: 1, name: 'Kontak' });
     fireEvent.click(screen.getByText(item));
     fireEvent.click(await screen.findByRole('button', { name: open }));
-    expect(screen.getByLabelText('Tanggal')).toHaveValue(utcDate());
+    expect(screen.getByLabelText('Tanggal')).toHaveValue(localToday());
   });
 
   it('the dashboard loads anew when the way back leaves a screen that was still loading', async () => {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ai/provider.h"
+#include "core/money.h"
 #include "core/tax_rate.h"
 #include "core/utf8.h"
 #include "db/account_codes.h"
@@ -356,7 +357,7 @@ InsightResult StubProvider::generate_insight(const InsightContext& context) cons
 std::vector<ValidationIssue> StubProvider::validate_period(const ValidationContext& context) const {
   std::vector<ValidationIssue> issues;
   const double difference = std::fabs(context.total_debit - context.total_credit);
-  if (difference > 0.01) {
+  if (differ_to_the_sen(difference, 0)) {
     issues.push_back({"imbalance", "Neraca tidak seimbang — selisih Rp " + format_advisor_amount(difference), "danger",
                       "Periksa semua jurnal pada periode ini. Setiap entri harus memiliki total debit = kredit."});
   }

@@ -3,17 +3,31 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/date.h"
+
 namespace bukira {
 
 Clock::Clock()
-    : source_([] { return std::chrono::time_point_cast<std::chrono::nanoseconds>(
-                       std::chrono::system_clock::now()); }) {}
+    : source_([] { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); }),
+      zone_(TimeZone::machine()) {}
 
-Clock::Clock(std::function<TimePoint()> source) : source_(std::move(source)) {}
+std::chrono::year_month_day TimeZone::day_at(TimePoint t) const {
+  using namespace std::chrono;
+  if (east_) return year_month_day{floor<days>(t + *east_)};
+  const std::time_t seconds = floor<std::chrono::seconds>(t).time_since_epoch().count();
+  // localtime_r need not read TZ again once it has read it; tzset does.
+  tzset();
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return year_month_day{floor<days>(t)};
+  return year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+         day{static_cast<unsigned>(local.tm_mday)};
+}
+
+Clock::Clock(std::function<TimePoint()> source, TimeZone zone) : source_(std::move(source)), zone_(zone) {}
 
 std::string Clock::timestamp() const { return format_timestamp(now()); }
 
-std::string Clock::today() const { return timestamp().substr(0, 10); }
+std::string Clock::today() const { return format_date(zone_.day_at(now())); }
 
 std::string format_timestamp(TimePoint t) {
   using namespace std::chrono;
@@ -41,8 +55,8 @@ std::string format_timestamp(TimePoint t) {
   return out;
 }
 
-Clock fixed_clock(TimePoint t) {
-  return Clock([t] { return t; });
+Clock fixed_clock(TimePoint t, TimeZone zone) {
+  return Clock([t] { return t; }, zone);
 }
 
 TimePoint parse_utc(const std::string& text) {

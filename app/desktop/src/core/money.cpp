@@ -39,6 +39,10 @@ double round_to_sen(double amount) {
   return amount < 0 ? -rounded : rounded;
 }
 
+std::string round_to_sen_sql(std::string_view expression) {
+  return "ROUND(" + std::string(expression) + ", 2)";
+}
+
 std::string whole_rupiah(double amount) {
   constexpr double kLimit = 9223372036854775808.0;  // 2^63
   const double whole = std::trunc(amount);

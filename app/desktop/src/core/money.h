@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace bukira {
 
@@ -21,8 +22,9 @@ std::string rupiah_and_sen(double amount);
 // in threes ("Rp 1.500.000", "Rp 499.999,98", "Rp 0,50", "Rp -1.500").
 std::string rupiah_text(double amount);
 
-// True when two totals agree within the tolerance. Written as "within" so
-// that totals that are not finite never agree.
+// True when two values agree within the tolerance. Written as "within" so
+// that values that are not finite never agree. For quantities and costs,
+// which may take fractions; money is compared by the rule of the sen below.
 inline bool amounts_agree(double a, double b, double tolerance) {
   const double difference = a - b;
   return difference <= tolerance && difference >= -tolerance;
@@ -38,9 +40,22 @@ inline bool amounts_agree(double a, double b, double tolerance) {
 // a double's step nears the sen, the nearest hundredth of the value itself.
 double round_to_sen(double amount);
 
-// Whether two amounts are a sen or more apart: their difference rounds to a
-// sen or more. Sums of whole sen keep a rest of binary arithmetic far below
-// half a sen, which is no difference.
+// The rule of the sen, the one every comparison of money keeps (the page
+// mirrors it in components/money.ts): money is whole sen, so two amounts are
+// equal when their difference rounds to 0 sen and apart when it rounds to a
+// sen or more. The rest binary arithmetic leaves in sums of whole sen, far
+// below half a sen, is no difference; a sen always is. Debits and credits
+// balance, payments settle, totals agree, only when they are equal by it.
 inline bool differ_to_the_sen(double a, double b) { return round_to_sen(a - b) != 0; }
+
+// Whether `amount` is above `limit` by a sen or more, by the same rule: a
+// payment that exceeds what is left of its document by it is refused, one a
+// sen short leaves that sen owed.
+inline bool exceeds_to_the_sen(double amount, double limit) { return round_to_sen(amount - limit) > 0; }
+
+// The rule in a query, for sums the database adds up: the SQL expression of
+// `expression` rounded to the sen. SQLite rounds half away from zero from the
+// binary value, which for sums of whole sen is what round_to_sen gives.
+std::string round_to_sen_sql(std::string_view expression);
 
 }  // namespace bukira

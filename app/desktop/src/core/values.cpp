@@ -226,9 +226,9 @@ Result<double> check_quantity_on_hand(double value) {
 
 Result<double> check_salvage_value(double value, double acquisition_cost) {
   BUKIRA_TRY_ASSIGN(const double salvage, check_sen_amount(value));
-  if (salvage > acquisition_cost) {
-    return Error{"Nilai residu tidak valid: " + whole_rupiah(salvage) + " melebihi nilai perolehan " +
-                 whole_rupiah(acquisition_cost)};
+  if (exceeds_to_the_sen(salvage, acquisition_cost)) {
+    return Error{"Nilai residu tidak valid: " + rupiah_text(salvage) + " melebihi nilai perolehan " +
+                 rupiah_text(acquisition_cost)};
   }
   return salvage;
 }

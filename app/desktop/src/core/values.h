@@ -97,7 +97,7 @@ Result<double> check_quantity_on_hand(double value);
 // A fixed asset's salvage value: an amount of whole sen (check_sen_amount) no
 // higher than the asset's cost, or it would depreciate upwards, by a negative
 // monthly amount. Refused with "Nilai residu tidak valid: {value} melebihi nilai
-// perolehan {cost}", both in whole rupiah.
+// perolehan {cost}", both as the screens write money (rupiah_text).
 Result<double> check_salvage_value(double value, double acquisition_cost);
 
 // A month number, 1 to 12: "Bulan tidak valid: {value}".

@@ -1,7 +1,7 @@
 #pragma once
 // The balance rule shared by entries written from the user's lines (manual
-// entries and adjustments): lines present, debits equal to credits within the
-// poster's tolerance, and some value.
+// entries and adjustments): lines present, debits equal to credits to the
+// sen, and some value.
 
 #include <vector>
 
@@ -10,19 +10,6 @@
 #include "core/values.h"
 
 namespace bukira::ledger {
-
-// How far an entry's debits and credits may differ and still balance. Every
-// check of the system uses these, and the screens mirror them.
-// A manual entry balances exactly: its lines are whole sen, so any difference
-// is a sen or more.
-inline constexpr double kEntryTolerance = 0.001;
-// Adjustments may carry a rounding difference of up to one sen.
-inline constexpr double kAdjustmentTolerance = 0.01;
-// The closing checklist counts an entry as unbalanced beyond one sen.
-inline constexpr double kChecklistTolerance = 0.01;
-// Every entry post_entry writes, whoever computed its lines, balances to
-// one sen, the tolerance of every document amount.
-inline constexpr double kDocumentTolerance = 0.01;
 
 // A payment must carry some value, as an entry must: one of 0 or less is
 // refused, typed or pulled.
@@ -37,11 +24,11 @@ inline constexpr const char* kExpenseNoValue = "Biaya harus memiliki nilai";
 
 // Every side is read through check_sen_amount first: a line is posted as
 // typed, so it is whole sen. Then no lines, or no value, fail with
-// `no_value`; totals apart by more than the tolerance with `unbalanced`. The
-// balance test comes before the value test: debits 0 against credits 50 are
-// unbalanced, not valueless.
+// `no_value`; totals a sen or more apart (differ_to_the_sen) with
+// `unbalanced`. The balance test comes before the value test: debits 0
+// against credits 50 are unbalanced, not valueless.
 template <class Line>
-Result<void> check_lines(std::vector<Line>& lines, double tolerance, const char* no_value, const char* unbalanced) {
+Result<void> check_lines(std::vector<Line>& lines, const char* no_value, const char* unbalanced) {
   for (auto& line : lines) {
     BUKIRA_TRY_ASSIGN(line.debit_amount, check_sen_amount(line.debit_amount));
     BUKIRA_TRY_ASSIGN(line.credit_amount, check_sen_amount(line.credit_amount));
@@ -53,8 +40,7 @@ Result<void> check_lines(std::vector<Line>& lines, double tolerance, const char*
     debit += line.debit_amount;
     credit += line.credit_amount;
   }
-  // Sides of whole sen differ by whole sen; binary arithmetic's rest is none.
-  if (!amounts_agree(round_to_sen(debit - credit), 0, tolerance)) return Error{unbalanced};
+  if (differ_to_the_sen(debit, credit)) return Error{unbalanced};
   if (debit == 0) return Error{no_value};
   return {};
 }

@@ -4,7 +4,6 @@
 #include "core/uuid.h"
 #include "core/values.h"
 #include "db/ownership.h"
-#include "ledger/line_check.h"
 
 namespace bukira::ledger {
 
@@ -29,7 +28,7 @@ Result<EntryCount> count_entries(db::Connection& conn, const std::string& organi
 }
 
 Result<void> refuse_unbalanced(double debit_total, double credit_total) {
-  if (!amounts_agree(round_to_sen(debit_total - credit_total), 0, kDocumentTolerance)) return Error{kEntryUnbalanced};
+  if (differ_to_the_sen(debit_total, credit_total)) return Error{kEntryUnbalanced};
   return {};
 }
 

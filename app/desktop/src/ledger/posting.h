@@ -72,20 +72,21 @@ inline constexpr const char* kEntryUnbalanced = "Debit dan kredit tidak seimbang
 inline constexpr const char* kEntryNoValue = "Jurnal harus memiliki nilai";
 
 // The balance every entry keeps, whoever computed its lines: debit and credit
-// totals no more than kDocumentTolerance apart, counted in sen (a sen apart
-// is 0.010000000009 in binary arithmetic), else kEntryUnbalanced.
-// post_entry refuses by it; a poster that reads its lines from a file asks it
-// first, to say where in the file the entry stands.
+// totals equal to the sen (differ_to_the_sen), else kEntryUnbalanced; a sen
+// apart is money, not rounding. post_entry refuses by it, and so does every
+// door that takes an entry from elsewhere (a pulled record, a sample file),
+// before anything is written.
 Result<void> refuse_unbalanced(double debit_total, double credit_total);
 
 // Numbers the entry, then inserts it (posted) and its lines in order. A line
 // finer than a sen (check_whole_sen; unless the entry restates stored
-// amounts) and an entry that refuse_unbalanced refuses are refused before
-// anything is written: every poster computes its amounts to the sen, and
-// those that read the user's lines check them first, with their own
-// tolerance and text. A line on another organisation's account is refused
-// with kAccountNotFound. A line with both sides above zero or a negative side
-// is refused by the table's own CHECK, an unknown account or organisation by
+// amounts) and an entry that refuse_unbalanced refuses (a reversal too: one
+// of an entry an earlier version stored a sen out is refused) are refused
+// before anything is written: every poster computes its amounts to the sen,
+// and those that read the user's lines check them first, with their own
+// text. A line on another organisation's account is refused with
+// kAccountNotFound. A line with both sides above zero or a negative side is
+// refused by the table's own CHECK, an unknown account or organisation by
 // its foreign key: the engine's message is returned. After any refusal the
 // caller's transaction must be rolled back.
 Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry);

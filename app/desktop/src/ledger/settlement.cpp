@@ -1,22 +1,8 @@
 #include "ledger/settlement.h"
 
-#include <array>
-#include <charconv>
-
 #include "ledger/voided.h"
 
 namespace bukira::ledger {
-
-namespace {
-
-// Half a sen as SQL reads it, whatever the process's locale.
-std::string half_sen_text() {
-  std::array<char, 32> text{};
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), kHalfSen);
-  return std::string(text.data(), written.ptr);
-}
-
-}  // namespace
 
 std::string paid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
   std::string sql = "(SELECT COALESCE(SUM(p.amount), 0) FROM ";
@@ -27,9 +13,10 @@ std::string paid_sql(std::string_view payment_table, std::string_view document_c
 
 std::string overpaid_sql(std::string_view payment_table, std::string_view document_column, std::string_view document) {
   // The payments are summed once per row, in a subquery of their own; the
-  // test is exceeds(paid, owed), and the excess is to the sen.
+  // test is exceeds_to_the_sen(paid, owed), and the excess is to the sen.
   const std::string owed = owed_total_sql(document);
-  return "(SELECT CASE WHEN paid - owed >= " + half_sen_text() + " THEN ROUND(paid - owed, 2) ELSE 0 END FROM (SELECT " +
+  const std::string excess = round_to_sen_sql("paid - owed");
+  return "(SELECT CASE WHEN " + excess + " > 0 THEN " + excess + " ELSE 0 END FROM (SELECT " +
          paid_sql(payment_table, document_column, document) + " AS paid, " + owed + " AS owed))";
 }
 

@@ -5,21 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/money.h"
+
 namespace bukira::ledger {
 
-// Half a sen. Money is paid and documents are totalled in whole sen, so two
-// sums of them differ by whole sen; a difference below half a sen is the rest
-// binary arithmetic leaves (60000 + 39999.99 is 99999.98999999999), not money.
-inline constexpr double kHalfSen = 0.005;
-
-// Whether `amount` passes `limit` by a sen or more: by what rounds to at
-// least a sen. A payment that exceeds what is left of its document is
-// refused; one exactly equal to it settles it.
-inline bool exceeds(double amount, double limit) { return amount - limit >= kHalfSen; }
-
 // A document is settled once its payments leave nothing of its total, to
-// the sen: a payment of 1.000.000 on 1.000.000,01 leaves a sen owed.
-inline bool settles(double total, double paid) { return !exceeds(total, paid); }
+// the sen (exceeds_to_the_sen): a payment of 1.000.000 on 1.000.000,01
+// leaves a sen owed.
+inline bool settles(double total, double paid) { return !exceeds_to_the_sen(total, paid); }
 
 // An SQL expression for the sum of the payments of the document row aliased
 // `document` that still count: rows of `payment_table` naming it in
@@ -28,7 +21,7 @@ std::string paid_sql(std::string_view payment_table, std::string_view document_c
 
 // An SQL expression for what those payments put beyond what the document
 // owes (owed_total_sql: its total_amount, nothing once voided): the excess
-// once it exceeds it (a sen or more), else 0. A document gets there when two
+// once it exceeds it to the sen, else 0. A document gets there when two
 // installations settle it between two synchronisations (each then holds both
 // payments), or when one pays it while another voids it (every payment that
 // counts is then beyond it). Every reader of an overpayment (the document

@@ -209,7 +209,9 @@ std::vector<std::string> ids(const std::vector<ValidationIssue>& issues) {
 TEST(StubValidation, ChecksInOrder) {
   const StubProvider stub;
   EXPECT_EQ(ids(stub.validate_period({"a", "b", {}, 0, 0, 0})), std::vector<std::string>{"no-entries"});
-  EXPECT_EQ(ids(stub.validate_period({"a", "b", {}, 3, 0.01, 0})), std::vector<std::string>{});
+  // Apart by a sen is apart; binary arithmetic's rest is not.
+  EXPECT_EQ(ids(stub.validate_period({"a", "b", {}, 3, 0.01, 0})), std::vector<std::string>{"imbalance"});
+  EXPECT_EQ(ids(stub.validate_period({"a", "b", {}, 3, 0.1 + 0.2, 0.3})), std::vector<std::string>{});
   EXPECT_EQ(ids(stub.validate_period({"a", "b", {"x"}, 2, 100.5, 100})),
             (std::vector<std::string>{"imbalance", "large-txn", "low-entries"}));
 

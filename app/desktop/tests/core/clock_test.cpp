@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/machine_zone.h"
+
 namespace bukira {
 namespace {
 
@@ -40,10 +42,72 @@ TEST_P(FormatTimestamp, WritesRfc3339WithZeroOffsetAndFractionOnlyWhenNonZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, FormatTimestamp, ::testing::ValuesIn(kTimestampCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Clock, TimestampAndTodayComeFromTheSource) {
+TEST(Clock, TimestampAndTodayComeFromTheSourceInUtcUnlessGivenAZone) {
   const Clock clock = fixed_clock(sys_days{2025y / January / 31} + 23h + 59min + 59s + 500ms);
   EXPECT_EQ(clock.timestamp(), "2025-01-31T23:59:59.500+00:00");
   EXPECT_EQ(clock.today(), "2025-01-31");
+}
+
+// Today is the calendar day where the book is kept; the time stamp stays UTC.
+struct DayCase {
+  const char* name;
+  TimePoint instant;
+  TimeZone zone;
+  const char* today;
+};
+
+const DayCase kDayCases[] = {
+    {"utc", sys_days{2026y / December / 17} + 18h + 44min, TimeZone::utc(), "2026-12-17"},
+    {"jakarta_evening_in_utc_is_tomorrow", sys_days{2026y / December / 17} + 18h + 44min, TimeZone::offset(7h),
+     "2026-12-18"},
+    {"jakarta_last_second_of_the_day", sys_days{2026y / December / 17} + 16h + 59min + 59s, TimeZone::offset(7h),
+     "2026-12-17"},
+    {"jakarta_new_year_before_utc", sys_days{2025y / December / 31} + 17h, TimeZone::offset(7h), "2026-01-01"},
+    {"west_still_yesterday", sys_days{2025y / March / 1} + 5h, TimeZone::offset(-12h), "2025-02-28"},
+    {"west_on_a_leap_day", sys_days{2024y / March / 1} + 11h + 59min, TimeZone::offset(-12h), "2024-02-29"},
+    {"half_hour_zone", sys_days{2025y / June / 30} + 18h + 30min, TimeZone::offset(5h + 30min), "2025-07-01"},
+};
+
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
+
+class TodayInAZone : public ::testing::TestWithParam<DayCase> {};
+
+TEST_P(TodayInAZone, IsTheZonesCalendarDayWhileTheTimestampStaysUtc) {
+  const DayCase& c = GetParam();
+  const Clock clock = fixed_clock(c.instant, c.zone);
+  EXPECT_EQ(clock.today(), c.today);
+  EXPECT_EQ(clock.this_month(), std::string(c.today).substr(0, 7));
+  EXPECT_EQ(clock.timestamp(), format_timestamp(c.instant));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TodayInAZone, ::testing::ValuesIn(kDayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The machine's zone is what TZ names, read at each question, with its
+// summer time; a POSIX rule needs no zone files.
+TEST(Clock, TheMachinesZoneIsWhatTzSays) {
+  struct Case {
+    const char* tz;
+    TimePoint instant;
+    const char* today;
+  };
+  const Case cases[] = {
+      {"Asia/Jakarta", sys_days{2026y / December / 17} + 18h + 44min, "2026-12-18"},
+      {"UTC", sys_days{2026y / December / 17} + 18h + 44min, "2026-12-17"},
+      {"WIB-7", sys_days{2026y / December / 17} + 18h + 44min, "2026-12-18"},
+      {"Pacific/Kiritimati", sys_days{2025y / June / 30} + 10h, "2025-07-01"},
+      {"Etc/GMT+12", sys_days{2025y / March / 1} + 11h, "2025-02-28"},
+      // 23:30 on 8 March in winter time, 00:30 on 2 November in summer time.
+      {"America/Los_Angeles", sys_days{2025y / March / 9} + 7h + 30min, "2025-03-08"},
+      {"America/Los_Angeles", sys_days{2025y / November / 2} + 7h + 30min, "2025-11-02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    const testing::MachineZone zone(c.tz);
+    const Clock clock = fixed_clock(c.instant, TimeZone::machine());
+    EXPECT_EQ(clock.today(), c.today);
+    EXPECT_EQ(clock.timestamp(), format_timestamp(c.instant));
+  }
 }
 
 TEST(Clock, TimestampsOfLaterInstantsSortLaterAsText) {

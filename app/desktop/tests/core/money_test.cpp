@@ -88,12 +88,49 @@ TEST(RupiahText, GroupsTheRupiahAndWritesTheSenWhereThereAreSome) {
   for (const auto& c : cases) EXPECT_EQ(rupiah_text(c.value), c.text) << c.name;
 }
 
-TEST(DifferToTheSen, ASenApartDiffersBinaryArithmeticsRestDoesNot) {
-  EXPECT_FALSE(differ_to_the_sen(0.1 + 0.2, 0.3));
-  EXPECT_FALSE(differ_to_the_sen(60000 + 39999.99, 99999.99));
-  EXPECT_TRUE(differ_to_the_sen(1000000.01, 1000000));
-  EXPECT_TRUE(differ_to_the_sen(-0.5, 0));
-  EXPECT_FALSE(differ_to_the_sen(0.004, 0));
+// The rule of the sen: equal when the difference rounds to no sen, apart at
+// a sen, whichever side is larger; binary arithmetic's rest is no difference.
+TEST(SenRule, EqualToTheSen) {
+  struct Case {
+    const char* name;
+    double a, b;
+    bool apart;
+  };
+  const Case cases[] = {
+      {"the same amount", 150000, 150000, false},
+      {"binary arithmetic's rest", 0.1 + 0.2, 0.3, false},
+      {"a sum of whole sen a hair short", 60000 + 39999.99, 99999.99, false},
+      {"a sen over", 1000000.01, 1000000, true},
+      {"a sen under", 99.99, 100, true},
+      {"a sen against nothing", 0.01, 0, true},
+      {"a sen apart at the ceiling", 9999999999999.99, 9999999999999.98, true},
+      {"half a rupiah below zero", -0.5, 0, true},
+      {"less than half a sen, as an earlier version stored", 0.004, 0, false},
+      {"not a number", std::nan(""), 0, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(differ_to_the_sen(c.a, c.b), c.apart) << c.name;
+    EXPECT_EQ(differ_to_the_sen(c.b, c.a), c.apart) << c.name << ", the other way";
+  }
+}
+
+// Over by a sen is over; a sen short is not, and leaves that sen owed.
+TEST(SenRule, OverByASen) {
+  struct Case {
+    const char* name;
+    double amount, limit;
+    bool over;
+  };
+  const Case cases[] = {
+      {"exactly the limit", 100000, 100000, false},
+      {"a sen over", 100000.01, 100000, true},
+      {"a sen short", 99999.99, 100000, false},
+      {"a sum of whole sen a hair over", 0.1 + 0.2, 0.3, false},
+      {"a payment of 0,02 on 0,01 left", 0.02, 0.01, true},
+      {"less than half a sen over", 100000.004, 100000, false},
+      {"not a number", std::nan(""), 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exceeds_to_the_sen(c.amount, c.limit), c.over) << c.name;
 }
 
 }  // namespace

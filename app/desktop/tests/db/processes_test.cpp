@@ -66,7 +66,15 @@ std::string run_processes(const std::filesystem::path& dir, int count,
 // first child to open starts writing at once, and on a slow machine (under
 // the sanitizers) the others may wait for the write lock longer than the
 // engine's busy time-out merely to open the file.
-void wait_for_the_others(const std::filesystem::path& dir, int child, int count) {
+//
+// From then on `app` waits for its turn to write as long as the others need.
+// The engine's busy time-out bounds how long a user waits behind another
+// program's write; four processes writing without a break take turns
+// unfairly, and under the sanitizers on a loaded machine one can queue past
+// it. What these tests ask is that every write waits and writes once, not how
+// fast the machine is.
+void wait_for_the_others(TestApp& app, const std::filesystem::path& dir, int child, int count) {
+  app.count("PRAGMA busy_timeout = 600000");
   auto mark = [&](int c) { return dir / ("opened-" + std::to_string(c)); };
   std::ofstream(mark(child)) << "";
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
@@ -135,7 +143,7 @@ TEST(Processes, WritersWaitForEachOtherAndSeeTheirResults) {
   constexpr int kPostsEach = 15;
   const auto complaints = run_processes(books.dir(), kProcesses, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
-    wait_for_the_others(books.dir(), child, kProcesses);
+    wait_for_the_others(app, books.dir(), child, kProcesses);
     std::string out;
     for (int i = 0; i < kVoidable; ++i) {
       // Each process walks the entries from another starting point.
@@ -203,7 +211,7 @@ TEST(Processes, PayingOneDocumentAtOnceSettlesItOnce) {
 
   const auto complaints = run_processes(books.dir(), 4, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
-    wait_for_the_others(books.dir(), child, 4);
+    wait_for_the_others(app, books.dir(), child, 4);
     const Json payment = {{"amount", 1000000}, {"date", "2025-07-10"}, {"organization_id", org}};
     Json to_invoice = payment;
     to_invoice["invoice_id"] = invoice;
@@ -249,7 +257,7 @@ TEST(Processes, SellingAndBuyingOneProductAtOnceLosesNoStockChange) {
   constexpr int kRounds = 25;
   const auto complaints = run_processes(books.dir(), kProcesses, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
-    wait_for_the_others(books.dir(), child, kProcesses);
+    wait_for_the_others(app, books.dir(), child, kProcesses);
     std::string out;
     for (int i = 0; i < kRounds; ++i) {
       auto sale = app.call("record_product_sale", {{"productId", product}, {"quantity", 3}});
@@ -280,7 +288,7 @@ TEST(Processes, LoadingTheDemoBusinessAtOnceWritesItOnce) {
   books.create_org();
   const auto complaints = run_processes(books.dir(), 4, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
-    wait_for_the_others(books.dir(), child, 4);
+    wait_for_the_others(app, books.dir(), child, 4);
     std::string out;
     for (int i = 0; i < 20; ++i) {
       out += expect(app, "seed_sample_data", Json::object());
@@ -315,7 +323,7 @@ TEST(Processes, DepreciationRunsBesideAssetDeletionsSeeEachAssetAsItIs) {
   }
   const auto complaints = run_processes(books.dir(), 4, [&](int child) {
     TestApp app(TestApp::ExistingFolder{books.dir()}, kNow);
-    wait_for_the_others(books.dir(), child, 4);
+    wait_for_the_others(app, books.dir(), child, 4);
     std::string out;
     for (int i = 0; i < kAssets; ++i) {
       if (i > 0) pause_as_between_clicks();

@@ -16,7 +16,8 @@ namespace {
 // run, a recurring transaction), the posting routine writes it only when
 // every line is whole sen and its debits and credits agree to the sen, and
 // writes nothing of one that is not: the refusal comes before the entry's
-// number is taken. A reversal restating a stored entry keeps its fractions.
+// number is taken. A reversal restating a stored entry keeps its fractions,
+// and balances to the sen as every entry does.
 TEST(PostEntry, WritesOnlyEntriesOfWholeSenWhoseSidesAgreeToTheSen) {
   constexpr const char* kUnbalanced = "Debit dan kredit tidak seimbang";
   struct Case {
@@ -27,7 +28,6 @@ TEST(PostEntry, WritesOnlyEntriesOfWholeSenWhoseSidesAgreeToTheSen) {
   };
   const Case cases[] = {
       {"equal sides", {{"1-1000", 150000, 0}, {"4-1000", 0, 150000}}, ""},
-      {"a sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.99}}, ""},
       {"sums of decimals that are not exact", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"1-1000", 0, 0.3}}, ""},
       {"a side finer than a sen", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.995}},
        "Jumlah tidak valid: 999999.995 (paling banyak dua angka di belakang koma)"},
@@ -35,7 +35,10 @@ TEST(PostEntry, WritesOnlyEntriesOfWholeSenWhoseSidesAgreeToTheSen) {
        "Jumlah tidak valid: 8333.333333333343 (paling banyak dua angka di belakang koma)"},
       {"a stored entry's fractions restated", {{"5-2000", 0, 8333.333333333343}, {"1-4000", 8333.333333333343, 0}},
        "", ledger::LineAmounts::as_stored},
-      {"two sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.98}}, kUnbalanced},
+      {"a sen apart", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.99}}, kUnbalanced},
+      {"a sen apart on a sen", {{"1-1000", 0.01, 0}}, kUnbalanced},
+      {"a restated entry a sen apart", {{"5-2000", 0, 100.004}, {"1-4000", 100.014, 0}}, kUnbalanced,
+       ledger::LineAmounts::as_stored},
       {"credits above debits", {{"1-1000", 100, 0}, {"4-1000", 0, 200}}, kUnbalanced},
       {"one side only", {{"1-1000", 0, 800}}, kUnbalanced},
   };

@@ -49,7 +49,7 @@ class Folder {
 // A new installation's book: a copy of one made once, with the organisation
 // and its chart, closed. Making the schema and the chart anew for each of
 // the thousands of installations a run makes took a third of its time.
-std::unique_ptr<Installation> new_installation(Folder& folder) {
+std::unique_ptr<Installation> new_installation(Folder& folder, hours east) {
   static const Folder blank = [] {
     Folder made(make_temp_dir());
     Installation(TestApp::ExistingFolder{made.path()}, kStart)
@@ -62,7 +62,7 @@ std::unique_ptr<Installation> new_installation(Folder& folder) {
     std::filesystem::copy(file.path(), folder.path() / file.path().filename(),
                           std::filesystem::copy_options::recursive);
   }
-  return std::make_unique<Installation>(TestApp::ExistingFolder{folder.path()}, kStart);
+  return std::make_unique<Installation>(TestApp::ExistingFolder{folder.path()}, kStart, TimeZone::offset(east));
 }
 
 struct Device {
@@ -72,6 +72,7 @@ struct Device {
   Json queue = Json::array();  // what the page queued since its last push
   size_t pulled = 0;           // the cloud's records it has applied
   minutes skew{0};
+  hours east{0};  // its machine's time zone
 };
 
 // Manual entries as an owner books them: debit, credit.
@@ -94,10 +95,12 @@ class World {
   World(const History& history, Outcome& outcome) : history_(history), out_(outcome) {
     for (int i = 0; i < history.installations; ++i) {
       devices_.push_back(Device{std::string(1, static_cast<char>('A' + i)), Folder(), nullptr});
+      const auto at = static_cast<size_t>(i);
+      if (at < history.zones.size()) devices_.back().east = hours(history.zones[at]);
     }
     Device& first = devices_[0];
     prefix_ = "start: A ";
-    first.book = new_installation(first.folder);
+    first.book = new_installation(first.folder, first.east);
     customer_ = queued_contact(first, "Pelanggan Sejahtera", "customer");
     supplier_ = queued_contact(first, "Pemasok Makmur", "supplier");
     cycle(first, 0);
@@ -174,7 +177,8 @@ class World {
 
  private:
   TimePoint clock(const Device& d) const { return now_ + d.skew; }
-  std::string today(const Device& d, int back = 0) const { return date_of(clock(d) - days(back)); }
+  // The day of the device's own calendar, as its page proposes it.
+  std::string today(const Device& d, int back = 0) const { return date_of(clock(d) + d.east - days(back)); }
 
   void note(const std::string& text) { out_.log.push_back(prefix_ + text); }
 
@@ -473,7 +477,7 @@ class World {
       kept.push_back(r);
     }
     Device never{"Y", Folder(), nullptr};
-    never.book = new_installation(never.folder);
+    never.book = new_installation(never.folder, never.east);
     prefix_ = "end: Y ";
     note("takes the books over without the voided entries");
     apply(never, kept);
@@ -518,7 +522,7 @@ class World {
   // A fresh installation takes the organisation over with a full pull.
   void take_over(Device& d) {
     d.book.reset();
-    d.book = new_installation(d.folder);
+    d.book = new_installation(d.folder, d.east);
     d.queue = Json::array();
     note("takes the books over");
     apply(d, cloud_);

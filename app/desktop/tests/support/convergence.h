@@ -5,7 +5,8 @@
 // stand-in cloud and applies everything that arrived since the last pull
 // (its own records included), a push or pull may fail and be retried, and a
 // take-over is a full pull into a fresh installation. Device clocks are
-// skewed by hours, days pass and months are closed. After the last cycles
+// skewed by hours, installations may keep their books in time zones of their
+// own (each dates by its own day), days pass and months are closed. After the last cycles
 // the books of every installation, and of a fresh take-over of the whole
 // cloud, are compared as their owners read them (support/book_facts.h), and
 // so is their stock with a take-over of the cloud without the voided entries:
@@ -68,6 +69,9 @@ struct History {
   // corrections count only through the monthly reports they enter, not each
   // as an entry (the looser comparison of converging_today).
   bool strict = true;
+  // Hours east of UTC of each installation's machine, A first; UTC for one
+  // not given (and for the final take-over).
+  std::vector<int> zones = {};
 };
 
 // How often each write is drawn, by its place in Write, whether the history

@@ -153,7 +153,7 @@ History shrink(const History& history, const Outcome& outcome, int budget) {
 std::string describe(const History& history, const Outcome& outcome) {
   std::ostringstream out;
   out << "Seed " << history.seed << ", " << history.installations << " installations, " << history.steps.size()
-      << " steps" << (history.strict ? "" : ", not strict") << " (the whole history: BUKIRA_CONVERGENCE_SEED="
+      << " steps" << (history.strict ? "" : ", not strict") << (history.zones.empty() ? "" : ", in zones of their own") << " (the whole history: BUKIRA_CONVERGENCE_SEED="
       << history.seed << "):\n";
   for (const auto& line : outcome.log) out << "  " << line << "\n";
   out << "As steps, for a test of its own:\n  History h{" << history.seed << ", " << history.installations << ", {\n";
@@ -162,7 +162,13 @@ std::string describe(const History& history, const Outcome& outcome) {
         << s.pick << ", " << s.pick2 << ", " << s.quantity << ", " << s.quantity2 << ", " << s.price << ", " << s.back
         << "},\n";
   }
-  out << "  }, " << (history.strict ? "true" : "false") << "};\nWhat differs (" << outcome.failures.size() << "):\n";
+  out << "  }, " << (history.strict ? "true" : "false");
+  if (!history.zones.empty()) {
+    out << ", {";
+    for (size_t i = 0; i < history.zones.size(); ++i) out << (i == 0 ? "" : ", ") << history.zones[i];
+    out << "}";
+  }
+  out << "};\nWhat differs (" << outcome.failures.size() << "):\n";
   size_t shown = 0;
   for (const auto& f : outcome.failures) {
     if (++shown > 40) break;

@@ -26,8 +26,9 @@ struct Installation {
     app.ok("create_organization", {{"input", {{"id", org}, {"name", "Toko Maju"}, {"business_type", "dagang"}}}});
   }
   // One opened on a book in `folder` that holds the organisation already (a
-  // copy of a new one's); the folder stays when it closes.
-  Installation(TestApp::ExistingFolder folder, const std::string& now) : app(std::move(folder), parse_utc(now)) {}
+  // copy of a new one's), its machine in `zone`; the folder stays when it closes.
+  Installation(TestApp::ExistingFolder folder, const std::string& now, TimeZone zone = TimeZone::utc())
+      : app(std::move(folder), parse_utc(now), zone) {}
 
   TestApp app;
   std::string org = "org-shared";

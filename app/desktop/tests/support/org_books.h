@@ -1,6 +1,7 @@
 #pragma once
-// One organisation with the default chart on a fixed clock: where most
-// command tests start, with the few ways they all reach into its books.
+// One organisation with the default chart on a fixed clock (in UTC unless
+// given a zone): where most command tests start, with the few ways they all
+// reach into its books.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@
 namespace bukira::testing {
 
 struct OrgBooks {
-  explicit OrgBooks(const std::string& now = "2025-03-15T08:00:00") : app(parse_utc(now)) {}
+  explicit OrgBooks(const std::string& now = "2025-03-15T08:00:00", TimeZone zone = TimeZone::utc())
+      : app(parse_utc(now), zone) {}
 
   TestApp app;
   std::string org = app.create_org();

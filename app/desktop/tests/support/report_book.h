@@ -55,7 +55,7 @@ struct ReportBook : OrgBooks {
       credit += l.credit;
       whole_sen = whole_sen && is_whole_sen(l.debit) && is_whole_sen(l.credit);
     }
-    if (!whole_sen || !amounts_agree(debit, credit, ledger::kDocumentTolerance)) {
+    if (!whole_sen || differ_to_the_sen(debit, credit)) {
       auto id = write_rows(*db, e);
       EXPECT_TRUE(tx->commit());
       return id;

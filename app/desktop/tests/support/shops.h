@@ -97,8 +97,10 @@ struct Shops {
       EXPECT_EQ(side.figures(product), sides[0]->figures(product));
       const double value = std::stod(side.app.texts("SELECT SUM(stock_value) FROM products").at(0));
       EXPECT_NEAR(balance(side.trial_balance(), "1-4000"), value, 1e-6);
-      EXPECT_EQ(side.app.count("SELECT COUNT(*) FROM journal_lines WHERE ROUND(debit_amount * 100) <> debit_amount * "
-                               "100 OR ROUND(credit_amount * 100) <> credit_amount * 100"),
+      // A whole-sen amount times 100 is whole but for binary arithmetic's
+      // rest (76681.82 * 100 is 7668182.000000001).
+      EXPECT_EQ(side.app.count("SELECT COUNT(*) FROM journal_lines WHERE ABS(ROUND(debit_amount * 100) - debit_amount * "
+                               "100) > 1e-6 OR ABS(ROUND(credit_amount * 100) - credit_amount * 100) > 1e-6"),
                 0);
       for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
                {"2025-03-01", "2025-03-31"}, {"2025-04-01", "2025-04-30"}, {"2025-05-01", "2025-05-31"}}) {

@@ -20,20 +20,23 @@ std::filesystem::path make_temp_dir() {
 
 namespace {
 
-Clock clock_at(std::optional<TimePoint> now, std::shared_ptr<TimePoint>& cell) {
+Clock clock_at(std::optional<TimePoint> now, TimeZone zone, std::shared_ptr<TimePoint>& cell) {
   if (!now) return Clock();
   cell = std::make_shared<TimePoint>(*now);
-  return Clock([cell] { return *cell; });
+  return Clock([cell] { return *cell; }, zone);
 }
 
 }  // namespace
 
-TestApp::TestApp(std::optional<TimePoint> now) : dir_(make_temp_dir()) { open(clock_at(now, now_)); }
+TestApp::TestApp(std::optional<TimePoint> now, TimeZone zone) : dir_(make_temp_dir()) {
+  open(clock_at(now, zone, now_));
+}
 
 TestApp::TestApp(Clock clock) : dir_(make_temp_dir()) { open(std::move(clock)); }
 
-TestApp::TestApp(ExistingFolder folder, std::optional<TimePoint> now) : dir_(std::move(folder.dir)), owns_dir_(false) {
-  open(clock_at(now, now_));
+TestApp::TestApp(ExistingFolder folder, std::optional<TimePoint> now, TimeZone zone)
+    : dir_(std::move(folder.dir)), owns_dir_(false) {
+  open(clock_at(now, zone, now_));
 }
 
 void TestApp::open(Clock clock) {

@@ -26,8 +26,9 @@ struct CallOutcome {
 
 class TestApp {
  public:
-  // A new folder and database; the clock is fixed when `now` is given.
-  explicit TestApp(std::optional<TimePoint> now = std::nullopt);
+  // A new folder and database; the clock is fixed, in `zone`, when `now` is
+  // given, else it is the machine's own.
+  explicit TestApp(std::optional<TimePoint> now = std::nullopt, TimeZone zone = TimeZone::utc());
   // A new folder and database whose state reads time from `clock`.
   explicit TestApp(Clock clock);
   // Opens the database of an existing folder, as a second process would, and
@@ -35,7 +36,8 @@ class TestApp {
   struct ExistingFolder {
     std::filesystem::path dir;
   };
-  explicit TestApp(ExistingFolder folder, std::optional<TimePoint> now = std::nullopt);
+  explicit TestApp(ExistingFolder folder, std::optional<TimePoint> now = std::nullopt,
+                   TimeZone zone = TimeZone::utc());
   ~TestApp();
   TestApp(const TestApp&) = delete;
   TestApp& operator=(const TestApp&) = delete;

@@ -1,17 +1,7 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { blankRow, canPay, formTotal, linesToSend, statusBadge, statusBadges, utcDate } from './documentForm';
-
-afterEach(() => vi.useRealTimers());
+import { describe, expect, it } from 'vitest';
+import { blankRow, canPay, formTotal, linesToSend, statusBadge, statusBadges } from './documentForm';
 
 describe('document form rules', () => {
-  it('takes form dates from the UTC calendar', () => {
-    vi.useFakeTimers({ toFake: ['Date'] });
-    // 06:30 in western Indonesia is still the previous day in UTC.
-    vi.setSystemTime(new Date('2025-03-14T23:30:00Z'));
-    expect(utcDate()).toBe('2025-03-14');
-    expect(utcDate(30)).toBe('2025-04-13');
-  });
-
   it('sends rows with a description and a price above 0, the product only when chosen', () => {
     const rows = [
       { ...blankRow(1), productId: 'p-1', description: 'Beras', quantity: 2, unitPrice: 1500 },

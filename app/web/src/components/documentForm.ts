@@ -1,12 +1,6 @@
-// What the invoice and bill screens share: UTC form dates, the rows of a
-// document form, which rows are sent, when a payment can be sent and the
+// What the invoice and bill screens share: the rows of a document form, which rows are sent, when a payment can be sent and the
 // status badge.
 import { formatRupiah, toSen } from './money';
-
-// The calendar date in UTC of now plus `days` days, "YYYY-MM-DD".
-export function utcDate(days = 0): string {
-  return new Date(Date.now() + days * 86_400_000).toISOString().slice(0, 10);
-}
 
 export interface DocumentRow {
   key: number;

@@ -1,5 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { formatNumber, formatQuantity, formatRupiah, formatRupiahBracketed, formatRupiahSignFirst, formatRupiahToSen, toSen } from './money';
+import {
+  differToTheSen,
+  exceedsToTheSen,
+  formatNumber,
+  formatQuantity,
+  formatRupiah,
+  formatRupiahBracketed,
+  formatRupiahSignFirst,
+  formatRupiahToSen,
+  toSen,
+} from './money';
 
 describe('money', () => {
   it.each([
@@ -113,5 +123,32 @@ describe('money', () => {
     [-0.0004, '(Rp 0)'],
   ])('%d shows bracketed as %s', (value, text) => {
     expect(formatRupiahBracketed(value)).toBe(text);
+  });
+
+  // The rule of the sen, as the books keep it: equal when the difference
+  // rounds to no sen, apart at a sen either way; binary arithmetic's rest is
+  // no difference.
+  it.each([
+    ['the same amount', 150000, 150000, false],
+    ["binary arithmetic's rest", 0.1 + 0.2, 0.3, false],
+    ['a sum of whole sen a hair short', 60000 + 39999.99, 99999.99, false],
+    ['a sen over', 1000000.01, 1000000, true],
+    ['a sen under', 99.99, 100, true],
+    ['a sen against nothing', 0.01, 0, true],
+    ['a sen apart at the ceiling', 9999999999999.99, 9999999999999.98, true],
+    ['less than half a sen', 0.004, 0, false],
+  ])('equal to the sen: %s (%d, %d) apart: %s', (_what, a, b, apart) => {
+    expect(differToTheSen(a, b)).toBe(apart);
+    expect(differToTheSen(b, a)).toBe(apart);
+  });
+
+  it.each([
+    ['exactly the limit', 100000, 100000, false],
+    ['a sen over', 100000.01, 100000, true],
+    ['a sen short', 99999.99, 100000, false],
+    ['a sum of whole sen a hair over', 0.1 + 0.2, 0.3, false],
+    ['a payment of 0,02 on 0,01 left', 0.02, 0.01, true],
+  ])('over by a sen: %s (%d over %d): %s', (_what, amount, limit, over) => {
+    expect(exceedsToTheSen(amount, limit)).toBe(over);
   });
 });

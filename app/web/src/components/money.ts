@@ -93,6 +93,20 @@ export function toSen(value: number): number {
   return negative ? -price : price;
 }
 
+// The rule of the sen, as the books keep it: money is whole sen, so two
+// amounts are equal when their difference rounds to no sen (toSen) and apart
+// when it rounds to a sen or more. What binary arithmetic leaves of sums of
+// whole sen is no difference; a sen always is. The page's balance checks
+// (an entry's, an adjustment's, the trial balance's) ask these two.
+export function differToTheSen(a: number, b: number): boolean {
+  return toSen(a - b) !== 0;
+}
+
+// Whether `amount` is above `limit` by a sen or more, by the same rule.
+export function exceedsToTheSen(amount: number, limit: number): boolean {
+  return toSen(amount - limit) > 0;
+}
+
 // "1.500.000", "1.234,568": an amount of money, no currency sign.
 export function formatNumber(value: number): string {
   return grouped(value, AMOUNT_DECIMALS);

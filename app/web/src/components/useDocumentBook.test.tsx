@@ -117,8 +117,8 @@ const KINDS: Kind[] = [
   },
 ];
 
-// 2025-03-15 in UTC, but already the 16th in western Indonesia: the defaults are UTC dates.
-frameScreenTests({ now: new Date('2025-03-15T20:00:00Z') });
+// 20:00 UTC on 15 March is already the 16th in Jakarta: the defaults are the local day.
+frameScreenTests({ now: new Date('2025-03-15T20:00:00Z'), zone: 'Asia/Jakarta' });
 
 describe.each(KINDS)('the $name screen', { timeout: 20_000 }, (kind) => {
   const { texts } = kind;
@@ -167,8 +167,8 @@ describe.each(KINDS)('the $name screen', { timeout: 20_000 }, (kind) => {
     expect(screen.getByRole('heading', { level: 1, name: texts.formTitle })).toBeInTheDocument();
     expect(form()).toEqual({
       contact: '',
-      date: '2025-03-15',
-      due: '2025-04-14',
+      date: '2025-03-16',
+      due: '2025-04-15',
       descriptions: [''],
       prices: [''],
       own: kind.ownFields.defaults,
@@ -269,7 +269,7 @@ describe.each(KINDS)('the $name screen', { timeout: 20_000 }, (kind) => {
     fireEvent.click(within(await row(2)).getByRole('button', { name: 'Bayar' }));
     expect(await screen.findByText(texts.paymentCard)).toBeInTheDocument();
     expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue('');
-    expect(screen.getByLabelText(texts.paymentDate)).toHaveValue('2025-03-15');
+    expect(screen.getByLabelText(texts.paymentDate)).toHaveValue('2025-03-16');
   });
 
   it('a recorded payment stays on the detail, read again, with the amount cleared and the date kept', async () => {

@@ -6,7 +6,8 @@ import { useAppStore } from '../store/appStore';
 import { useReloadOnPull } from '../store/reloadOnPull';
 import { listContacts, type Contact } from '../services/contacts';
 import { listProducts, type Product } from '../services/products';
-import { blankRow, formTotal, linesToSend, utcDate, type DocumentRow, type SentLine } from './documentForm';
+import { blankRow, formTotal, linesToSend, type DocumentRow, type SentLine } from './documentForm';
+import { localToday } from './localToday';
 import type { PaymentRow } from './DocumentDetail';
 
 export type DocumentView = 'list' | 'create' | 'detail';
@@ -68,11 +69,11 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
   const [page, setPage] = useState(1);
   const [detail, setDetail] = useState<Detail | null>(null);
   const [paymentAmount, setPaymentAmount] = useState(0);
-  const [paymentDate, setPaymentDate] = useState(() => utcDate());
+  const [paymentDate, setPaymentDate] = useState(() => localToday());
   const [paying, setPaying] = useState(false);
   const [contact, setContact] = useState('');
-  const [date, setDate] = useState(() => utcDate());
-  const [dueDate, setDueDate] = useState(() => utcDate(30));
+  const [date, setDate] = useState(() => localToday());
+  const [dueDate, setDueDate] = useState(() => localToday(30));
   const [rows, setRows] = useState<DocumentRow[]>(() => [blankRow(1)]);
   // The document whose detail is shown; null while none is.
   const shown = useRef<string | null>(null);
@@ -101,7 +102,7 @@ export function useDocumentBook<Doc extends { id: string }, Detail extends PaidD
       setDetail(next);
       if (forPayment) {
         setPaymentAmount(0);
-        setPaymentDate(utcDate());
+        setPaymentDate(localToday());
       }
       setView('detail');
     } catch (error) {

@@ -1,6 +1,6 @@
 // Commands of the chart of accounts.
 import { invoke } from './bridge';
-import { queueSync, type Change } from './sync';
+import { queueSync, type Change } from './syncQueue';
 
 export type AccountType = 'asset' | 'liability' | 'equity' | 'revenue' | 'expense';
 

@@ -3,7 +3,7 @@
 import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
 import { runEntryChanges, withRemovedEntries } from './journalSync';
-import { queueSyncAll, syncQueueActive } from './sync';
+import { queueSyncAll, syncQueueActive } from './syncQueue';
 
 export interface BillNeedingAmortization {
   bill_id: string;

@@ -14,7 +14,7 @@ import { importProductsCsv, stockOpname } from './products';
 import { importSampleJson, seedSampleData } from './sampleData';
 import { runScheduledTransactions } from './scheduled';
 import { syncJournal } from './journalSync';
-import { getSyncQueue } from './sync';
+import { getSyncQueue } from './syncQueue';
 
 let bridge: FakeBridge;
 

@@ -1,6 +1,6 @@
 // Customers and suppliers.
 import { invoke } from './bridge';
-import { queueSync } from './sync';
+import { queueSync } from './syncQueue';
 
 export type ContactType = 'customer' | 'supplier' | 'both';
 

@@ -6,7 +6,7 @@
 import { invoke } from './bridge';
 import { entryChangeOf, entryChangesOf } from './journalSync';
 import type { RemoteEntity } from './organization';
-import { queueSyncAll, syncQueueActive, type Change } from './sync';
+import { queueSyncAll, syncQueueActive, type Change } from './syncQueue';
 
 // "voided" once the document's own journal entry is voided.
 export type DocumentStatus = 'unpaid' | 'partial' | 'paid' | 'voided';

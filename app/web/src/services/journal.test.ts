@@ -5,7 +5,7 @@ import { installFakeBridge, refuse } from '../test/bridgeFake';
 import { signInToCloud, signOutOfCloud } from '../test/cloudSignIn';
 import { createAccount } from './accounts';
 import { createJournalEntry, listJournalEntries } from './journal';
-import { getSyncQueue } from './sync';
+import { getSyncQueue } from './syncQueue';
 
 const account = { id: 'acc-9', organization_id: 'org-1', code: '5-1006', name: 'Beban Perawatan', account_type: 'expense', parent_id: null, is_active: true };
 const input = { organization_id: 'org-1', date: '2025-03-05', description: 'Beli ATK', lines: [] };

@@ -2,7 +2,7 @@
 import { invoke } from './bridge';
 import { documentChange, type DocumentKind } from './documents';
 import { journalChange, syncJournal } from './journalSync';
-import { queueSyncAll, syncQueueActive, type Change } from './sync';
+import { queueSyncAll, syncQueueActive, type Change } from './syncQueue';
 
 export interface JournalLine {
   id: string;

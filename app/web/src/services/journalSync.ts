@@ -9,7 +9,7 @@
 // queued.
 import { invoke } from './bridge';
 import type { RemoteEntity } from './organization';
-import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
+import { queueSync, queueSyncAll, syncQueueActive, type Change } from './syncQueue';
 
 // The change that queues one entry with its lines; null when the entry is
 // gone or nothing is queued. Never throws.

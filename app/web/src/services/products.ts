@@ -4,7 +4,7 @@ import { invoke } from './bridge';
 import type { CsvImportResult } from './contacts';
 import { entryChangeOf } from './journalSync';
 import type { RemoteEntity } from './organization';
-import { queueSync, queueSyncAll, syncQueueActive, type Change } from './sync';
+import { queueSync, queueSyncAll, syncQueueActive, type Change } from './syncQueue';
 
 export interface Product {
   id: string;

@@ -1,7 +1,7 @@
 // Recurring (scheduled) transactions.
 import { invoke } from './bridge';
 import { runEntryChanges } from './journalSync';
-import { queueSyncAll } from './sync';
+import { queueSyncAll } from './syncQueue';
 
 export interface ScheduledTransaction {
   id: string;

@@ -5,9 +5,7 @@ import { apiLogin, apiLogout } from './cloudAccount';
 import { captureStartupConfig } from './config';
 import {
   exposeSyncToAutomation,
-  getSyncQueue,
   pushSync,
-  queueSync,
   registerOrganization,
   requestFullPush,
   startBackgroundSync,
@@ -15,6 +13,7 @@ import {
   syncOnce,
   SYNC_INTERVAL_MS,
 } from './sync';
+import { getSyncQueue, queueSync } from './syncQueue';
 import { useAppStore } from '../store/appStore';
 
 const CLOUD = 'https://cloud.bukira.test';

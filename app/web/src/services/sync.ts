@@ -1,131 +1,32 @@
-// Synchronisation with the cloud service: the queue of change records in
-// browser storage, the push and pull of one cycle, the five-minute timer and
-// the registration of the organisation.
-//
-// The queue holds what changed since the last push, one record per row: a
-// later change of a row replaces its earlier record. It is kept only while
-// there is a cloud to push it to (an address and a signed-in cloud account);
-// what changes before that reaches the cloud by the full push that follows a
-// cloud sign-in. A queue that cannot be written never fails the write that
-// queued: the change is stored in the books, only its record is lost.
-import { getToken, isSendableToken, OFFLINE_TOKEN, UNSENDABLE_TOKEN } from './cloudAccount';
+// Synchronisation with the cloud service: the push of the queued change
+// records (syncQueue.ts) and the pull of one cycle, the five-minute timer,
+// the settings' full push and pull, and the registration of the organisation.
+import { getToken, isSendableToken, UNSENDABLE_TOKEN } from './cloudAccount';
 import { builtInCloudUrl, cloudBaseUrl } from './config';
 import type { ReplyText } from './bridge';
 import { announceApplied, pullRecords, SERVER_UNREACHABLE, type CloudOutcome, type PullApplied } from './cloudPull';
 import { exportAllForSync, markRecordsPushed, retryWaitingRemoteChanges, type ApplyRemoteResult, type Organization, type RemoteEntity } from './organization';
 import { runEntryChanges } from './journalSync';
+import {
+  compactQueue,
+  getSyncQueue,
+  openOrganization,
+  queueSyncAll,
+  removeFromQueue,
+  setOpenOrganization,
+  type QueuedRecord,
+} from './syncQueue';
 
-const QUEUE_KEY = 'bukira-sync-queue';
 const LAST_SYNC_KEY = 'bukira-last-sync';
 const LAST_PULL_KEY = 'bukira-last-pull';
 const DEVICE_KEY = 'bukira-device-id';
 const EPOCH = '1970-01-01T00:00:00Z';
 export const SYNC_INTERVAL_MS = 300_000;
 
-export type EntityType = 'account' | 'contact' | 'product' | 'journal_entry' | 'invoice' | 'bill';
-export type SyncAction = 'create' | 'update' | 'delete';
-
 export interface PushReply {
   accepted: number;
   rejected: number;
   errors: unknown[];
-}
-
-// A queued change record, tagged with the organisation it was queued for; the
-// tag stays in browser storage and is never sent.
-export interface QueuedRecord extends RemoteEntity {
-  organization_id?: string;
-}
-
-// The organisation whose books are open: the one the synchronisation timer
-// runs for. Records queued meanwhile belong to it.
-let activeOrganization: string | null = null;
-
-// The stored queue, oldest first. Throws when the stored text is not JSON.
-export function getSyncQueue(): QueuedRecord[] {
-  const raw = localStorage.getItem(QUEUE_KEY);
-  if (raw === null || raw === '') return [];
-  return JSON.parse(raw) as QueuedRecord[];
-}
-
-// Whether changes are queued at all: only with a cloud to push them to.
-export function syncQueueActive(): boolean {
-  const token = getToken();
-  return cloudBaseUrl() !== null && token !== null && token !== OFFLINE_TOKEN;
-}
-
-function isRecordData(data: unknown): data is Record<string, unknown> {
-  return typeof data === 'object' && data !== null && !Array.isArray(data);
-}
-
-// The queue with `record` added: it replaces the record of the same row, and
-// an update of a row still queued is folded into that row's record (a new
-// invoice and its payment stay one "create" carrying both). The row's record
-// moves to the end, where its newest change belongs.
-export function withRecord(queue: QueuedRecord[], record: QueuedRecord): QueuedRecord[] {
-  const at = queue.findIndex((r) => r.entity_type === record.entity_type && r.entity_id === record.entity_id);
-  if (at < 0) return [...queue, record];
-  const earlier = queue[at];
-  const merged =
-    record.action === 'update' && earlier.action !== 'delete' && isRecordData(earlier.data) && isRecordData(record.data)
-      ? { ...record, action: earlier.action, data: { ...earlier.data, ...record.data } }
-      : record;
-  return [...queue.slice(0, at), ...queue.slice(at + 1), merged];
-}
-
-function storeQueue(queue: QueuedRecord[]): void {
-  if (queue.length === 0) localStorage.removeItem(QUEUE_KEY);
-  else localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
-}
-
-// One change to queue.
-export interface Change {
-  entityType: EntityType;
-  entityId: string;
-  action: SyncAction;
-  data: unknown;
-}
-
-// Queues one change record stamped with the page's clock, when there is a
-// cloud to push it to. Never throws: a queue that cannot be read or written
-// is reported on the console only.
-export function queueSync(
-  entityType: EntityType,
-  entityId: string,
-  action: SyncAction,
-  data: unknown,
-  organizationId: string | null = activeOrganization,
-): void {
-  queueSyncAll([{ entityType, entityId, action, data }], organizationId);
-}
-
-// Queues many changes, in order, with one write of the queue.
-export function queueSyncAll(changes: Change[], organizationId: string | null = activeOrganization): void {
-  if (!syncQueueActive() || changes.length === 0) return;
-  const timestamp = new Date().toISOString();
-  try {
-    let queue = getSyncQueue();
-    for (const { entityType, entityId, action, data } of changes) {
-      const record: QueuedRecord = { entity_type: entityType, entity_id: entityId, action, data, timestamp };
-      if (organizationId) record.organization_id = organizationId;
-      queue = withRecord(queue, record);
-    }
-    storeQueue(queue);
-  } catch (error) {
-    console.error('[Sync] Failed to queue a change:', error);
-  }
-}
-
-// A queue stored by earlier versions holds a record for every change, many
-// for one row; it is folded to one record per row.
-function compactQueue(): void {
-  try {
-    const queue = getSyncQueue();
-    const compact = queue.reduce(withRecord, [] as QueuedRecord[]);
-    if (compact.length < queue.length) storeQueue(compact);
-  } catch {
-    // An unreadable queue fails the cycle, which reports it.
-  }
 }
 
 // The wire form: the five keys of a change record, without the local tag.
@@ -172,22 +73,6 @@ function postJson(url: string, body: unknown, token: string | null): Promise<Res
 function pushBody(organizationId: string, deviceId: string, entities: ReplyText): Blob {
   const head = `{"organization_id":${JSON.stringify(organizationId)},"device_id":${JSON.stringify(deviceId)},"entities":`;
   return new Blob([head, entities, '}'], { type: 'application/json' });
-}
-
-// Removes from the queue as it is now each record of `sent` once. Records are
-// recognised by their content, so records queued during the request, and
-// records another push already removed, are left alone.
-function removeFromQueue(sent: QueuedRecord[]): void {
-  const queue = getSyncQueue();
-  const keys = queue.map((record) => JSON.stringify(record));
-  for (const record of sent) {
-    const at = keys.indexOf(JSON.stringify(record));
-    if (at >= 0) {
-      keys.splice(at, 1);
-      queue.splice(at, 1);
-    }
-  }
-  storeQueue(queue);
 }
 
 // Sends the organisation's queued records (and untagged ones of older
@@ -315,7 +200,7 @@ export function exposeSyncToAutomation(): void {
   if (window.__BUKIRA_CONFIG__?.automation !== true) return;
   window.__bukira_sync = {
     runCycle: async () => {
-      const organizationId = activeOrganization;
+      const organizationId = openOrganization();
       if (timer === null || organizationId === null) return false;
       await syncOnce(organizationId);
       return true;
@@ -331,7 +216,7 @@ function runCycle(organizationId: string): void {
 // organisation and is left alone.
 export function startBackgroundSync(organizationId: string): void {
   if (timer !== null) return;
-  activeOrganization = organizationId;
+  setOpenOrganization(organizationId);
   compactQueue();
   timer = setInterval(() => runCycle(organizationId), SYNC_INTERVAL_MS);
   runCycle(organizationId);
@@ -339,7 +224,7 @@ export function startBackgroundSync(organizationId: string): void {
 
 // Stops the timer; a cycle under way runs to its end.
 export function stopBackgroundSync(): void {
-  activeOrganization = null;
+  setOpenOrganization(null);
   if (timer === null) return;
   clearInterval(timer);
   timer = null;

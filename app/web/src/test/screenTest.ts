@@ -1,5 +1,5 @@
 // The frame of a screen test: before each case the clock stands still at
-// `now` (when given), browser storage is empty, the store holds the test
+// `now` (when given) in the time zone `zone` (when given), browser storage is empty, the store holds the test
 // organisation (and `store`'s fields), `window.alert` is caught and, with
 // `cloud`, a cloud account is signed in; after it the page, the clock, the
 // spies, the cloud sign-in and the fake bridge are gone.
@@ -11,14 +11,17 @@ import { signInToCloud, signOutOfCloud } from './cloudSignIn';
 
 interface Frame {
   now?: Date;
+  // The computer's time zone, e.g. 'Asia/Jakarta'.
+  zone?: string;
   store?: Partial<AppFields>;
   // Signed in to a cloud account, so that writes queue their changes.
   cloud?: boolean;
 }
 
-export function frameScreenTests({ now, store, cloud }: Frame = {}): { alert: () => MockInstance<(message?: unknown) => void> } {
+export function frameScreenTests({ now, zone, store, cloud }: Frame = {}): { alert: () => MockInstance<(message?: unknown) => void> } {
   let alert: MockInstance<(message?: unknown) => void>;
   beforeEach(async () => {
+    if (zone) vi.stubEnv('TZ', zone);
     if (now) {
       vi.useFakeTimers({ toFake: ['Date'] });
       vi.setSystemTime(now);
@@ -33,6 +36,7 @@ export function frameScreenTests({ now, store, cloud }: Frame = {}): { alert: ()
     signOutOfCloud();
     vi.useRealTimers();
     vi.restoreAllMocks();
+    vi.unstubAllEnvs();
     delete window.webkit;
   });
   return { alert: () => alert };

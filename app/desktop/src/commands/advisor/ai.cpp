@@ -166,7 +166,6 @@ Result<InsightResponse> get_ai_insight(db::DbState& state, const ai::AiState& ai
   const double previous_revenue = previous.revenue;
   const double previous_expense = previous.expense;
   const double receivables = all_time.receivables;
-  // The clock of the books, which is the engine's UTC date outside tests.
   const int64_t overdue = count_or_zero(conn, overdue_invoices_sql(), org, db.today());
   const std::optional<std::string>& largest_expense = current.largest_expense;
 

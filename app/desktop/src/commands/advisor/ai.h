@@ -90,7 +90,7 @@ struct OcrResponse {
 Result<AdvisorResponse> ask_ai_advisor(db::DbState& db, const ai::AiState& ai, std::string organization_id,
                                        std::string question);
 
-// This UTC month's narrative and highlights, with the comparison to last month.
+// This month's (the local calendar's) narrative and highlights, with the comparison to last month.
 Result<InsightResponse> get_ai_insight(db::DbState& db, const ai::AiState& ai, std::string organization_id);
 
 // The issues of a period (both ends inclusive) before it is closed.

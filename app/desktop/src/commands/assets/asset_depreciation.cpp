@@ -22,10 +22,6 @@ namespace bukira::commands {
 
 namespace {
 
-// A monthly amount of a sen or less is no amount to post; the posted total
-// ends within a cent of the base.
-constexpr double kTolerance = 0.01;
-
 // Acquisition and run dates whose year or month part does not read fall back
 // to these values, so that one odd row never stops the run.
 constexpr int32_t kFallbackAcquisitionYear = 2026;
@@ -124,8 +120,8 @@ class Run {
   Result<void> handle(const RunAsset& asset, const Accounts& accounts, const YearMonth& up_to) {
     if (asset.useful_life_months <= 0) return {};
     const double base = depreciable_base(asset.acquisition_cost, asset.salvage_value, asset.asset_type);
-    const double monthly = base / asset.useful_life_months;
-    if (monthly <= kTolerance) return {};
+    // A base worth less than a sen has nothing to spread.
+    if (!exceeds_to_the_sen(base, 0)) return {};
     const bool prepaid = asset.asset_type == kPrepaid;
     if (prepaid && (!accounts.rent_expense || !accounts.right_of_use)) return {};
 
@@ -139,17 +135,20 @@ class Run {
     for (int64_t k = handled; k < due; ++k) {
       const std::string date = period_date(*acquired, k);
       auto closed = ledger::is_date_closed(conn_, organization_id_, date);
-      if (closed && *closed) {
-        // The placeholder only marks the month as handled; losing it means
-        // the month is tried again next time, which is harmless.
+      const double amount = month_amount(base, asset.useful_life_months, k);
+      // A month whose share rounds to nothing posts nothing (a base of a
+      // few sen spread over many months). The placeholder only marks the
+      // month as handled; losing it means the month is tried again next
+      // time, which is harmless.
+      if ((closed && *closed) || amount == 0) {
         (void)write_schedule_row(asset.id, std::nullopt, date, 0);
         continue;
       }
-      BUKIRA_TRY(post_month(asset, accounts, prepaid, date, month_amount(base, asset.useful_life_months, k)));
+      BUKIRA_TRY(post_month(asset, accounts, prepaid, date, amount));
     }
 
     const double total = real_value(*total_, asset.id);
-    if (total >= base - kTolerance) {
+    if (!exceeds_to_the_sen(base, total)) {
       (void)conn_.execute("UPDATE fixed_assets SET status = 'fully_depreciated', updated_at = ?1 WHERE id = ?2",
                           now_, asset.id);
     }

@@ -31,7 +31,7 @@ Result<AdjustmentEntry> read_adjustment_entry(const db::Statement& row) {
 
 Result<std::string> create_adjustment_entry(db::DbState& state, CreateAdjustmentInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kAdjustmentTolerance, kNoValue, kUnbalanced));
+  BUKIRA_TRY(ledger::check_lines(input.lines, kNoValue, kUnbalanced));
   BUKIRA_TRY(check_date(input.date));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
   // A guard query that fails counts as an open period.

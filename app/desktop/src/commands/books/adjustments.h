@@ -55,7 +55,7 @@ struct AdjustmentEntry {
   }
 };
 
-// Posts one balanced entry (tolerance 0.01) of source type "adjustment" with
+// Posts one entry balanced to the sen of source type "adjustment" with
 // its audit row, all in one transaction; refused when the date lies in a
 // closed period. Replies the new entry's id.
 Result<std::string> create_adjustment_entry(db::DbState& db, CreateAdjustmentInput input);

@@ -1,7 +1,7 @@
 #include "commands/books/closing_checklist.h"
 
 #include "core/date.h"
-#include "ledger/line_check.h"
+#include "core/money.h"
 #include "ledger/period_guard.h"
 #include "ledger/voided.h"
 
@@ -33,13 +33,14 @@ Result<ClosingChecklist> get_closing_checklist(db::DbState& state, std::string o
     return count_or_zero(conn, sql, organization_id, period_start, period_end);
   };
 
-  // An entry without lines has no difference and is not counted.
-  const auto unbalanced_count = conn.query_int(
+  // Any entry whose sides differ to the sen is counted; one without lines
+  // has no difference and is not.
+  const int64_t unbalanced = count(
       "SELECT COUNT(*) FROM journal_entries je WHERE je.organization_id = ?1 AND je.date >= ?2 AND je.date <= ?3 "
-      "AND je.is_posted = 1 AND ABS((SELECT SUM(jl.debit_amount) - SUM(jl.credit_amount) FROM journal_lines jl "
-      "WHERE jl.journal_entry_id = je.id)) > ?4",
-      organization_id, period_start, period_end, ledger::kChecklistTolerance);
-  const int64_t unbalanced = unbalanced_count ? *unbalanced_count : 0;
+      "AND je.is_posted = 1 AND " +
+      round_to_sen_sql("(SELECT SUM(jl.debit_amount) - SUM(jl.credit_amount) FROM journal_lines jl WHERE "
+                       "jl.journal_entry_id = je.id)") +
+      " <> 0");
   // A voided document is neither open nor awaiting an asset record.
   const int64_t open_invoices =
       count("SELECT COUNT(*) FROM invoices i WHERE i.organization_id = ?1 AND i.date >= ?2 AND i.date <= ?3 AND "

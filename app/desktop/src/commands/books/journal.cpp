@@ -178,7 +178,7 @@ Result<std::vector<ledger::PostingLine>> reversal_lines(db::Connection& conn, co
 
 Result<JournalEntry> create_journal_entry(db::DbState& state, CreateJournalEntryInput input) {
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
-  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kEntryTolerance, ledger::kEntryNoValue, ledger::kEntryUnbalanced));
+  BUKIRA_TRY(ledger::check_lines(input.lines, ledger::kEntryNoValue, ledger::kEntryUnbalanced));
   BUKIRA_TRY(check_date(input.date));
 
   ledger::NewEntry entry{input.organization_id, input.date, input.description, "manual", std::nullopt, {}};

@@ -99,7 +99,7 @@ struct EntryInput {
 using CreateJournalLineInput = EntryLineInput<"CreateJournalLineInput">;
 using CreateJournalEntryInput = EntryInput<"CreateJournalEntryInput", CreateJournalLineInput>;
 
-// Posts a balanced manual entry (tolerance 0.001) with its audit row in one
+// Posts a manual entry balanced to the sen with its audit row in one
 // transaction and replies it, with a warning for each credit line that leaves
 // an asset account below zero. A refusal stores nothing and consumes no number.
 Result<JournalEntry> create_journal_entry(db::DbState& db, CreateJournalEntryInput input);
@@ -134,7 +134,7 @@ struct VoidedEntry {
 };
 
 // Voids an entry: marks it "[BATAL] " with the source type "voided", posts a
-// reversal dated today (UTC) with every line's sides swapped, and applies
+// reversal dated today (the local day) with every line's sides swapped, and applies
 // what the void takes with it (commands/documents/document_voids.h), in one
 // transaction. Reversals, voided entries, entries dated in a closed period
 // and the entry of a document whose payments still count are refused.

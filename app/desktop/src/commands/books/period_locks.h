@@ -15,7 +15,7 @@ namespace bukira::commands {
 Result<bool> is_period_closed(db::DbState& db, std::string organization_id, std::string date);
 
 // Closes exactly this range and replies the new row's id; refused while the
-// range has not ended (its end is today or later, UTC), and when a closed row
+// range has not ended (its end is today or later, in the local calendar), and when a closed row
 // with the same bounds exists, whatever its period type.
 Result<std::string> finalize_closing(db::DbState& db, std::string organization_id, std::string period_start,
                                      std::string period_end, std::string period_type);

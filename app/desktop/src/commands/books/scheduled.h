@@ -65,7 +65,7 @@ struct ScheduledTransaction {
   }
 };
 
-// Posts every occurrence due up to today (the UTC date), oldest first per row,
+// Posts every occurrence due up to today (the local date), oldest first per row,
 // in one transaction: each pass over the due rows posts one occurrence of
 // each, and no new pass starts once 100 occurrences are posted. The first
 // failing row rolls the whole run back. Each entry posted is recorded for

@@ -112,9 +112,8 @@ Result<std::string> record_document_payment(db::DbState& state, const PaymentBoo
                     counting_payments(conn, book.payment_table, book.document_column, request.document_id));
   const double paid = counting.paid;
   const double remaining = round_to_sen(total - paid);
-  if (ledger::exceeds(amount, remaining)) {
-    return Error{"Jumlah bayar (Rp " + whole_rupiah(amount) + ") melebihi sisa tagihan (Rp " +
-                 whole_rupiah(remaining) + ")."};
+  if (exceeds_to_the_sen(amount, remaining)) {
+    return Error{"Jumlah bayar (" + rupiah_text(amount) + ") melebihi sisa tagihan (" + rupiah_text(remaining) + ")."};
   }
   BUKIRA_TRY(require_organization(conn, request.organization_id));
   BUKIRA_TRY_ASSIGN(auto new_status, write_document_payment(db, book,

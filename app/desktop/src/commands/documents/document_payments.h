@@ -154,7 +154,7 @@ Result<std::string> write_document_payment(db::Db& db, const PaymentBook& book, 
 // refuses (finer than a sen, or at the money ceiling), a date that does not
 // read or lies in a closed period, a document unknown in the request's
 // organisation, voided or already paid, and an amount above what is left, to
-// the sen (ledger::exceeds); only payments that still count are summed.
+// the sen (exceeds_to_the_sen); only payments that still count are summed.
 // The checks and the writes (entry, status, payment row) run in one
 // transaction.
 Result<std::string> record_document_payment(db::DbState& state, const PaymentBook& book,

@@ -265,7 +265,11 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
   // which the replay sets the stock to, and its difference from the stock as
   // it stands after every movement the book holds (an item of a product
   // counted before it in the same call compares with that count), which the
-  // entry values. Each product is replayed once, after all the items.
+  // entry values. The movement's unit cost is the value the step moved per
+  // unit, so that its quantity at that cost is, to the sen, what the entry
+  // booked for it: a count to 0 takes all the value that stood, which after
+  // a short sale may lie a sen from the shortfall at the average cost. Each
+  // product is replayed once, after all the items.
   const std::string entry_id = new_uuid();
   const auto movement_ids = inventory::new_movement_ids(input.items.size());
   std::map<std::string, inventory::Placement> counted;
@@ -287,14 +291,15 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
     inventory::StockFigures& stock = place->second.before;
     const double difference = item.physical_count - stock.quantity;
     if (std::abs(difference) <= kQuantityTolerance) continue;
+    const double value = inventory::take_step(stock, {difference, std::nullopt});
     BUKIRA_TRY(inventory::store_movement(
-        conn, {movement_ids[i], input.organization_id, item.product_id, difference, stock.average_cost, false,
+        conn, {movement_ids[i], input.organization_id, item.product_id, difference, value / difference, false,
                inventory::StockKind::count, entry_id, place->second.created_at, item.physical_count}));
     touch.reset();
     touch.bind_all(now, item.product_id);
     BUKIRA_TRY(touch.run());
     ++adjusted;
-    total = round_to_sen(total + inventory::take_step(stock, {difference, std::nullopt}));
+    total = round_to_sen(total + value);
   }
   for (const auto& [product, place] : counted) BUKIRA_TRY(inventory::settle_product(db, product));
 
@@ -309,7 +314,7 @@ Result<StockOpnameResult> stock_opname(db::DbState& state, StockOpnameInput inpu
                                        "expense", now));
 
   const std::string loss_text = "Selisih persediaan (stock opname)";
-  ledger::NewEntry entry{input.organization_id, now.substr(0, 10), "Stock Opname - Penyesuaian Persediaan",
+  ledger::NewEntry entry{input.organization_id, db.today(), "Stock Opname - Penyesuaian Persediaan",
                          "adjustment", std::nullopt, {}, entry_id};
   if (total < 0) {
     entry.lines = {{differences_account, -total, 0, loss_text},

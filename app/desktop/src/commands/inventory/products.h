@@ -190,7 +190,7 @@ Result<std::vector<ProductMutation>> get_product_mutations(db::DbState& db, std:
 // Brings each counted product's quantity to its count, by a movement of the
 // difference that the count's entry books, and posts the net value of the
 // differences at average cost between 1-4000 and 5-4000 as that one
-// adjustment entry dated today (UTC), all in one transaction: any failure
+// adjustment entry dated today (the local day), all in one transaction: any failure
 // changes nothing. Two counts of one product made apart (on two
 // installations) both move it, as both their entries post.
 Result<StockOpnameResult> stock_opname(db::DbState& db, StockOpnameInput input);

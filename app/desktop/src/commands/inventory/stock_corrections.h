@@ -29,10 +29,6 @@
 
 namespace bukira::inventory {
 
-// Amounts of corrections closer than this are one amount: corrections are
-// whole sen, and an earlier version's may carry a fraction.
-inline constexpr double kCorrectionTolerance = 0.001;
-
 struct Correction {
   std::string movement_id;
   std::string organization_id;

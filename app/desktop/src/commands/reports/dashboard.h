@@ -77,7 +77,7 @@ struct DashboardExtra {
 // Headline figures. A figure whose query fails reads 0; only a poisoned lock fails the call.
 Result<DashboardMetrics> get_dashboard_metrics(db::DbState& state, std::string organization_id);
 
-// Six calendar-month points (the current UTC month and the five before it,
+// Six calendar-month points (the current local month and the five before it,
 // oldest first), the five latest posted entries that are not voided, and the
 // previous month's revenue and expense. A failing sum reads 0; a failure
 // while reading the latest entries fails the call.

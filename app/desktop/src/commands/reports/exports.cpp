@@ -9,6 +9,7 @@
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
 #include "core/file_paths.h"
+#include "core/money.h"
 #include "core/report_number.h"
 #include "export/csv.h"
 
@@ -127,7 +128,7 @@ Result<void> trial_balance_body(db::Connection& conn, const ExportPdfInput& inpu
   BUKIRA_ROW(table, cell("", header), cell("TOTAL", header), money(total_debit, header), money(total_credit, header));
   doc.table(std::move(table));
   doc.gap(0.5);
-  doc.paragraph(std::fabs(total_debit - total_credit) < 0.01 ? "Status: SEIMBANG" : "Status: TIDAK SEIMBANG", header);
+  doc.paragraph(differ_to_the_sen(total_debit, total_credit) ? "Status: TIDAK SEIMBANG" : "Status: SEIMBANG", header);
   return {};
 }
 
@@ -212,9 +213,9 @@ Result<void> add_balance_sheet_section(db::Connection& conn, const ExportPdfInpu
                                                         kSectionTitle, header, body));
   // As on the screen: the current earnings are in the closing total whatever
   // their size, so the two closing totals agree whenever the screen's do; a
-  // line of their own only beyond a sen.
+  // line of their own from a sen on.
   const double k = sheet.current_earnings;
-  if (std::fabs(k) > 0.01) {
+  if (differ_to_the_sen(k, 0)) {
     doc.paragraph(std::string("  ") + (k >= 0 ? "Laba Berjalan" : "Rugi Berjalan") + " : " + format_report_amount(k),
                   body);
   }

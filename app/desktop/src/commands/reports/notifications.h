@@ -33,7 +33,7 @@ struct Notification {
 };
 
 // Overdue invoices, bills due within three days, overpaid invoices, overpaid
-// bills, the closing reminder (from day 11 of the UTC month), low cash,
+// bills, the closing reminder (from day 11 of the local month), low cash,
 // out-of-stock products, the PPh Final reminder (from day 16) and the notices
 // of the last 30 days, in that order. The document, product and notice lists
 // fail the call when they cannot be read; the single figures read 0 on

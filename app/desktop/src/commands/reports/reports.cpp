@@ -11,6 +11,7 @@
 
 #include "commands/reports/report_ledger.h"
 #include "core/date.h"
+#include "core/money.h"
 #include "db/account_codes.h"
 #include "db/cash_flow_rules.h"
 #include "db/chart.h"
@@ -55,9 +56,9 @@ Result<BalanceSheetReport> generate_balance_sheet(db::DbState& state, std::strin
   report.liability_lines = lines(sheet.liabilities);
   report.equity_lines = lines(sheet.equity);
   // The current earnings are in the total whatever their size; a line of
-  // their own only beyond a sen.
+  // their own from a sen on.
   const double current = sheet.current_earnings;
-  if (std::fabs(current) > 0.01) {
+  if (differ_to_the_sen(current, 0)) {
     report.equity_lines.push_back({"", current >= 0 ? "Laba Berjalan" : "Rugi Berjalan", current});
   }
   report.total_assets = sheet.total_assets;

@@ -184,7 +184,7 @@ Result<IncomeStatementReport> generate_income_statement(db::DbState& db, std::st
 
 // Asset, liability and equity balances up to the date (liability and equity
 // as credit minus debit), and the current earnings: a line "Laba Berjalan" /
-// "Rugi Berjalan" when above 0.01 in magnitude, always in the equity total.
+// "Rugi Berjalan" when a sen or more in magnitude, always in the equity total.
 Result<BalanceSheetReport> generate_balance_sheet(db::DbState& db, std::string organization_id,
                                                   std::string as_of_date);
 

@@ -35,7 +35,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
     month.month = std::string(month_name(m));
     month.month_number = m;
     month.gross_revenue = 0.0 - revenue.net;  // never a negative zero
-    month.tax_amount = month.gross_revenue * kPphFinalRate;
+    month.tax_amount = round_to_sen(month.gross_revenue * kPphFinalRate);
 
     BUKIRA_TRY_ASSIGN(auto mark, conn.query("SELECT paid_date, notes FROM tax_payments WHERE organization_id = ?1 "
                                             "AND year = ?2 AND month = ?3",
@@ -52,7 +52,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
     estimate.months.push_back(std::move(month));
   }
   estimate.total_revenue = total;
-  estimate.total_tax = total * kPphFinalRate;
+  estimate.total_tax = round_to_sen(total * kPphFinalRate);
   estimate.ytd_revenue = total;
   estimate.threshold = kThreshold;
   estimate.threshold_percentage = total / kThreshold * 100;
@@ -70,6 +70,10 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
 Result<command::Nothing> mark_tax_paid(db::DbState& state, MarkTaxPaidInput input) {
   BUKIRA_TRY(check_year(input.year));
   BUKIRA_TRY(check_month(input.month));
+  // An amount that rounds to no sen, though not 0, names no tax anyone paid.
+  if (input.amount != 0 && !differ_to_the_sen(input.amount, 0)) {
+    return Error{"Jumlah tidak valid: " + shortest_number(input.amount) + " (kurang dari satu sen)"};
+  }
   BUKIRA_TRY_ASSIGN(input.amount, check_amount(round_to_sen(input.amount)));
   BUKIRA_TRY(check_date(input.paid_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());

@@ -78,13 +78,17 @@ struct MarkTaxPaidInput {
 // Twelve months of revenue (credit minus debit on revenue accounts, posted
 // entries from the first of the month up to the first of the next; the
 // annual closing entry left out), each with its tax and payment mark, and the
-// year's totals against the limit. A query that fails fails the estimate.
+// year's totals against the limit. Each month's tax and the year's are 0,5 %
+// of the revenue rounded to the sen, half away from zero, the year's taken
+// from its revenue (so it may differ by a sen or so from the months' sum).
+// A query that fails fails the estimate.
 Result<TaxEstimation> generate_tax_estimation(db::DbState& db, std::string organization_id, int32_t year);
 
 // Records (or replaces) the payment of one month. The amount is the month's
-// tax as the estimate computes it (0,5 % of the revenue, rarely whole sen),
-// so it is kept to the sen, rounded half away from zero; a month without
-// revenue is marked at 0. Every other value is stored as given.
+// tax as the estimate shows it, whole sen; it is kept to the sen, rounded
+// half away from zero, and one that rounds to no sen is refused unless it is
+// 0 (a month without revenue is marked at 0). Every other value is stored as
+// given.
 Result<command::Nothing> mark_tax_paid(db::DbState& db, MarkTaxPaidInput input);
 
 // Removes the payment mark of one month; a month without one is no error.

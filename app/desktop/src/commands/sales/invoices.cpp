@@ -17,9 +17,6 @@ namespace bukira::commands {
 
 namespace {
 
-// Cost of goods at or below this is not posted.
-constexpr double kCostThreshold = 0.01;
-
 // The columns of an Invoice in the order of its fields.
 const std::string& invoice_columns() {
   static const std::string columns =
@@ -31,7 +28,7 @@ const std::string& invoice_columns() {
 }
 
 // Receivables against revenue for the total and, when the product lines'
-// cost exceeds kCostThreshold, cost of goods against inventory. Each product
+// cost is a sen or more, cost of goods against inventory. Each product
 // line takes its goods off the stock as it stands before it (where the
 // invoice's movements go in the log, after the product's earlier lines on
 // this invoice), at the average cost there, its cost to the sen as the
@@ -72,7 +69,7 @@ Result<std::vector<ledger::PostingLine>> post_invoice(db::Db& db, const CreateIn
   }
   std::vector<ledger::PostingLine> lines{{std::move(receivables.id), invoice.total, 0, "Piutang " + number},
                                          {std::move(revenue.id), 0, invoice.total, "Pendapatan " + number}};
-  if (!(cost_of_goods > kCostThreshold)) {
+  if (!exceeds_to_the_sen(cost_of_goods, 0)) {
     // Nothing is booked for the goods: their movements say so, and the
     // ledger follows whatever value the replay gives them.
     for (auto& stock : invoice.line_stock) {

@@ -96,7 +96,7 @@ using RecordPaymentInput = PaymentInput<"RecordPaymentInput", "invoice_id">;
 
 // Stores an "unpaid" invoice numbered "INV-" in one transaction: its entry
 // (receivables against revenue for the total and, when the product lines'
-// cost at average cost exceeds 0.01, cost of goods against inventory), its
+// cost at average cost is a sen or more, cost of goods against inventory), its
 // lines, the stock decrease of every line naming a product, and an audit row.
 // Refuses a date that does not read and a date in a closed period.
 Result<Invoice> create_invoice(db::DbState& db, CreateInvoiceInput input);
@@ -111,7 +111,7 @@ Result<command::JsonText> list_invoices(db::DbState& db, std::string organizatio
 Result<InvoiceDetail> get_invoice_detail(db::DbState& db, std::string invoice_id);
 
 // Records money received: refuses an amount of 0 or less, a voided or paid
-// invoice and an amount above what remains by more than 0.01; posts cash
+// invoice and an amount above what remains to the sen; posts cash
 // against receivables; replies the new status, "partial" or "paid". Writes
 // all or nothing.
 Result<std::string> record_invoice_payment(db::DbState& db, RecordPaymentInput input);

@@ -33,10 +33,6 @@ Error at(size_t line, const std::string& message) {
   return Error{"Baris " + std::to_string(line) + ": " + message};
 }
 
-std::string amount(double value) {
-  return shortest_number(round_to_sen(value));
-}
-
 std::string capitalized(std::string word) {
   if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
   return word;
@@ -95,14 +91,14 @@ Result<void> check_entry(const SampleJournal& journal, Booked& booked) {
   if (own == total) return {};
   if (kind.paid_at_once && own == 0 && booked.document->status == "paid") {
     if (worth(journal) != total) {
-      return at(journal.line, "Jurnal " + journal.description + " bernilai " + amount(worth(journal)) +
-                                  ", padahal total " + kind.noun + "nya " + amount(total));
+      return at(journal.line, "Jurnal " + journal.description + " bernilai " + rupiah_text(worth(journal)) +
+                                  ", padahal total " + kind.noun + "nya " + rupiah_text(total));
     }
     booked.paid_at_once = true;
     return {};
   }
-  return at(journal.line, "Jurnal " + journal.description + " mencatat " + kind.own_account + " " + amount(own) +
-                              ", padahal total " + kind.noun + "nya " + amount(total));
+  return at(journal.line, "Jurnal " + journal.description + " mencatat " + kind.own_account + " " + rupiah_text(own) +
+                              ", padahal total " + kind.noun + "nya " + rupiah_text(total));
 }
 
 // The status the document's settlements give it, as the payment flow sets it.
@@ -169,9 +165,9 @@ Result<std::vector<JournalUse>> check_sample_books(const SampleData& data) {
     Booked& booked = documents[settlements.at(journal.description)];
     const double paid = uses[j].amount;
     const double left = booked.paid_at_once ? 0 : round_to_sen(*booked.document->total - booked.settled);
-    if (ledger::exceeds(paid, left)) {
-      return at(journal.line, journal.description + " (" + amount(paid) + ") melebihi sisa " + booked.kind->noun +
-                                  "nya (" + amount(left) + ")");
+    if (exceeds_to_the_sen(paid, left)) {
+      return at(journal.line, journal.description + " (" + rupiah_text(paid) + ") melebihi sisa " + booked.kind->noun +
+                                  "nya (" + rupiah_text(left) + ")");
     }
     booked.settled = round_to_sen(booked.settled + paid);
   }
@@ -202,8 +198,8 @@ Result<std::vector<JournalUse>> check_sample_books(const SampleData& data) {
   }
   if (differ_to_the_sen(stock, inventory)) {
     const size_t line = data.products.empty() ? *first_inventory_line : data.products.front().line;
-    return at(line, "Nilai stok produk (" + amount(stock) +
-                        ") tidak sama dengan saldo persediaan (1-4000) dari jurnal (" + amount(inventory) + ")");
+    return at(line, "Nilai stok produk (" + rupiah_text(stock) +
+                        ") tidak sama dengan saldo persediaan (1-4000) dari jurnal (" + rupiah_text(inventory) + ")");
   }
   return uses;
 }

@@ -92,8 +92,8 @@ Result<void> check_item(SampleItem& item) {
   const double made = *item.price * item.qty;
   BUKIRA_TRY_ASSIGN(item.amount, check_amount(item.amount.value_or(made)));
   if (differ_to_the_sen(*item.amount, made)) {
-    return Error{"Jumlah baris (" + shortest_number(*item.amount) + ") tidak sama dengan kuantitas × harga (" +
-                 shortest_number(made) + ")"};
+    return Error{"Jumlah baris (" + rupiah_text(*item.amount) + ") tidak sama dengan kuantitas × harga (" +
+                 rupiah_text(made) + ")"};
   }
   return {};
 }
@@ -128,8 +128,8 @@ Result<void> check_document(SampleDocument& document, const DocumentWords& words
     document.total = round_to_sen(total);
     BUKIRA_TRY(check_has_value(*document.total, words.no_value));
     if (*document.total != sen) {
-      return Error{std::string(words.total) + " (" + shortest_number(*document.total) +
-                   ") tidak sama dengan jumlah barisnya (" + shortest_number(sen) + ")"};
+      return Error{std::string(words.total) + " (" + rupiah_text(*document.total) +
+                   ") tidak sama dengan jumlah barisnya (" + rupiah_text(sen) + ")"};
     }
     return {};
   };

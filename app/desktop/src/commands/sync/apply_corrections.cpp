@@ -107,7 +107,7 @@ Result<void> Applier::tell_correction_moved(const std::string& id, const std::st
   } else {
     // One this book held in a period closed here leaves it or changes there:
     // the closed figures move.
-    if (held->date == now->date && amounts_agree(held->amount, now->amount, inventory::kCorrectionTolerance)) {
+    if (held->date == now->date && !differ_to_the_sen(held->amount, now->amount)) {
       return {};
     }
     BUKIRA_TRY_ASSIGN(const std::string open, ledger::first_open_date(conn_, org, held->date));

@@ -203,8 +203,10 @@ TEST(RunDepreciation, SkipsAssetsWithoutAnAmountOrAccounts) {
     int made;
   };
   const std::vector<Case> cases = {
-      {"a cent a month is no amount", 12, 1200, 0, Json::object(), 0},
-      {"two cents a month are posted", 24, 1200, 0, Json::object(), 2},
+      {"a sen a month is posted", 12, 1200, 0, Json::object(), 2},
+      {"two sen a month are posted", 24, 1200, 0, Json::object(), 2},
+      {"half a sen a month posts the months that reach a sen", 6, 1200, 0, Json::object(), 1},
+      {"a base worth less than a sen is no amount", 1000, 10, 999.996, Json::object(), 0},
       {"a life of 0, as an older row may hold", 1000, 0, 0, Json::object(), 0},
       {"a negative base, as an older row may hold", 1000, 10, 5000, Json::object(), 0},
       {"a capital P is a fixed asset", 1000, 10, 0, {{"asset_type", "Prepaid"}}, 2},

@@ -195,13 +195,13 @@ TEST(FixedAssetSalvage, AboveTheCostIsRefusedAtCreationAndUpdate) {
       {"equal to the cost", {{"salvage_value", 12000000}}, nullptr},
       {"a rupiah above the cost",
        {{"salvage_value", 12000001}},
-       "Nilai residu tidak valid: 12000001 melebihi nilai perolehan 12000000"},
+       "Nilai residu tidak valid: Rp 12.000.001 melebihi nilai perolehan Rp 12.000.000"},
       {"a sen above the cost",
        {{"salvage_value", 12000000.01}},
-       "Nilai residu tidak valid: 12000000 melebihi nilai perolehan 12000000"},
+       "Nilai residu tidak valid: Rp 12.000.000,01 melebihi nilai perolehan Rp 12.000.000"},
       {"a capital P is a fixed asset",
        {{"asset_type", "Prepaid"}, {"salvage_value", 20000000}},
-       "Nilai residu tidak valid: 20000000 melebihi nilai perolehan 12000000"},
+       "Nilai residu tidak valid: Rp 20.000.000 melebihi nilai perolehan Rp 12.000.000"},
       {"negative, refused as any amount", {{"salvage_value", -1}}, "Jumlah tidak valid: -1"},
       {"prepaid rent stores none, whatever was given", {{"asset_type", "prepaid"}, {"salvage_value", 20000000}},
        nullptr},
@@ -236,7 +236,7 @@ TEST(FixedAssetSalvage, AboveTheCostIsRefusedAtCreationAndUpdate) {
   };
   auto refused = update(12000001);
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.text, "Nilai residu tidak valid: 12000001 melebihi nilai perolehan 12000000");
+  EXPECT_EQ(refused.text, "Nilai residu tidak valid: Rp 12.000.001 melebihi nilai perolehan Rp 12.000.000");
   EXPECT_EQ(b.find(asset["id"])["asset"], asset) << "a refused update changes nothing";
   EXPECT_TRUE(update(12000000).ok);
   EXPECT_EQ(b.find(asset["id"])["monthly_depreciation"].get<double>(), 0);

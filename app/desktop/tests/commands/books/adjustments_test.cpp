@@ -58,8 +58,10 @@ TEST(CreateAdjustmentEntry, RefusalsLeaveTheBooksExactlyAsTheyWere) {
       {"no lines", Json::array(), "", "Jurnal penyesuaian harus memiliki nilai"},
       {"all amounts zero", Json::array({line(expense, 0, 0), line(cash, 0, 0)}), "",
        "Jurnal penyesuaian harus memiliki nilai"},
-      {"off by two cents", Json::array({line(expense, 1000000, 0), line(cash, 0, 999999.98)}), "",
+      {"a sen out", Json::array({line(expense, 100, 0), line(cash, 0, 99.99)}), "", "Debit dan kredit tidak seimbang"},
+      {"a sen out of a million", Json::array({line(expense, 1000000, 0), line(cash, 0, 999999.99)}), "",
        "Debit dan kredit tidak seimbang"},
+      {"a single debit of a sen", Json::array({line(expense, 0.01, 0)}), "", "Debit dan kredit tidak seimbang"},
       {"only a credit: balance is tested first", Json::array({line(cash, 0, 50)}), "",
        "Debit dan kredit tidak seimbang"},
       {"negative amounts", Json::array({line(expense, -100, 0), line(cash, 0, -100)}), "", "Jumlah tidak valid: -100"},
@@ -105,14 +107,15 @@ TEST(CreateAdjustmentEntry, RefusesADateThatIsNotACalendarDate) {
   EXPECT_EQ(b.rows("journal_entries"), 0);
 }
 
-TEST(CreateAdjustmentEntry, StoresTheEntryWithinTheCentToleranceAndWritesItsAuditRow) {
+TEST(CreateAdjustmentEntry, StoresAnEntryBalancedToTheSenAndWritesItsAuditRow) {
   Books b;
   const auto cash = b.account("1-1000");
   const auto expense = b.account("5-1002");
   b.post("2025-01-10", "invoice", {{cash, 10, 0, std::nullopt}, {b.account("4-1000"), 0, 10, std::nullopt}});
 
-  auto first =
-      b.adjust("2025-03-31", "Selisih pembulatan", Json::array({line(expense, 1000000, 0), line(cash, 0, 999999.99)}));
+  // Sides of whole sen that binary arithmetic sums a hair apart balance.
+  auto first = b.adjust("2025-03-31", "Selisih pembulatan",
+                        Json::array({line(expense, 1000000, 0), line(cash, 0, 999999.99), line(cash, 0, 0.01)}));
   ASSERT_TRUE(first.ok) << first.text;
   const auto id = first.json().get<std::string>();
   EXPECT_EQ(b.app.count("SELECT entry_number FROM journal_entries WHERE id = '" + id + "'"), 2);
@@ -129,14 +132,6 @@ TEST(CreateAdjustmentEntry, StoresTheEntryWithinTheCentToleranceAndWritesItsAudi
   EXPECT_EQ(audit[0]["entity_type"], "adjustment");
   EXPECT_EQ(audit[0]["entity_id"], id);
   EXPECT_EQ(audit[0]["description"], "Jurnal penyesuaian #2: Selisih pembulatan");
-
-  // A single debit of a sen is within the tolerance and is kept one-sided.
-  auto one_sided = b.adjust("2025-03-31", "Sen", Json::array({line(expense, 0.01, 0)}));
-  ASSERT_TRUE(one_sided.ok) << one_sided.text;
-  EXPECT_EQ(b.next_number(), 4);
-  EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = '" +
-                        one_sided.json().get<std::string>() + "'"),
-            1);
 }
 
 TEST(CreateAdjustmentEntry, IsRefusedOnBothEndsOfAClosedPeriodButNotAroundIt) {

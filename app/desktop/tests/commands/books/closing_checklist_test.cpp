@@ -93,7 +93,8 @@ TEST(GetClosingChecklist, CountsWhatIsOpenInsideThePeriodOnly) {
   Period p;
   p.entry("2025-04-01", 100, 100);      // balanced
   p.entry("2025-04-30", 100.02, 100);   // off by 0.02: counted
-  p.entry("2025-04-15", 100.005, 100);  // off by 0.005: not counted
+  p.entry("2025-04-25", 100, 100.01);   // off by a sen: counted
+  p.entry("2025-04-15", 100.004, 100);  // off by less than half a sen, as an earlier version stored: not counted
   const std::string unposted = p.entry("2025-04-10", 105, 100);
   p.sql("UPDATE journal_entries SET is_posted = 0 WHERE id = ?1", unposted);
   p.entry("2025-04-20", 0, 0);  // no lines
@@ -121,10 +122,10 @@ TEST(GetClosingChecklist, CountsWhatIsOpenInsideThePeriodOnly) {
   EXPECT_EQ(
       reply.text,
       R"({"period_start":"2025-04-01","period_end":"2025-04-30","items":[)"
-      R"({"item_type":"balance","description":"1 jurnal tidak seimbang","resolved":false},)"
+      R"({"item_type":"balance","description":"2 jurnal tidak seimbang","resolved":false},)"
       R"({"item_type":"invoices","description":"2 faktur belum dilunasi","resolved":true},)"
       R"({"item_type":"bills","description":"2 tagihan belum dibayar","resolved":true},)"
-      R"({"item_type":"entries","description":"6 transaksi tercatat","resolved":true},)"
+      R"({"item_type":"entries","description":"7 transaksi tercatat","resolved":true},)"
       R"({"item_type":"amortization","description":"2 pembelian aset/sewa belum dilengkapi masa manfaat","resolved":false}],)"
       R"("all_resolved":false})");
 

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "ledger/posting.h"
 #include "reply/json.h"
+#include "support/machine_zone.h"
 #include "support/test_app.h"
 
 namespace bukira {
@@ -19,13 +20,14 @@ using command::Json;
 using testing::TestApp;
 
 // An organisation with the default chart and a clock fixed at 20:00 UTC on
-// 31 March 2025, which is already 1 April in Western Indonesia.
+// 31 March 2025, which is already 1 April in Western Indonesia; the day is
+// UTC's unless a zone is given.
 struct Books {
-  TestApp app{parse_utc("2025-03-31T20:00:00")};
+  TestApp app;
   std::string org = app.create_org();
   std::map<std::string, std::string> account;  // code -> id
 
-  Books() {
+  explicit Books(TimeZone zone = TimeZone::utc()) : app(parse_utc("2025-03-31T20:00:00"), zone) {
     for (const auto& a : app.ok("list_accounts", {{"organizationId", org}})) {
       account[a["code"].get<std::string>()] = a["id"].get<std::string>();
     }
@@ -504,8 +506,9 @@ TEST_F(ListJournalEntries, ListsLinesWithTheirAccountsAndOnlyTheOrganisationsEnt
   EXPECT_EQ(e["lines"][1]["description"], nullptr);
 }
 
-TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayInUtc) {
-  Books b;
+TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayWhereTheBookIsKept) {
+  const testing::MachineZone jakarta("Asia/Jakarta");
+  Books b(TimeZone::machine());
   b.app.set_now(parse_utc("2025-03-15T09:00:00"));
   b.created("2025-03-01", "Setoran modal", Json::array({b.line("1-1000", 500000, 0), b.line("3-1000", 0, 500000)}));
   auto salary =
@@ -514,7 +517,8 @@ TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayInUtc) {
   const std::string id = salary["id"].get<std::string>();
   const auto audit_rows = b.app.count("SELECT COUNT(*) FROM audit_log");
 
-  // 20:00 UTC on 31 March is 1 April 03:00 in Jakarta: the reversal takes the UTC date.
+  // 20:00 UTC on 31 March is 1 April 03:00 in Jakarta: the reversal takes
+  // Jakarta's day; its time stamps stay UTC.
   b.app.set_now(parse_utc("2025-03-31T20:00:00"));
   auto outcome = b.app.call("delete_journal_entry", {{"journalEntryId", id}});
   ASSERT_TRUE(outcome.ok) << outcome.text;
@@ -524,7 +528,7 @@ TEST(DeleteJournalEntry, VoidsTheEntryAndPostsASwappedReversalDatedTodayInUtc) {
   const Json& reversal = list[0];
   EXPECT_EQ(outcome.json(), Json({{"reversal_entry_id", reversal["id"]}, {"document_type", nullptr}, {"document_id", nullptr}}));
   EXPECT_EQ(reversal["entry_number"], 3);
-  EXPECT_EQ(reversal["date"], "2025-03-31");
+  EXPECT_EQ(reversal["date"], "2025-04-01");
   EXPECT_EQ(reversal["description"], "[KOREKSI] Pembatalan: Gaji Maret");
   EXPECT_EQ(reversal["source_type"], "reversal");
   EXPECT_EQ(reversal["source_id"], id);
@@ -615,6 +619,36 @@ TEST(DeleteJournalEntry, ClosedPeriodRefusesUntilUnlocked) {
   b.app.ok("unlock_period", period);
   EXPECT_TRUE(b.app.call("delete_journal_entry", {{"journalEntryId", march["id"]}}).ok);
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries WHERE source_type = 'reversal'"), 2);
+}
+
+TEST(DeleteJournalEntry, AtDawnOnTheFirstTheMachinesDayDecidesWhetherMarchHasEndedAndDatesTheVoid) {
+  // 23:30 UTC on 31 March: 06:30 on 1 April in Jakarta.
+  struct Case {
+    const char* zone;
+    std::string today;
+    std::string closing;  // finalize_closing's refusal of March, empty when it closes
+  };
+  const std::vector<Case> cases{
+      {"Asia/Jakarta", "2025-04-01", ""},
+      {"UTC", "2025-03-31", "Periode ini baru dapat ditutup mulai 1 April 2025."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const testing::MachineZone zone(c.zone);
+    Books b(TimeZone::machine());
+    b.app.set_now(parse_utc("2025-03-31T23:30:00"));
+    b.created("2025-03-10", "Sewa Maret", Json::array({b.line("5-1001", 75, 0), b.line("1-1000", 0, 75)}));
+    auto sale =
+        b.created(c.today, "Penjualan pagi", Json::array({b.line("1-1000", 50000, 0), b.line("4-1000", 0, 50000)}));
+    auto closing = b.app.call("finalize_closing", {{"organizationId", b.org},
+                                                   {"periodStart", "2025-03-01"},
+                                                   {"periodEnd", "2025-03-31"},
+                                                   {"periodType", "monthly"}});
+    EXPECT_EQ(closing.ok ? "" : closing.text, c.closing);
+    ASSERT_TRUE(b.app.call("delete_journal_entry", {{"journalEntryId", sale["id"]}}).ok);
+    EXPECT_EQ(b.app.texts("SELECT date FROM journal_entries WHERE source_type = 'reversal'"),
+              std::vector<std::string>{c.today});
+  }
 }
 
 TEST(DeleteJournalEntry, VoidsEntriesOfOtherPosters) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/machine_zone.h"
 #include "support/org_books.h"
 
 namespace bukira {
@@ -325,9 +326,11 @@ TEST(RunScheduledTransactions, TheFirstFailingRowLeavesNothingOfTheWholeRun) {
   EXPECT_EQ(b.run().text, processed(3));
 }
 
-TEST(RunScheduledTransactions, PostsOnlyActiveDueRowsOfTheOrganisationUpToTheUtcDate) {
-  // 20:00 UTC on the 14th is already the 15th in Jakarta; today is still the 14th.
-  Books b("2025-03-14T20:00:00");
+TEST(RunScheduledTransactions, PostsOnlyActiveDueRowsOfTheOrganisationUpToTheLocalDate) {
+  // 23:59:59 on the 14th in Jakarta: the row due on the 15th waits until
+  // midnight there, when the UTC day is still the 14th.
+  const testing::MachineZone jakarta("Asia/Jakarta");
+  Books b("2025-03-14T16:59:59", TimeZone::machine());
   b.create_ok("2025-03-15");
   const auto deleted = b.create_ok("2025-03-01");
   b.app.ok("delete_scheduled_transaction", {{"scheduledId", deleted}});
@@ -342,8 +345,10 @@ TEST(RunScheduledTransactions, PostsOnlyActiveDueRowsOfTheOrganisationUpToTheUtc
   EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_entries"), 0);
   EXPECT_EQ(b.next_due(deleted), "2025-03-01");
 
-  b.app.set_now(parse_utc("2025-03-15T00:00:00"));
+  // Midnight in Jakarta, still the 14th in UTC.
+  b.app.set_now(parse_utc("2025-03-14T17:00:00"));
   EXPECT_EQ(b.run().text, processed(1));
+  EXPECT_EQ(b.entry_dates(), std::vector<std::string>{"2025-03-15"});
 }
 
 TEST(RunScheduledTransactions, SkipsStoredRowsThatCannotBeAdvancedAndStillEnds) {

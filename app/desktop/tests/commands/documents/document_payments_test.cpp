@@ -103,7 +103,7 @@ TEST(RecordDocumentPayment, ASenLeftIsOwedByEveryReaderUntilItIsPaid) {
     EXPECT_EQ(b.detail()[kind.name]["overpaid_amount"], 0.0);
 
     const auto before = b.fingerprint();
-    EXPECT_EQ(b.pay(0.02).text, "Jumlah bayar (Rp 0) melebihi sisa tagihan (Rp 0).");
+    EXPECT_EQ(b.pay(0.02).text, "Jumlah bayar (Rp 0,02) melebihi sisa tagihan (Rp 0,01).");
     EXPECT_EQ(b.fingerprint(), before);
 
     // "Lunasi" sends what is left, as the detail gives it.
@@ -127,9 +127,11 @@ TEST(RecordDocumentPayment, SettlesWithNothingLeftToTheSen) {
   };
   const std::vector<Case> cases = {
       {"exactly what is left", {100000}, "\"paid\""},
-      {"a sen beyond what is left", {100000.01}, "Jumlah bayar (Rp 100000) melebihi sisa tagihan (Rp 100000)."},
-      {"fractions cut toward zero in the message", {150000.75},
-       "Jumlah bayar (Rp 150000) melebihi sisa tagihan (Rp 100000)."},
+      {"a sen beyond what is left", {100000.01}, "Jumlah bayar (Rp 100.000,01) melebihi sisa tagihan (Rp 100.000)."},
+      {"the message names both figures to the sen", {150000.75},
+       "Jumlah bayar (Rp 150.000,75) melebihi sisa tagihan (Rp 100.000)."},
+      {"what is left with its sen", {0.02, 500000},
+       "Jumlah bayar (Rp 500.000) melebihi sisa tagihan (Rp 99.999,98)."},
       {"a sen short stays partial", {99990, 5, 4.99}, "\"partial\""},
       {"the sen then settles it", {99990, 5, 4.99, 0.01}, "\"paid\""},
       {"a sum that binary arithmetic leaves short settles", {60000, 39999.99, 0.01}, "\"paid\""},
@@ -143,7 +145,9 @@ TEST(RecordDocumentPayment, SettlesWithNothingLeftToTheSen) {
       testing::CallOutcome out;
       for (double amount : c.payments) out = b.pay(amount);
       EXPECT_EQ(out.text, c.last_reply);
-      if (c.last_reply == "\"paid\"") EXPECT_EQ(b.detail()["remaining"], 0.0);
+      if (c.last_reply == "\"paid\"") {
+        EXPECT_EQ(b.detail()["remaining"], 0.0);
+      }
     }
   }
 }

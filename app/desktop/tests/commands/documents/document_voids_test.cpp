@@ -112,7 +112,7 @@ TEST(VoidingAnEntry, APaymentsVoidTakesThePaymentOutAndTheDocumentsOwnWaitsForIt
               Json({{"reversal_entry_id", reversal.at(0)}, {"document_type", kind.name}, {"document_id", t.id}}));
     EXPECT_EQ(t.now(), "partial paid 100000 rest 900000 contact 900000 ledger 900000");
     EXPECT_EQ(b.app.ok("get_" + kind.name + "_detail", {{kind.name + "Id", t.id}})["payments"].size(), 1u);
-    EXPECT_EQ(t.pay(900000.02).text, "Jumlah bayar (Rp 900000) melebihi sisa tagihan (Rp 900000).");
+    EXPECT_EQ(t.pay(900000.02).text, "Jumlah bayar (Rp 900.000,02) melebihi sisa tagihan (Rp 900.000).");
     EXPECT_EQ(t.pay(900000).text, "\"paid\"");
     EXPECT_EQ(t.now(), "paid paid 1000000 rest 0 contact 0 ledger 0");
 

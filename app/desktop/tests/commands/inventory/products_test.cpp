@@ -9,6 +9,7 @@
 #include "core/text_limits.h"
 #include "ledger/posting.h"
 #include "reply/json.h"
+#include "support/machine_zone.h"
 #include "support/test_app.h"
 #include "support/texts.h"
 
@@ -520,6 +521,26 @@ TEST(StockOpname, AClosedPeriodDoesNotStopTheCount) {
   ASSERT_TRUE(out.ok) << out.text;
   EXPECT_EQ(s.app.texts("SELECT date FROM journal_entries WHERE id = '" + out.json()["journal_entry_id"].get<std::string>() + "'"),
             std::vector<std::string>{"2025-03-15"});
+}
+
+TEST(StockOpname, IsDatedTheDayWhereTheBookIsKept) {
+  // 18:44 UTC on 17 December is 01:44 on the 18th in Jakarta: the entry
+  // takes Jakarta's day, its time stamp stays UTC.
+  const testing::MachineZone jakarta("Asia/Jakarta");
+  TestApp app(parse_utc("2026-12-17T18:44:00"), TimeZone::machine());
+  const std::string org = app.create_org();
+  const std::string product = app.ok("create_product", {{"input",
+                                                          {{"organization_id", org},
+                                                           {"name", "Kopi"},
+                                                           {"unit", "pcs"},
+                                                           {"initial_cost", 12500},
+                                                           {"initial_quantity", 5}}}})["id"];
+  const auto counted = app.ok(
+      "stock_opname",
+      {{"input", {{"organization_id", org}, {"items", Json::array({{{"product_id", product}, {"physical_count", 4}}})}}}});
+  EXPECT_EQ(app.texts("SELECT date || '|' || created_at FROM journal_entries WHERE id = '" +
+                      counted["journal_entry_id"].get<std::string>() + "'"),
+            std::vector<std::string>{"2026-12-18|2026-12-17T18:44:00+00:00"});
 }
 
 TEST(StockOpname, AnyRefusalLeavesEveryQuantityAndTheLedgerUnchanged) {

@@ -70,6 +70,47 @@ TEST(StockReplay, EveryLineIsWholeSenAndInventoryIsTheStocksValue) {
   EXPECT_NEAR(Shops::balance(book.trial_balance(), "5-4000"), 857.52 - 1000.25, 1e-6);
 }
 
+// A count to 0 after a short sale takes all the value that stood, which the
+// sales left as their costs rounded one by one: a sen away from the
+// shortfall at the average cost in some histories. 5 at 12.500, 4 at 9.000
+// and 2 at 11.000 (11 worth 120.500), a count of 9, sales that run the stock
+// short, a count of 0: its entry books what its movement says, so nothing
+// needs correcting, and the inventory account is the stock's value, 0, on
+// both installations.
+TEST(StockReplay, ACountToZeroAfterAShortSaleBooksWhatItsMovementSays) {
+  const std::vector<std::vector<double>> histories = {{2, 8, 7}, {2, 8, 1}, {1, 9, 7}};
+  for (const auto& sales : histories) {
+    SCOPED_TRACE("sales " + std::to_string(sales[0]) + ", " + std::to_string(sales[1]) + ", " +
+                 std::to_string(sales[2]));
+    Shops s(2, 5, 12500);
+    auto& book = s[0];
+    auto tick = [&, minute = 0]() mutable {
+      book.app.set_now(parse_utc("2025-03-15T09:00:00") + std::chrono::minutes(++minute));
+    };
+    tick();
+    s.buy(0, 4, 9000);
+    tick();
+    s.buy(0, 2, 11000);
+    tick();
+    s.count(0, 9);
+    for (const double sold : sales) {
+      tick();
+      s.sell(0, sold);
+    }
+    tick();
+    s.count(0, 0);
+    s.cycles({0, 1});
+    s.expect_books_agree();
+    for (size_t side = 0; side < 2; ++side) {
+      SCOPED_TRACE("installation " + std::to_string(side + 1));
+      EXPECT_EQ(s[side].app.count("SELECT COUNT(*) FROM journal_entries WHERE description LIKE 'Koreksi%'"), 0);
+      EXPECT_EQ(s[side].app.texts("SELECT quantity_on_hand || ' ' || stock_value FROM products"),
+                std::vector<std::string>{"0.0 0.0"});
+      EXPECT_NEAR(Shops::balance(s[side].trial_balance(), "1-4000"), 0, 1e-6);
+    }
+  }
+}
+
 // A book whose movements an earlier version replayed: no stock value kept,
 // its sale booked at a fraction of a sen, and a correction of a fraction of
 // a sen posted for it. Replayed again from its first movement, it posts

@@ -178,7 +178,7 @@ TEST(RecordBillPayment, IsTheTwinOfTheInvoicePaymentWithPayablesAgainstCash) {
   const auto id = b.bill(b.contact("S", "supplier"), Json::array({TradeBooks::line("Jasa", 1, 100000)}), nullptr)
                       .json()["id"]
                       .get<std::string>();
-  EXPECT_EQ(b.pay_bill(id, 150.75e3).text, "Jumlah bayar (Rp 150750) melebihi sisa tagihan (Rp 100000).");
+  EXPECT_EQ(b.pay_bill(id, 150.75e3).text, "Jumlah bayar (Rp 150.750) melebihi sisa tagihan (Rp 100.000).");
   EXPECT_EQ(b.pay_bill(id, 0).text, "Jumlah pembayaran harus lebih dari 0");
   EXPECT_EQ(b.pay_bill(id, 60000).text, "\"partial\"");
   // Half a sen is no sum to pay; a sen left is owed, though 60000 + 39999.99

@@ -454,13 +454,14 @@ TEST(ExportBalanceSheet, FilesStateTheScreensSignsAfterAClosedLossYearAndAPayabl
 }
 
 // The current earnings are in the closing total whatever their size, as on
-// the screen: a sen of revenue with nothing else leaves both totals alike.
-TEST(ExportPdf, ClosingTotalsAgreeWhenTheResultIsTooSmallForALine) {
+// the screen, and a sen of them has its line, as on the screen: a sen of
+// revenue with nothing else leaves both totals alike.
+TEST(ExportPdf, ClosingTotalsAgreeWhenTheResultIsASen) {
   if (!have_pdftotext()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   PdfBook b;
   b.pair("2025-01-05", "1-1000", "4-1000", 0.01);
   const std::string text = squeezed(b.text_of("balance_sheet", "neraca.pdf", "2025-01-01", "2025-01-31"));
-  EXPECT_EQ(text.find("Laba Berjalan"), std::string::npos) << text;
+  EXPECT_NE(text.find("Laba Berjalan : 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("TOTAL ASET 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("TOTAL LIABILITAS + EKUITAS 0\n"), std::string::npos) << text;
 }

@@ -181,7 +181,7 @@ TEST(BalanceSheet, SignsCurrentEarningsAndTotals) {
   EXPECT_EQ(r["total_equity"], 11500000.0);
 }
 
-TEST(BalanceSheet, CurrentEarningsLineOnlyAboveOneCent) {
+TEST(BalanceSheet, CurrentEarningsLineFromASen) {
   struct Case {
     const char* name;
     double revenue;
@@ -189,7 +189,8 @@ TEST(BalanceSheet, CurrentEarningsLineOnlyAboveOneCent) {
     const char* line;  // nullptr: no line
   };
   const Case cases[] = {
-      {"exactly_one_cent_no_line", 0.01, 0, nullptr},
+      {"nothing_no_line", 0, 0, nullptr},
+      {"a_sen_of_profit", 0.01, 0, "Laba Berjalan"},
       {"loss_of_two_cents", 0, 0.02, "Rugi Berjalan"},
       {"profit", 1000, 0, "Laba Berjalan"},
   };

@@ -50,6 +50,22 @@ TEST(TaxEstimation, MonthBoundsRevenueTypesAndReturns) {
   EXPECT_EQ(r["total_tax"], 1420000.0 * 0.005);
 }
 
+// 0,5 % of a revenue is rarely whole sen: each month's tax and the year's
+// are rounded to the sen, half away from zero, the year's from its revenue.
+TEST(TaxEstimation, TaxIsToTheSenHalfAwayFromZero) {
+  ReportBook b;
+  b.pair("2025-01-10", "1-1000", "4-1000", 20372360.40);  // 101.861,802
+  b.pair("2025-02-10", "1-1000", "4-1000", 1001);         // 5,005: half a sen up
+  b.pair("2025-03-10", "4-1000", "1-1000", 1001);         // a return, -5,005: half a sen down
+  b.pair("2025-04-10", "1-1000", "4-1000", 333.33);       // 1,66665
+  const Json r = estimate(b, 2025);
+  std::vector<double> taxes;
+  for (const auto& month : r["months"]) taxes.push_back(month["tax_amount"].get<double>());
+  EXPECT_EQ(taxes, (std::vector<double>{101861.80, 5.01, -5.01, 1.67, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_NEAR(r["total_revenue"].get<double>(), 20372693.73, 1e-6);
+  EXPECT_EQ(r["total_tax"], 101863.47);  // 101.863,46865
+}
+
 TEST(TaxEstimation, ThresholdWarnings) {
   struct Case {
     double revenue;
@@ -120,13 +136,13 @@ TEST(TaxMarks, MarkReplaceAndUnmark) {
       << "unmarking an unmarked month is no error";
 }
 
-// A mark keeps the month's tax to the sen, as the estimate computes it from a
-// revenue that is rarely a multiple of two hundred; a month without revenue
-// is marked at 0.
+// A mark keeps the month's tax to the sen; a month without revenue is marked
+// at 0, while an amount worth less than a sen is no tax anyone paid: it is
+// refused, and the month keeps its mark.
 TEST(TaxMarks, KeepTheAmountToTheSen) {
   ReportBook b;
   const std::pair<double, const char*> cases[] = {
-      {1000001 * 0.005, "5000.01"}, {5000.004, "5000.00"}, {0.004, "0.00"}, {0, "0.00"}, {1234.5, "1234.50"}};
+      {1000001 * 0.005, "5000.01"}, {5000.004, "5000.00"}, {0, "0.00"}, {1234.5, "1234.50"}};
   for (const auto& [amount, stored] : cases) {
     SCOPED_TRACE(amount);
     ASSERT_TRUE(b.app.call("mark_tax_paid", {{"input",
@@ -138,6 +154,19 @@ TEST(TaxMarks, KeepTheAmountToTheSen) {
                     .ok);
     EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) FROM tax_payments"), std::vector<std::string>{stored});
     EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM tax_payments WHERE amount = ROUND(amount, 2)"), 1);
+  }
+  for (const double amount : {0.004, -0.004, 1e-9}) {
+    SCOPED_TRACE(amount);
+    const auto refused = b.app.call("mark_tax_paid", {{"input",
+                                                       {{"organization_id", b.org},
+                                                        {"year", 2025},
+                                                        {"month", 3},
+                                                        {"amount", amount},
+                                                        {"paid_date", "2025-04-11"}}}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text, "Jumlah tidak valid: " + shortest_number(amount) + " (kurang dari satu sen)");
+    EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) || ' ' || paid_date FROM tax_payments"),
+              std::vector<std::string>{"1234.50 2025-04-10"});
   }
 }
 

@@ -75,15 +75,16 @@ TEST(CreateInvoice, PostsReceivablesRevenueAndOneCostOfGoodsPairAndLowersStock) 
             std::vector<std::string>{"create " + id + " Faktur INV-0001"});
 }
 
-TEST(CreateInvoice, PostsCostOfGoodsOnlyAboveOneCent) {
+TEST(CreateInvoice, PostsCostOfGoodsFromASen) {
   struct Case {
     const char* name;
     double average_cost;
     double quantity;
     size_t journal_lines;
   };
-  // The five in stock are worth their cost to the sen: 1 sen, then 2.
-  for (const auto& c : std::vector<Case>{{"exactly one cent", 0.002, 5, 2},
+  // The five in stock are worth their cost to the sen: nothing, 1 sen, then 2.
+  for (const auto& c : std::vector<Case>{{"less than half a sen", 0.0008, 5, 2},
+                                         {"a sen", 0.002, 5, 4},
                                          {"just above", 0.004, 5, 4},
                                          {"no cost", 0, 3, 2},
                                          {"no quantity", 1000, 0, 2}}) {
@@ -289,7 +290,7 @@ TEST(RecordInvoicePayment, RefusalsAndLateFailuresLeaveStatusEntriesAndPaymentsA
   const std::vector<Case> cases = {
       {"unknown invoice", "", "no-such-invoice", 10, "2025-03-20", "Faktur tidak ditemukan"},
       {"more than remains", "", "", 600000.02, "2025-03-20",
-       "Jumlah bayar (Rp 600000) melebihi sisa tagihan (Rp 600000)."},
+       "Jumlah bayar (Rp 600.000,02) melebihi sisa tagihan (Rp 600.000)."},
       {"no cash account", "UPDATE accounts SET code = '1-1999' WHERE code = '1-1000'", "", 10, "2025-03-20",
        "Akun Kas tidak ditemukan"},
       {"no receivables account", "UPDATE accounts SET code = '1-3999' WHERE code = '1-3000'", "", 10, "2025-03-20",

@@ -87,11 +87,11 @@ TEST(SampleBooks, AFileThatContradictsItselfIsRefusedWholeNamingItsLine) {
   const std::vector<Case> cases{
       {"invoice of 5.000 booked at 1.000",
        books_with(R"("qty": 2, "price": 500}], "total": 1000)", R"("qty": 2, "price": 2500}], "total": 5000)"),
-       "Baris 14: Jurnal Faktur INV-0001 mencatat piutang (1-3000) 1000, padahal total fakturnya 5000"},
+       "Baris 14: Jurnal Faktur INV-0001 mencatat piutang (1-3000) Rp 1.000, padahal total fakturnya Rp 5.000"},
       {"settlement beyond what is left",
        books_with(settlement,
                   R"({"account": "1-2000", "debit": 1500, "credit": 0}, {"account": "1-3000", "debit": 0, "credit": 1500})"),
-       "Baris 16: Pelunasan INV-0001 (1500) melebihi sisa fakturnya (1000)"},
+       "Baris 16: Pelunasan INV-0001 (Rp 1.500) melebihi sisa fakturnya (Rp 1.000)"},
       {"settlement through two accounts",
        books_with(settlement, R"({"account": "1-1000", "debit": 100, "credit": 0}, {"account": "1-2000", "debit": 300, )"
                               R"("credit": 0}, {"account": "1-3000", "debit": 0, "credit": 400})"),
@@ -130,14 +130,14 @@ TEST(SampleBooks, AFileThatContradictsItselfIsRefusedWholeNamingItsLine) {
       {"bill paid at once for less than its total",
        books_with(R"({"account": "5-1002", "debit": 2000, "credit": 0}, {"account": "1-1000", "debit": 0, "credit": 2000})",
                   R"({"account": "5-1002", "debit": 1500, "credit": 0}, {"account": "1-1000", "debit": 0, "credit": 1500})"),
-       "Baris 18: Jurnal Pembelian BILL-0001 bernilai 1500, padahal total tagihannya 2000"},
+       "Baris 18: Jurnal Pembelian BILL-0001 bernilai Rp 1.500, padahal total tagihannya Rp 2.000"},
       {"total that is not its lines' sum", books_with(R"("total": 1000)", R"("total": 1200)"),
-       "Baris 24: Total faktur (1200) tidak sama dengan jumlah barisnya (1000)"},
+       "Baris 24: Total faktur (Rp 1.200) tidak sama dengan jumlah barisnya (Rp 1.000)"},
       {"line amount that is not quantity times price",
        books_with(R"("qty": 2, "price": 500})", R"("qty": 2, "price": 500, "amount": 900})"),
-       "Baris 25: Jumlah baris (900) tidak sama dengan kuantitas × harga (1000)"},
+       "Baris 25: Jumlah baris (Rp 900) tidak sama dengan kuantitas × harga (Rp 1.000)"},
       {"stock not worth the inventory account", books_with(R"("stock": 10)", R"("stock": 12)"),
-       "Baris 8: Nilai stok produk (180000) tidak sama dengan saldo persediaan (1-4000) dari jurnal (150000)"},
+       "Baris 8: Nilai stok produk (Rp 180.000) tidak sama dengan saldo persediaan (1-4000) dari jurnal (Rp 150.000)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -403,6 +403,8 @@ TEST(ImportSampleJson, AValueItsReaderRefusesRefusesTheWholeFile) {
   const std::vector<Case> cases{
       {"unbalanced journal", scenario_with(R"("debit": 0, "credit": 200000)", R"("debit": 0, "credit": 199000)"),
        "Baris 17: Debit dan kredit tidak seimbang"},
+      {"journal a sen out", scenario_with(R"("debit": 0, "credit": 200000)", R"("debit": 0, "credit": 199999.99)"),
+       "Baris 17: Debit dan kredit tidak seimbang"},
       {"journal line beyond a double's sums",
        scenario_with(R"("debit": 1000000, "credit": 0)", R"("debit": 1e308, "credit": 0)"),
        "Baris 15: Jumlah tidak valid: 1e+308 (harus di bawah 10.000.000.000.000)"},

@@ -43,9 +43,10 @@ uint64_t from_environment(const char* name, uint64_t fallback) {
 }
 
 // Runs the histories of the mix (less the writes BUKIRA_CONVERGENCE_WITHOUT
-// names); each kind of failure is reported once, shrunk, with the seeds of
-// every history that failed alike.
-void expect_histories_converge(Mix mix) {
+// names), the installations in the zones given (hours east of UTC); each kind
+// of failure is reported once, shrunk, with the seeds of every history that
+// failed alike.
+void expect_histories_converge(Mix mix, const std::vector<int>& zones = {}) {
   const BooksInMemory in_memory;
   if (const char* names = std::getenv("BUKIRA_CONVERGENCE_WITHOUT")) mix = without(std::move(mix), names);
   const uint64_t one = from_environment("BUKIRA_CONVERGENCE_SEED", 0);
@@ -54,7 +55,8 @@ void expect_histories_converge(Mix mix) {
   const int writes = static_cast<int>(from_environment("BUKIRA_CONVERGENCE_WRITES", 30));
   std::map<std::string, std::vector<uint64_t>> failed;
   for (uint64_t seed = first; seed < first + count; ++seed) {
-    const History history = make_history(seed, writes, mix);
+    History history = make_history(seed, writes, mix);
+    history.zones = zones;
     const Outcome outcome = run(history);
     if (!outcome.failed()) continue;
     auto& seeds = failed[failure_kind(outcome)];
@@ -76,6 +78,13 @@ void expect_histories_converge(Mix mix) {
 // Every write the page makes, every entry and every stock correction
 // compared one by one.
 TEST(Convergence, EveryHistoryEndsWithTheSameBooks) { expect_histories_converge(every_write()); }
+
+// Installations in Jakarta, 14 hours east and 12 west of UTC: from the first
+// step on, the second's day is after UTC's and the third's before it, and each
+// dates what it writes by its own day.
+TEST(Convergence, InstallationsDatingByTheDaysOfTheirOwnZonesEndWithTheSameBooks) {
+  expect_histories_converge(every_write(), {7, 14, -12});
+}
 
 // Without entries voided on two installations and closed months, compared
 // as before those were kept alike: other histories from the same seeds.

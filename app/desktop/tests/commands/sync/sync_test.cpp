@@ -956,6 +956,10 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
   };
   const std::vector<Case> cases{
       {"apart by a rupiah", record("journal_entry", "e-1", "create", changed("e-1", 150001, 150000)), unbalanced},
+      {"apart by a sen", record("journal_entry", "e-a", "create", changed("e-a", 150000.01, 150000)), unbalanced},
+      {"a computed entry a sen apart, as an earlier version allowed",
+       record("journal_entry", "e-b", "create", with(changed("e-b", 150000, 150000.01), "source_type", "invoice")),
+       unbalanced},
       {"a computed entry apart by less than a sen, as an earlier version wrote it",
        record("journal_entry", "e-2", "create", with(changed("e-2", 150000.004, 150000), "source_type", "invoice")),
        ""},

@@ -5,7 +5,7 @@ import { AmountField, AmountRefusals, useAmountRefusals } from '../../components
 import { FormActions } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
 import { SelectField } from '../../components/SelectField';
-import { todayUtc } from '../../components/todayUtc';
+import { localToday } from '../../components/localToday';
 import {
   ASSET_CATEGORIES,
   RENT_CATEGORY,
@@ -33,7 +33,7 @@ function blankForm(): FormState {
     kind: 'fixed',
     name: '',
     category: 'equipment',
-    acquisitionDate: todayUtc(),
+    acquisitionDate: localToday(),
     cost: 0,
     lifeMonths: 48,
     salvage: 0,

@@ -42,8 +42,8 @@ const rent = summary(
   { monthly_depreciation: 1000000, total_depreciation: 0, book_value: 12000000 },
 );
 
-// 01:00 on 1 April in Jakarta is still 31 March in UTC.
-const { alert } = frameScreenTests({ now: new Date('2025-03-31T18:00:00Z') });
+// 01:00 on 1 April in Jakarta, still 31 March in UTC.
+const { alert } = frameScreenTests({ now: new Date('2025-03-31T18:00:00Z'), zone: 'Asia/Jakarta' });
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => undefined);
@@ -81,12 +81,12 @@ describe('asset list', () => {
     expect(screen.getByText('Tambah Aset / Sewa')).toBeInTheDocument();
   });
 
-  it("runs the month with today's UTC date and shows the reply, or the failure", async () => {
+  it("runs the months up to today's local date and shows the reply, or the failure", async () => {
     bridge = installFakeBridge({ list_fixed_assets: () => [car], run_depreciation: () => '2 jurnal penyusutan berhasil dibuat.', take_run_entries: () => ['je-1', 'je-2'] });
     render(<AssetsScreen />);
     fireEvent.click(await screen.findByRole('button', { name: /Hitung Bulan Ini/ }));
     expect(await screen.findByText('2 jurnal penyusutan berhasil dibuat.')).toBeInTheDocument();
-    expect(bridge.argsOf('run_depreciation')).toEqual([{ organizationId: 'org-1', upToDate: '2025-03-31' }]);
+    expect(bridge.argsOf('run_depreciation')).toEqual([{ organizationId: 'org-1', upToDate: '2025-04-01' }]);
     await waitFor(() => expect(bridge.argsOf('list_fixed_assets')).toHaveLength(2));
 
     bridge.on('run_depreciation', refuse('database is locked'));
@@ -118,7 +118,7 @@ describe('asset form', () => {
         organization_id: 'org-1',
         name: 'Mobil Operasional',
         category: 'vehicle',
-        acquisition_date: '2025-03-31',
+        acquisition_date: '2025-04-01',
         acquisition_cost: 12000000,
         useful_life_months: 48,
         salvage_value: 2000000,

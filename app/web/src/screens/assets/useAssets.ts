@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import type { Organization } from '../../services/organization';
 import { deleteFixedAsset, listFixedAssets, runDepreciation, type FixedAssetSummary } from '../../services/assets';
 import { askYesNo } from '../../services/dialog';
-import { todayUtc } from '../../components/todayUtc';
+import { localToday } from '../../components/localToday';
 import { deleteQuestion } from './assetRules';
 
 // The assets and prepaid rents of the organisation, the month's depreciation
@@ -30,13 +30,13 @@ export function useAssets(organization: Organization | null) {
     void load();
   }, [load]);
 
-  // Posts every month due up to today (UTC).
+  // Posts every month due up to today.
   const runMonth = async () => {
     if (!organization) return;
     setRunning(true);
     setNotice(null);
     try {
-      setNotice(await runDepreciation(organization.id, todayUtc()));
+      setNotice(await runDepreciation(organization.id, localToday()));
       await load();
     } catch (error) {
       setNotice(`Gagal: ${error}`);

@@ -3,7 +3,7 @@ import { useAppStore } from '../../store/appStore';
 import { finalizeClosing } from '../../services/closing';
 import { runDepreciation } from '../../services/assets';
 import { askYesNo } from '../../services/dialog';
-import { todayUtc } from '../../components/todayUtc';
+import { localToday } from '../../components/localToday';
 import { MONTH_NAMES, closeQuestion, depreciationUpTo, notClosableYet, periodBounds } from './closingRules';
 import { useClosingData } from './useClosingData';
 import PeriodPicker from './PeriodPicker';
@@ -96,7 +96,7 @@ export default function ClosingScreen() {
               monthLabel={monthLabel}
               finalizing={finalizing}
               allowed={!!checklist && checklist.all_resolved}
-              notYet={notClosableYet(periodEnd, todayUtc())}
+              notYet={notClosableYet(periodEnd, localToday())}
               onFinalize={finalize}
             />
           )}

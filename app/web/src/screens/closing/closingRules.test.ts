@@ -76,6 +76,8 @@ describe('adjustment lines', () => {
   it.each([
     { debit: 100, credit: 100, balanced: true },
     { debit: 100, credit: 100.02, balanced: false },
+    { debit: 100, credit: 100.01, balanced: false },
+    { debit: 0.1 + 0.2, credit: 0.3, balanced: true },
     { debit: 0, credit: 0, balanced: false },
   ])('debit $debit against credit $credit balanced: $balanced', ({ debit, credit, balanced }) => {
     expect(isBalanced({ debit, credit })).toBe(balanced);

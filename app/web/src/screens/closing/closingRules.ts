@@ -1,4 +1,5 @@
 // Rules of the closing screen: the period of a month and the adjustment form.
+import { differToTheSen } from '../../components/money';
 
 export const MONTH_NAMES = [
   'Januari',
@@ -64,8 +65,10 @@ export function adjustmentTotals(lines: AdjustmentFormLine[]): { debit: number; 
   );
 }
 
+// Debits equal to credits to the sen, and some value, as the books take an
+// adjustment.
 export function isBalanced({ debit, credit }: { debit: number; credit: number }): boolean {
-  return Math.abs(debit - credit) < 0.01 && debit > 0;
+  return !differToTheSen(debit, credit) && debit > 0;
 }
 
 // An amount above 0 on one side clears the other side; 0 leaves it alone.

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import ChartOfAccountsScreen from './ChartOfAccountsScreen';
-import { getSyncQueue } from '../../services/sync';
+import { getSyncQueue } from '../../services/syncQueue';
 import { defaultAccounts, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
 import { signInToCloud, signOutOfCloud } from '../../test/cloudSignIn';
 

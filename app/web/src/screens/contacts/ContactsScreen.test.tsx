@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import ContactsScreen from './ContactsScreen';
-import { getSyncQueue } from '../../services/sync';
+import { getSyncQueue } from '../../services/syncQueue';
 import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests, testContact } from '../../test/screenTest';
 import { pullApplied } from '../../test/pulled';

@@ -22,8 +22,8 @@ function expense(n: number, fields: Record<string, unknown> = {}) {
   };
 }
 
-// 06:30 in Jakarta on 15 March is still 14 March in UTC.
-const { alert } = frameScreenTests({ now: new Date('2025-03-14T23:30:00Z') });
+// 06:30 in Jakarta on 15 March, still 14 March in UTC.
+const { alert } = frameScreenTests({ now: new Date('2025-03-14T23:30:00Z'), zone: 'Asia/Jakarta' });
 
 describe('expense list', { timeout: 20000 }, () => {
   it('shows every expense with its badges and the total over all pages', async () => {
@@ -94,7 +94,7 @@ describe('new expense', { timeout: 20000 }, () => {
       'Beban Transportasi',
       'Beban Telepon & Internet',
     ]);
-    expect(screen.getByLabelText('Tanggal')).toHaveValue('2025-03-14');
+    expect(screen.getByLabelText('Tanggal')).toHaveValue('2025-03-15');
     expect(screen.getByLabelText('Sudah dibayar (kas keluar langsung)')).toBeChecked();
     expect(screen.getByLabelText('Keterangan *')).toHaveAttribute('placeholder', 'Contoh: Bayar listrik bulan Agustus');
     expect(screen.getByRole('button', { name: 'Simpan Biaya' })).toBeDisabled();

@@ -4,7 +4,7 @@ import { createExpense, listExpenses } from '../../services/expenses';
 import { useAmountRefusals } from '../../components/AmountInput';
 import { useOrganizationList } from '../../components/useOrganizationList';
 import { useSaving } from '../../components/useSaving';
-import { todayUtc } from '../../components/todayUtc';
+import { localToday } from '../../components/localToday';
 import { amountReason, canSave } from './expenseRules';
 
 // The organisation's expenses with the list's page, and the form of a new
@@ -17,7 +17,7 @@ export function useExpenses() {
   const [page, setPage] = useState(1);
 
   const [saving, runSave] = useSaving();
-  const [date, setDate] = useState(() => todayUtc());
+  const [date, setDate] = useState(() => localToday());
   const [accountCode, setAccountCode] = useState('5-1002');
   const [description, setDescription] = useState('');
   const [amount, setAmount] = useState(0);

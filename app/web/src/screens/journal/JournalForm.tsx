@@ -8,7 +8,7 @@ import { formatNumber } from '../../components/money';
 import { AmountInput, AmountRefusals, useAmountRefusals } from '../../components/AmountInput';
 import { PageHeader } from '../../components/PageParts';
 import { TextField } from '../../components/TextField';
-import { todayUtc } from '../../components/todayUtc';
+import { localToday } from '../../components/localToday';
 import AccountSuggestions, { useAccountSuggestions } from './AccountSuggestions';
 import {
   balanceState,
@@ -29,7 +29,7 @@ const monoStyle = { fontFamily: 'var(--font-mono)' } as const;
 // outlives a trip back to the list; `saved` runs once the form is cleared.
 export function useJournalForm(organization: Organization | null, saved: () => Promise<void>) {
   const [lines, setLines] = useState<FormLine[]>(initialLines);
-  const [date, setDate] = useState(() => todayUtc());
+  const [date, setDate] = useState(() => localToday());
   const [description, setDescription] = useState('');
   const [saving, setSaving] = useState(false);
   const amounts = useAmountRefusals();

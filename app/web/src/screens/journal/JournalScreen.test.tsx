@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import JournalScreen from './JournalScreen';
-import { getSyncQueue } from '../../services/sync';
+import { getSyncQueue } from '../../services/syncQueue';
 import type { JournalEntry } from '../../services/journal';
 import { defaultAccounts, dialogAnswering, installFakeBridge, refuse, resetStore, testOrganization, type FakeBridge } from '../../test/bridgeFake';
 import { signInToCloud, signOutOfCloud } from '../../test/cloudSignIn';

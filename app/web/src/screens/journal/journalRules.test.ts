@@ -1,4 +1,3 @@
-import { formatNumber } from '../../components/money';
 import { describe, expect, it } from 'vitest';
 import { balanceState, entryLines, sideHints, suggestionTarget, type FormLine } from './journalRules';
 
@@ -11,8 +10,9 @@ describe('balance line', () => {
     { debit: 1500000, credit: 250000, kind: 'unbalanced', text: '✕ Selisih: Rp 1.250.000' },
     { debit: 0, credit: 50, kind: 'unbalanced', text: '✕ Selisih: Rp 50' },
     { debit: 0, credit: 0, kind: 'empty', text: 'Masukkan nilai debit dan kredit' },
-    { debit: 100.0005, credit: 100, kind: 'balanced', text: '✓ Seimbang' },
-    { debit: 100.004, credit: 100, kind: 'unbalanced', text: `✕ Selisih: Rp ${formatNumber(0.004)}` },
+    { debit: 0.1 + 0.2, credit: 0.3, kind: 'balanced', text: '✓ Seimbang' },
+    { debit: 100.01, credit: 100, kind: 'unbalanced', text: '✕ Selisih: Rp 0,01' },
+    { debit: 1000000, credit: 999999.99, kind: 'unbalanced', text: '✕ Selisih: Rp 0,01' },
   ])('debit $debit, credit $credit: $text', ({ debit, credit, kind, text }) => {
     expect(balanceState({ debit, credit })).toEqual({ kind, text });
   });

@@ -1,7 +1,7 @@
 // Rules of the manual entry form, kept apart from the screen so they can be
 // checked case by case.
 
-import { formatRupiah } from '../../components/money';
+import { differToTheSen, formatRupiah, toSen } from '../../components/money';
 
 export interface FormLine {
   id: number;
@@ -35,14 +35,12 @@ export type BalanceState =
   | { kind: 'empty'; text: string }
   | { kind: 'unbalanced'; text: string };
 
-// The back end's tolerance for manual entries: what it would refuse is never shown as balanced.
-const ENTRY_TOLERANCE = 0.001;
-
+// Balanced as the books balance an entry, to the sen: what they would
+// refuse is never shown as balanced.
 export function balanceState({ debit, credit }: Totals): BalanceState {
-  const difference = Math.abs(debit - credit);
-  if (difference <= ENTRY_TOLERANCE && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
+  if (!differToTheSen(debit, credit) && debit > 0) return { kind: 'balanced', text: '✓ Seimbang' };
   if (debit === 0 && credit === 0) return { kind: 'empty', text: 'Masukkan nilai debit dan kredit' };
-  return { kind: 'unbalanced', text: `✕ Selisih: ${formatRupiah(difference)}` };
+  return { kind: 'unbalanced', text: `✕ Selisih: ${formatRupiah(toSen(Math.abs(debit - credit)))}` };
 }
 
 // Which side an account class normally takes: revenue, equity and liability

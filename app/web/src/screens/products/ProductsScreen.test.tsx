@@ -4,7 +4,7 @@ import * as XLSX from '@e965/xlsx';
 import ProductsScreen from './ProductsScreen';
 import { dialogAnswering, installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests } from '../../test/screenTest';
-import { getSyncQueue } from '../../services/sync';
+import { getSyncQueue } from '../../services/syncQueue';
 import { pullApplied } from '../../test/pulled';
 import type { Product } from '../../services/products';
 

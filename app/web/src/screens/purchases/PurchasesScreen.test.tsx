@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import PurchasesScreen from './PurchasesScreen';
-import { getSyncQueue } from '../../services/sync';
+import { getSyncQueue } from '../../services/syncQueue';
 import { installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests, testContact } from '../../test/screenTest';
 

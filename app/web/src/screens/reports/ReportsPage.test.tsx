@@ -69,6 +69,7 @@ afterEach(() => {
   cleanup();
   vi.useRealTimers();
   vi.restoreAllMocks();
+  vi.unstubAllEnvs();
   vi.mocked(reloadFrontEnd).mockClear();
   delete window.webkit;
 });
@@ -265,6 +266,8 @@ describe('tax estimate', () => {
   });
 
   it('marks a month paid and reloads; a failure keeps the panel', async () => {
+    // 06:30 on 21 April in Jakarta, still the 20th in UTC: paid today, the 21st.
+    vi.stubEnv('TZ', 'Asia/Jakarta');
     vi.setSystemTime(new Date(Date.UTC(2025, 3, 20, 23, 30)));
     let fail = true;
     bridge = installFakeBridge({
@@ -288,7 +291,7 @@ describe('tax estimate', () => {
     fireEvent.click(screen.getByText('Konfirmasi Setor'));
     await waitFor(() => expect(reloadFrontEnd).toHaveBeenCalled());
     expect(bridge.argsOf('mark_tax_paid')[1]).toEqual({
-      input: { organization_id: 'org-1', year: 2025, month: 3, amount: 15000, paid_date: '2025-04-20', billing_code: '998877' },
+      input: { organization_id: 'org-1', year: 2025, month: 3, amount: 15000, paid_date: '2025-04-21', billing_code: '998877' },
     });
     expect(bridge.argsOf('mark_tax_paid')[0]).toMatchObject({ input: { billing_code: null } });
     expect(screen.queryByTestId('tax-payment-panel')).toBeNull();

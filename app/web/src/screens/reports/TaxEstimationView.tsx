@@ -1,4 +1,4 @@
-import { formatRupiah } from '../../components/money';
+import { formatRupiah, formatRupiahToSen, toSen } from '../../components/money';
 import type { TaxEstimation } from '../../services/reports';
 import type { FormatRp } from './ReportViews';
 import { gaugeWidth, listedTaxMonths, noRevenueThisYear, taxStatus, thresholdLine } from './reportRules';
@@ -81,7 +81,7 @@ export function TaxEstimationView({
               <tr key={m.month_number}>
                 <td>{m.month}</td>
                 <td style={right}>{formatRp(m.gross_revenue)}</td>
-                <td style={right}>{formatRp(m.tax_amount)}</td>
+                <td style={right}>{formatRupiahToSen(m.tax_amount)}</td>
                 <td>
                   {status?.kind === 'paid' ? (
                     <span className="badge badge-revenue" title={status.hover}>
@@ -96,7 +96,7 @@ export function TaxEstimationView({
                     <button
                       className="btn-secondary"
                       style={{ padding: '2px 10px', fontSize: 12 }}
-                      onClick={() => choose({ month: m.month_number, amount: m.tax_amount })}
+                      onClick={() => choose({ month: m.month_number, amount: toSen(m.tax_amount) })}
                     >
                       Tandai Setor
                     </button>
@@ -115,7 +115,7 @@ export function TaxEstimationView({
           <tr className="totals-row">
             <td>TOTAL</td>
             <td style={right}>{formatRp(data.total_revenue)}</td>
-            <td style={right}>{formatRp(data.total_tax)}</td>
+            <td style={right}>{formatRupiahToSen(data.total_tax)}</td>
             <td />
             <td />
           </tr>

@@ -1,4 +1,5 @@
 // The reports screen's rules that do not need the page.
+import { differToTheSen } from '../../components/money';
 import type { MonthlyTax, PdfReportType } from '../../services/reports';
 
 export type ReportKey = 'income' | 'balance' | 'cashflow' | 'trial' | 'tax';
@@ -12,11 +13,6 @@ const two = (n: number) => String(n).padStart(2, '0');
 export function defaultRange(now: Date): { start: string; end: string } {
   const month = `${now.getFullYear()}-${two(now.getMonth() + 1)}`;
   return { start: `${month}-01`, end: `${month}-31` };
-}
-
-// Today's date in UTC, year-month-day.
-export function utcToday(now: Date = new Date()): string {
-  return now.toISOString().slice(0, 10);
 }
 
 export const PDF_REPORT_TYPES: Record<LedgerReportKey, PdfReportType> = {
@@ -59,5 +55,5 @@ export function gaugeWidth(percentage: number): number {
 }
 
 export function isBalanced(totalDebit: number, totalCredit: number): boolean {
-  return Math.abs(totalDebit - totalCredit) < 0.01;
+  return !differToTheSen(totalDebit, totalCredit);
 }

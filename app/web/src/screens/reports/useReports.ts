@@ -21,8 +21,9 @@ import {
 } from '../../services/reports';
 import { useAppStore } from '../../store/appStore';
 import { useReloadOnPull } from '../../store/reloadOnPull';
+import { localToday } from '../../components/localToday';
 import { reloadFrontEnd } from './reload';
-import { PDF_REPORT_TYPES, defaultRange, exportFileName, utcToday, type LedgerReportKey, type ReportKey } from './reportRules';
+import { PDF_REPORT_TYPES, defaultRange, exportFileName, type LedgerReportKey, type ReportKey } from './reportRules';
 
 // A report's data always travels with the key of the report it belongs to,
 // so a view is never drawn from another report's data.
@@ -158,7 +159,7 @@ export function useTaxPayment(year: number) {
         year,
         month: chosen.month,
         amount: chosen.amount,
-        paid_date: utcToday(),
+        paid_date: localToday(),
         billing_code: billingCode === '' ? null : billingCode,
       });
     } catch (error) {

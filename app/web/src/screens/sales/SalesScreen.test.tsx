@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import SalesScreen from './SalesScreen';
-import { getSyncQueue } from '../../services/sync';
+import { getSyncQueue } from '../../services/syncQueue';
 import { installFakeBridge, refuse, type FakeBridge } from '../../test/bridgeFake';
 import { frameScreenTests, testContact } from '../../test/screenTest';
 import { pullApplied } from '../../test/pulled';
@@ -420,13 +420,13 @@ describe('receiving a payment', { timeout: 20_000 }, () => {
       list_contacts: () => [],
       list_products: () => [],
       get_invoice_detail: () => detailOf(invoice(1, 'unpaid', 1000)),
-      record_invoice_payment: refuse('Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'),
+      record_invoice_payment: refuse('Jumlah bayar (Rp 5.000) melebihi sisa tagihan (Rp 1.000).'),
     });
     render(<SalesScreen />);
     fireEvent.click(await screen.findByText('INV-0001'));
     fireEvent.change(await screen.findByLabelText('Jumlah (Rp)'), { target: { value: '5000' } });
     fireEvent.click(screen.getByRole('button', { name: 'Terima' }));
-    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Jumlah bayar (Rp 5000) melebihi sisa tagihan (Rp 1000).'));
+    await waitFor(() => expect(alert()).toHaveBeenCalledWith('Gagal: Jumlah bayar (Rp 5.000) melebihi sisa tagihan (Rp 1.000).'));
     expect(screen.getByLabelText('Jumlah (Rp)')).toHaveValue('5.000');
     fireEvent.click(screen.getByRole('button', { name: '← Kembali ke Daftar' }));
     expect(await screen.findByText('1 faktur tercatat')).toBeInTheDocument();

@@ -1,0 +1,136 @@
+// The queue of change records in browser storage that the next push carries
+// to the cloud (sync.ts), one record per row: a later change of a row
+// replaces its earlier record. It is kept only while there is a cloud to
+// push it to (an address and a signed-in cloud account); what changes before
+// that reaches the cloud by the full push that follows a cloud sign-in. A
+// queue that cannot be written never fails the write that queued: the change
+// is stored in the books, only its record is lost.
+import { getToken, OFFLINE_TOKEN } from './cloudAccount';
+import { cloudBaseUrl } from './config';
+import type { RemoteEntity } from './organization';
+
+const QUEUE_KEY = 'bukira-sync-queue';
+
+export type EntityType = 'account' | 'contact' | 'product' | 'journal_entry' | 'invoice' | 'bill';
+export type SyncAction = 'create' | 'update' | 'delete';
+
+// A queued change record, tagged with the organisation it was queued for; the
+// tag stays in browser storage and is never sent.
+export interface QueuedRecord extends RemoteEntity {
+  organization_id?: string;
+}
+
+// The organisation whose books are open: the one the synchronisation timer
+// runs for (sync.ts sets it). Records queued meanwhile belong to it.
+let activeOrganization: string | null = null;
+
+export function openOrganization(): string | null {
+  return activeOrganization;
+}
+
+export function setOpenOrganization(organizationId: string | null): void {
+  activeOrganization = organizationId;
+}
+
+// The stored queue, oldest first. Throws when the stored text is not JSON.
+export function getSyncQueue(): QueuedRecord[] {
+  const raw = localStorage.getItem(QUEUE_KEY);
+  if (raw === null || raw === '') return [];
+  return JSON.parse(raw) as QueuedRecord[];
+}
+
+// Whether changes are queued at all: only with a cloud to push them to.
+export function syncQueueActive(): boolean {
+  const token = getToken();
+  return cloudBaseUrl() !== null && token !== null && token !== OFFLINE_TOKEN;
+}
+
+function isRecordData(data: unknown): data is Record<string, unknown> {
+  return typeof data === 'object' && data !== null && !Array.isArray(data);
+}
+
+// The queue with `record` added: it replaces the record of the same row, and
+// an update of a row still queued is folded into that row's record (a new
+// invoice and its payment stay one "create" carrying both). The row's record
+// moves to the end, where its newest change belongs.
+export function withRecord(queue: QueuedRecord[], record: QueuedRecord): QueuedRecord[] {
+  const at = queue.findIndex((r) => r.entity_type === record.entity_type && r.entity_id === record.entity_id);
+  if (at < 0) return [...queue, record];
+  const earlier = queue[at];
+  const merged =
+    record.action === 'update' && earlier.action !== 'delete' && isRecordData(earlier.data) && isRecordData(record.data)
+      ? { ...record, action: earlier.action, data: { ...earlier.data, ...record.data } }
+      : record;
+  return [...queue.slice(0, at), ...queue.slice(at + 1), merged];
+}
+
+function storeQueue(queue: QueuedRecord[]): void {
+  if (queue.length === 0) localStorage.removeItem(QUEUE_KEY);
+  else localStorage.setItem(QUEUE_KEY, JSON.stringify(queue));
+}
+
+// One change to queue.
+export interface Change {
+  entityType: EntityType;
+  entityId: string;
+  action: SyncAction;
+  data: unknown;
+}
+
+// Queues one change record stamped with the page's clock, when there is a
+// cloud to push it to. Never throws: a queue that cannot be read or written
+// is reported on the console only.
+export function queueSync(
+  entityType: EntityType,
+  entityId: string,
+  action: SyncAction,
+  data: unknown,
+  organizationId: string | null = activeOrganization,
+): void {
+  queueSyncAll([{ entityType, entityId, action, data }], organizationId);
+}
+
+// Queues many changes, in order, with one write of the queue.
+export function queueSyncAll(changes: Change[], organizationId: string | null = activeOrganization): void {
+  if (!syncQueueActive() || changes.length === 0) return;
+  const timestamp = new Date().toISOString();
+  try {
+    let queue = getSyncQueue();
+    for (const { entityType, entityId, action, data } of changes) {
+      const record: QueuedRecord = { entity_type: entityType, entity_id: entityId, action, data, timestamp };
+      if (organizationId) record.organization_id = organizationId;
+      queue = withRecord(queue, record);
+    }
+    storeQueue(queue);
+  } catch (error) {
+    console.error('[Sync] Failed to queue a change:', error);
+  }
+}
+
+// A queue stored by earlier versions holds a record for every change, many
+// for one row; it is folded to one record per row.
+export function compactQueue(): void {
+  try {
+    const queue = getSyncQueue();
+    const compact = queue.reduce(withRecord, [] as QueuedRecord[]);
+    if (compact.length < queue.length) storeQueue(compact);
+  } catch {
+    // An unreadable queue fails the cycle, which reports it.
+  }
+}
+
+// Removes from the queue as it is now each record of `sent` once. Records are
+// recognised by their content, so records queued during the request, and
+// records another push already removed, are left alone.
+export function removeFromQueue(sent: QueuedRecord[]): void {
+  const queue = getSyncQueue();
+  const keys = queue.map((record) => JSON.stringify(record));
+  for (const record of sent) {
+    const at = keys.indexOf(JSON.stringify(record));
+    if (at >= 0) {
+      keys.splice(at, 1);
+      queue.splice(at, 1);
+    }
+  }
+  storeQueue(queue);
+}
