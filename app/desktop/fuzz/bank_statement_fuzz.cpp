@@ -1,9 +1,9 @@
 // The bank statement reader over arbitrary bytes: whole files, and the first
-// line through the amount, mark, direction, status, date, time, column and
-// label readers on their own. Every row it gives holds what the commands would store: a business
-// date, a description in UTF-8 within its key's limit, an amount other than 0
-// within the money reader's bound. Every skipped line is named, up to the
-// cap, in file order, with a reason in UTF-8.
+// line through the amount, mark, direction, status, date, time, period,
+// column and label readers on their own. Every row it gives holds what the
+// commands would store: a business date, a description in UTF-8 within its
+// key's limit, an amount other than 0 within the money reader's bound. Every
+// skipped line is named, up to the cap, in file order, with a reason in UTF-8.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,10 @@
 #include <string_view>
 
 #include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_amounts.h"
+#include "commands/bank/statement_columns.h"
+#include "commands/bank/statement_dates.h"
+#include "commands/bank/statement_labels.h"
 #include "core/date.h"
 #include "core/text_limits.h"
 #include "core/utf8.h"
@@ -87,10 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (const auto time = bs::read_time_of_day(line)) require(time->size() == 5 || time->size() == 8);
+  for (const auto order : {bs::DateOrder::day_first, bs::DateOrder::month_first}) {
+    if (const auto period = bs::period_stated(line, order)) {
+      require(bukira::check_date(period->from).ok() && bukira::check_date(period->to).ok() && period->from <= period->to);
+      const auto dated = bs::read_line_date(line, bs::FileDates{order, period});
+      if (dated) require(bukira::check_date(dated->date).ok());
+    }
+  }
+  (void)bs::order_named(line);
+  (void)bs::pending_date(line);
+  if (const auto figure = bs::figure_after_label(line, bukira::NumberNotation::indonesian)) {
+    require(std::isfinite(*figure) && std::fabs(*figure) <= bukira::kMaxAmount);
+  }
   (void)bs::parse_mark(line);
   (void)bs::direction_of(line);
   (void)bs::line_status(line);
-  (void)bs::order_shown(line);
+  const auto shown = bs::date_shown(line);
+  require(!shown.yearless || shown.dated);
   (void)bs::column_kind(line);
   if (const auto label = bs::summary_label(line)) require(!label->empty());
   return 0;

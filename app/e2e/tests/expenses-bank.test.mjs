@@ -8,7 +8,8 @@
 // reason; a file whose balances its movements do not make refused, the
 // reason kept on screen, and the mended file stored whole and once; an import
 // that left a movement out headed as a warning with the line and what to do,
-// the mended file adding only that movement. Every test starts the
+// the mended file adding only that movement; a refused file's reason shown
+// once, on the page, with no alert repeating it. Every test starts the
 // application on fresh folders.
 
 import assert from 'node:assert/strict';
@@ -16,10 +17,24 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { answerDialogs, buttonLabelled, cells, dialogCalls, pagePerTest } from '../harness/index.js';
+import { answerDialogs, buttonLabelled, cells, dialogCalls, pagePerTest, takeAlerts } from '../harness/index.js';
 
 const page = pagePerTest();
 const { call, choose, click, find, findText, goTo, rowCells, rowWith, signUpAndSetUp, typeInto, waitForCells } = page;
+
+// The refusal of the file just imported, read where the page shows it: once,
+// on the page, with no alert repeating it.
+async function expectRefusal(reason) {
+  await page.waitFor(
+    async () => (await (await find('[data-testid="bank-import-refusal"]')).getText()) === reason,
+    `the page never showed the refusal "${reason}"`,
+  );
+  await page.waitForLoaded();
+  assert.ok((await (await find('[data-testid="bank-import-refused"]')).getText()).startsWith('⚠ File tidak diimpor'));
+  assert.deepEqual(await takeAlerts(page.driver), []);
+  const shown = await page.driver.findElements(By.xpath(`//*[contains(text(), ${JSON.stringify(reason.slice(0, 30))})]`));
+  assert.equal(shown.length, 1);
+}
 
 // Waits until the bank's summary card reads `pattern`.
 async function waitForSummary(pattern) {
@@ -228,7 +243,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
 
     await answerDialogs(page.driver, { open: list });
     await click('Impor Mutasi CSV');
-    await page.expectAlert('Gagal impor: Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty');
+    await expectRefusal('Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty');
     await findText('Belum ada transaksi', 'h3');
     assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
     const [account] = await call('list_bank_accounts', { organizationId: organization.id });
@@ -240,7 +255,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await writeFile(unknown, 'Posting,Detail,Sum,Bal\r\n02/01/2024,Setoran,500.000,1.500.000\r\n');
     await answerDialogs(page.driver, { open: unknown });
     await click('Impor Mutasi CSV');
-    await page.expectAlert('Gagal impor: Kolom tanggal tidak ditemukan pada baris judul: Posting,Detail,Sum,Bal');
+    await expectRefusal('Kolom tanggal tidak ditemukan pada baris judul: Posting,Detail,Sum,Bal');
     assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);
 
     // An export whose money columns are named in English is read, not refused.
@@ -281,16 +296,14 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await addBankAccount('Rekening Toko');
     await answerDialogs(page.driver, { open: statement });
     await click('Impor Mutasi CSV');
+    // Figures as the screen writes them; the reason stays on the page, once,
+    // while the owner opens the file.
     const reason =
-      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73000000,40 menjadi Rp 72000000,40), ' +
-      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: angka 1,000,000.00 ' +
+      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1.000.000 (dari Rp 73.000.000,40 menjadi Rp 72.000.000,40), ' +
+      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1.000.000. Baris 16 tidak terbaca: angka 1,000,000.00 ' +
       'tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor ' +
       'lagi setelah diperbaiki.';
-    await page.expectAlert(`Gagal impor: ${reason}`);
-    // The reason stays on the screen while the owner opens the file.
-    const refused = await find('[data-testid="bank-import-refused"]');
-    assert.ok((await refused.getText()).startsWith('⚠ File tidak diimpor'));
-    assert.equal(await (await find('[data-testid="bank-import-refusal"]')).getText(), reason);
+    await expectRefusal(reason);
     assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
     const [account] = await call('list_bank_accounts', { organizationId: organization.id });
     assert.deepEqual(await call('list_bank_transactions', { bankAccountId: account.id }), []);

@@ -282,7 +282,11 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
   BUKIRA_TRY_ASSIGN(auto insert, conn.prepare("INSERT INTO bank_transactions (id, bank_account_id, date, "
                                               "description, amount, reconciled_journal_entry_id, "
                                               "import_batch_id, created_at, reference, time_of_day) VALUES "
-                                              "(?1, ?2, ?3, ?4, ?5, NULL, ?6, ?7, NULLIF(?8, ''), NULLIF(?9, ''))"));
+                                              "(?1, ?2, ?3, ?4, ?5, NULL, ?6, ?7, ?8, ?9)"));
+  // A file without a reference or a time stores none.
+  const auto unless_empty = [](std::string& text) {
+    return text.empty() ? std::optional<std::string>() : std::optional<std::string>(std::move(text));
+  };
   std::vector<bank_statement::SkippedLine> already;
   for (size_t i = 0; i < reading.rows.size(); ++i) {
     auto& row = reading.rows[i];
@@ -294,7 +298,7 @@ Result<BankImportResult> import_bank_statement(db::DbState& state, std::string b
                          row.amount, false, batch_id};
     insert.reset();
     insert.bind_all(line.id, line.bank_account_id, line.date, line.description, line.amount, batch_id, created_at,
-                    row.reference, row.time);
+                    unless_empty(row.reference), unless_empty(row.time));
     BUKIRA_TRY(insert.run());
     result.transactions.push_back(std::move(line));
   }

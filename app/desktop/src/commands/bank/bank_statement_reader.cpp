@@ -1,11 +1,18 @@
+// The reading of a statement: its lines in file order, each a movement, a
+// line above the table, a balance or a total, a line whose status or date
+// says it moved nothing yet, or a line that could not be read; then the
+// file's own balances and totals against what was read.
+
 #include "commands/bank/bank_statement_reader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "commands/bank/statement_amounts.h"
+#include "commands/bank/statement_balances.h"
+#include "commands/bank/statement_labels.h"
 #include "commands/bank/statement_layout.h"
-#include "commands/bank/statement_text.h"
 #include "commands/files/csv_import.h"
 #include "core/utf8.h"
 
@@ -36,8 +43,6 @@ Error nothing_to_import(const StatementReading& reading) {
   return Error{std::move(text)};
 }
 
-
-
 // What the reading gathers besides its rows: the lines it skips, in file
 // order, and the figures the file states about its movements.
 struct Gathered {
@@ -45,6 +50,7 @@ struct Gathered {
   std::vector<BalanceStep> steps;
   std::optional<StatedBalance> opening, closing;
   std::vector<StatedTotal> totals;
+  std::vector<double> pending;  // what each pending line would move
 };
 
 void skip(Gathered& g, uint64_t line, std::string reason, const char* kind) {
@@ -52,15 +58,16 @@ void skip(Gathered& g, uint64_t line, std::string reason, const char* kind) {
 }
 
 // The totals a summary line states: of its direction, in that direction's
-// column where the layout has one, else its last figure; a total of both
+// column where the layout has one, else its figure; a total of both
 // directions where the layout has both columns, each in its own.
-void gather_totals(Gathered& g, const commands::CsvRow& row, const LineLabel& label, const Layout& layout,
-                   std::string_view label_text, size_t lines) {
+void gather_totals(Gathered& g, const commands::CsvRow& row, const LineLabel& label, size_t label_index,
+                   const Layout& layout, size_t lines) {
   const Columns* c = layout.columns ? &*layout.columns : nullptr;
   const auto in_column = [&](std::optional<size_t> index) -> std::optional<double> {
     if (!index) return std::nullopt;
     return figure_in(field_at(row.fields, index), layout.notation);
   };
+  const auto label_text = field_text(field_at(row.fields, label_index)).value_or("");
   const auto push = [&](TotalOf of, std::optional<double> figure) {
     if (figure) g.totals.push_back({row.number, of, std::fabs(*figure), quoted(label_text)});
   };
@@ -69,7 +76,7 @@ void gather_totals(Gathered& g, const commands::CsvRow& row, const LineLabel& la
     case TotalOf::money_out: {
       const bool in = label.total == TotalOf::money_in;
       auto figure = c ? in_column(in ? c->money_in : c->money_out) : std::nullopt;
-      push(label.total, figure ? figure : label_figure(row.fields, layout));
+      push(label.total, figure ? figure : label_figure(row.fields, label_index, layout));
       break;
     }
     case TotalOf::unknown:
@@ -80,7 +87,7 @@ void gather_totals(Gathered& g, const commands::CsvRow& row, const LineLabel& la
       break;
     case TotalOf::count: {
       // A count is a whole number no larger than the file: anything else is a sum.
-      const auto figure = label_figure(row.fields, layout);
+      const auto figure = label_figure(row.fields, label_index, layout);
       if (figure && *figure == std::floor(*figure) && *figure >= 0 && *figure <= static_cast<double>(lines)) {
         push(TotalOf::count, figure);
       }
@@ -91,34 +98,40 @@ void gather_totals(Gathered& g, const commands::CsvRow& row, const LineLabel& la
   }
 }
 
+// A balance line's figure as the file's opening, closing or running balance.
+void gather_balance(Gathered& g, uint64_t line, LabelKind kind, std::optional<double> figure, bool in_table) {
+  if (!figure) return;
+  if (kind == LabelKind::opening && !g.opening) g.opening = StatedBalance{line, *figure};
+  if (kind == LabelKind::closing) g.closing = StatedBalance{line, *figure};
+  if (kind == LabelKind::balance && in_table) g.steps.push_back({line, 0, figure});
+}
+
 // A line whose label says it is no movement: true when it is one, its
 // figures gathered. A balance label on a line that moves a figure other
 // than its balance is a movement's description.
 bool gather_label(Gathered& g, const commands::CsvRow& row, const Layout& layout, size_t lines) {
   std::optional<LineLabel> label;
-  std::string_view text;
-  for (const size_t index : {size_t{0}, date_index(layout), description_index(layout)}) {
-    text = field_at(row.fields, index);
-    if ((label = line_label(text))) break;
+  size_t label_index = 0;
+  const size_t candidates[] = {0, date_index(layout), description_index(layout)};
+  for (size_t k = 0; k < std::size(candidates) && !label; ++k) {
+    if (std::find(candidates, candidates + k, candidates[k]) != candidates + k) continue;
+    label_index = candidates[k];
+    label = line_label(field_at(row.fields, label_index));
   }
   if (!label) return false;
   const uint64_t line = row.number;
   if (label->kind == LabelKind::total) {
-    gather_totals(g, row, *label, layout, field_text(text).value_or(""), lines);
+    gather_totals(g, row, *label, label_index, layout, lines);
     skip(g, line, std::string(label->reason), kNoMovement);
     return true;
   }
   const auto stated = stated_balance(row.fields, layout);
   if (layout.columns && layout.columns->balance && moves_a_figure(row.fields, layout)) {
-    const auto moved = label_figure(row.fields, layout);
+    const auto moved = label_figure(row.fields, label_index, layout);
     if (!stated || !moved || *moved != *stated) return false;
   }
-  const auto figure = stated ? stated : label_figure(row.fields, layout);
   skip(g, line, std::string(label->reason), kNoMovement);
-  if (!figure) return true;
-  if (label->kind == LabelKind::opening && !g.opening) g.opening = StatedBalance{line, *figure};
-  if (label->kind == LabelKind::closing) g.closing = StatedBalance{line, *figure};
-  if (label->kind == LabelKind::balance) g.steps.push_back({line, 0, figure});
+  gather_balance(g, line, label->kind, label_figure(row.fields, label_index, layout), true);
   return true;
 }
 
@@ -133,17 +146,32 @@ void gather_above_table(Gathered& g, const commands::CsvRow& row, const Layout& 
   Layout plain = layout;
   plain.columns.reset();
   if (label->kind == LabelKind::total) {
-    gather_totals(g, row, *label, plain, field_text(row.fields[0]).value_or(""), lines);
-  } else if (const auto figure = label_figure(row.fields, plain)) {
-    if (label->kind == LabelKind::opening && !g.opening) g.opening = StatedBalance{row.number, *figure};
-    if (label->kind == LabelKind::closing) g.closing = StatedBalance{row.number, *figure};
+    gather_totals(g, row, *label, 0, plain, lines);
+  } else {
+    gather_balance(g, row.number, label->kind, label_figure(row.fields, 0, plain), false);
   }
   skip(g, row.number, std::string(label->reason), kNoMovement);
 }
 
+// A line the bank has not booked yet: named, not stored, and counted in the
+// balance check as the balances beside it show.
+void gather_pending(Gathered& g, const commands::CsvRow& row, const Layout& layout, std::string_view said) {
+  const auto stated = stated_balance(row.fields, layout);
+  const auto amount = line_amount(row.fields, layout);
+  BalanceStep step{row.number, 0, stated};
+  if (amount) {
+    step.pending = amount->value;
+    g.pending.push_back(amount->value);
+  } else {
+    step.unread = amount.error().message;
+  }
+  g.steps.push_back(std::move(step));
+  skip(g, row.number, std::string(kPending) + " (" + quoted(said) + ")", kNoMovement);
+}
+
 // "{n} kolom, sedangkan baris judul {w}": a line the delimiter splits into
 // more fields than its table has, a delimiter standing inside a field.
-std::string misfit_reason(const std::vector<std::string>& row, const Layout& layout, char delimiter) {
+std::string misfit_reason(const Fields& row, const Layout& layout, char delimiter) {
   size_t fields = row.size();
   while (fields > 0 && trim_white_space(row[fields - 1]).empty()) --fields;
   const std::string shown = delimiter == '\t' ? "tab" : std::string("\"") + delimiter + "\"";
@@ -152,69 +180,6 @@ std::string misfit_reason(const std::vector<std::string>& row, const Layout& lay
 }
 
 }  // namespace
-
-std::optional<std::string> field_text(std::string_view field) {
-  std::optional<std::string> text;
-  if (is_valid_utf8(field)) {
-    text.emplace(field);
-  } else {
-    text = windows_1252_to_utf8(field);
-    if (!text) return std::nullopt;
-  }
-  *text = std::string(trim_white_space(*text));
-  return text;
-}
-
-std::string_view field_at(const std::vector<std::string>& fields, std::optional<size_t> index) {
-  return index && *index < fields.size() ? std::string_view(fields[*index]) : std::string_view();
-}
-
-std::string quoted(std::string_view text, size_t shown) {
-  size_t end = 0;
-  for (size_t characters = 0; end < text.size() && characters < shown; ++characters) {
-    end += std::max<size_t>(utf8_sequence_length(text, end), 1);
-  }
-  if (end >= text.size()) return std::string(text);
-  return std::string(text.substr(0, end)) + "\xE2\x80\xA6";
-}
-
-std::string letters_only(std::string_view text) {
-  std::string letters = utf8_to_lower(text);
-  for (char& c : letters) {
-    if (c < 'a' || c > 'z') c = ' ';
-  }
-  return letters;
-}
-
-std::vector<std::string_view> words_of(std::string_view letters) {
-  std::vector<std::string_view> words;
-  size_t start = 0;
-  while (start < letters.size()) {
-    const size_t end = std::min(letters.find(' ', start), letters.size());
-    if (end > start) words.push_back(letters.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-std::vector<std::string_view> split_lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find('\n', start);
-    std::string_view line;
-    if (end == std::string_view::npos) {
-      line = bytes.substr(start);
-      start = bytes.size();
-    } else {
-      line = bytes.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      start = end + 1;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 Result<StatementReading> read_statement(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -227,6 +192,7 @@ Result<StatementReading> read_statement(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   std::vector<std::string_view> trimmed_lines;
+  trimmed_lines.reserve(lines.size());
   bool has_data = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text.push_back('\n');
@@ -236,14 +202,18 @@ Result<StatementReading> read_statement(std::string_view bytes) {
     trimmed_lines.push_back(trimmed);
   }
   if (!has_data) return Error{"File kosong"};
-  BUKIRA_TRY_ASSIGN(const char delimiter, choose_delimiter(text, trimmed_lines));
   Rows rows;
-  BUKIRA_TRY(commands::read_csv_rows(text, delimiters_of(delimiter), commands::CsvHeader::none, kFieldsKept,
-                                     [&](commands::CsvRow& row) { rows.push_back(std::move(row)); }));
+  BUKIRA_TRY_ASSIGN(const char delimiter, choose_delimiter(text, trimmed_lines, &rows));
+  if (rows.empty()) {
+    BUKIRA_TRY(commands::read_csv_rows(text, delimiters_of(delimiter), commands::CsvHeader::none, kFieldsKept,
+                                       [&](commands::CsvRow& row) { rows.push_back(std::move(row)); }));
+  }
   BUKIRA_TRY_ASSIGN(const Layout layout, find_layout(rows, delimiter));
 
   StatementReading reading;
+  reading.rows.reserve(rows.size());
   Gathered g;
+  g.steps.reserve(rows.size());
   for (const auto& row : rows) {
     const uint64_t line = row.number;
     if (line == layout.header_line) continue;
@@ -256,10 +226,19 @@ Result<StatementReading> read_statement(std::string_view bytes) {
       continue;
     }
     if (gather_label(g, row, layout, lines.size())) continue;
+    const auto date_field = field_at(row.fields, date_index(layout));
+    if (pending_date(date_field)) {
+      gather_pending(g, row, layout, field_text(date_field).value_or(""));
+      continue;
+    }
     const auto stated = stated_balance(row.fields, layout);
     if (layout.columns && layout.columns->status) {
       const auto status = field_text(field_at(row.fields, layout.columns->status)).value_or("");
       const LineStatus said = line_status(status);
+      if (said == LineStatus::pending) {
+        gather_pending(g, row, layout, status);
+        continue;
+      }
       if (said == LineStatus::not_done) {
         skip(g, line, "status " + quoted(status) + ", bukan mutasi", kNoMovement);
         g.steps.push_back({line, 0, stated});
@@ -272,8 +251,7 @@ Result<StatementReading> read_statement(std::string_view bytes) {
         continue;
       }
     }
-    const auto date = field_text(field_at(row.fields, date_index(layout)));
-    if (layout.width >= 3 && date && reads_as_date(*date) && !fits_width(row.fields, layout.width)) {
+    if (layout.width >= 3 && !fits_width(row.fields, layout.width) && reads_as_date(field_text(date_field).value_or(""))) {
       std::string reason = misfit_reason(row.fields, layout, delimiter);
       g.steps.push_back({line, 0, stated, false, reason});
       skip(g, line, std::move(reason), kMovement);
@@ -311,13 +289,13 @@ Result<StatementReading> read_statement(std::string_view bytes) {
       // The skipped lines are in file order.
       const auto skipped = std::lower_bound(g.skipped.begin(), g.skipped.end(), step.line,
                                             [](const SkippedLine& s, uint64_t line) { return s.line < line; });
-      if (skipped != g.skipped.end() && skipped->line == step.line) {
+      if (skipped != g.skipped.end() && skipped->line == step.line && skipped->kind == std::string_view(kMovement)) {
         skipped->reason += " (saldo tidak berubah)";
         skipped->kind = kNoMovement;
       }
     }
   }
-  BUKIRA_TRY(check_totals(g.totals, reading.rows));
+  BUKIRA_TRY(check_totals(g.totals, reading.rows, g.pending));
   finish_skipped();
   return reading;
 }

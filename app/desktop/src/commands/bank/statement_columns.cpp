@@ -6,8 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "commands/bank/bank_statement_reader.h"
-#include "commands/bank/statement_text.h"
+#include "commands/bank/statement_columns.h"
+
+#include "commands/bank/statement_dates.h"
+#include "commands/bank/statement_directions.h"
 #include "core/utf8.h"
 #include "core/values.h"
 
@@ -24,15 +26,13 @@ bool any_word(const std::vector<std::string_view>& words, auto&& test) {
   return std::any_of(words.begin(), words.end(), test);
 }
 
-// Words are matched whole where a short one could begin another ("dr",
-// "in", "no", "update"), by their start where banks abbreviate, join or
-// inflect them ("Ket.", "DESK_TRAN", "Deskripsi", "Withdrawals").
-constexpr std::array<std::string_view, 8> kMoneyOutWords{"debet",     "debit",       "db",  "dr",
-                                                         "penarikan", "pengeluaran", "out", "keluar"};
-constexpr std::array<std::string_view, 9> kMoneyInWords{"kredit",     "credit",    "cr", "kr", "masuk",
-                                                        "penerimaan", "pemasukan", "in", "setoran"};
+// Words are matched whole where a short one could begin another ("no",
+// "update"), by their start where banks abbreviate, join or inflect them
+// ("Ket.", "DESK_TRAN", "Deskripsi"). The words of money in and out are the
+// direction words' (named_direction).
 constexpr std::array<std::string_view, 3> kDateStarts{"tanggal", "tgl", "date"};
-constexpr std::array<std::string_view, 4> kTimeWords{"waktu", "jam", "pukul", "time"};
+constexpr std::array<std::string_view, 8> kTimeWords{"waktu",   "jam",     "pukul",     "time",
+                                                     "created", "dibuat",  "timestamp", "datetime"};
 constexpr std::array<std::string_view, 2> kStatusWords{"status", "state"};
 // A reference is the bank's own number for a movement, the same in every
 // export: never the row number of one export ("No."), which would make a
@@ -46,15 +46,22 @@ constexpr std::array<std::string_view, 9> kOtherWords{"cabang", "branch", "kcp",
                                                       "nomer",  "number", "id",   "kode"};
 constexpr std::array<std::string_view, 2> kOtherStarts{"code", "seq"};
 constexpr std::array<std::string_view, 3> kGrossWords{"gross", "bruto", "kotor"};
-constexpr std::array<std::string_view, 4> kNetWords{"net", "netto", "nett", "bersih"};
+// "Nominal Diterima": what a payment report says reached the account.
+constexpr std::array<std::string_view, 8> kNetWords{"net",      "netto",    "nett",   "bersih",
+                                                    "diterima", "received", "payout", "dicairkan"};
 constexpr std::array<std::string_view, 9> kFeeWords{"fee",        "fees",   "mdr",     "potongan", "komisi",
                                                     "commission", "charge", "charges", "biaya"};
+constexpr std::array<std::string_view, 5> kTaxWords{"tax", "pajak", "ppn", "pph", "vat"};
 constexpr std::array<std::string_view, 3> kPriceWords{"harga", "price", "tarif"};
 constexpr std::array<std::string_view, 5> kQuantityWords{"qty", "kuantitas", "kuantiti", "quantity", "pcs"};
 constexpr std::array<std::string_view, 5> kCountedGoods{"barang", "unit", "item", "produk", "pcs"};
 constexpr std::array<std::string_view, 17> kDescriptionStarts{
     "keterangan", "ket",     "uraian", "desk",   "desc",   "remark",     "berita", "narasi",  "narr",
     "catatan",    "detail",  "rincian", "memo",  "particular", "note",   "info",   "perihal"};
+// Whose name a column gives: the one who paid, sent or received.
+constexpr std::array<std::string_view, 15> kCounterpartWords{
+    "pembayar", "pengirim",  "penerima",     "pelanggan",   "pembeli",  "customer", "payer",    "sender",
+    "recipient", "receiver", "beneficiary",  "counterparty", "counterpart", "lawan", "merchant"};
 constexpr std::array<std::string_view, 6> kAmountStarts{"jumlah", "jml", "mutasi", "nominal", "amount", "nilai"};
 constexpr std::array<std::string_view, 5> kTypeWords{"jenis", "tipe", "type", "kategori", "category"};
 // Weaker than every other word: "Tanggal Transaksi" is a date, "Nominal
@@ -67,7 +74,7 @@ bool names_mark(const std::vector<std::string_view>& words) {
   constexpr std::array<std::string_view, 3> kJoined{"dk", "dbcr", "drcr"};
   if (words.size() == 1) return is_one_of(words[0], kJoined);
   if (words.size() != 2) return false;
-  const Column first = mark_direction(words[0]), second = mark_direction(words[1]);
+  const Column first = direction_word(words[0]), second = direction_word(words[1]);
   return first != Column::amount && second != Column::amount && first != second;
 }
 
@@ -112,6 +119,10 @@ std::optional<size_t>* slot_of(Columns& columns, ColumnKind kind) {
       return &columns.gross;
     case ColumnKind::fee:
       return &columns.fee;
+    case ColumnKind::tax:
+      return &columns.tax;
+    case ColumnKind::counterpart:
+      return &columns.counterpart;
     case ColumnKind::net:
       return &columns.net;
   }
@@ -119,7 +130,7 @@ std::optional<size_t>* slot_of(Columns& columns, ColumnKind kind) {
 }
 
 // A column of the numbers 1, 2, 3, … counts the export's rows.
-bool counts_rows(size_t column, const std::vector<const std::vector<std::string>*>& data) {
+bool counts_rows(size_t column, const Data& data) {
   int64_t expected = -1;
   for (const auto* fields : data) {
     const auto value = read_int32(trim_white_space(field_at(*fields, column)));
@@ -129,7 +140,7 @@ bool counts_rows(size_t column, const std::vector<const std::vector<std::string>
   return expected >= 0;
 }
 
-std::string column_name(const std::vector<std::string>& header, size_t index) {
+std::string column_name(const Fields& header, size_t index) {
   return field_text(header[index]).value_or(to_valid_utf8(header[index]));
 }
 
@@ -161,8 +172,9 @@ ColumnKind column_kind(std::string_view name) {
   if (any_word(words, [](auto w) { return is_one_of(w, kNetWords); })) return ColumnKind::net;
   if (any_word(words, [](auto w) { return is_one_of(w, kGrossWords); })) return ColumnKind::gross;
   if (any_word(words, [](auto w) { return is_one_of(w, kFeeWords); })) return ColumnKind::fee;
-  const bool out = any_word(words, [](auto w) { return is_one_of(w, kMoneyOutWords) || w.starts_with("withdraw"); });
-  const bool in = any_word(words, [](auto w) { return is_one_of(w, kMoneyInWords) || w.starts_with("deposit"); });
+  if (any_word(words, [](auto w) { return is_one_of(w, kTaxWords); })) return ColumnKind::tax;
+  const bool out = any_word(words, [](auto w) { return named_direction(w) == Column::money_out; });
+  const bool in = any_word(words, [](auto w) { return named_direction(w) == Column::money_in; });
   // "Mutasi Debet/Kredit": one column of both directions, each amount marked.
   if (out && in) return ColumnKind::amount;
   if (out) return ColumnKind::money_out;
@@ -170,13 +182,14 @@ ColumnKind column_kind(std::string_view name) {
   if (any_word(words, [](auto w) { return starts_with_one_of(w, kDescriptionStarts); })) {
     return ColumnKind::description;
   }
+  if (any_word(words, [](auto w) { return is_one_of(w, kCounterpartWords); })) return ColumnKind::counterpart;
   if (any_word(words, [](auto w) { return starts_with_one_of(w, kAmountStarts); })) return ColumnKind::amount;
   if (any_word(words, [](auto w) { return is_one_of(w, kTypeWords); })) return ColumnKind::type;
   if (any_word(words, [](auto w) { return is_one_of(w, kTransactionWords); })) return ColumnKind::description;
   return ColumnKind::other;
 }
 
-Columns columns_named(const std::vector<std::string>& fields) {
+Columns columns_named(const Fields& fields) {
   Columns columns;
   for (size_t i = 0; i < fields.size(); ++i) {
     auto* slot = slot_of(columns, column_kind(fields[i]));
@@ -185,22 +198,22 @@ Columns columns_named(const std::vector<std::string>& fields) {
   return columns;
 }
 
-std::optional<Columns> read_header(const std::vector<std::string>& fields) {
+std::optional<Columns> read_header(const Fields& fields) {
   for (const auto& field : fields) {
     const auto text = field_text(field);
-    if (text && parse_statement_date(*text)) return std::nullopt;
+    if (text && reads_as_date(*text)) return std::nullopt;
   }
   const Columns columns = columns_named(fields);
   const bool money = columns.moves_money();
-  const bool another = columns.description || money || columns.mark || columns.balance || columns.type ||
-                       columns.price || columns.quantity;
+  const bool another = columns.description || columns.counterpart || money || columns.mark || columns.balance ||
+                       columns.type || columns.price || columns.quantity;
   // Without a date column, a line naming a description and money is still
   // the header of a table: its lines must not be read by their places.
-  if (columns.date ? !another : !(columns.description && money)) return std::nullopt;
+  if (columns.dated() ? !another : !(columns.description && money)) return std::nullopt;
   return columns;
 }
 
-bool names_columns(const std::vector<std::string>& fields) {
+bool names_columns(const Fields& fields) {
   if (fields.size() < 3) return false;
   size_t named = 0;
   for (const auto& field : fields) {
@@ -211,8 +224,11 @@ bool names_columns(const std::vector<std::string>& fields) {
   return named >= 3;
 }
 
-bool numbers_columns(const std::vector<std::string>& fields) {
+bool numbers_columns(const Fields& fields) {
   if (fields.size() < 2) return false;
+  // A line of data begins with a figure or a date.
+  const auto first = std::find_if(fields.begin(), fields.end(), [](const std::string& f) { return !f.empty(); });
+  if (first != fields.end() && is_digit(first->front())) return false;
   std::string stem;
   size_t numbered = 0;
   for (const auto& field : fields) {
@@ -230,44 +246,66 @@ bool numbers_columns(const std::vector<std::string>& fields) {
   return numbered >= 2;
 }
 
-Columns complete_columns(Columns columns, const std::vector<std::string>& header,
-                         const std::vector<const std::vector<std::string>*>& data) {
+Columns complete_columns(Columns columns, const Fields& header, const Data& data) {
+  // Dates and times in one field, under a name that says time.
+  if (!columns.date && columns.time) {
+    const size_t time = *columns.time;
+    const bool dates = !data.empty() && std::all_of(data.begin(), data.end(), [&](const Fields* fields) {
+      const auto text = field_text(field_at(*fields, time));
+      return text && (text->empty() || reads_as_date(*text));
+    });
+    if (dates) columns.date = time, columns.time.reset();
+  }
   size_t width = header.size();
   for (const auto* fields : data) width = std::max(width, fields->size());
+  // A second column that can describe the lines lets a description
+  // column of marks be the mark ("Keterangan Mutasi" holding "Debit").
+  size_t describing = 0;
+  for (size_t i = 0; i < header.size(); ++i) {
+    const ColumnKind kind = column_kind(header[i]);
+    describing += kind == ColumnKind::description || kind == ColumnKind::counterpart || kind == ColumnKind::type;
+  }
   for (size_t i = 0; i < width && !columns.mark; ++i) {
     const ColumnKind kind = i < header.size() ? column_kind(header[i]) : ColumnKind::other;
     switch (kind) {
       case ColumnKind::date:
       case ColumnKind::time:
       case ColumnKind::balance:
-      case ColumnKind::description:
       case ColumnKind::status:
       case ColumnKind::reference:
       case ColumnKind::gross:
       case ColumnKind::fee:
+      case ColumnKind::tax:
       case ColumnKind::net:
         continue;
+      case ColumnKind::description:
+      case ColumnKind::counterpart:
+        if (describing < 2) continue;
+        break;
       default:
         break;
     }
-    if (!holds_directions(i, data)) continue;
+    if (i == columns.date || !holds_directions(i, data)) continue;
     // The columns again, the mark's name left out: a "Mutasi" of marks
     // leaves the amount to the "Nominal" beside it.
     Columns completed;
     completed.mark = i;
+    completed.date = columns.date;
     for (size_t j = 0; j < header.size(); ++j) {
-      auto* slot = j == i ? nullptr : slot_of(completed, column_kind(header[j]));
+      auto* slot = j == i || j == columns.date ? nullptr : slot_of(completed, column_kind(header[j]));
       if (slot && !*slot) *slot = j;
     }
     columns = completed;
   }
+  if (!columns.description) columns.description = columns.counterpart;
   if (!columns.description) columns.description = columns.type;
+  // A payment report's amount beside what reached the account is its gross.
+  if (columns.net && columns.amount && !columns.gross) columns.gross = columns.amount, columns.amount.reset();
   if (columns.reference && counts_rows(*columns.reference, data)) columns.reference.reset();
   return columns;
 }
 
-std::optional<Error> refuse_header(const Columns& columns, const std::vector<std::string>& fields,
-                                   std::string_view header_text) {
+std::optional<Error> refuse_header(const Columns& columns, const Fields& fields, std::string_view header_text) {
   const std::string quoted_header = " pada baris judul: " + std::string(header_text);
   if (!columns.date) return Error{"Kolom tanggal tidak ditemukan" + quoted_header};
   if (!columns.moves_money()) return Error{"Kolom jumlah tidak ditemukan" + quoted_header};

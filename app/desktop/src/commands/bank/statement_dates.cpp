@@ -1,46 +1,33 @@
 // A statement's dates: in numbers, day first, month first or year first, or
-// with the month named as Indonesian and English banks write it, and the
-// time of day a bank may write after them.
+// with the month named as Indonesian and English banks write it, a weekday
+// before them and the time of day after them; the year of a date written
+// without one, from the statement's period.
 
+#include "commands/bank/statement_dates.h"
+
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
-#include "commands/bank/bank_statement_reader.h"
 #include "core/date.h"
+#include "core/values.h"
 
 namespace bukira::bank_statement {
 
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+namespace chr = std::chrono;
 
 bool all_digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!is_digit(c)) return false;
-  }
-  return true;
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
 int64_t number_of(std::string_view digits) {
   int64_t value = 0;
   for (const char c : digits) value = value * 10 + (c - '0');
   return value;
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 // The month a name gives, whole or short, Indonesian or English, for a word
@@ -63,60 +50,99 @@ int month_named(std::string_view word) {
   return 0;
 }
 
-std::optional<std::string> checked_date(int64_t year, int64_t month, int64_t day) {
+// The weekday a name gives, Monday 1 to Sunday 7, whole or short,
+// Indonesian or English, for a word already lower-cased; 0 for any other.
+unsigned weekday_named(std::string_view word) {
+  static constexpr std::pair<std::string_view, unsigned> kNames[] = {
+      {"senin", 1},   {"sen", 1},    {"monday", 1},    {"mon", 1},   {"selasa", 2},   {"sel", 2},
+      {"tuesday", 2}, {"tue", 2},    {"tues", 2},      {"rabu", 3},  {"rab", 3},      {"wednesday", 3},
+      {"wed", 3},     {"kamis", 4},  {"kam", 4},       {"thursday", 4}, {"thu", 4},   {"thur", 4},
+      {"thurs", 4},   {"jumat", 5},  {"jum'at", 5},    {"jum", 5},   {"friday", 5},   {"fri", 5},
+      {"sabtu", 6},   {"sab", 6},    {"saturday", 6},  {"sat", 6},   {"minggu", 7},   {"min", 7},
+      {"ahad", 7},    {"sunday", 7}, {"sun", 7},
+  };
+  for (const auto& [name, day] : kNames) {
+    if (word == name) return day;
+  }
+  return 0;
+}
+
+// A date's parts as written: the year may be missing.
+struct Written {
+  int64_t day = 0, month = 0;
+  std::optional<int64_t> year;
+  // Two leading numbers, read as the order says: the other order reads them swapped.
+  bool ordered = false;
+};
+
+// The day a year, month and day name, a two-digit year being 20xx: a real
+// calendar day of a business date's years ("31/02/2024" names none, and a
+// line with it is as unreadable as one without a date).
+std::optional<chr::year_month_day> day_named(int64_t year, int64_t month, int64_t day) {
   if (year < 100) year += 2000;
-  if (day < 1 || day > 31 || month < 1 || month > 12) return std::nullopt;
-  std::string date = date_text(year, month, day);
-  // "31/02/2024" names no day: a line with it is as unreadable as one without a date.
-  if (!check_date(date)) return std::nullopt;
+  if (year < 1 || year > 9999 || day < 1 || day > 31 || month < 1 || month > 12) return std::nullopt;
+  const chr::year_month_day date{chr::year(static_cast<int>(year)), chr::month(static_cast<unsigned>(month)),
+                                 chr::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return std::nullopt;
   return date;
+}
+
+// A day and month that some year has: 29/02 is one.
+bool day_of_some_year(int64_t month, int64_t day) {
+  return day_named(2024, month, day).has_value();
 }
 
 // "15 Jan 2024", "15-Jan-24", "15 Januari 2024", "15/Jan/2024", "15 Jan. 2024",
 // "Jan 15, 2024", "January 15 2024": a day of one or two digits and a
 // month's name, either first, then a year of two or four digits, apart by
-// spaces, hyphens, slashes, points or commas.
-std::optional<std::string> date_with_month_name(std::string_view text) {
+// spaces, hyphens, slashes, points or commas; "15 Jan" and "Jan 15" without
+// the year.
+std::optional<Written> date_with_month_name(std::string_view text) {
   std::array<std::string_view, 3> parts;
   size_t count = 0;
   for (size_t i = 0; i < text.size();) {
-    if (!is_digit(text[i]) && !is_letter(text[i])) {
+    if (!is_digit(text[i]) && !is_ascii_letter(text[i])) {
       if (text[i] != ' ' && text[i] != '-' && text[i] != '/' && text[i] != '.' && text[i] != ',') return std::nullopt;
       ++i;
       continue;
     }
     const bool digits = is_digit(text[i]);
     size_t end = i;
-    while (end < text.size() && (digits ? is_digit(text[end]) : is_letter(text[end]))) ++end;
+    while (end < text.size() && (digits ? is_digit(text[end]) : is_ascii_letter(text[end]))) ++end;
     if (count == parts.size()) return std::nullopt;
     parts[count++] = text.substr(i, end - i);
     i = end;
   }
-  if (count != 3) return std::nullopt;
-  const bool name_first = is_letter(parts[0][0]);
+  if (count != 3 && count != 2) return std::nullopt;
+  const bool name_first = is_ascii_letter(parts[0][0]);
   const std::string_view name = name_first ? parts[0] : parts[1];
   const std::string_view day = name_first ? parts[1] : parts[0];
-  const std::string_view year = parts[2];
   if (!all_digits(day) || day.size() > 2) return std::nullopt;
-  if (!all_digits(year) || (year.size() != 2 && year.size() != 4)) return std::nullopt;
   const int month = month_named(lower_ascii(name));
   if (month == 0) return std::nullopt;
-  return checked_date(number_of(year), month, number_of(day));
+  Written written{number_of(day), month, std::nullopt};
+  if (count == 3) {
+    const std::string_view year = parts[2];
+    if (!all_digits(year) || (year.size() != 2 && year.size() != 4)) return std::nullopt;
+    written.year = number_of(year);
+  }
+  return written;
 }
 
 // "20240115": a year from 1900 on, then month and day, eight digits together.
-std::optional<std::string> compact_date(std::string_view text) {
+std::optional<Written> compact_date(std::string_view text) {
   if (text.size() != 8 || !all_digits(text)) return std::nullopt;
   const int64_t year = number_of(text.substr(0, 4));
   if (year < 1900) return std::nullopt;
-  return checked_date(year, number_of(text.substr(4, 2)), number_of(text.substr(6, 2)));
+  return Written{number_of(text.substr(6, 2)), number_of(text.substr(4, 2)), year};
 }
 
-// Three numbers apart by one kind of mark: "-", "/" or ".".
-std::optional<std::array<std::string_view, 3>> numeric_parts(std::string_view text) {
-  const size_t mark = text.find_first_of("-/.");
-  if (mark == std::string_view::npos) return std::nullopt;
-  const char separator = text[mark];
+// Numbers apart by one kind of mark, "-", "/" or ".": three of them, or two
+// apart by "-" or "/" (a day and a month).
+std::optional<Written> numeric_date(std::string_view text, DateOrder order) {
+  const size_t first_mark = text.find_first_of("-/.");
+  if (first_mark == std::string_view::npos) return compact_date(text);
+  const char separator = text[first_mark];
   std::array<std::string_view, 3> parts;
   size_t count = 0, start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
@@ -129,42 +155,134 @@ std::optional<std::array<std::string_view, 3>> numeric_parts(std::string_view te
       start = i + 1;
     }
   }
+  if (count == 2) {
+    // A point between two numbers is a decimal: no day and month.
+    if (separator == '.') return std::nullopt;
+    for (const auto part : {parts[0], parts[1]}) {
+      if (!all_digits(part) || part.size() > 2) return std::nullopt;
+    }
+    const bool month_first = order == DateOrder::month_first;
+    return Written{number_of(parts[month_first ? 1 : 0]), number_of(parts[month_first ? 0 : 1]), std::nullopt, true};
+  }
   if (count != 3) return std::nullopt;
-  return parts;
-}
-
-std::optional<std::string> numeric_date(std::string_view text, DateOrder order) {
-  const auto parts = numeric_parts(text);
-  if (!parts) return compact_date(text);
-  const auto& p = *parts;
-  const bool year_first = p[0].size() == 4;
+  const bool year_first = parts[0].size() == 4;
   const bool month_first = !year_first && order == DateOrder::month_first;
-  const auto year = read_int32(p[year_first ? 0 : 2]);
-  const auto month = read_int32(p[month_first ? 0 : 1]);
-  const auto day = read_int32(p[year_first ? 2 : month_first ? 1 : 0]);
+  const auto year = read_int32(parts[year_first ? 0 : 2]);
+  const auto month = read_int32(parts[month_first ? 0 : 1]);
+  const auto day = read_int32(parts[year_first ? 2 : month_first ? 1 : 0]);
   if (!year || !month || !day) return std::nullopt;
-  return checked_date(*year, *month, *day);
+  return Written{*day, *month, *year, !year_first};
 }
 
-std::optional<std::string> date_only(std::string_view text, DateOrder order) {
+std::optional<Written> date_only(std::string_view text, DateOrder order) {
   for (const char c : text) {
-    if (is_letter(c)) return date_with_month_name(text);
+    if (is_ascii_letter(c)) return date_with_month_name(text);
   }
   return numeric_date(text, order);
 }
 
+// An offset from UTC: "+07:00", "+0700", "+07", "+7".
+bool is_offset(std::string_view text) {
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return false;
+  text.remove_prefix(1);
+  if (text.size() == 5 && text[2] == ':') return all_digits(text.substr(0, 2)) && all_digits(text.substr(3));
+  return all_digits(text) && (text.size() <= 2 || text.size() == 4);
+}
+
+// The time without the zone after it: "WIB", "WITA", "WIT", "UTC", "GMT", a
+// "Z", an offset, or a name with its offset ("GMT+7"). The time is kept as
+// written: the statement's day is the one it shows.
+std::string_view without_zone(std::string_view time) {
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  time = trim(time);
+  const size_t sign = time.find_last_of("+-");
+  if (sign != std::string_view::npos && sign > 0 && is_offset(time.substr(sign))) time = trim(time.substr(0, sign));
+  if (time.size() > 1 && (time.back() == 'Z' || time.back() == 'z') && is_digit(time[time.size() - 2])) {
+    return time.substr(0, time.size() - 1);
+  }
+  static constexpr std::array<std::string_view, 5> kZones{"wita", "wib", "wit", "utc", "gmt"};
+  for (const auto zone : kZones) {
+    if (time.size() <= zone.size()) continue;
+    const size_t at = time.size() - zone.size();
+    if (lower_ascii(time.substr(at)) == zone && !is_ascii_letter(time[at - 1])) return trim(time.substr(0, at));
+  }
+  return time;
+}
+
 // The text without a time of day at its end, and that time: "15/01/2024
-// 14:32:10", "15 Jan 2024, 14:32", "2024-01-15T08:30:00", "01/15/2024 2:32 PM".
+// 14:32:10", "15 Jan 2024, 14:32", "2024-01-15T08:30:00", "01/15/2024 2:32
+// PM", "15/01/2024 10:23 WIB".
 std::pair<std::string_view, std::string> without_time(std::string_view text) {
   const size_t colon = text.find(':');
   if (colon == std::string_view::npos) return {text, {}};
   size_t start = text.find_last_of(" T", colon);
   if (start == std::string_view::npos) return {text, {}};
-  auto time = read_time_of_day(text.substr(start + 1));
+  auto time = read_time_of_day(without_zone(text.substr(start + 1)));
   if (!time) return {text, {}};
   std::string_view date = text.substr(0, start);
   while (!date.empty() && (date.back() == ' ' || date.back() == ',')) date.remove_suffix(1);
   return {date, std::move(*time)};
+}
+
+// The text without a weekday before it ("Senin, 15 Januari 2024", "Mon
+// 15/01/2024"), and that weekday (0: none).
+std::pair<std::string_view, unsigned> without_weekday(std::string_view text) {
+  size_t end = 0;
+  while (end < text.size() && (is_ascii_letter(text[end]) || text[end] == '\'')) ++end;
+  if (end == 0 || end == text.size() || (text[end] != ',' && text[end] != ' ')) return {text, 0};
+  const unsigned weekday = weekday_named(lower_ascii(text.substr(0, end)));
+  if (weekday == 0) return {text, 0};
+  std::string_view rest = text.substr(end);
+  while (!rest.empty() && (rest.front() == ',' || rest.front() == ' ')) rest.remove_prefix(1);
+  return {rest, weekday};
+}
+
+// A date's text read apart: its weekday, its date as written, its time.
+struct Parts {
+  unsigned weekday = 0;
+  std::optional<Written> written;
+  std::string time;
+};
+
+Parts parts_of(std::string_view text, DateOrder order) {
+  const auto [rest, weekday] = without_weekday(text);
+  auto [date_text, time] = without_time(rest);
+  return Parts{weekday, date_only(date_text, order), std::move(time)};
+}
+
+// The day of `year` with the written day and month, when it is one and
+// falls on the weekday written (if any).
+std::optional<chr::year_month_day> date_in(int64_t year, const Written& written, unsigned weekday) {
+  const auto date = day_named(year, written.month, written.day);
+  if (!date || weekday == 0) return date;
+  if (chr::weekday(chr::sys_days(*date)).iso_encoding() != weekday) return std::nullopt;
+  return date;
+}
+
+// The one year within the period that has the date, or why none is.
+Result<std::string> date_within(const Written& written, unsigned weekday, const Period& period, std::string_view text) {
+  const int64_t first = number_of(period.from.substr(0, 4)), last = number_of(period.to.substr(0, 4));
+  std::optional<std::string> found;
+  // A period of more years than a leap day takes to come again holds every day twice.
+  for (int64_t year = first; year <= std::min(last, first + 8); ++year) {
+    const auto day = date_in(year, written, weekday);
+    if (!day) continue;
+    std::string date = format_date(*day);
+    if (date < period.from || date > period.to) continue;
+    if (found) {
+      return Error{"tanggal " + quoted(text) + " tanpa tahun, dan periode file (" + written_date(period.from) +
+                   " \xE2\x80\x93 " + written_date(period.to) + ") lebih dari setahun"};
+    }
+    found = std::move(date);
+  }
+  if (!found) {
+    return Error{"tanggal " + quoted(text) + " di luar periode file (" + written_date(period.from) + " \xE2\x80\x93 " +
+                 written_date(period.to) + ")"};
+  }
+  return *std::move(found);
 }
 
 }  // namespace
@@ -211,10 +329,11 @@ std::optional<std::string> read_time_of_day(std::string_view text) {
 }
 
 std::optional<StatementDate> read_statement_date(std::string_view text, DateOrder order) {
-  auto [date_text, time] = without_time(text);
-  auto date = date_only(date_text, order);
+  auto parts = parts_of(text, order);
+  if (!parts.written || !parts.written->year) return std::nullopt;
+  const auto date = date_in(*parts.written->year, *parts.written, parts.weekday);
   if (!date) return std::nullopt;
-  return StatementDate{std::move(*date), std::move(time)};
+  return StatementDate{format_date(*date), std::move(parts.time)};
 }
 
 std::optional<std::string> parse_statement_date(std::string_view text, DateOrder order) {
@@ -223,14 +342,135 @@ std::optional<std::string> parse_statement_date(std::string_view text, DateOrder
   return std::move(read->date);
 }
 
-std::optional<DateOrder> order_shown(std::string_view text) {
-  const auto parts = numeric_parts(without_time(text).first);
-  if (!parts || (*parts)[0].size() == 4) return std::nullopt;
-  const auto first = read_int32((*parts)[0]), second = read_int32((*parts)[1]);
-  if (!first || !second) return std::nullopt;
-  if (*first > 12 && *second >= 1 && *second <= 12) return DateOrder::day_first;
-  if (*second > 12 && *first >= 1 && *first <= 12) return DateOrder::month_first;
+DateShown date_shown(std::string_view text) {
+  DateShown shown;
+  // A line left whole by another delimiter is no date.
+  if (text.empty() || !holds_digit(text) || text.find_first_of(";\t|") != std::string_view::npos) return shown;
+  const auto parts = parts_of(text, DateOrder::day_first);
+  if (!parts.written) return shown;
+  const Written day_first = *parts.written;
+  Written month_first = day_first;
+  if (day_first.ordered) std::swap(month_first.day, month_first.month);
+  const auto is_date = [&](const Written& w) {
+    return w.year ? date_in(*w.year, w, parts.weekday).has_value() : day_of_some_year(w.month, w.day);
+  };
+  const bool as_day_first = is_date(day_first), as_month_first = day_first.ordered && is_date(month_first);
+  shown.dated = as_day_first || as_month_first;
+  shown.yearless = shown.dated && !day_first.year;
+  // A day above 12 where the other order would put the month.
+  if (day_first.ordered) {
+    if (day_first.day > 12 && day_first.month >= 1 && day_first.month <= 12) shown.order = DateOrder::day_first;
+    if (day_first.month > 12 && day_first.day >= 1 && day_first.day <= 12) shown.order = DateOrder::month_first;
+  }
+  return shown;
+}
+
+bool reads_as_date(std::string_view text) {
+  return date_shown(text).dated;
+}
+
+std::optional<DateOrder> order_named(std::string_view name) {
+  const std::string lower = lower_ascii(name);
+  // Runs of letters and the marks between a date's parts: "mm/dd/yyyy".
+  size_t i = 0;
+  while (i < lower.size()) {
+    size_t end = i;
+    while (end < lower.size() && (is_ascii_letter(lower[end]) || lower[end] == '/' || lower[end] == '-' ||
+                                  lower[end] == '.')) {
+      ++end;
+    }
+    const std::string_view run = std::string_view(lower).substr(i, end - i);
+    i = end + 1;
+    if (run.find_first_of("/-.") == std::string_view::npos) continue;
+    int day_at = -1, month_at = -1, parts = 0;
+    bool pattern = true, year_first = false;
+    size_t start = 0;
+    for (size_t j = 0; j <= run.size() && pattern; ++j) {
+      if (j < run.size() && is_ascii_letter(run[j])) continue;
+      const std::string_view part = run.substr(start, j - start);
+      start = j + 1;
+      if (part.empty() || part.size() > 4 || part.find_first_not_of(part[0]) != std::string_view::npos) {
+        pattern = false;
+        break;
+      }
+      const char c = part[0];
+      if (c == 'd' || c == 'h') {
+        day_at = day_at < 0 ? parts : 99;
+      } else if (c == 'm' || c == 'b') {
+        month_at = month_at < 0 ? parts : 99;
+      } else if (c == 'y' || c == 't') {
+        year_first = year_first || parts == 0;
+      } else {
+        pattern = false;
+      }
+      ++parts;
+    }
+    // A year first reads alike in either order: it states none.
+    if (!pattern || parts < 2 || day_at < 0 || month_at < 0 || day_at == 99 || month_at == 99 || year_first) continue;
+    return day_at < month_at ? DateOrder::day_first : DateOrder::month_first;
+  }
   return std::nullopt;
+}
+
+std::optional<Period> period_stated(std::string_view text, DateOrder order) {
+  const std::string lower = lower_ascii(text);
+  // The label: "Periode", "Period", "Statement Period", "Periode Mutasi :".
+  size_t at = std::string::npos;
+  for (const std::string_view label : {"periode", "period"}) {
+    at = lower.find(label);
+    if (at != std::string::npos) {
+      at += label.size();
+      break;
+    }
+  }
+  if (at == std::string::npos || (at < lower.size() && is_ascii_letter(lower[at]))) return std::nullopt;
+  if (std::any_of(lower.begin(), lower.begin() + static_cast<std::ptrdiff_t>(at), is_digit)) return std::nullopt;
+  // Past the label's other words, up to a date's first number or month.
+  while (at < lower.size() && !is_digit(lower[at])) {
+    if (!is_ascii_letter(lower[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < lower.size() && is_ascii_letter(lower[end])) ++end;
+    const std::string_view word = std::string_view(lower).substr(at, end - at);
+    if (month_named(word) != 0 || weekday_named(word) != 0) break;
+    at = end;
+  }
+  const std::string_view range = text.substr(at);
+  const std::string_view lower_range = std::string_view(lower).substr(at);
+  const auto date_at = [&](std::string_view part) {
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    return parse_statement_date(part, order);
+  };
+  static constexpr std::array<std::string_view, 11> kBetween{" s/d ",    " s.d. ",   " sd ",     " to ",
+                                                             " sampai ", " hingga ", " until ",  " - ",
+                                                             "\xE2\x80\x93",  "s/d",      "-"};
+  for (const auto between : kBetween) {
+    for (size_t split = lower_range.find(between); split != std::string_view::npos;
+         split = lower_range.find(between, split + 1)) {
+      auto from = date_at(range.substr(0, split)), to = date_at(range.substr(split + between.size()));
+      if (from && to && *from <= *to) return Period{std::move(*from), std::move(*to)};
+    }
+  }
+  return std::nullopt;
+}
+
+Result<StatementDate> read_line_date(std::string_view text, const FileDates& dates) {
+  if (auto date = read_statement_date(text, dates.order)) return *std::move(date);
+  auto parts = parts_of(text, dates.order);
+  if (parts.written && !parts.written->year && day_of_some_year(parts.written->month, parts.written->day)) {
+    if (!dates.period) return Error{"tanggal tanpa tahun: " + quoted(text)};
+    BUKIRA_TRY_ASSIGN(auto date, date_within(*parts.written, parts.weekday, *dates.period, text));
+    return StatementDate{std::move(date), std::move(parts.time)};
+  }
+  return Error{"tanggal tidak terbaca: " + quoted(text)};
+}
+
+std::string written_date(std::string_view date) {
+  if (date.size() != 10) return std::string(date);
+  return std::string(date.substr(8, 2)) + "/" + std::string(date.substr(5, 2)) + "/" + std::string(date.substr(0, 4));
 }
 
 }  // namespace bukira::bank_statement

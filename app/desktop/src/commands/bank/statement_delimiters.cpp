@@ -7,9 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "commands/bank/bank_statement_reader.h"
-#include "commands/bank/statement_text.h"
-#include "commands/files/csv_import.h"
+#include "commands/bank/statement_layout.h"
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
@@ -29,16 +27,30 @@ struct Fit {
   auto rank() const { return std::tuple{fitting, header, dated, width}; }
 };
 
-Fit fit_of(const std::vector<commands::CsvRow>& rows) {
+// The line a header lies above, if any: the first that begins with a date,
+// whatever the delimiter ("02/01/2024;…", "'02/01,…", "15 Jan 2024,…").
+size_t first_line_dated(const std::vector<std::string_view>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view first = lines[i].substr(0, lines[i].find_first_of(",;\t|"));
+    while (!first.empty() && (first.front() == '"' || first.front() == '\'')) first.remove_prefix(1);
+    while (!first.empty() && first.back() == '"') first.remove_suffix(1);
+    if (reads_as_date(first)) return i + 1;
+  }
+  return lines.size() + 1;
+}
+
+// How the rows fit their table; no header lies below line `header_above`.
+Fit fit_of(const Rows& rows, size_t header_above) {
   Fit fit;
   std::optional<size_t> date_column;
   std::vector<const commands::CsvRow*> dated;
   for (const auto& row : rows) {
-    if (!fit.header && dated.empty()) {
-      if (const auto columns = read_header(row.fields); columns && columns->date) {
+    // A header names two columns at least: a line the delimiter leaves whole is none.
+    if (!fit.header && dated.empty() && row.number < header_above && row.fields.size() > 1) {
+      if (const auto columns = read_header(row.fields); columns && columns->dated()) {
         fit.header = true;
         fit.width = row.fields.size();
-        date_column = columns->date;
+        date_column = columns->dated();
         continue;
       }
     }
@@ -94,10 +106,6 @@ std::optional<Error> unknown_separator(const std::vector<std::string_view>& line
 
 }  // namespace
 
-bool reads_as_date(std::string_view text) {
-  return parse_statement_date(text, DateOrder::day_first) || parse_statement_date(text, DateOrder::month_first);
-}
-
 size_t expected_width(const std::vector<const commands::CsvRow*>& dated) {
   std::map<size_t, size_t> counts;
   for (const auto* row : dated) ++counts[row->fields.size()];
@@ -108,7 +116,7 @@ size_t expected_width(const std::vector<const commands::CsvRow*>& dated) {
   return width;
 }
 
-bool fits_width(const std::vector<std::string>& fields, size_t width) {
+bool fits_width(const Fields& fields, size_t width) {
   for (size_t i = width; i < fields.size(); ++i) {
     if (!trim_white_space(fields[i]).empty()) return false;
   }
@@ -128,18 +136,55 @@ commands::CsvDelimiters delimiters_of(char delimiter) {
   }
 }
 
-Result<char> choose_delimiter(std::string_view text, const std::vector<std::string_view>& lines) {
-  std::optional<std::pair<char, Fit>> best;
-  for (const char delimiter : kDelimiters) {
-    std::vector<commands::CsvRow> rows;
-    const auto read = commands::read_csv_rows(text, delimiters_of(delimiter), commands::CsvHeader::none,
-                                              kFieldsKept, [&](commands::CsvRow& row) { rows.push_back(std::move(row)); });
+Result<char> choose_delimiter(std::string_view text, const std::vector<std::string_view>& lines, Rows* rows) {
+  const size_t header_above = first_line_dated(lines);
+  const auto split = [&](std::string_view part, char delimiter) -> std::optional<Rows> {
+    Rows read;
+    read.reserve(lines.size());
+    if (!commands::read_csv_rows(part, delimiters_of(delimiter), commands::CsvHeader::none, kFieldsKept,
+                                 [&](commands::CsvRow& row) { read.push_back(std::move(row)); })) {
+      return std::nullopt;
+    }
+    return read;
+  };
+  // The one the first lines hold most of is tried first: it is most often
+  // the one, and then the others are seen from a few lines to fit fewer.
+  std::vector<size_t> order{0, 1, 2, 3};
+  const char likely = most_written(lines);
+  std::stable_partition(order.begin(), order.end(), [&](size_t i) { return kDelimiters[i] == likely; });
+  struct Best {
+    size_t index;
+    Fit fit;
+    Rows rows;
+  };
+  std::optional<Best> best;
+  for (const size_t index : order) {
+    const char delimiter = kDelimiters[index];
+    // A mark the text never holds splits no line.
+    if (text.find(delimiter) == std::string_view::npos) continue;
+    if (best) {
+      // Where its first lines and every line after them could not date as
+      // many lines as the best fits, it cannot be the one.
+      size_t sampled = std::min(lines.size(), lines.size() - best->fit.fitting + 64), end = 0;
+      for (size_t line = 0; line < sampled && end != std::string_view::npos; ++line) {
+        end = text.find('\n', end == 0 && line == 0 ? 0 : end + 1);
+      }
+      if (end != std::string_view::npos) {
+        const auto sample = split(text.substr(0, end), delimiter);
+        if (sample && fit_of(*sample, header_above).dated + (lines.size() - sampled) < best->fit.fitting) continue;
+      }
+    }
+    auto read = split(text, delimiter);
     if (!read) continue;
-    const Fit fit = fit_of(rows);
+    const Fit fit = fit_of(*read, header_above);
     if (fit.fitting == 0) continue;
-    if (!best || fit.rank() > best->second.rank()) best = std::pair{delimiter, fit};
+    const bool better = !best || fit.rank() > best->fit.rank() || (fit.rank() == best->fit.rank() && index < best->index);
+    if (better) best = Best{index, fit, std::move(*read)};
   }
-  if (best) return best->first;
+  if (best) {
+    if (rows) *rows = std::move(best->rows);
+    return kDelimiters[best->index];
+  }
   if (auto refused = unknown_separator(lines)) return *std::move(refused);
   return most_written(lines);
 }

@@ -1,13 +1,15 @@
 // The layout of a statement's lines: the header's columns, or for a file
 // without a header what its lines show by their places; the directions its
-// amounts take; the order of day and month and the notation of numbers.
+// amounts take; how it writes dates and numbers.
+
+#include "commands/bank/statement_layout.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "commands/bank/statement_layout.h"
-#include "commands/bank/statement_text.h"
+#include "commands/bank/statement_amounts.h"
+#include "commands/bank/statement_directions.h"
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
@@ -17,32 +19,34 @@ namespace {
 // A header quoted in a refusal: whole, but for a line that runs on and on.
 constexpr size_t kHeaderShown = 200;
 
-using Dated = std::vector<const std::vector<std::string>*>;
-
-bool begins_with_date(const std::vector<std::string>& fields) {
+bool begins_with_date(const Fields& fields) {
   const auto first = field_text(fields[0]);
   return first && reads_as_date(*first);
 }
 
-// The amount fields of a line in the layout, and its balance, whose numbers
-// are written as the amounts are.
-void tally_numbers(const std::vector<std::string>& fields, const Layout& layout, NotationTally& tally) {
+// The amount fields of a line in the layout, or its balance, whose number
+// is written as the amounts are.
+void tally_numbers(const Fields& fields, const Layout& layout, bool balances, NotationTally& tally) {
   if (layout.columns) {
     const auto& c = *layout.columns;
-    for (const auto index : {c.amount, c.money_out, c.money_in, c.balance, c.gross, c.fee, c.net}) {
+    if (balances) {
+      if (c.balance) tally.add(field_at(fields, c.balance));
+      return;
+    }
+    for (const auto index : {c.amount, c.money_out, c.money_in, c.gross, c.fee, c.tax, c.net}) {
       if (index) tally.add(field_at(fields, index));
     }
     return;
   }
   const size_t n = fields.size();
-  if (n < 3) return;
+  if (n < 3 || balances) return;
   const size_t first = first_amount_field(n);
   tally.add(fields[first]);
   if (n > 3) tally.add(fields[first + 1]);
 }
 
 // Every dated line holds a figure in the field, in either notation.
-bool holds_figures(size_t index, const Dated& dated) {
+bool holds_figures(size_t index, const Data& dated) {
   if (dated.empty()) return false;
   return std::all_of(dated.begin(), dated.end(), [&](const auto* fields) {
     const auto text = field_text(field_at(*fields, index));
@@ -67,7 +71,7 @@ bool figure_other_than_zero(std::string_view field) {
 // ADM,15.000,DB,4.985.000"), the balance after them; or, in four fields,
 // an amount and the balance after it where a line fills both (in a pair of
 // debit and credit, one of the two is always empty).
-std::optional<Columns> columns_by_place(const Dated& dated, size_t width) {
+std::optional<Columns> columns_by_place(const Data& dated, size_t width) {
   for (size_t mark = 2; mark < width; ++mark) {
     if (!holds_directions(mark, dated)) continue;
     Columns c;
@@ -98,23 +102,60 @@ std::optional<Columns> columns_by_place(const Dated& dated, size_t width) {
   return c;
 }
 
-// The order of day and month every date of the file allows.
-Result<DateOrder> date_order_of(const Rows& rows, size_t from, size_t date_column) {
-  std::optional<std::pair<uint64_t, std::string>> day_first, month_first;
-  for (size_t i = from; i < rows.size(); ++i) {
-    const auto text = field_text(field_at(rows[i].fields, date_column));
-    if (!text) continue;
-    const auto shown = order_shown(*text);
-    if (!shown) continue;
-    auto& first = *shown == DateOrder::day_first ? day_first : month_first;
-    if (!first) first = std::pair{rows[i].number, *text};
+// A dated line and what its date field shows.
+struct DatedRow {
+  const commands::CsvRow* row;
+  std::string date;
+  DateShown shown;
+};
+
+// How the file writes its dates: the order its date column's name states
+// or its dates prove, never both ways; the period above the table that gives
+// dates without a year theirs.
+Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const Rows& rows, size_t first_data,
+                           const Layout& layout, size_t date_column) {
+  const DatedRow *day_first = nullptr, *month_first = nullptr, *yearless = nullptr;
+  for (const auto& line : dated) {
+    if (line.shown.order == DateOrder::day_first && !day_first) day_first = &line;
+    if (line.shown.order == DateOrder::month_first && !month_first) month_first = &line;
+    if (line.shown.yearless && !yearless) yearless = &line;
   }
-  if (day_first && month_first) {
-    return Error{"Urutan hari dan bulan pada tanggal di file ini tidak konsisten: Baris " +
-                 std::to_string(day_first->first) + " (" + quoted(day_first->second) + ") menulis hari lebih dulu, Baris " +
-                 std::to_string(month_first->first) + " (" + quoted(month_first->second) + ") bulan lebih dulu"};
+  const auto line_of = [](const DatedRow* line) {
+    return "Baris " + std::to_string(line->row->number) + " (" + quoted(line->date) + ")";
+  };
+  FileDates dates;
+  const auto named = date_column < layout.names.size() ? order_named(layout.names[date_column]) : std::nullopt;
+  if (named) {
+    const auto* against = *named == DateOrder::day_first ? month_first : day_first;
+    if (against) {
+      return Error{"Tanggal di file ini tidak sesuai urutan yang ditulis judul kolom " +
+                   field_text(layout.names[date_column]).value_or("") + ": " + line_of(against) + " menulis " +
+                   (*named == DateOrder::day_first ? "bulan" : "hari") +
+                   " lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."};
+    }
+    dates.order = *named;
+  } else if (day_first && month_first) {
+    return Error{"Urutan hari dan bulan pada tanggal di file ini tidak konsisten: " + line_of(day_first) +
+                 " menulis hari lebih dulu, " + line_of(month_first) +
+                 " bulan lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."};
+  } else if (month_first) {
+    dates.order = DateOrder::month_first;
   }
-  return month_first ? DateOrder::month_first : DateOrder::day_first;
+  if (!yearless) return dates;
+  // The period is stated above the table, among the account's information.
+  for (size_t i = 0; i < first_data && !dates.period; ++i) {
+    if (rows[i].number == layout.header_line) continue;
+    std::string text;
+    for (const auto& field : rows[i].fields) text += field_text(field).value_or("") + " ";
+    dates.period = period_stated(text, dates.order);
+  }
+  if (!dates.period) {
+    return Error{"Tanggal di file ini ditulis tanpa tahun, misalnya " + line_of(yearless) +
+                 ", dan file tidak menyebut periodenya. Tidak ada mutasi yang diimpor: ekspor ulang mutasi dengan "
+                 "tahunnya, atau tulis periodenya di atas tabel (\"Periode : 01/01/2024 - 31/01/2024\"), lalu impor "
+                 "lagi."};
+  }
+  return dates;
 }
 
 // The fields a movement's direction may stand in: every one but those the
@@ -124,7 +165,7 @@ std::vector<size_t> other_fields(const Layout& layout, size_t width) {
   if (layout.columns) {
     const auto& c = *layout.columns;
     for (const auto index : {c.amount, c.money_out, c.money_in, c.balance, c.time, c.status, c.reference, c.gross,
-                             c.fee, c.net, c.price, c.quantity}) {
+                             c.fee, c.tax, c.net, c.price, c.quantity, c.counterpart}) {
       if (index) taken.push_back(*index);
     }
   } else {
@@ -150,7 +191,7 @@ std::optional<size_t> single_amount(const Layout& layout) {
 
 }  // namespace
 
-std::string line_text(const std::vector<std::string>& fields, char delimiter) {
+std::string line_text(const Fields& fields, char delimiter) {
   std::string text;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) text.push_back(delimiter);
@@ -159,26 +200,29 @@ std::string line_text(const std::vector<std::string>& fields, char delimiter) {
   return quoted(text, kHeaderShown);
 }
 
-size_t date_index(const Layout& layout) {
-  return layout.columns ? *layout.columns->date : 0;
-}
-
-size_t description_index(const Layout& layout) {
-  return layout.columns ? *layout.columns->description : 1;
-}
-
 Result<Layout> find_layout(const Rows& rows, char delimiter) {
   Layout layout;
   size_t first_data = rows.size();
+  // The lines under the header whose date column holds a date.
+  Data dated;
+  std::vector<const commands::CsvRow*> dated_rows;
+  std::vector<DatedRow> dated_lines;
+  const auto date_lines = [&](size_t from, size_t column) {
+    for (size_t j = from; j < rows.size(); ++j) {
+      auto date = field_text(field_at(rows[j].fields, column));
+      if (!date) continue;
+      const DateShown shown = date_shown(*date);
+      if (!shown.dated) continue;
+      dated.push_back(&rows[j].fields);
+      dated_rows.push_back(&rows[j]);
+      dated_lines.push_back({&rows[j], std::move(*date), shown});
+    }
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     if (auto columns = read_header(rows[i].fields)) {
       layout.header_line = rows[i].number;
       first_data = i + 1;
-      Dated dated;
-      for (size_t j = first_data; j < rows.size(); ++j) {
-        const auto date = field_text(field_at(rows[j].fields, columns->date));
-        if (date && reads_as_date(*date)) dated.push_back(&rows[j].fields);
-      }
+      if (const auto column = columns->dated()) date_lines(first_data, *column);
       const auto& header = rows[i].fields;
       const Columns completed = complete_columns(*columns, header, dated);
       if (auto refused = refuse_header(completed, header, line_text(header, delimiter))) return *std::move(refused);
@@ -205,16 +249,9 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
   }
 
   const size_t date_column = layout.columns ? *layout.columns->date : 0;
-  Dated dated;
-  std::vector<const commands::CsvRow*> dated_rows;
-  for (size_t i = first_data; i < rows.size(); ++i) {
-    const auto date = field_text(field_at(rows[i].fields, date_column));
-    if (date && reads_as_date(*date)) {
-      dated.push_back(&rows[i].fields);
-      dated_rows.push_back(&rows[i]);
-    }
-  }
-  BUKIRA_TRY_ASSIGN(layout.date_order, date_order_of(rows, first_data, date_column));
+  // The date column the header named is the one its lines were dated by.
+  if (!layout.columns) date_lines(first_data, date_column);
+  BUKIRA_TRY_ASSIGN(layout.dates, dates_of(dated_lines, rows, first_data, layout, date_column));
   if (!layout.columns) {
     layout.width = expected_width(dated_rows);
     layout.columns = columns_by_place(dated, layout.width);
@@ -250,9 +287,13 @@ Result<Layout> find_layout(const Rows& rows, char delimiter) {
     }
   }
 
-  NotationTally tally;
-  for (size_t i = first_data; i < rows.size(); ++i) tally_numbers(rows[i].fields, layout, tally);
-  layout.notation = tally.notation();
+  // The amounts tell the notation; the balances where they do not.
+  for (const bool balances : {false, true}) {
+    NotationTally tally;
+    for (size_t i = first_data; i < rows.size(); ++i) tally_numbers(rows[i].fields, layout, balances, tally);
+    layout.notation = tally.notation();
+    if (tally.tells()) break;
+  }
   return layout;
 }
 

@@ -7,49 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/bank/statement_cases.h"
+#include "commands/bank/statement_layout.h"
+
 namespace bukira::bank_statement {
 namespace {
 
-struct Row {
-  const char* date;
-  const char* description;
-  double amount;
-};
-
-// A statement file, the rows it stores and the lines it skips, each named
-// "{line}: {reason}", or "{line} mutasi: {reason}" for a line that looks
-// like a movement and was not read.
-struct FileCase {
-  const char* name;
-  std::string file;
-  std::vector<Row> rows;
-  std::vector<std::string> skipped;
-};
-
-std::string named(const SkippedLine& line) {
-  return std::to_string(line.line) + (line.kind == kMovement ? " mutasi: " : ": ") + line.reason;
-}
-
-void expect_reading(const FileCase& c) {
-  SCOPED_TRACE(c.name);
-  const auto reading = read_statement(c.file);
-  ASSERT_TRUE(reading.ok()) << reading.error().message;
-  std::vector<std::string> skipped;
-  size_t movements = 0;
-  for (const auto& line : reading->skipped_lines) {
-    skipped.push_back(named(line));
-    movements += line.kind == kMovement;
-  }
-  EXPECT_EQ(skipped, c.skipped);
-  EXPECT_EQ(reading->skipped, c.skipped.size());
-  EXPECT_EQ(reading->unread_movements, movements);
-  ASSERT_EQ(reading->rows.size(), c.rows.size());
-  for (size_t i = 0; i < c.rows.size(); ++i) {
-    EXPECT_EQ(reading->rows[i].date, c.rows[i].date) << i;
-    EXPECT_EQ(reading->rows[i].description, c.rows[i].description) << i;
-    EXPECT_DOUBLE_EQ(reading->rows[i].amount, c.rows[i].amount) << i;
-  }
-}
+using testing::expect_reading;
+using testing::expect_refusal;
+using testing::FileCase;
+using testing::kRetry;
+using testing::RefusedCase;
 
 // What each line of a statement stores, or why it is skipped.
 TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
@@ -385,12 +353,7 @@ TEST(ReadStatement, ReadsTheShapesOfBanksDigitalBanksAndEwallets) {
 // A file the reader cannot read as meant is refused whole: nothing is
 // guessed, nothing stored.
 TEST(ReadStatement, RefusesAFileItCannotReadAsMeant) {
-  struct Case {
-    const char* name;
-    std::string file;
-    std::string refusal;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RefusedCase> cases = {
       // Imported as three deposits.
       {"a dated list of goods", "Tanggal Beli;Nama Barang;Harga Beli;Qty\n02/01/2024;Gula 1 kg;15.000;3\n",
        "Kolom jumlah tidak ditemukan pada baris judul: Tanggal Beli;Nama Barang;Harga Beli;Qty"},
@@ -403,10 +366,6 @@ TEST(ReadStatement, RefusesAFileItCannotReadAsMeant) {
       {"no description but a name and a time",
        "Tanggal;Waktu;Nama;Nominal\n01/09/2024;10:00;Bu Sari;150.000\n",
        "Kolom keterangan tidak ditemukan pada baris judul: Tanggal;Waktu;Nama;Nominal"},
-      // Read by the places of a file without a header, money in was stored as money out.
-      {"a header naming no date column",
-       "Waktu;Deskripsi;Masuk;Keluar;Saldo\n15/07/2024 10:01;Top up;200.000;;250.000\n",
-       "Kolom tanggal tidak ditemukan pada baris judul: Waktu;Deskripsi;Masuk;Keluar;Saldo"},
       {"a header below account information", "Nama : TOKO UJI\nTanggal;Barang;Qty;Harga\n",
        "Kolom jumlah tidak ditemukan pada baris judul: Tanggal;Barang;Qty;Harga"},
       // Not taken for a header, these names let the lines be read by their
@@ -441,11 +400,7 @@ TEST(ReadStatement, RefusesAFileItCannotReadAsMeant) {
        "Tanggal,Keterangan,Jumlah\n15/01/2024,Setoran,1.500\n\n16/01/2024,\"Gaji,2.000\n",
        "File CSV tidak valid: tanda kutip di baris 4 tidak ditutup"},
   };
-  for (const auto& c : cases) {
-    const auto reading = read_statement(c.file);
-    ASSERT_FALSE(reading.ok()) << c.name;
-    EXPECT_EQ(reading.error().message, c.refusal) << c.name;
-  }
+  for (const auto& c : cases) expect_refusal(c);
 }
 
 TEST(ReadStatement, KeepsADescriptionToTheLimitOfItsKey) {
@@ -474,6 +429,14 @@ TEST(ChooseDelimiter, TheOneUnderWhichTheLinesFitTheirTable) {
       {"tabs, English amounts", "02/01/2024\tSetoran\t1,500.00\n03/01/2024\tBiaya\t-15.00\n", '\t'},
       {"commas, a semicolon in a description",
        "Tanggal,Keterangan,Jumlah\n02/01/2024,Bayar A; B; C; D,1.500\n03/01/2024,Setoran,2.000\n", ','},
+      {"account lines of semicolons above a table of commas",
+       "Rekening;0123456789;IDR;;;\nNama;TOKO UJI;;;\nTanggal,Keterangan,Jumlah\n02/01/2024,Setoran,1.500\n"
+       "03/01/2024,Biaya,-500\n",
+       ','},
+      {"a table of semicolons whose amounts all hold commas",
+       "Tanggal;Keterangan;Debit;Kredit;Saldo\n02/01/2024;Biaya;15.000,00;;985.000,00\n"
+       "03/01/2024;Setoran;;500.000,00;1.485.000,00\n",
+       ';'},
       {"no dated line: the one the lines hold most of", "a;b;c;d;e;f,g,h,i\n", ';'},
       {"no dated line, a tie: the comma", "a;b;c;d,e,f,g\n", ','},
   };
@@ -578,7 +541,8 @@ TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
        "15/07/2024,Kirim ke Pak Budi,-50.000,Gagal,95.000\n16/07/2024,Bayar pulsa,-25.000,Dibatalkan,95.000\n"
        "16/07/2024,Top up,100.000,Sukses,195.000\n17/07/2024,Beli token,-20.000,Menunggu,195.000\n",
        {{"2024-07-15", "Bayar parkir", -5000}, {"2024-07-16", "Top up", 100000}},
-       {"3: status Gagal, bukan mutasi", "4: status Dibatalkan, bukan mutasi", "6: status Menunggu, bukan mutasi"}},
+       {"3: status Gagal, bukan mutasi", "4: status Dibatalkan, bukan mutasi",
+        "6: tertunda, belum dibukukan bank (Menunggu)"}},
       // Without a header: the balance beside unsigned amounts gives their direction.
       {"a running balance in the fourth field, from an opening line",
        "14/01/2024,Saldo Awal,,5.000.000\n15/01/2024,Setoran tunai,1.500.000,6.500.000\n"
@@ -641,7 +605,7 @@ TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
        "Tanggal;Keterangan;Gross;Fee;Net\n15/01/2024;Penjualan A;100.000;700;99.000\n"
        "15/01/2024;Penjualan B;50.000;350;49.650\n",
        {{"2024-01-15", "Penjualan B", 49650}},
-       {"2 mutasi: bersih Rp 99000 bukan bruto Rp 100000 dikurangi biaya Rp 700"}},
+       {"2 mutasi: bersih Rp 99.000 bukan bruto Rp 100.000 dikurangi biaya Rp 700"}},
   };
   for (const auto& c : cases) expect_reading(c);
 }
@@ -661,15 +625,10 @@ TEST(ReadStatement, KeepsEachMovementsTimeAndReference) {
 // What the file's own figures do not confirm is refused whole: stored, it
 // would stay wrong for good.
 TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
-  struct Case {
-    const char* name;
-    std::string file;
-    std::string refusal;
-  };
-  const std::string retry = " Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor lagi setelah diperbaiki.";
+  const std::string& retry = kRetry;
   const std::string unknown_words =
       "; jumlah di file ini ditulis tanpa tanda + atau -, jadi arah mutasinya tidak dapat dipastikan";
-  const std::vector<Case> cases = {
+  const std::vector<RefusedCase> cases = {
       {"a D/K column with one odd value",
        "Tanggal,Uraian,Nominal,D/K\n02/01/2024,BIAYA ADM,15000.00,D\n03/01/2024,SETORAN,1500000.00,K\n"
        "04/01/2024,KOREKSI,1000.00,X\n",
@@ -689,62 +648,58 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
       {"a movement in the other notation",
        "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/01/2024;Saldo Awal;;;1.000.000\n"
        "02/01/2024;Biaya admin;1500.50;;985.000\n03/01/2024;Transfer masuk;;250.000;1.235.000\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15000 (dari Rp 1000000 menjadi Rp "
-       "985000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 15000. Baris 3 tidak terbaca: angka "
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15.000 (dari Rp 1.000.000 menjadi Rp "
+       "985.000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 15.000. Baris 3 tidak terbaca: angka "
        "1500.50 tidak sesuai format angka file ini (1.500.000,00)." + retry},
       {"a line missing between two balances",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000;1.000.000\n03/01/2024;Biaya;-15.000;990.000\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 10000 (dari Rp 1000000 menjadi Rp "
-       "990000), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 5000." + retry},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 10.000 (dari Rp 1.000.000 menjadi Rp "
+       "990.000), sedangkan mutasi yang terbaca di baris itu keluar Rp 15.000; selisih Rp 5.000." + retry},
       {"a closing balance the movements do not make",
        "01/01/2024,Saldo Awal,5.000.000\n02/01/2024,Setoran,1.000.000\n31/01/2024,Saldo Akhir,6.100.000\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo naik Rp 1100000 (dari Rp 5000000 menjadi Rp "
-       "6100000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "3 masuk Rp 1000000; selisih Rp 100000." +
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo naik Rp 1.100.000 (dari Rp 5.000.000 menjadi Rp "
+       "6.100.000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "3 masuk Rp 1.000.000; selisih Rp 100.000." +
            retry},
       // A difference of sen is named in sen: "selisih Rp 0" would tell the owner nothing.
       {"a balance half a rupiah off",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000,00;1.000.000,00\n"
        "03/01/2024;Biaya admin;-15.000,00;984.999,50\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15000,50 (dari Rp 1000000 menjadi Rp "
-       "984999,50), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 0,50." + retry},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15.000,50 (dari Rp 1.000.000 menjadi Rp "
+       "984.999,50), sedangkan mutasi yang terbaca di baris itu keluar Rp 15.000; selisih Rp 0,50." + retry},
       {"a balance one sen off",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000,00;1.000.000,00\n"
        "03/01/2024;Biaya admin;-15.000,00;984.999,99\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15000,01 (dari Rp 1000000 menjadi Rp "
-       "984999,99), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 0,01." + retry},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15.000,01 (dari Rp 1.000.000 menjadi Rp "
+       "984.999,99), sedangkan mutasi yang terbaca di baris itu keluar Rp 15.000; selisih Rp 0,01." + retry},
       {"a line whose status says it failed, yet the balance moved",
        "Tanggal,Keterangan,Nominal,Status,Saldo\n15/07/2024,Top up,100.000,Sukses,100.000\n"
        "15/07/2024,Bayar parkir,-5.000,Gagal,95.000\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 5000 (dari Rp 100000 menjadi Rp "
-       "95000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 5000." + retry},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 5.000 (dari Rp 100.000 menjadi Rp "
+       "95.000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 5.000." + retry},
       {"a stated total", "Tanggal;Keterangan;Debet;Kredit\n02/01/2024;Biaya admin;15.000;\n03/01/2024;Setoran;;500.000\n"
        ";TOTAL MUTASI KREDIT;;550.000\n",
-       "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI KREDIT): file menulis Rp 550000, mutasi "
-       "masuk yang terbaca Rp 500000; selisih Rp 50000." + retry},
+       "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI KREDIT): file menulis Rp 550.000, mutasi "
+       "masuk yang terbaca Rp 500.000; selisih Rp 50.000." + retry},
       {"a stated total one sen off",
        "Tanggal;Keterangan;Debet;Kredit\n02/01/2024;Biaya admin;15.000,00;\n03/01/2024;Setoran;;500.000,00\n"
        ";TOTAL MUTASI DEBET;15.000,01;\n",
-       "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI DEBET): file menulis Rp 15000,01, mutasi "
-       "keluar yang terbaca Rp 15000; selisih Rp 0,01." + retry},
+       "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI DEBET): file menulis Rp 15.000,01, mutasi "
+       "keluar yang terbaca Rp 15.000; selisih Rp 0,01." + retry},
       {"unsigned amounts whose first direction no balance shows",
        "15/01/2024,Setoran tunai,1.500.000,6.500.000\n16/01/2024,Tarik tunai,500.000,6.000.000\n",
-       "Arah mutasi di Baris 1 tidak dapat dipastikan: jumlahnya (Rp 1500000) ditulis tanpa tanda + atau -, saldo di "
+       "Arah mutasi di Baris 1 tidak dapat dipastikan: jumlahnya (Rp 1.500.000) ditulis tanpa tanda + atau -, saldo di "
        "file menunjukkan ada jumlah tanpa tanda yang keluar, dan tidak ada saldo sebelum atau sesudahnya yang "
        "menunjukkan arah baris ini. Tidak ada mutasi yang diimpor: beri tanda - pada jumlah yang keluar, atau "
        "tambahkan baris Saldo Awal, lalu impor lagi."},
       {"dates day first and month first in one file",
        "Tanggal,Keterangan,Jumlah\n13/01/2024,Setoran,1.000\n01/15/2024,Setoran,2.000\n",
        "Urutan hari dan bulan pada tanggal di file ini tidak konsisten: Baris 2 (13/01/2024) menulis hari lebih dulu, "
-       "Baris 3 (01/15/2024) bulan lebih dulu"},
+       "Baris 3 (01/15/2024) bulan lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."},
       {"a separator the reader does not know", "02/01/2024#SETORAN TUNAI#0#1.500.000\n",
        "Pemisah kolom tidak dapat dipastikan: Baris 1 dimulai dengan tanggal 02/01/2024 diikuti \"#\", bukan koma, "
        "titik koma, tab atau garis tegak (|)"},
   };
-  for (const auto& c : cases) {
-    const auto reading = read_statement(c.file);
-    ASSERT_FALSE(reading.ok()) << c.name;
-    EXPECT_EQ(reading.error().message, c.refusal) << c.name;
-  }
+  for (const auto& c : cases) expect_refusal(c);
 }
 
 }  // namespace

@@ -188,8 +188,8 @@ TEST(ImportBankStatement, AFileWhoseBalancesItsMovementsDoNotMakeIsRefusedAndSto
                                        "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.text,
-            "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo turun Rp 1000000 (dari Rp 72485000,40 menjadi "
-            "Rp 71485000,40), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 4 tidak terbaca: "
+            "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo turun Rp 1.000.000 (dari Rp 72.485.000,40 menjadi "
+            "Rp 71.485.000,40), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1.000.000. Baris 4 tidak terbaca: "
             "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: "
             "periksa baris itu di file, lalu impor lagi setelah diperbaiki.");
   EXPECT_EQ(b.app.fingerprint(), before);

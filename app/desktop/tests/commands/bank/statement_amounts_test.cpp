@@ -1,4 +1,4 @@
-#include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_amounts.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,17 @@ TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
       {"2,450,000.00 Dr", C::amount, std::nullopt},  // English notation: see below
       {"2.450.000,00 Dr", C::amount, -2450000},
       {"1.500 Kr", C::amount, 1500},
+      // One list of direction words: a letter or a word, after or before.
+      {"500.000,00 C", C::amount, 500000},
+      {"C 500.000", C::money_out, 500000},
+      {"15.000 Debit", C::amount, -15000},
+      {"250.000 Kredit", C::money_out, 250000},
+      {"75.000 Keluar", C::amount, -75000},
+      // A currency after the number, as before it.
+      {"1.500.000 IDR", C::amount, 1500000},
+      {"1.500.000,00 IDR CR", C::amount, 1500000},
+      {"15.000 Rp", C::money_out, -15000},
+      {"Transfer Masuk", C::amount, std::nullopt},
       // Written after the number: no sen, or a minus.
       {"Rp 1.500.000,-", C::amount, 1500000},
       {"1.500.000,-", C::money_out, -1500000},

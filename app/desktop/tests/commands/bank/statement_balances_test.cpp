@@ -1,4 +1,4 @@
-#include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_balances.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,12 @@ BalanceStep unread(uint64_t line, std::optional<double> stated, std::string reas
   return BalanceStep{line, 0, stated, false, std::move(reason)};
 }
 
+BalanceStep pending(uint64_t line, double amount, std::optional<double> stated) {
+  BalanceStep step{line, 0, stated};
+  step.pending = amount;
+  return step;
+}
+
 constexpr std::string_view kRetry =
     " Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor lagi setelah diperbaiki.";
 
@@ -60,6 +66,13 @@ TEST(CheckBalances, EveryMovementMustMakeItsBalanceStep) {
       // Amounts the file writes without a direction take their balance's.
       {"an unsigned withdrawal", {step(2, 500000, 1500000, true), step(3, 200000, 1300000, true), step(4, 50000, 1350000, true)},
        StatedBalance{1, 1000000}, {}, "1000000.00 | 1350000.00 | 500000.00 -200000.00 50000.00"},
+      // A pending line between two balances counts where they show it moved.
+      {"a pending line the balance moved by",
+       {step(2, -15000, 985000), pending(3, -500000, 485000), step(4, 1000, 486000)}, {}, {},
+       "1000000.00 | 486000.00 | -15000.00 0.00 1000.00"},
+      {"a pending line the balance did not move by",
+       {step(2, -15000, 985000), pending(3, -500000, 985000), step(4, 1000, 986000)}, {}, {},
+       "1000000.00 | 986000.00 | -15000.00 0.00 1000.00"},
       {"unsigned amounts all money in, the first shown by nothing",
        {step(2, 500000, 1500000, true), step(3, 200000, 1700000, true)}, {}, {},
        "1000000.00 | 1700000.00 | 500000.00 200000.00"},
@@ -83,27 +96,27 @@ TEST(CheckBalances, RefusesAtTheFirstStepTheMovementsDoNotMake) {
         unread(16, 72485000.4, "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)"),
         step(17, 100000, 72585000.4)},
        {}, {},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73485000,40 menjadi "
-       "Rp 72485000,40), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000. Baris 16 tidak terbaca: "
+       "Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1.000.000 (dari Rp 73.485.000,40 menjadi "
+       "Rp 72.485.000,40), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1.000.000. Baris 16 tidak terbaca: "
        "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00)."},
       {"an amount the balance does not follow", {step(2, -15000, 985000), step(3, 500000, 1485000), step(4, 1000, 1485000)},
        {}, {},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo tetap (dari Rp 1485000 menjadi Rp 1485000), "
-       "sedangkan mutasi yang terbaca di baris itu masuk Rp 1000; selisih Rp 1000."},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo tetap (dari Rp 1.485.000 menjadi Rp 1.485.000), "
+       "sedangkan mutasi yang terbaca di baris itu masuk Rp 1.000; selisih Rp 1.000."},
       {"lines without a balance before the one that disagrees",
        {step(2, -15000, 985000), step(3, 500000, {}), step(4, 1000, 1485000)}, {}, {},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo naik Rp 500000 (dari Rp 985000 menjadi Rp "
-       "1485000), sedangkan mutasi yang terbaca di Baris 3\xE2\x80\x93" "4 masuk Rp 501000; selisih Rp 1000."},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo naik Rp 500.000 (dari Rp 985.000 menjadi Rp "
+       "1.485.000), sedangkan mutasi yang terbaca di Baris 3\xE2\x80\x93" "4 masuk Rp 501.000; selisih Rp 1.000."},
       {"the opening line's balance", {step(2, -15000, 975000), step(3, 500000, 1475000)}, StatedBalance{1, 1000000}, {},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 2: saldo turun Rp 25000 (dari Rp 1000000 menjadi Rp "
-       "975000), sedangkan mutasi yang terbaca di baris itu keluar Rp 15000; selisih Rp 10000."},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 2: saldo turun Rp 25.000 (dari Rp 1.000.000 menjadi Rp "
+       "975.000), sedangkan mutasi yang terbaca di baris itu keluar Rp 15.000; selisih Rp 10.000."},
       {"a closing line", {step(2, -15000, {}), step(3, 500000, {})}, StatedBalance{1, 1000000},
        StatedBalance{4, 1500000},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo naik Rp 500000 (dari Rp 1000000 menjadi Rp "
-       "1500000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "4 masuk Rp 485000; selisih Rp 15000."},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo naik Rp 500.000 (dari Rp 1.000.000 menjadi Rp "
+       "1.500.000), sedangkan mutasi yang terbaca di Baris 2\xE2\x80\x93" "4 masuk Rp 485.000; selisih Rp 15.000."},
       {"a signed amount is never turned", {step(2, 500000, 1500000), step(3, 200000, 1300000)}, {}, {},
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 200000 (dari Rp 1500000 menjadi Rp "
-       "1300000), sedangkan mutasi yang terbaca di baris itu masuk Rp 200000; selisih Rp 400000."},
+       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 200.000 (dari Rp 1.500.000 menjadi Rp "
+       "1.300.000), sedangkan mutasi yang terbaca di baris itu masuk Rp 200.000; selisih Rp 400.000."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(outcome(c.steps, c.opening, c.closing), c.refusal + std::string(kRetry)) << c.name;
@@ -111,7 +124,7 @@ TEST(CheckBalances, RefusesAtTheFirstStepTheMovementsDoNotMake) {
   // Money out shown for one unsigned amount: the first one, whose step no
   // balance shows, is no more money in than out.
   EXPECT_EQ(outcome({step(2, 500000, 1500000, true), step(3, 200000, 1300000, true)}),
-            "Arah mutasi di Baris 2 tidak dapat dipastikan: jumlahnya (Rp 500000) ditulis tanpa tanda + atau -, saldo "
+            "Arah mutasi di Baris 2 tidak dapat dipastikan: jumlahnya (Rp 500.000) ditulis tanpa tanda + atau -, saldo "
             "di file menunjukkan ada jumlah tanpa tanda yang keluar, dan tidak ada saldo sebelum atau sesudahnya yang "
             "menunjukkan arah baris ini. Tidak ada mutasi yang diimpor: beri tanda - pada jumlah yang keluar, atau "
             "tambahkan baris Saldo Awal, lalu impor lagi.");
@@ -131,8 +144,8 @@ TEST(CheckTotals, AStatedTotalMustBeWhatTheRowsGive) {
         {7, TotalOf::count, 3, "Jumlah Transaksi"}},
        "ok"},
       {"money out", {{5, TotalOf::money_out, 515000, "TOTAL MUTASI DEBET"}},
-       "Total di file tidak cocok dengan mutasinya di Baris 5 (TOTAL MUTASI DEBET): file menulis Rp 515000, mutasi "
-       "keluar yang terbaca Rp 500000; selisih Rp 15000."},
+       "Total di file tidak cocok dengan mutasinya di Baris 5 (TOTAL MUTASI DEBET): file menulis Rp 515.000, mutasi "
+       "keluar yang terbaca Rp 500.000; selisih Rp 15.000."},
       {"the count", {{7, TotalOf::count, 4, "Jumlah Transaksi"}},
        "Total di file tidak cocok dengan mutasinya di Baris 7 (Jumlah Transaksi): file menulis 4 transaksi, mutasi "
        "yang terbaca 3 transaksi."},
@@ -146,6 +159,11 @@ TEST(CheckTotals, AStatedTotalMustBeWhatTheRowsGive) {
     const std::string refusal = c.outcome == "ok" ? "ok" : c.outcome + std::string(kRetry);
     EXPECT_EQ(checked ? std::string("ok") : checked.error().message, refusal) << c.name;
   }
+  // A bank's total may count its pending lines, or not.
+  const std::vector<StatedTotal> with_pending{{5, TotalOf::money_out, 700000, "Mutasi Debet"},
+                                              {6, TotalOf::count, 4, "Jumlah Transaksi"}};
+  EXPECT_TRUE(check_totals(with_pending, rows, {-200000}).ok());
+  EXPECT_FALSE(check_totals(with_pending, rows, {-100000}).ok());
 }
 
 }  // namespace

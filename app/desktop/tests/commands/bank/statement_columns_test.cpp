@@ -1,4 +1,4 @@
-#include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,21 @@ TEST(ColumnKind, NamesColumnsByTheirWords) {
       {"Net Amount", K::net},
       {"Jumlah Bersih", K::net},
       {"Netto", K::net},
+      {"Nominal Diterima", K::net},
+      {"Amount Received", K::net},
+      {"Tax", K::tax},
+      {"PPN", K::tax},
+      // Named otherwise: the payer, the income, a time holding dates.
+      {"Nama Pembayar", K::counterpart},
+      {"Pengirim", K::counterpart},
+      {"Customer Name", K::counterpart},
+      {"Total Penghasilan", K::money_in},
+      {"Income", K::money_in},
+      {"Expense", K::money_out},
+      {"Metode Pembayaran", K::other},
+      {"Created", K::time},
+      {"Transaction Time", K::time},
+      {"Keterangan Mutasi", K::description},
       // A branch, a row number or a code is never read, whatever else its name says.
       {"Cabang", K::other},
       {"Branch", K::other},
@@ -211,6 +226,16 @@ TEST(CompleteColumns, AColumnOfDebitAndCreditMarksGivesTheDirection) {
       {"a column left empty is none", {"Tanggal", "Keterangan", "Jumlah", ""},
        {{"02/01/2024", "Biaya", "-15.000", ""}},
        columns(0, 1, 2, {}, {}, {}, {})},
+      {"a time column holding dates is the date column", {"Waktu Transaksi", "Keterangan", "Nominal"},
+       {{"15/01/2024 10:23 WIB", "Top up", "50.000"}, {"16/01/2024 08:00 WIB", "Bayar", "-5.000"}},
+       columns(0, 1, 2, {}, {}, {}, {})},
+      {"a second description column of Debit and Kredit is the mark",
+       {"Tanggal", "Uraian", "Keterangan Mutasi", "Nominal"},
+       {{"02/01/2024", "Transfer", "Kredit", "1.000"}, {"03/01/2024", "Biaya", "Debit", "15"}},
+       columns(0, 1, 3, {}, {}, 2, {})},
+      {"the payer's name describes where nothing else does", {"Tanggal", "Nama Pembayar", "Jumlah"},
+       {{"02/01/2024", "Rina", "1.000"}},
+       columns(0, 1, 2, {}, {}, {}, {})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,6 +260,17 @@ TEST(CompleteColumns, AReferenceOfRowNumbersIsNone) {
     for (const auto& line : lines) data.push_back(&line);
     EXPECT_EQ(complete_columns(*read_header(header), header, data).reference, reference);
   }
+}
+
+// The amount beside what a payment report says the account received is the
+// gross: read as the amount, the fee was stored with it.
+TEST(CompleteColumns, AnAmountBesideWhatWasReceivedIsTheGross) {
+  const std::vector<std::string> header{"Tanggal", "Keterangan", "Nominal", "MDR", "Nominal Diterima"};
+  const std::vector<std::string> line{"15/01/2024", "QRIS", "100.000", "700", "99.300"};
+  const auto completed = complete_columns(*read_header(header), header, {&line});
+  EXPECT_EQ(std::tuple(completed.amount, completed.gross, completed.fee, completed.net),
+            std::tuple(std::optional<size_t>(), std::optional<size_t>(2), std::optional<size_t>(3),
+                       std::optional<size_t>(4)));
 }
 
 TEST(NumbersColumns, ASpreadsheetsOwnNamesAreNoHeader) {

@@ -1,4 +1,4 @@
-#include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_dates.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,21 @@ TEST(ReadStatementDate, KeepsTheTimeOfDayApart) {
       {"15/01/2024", month, std::nullopt, std::nullopt},  // no month 15
       {"2024-01-15", month, "2024-01-15", ""},             // year first whatever the order
       {"15/01/2024 25:00", day, std::nullopt, std::nullopt},
-      {"15/01/2024 14:32 WIB", day, std::nullopt, std::nullopt},
+      // The zone after the time: the day stays the one written.
+      {"15/01/2024 10:23 WIB", day, "2024-01-15", "10:23"},
+      {"15 Januari 2024 14:05 WITA", day, "2024-01-15", "14:05"},
+      {"15/01/2024 23:10 WIT", day, "2024-01-15", "23:10"},
+      {"2024-06-12T10:00:00+07:00", day, "2024-06-12", "10:00:00"},
+      {"2024-06-12T03:00:00Z", day, "2024-06-12", "03:00:00"},
+      {"12/06/2024 10:00 GMT+7", day, "2024-06-12", "10:00"},
+      {"12/06/2024 10:00 +0700", day, "2024-06-12", "10:00"},
+      {"15/01/2024 14:32 XYZ", day, std::nullopt, std::nullopt},
+      // A weekday before the date must be the date's.
+      {"Senin, 15 Januari 2024", day, "2024-01-15", ""},
+      {"Mon 15/01/2024 09:00", day, "2024-01-15", "09:00"},
+      {"Jum'at, 19/01/2024", day, "2024-01-19", ""},
+      {"Selasa, 15 Januari 2024", day, std::nullopt, std::nullopt},
+      {"Senin, 02/01/2024", day, std::nullopt, std::nullopt},  // a Tuesday; 1 February is a Thursday
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -152,9 +166,86 @@ TEST(OrderShown, ADayOrMonthAboveTwelveProvesTheOrder) {
       {"2024-01-15", std::nullopt},
       {"15 Jan 2024", std::nullopt},
       {"31/31/2024", std::nullopt},
+      {"15/01", DateOrder::day_first},
+      {"01/15", DateOrder::month_first},
+      {"Senin, 15/01/2024", DateOrder::day_first},
+      {"20240115", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(order_shown(c.text), c.order) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(date_shown(c.text).order, c.order) << c.text;
+}
+
+// The order a date column's name states decides it, whatever the dates show.
+TEST(OrderNamed, TheHeaderStatesTheOrder) {
+  struct Case {
+    const char* name;
+    std::optional<DateOrder> order;
+  };
+  const std::vector<Case> cases = {
+      {"Date (MM/DD/YYYY)", DateOrder::month_first},
+      {"Tanggal (DD/MM/YYYY)", DateOrder::day_first},
+      {"Tanggal (dd-mm-yyyy)", DateOrder::day_first},
+      {"Tgl (HH/BB/TTTT)", DateOrder::day_first},
+      {"Tanggal BB/HH/TTTT", DateOrder::month_first},
+      {"Posting Date (M/D/YY)", DateOrder::month_first},
+      {"Waktu (dd/mm/yyyy hh:mm)", DateOrder::day_first},
+      {"Date (YYYY-MM-DD)", std::nullopt},  // a year first reads alike either way
+      {"Tanggal", std::nullopt},
+      {"D/K", std::nullopt},
+      {"Date (MM/MM/YYYY)", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(order_named(c.name), c.order) << c.name;
+}
+
+TEST(PeriodStated, ReadsTheDaysAStatementCovers) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<std::string, std::string>> period;
+  };
+  const std::vector<Case> cases = {
+      {"Periode : 01/01/2024 - 31/01/2024", std::pair{"2024-01-01", "2024-01-31"}},
+      {"Periode Mutasi : 15/12/2023 s/d 14/01/2024", std::pair{"2023-12-15", "2024-01-14"}},
+      {"Period: 01 Jan 2024 to 31 Jan 2024", std::pair{"2024-01-01", "2024-01-31"}},
+      {"Statement Period 01-01-2024-31-01-2024", std::pair{"2024-01-01", "2024-01-31"}},
+      {"PERIODE  01/02/2024 sampai 29/02/2024 ", std::pair{"2024-02-01", "2024-02-29"}},
+      {"Periode : 31/01/2024 - 01/01/2024", std::nullopt},  // ends before it begins
+      {"Periode : Januari 2024", std::nullopt},
+      {"Tanggal Cetak : 01/02/2024 - 02/02/2024", std::nullopt},
+      {"No. 5 Periode : 01/01/2024 - 31/01/2024", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto period = period_stated(c.text, DateOrder::day_first);
+    EXPECT_EQ(period ? std::optional(std::pair{period->from, period->to}) : std::nullopt, c.period) << c.text;
+  }
+}
+
+// A date without a year takes the one year of the period that holds it.
+TEST(ReadLineDate, GivesADateWithoutAYearItsPeriodsYear) {
+  const FileDates january{DateOrder::day_first, Period{"2024-01-01", "2024-01-31"}};
+  const FileDates year_end{DateOrder::day_first, Period{"2023-12-15", "2024-01-14"}};
+  const FileDates two_years{DateOrder::day_first, Period{"2023-01-01", "2024-06-30"}};
+  const FileDates none{};
+  struct Case {
+    const char* text;
+    const FileDates* dates;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {"02/01", &january, "2024-01-02"},
+      {"20/12", &year_end, "2023-12-20"},
+      {"05/01", &year_end, "2024-01-05"},
+      {"15 Jan", &january, "2024-01-15"},
+      {"02/01/2025", &january, "2025-01-02"},  // a year written is the year
+      {"29/02", &year_end, "tanggal 29/02 di luar periode file (15/12/2023 \xE2\x80\x93 14/01/2024)"},
+      {"05/03", &january, "tanggal 05/03 di luar periode file (01/01/2024 \xE2\x80\x93 31/01/2024)"},
+      {"05/03", &two_years, "tanggal 05/03 tanpa tahun, dan periode file (01/01/2023 \xE2\x80\x93 30/06/2024) lebih dari setahun"},
+      {"02/01", &none, "tanggal tanpa tahun: 02/01"},
+      {"32/01", &january, "tanggal tidak terbaca: 32/01"},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_line_date(c.text, *c.dates);
+    EXPECT_EQ(read ? read->date : read.error().message, c.outcome) << c.text;
+  }
 }
 
 }  // namespace

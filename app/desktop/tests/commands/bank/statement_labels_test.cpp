@@ -1,4 +1,4 @@
-#include "commands/bank/bank_statement_reader.h"
+#include "commands/bank/statement_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +86,8 @@ TEST(LineLabel, NamesWhatATotalAddsUp) {
       {"Total Transactions", TotalOf::count},    {"Grand Total", TotalOf::unknown},
       {"Total", TotalOf::unknown},               {"Total Debet Kredit", TotalOf::unknown},
       {"Subtotal", TotalOf::page},               {"Total Halaman", TotalOf::page},
+      {"Total Pemasukan", TotalOf::money_in},    {"Total Pengeluaran", TotalOf::money_out},
+      {"Total Pembayaran", TotalOf::unknown},    {"Total Penghasilan", TotalOf::money_in},
   };
   for (const auto& c : cases) {
     const auto label = line_label(c.field);
@@ -95,13 +97,44 @@ TEST(LineLabel, NamesWhatATotalAddsUp) {
   }
 }
 
+// A label and its figure in one field: the figure was left unused, and the
+// first unsigned movement could not be signed.
+TEST(FigureAfterLabel, ReadsTheFigureInTheLabelsField) {
+  constexpr auto id = NumberNotation::indonesian, en = NumberNotation::english;
+  struct Case {
+    const char* field;
+    NumberNotation notation;
+    std::optional<double> figure;
+  };
+  const std::vector<Case> cases = {
+      {"Saldo Awal : 5.000.000", id, 5000000},
+      {"Saldo Awal: Rp 5.000.000,50", id, 5000000.5},
+      {"Mutasi Kredit = 1,500,000.00", en, 1500000},
+      {"Saldo Akhir -250.000", id, -250000},
+      {"Saldo Rata-rata : 1.000", id, 1000},
+      {"Saldo Awal", id, std::nullopt},
+      {"Saldo Awal :", id, std::nullopt},
+      {"Saldo per 31 Januari 2024", id, std::nullopt},
+      {"Mutasi Debet 2 transaksi", id, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(figure_after_label(c.field, c.notation), c.figure) << c.field;
+}
+
+TEST(PendingDate, ADateFieldMaySayTheLineIsPending) {
+  for (const char* pending : {"PEND", "Pending", "'PEND", "Tertunda", "Diproses"}) EXPECT_TRUE(pending_date(pending)) << pending;
+  for (const char* dated : {"02/01", "Pendapatan", "", "PEND 02/01"}) EXPECT_FALSE(pending_date(dated)) << dated;
+}
+
 TEST(LineStatus, OnlyATransactionThatWentThroughMovedMoney) {
   for (const char* done : {"Berhasil", "SUKSES", "Success", "Completed", "Selesai", "Settled", ""}) {
     EXPECT_EQ(line_status(done), LineStatus::done) << done;
   }
-  for (const char* not_done : {"Gagal", "Dibatalkan", "Failed", "Cancelled", "Refunded", "Dikembalikan", "Pending",
-                               "Menunggu Pembayaran", "Dalam Proses", "Expired"}) {
+  for (const char* not_done : {"Gagal", "Dibatalkan", "Failed", "Cancelled", "Refunded", "Dikembalikan", "Expired"}) {
     EXPECT_EQ(line_status(not_done), LineStatus::not_done) << not_done;
+  }
+  // Not booked yet: the balances beside it tell whether it moved.
+  for (const char* pending : {"Pending", "PEND", "Menunggu Pembayaran", "Dalam Proses", "Diproses", "Tertunda"}) {
+    EXPECT_EQ(line_status(pending), LineStatus::pending) << pending;
   }
   for (const char* unknown : {"Ditinjau ulang", "X", "?"}) EXPECT_EQ(line_status(unknown), LineStatus::unknown) << unknown;
 }

@@ -229,18 +229,18 @@ describe('statement import', { timeout: 20000 }, () => {
     expect(bridge.argsOf('import_bank_statement')).toHaveLength(3);
   });
 
-  it('says why a file was refused, in an alert and on the screen, and shows no result', async () => {
+  it('says why a file was refused on the screen alone, and shows no result', async () => {
     const refusal =
-      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1000000 (dari Rp 73000000 menjadi Rp 72000000), ' +
-      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1000000.';
+      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1.000.000 (dari Rp 73.000.000 menjadi Rp 72.000.000), ' +
+      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1.000.000.';
     importing(() => reply());
     fireEvent.click(await screen.findByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 2 transaksi')).toBeInTheDocument();
     bridge.on('import_bank_statement', refuse(refusal));
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith(`Gagal impor: ${refusal}`));
+    const refused = await screen.findByRole('alert');
+    expect(alert).not.toHaveBeenCalled();
     expect(screen.queryByText(/Berhasil impor/)).not.toBeInTheDocument();
-    const refused = screen.getByRole('alert');
     expect(within(refused).getByText('⚠ File tidak diimpor')).toBeInTheDocument();
     expect(within(refused).getByTestId('bank-import-refusal')).toHaveTextContent(refusal);
     expect(screen.getByRole('button', { name: 'Impor Mutasi CSV' })).toBeEnabled();
@@ -250,6 +250,11 @@ describe('statement import', { timeout: 20000 }, () => {
     fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
     expect(await screen.findByText('✓ Berhasil impor 1 transaksi')).toBeInTheDocument();
     expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+
+    // A dialog that fails shows nothing on the page: the alert says why.
+    bridge.on('plugin:dialog|open', refuse('dialog tidak tersedia'));
+    fireEvent.click(screen.getByRole('button', { name: 'Impor Mutasi CSV' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('Gagal impor: dialog tidak tersedia'));
   });
 
   it('tells that every movement was imported before, never that 0 were imported', async () => {

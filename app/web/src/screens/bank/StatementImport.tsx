@@ -13,7 +13,9 @@ import {
 } from './bankRules';
 
 // The import of a statement file into the chosen account; its result, or
-// why the file was refused, stays on screen until the next import.
+// why the file was refused, stays on screen until the next import. A
+// refusal is shown there alone: an alert would repeat it and hide the page
+// while the owner reads the line to mend.
 export function useStatementImport(selected: string, reload: () => Promise<void>) {
   const [importing, setImporting] = useState(false);
   const [result, setResult] = useState<BankImportResult | null>(null);
@@ -30,9 +32,8 @@ export function useStatementImport(selected: string, reload: () => Promise<void>
       try {
         setResult(await importBankStatement(selected, path));
       } catch (error) {
-        // The reason names the line to mend: it stays while the owner opens the file.
         setRefusal(String(error));
-        throw error;
+        return;
       }
       await reload();
     } catch (error) {
