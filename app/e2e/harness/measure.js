@@ -32,6 +32,20 @@ export async function findAppPid(app) {
   throw new Error('the application process was not found');
 }
 
+// Whether process `pid` ends within `bound` ms (scaled): an ended child
+// waiting as a zombie for its parent to reap it counts as ended.
+export async function processEnds(pid, bound = 20000) {
+  const running = async () => {
+    const stat = await readOr(`/proc/${pid}/stat`);
+    return stat !== '' && stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  };
+  for (const end = Date.now() + scaled(bound); Date.now() < end; ) {
+    if (!(await running())) return true;
+    await new Promise((resolve) => setTimeout(resolve, scaled(50)));
+  }
+  return !(await running());
+}
+
 // The process's start as milliseconds since the epoch: its age from the boot
 // clock (/proc/uptime, 10 ms steps) taken from the wall clock read alongside.
 async function processStartEpochMs(pid) {

@@ -4,10 +4,9 @@
 
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, describe, test } from 'node:test';
-import { appsPerTest, closeWindow, findAppPid, pageHelpers, scaled, startDisplay } from '../harness/index.js';
+import { appsPerTest, closeWindow, findAppPid, pageHelpers, processEnds, startDisplay } from '../harness/index.js';
 
 const apps = appsPerTest();
 let display;
@@ -17,24 +16,11 @@ afterEach(async () => {
   display = null;
 });
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Whether the process still runs (an ended child waits as a zombie until its parent reaps it).
-async function running(pid) {
-  try {
-    const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
-  } catch {
-    return false;
-  }
-}
-
 // The application (process `pid`) ends by itself after `ask`; then the
 // driver's session, whose window is gone, is ended too.
 async function endedBy(app, pid, ask) {
   await ask();
-  for (const end = Date.now() + scaled(20000); Date.now() < end && (await running(pid)); ) await sleep(scaled(50));
-  assert.equal(await running(pid), false, 'the application did not end');
+  assert.equal(await processEnds(pid), true, 'the application did not end');
   await app.driver.quit().catch(() => {});
 }
 

@@ -21,9 +21,8 @@ const appCopy = path.join(binDir, 'bukira');
 await copyFile(builtBin, appCopy);
 await chmod(appCopy, 0o755);
 process.env.BUKIRA_BIN = appCopy;
-const { findAppPid, scaled, startApp, startCloud } = await import('../harness/index.js');
+const { findAppPid, processEnds, startApp, startCloud } = await import('../harness/index.js');
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The target this build asks the feed for, and one it must never install.
 const target = `linux-${{ x64: 'x86_64', arm64: 'aarch64', ia32: 'i686', arm: 'armv7' }[process.arch]}`;
 const otherTarget = target === 'linux-x86_64' ? 'linux-aarch64' : 'linux-x86_64';
@@ -52,15 +51,6 @@ function signPackage(key, data, version = '0.3.0', forTarget = target) {
   return Buffer.from(text).toString('base64');
 }
 
-// Whether the process still runs (an ended child waits as a zombie until its parent reaps it).
-async function running(pid) {
-  try {
-    const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
-  } catch {
-    return false;
-  }
-}
 
 describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
   let cloud;
@@ -172,8 +162,7 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
         `localStorage.setItem('bukira-theme', 'dark');
          window.__bukira_bridge.invoke('plugin:updater|download_and_install').catch(() => {});`,
       );
-      for (const end = Date.now() + scaled(20000); Date.now() < end && (await running(pid)); ) await sleep(100);
-      assert.equal(await running(pid), false, 'the application has ended');
+      assert.equal(await processEnds(pid), true, 'the application has ended');
       assert.equal(await sha256(appCopy), createHash('sha256').update(newPackage).digest('hex'));
     } finally {
       await copyFile(builtBin, appCopy);
