@@ -98,7 +98,7 @@ export function closeWindow(display) {
  * height, content (pixels unlike the background), light (pixels light in
  * every channel), mark (pixels of the mark's colour) }.
  */
-export function watchScreen(display, { timeoutMs = 30000, intervalMs = 10, mark } = {}) {
+export function watchScreen(display, { timeoutMs = 30000, intervalMs = 250, mark } = {}) {
   const options = ['--timeout-ms', String(scaled(timeoutMs)), '--interval-ms', String(intervalMs)];
   if (mark) options.push('--mark', mark);
   const probe = spawn(probeBin(), options, {

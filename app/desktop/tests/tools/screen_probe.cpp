@@ -13,7 +13,10 @@
 // mark:    pixels of the colour given with --mark (0 without one), which
 //          tells one screen from another, e.g. the one with a coloured logo;
 // hash:    a digest of every pixel, equal for frames that look the same.
-// Captures start every --interval-ms (default 10). Ends with exit 0 once a
+// A capture follows each change the display reports (its Damage extension),
+// read while the server holds still, so a screen that stays up only briefly
+// is seen even when the probe is slow to be scheduled; without a report a
+// capture comes every --interval-ms all the same (default 250). Ends with exit 0 once a
 // frame holds at least --content-pixels content pixels (default 400), at
 // least --mark-pixels of the mark's colour (default 1000) when a mark is
 // given, and the screen has then stayed unchanged for --settle-ms (default 0:
@@ -27,6 +30,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -135,7 +139,7 @@ class PixelReader {
 
 struct Options {
   long timeout_ms = 15000;
-  long interval_ms = 10;
+  long interval_ms = 250;
   long enough = 400;
   long settle_ms = 0;
   bool has_mark = false;
@@ -216,6 +220,25 @@ int ask_to_close(Display* display, Window root, int screen_width, int screen_hei
   return 0;
 }
 
+// Waits until the display reports a change (an event of type `reported`) or
+// `until` (epoch ms) has come.
+void wait_for_change(Display* display, int reported, long long until) {
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == reported) {
+        while (XPending(display) > 0) XNextEvent(display, &event);  // one capture answers them all
+        return;
+      }
+    }
+    const long long left = until - now_ms();
+    if (left <= 0) return;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&connection, 1, static_cast<int>(left)) <= 0) return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,37 +261,47 @@ int main(int argc, char** argv) {
     return asked;
   }
 
+  // Each change drawn after a capture is reported once; the capture clears
+  // what was reported before it.
+  int damage_event = 0;
+  int damage_error = 0;
+  const Damage damage = XDamageQueryExtension(display, &damage_event, &damage_error)
+                            ? XDamageCreate(display, root, XDamageReportNonEmpty)
+                            : 0;
   const long long deadline = now_ms() + options.timeout_ms;
   Frame last;
   long long changed = 0;
   while (now_ms() < deadline) {
+    // Nothing is drawn between clearing the reports and reading the pixels.
+    XGrabServer(display);
+    if (damage) XDamageSubtract(display, damage, None, None);
     const long long taken = now_ms();
     XRectangle area{};
-    if (largest_window(display, root, screen_width, screen_height, area)) {
-      XImage* image = XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
-      if (image) {
-        const Frame frame = measure(image, area.width, area.height, options);
-        XDestroyImage(image);
-        if (!(frame == last)) {
-          std::printf(
-              "{\"t\": %lld, \"width\": %d, \"height\": %d, \"content\": %ld, \"light\": %ld, \"mark\": %ld, "
-              "\"hash\": \"%016llx\"}\n",
-              taken, frame.width, frame.height, frame.content, frame.light, frame.mark,
-              static_cast<unsigned long long>(frame.hash));
-          std::fflush(stdout);
-          last = frame;
-          changed = taken;
-        }
-        if (complete(frame, taken - changed, options)) {
-          XCloseDisplay(display);
-          return 0;
-        }
+    XImage* image = largest_window(display, root, screen_width, screen_height, area)
+                        ? XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap)
+                        : nullptr;
+    XUngrabServer(display);
+    XFlush(display);
+    if (image) {
+      const Frame frame = measure(image, area.width, area.height, options);
+      XDestroyImage(image);
+      if (!(frame == last)) {
+        std::printf(
+            "{\"t\": %lld, \"width\": %d, \"height\": %d, \"content\": %ld, \"light\": %ld, \"mark\": %ld, "
+            "\"hash\": \"%016llx\"}\n",
+            taken, frame.width, frame.height, frame.content, frame.light, frame.mark,
+            static_cast<unsigned long long>(frame.hash));
+        std::fflush(stdout);
+        last = frame;
+        changed = taken;
+      }
+      if (complete(frame, taken - changed, options)) {
+        XCloseDisplay(display);
+        return 0;
       }
     }
-    // Captures start at the interval's beat, however long one took.
-    const long long next = taken + options.interval_ms;
-    const long long now = now_ms();
-    if (next > now) std::this_thread::sleep_for(std::chrono::milliseconds(next - now));
+    wait_for_change(display, damage ? damage_event + XDamageNotify : -1,
+                    std::min(deadline, taken + options.interval_ms));
   }
   XCloseDisplay(display);
   return 1;
