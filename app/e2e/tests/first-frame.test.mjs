@@ -2,7 +2,9 @@
 // display of its own and watched by the screen probe: a signed-in start
 // shows the start-up screen first, a signed-out one the sign-in card, and
 // with the dark theme chosen no light frame comes before either, even when
-// the window was started again at once after the change.
+// the window was started again at once after the change. A start under
+// automation runs the page at once, so the screens a user meets first are
+// watched on starts without it.
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -38,24 +40,52 @@ async function restartWatched(app, options) {
   return watch.frames;
 }
 
+// The application started as a user starts it (no automation) with `env`:
+// { stop() }, which ends it as the system does (SIGTERM) and waits for that.
+function startAsUser(env) {
+  const child = spawn(bukiraBin, [], { env, stdio: 'ignore', detached: true });
+  const ended = new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.once('error', resolve);
+  });
+  return {
+    stop: async () => {
+      if (child.pid && child.exitCode === null && child.signalCode === null) process.kill(-child.pid, 'SIGTERM');
+      await ended;
+    },
+  };
+}
+
+// Ends the application driven on `app` and starts it again on its folders
+// as a user does, with the probe watching; once the screen has been seen,
+// that start ends as well and the driven one comes back, for the checks that
+// follow. Resolves with the frames.
+async function restartAsUser(app, options) {
+  await app.driver.quit();
+  const watch = watchScreen(display.display, options);
+  const user = startAsUser(app.env);
+  try {
+    return await watch.frames;
+  } finally {
+    await user.stop();
+    await app.open();
+  }
+}
+
 // The blue of the sign-in card's logo and button; the start-up screen has none.
 const CARD_BLUE = '2563eb';
 
-// The application started as a user starts it (no automation), on fresh
-// folders where the window keeps `stored` as the page's storage: { stop() }.
+// The application started as a user starts it, on fresh folders where the
+// window keeps `stored` as the page's storage: { stop() }.
 async function startPlain(display, stored) {
   const { root, env } = await freshDesktopSession(display);
   const dataDir = path.join(env.XDG_DATA_HOME, 'com.bukira.app');
   await mkdir(dataDir);
   await writeFile(path.join(dataDir, 'page-storage.json'), JSON.stringify(stored));
-  const child = spawn(bukiraBin, [], { env, stdio: 'ignore', detached: true });
+  const user = startAsUser(env);
   return {
     stop: async () => {
-      if (child.exitCode === null && child.signalCode === null) {
-        const ended = new Promise((resolve) => child.once('exit', resolve));
-        process.kill(-child.pid, 'SIGTERM');
-        await ended;
-      }
+      await user.stop();
       await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
@@ -109,10 +139,10 @@ describe('the first frames on the screen', { timeout: 180000 }, () => {
     await page.goTo('Pengaturan');
     await (await page.find('.theme-switch')).click();
 
-    const frames = await restartWatched(app, { mark: CARD_BLUE });
+    const frames = await restartAsUser(app, { mark: CARD_BLUE });
     const drawn = firstDrawnFrame(frames);
     assert.ok(drawn, 'the window never showed the page');
-    assert.equal(drawn.mark, 0, 'a signed-in start showed the sign-in card');
+    assert.equal(drawn.mark, 0, 'a signed-in start did not show the start-up screen first');
     assert.deepEqual(lightFramesUntilDrawn(frames), [], 'a light frame before the dark page');
     assert.equal(await app.driver.executeScript('return document.documentElement.dataset.theme'), 'dark');
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +16,12 @@
 #include "shell/scheme.h"
 
 namespace bukira::shell {
+
+// The document an answer after its paint belongs to.
+struct AppShell::PaintWait {
+  AppShell* shell;
+  unsigned load;
+};
 
 namespace {
 
@@ -121,8 +128,8 @@ void AppShell::open_main_window() {
   }
   web_context_ = create_web_context();
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                       "is-controlled-by-automation", automation_ == Automation::on, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "is-controlled-by-automation",
+                                       automation_ == Automation::on, nullptr));
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   bridge_.attach(content, view_);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bukiraStorage", nullptr);
@@ -195,16 +202,22 @@ void AppShell::apply_window_theme(WindowTheme theme) {
 // The page document is loaded: its first frame is on its way to the screen,
 // drawn without any script. The page's start-up script runs once that frame
 // has been drawn in the window: run earlier, its work in the web process and
-// the calls it makes of this thread would hold the frame back. It runs at
-// once before any input reaches the page (so the page keeps every click and
-// key), after kPageStartLimitMs when no frame comes (a window not shown), and
-// at once under automation, whose commands may act on the page before it
-// is drawn.
+// the calls it makes of this thread would hold the frame back, and on a busy
+// machine the frame would never show. The web view's own draws do not say
+// that the frame is there (the view draws its background before the web
+// process has painted anything), so the page is asked to answer after its
+// next paint; the window draws once that answer is in, and the page starts
+// after that draw. It starts at once before any input reaches the page (so
+// the page keeps every click and key), after kPageStartLimitMs when the
+// document is not drawn (a window not shown), and at once under automation,
+// whose commands may act on the page before it is drawn.
 void AppShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* shell = static_cast<AppShell*>(self);
   if (event == WEBKIT_LOAD_STARTED) {
     // A start still due belongs to the document being left.
     shell->page_start_pending_ = false;
+    shell->document_painted_ = false;
+    ++shell->page_load_;
     shell->clear_page_start_sources();
   }
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -217,12 +230,30 @@ void AppShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   }
   shell->clear_page_start_sources();
   shell->page_start_limit_ = g_timeout_add(kPageStartLimitMs, &AppShell::on_page_start_limit, self);
+  // A rendering update runs the animation-frame callback before it paints;
+  // the timer set there runs after the paint has been handed to the window.
+  static constexpr std::string_view kAfterPaint =
+      "await new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0)));";
+  webkit_web_view_call_async_javascript_function(view, kAfterPaint.data(), static_cast<gssize>(kAfterPaint.size()),
+                                                 nullptr, nullptr, nullptr, nullptr, &AppShell::on_document_painted,
+                                                 new PaintWait{shell, shell->page_load_});
+}
+
+void AppShell::on_document_painted(GObject* view, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<PaintWait> wait(static_cast<PaintWait*>(data));
+  if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+    g_object_unref(value);
+  AppShell* shell = wait->shell;
+  if (!shell->page_start_pending_ || wait->load != shell->page_load_ || !shell->view_) return;
+  // Handed over before this answer: the next draw shows it.
+  shell->document_painted_ = true;
+  gtk_widget_queue_draw(GTK_WIDGET(shell->view_));
 }
 
 gboolean AppShell::on_view_drawn(GtkWidget*, cairo_t*, gpointer self) {
   auto* shell = static_cast<AppShell*>(self);
-  // Once this frame has reached the window.
-  if (shell->page_start_pending_ && shell->page_start_after_frame_ == 0)
+  // Once this frame, the document's, has reached the window.
+  if (shell->page_start_pending_ && shell->document_painted_ && shell->page_start_after_frame_ == 0)
     shell->page_start_after_frame_ = g_idle_add(&AppShell::on_frame_drawn, self);
   return FALSE;
 }

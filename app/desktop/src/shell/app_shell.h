@@ -26,8 +26,9 @@ namespace bukira::shell {
 enum class Automation { off, on };
 
 // How long after its document has loaded the page starts at the latest when
-// the window draws no frame.
-inline constexpr guint kPageStartLimitMs = 100;
+// the document is not drawn (a window not shown). A shown window draws it
+// well before, however busy the machine.
+inline constexpr guint kPageStartLimitMs = 5000;
 // How long the end of the application waits for the page to hand over its
 // storage (a page busy with a long task, or a web process that no longer
 // answers); past it, what the page told the window as it went is kept.
@@ -100,6 +101,8 @@ class AppShell final : public PluginHost {
   static gboolean on_view_event(GtkWidget* view, GdkEvent* event, gpointer self);
   static gboolean on_page_start_limit(gpointer self);
   static gboolean on_frame_drawn(gpointer self);
+  struct PaintWait;
+  static void on_document_painted(GObject* view, GAsyncResult* result, gpointer wait);
   // Runs the page's start-up script once per loaded document (main thread).
   void start_page();
   void clear_page_start_sources();
@@ -134,6 +137,8 @@ class AppShell final : public PluginHost {
   bool page_start_pending_ = false;            // the loaded document's start-up script has not run
   guint page_start_limit_ = 0;                 // source: no frame came in time
   guint page_start_after_frame_ = 0;           // source: a frame has been drawn
+  unsigned page_load_ = 0;                     // counts the documents loaded, so a late answer is told apart
+  bool document_painted_ = false;              // the web process has handed over the document's first frame
   bool ending_ = false;                        // end() has begun
   bool ended_ = false;                         // end() has finished: the main loop ends
   guint end_limit_ = 0;                        // source: the page did not hand its storage over in time
