@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../test/bridgeFake';
 import { signInToCloud, signOutOfCloud, TEST_CLOUD } from '../test/cloudSignIn';
 import { pullSince, syncOnce } from './sync';
+import { resetAllData } from './sampleData';
 import { queueSync } from './syncQueue';
 import type { RemoteEntity } from './organization';
 
@@ -62,6 +63,7 @@ beforeEach(async () => {
     get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
     take_run_entries: () => [],
     mark_records_pushed: () => null,
+    reset_all_data: () => 'Semua data transaksi berhasil dihapus.',
   });
   await signInToCloud(bridge);
   vi.spyOn(console, 'info').mockImplementation(() => undefined);
@@ -101,11 +103,26 @@ describe('a pull never skips a record', () => {
 
 describe('the since of a pull', () => {
   it.each([
-    ['nothing stored', null, '1970-01-01T00:00:00Z'],
-    ['a cloud time', '2026-03-02T08:00:00Z', '2026-03-02T07:59:00.000Z'],
-    ['a time within the first minute', '1970-01-01T00:00:30Z', '1970-01-01T00:00:00Z'],
-    ['a cursor that is no time', 'kursor-42', 'kursor-42'],
-  ])('%s', (_, stored, since) => {
-    expect(pullSince(stored)).toBe(since);
+    ['nothing stored', null, null, '1970-01-01T00:00:00Z'],
+    ['a cloud time', '2026-03-02T08:00:00Z', null, '2026-03-02T07:59:00.000Z'],
+    ['a time within the first minute', '1970-01-01T00:00:30Z', null, '1970-01-01T00:00:00Z'],
+    ['a cursor that is no time', 'kursor-42', null, 'kursor-42'],
+    ['the time of a pull the books were wiped after', '2026-03-02T08:00:00Z', '2026-03-02T08:00:00Z', '2026-03-02T08:00:00Z'],
+    ['a later pull', '2026-03-02T08:05:00Z', '2026-03-02T08:00:00Z', '2026-03-02T08:04:00.000Z'],
+  ])('%s', (_, stored, wipedAt, since) => {
+    expect(pullSince(stored, wipedAt)).toBe(since);
+  });
+
+  it('after the books were wiped, the next pull leaves out what the last one brought, and the one after asks a minute early again', async () => {
+    const cloud = clockedCloud('at or after');
+    const one = installation();
+    await as(one, async () => {
+      await syncOnce(ORG);
+      await resetAllData();
+    });
+    await as(one, () => syncOnce(ORG));
+    cloud.now = T + 300_000;
+    await as(one, () => syncOnce(ORG));
+    expect(cloud.sinces).toEqual(['1970-01-01T00:00:00Z', new Date(T).toISOString(), new Date(T - 60_000).toISOString()]);
   });
 });

@@ -26,6 +26,9 @@ const LAST_SYNC_KEY = 'bukira-last-sync';
 const LAST_PULL_KEY = 'bukira-last-pull';
 // When the cycles began to end without a pull; gone at the next pull.
 const PULL_FAILED_KEY = 'bukira-pull-failed-since';
+// The time of the last pull when the books were wiped since: the next pull
+// asks from that time itself.
+const WIPED_KEY = 'bukira-pull-wiped-at';
 const DEVICE_KEY = 'bukira-device-id';
 const EPOCH = '1970-01-01T00:00:00Z';
 export const SYNC_INTERVAL_MS = 300_000;
@@ -47,9 +50,12 @@ const ISO_TIME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2}
 
 // The `since` of the next pull: the stored time of the last one less the
 // overlap, never before the beginning of time; a stored text that is no
-// time (a cloud's own cursor) goes as stored.
-export function pullSince(stored: string | null): string {
+// time (a cloud's own cursor) goes as stored, and so does the time of a
+// pull after which the books were wiped (`wipedAt`), so that what it
+// brought stays wiped.
+export function pullSince(stored: string | null, wipedAt: string | null = null): string {
   if (!stored) return EPOCH;
+  if (stored === wipedAt) return stored;
   const time = ISO_TIME.test(stored) ? Date.parse(stored) : Number.NaN;
   if (Number.isNaN(time)) return stored;
   return time - PULL_OVERLAP_MS <= 0 ? EPOCH : new Date(time - PULL_OVERLAP_MS).toISOString();
@@ -158,7 +164,7 @@ export async function pullSync(organizationId: string): Promise<string | null> {
   const base = cloudBaseUrl();
   if (!token || base === null) return 'tidak ada layanan cloud';
   try {
-    const since = pullSince(localStorage.getItem(LAST_PULL_KEY));
+    const since = pullSince(localStorage.getItem(LAST_PULL_KEY), localStorage.getItem(WIPED_KEY));
     const pulled = await pullRecords({ url: `${base}/sync/pull`, authorization: authorizationHeader(token), organizationId, since });
     if (!pulled.ok) return `HTTP ${pulled.status}`;
     const { serverTime } = pulled.value;
@@ -173,7 +179,10 @@ export async function pullSync(organizationId: string): Promise<string | null> {
       console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
     }
-    if (serverTime) localStorage.setItem(LAST_PULL_KEY, serverTime);
+    if (serverTime) {
+      localStorage.setItem(LAST_PULL_KEY, serverTime);
+      localStorage.removeItem(WIPED_KEY);
+    }
     return null;
   } catch (error) {
     return error instanceof Error ? error.message : String(error);
@@ -384,6 +393,18 @@ export function receivedCount(result: ApplyRemoteResult): number {
 
 export function storeLastPull(serverTime: string): void {
   localStorage.setItem(LAST_PULL_KEY, serverTime);
+}
+
+// The books' data was wiped (a reset, a scenario loaded or the demo
+// removed): what the last pull brought must not come back with the next,
+// which therefore asks from that pull's time, not a minute before it.
+export function booksWiped(): void {
+  const lastPull = localStorage.getItem(LAST_PULL_KEY);
+  try {
+    if (lastPull) localStorage.setItem(WIPED_KEY, lastPull);
+  } catch {
+    // The next pull asks from a minute before, as always.
+  }
 }
 
 export interface SyncStatus {
