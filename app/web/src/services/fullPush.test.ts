@@ -2,8 +2,8 @@
 // queue could not take: kept until a push of them succeeded, across a
 // restart of the page, and asked for again by what happens during one.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, type FakeBridge } from '../test/bridgeFake';
-import { signInToCloud, signOutOfCloud, TEST_CLOUD } from '../test/cloudSignIn';
+import type { FakeBridge } from '../test/bridgeFake';
+import { installCycleBridge, signInToCloud, signOutOfCloud, TEST_CLOUD } from '../test/cloudSignIn';
 import { sentJson } from '../test/requestBody';
 import { requestFullPush, syncOnce } from './sync';
 import { getSyncQueue, queueSync, queueSyncAll } from './syncQueue';
@@ -39,14 +39,7 @@ const fullPushes = () => sent.filter((r) => r.path === '/sync/push' && r.records
 beforeEach(async () => {
   localStorage.clear();
   sent = [];
-  bridge = installFakeBridge({
-    'plugin:secrets|get': () => 'tok',
-    export_all_for_sync: () => books,
-    apply_remote_changes: () => ({ applied: 0, skipped: 0, errors: [] }),
-    get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
-    take_run_entries: () => [],
-    mark_records_pushed: () => null,
-  });
+  bridge = installCycleBridge({ 'plugin:secrets|get': () => 'tok', export_all_for_sync: () => books });
   await signInToCloud(bridge);
   fetchMock = vi.fn();
   vi.stubGlobal('fetch', fetchMock);

@@ -2,8 +2,7 @@
 // test sets: a record pushed in the millisecond of the other's pull, or after
 // the cloud's clock stepped back, still reaches the other installation.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge } from '../test/bridgeFake';
-import { signInToCloud, signOutOfCloud, TEST_CLOUD } from '../test/cloudSignIn';
+import { installCycleBridge, signInToCloud, signOutOfCloud, TEST_CLOUD } from '../test/cloudSignIn';
 import { pullSince, syncOnce } from './sync';
 import { resetAllData } from './sampleData';
 import { queueSync } from './syncQueue';
@@ -54,15 +53,12 @@ async function as(place: Installation, step: () => Promise<void> | void): Promis
 
 beforeEach(async () => {
   localStorage.clear();
-  const bridge = installFakeBridge({
+  const bridge = installCycleBridge({
     apply_remote_changes: ({ input }) => {
       const { entities } = input as { entities: RemoteEntity[] };
       for (const r of entities) current!.books.set(`${r.entity_type}/${r.entity_id}`, r.data);
       return { applied: entities.length, skipped: 0, errors: [], resumed: 0, waiting: 0, waiting_reason: null };
     },
-    get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
-    take_run_entries: () => [],
-    mark_records_pushed: () => null,
     reset_all_data: () => 'Semua data transaksi berhasil dihapus.',
   });
   await signInToCloud(bridge);
