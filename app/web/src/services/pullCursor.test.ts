@@ -3,7 +3,8 @@
 // the cloud's clock stepped back, still reaches the other installation.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installCycleBridge, signInToCloud, signOutOfCloud, TEST_CLOUD } from '../test/cloudSignIn';
-import { pullSince, syncOnce } from './sync';
+import { syncOnce } from './sync';
+import { pullSince } from './syncTimes';
 import { resetAllData } from './sampleData';
 import { queueSync } from './syncQueue';
 import type { RemoteEntity } from './organization';

@@ -9,7 +9,7 @@ import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
 import { documentRecord } from './documents';
 import { exportRecordsForSync } from './organization';
-import { booksWiped } from './sync';
+import { booksWiped } from './syncTimes';
 import { queueSyncAll, syncQueueActive, type EntityType } from './syncQueue';
 
 export interface Scenario {

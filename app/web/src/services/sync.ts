@@ -19,47 +19,22 @@ import {
   setOpenOrganization,
   type QueuedRecord,
 } from './syncQueue';
+import {
+  booksWipedAt,
+  EPOCH,
+  lastPull,
+  pullEnded,
+  pullSince,
+  storeLastPull,
+  storeLastSync,
+  syncTimes,
+} from './syncTimes';
 
 export { requestFullPush } from './syncQueue';
+export { storeLastPull } from './syncTimes';
 
-const LAST_SYNC_KEY = 'bukira-last-sync';
-const LAST_PULL_KEY = 'bukira-last-pull';
-// When the cycles began to end without a pull; gone at the next pull.
-const PULL_FAILED_KEY = 'bukira-pull-failed-since';
-// The time of the last pull when the books were wiped since: the next pull
-// asks from that time itself.
-const WIPED_KEY = 'bukira-pull-wiped-at';
 const DEVICE_KEY = 'bukira-device-id';
-const EPOCH = '1970-01-01T00:00:00Z';
 export const SYNC_INTERVAL_MS = 300_000;
-
-// A pull asks for what arrived from a minute before the cloud's time of the
-// last pull, not from that time. A cloud stamps each record with its clock:
-// a record stamped in the millisecond of a pull's `server_time`, or behind it
-// (a clock set back, a push stamped before a pull and stored after it),
-// would otherwise never come to this installation. A minute is far more
-// than a synchronised clock is corrected by or a push takes to be stored,
-// and far less than the five minutes between cycles, so a cycle takes again
-// only what arrived in the minute before the last pull; a record applied
-// twice leaves the books as it left them the first time.
-export const PULL_OVERLAP_MS = 60_000;
-
-// A time in the form of RFC 3339 (the web view's reader takes many a text
-// for a time).
-const ISO_TIME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$/i;
-
-// The `since` of the next pull: the stored time of the last one less the
-// overlap, never before the beginning of time; a stored text that is no
-// time (a cloud's own cursor) goes as stored, and so does the time of a
-// pull after which the books were wiped (`wipedAt`), so that what it
-// brought stays wiped.
-export function pullSince(stored: string | null, wipedAt: string | null = null): string {
-  if (!stored) return EPOCH;
-  if (stored === wipedAt) return stored;
-  const time = ISO_TIME.test(stored) ? Date.parse(stored) : Number.NaN;
-  if (Number.isNaN(time)) return stored;
-  return time - PULL_OVERLAP_MS <= 0 ? EPOCH : new Date(time - PULL_OVERLAP_MS).toISOString();
-}
 
 export interface PushReply {
   accepted: number;
@@ -164,7 +139,7 @@ export async function pullSync(organizationId: string): Promise<string | null> {
   const base = cloudBaseUrl();
   if (!token || base === null) return 'tidak ada layanan cloud';
   try {
-    const since = pullSince(localStorage.getItem(LAST_PULL_KEY), localStorage.getItem(WIPED_KEY));
+    const since = pullSince(lastPull(), booksWipedAt());
     const pulled = await pullRecords({ url: `${base}/sync/pull`, authorization: authorizationHeader(token), organizationId, since });
     if (!pulled.ok) return `HTTP ${pulled.status}`;
     const { serverTime } = pulled.value;
@@ -179,10 +154,7 @@ export async function pullSync(organizationId: string): Promise<string | null> {
       console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
     }
-    if (serverTime) {
-      localStorage.setItem(LAST_PULL_KEY, serverTime);
-      localStorage.removeItem(WIPED_KEY);
-    }
+    if (serverTime) storeLastPull(serverTime);
     return null;
   } catch (error) {
     return error instanceof Error ? error.message : String(error);
@@ -244,17 +216,9 @@ export function onSyncCycle(listener: () => void): () => void {
 function cycleEnded(failure: string | null): void {
   cycles.ended += 1;
   cycles.failure = failure;
-  try {
-    if (failure === null) {
-      cycles.pulled += 1;
-      localStorage.removeItem(PULL_FAILED_KEY);
-    } else {
-      console.warn('[Sync] The cycle did not pull:', failure);
-      if (localStorage.getItem(PULL_FAILED_KEY) === null) localStorage.setItem(PULL_FAILED_KEY, new Date().toISOString());
-    }
-  } catch {
-    // The card then says less; the cycles go on.
-  }
+  if (failure === null) cycles.pulled += 1;
+  else console.warn('[Sync] The cycle did not pull:', failure);
+  pullEnded(failure === null);
   for (const listener of [...cycleListeners]) listener();
 }
 
@@ -276,11 +240,7 @@ export async function syncOnce(organizationId: string): Promise<void> {
     return;
   }
   const failure = await pullSync(organizationId);
-  try {
-    localStorage.setItem(LAST_SYNC_KEY, new Date().toISOString());
-  } catch {
-    // A full storage keeps the earlier time; the cycle ended all the same.
-  }
+  storeLastSync();
   cycleEnded(failure);
 }
 
@@ -368,7 +328,7 @@ export async function pushAllRecords(
   const reply = (await response.json()) as { accepted?: unknown; rejected?: unknown };
   const accepted = typeof reply.accepted === 'number' ? reply.accepted : 0;
   const rejected = typeof reply.rejected === 'number' ? reply.rejected : 0;
-  localStorage.setItem(LAST_SYNC_KEY, new Date().toISOString());
+  storeLastSync();
   return { ok: true, value: { accepted, rejected } };
 }
 
@@ -391,22 +351,6 @@ export function receivedCount(result: ApplyRemoteResult): number {
   return result.applied + result.skipped + result.errors.length;
 }
 
-export function storeLastPull(serverTime: string): void {
-  localStorage.setItem(LAST_PULL_KEY, serverTime);
-}
-
-// The books' data was wiped (a reset, a scenario loaded or the demo
-// removed): what the last pull brought must not come back with the next,
-// which therefore asks from that pull's time, not a minute before it.
-export function booksWiped(): void {
-  const lastPull = localStorage.getItem(LAST_PULL_KEY);
-  try {
-    if (lastPull) localStorage.setItem(WIPED_KEY, lastPull);
-  } catch {
-    // The next pull asks from a minute before, as always.
-  }
-}
-
 export interface SyncStatus {
   queued: number;
   lastSync: string | null;
@@ -425,13 +369,7 @@ export function syncStatus(): SyncStatus {
   } catch {
     queued = 0;
   }
-  return {
-    queued,
-    lastSync: localStorage.getItem(LAST_SYNC_KEY),
-    lastPull: localStorage.getItem(LAST_PULL_KEY),
-    pullFailedSince: localStorage.getItem(PULL_FAILED_KEY),
-    queueFullSince: queueFullSince(),
-  };
+  return { queued, ...syncTimes(), queueFullSince: queueFullSince() };
 }
 
 export type InviteRole = 'accountant' | 'viewer';
