@@ -95,18 +95,24 @@ function defaultRoutes(cloud) {
       state.invites.push({ organization_id: req.params.id, email, role });
       return json(200, { message: `Undangan terkirim ke ${email}` });
     })],
+    // Each record is stamped with the cloud's clock as it arrives; a pull
+    // answers every record stamped at or after `since`, in the order they
+    // arrived, and its own time: one pushed in the millisecond of the last
+    // pull's `server_time` comes with the next.
     ['POST', '/sync/push', guarded((req) => {
       const { organization_id, device_id, entities = [] } = req.json ?? {};
-      const received_at = new Date().toISOString();
+      const received_at = new Date(cloud.clock()).toISOString();
       for (const entity of entities) state.records.push({ organization_id, device_id, received_at, entity });
       return json(200, { accepted: entities.length, rejected: 0, errors: [] });
     })],
     ['POST', '/sync/pull', guarded((req) => {
       const { organization_id, since = '1970-01-01T00:00:00Z' } = req.json ?? {};
+      const from = Date.parse(since);
+      if (Number.isNaN(from)) return json(400, { error: 'since tidak valid' });
       const entities = state.records
-        .filter((r) => r.organization_id === organization_id && r.received_at > since)
+        .filter((r) => r.organization_id === organization_id && Date.parse(r.received_at) >= from)
         .map((r) => r.entity);
-      return json(200, { entities, server_time: new Date().toISOString() });
+      return json(200, { entities, server_time: new Date(cloud.clock()).toISOString() });
     })],
     ['POST', '/ai/ask', guarded((req) =>
       json(200, { message: `Jawaban awan untuk: ${req.json?.question ?? ''}`, data_references: [] }))],
@@ -132,6 +138,8 @@ function defaultRoutes(cloud) {
  *                           begun and of its answer handed to the system whole
  *                           ({ arrived, read, answering, answered })
  *   state                   { users, tokens, orgs, records, invites, files }: the data behind the default routes
+ *   clock                   () => milliseconds: the cloud's clock, stamping each pushed record (`received_at`)
+ *                           and giving each pull its server_time; a test replaces it to stop it or set it back
  *   on(method, pattern, handler)
  *                           adds a route that wins over earlier ones; pattern parts ":name" and a final "*"
  *                           become req.params; handler(req) returns (or resolves to)
@@ -148,6 +156,9 @@ export async function startCloud() {
     requests: [],
     state: { users: [], tokens: new Map(), orgs: [], records: [], invites: [], files: new Map() },
     routes: [],
+    // The cloud's clock in milliseconds, which stamps pushed records and
+    // gives a pull's server_time; a test may stop it or set it back.
+    clock: () => Date.now(),
     on(method, pattern, handler) {
       cloud.routes.unshift({ method, match: compile(pattern), handler });
       return cloud;

@@ -31,7 +31,6 @@ export async function takeOver(apps, cloud) {
 export async function twoInstallations(apps, setUp = async () => {}) {
   const cloud = await apps.cloud();
   cloud.addUser({ name: 'Sari', email: EMAIL, password: PASSWORD });
-  const pulls = () => cloud.requests.filter((request) => request.path === '/sync/pull').length;
 
   const one = pageHelpers(await apps.start({ cloud }));
   const organization = await one.call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
@@ -39,7 +38,7 @@ export async function twoInstallations(apps, setUp = async () => {}) {
   await one.reload();
   await one.signIn(EMAIL, PASSWORD);
   await one.waitForHeading(DASHBOARD);
-  await one.waitFor(async () => pulls() === 1, 'the first synchronisation cycle did not end');
+  await one.waitForSyncCycle();
 
   const two = await takeOver(apps, cloud);
   return { one, two, organization, cloud };
@@ -60,11 +59,9 @@ export const shopWithOneProduct = (apps) =>
 // Loads the page afresh, which runs a synchronisation cycle at once, and
 // waits until that cycle has pushed, pulled and applied what it pulled.
 export async function cycle(on) {
-  const lastSync = () => on.driver.executeScript("return localStorage.getItem('bukira-last-sync')");
-  const before = await lastSync();
   await on.reload();
   await on.waitForHeading(DASHBOARD);
-  await on.waitFor(async () => (await lastSync()) !== before, 'the synchronisation cycle did not end', 30000);
+  await on.waitForSyncCycle();
 }
 
 // Runs the background timer's next cycle now, on the screen shown (no
@@ -72,13 +69,13 @@ export async function cycle(on) {
 // has pushed, pulled and applied what it pulled. The page exposes the cycle
 // under --automation only.
 export async function cycleInPlace(on) {
+  const before = await on.syncCycles();
   const ran = await on.driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
-     const sync = window.__bukira_sync;
-     if (!sync) throw new Error('the page has not exposed its synchronisation: not started with --automation');
-     sync.runCycle().then(done, (error) => done(String(error)));`,
+     window.__bukira_sync.runCycle().then(done, (error) => done(String(error)));`,
   );
   if (ran !== true) throw new Error(`the synchronisation cycle did not run: ${ran === false ? 'no timer runs' : ran}`);
+  await on.waitForSyncCycle(before);
 }
 
 // What tells an invoice's screens and commands from a bill's.

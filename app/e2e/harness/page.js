@@ -404,6 +404,33 @@ function helpersFor(currentApp, wait) {
     await waitForPage(driver());
   }
 
+  // --- synchronisation ----------------------------------------------------------
+
+  // What the page's synchronisation cycles did since it loaded (exposed under
+  // --automation): `ended` counts the cycles run with a cloud account,
+  // `pulled` those that pulled from the cloud and applied what came, and
+  // `failure` says why the last that did not pull, did not.
+  const syncCycles = () =>
+    driver().executeScript(
+      `const sync = window.__bukira_sync;
+       if (!sync) throw new Error('the page has not exposed its synchronisation: not started with --automation');
+       return sync.cycles();`,
+    );
+
+  // Waits for a synchronisation cycle after `before` (what syncCycles gave
+  // earlier; by default the first since the page loaded) that pulled and
+  // applied what it pulled, within `bound`. A cycle that ended without
+  // pulling meanwhile fails the wait with its reason: a push time or a pull
+  // request that arrived is no proof that anything was applied.
+  async function waitForSyncCycle(before = { ended: 0, pulled: 0 }, bound = 30000) {
+    await waitFor(async () => {
+      const now = await syncCycles();
+      if (now.pulled > before.pulled) return true;
+      if (now.ended > before.ended) throw new Error(`the synchronisation cycle ended without a pull: ${now.failure}`);
+      return false;
+    }, 'no synchronisation cycle pulled and applied', bound);
+  }
+
   // --- signing in --------------------------------------------------------------
 
   // The sign-in card's registration form, filled but not sent.
@@ -491,6 +518,8 @@ function helpersFor(currentApp, wait) {
     call,
     pageToday,
     postEntry,
+    syncCycles,
+    waitForSyncCycle,
     fillRegistration,
     submitSignIn,
     signIn,

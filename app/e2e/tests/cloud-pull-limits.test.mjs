@@ -69,8 +69,8 @@ describe('a pull bounded as it arrives', { timeout: 480000 }, () => {
     await page.reload();
     await page.signIn('sari@toko.id', 'rahasia1');
     await page.waitForHeading(DASHBOARD);
+    await page.waitForSyncCycle();
     const lastPull = () => page.driver.executeScript("return localStorage.getItem('bukira-last-pull')");
-    await page.waitFor(async () => (await lastPull()) !== null, 'the first synchronisation cycle did not end');
     const pulledBefore = await lastPull();
 
     cloud.on('POST', '/sync/pull', () => ({

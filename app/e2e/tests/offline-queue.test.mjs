@@ -1,8 +1,9 @@
 // The queue of changes waiting for the cloud, in the real window signed in to
-// the stand-in cloud: a cloud sign-in carries the books kept so far up, a save
-// queues only what it changed, a page whose storage is full still saves, and
-// the entries of writes outside invoices and bills reach a second
-// installation.
+// the stand-in cloud: a cloud sign-in carries the books kept so far up, and
+// after a restart when the cloud refused them before it (the settings saying
+// meanwhile since when the cycles have not pulled), a save queues only what
+// it changed, a page whose storage is full still saves, and the entries of
+// writes outside invoices and bills reach a second installation.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -15,7 +16,6 @@ const page = pageHelpers(() => apps.app);
 const { call, choose, click, findText, goTo, typeInto } = page;
 
 const pushes = () => cloud.requests.filter((request) => request.path === '/sync/push');
-const pulls = () => cloud.requests.filter((request) => request.path === '/sync/pull');
 
 // Books kept offline, then a sign-in at the cloud; resolves once the first
 // synchronisation cycle has ended, with the organisation.
@@ -28,7 +28,7 @@ async function booksSignedInToCloud() {
   await page.reload();
   await page.signIn('sari@toko.id', 'rahasia1');
   await page.waitForHeading(DASHBOARD);
-  await page.waitFor(async () => pulls().length === 1, 'the first synchronisation cycle did not end');
+  await page.waitForSyncCycle();
   return organization;
 }
 
@@ -100,6 +100,41 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     );
   });
 
+  test('the books a cloud sign-in pushes go up after a restart when the push failed before it, and the settings tell of the failed cycles until then', async () => {
+    cloud = await apps.cloud();
+    cloud.addUser({ name: 'Sari', email: 'sari@toko.id', password: 'rahasia1' });
+    await apps.start({ cloud });
+    const organization = await call('create_organization', { input: { name: 'Toko Uji', business_type: 'dagang' } });
+    await call('create_contact', { input: { organization_id: organization.id, name: 'Bu Sari', contact_type: 'customer' } });
+    const accepting = cloud.routes.find((r) => r.method === 'POST' && r.match('/sync/push')).handler;
+    let refusing = true;
+    cloud.on('POST', '/sync/push', (req) => (refusing ? { status: 503, json: { error: 'Layanan sibuk' } } : accepting(req)));
+
+    await page.reload();
+    await page.signIn('sari@toko.id', 'rahasia1');
+    await page.waitForHeading(DASHBOARD);
+    await page.waitFor(async () => (await page.syncCycles()).ended > 0, 'the first synchronisation cycle did not end');
+    const refused = pushes().length;
+    assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-full-push')"), organization.id);
+    await goTo('Pengaturan');
+    await page.waitForHeading('Pengaturan');
+    assert.equal(await (await page.find('[data-testid="sync-state"]')).getText(), 'Sync Gagal');
+    assert.match(await (await page.find('[data-testid="sync-trouble"]')).getText(), /^Pull gagal sejak .+: perubahan dari perangkat lain belum diterima\.$/);
+
+    refusing = false;
+    await page.app.restart();
+    await page.waitForSyncCycle();
+    const books = await call('export_all_for_sync', { organizationId: organization.id });
+    const keys = (records) => records.map((r) => `${r.entity_type}:${r.entity_id}`).sort();
+    const carried = pushes()[refused];
+    assert.deepEqual(keys(carried.json.entities), keys(books));
+    assert.equal(await page.driver.executeScript("return localStorage.getItem('bukira-full-push')"), null);
+    await goTo('Pengaturan');
+    await page.waitForHeading('Pengaturan');
+    assert.equal(await (await page.find('[data-testid="sync-state"]')).getText(), 'Sync Aktif');
+    assert.deepEqual(await page.driver.findElements({ css: '[data-testid="sync-trouble"]' }), []);
+  });
+
   test('with the page\'s storage full, a contact and an invoice are saved once, without a failure', async () => {
     const organization = await booksSignedInToCloud();
     const full = await page.driver.executeScript(`
@@ -145,7 +180,7 @@ describe('the queue of changes for the cloud', { timeout: 180000 }, () => {
     await one.reload();
     await one.signIn('sari@toko.id', 'rahasia1');
     await one.waitForHeading(DASHBOARD);
-    await one.waitFor(async () => pulls().length === 1, 'the first synchronisation cycle did not end');
+    await one.waitForSyncCycle();
 
     // The second installation takes the organisation over at the gate.
     const two = pageHelpers(await apps.start({ cloud }));

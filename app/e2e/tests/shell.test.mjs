@@ -245,8 +245,8 @@ describe('cloud sign-in', { timeout: 120000 }, () => {
     await submitSignIn();
     await waitForHeading(DASHBOARD);
 
+    await page.waitForSyncCycle();
     const arrived = (path) => cloud.requests.filter((request) => request.path === path);
-    await waitFor(async () => arrived('/sync/pull').length === 1, 'no synchronisation cycle');
     const [registration] = arrived('/org/create');
     assert.deepEqual(registration.json, { id: created.value.id, name: 'Toko Uji', business_type: 'dagang' });
     assert.match(registration.headers.authorization, /^Bearer token-/);

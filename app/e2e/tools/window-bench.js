@@ -312,13 +312,15 @@ const SECTIONS = ['Laporan', 'Aktivitas'];
 const CLICK_EVERY_MS = 1000;
 
 // Signs the page in to the stand-in cloud as a returning user (the token and
-// the user as a sign-in stores them), with a last pull of now, so that the
-// synchronisation cycle of the start asks for nothing, and opens the settings.
+// the user as a sign-in stores them), with a last pull ten minutes ahead, so
+// that the synchronisation cycle of the start asks for nothing (a cycle asks
+// from a minute before its last pull: the book a push just carried up would
+// come), and opens the settings.
 async function signedInOnSettings(app, token) {
   await app.driver.executeScript(
     `localStorage.setItem('bukira-user', JSON.stringify({ id: 'u-bench', name: 'Sari', email: 'sari@toko.id' }));
      localStorage.setItem('bukira-token', arguments[0]);
-     localStorage.setItem('bukira-last-pull', new Date().toISOString());`,
+     localStorage.setItem('bukira-last-pull', new Date(Date.now() + 600000).toISOString());`,
     token,
   );
   await app.driver.navigate().refresh();

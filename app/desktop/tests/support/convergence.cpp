@@ -70,7 +70,9 @@ struct Device {
   Folder folder;  // its book's, removed after the book closes
   std::unique_ptr<Installation> book;
   Json queue = Json::array();  // what the page queued since its last push
-  size_t pulled = 0;           // the cloud's records it has applied
+  // Where its next pull starts: the page asks from a minute before its last
+  // pull, which here brings the last push the cloud took before it again.
+  size_t asks_from = 0;
   minutes skew{0};
   hours east{0};  // its machine's time zone
 };
@@ -510,14 +512,17 @@ class World {
     for (const auto& r : d.queue) keys.push_back({{"entity_type", r["entity_type"]}, {"entity_id", r["entity_id"]}});
     if (!keys.empty()) d.book->app.ok("mark_records_pushed", {{"organizationId", d.book->org}, {"records", keys}});
     if (failing == 1) return;
+    if (!d.queue.empty()) last_push_ = cloud_.size();
     for (auto& r : d.queue) cloud_.push_back(std::move(r));
     d.queue = Json::array();
     if (failing == 2) return;
     Json fresh = Json::array();
-    for (size_t i = d.pulled; i < cloud_.size(); ++i) fresh.push_back(cloud_[i]);
+    for (size_t i = d.asks_from; i < cloud_.size(); ++i) fresh.push_back(cloud_[i]);
     if (!fresh.empty() || d.book->app.count("SELECT COUNT(*) FROM pending_remote_changes") > 0) apply(d, fresh);
-    if (failing != 3) d.pulled = cloud_.size();
+    if (failing != 3) pulled_all(d);
   }
+
+  void pulled_all(Device& d) { d.asks_from = last_push_; }
 
   // A fresh installation takes the organisation over with a full pull.
   void take_over(Device& d) {
@@ -526,13 +531,14 @@ class World {
     d.queue = Json::array();
     note("takes the books over");
     apply(d, cloud_);
-    d.pulled = cloud_.size();
+    pulled_all(d);
   }
 
   const History& history_;
   Outcome& out_;
   std::vector<Device> devices_;
   Json cloud_ = Json::array();
+  size_t last_push_ = 0;  // where the cloud's last push begins
   TimePoint now_ = parse_utc(kStart);
   std::string customer_, supplier_, prefix_;
   int products_made_ = 0;

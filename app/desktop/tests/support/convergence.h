@@ -2,8 +2,9 @@
 // Randomized histories of two or three installations of one organisation,
 // driven as the page's synchronisation service drives them: every write
 // queues the records the page queues for it, a cycle pushes the queue to a
-// stand-in cloud and applies everything that arrived since the last pull
-// (its own records included), a push or pull may fail and be retried, and a
+// stand-in cloud and applies everything that arrived since shortly before
+// the last pull (its own records included, and the last push before that
+// pull again), a push or pull may fail and be retried, and a
 // take-over is a full pull into a fresh installation. Device clocks are
 // skewed by hours, installations may keep their books in time zones of their
 // own (each dates by its own day), days pass and months are closed. After the last cycles

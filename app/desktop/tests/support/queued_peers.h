@@ -2,8 +2,8 @@
 // Installations of one organisation that queue their changes as the page
 // queues them and cycle through a stand-in cloud: each cycle pushes what the
 // installation queued since its last, then applies everything that arrived
-// after its last pull, its own records included. For the tests of what two
-// installations do to one row between the same two cycles.
+// since shortly before its last pull, its own records included. For the tests
+// of what two installations do to one row between the same two cycles.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ namespace bukira::testing::queued {
 // The stand-in for the cloud: records in the order they arrived.
 struct Cloud {
   Json records = Json::array();
+  size_t last_push = 0;  // where the records of the last push begin
 };
 
 // An installation with what it queued since its last cycle.
@@ -27,7 +28,10 @@ struct Peer {
 
   Installation book;
   Json queued = Json::array();
-  size_t pulled = 0;
+  size_t pulled = 0;  // where its last pull ended
+  // Where the next pull starts: the page asks from a minute before its last
+  // pull, which here brings the last push the cloud took before it again.
+  size_t asks_from = 0;
 
   void queue(const Json& record) { queued.push_back(record); }
 
@@ -46,15 +50,16 @@ struct Peer {
     Json keys = Json::array();
     for (const auto& r : queued) keys.push_back({{"entity_type", r["entity_type"]}, {"entity_id", r["entity_id"]}});
     book.app.ok("mark_records_pushed", {{"organizationId", book.org}, {"records", keys}});
+    cloud.last_push = cloud.records.size();
     for (const auto& r : queued) cloud.records.push_back(r);
     queued = Json::array();
   }
 
   // One cycle: the stock corrections posted since the last queued, the queue
-  // pushed, then everything after the last pull applied. `own_back` false:
-  // the pull leaves out what this cycle pushed, yet moves past it, as a cloud
+  // pushed, then everything since shortly before the last pull applied.
+  // `own_back` false: the pull leaves out what this cycle pushed, as a cloud
   // may answer before it shows an installation's own records, which then
-  // never come back to it.
+  // come back to it with its next pull.
   void cycle(Cloud& cloud, bool own_back = true) {
     for (const auto& id : book.app.ok("take_run_entries", {{"organizationId", book.org}, {"kind", "correction"}})) {
       queue(book.app.ok("get_journal_sync_payload", {{"journalEntryId", id}}));
@@ -62,12 +67,17 @@ struct Peer {
     const size_t before = cloud.records.size();
     push(cloud);
     Json fresh = Json::array();
-    for (size_t i = pulled; i < (own_back ? cloud.records.size() : before); ++i) fresh.push_back(cloud.records[i]);
+    for (size_t i = asks_from; i < (own_back ? cloud.records.size() : before); ++i) fresh.push_back(cloud.records[i]);
     pulled = cloud.records.size();
+    asks_from = cloud.last_push;
     if (fresh.empty()) return;
     const Json result = book.apply(fresh);
     EXPECT_EQ(result["errors"], Json::array()) << result.dump();
   }
+
+  // The books were wiped (all their data reset): the page's next pull asks
+  // from its last pull's own time, so that what it had then stays wiped.
+  void books_wiped() { asks_from = pulled; }
 
   // A contact added through its command, and queued whole as the page queues it.
   std::string contact(const std::string& name) {

@@ -9,6 +9,7 @@ import { accountCreated, accountsAddedBy } from './accounts';
 import { invoke } from './bridge';
 import { documentRecord } from './documents';
 import { exportRecordsForSync } from './organization';
+import { booksWiped } from './syncTimes';
 import { queueSyncAll, syncQueueActive, type EntityType } from './syncQueue';
 
 export interface Scenario {
@@ -65,13 +66,21 @@ async function queueingWhatItWrote(
   return result;
 }
 
+// Runs a command that wipes rows of the books, and has the next pull leave
+// out what the last one brought.
+async function wiping(wipe: () => Promise<string>): Promise<string> {
+  const result = await wipe();
+  booksWiped();
+  return result;
+}
+
 // Every transaction row of the books is the scenario's once it is loaded.
 export function importSampleJson(jsonContent: string, organizationId: string | null = null): Promise<string> {
-  return queueingWhatItWrote(organizationId, () => true, () => invoke<string>('import_sample_json', { jsonContent }));
+  return queueingWhatItWrote(organizationId, () => true, () => wiping(() => invoke<string>('import_sample_json', { jsonContent })));
 }
 
 export function removeSampleData(): Promise<string> {
-  return invoke<string>('remove_sample_data');
+  return wiping(() => invoke<string>('remove_sample_data'));
 }
 
 // Every row of the demo business has an id beginning "seed-".
@@ -80,5 +89,5 @@ export function seedSampleData(organizationId: string | null = null): Promise<st
 }
 
 export function resetAllData(): Promise<string> {
-  return invoke<string>('reset_all_data');
+  return wiping(() => invoke<string>('reset_all_data'));
 }

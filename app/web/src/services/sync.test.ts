@@ -5,6 +5,7 @@ import { apiLogin, apiLogout } from './cloudAccount';
 import { captureStartupConfig } from './config';
 import {
   exposeSyncToAutomation,
+  onSyncCycle,
   pushSync,
   registerOrganization,
   requestFullPush,
@@ -260,7 +261,8 @@ describe('cycle', () => {
 
     fetchMock.mockResolvedValue(json(200, { entities: [] }));
     await syncOnce('org-1');
-    expect(bodyOf(requests('/sync/pull')[1]).since).toBe('2025-06-01T10:00:00Z');
+    // From a minute before the cloud's time of the last pull.
+    expect(bodyOf(requests('/sync/pull')[1]).since).toBe('2025-06-01T09:59:00.000Z');
     expect(bridge.argsOf('apply_remote_changes')).toHaveLength(1);
     expect(localStorage.getItem('bukira-last-pull')).toBe('2025-06-01T10:00:00Z');
   });
@@ -340,6 +342,39 @@ describe('cycle', () => {
     expect(localStorage.getItem('bukira-last-pull')).toBeNull();
   });
 
+  it('a cycle that did not pull is remembered from the first, until one pulls', async () => {
+    await signInWithToken('tok');
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    const failedSince = () => localStorage.getItem('bukira-pull-failed-since');
+    const cycles: number[] = [];
+    const stop = onSyncCycle(() => cycles.push(cycles.length));
+
+    fetchMock.mockResolvedValue(json(503, {}));
+    await syncOnce('org-1');
+    const first = failedSince();
+    expect(first).toMatch(/Z$/);
+    // A push that fails pulls nothing either.
+    queueSync('contact', 'a', 'create', {});
+    await new Promise((resolve) => setTimeout(resolve, 5));
+    fetchMock.mockRejectedValue(new TypeError('Load failed'));
+    await syncOnce('org-1');
+    expect(failedSince()).toBe(first);
+    expect(localStorage.getItem('bukira-last-pull')).toBeNull();
+
+    fetchMock.mockImplementation(async () => json(200, { accepted: 1, rejected: 0, errors: [], entities: [], server_time: '2025-06-01T10:00:00Z' }));
+    await syncOnce('org-1');
+    expect(failedSince()).toBeNull();
+    expect(cycles).toHaveLength(3);
+    stop();
+
+    // Without a cloud account no cycle runs, and none fails.
+    apiLogout();
+    await syncOnce('org-1');
+    expect(failedSince()).toBeNull();
+    expect(cycles).toHaveLength(3);
+  });
+
   it('without a cloud address nothing is requested', async () => {
     await signInWithToken('tok');
     queueSync('contact', 'a', 'create', {});
@@ -417,7 +452,7 @@ describe('timer', () => {
 
   it('under automation only, runs the timer\'s cycle now for its organisation', async () => {
     await signInWithToken('tok');
-    fetchMock.mockResolvedValue(json(200, { entities: [] }));
+    fetchMock.mockImplementation(async () => json(200, { entities: [] }));
     window.__BUKIRA_CONFIG__ = { cloudUrl: CLOUD };
     delete window.__bukira_sync;
     exposeSyncToAutomation();
@@ -429,8 +464,14 @@ describe('timer', () => {
     expect(requests('/sync/pull')).toHaveLength(0);
     startBackgroundSync('org-2');
     await vi.waitFor(() => expect(requests('/sync/pull')).toHaveLength(1));
+    const before = window.__bukira_sync!.cycles();
     expect(await window.__bukira_sync!.runCycle()).toBe(true);
     expect(requests('/sync/pull').map((call) => bodyOf(call).organization_id)).toEqual(['org-2', 'org-2']);
+    expect(window.__bukira_sync!.cycles()).toMatchObject({ ended: before.ended + 1, pulled: before.pulled + 1, failure: null });
+    fetchMock.mockResolvedValue(json(500, {}));
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await window.__bukira_sync!.runCycle();
+    expect(window.__bukira_sync!.cycles()).toMatchObject({ ended: before.ended + 2, pulled: before.pulled + 1, failure: 'HTTP 500' });
     delete window.__bukira_sync;
   });
 

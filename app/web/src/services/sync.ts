@@ -9,18 +9,31 @@ import { exportAllForSync, markRecordsPushed, retryWaitingRemoteChanges, type Ap
 import { runEntryChanges } from './journalSync';
 import {
   compactQueue,
+  fullPushDone,
+  fullPushWanted,
   getSyncQueue,
   openOrganization,
+  queueFullSince,
   queueSyncAll,
   removeFromQueue,
   setOpenOrganization,
   type QueuedRecord,
 } from './syncQueue';
+import {
+  booksWipedAt,
+  EPOCH,
+  lastPull,
+  pullEnded,
+  pullSince,
+  storeLastPull,
+  storeLastSync,
+  syncTimes,
+} from './syncTimes';
 
-const LAST_SYNC_KEY = 'bukira-last-sync';
-const LAST_PULL_KEY = 'bukira-last-pull';
+export { requestFullPush } from './syncQueue';
+export { storeLastPull } from './syncTimes';
+
 const DEVICE_KEY = 'bukira-device-id';
-const EPOCH = '1970-01-01T00:00:00Z';
 export const SYNC_INTERVAL_MS = 300_000;
 
 export interface PushReply {
@@ -41,11 +54,19 @@ export function authorizationHeader(token: string | null): string {
   return `Bearer ${token}`;
 }
 
+// A storage too full to keep a new id leaves it in memory for this run.
+let unstoredDeviceId: string | null = null;
+
 export function getDeviceId(): string {
   let id = localStorage.getItem(DEVICE_KEY);
   if (!id) {
-    id = crypto.randomUUID();
-    localStorage.setItem(DEVICE_KEY, id);
+    id = unstoredDeviceId ?? crypto.randomUUID();
+    unstoredDeviceId = id;
+    try {
+      localStorage.setItem(DEVICE_KEY, id);
+    } catch {
+      // Kept in memory, and stored by the first push that can.
+    }
   }
   return id;
 }
@@ -110,16 +131,17 @@ export async function pushSync(organizationId: string): Promise<PushReply | null
   return reply as unknown as PushReply;
 }
 
-// Fetches the changes since the last pull and hands them to the back end.
-// Every failure is swallowed; the same period is asked for again next time.
-export async function pullSync(organizationId: string): Promise<void> {
+// Fetches the changes since shortly before the last pull and hands them to
+// the back end. Resolves with null once what came is applied, else with why
+// not; the same period is asked for again next time.
+export async function pullSync(organizationId: string): Promise<string | null> {
   const token = getToken();
   const base = cloudBaseUrl();
-  if (!token || base === null) return;
+  if (!token || base === null) return 'tidak ada layanan cloud';
   try {
-    const since = localStorage.getItem(LAST_PULL_KEY) || EPOCH;
+    const since = pullSince(lastPull(), booksWipedAt());
     const pulled = await pullRecords({ url: `${base}/sync/pull`, authorization: authorizationHeader(token), organizationId, since });
-    if (!pulled.ok) return;
+    if (!pulled.ok) return `HTTP ${pulled.status}`;
     const { serverTime } = pulled.value;
     // Records refused at an earlier pull wait in the book: a pull that brings
     // nothing still gives them their next try.
@@ -132,18 +154,11 @@ export async function pullSync(organizationId: string): Promise<void> {
       console.info(`[Sync] Pulled ${receivedCount(result)} → applied ${result.applied}, skipped ${result.skipped}`);
       if (result.errors.length > 0) console.warn('[Sync] Pull errors:', result.errors);
     }
-    if (serverTime) localStorage.setItem(LAST_PULL_KEY, serverTime);
-  } catch {
-    // The next cycle asks for the same period again.
+    if (serverTime) storeLastPull(serverTime);
+    return null;
+  } catch (error) {
+    return error instanceof Error ? error.message : String(error);
   }
-}
-
-// The organisation whose books the next cycle carries up in full: set by a
-// cloud sign-in, since nothing was queued before it.
-let fullPushFor: string | null = null;
-
-export function requestFullPush(organizationId: string): void {
-  fullPushFor = organizationId;
 }
 
 // Sends every record of the organisation in one push; false when there is no
@@ -163,39 +178,89 @@ async function pushEverything(organizationId: string): Promise<boolean> {
   }
 }
 
-// One cycle: the full push a sign-in asked for, the queue's push, and only
-// after both succeeded, the pull. The stock corrections that writes and
-// pulls posted since the last cycle go up with this one: every installation
-// keeps the first the cloud carries of each.
+// The push of the books under way, if one is: a cycle that overlaps it
+// waits for the next, since records it pushed before the books' request
+// could be overtaken by an older state of their rows.
+let pushingEverything = false;
+
+// The full push asked for (by a sign-in, or a queue that could not take a
+// change), when one is; false when it failed, and the next cycle tries again.
+async function pushEverythingAsked(organizationId: string): Promise<boolean> {
+  const asks = fullPushWanted(organizationId);
+  if (asks === null) return true;
+  pushingEverything = true;
+  try {
+    if (!(await pushEverything(organizationId))) return false;
+  } finally {
+    pushingEverything = false;
+  }
+  fullPushDone(organizationId, asks);
+  return true;
+}
+
+// What the cycles since the page loaded did: how many ran (with a signed-in
+// cloud account), how many of them pulled and applied what came, and why
+// the last one that did not, did not. The settings card follows them.
+const cycles = { ended: 0, pulled: 0, failure: null as string | null };
+const cycleListeners = new Set<() => void>();
+
+// `listener` runs after every cycle that ran; the returned function stops it.
+export function onSyncCycle(listener: () => void): () => void {
+  cycleListeners.add(listener);
+  return () => {
+    cycleListeners.delete(listener);
+  };
+}
+
+// A cycle ended, with `failure` why it did not pull, or null when it pulled.
+function cycleEnded(failure: string | null): void {
+  cycles.ended += 1;
+  cycles.failure = failure;
+  if (failure === null) cycles.pulled += 1;
+  else console.warn('[Sync] The cycle did not pull:', failure);
+  pullEnded(failure === null);
+  for (const listener of [...cycleListeners]) listener();
+}
+
+// One cycle: the full push asked for, the queue's push, and only after both
+// succeeded, the pull. The stock corrections that writes and pulls posted
+// since the last cycle go up with this one: every installation keeps the
+// first the cloud carries of each. A cycle that did not pull (a push or the
+// pull failed) is remembered from its first, until one pulls.
 export async function syncOnce(organizationId: string): Promise<void> {
   queueSyncAll(await runEntryChanges(organizationId, 'correction'), organizationId);
-  if (fullPushFor === organizationId) {
-    // Taken before the request, so that an overlapping cycle does not send
-    // the books a second time; a failed push leaves it for the next cycle.
-    fullPushFor = null;
-    if (!(await pushEverything(organizationId))) {
-      fullPushFor ??= organizationId;
-      return;
-    }
+  if (!getToken() || cloudBaseUrl() === null || pushingEverything) return;
+  if (!(await pushEverythingAsked(organizationId))) {
+    cycleEnded('push seluruh data gagal');
+    return;
   }
   const pushed = await pushSync(organizationId);
-  if (pushed === null) return;
-  await pullSync(organizationId);
-  localStorage.setItem(LAST_SYNC_KEY, new Date().toISOString());
+  if (pushed === null) {
+    cycleEnded('push gagal');
+    return;
+  }
+  const failure = await pullSync(organizationId);
+  storeLastSync();
+  cycleEnded(failure);
 }
 
 let timer: ReturnType<typeof setInterval> | null = null;
 
 declare global {
   interface Window {
-    __bukira_sync?: { runCycle: () => Promise<boolean> };
+    __bukira_sync?: {
+      runCycle: () => Promise<boolean>;
+      cycles: () => { ended: number; pulled: number; failure: string | null };
+    };
   }
 }
 
 // Under --automation only (as the bridge is), the end-to-end harness runs
 // the timer's next cycle now, for the organisation the timer runs for, and
 // hears when it has ended (false: no timer runs); the screens follow it as
-// they follow the timer's. A normal start exposes nothing.
+// they follow the timer's. It reads what the cycles since the page loaded
+// did, to wait for one that pulled and applied. A normal start exposes
+// nothing.
 export function exposeSyncToAutomation(): void {
   if (window.__BUKIRA_CONFIG__?.automation !== true) return;
   window.__bukira_sync = {
@@ -205,6 +270,7 @@ export function exposeSyncToAutomation(): void {
       await syncOnce(organizationId);
       return true;
     },
+    cycles: () => ({ ...cycles }),
   };
 }
 
@@ -262,7 +328,7 @@ export async function pushAllRecords(
   const reply = (await response.json()) as { accepted?: unknown; rejected?: unknown };
   const accepted = typeof reply.accepted === 'number' ? reply.accepted : 0;
   const rejected = typeof reply.rejected === 'number' ? reply.rejected : 0;
-  localStorage.setItem(LAST_SYNC_KEY, new Date().toISOString());
+  storeLastSync();
   return { ok: true, value: { accepted, rejected } };
 }
 
@@ -285,19 +351,25 @@ export function receivedCount(result: ApplyRemoteResult): number {
   return result.applied + result.skipped + result.errors.length;
 }
 
-export function storeLastPull(serverTime: string): void {
-  localStorage.setItem(LAST_PULL_KEY, serverTime);
+export interface SyncStatus {
+  queued: number;
+  lastSync: string | null;
+  lastPull: string | null;
+  // When the cycles began to end without a pull, while they still do.
+  pullFailedSince: string | null;
+  // When a change first did not fit in the queue, until the books went up whole.
+  queueFullSince: string | null;
 }
 
 // What the settings' status lines read.
-export function syncStatus(): { queued: number; lastSync: string | null; lastPull: string | null } {
+export function syncStatus(): SyncStatus {
   let queued = 0;
   try {
     queued = getSyncQueue().length;
   } catch {
     queued = 0;
   }
-  return { queued, lastSync: localStorage.getItem(LAST_SYNC_KEY), lastPull: localStorage.getItem(LAST_PULL_KEY) };
+  return { queued, ...syncTimes(), queueFullSince: queueFullSince() };
 }
 
 export type InviteRole = 'accountant' | 'viewer';

@@ -4,7 +4,7 @@
 // one the token is kept in browser storage. `signOutOfCloud` undoes both.
 import { apiLogin, apiLogout } from '../services/cloudAccount';
 import { captureStartupConfig } from '../services/config';
-import type { FakeBridge } from './bridgeFake';
+import { installFakeBridge, type FakeBridge } from './bridgeFake';
 
 export const TEST_CLOUD = 'https://cloud.bukira.test';
 
@@ -26,4 +26,17 @@ export function signOutOfCloud(): void {
   apiLogout();
   delete window.__BUKIRA_CONFIG__;
   captureStartupConfig();
+}
+
+// A fake bridge answering what a synchronisation cycle asks of the engine
+// (no run entries, nothing waiting, the pushed rows heard, an apply that
+// takes nothing in), with `handlers` added or put in their place.
+export function installCycleBridge(handlers: Parameters<typeof installFakeBridge>[0] = {}): FakeBridge {
+  return installFakeBridge({
+    apply_remote_changes: () => ({ applied: 0, skipped: 0, errors: [] }),
+    get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
+    take_run_entries: () => [],
+    mark_records_pushed: () => null,
+    ...handlers,
+  });
 }

@@ -100,8 +100,10 @@ Result<Applier::Outcome> Applier::remove(const RemoteRecord& record, const char*
   if (kept_row) {
     BUKIRA_TRY_ASSIGN(auto savepoint, db::Savepoint::begin(conn_, "remote_record"));
     const auto kind = type == "account" ? db::DeletedKind::account : db::DeletedKind::contact;
-    if (auto kept = db::keep_deleted_row(conn_, kind, id, db::DeletedBy::another_installation, db_.timestamp());
-        !kept) {
+    const auto by = kind == db::DeletedKind::contact && deleted_here_put_back_.count(id) != 0
+                        ? db::DeletedBy::this_installation
+                        : db::DeletedBy::another_installation;
+    if (auto kept = db::keep_deleted_row(conn_, kind, id, by, db_.timestamp()); !kept) {
       return unforeseen(std::move(kept).error());
     }
     if (type == "account") {
@@ -152,6 +154,7 @@ Result<bool> Applier::put_back(db::DeletedKind kind, const std::string& organiza
   BUKIRA_TRY(one.release());
   account_owners_.clear();
   put_back_.push_back({kind, organization_id, id, needed && kept->deleted_here});
+  if (!needed && kept->deleted_here && kind == db::DeletedKind::contact) deleted_here_put_back_.insert(id);
   return true;
 }
 

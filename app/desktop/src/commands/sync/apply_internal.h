@@ -453,6 +453,10 @@ class Applier {
   };
   std::vector<PutBack> put_back_;
   std::optional<db::Savepoint> putting_back_;
+  // Contacts deleted here that a record of their own put back in this pull
+  // (this book's own records pulled again bring a contact's creation back
+  // ahead of its deletion): the deletion that follows is still this owner's.
+  std::set<std::string> deleted_here_put_back_;
   NumberClaims claims_{db_};
   // Whether each organisation holds products its owner removed here.
   std::unordered_map<std::string, bool> removed_here_;

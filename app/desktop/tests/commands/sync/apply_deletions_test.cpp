@@ -42,15 +42,16 @@ const std::vector<Order> kOrders{
 
 // How the row reached the other installations before the two wrote: with
 // the books the others took over, or added on the first afterwards and
-// pushed from its queue, its record never coming back to the first (a pull
-// answered before the cloud showed it): the first holds it to be shared all
-// the same.
-enum class WentUp { with_the_books, pushed_never_back };
+// pushed from its queue, its record coming back to the first only with the
+// first's deletion of it (a pull answered before the cloud showed it; the
+// next asks from a little before): the first holds it to be shared all the
+// same, and the deletion stays its own.
+enum class WentUp { with_the_books, pushed_back_late };
 
 // Runs the history for every way the row went up and every order.
 void each_history(const std::function<void(WentUp, const Order&)>& history) {
-  for (const WentUp went : {WentUp::with_the_books, WentUp::pushed_never_back}) {
-    SCOPED_TRACE(went == WentUp::with_the_books ? "with the books" : "pushed, never back to its installation");
+  for (const WentUp went : {WentUp::with_the_books, WentUp::pushed_back_late}) {
+    SCOPED_TRACE(went == WentUp::with_the_books ? "with the books" : "pushed, back to its installation with the deletion");
     for (const auto& c : kOrders) {
       SCOPED_TRACE(c.name);
       history(went, c);
@@ -65,7 +66,7 @@ TEST(DeletedWhileUsed, AContactDeletedWhileAnotherInvoicesItComesBackEverywhere)
     Peer& invoicing = *p.peers[1];
     std::string name = "Pak Budi";
     std::string contact = p.budi;
-    if (went == WentUp::pushed_never_back) {
+    if (went == WentUp::pushed_back_late) {
       name = "Pak Joko";
       contact = deleting.contact(name);
       deleting.cycle(p.cloud, false);
@@ -253,7 +254,7 @@ TEST(RemovedProduct, RemovedWhileAnotherSellsItEndsRemovedEverywhereWithTheSale)
     Peer& removing = *p.peers[0];
     Peer& selling = *p.peers[1];
     const std::string kopi = removing.product("Kopi Bubuk", 10, 5000);
-    if (went == WentUp::pushed_never_back) removing.cycle(p.cloud, false);
+    if (went == WentUp::pushed_back_late) removing.cycle(p.cloud, false);
     p.cycles("");
     ASSERT_EQ(selling.book.figures(kopi), "10.0 5000.0 0.0");
 

@@ -376,6 +376,7 @@ TEST(NumberClaims, AfterAResetANumberThisBookUsedIsToldAsItsOwn) {
     p.cycles("");
 
     reset.book.app.ok("reset_all_data");
+    reset.books_wiped();
     const Json sari = reset.book.app.ok(
         "create_contact",
         {{"input", {{"organization_id", reset.book.org}, {"name", "Bu Sari"}, {"contact_type", "customer"}}}});

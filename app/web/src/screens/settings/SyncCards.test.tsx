@@ -1,8 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { CloudSyncCard, TeamInviteCard } from './SyncCards';
 import { dialogAnswering, installFakeBridge, resetStore, testOrganization } from '../../test/bridgeFake';
 import { sentJson } from '../../test/requestBody';
+import { captureStartupConfig } from '../../services/config';
+import { syncOnce } from '../../services/sync';
 
 const cloud = vi.hoisted(() => ({ token: 'tok' as string | null }));
 
@@ -149,6 +151,42 @@ describe('cloud synchronisation card', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Tarik Data dari Cloud' }));
     expect(await screen.findByText(/^Berhasil menarik 1 data/)).toBeInTheDocument();
     await vi.waitFor(() => expect(screen.queryByTestId('sync-waiting')).toBeNull());
+  });
+
+  it('says since when the cycles have not pulled and that the queue is full, until a cycle pushes the books and pulls', async () => {
+    localStorage.setItem('bukira-last-sync', '2026-03-02T08:00:00.000Z');
+    localStorage.setItem('bukira-pull-failed-since', '2026-03-01T08:00:00.000Z');
+    localStorage.setItem('bukira-sync-queue-full', '2026-03-01T09:30:00.000Z');
+    localStorage.setItem('bukira-full-push', 'org-1');
+    installFakeBridge({
+      get_waiting_remote_changes: () => ({ count: 0, first_reason: null }),
+      take_run_entries: () => [],
+      export_all_for_sync: () => [record],
+    });
+    render(<CloudSyncCard />);
+    expect(screen.getByTestId('sync-state')).toHaveTextContent('Sync Gagal');
+    expect(screen.getByTestId('sync-state')).toHaveStyle({ color: 'var(--color-danger)' });
+    expect(screen.getByText(/^Push terakhir:/)).toBeInTheDocument();
+    const local = (iso: string) => new Date(iso).toLocaleString('id-ID');
+    expect(screen.getAllByTestId('sync-trouble').map((line) => line.textContent)).toEqual([
+      `Pull gagal sejak ${local('2026-03-01T08:00:00.000Z')}: perubahan dari perangkat lain belum diterima.`,
+      `Antrian penuh sejak ${local('2026-03-01T09:30:00.000Z')}: perubahan baru tidak muat di antrian, ` +
+        'jadi seluruh data organisasi ini dikirim ulang ke cloud pada sinkronisasi berikutnya.',
+    ]);
+
+    // The background cycle's end draws the card again.
+    window.__BUKIRA_CONFIG__ = { cloudUrl: 'https://cloud.example' };
+    captureStartupConfig();
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    fetchMock.mockImplementation(async (url: string) =>
+      json(200, url.endsWith('/sync/pull') ? { entities: [], server_time: '2026-03-02T09:00:00Z' } : { accepted: 1, rejected: 0, errors: [] }),
+    );
+    await act(() => syncOnce('org-1'));
+    expect(screen.getByTestId('sync-state')).toHaveTextContent('Sync Aktif');
+    expect(screen.queryAllByTestId('sync-trouble')).toEqual([]);
+    expect(screen.getByText(/^Pull terakhir:/)).toBeInTheDocument();
+    delete window.__BUKIRA_CONFIG__;
+    captureStartupConfig();
   });
 
   it('declining the pull changes nothing', async () => {

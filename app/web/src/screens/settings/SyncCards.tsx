@@ -1,7 +1,7 @@
 import { CloudUpload, Users } from 'lucide-react';
 import { useAppStore } from '../../store/appStore';
 import type { WaitingRemoteChanges } from '../../services/organization';
-import type { InviteRole } from '../../services/sync';
+import type { InviteRole, SyncStatus } from '../../services/sync';
 import { useCloudSync, useTeamInvite } from './useSyncCards';
 
 const titleStyle = { display: 'flex', alignItems: 'center', gap: 8 } as const;
@@ -30,10 +30,26 @@ export function waitingText(waiting: WaitingRemoteChanges | null): string | null
   return `${waiting.count} perubahan dari cloud belum dapat diterapkan dan akan dicoba lagi pada sinkronisasi berikutnya.${reason}`;
 }
 
+// What the card says of cycles that do not pull and of a full queue; nothing
+// while neither is so.
+export function troubleLines({ pullFailedSince, queueFullSince }: SyncStatus): string[] {
+  const lines: string[] = [];
+  if (pullFailedSince) lines.push(`Pull gagal sejak ${localTime(pullFailedSince)}: perubahan dari perangkat lain belum diterima.`);
+  if (queueFullSince) {
+    lines.push(
+      `Antrian penuh sejak ${localTime(queueFullSince)}: perubahan baru tidak muat di antrian, ` +
+        'jadi seluruh data organisasi ini dikirim ulang ke cloud pada sinkronisasi berikutnya.',
+    );
+  }
+  return lines;
+}
+
 export function CloudSyncCard() {
   const navigate = useAppStore((s) => s.navigate);
   const { signedIn, status, waiting, pushing, pushMessage, pushAll, pulling, pullMessage, pullAll } = useCloudSync();
   const waitingLine = waitingText(waiting);
+  const failing = status.pullFailedSince !== null;
+  const stateColour = failing ? 'var(--color-danger)' : 'var(--color-success)';
 
   return (
     <div className="card">
@@ -42,14 +58,19 @@ export function CloudSyncCard() {
       </h2>
       {signedIn ? (
         <div style={{ display: 'flex', flexDirection: 'column', gap: 8 }}>
-          <div style={{ display: 'flex', alignItems: 'center', gap: 6, color: 'var(--color-success)', fontWeight: 600 }}>
-            <span style={{ width: 8, height: 8, borderRadius: '50%', background: 'var(--color-success)' }} /> Sync Aktif
+          <div data-testid="sync-state" style={{ display: 'flex', alignItems: 'center', gap: 6, color: stateColour, fontWeight: 600 }}>
+            <span style={{ width: 8, height: 8, borderRadius: '50%', background: stateColour }} /> {failing ? 'Sync Gagal' : 'Sync Aktif'}
           </div>
           <div data-testid="sync-status">
             <p style={smallText}>Antrian: {status.queued} item menunggu push</p>
             {status.lastSync && <p style={smallText}>Push terakhir: {localTime(status.lastSync)}</p>}
             {status.lastPull && <p style={smallText}>Pull terakhir: {localTime(status.lastPull)}</p>}
             {!status.lastSync && <p style={smallText}>Belum pernah sync — akan berjalan otomatis setiap 5 menit</p>}
+            {troubleLines(status).map((line) => (
+              <p key={line} data-testid="sync-trouble" style={{ ...smallText, color: 'var(--color-danger)' }}>
+                {line}
+              </p>
+            ))}
             {waitingLine && (
               <p data-testid="sync-waiting" style={{ ...smallText, color: 'var(--color-warning)' }}>
                 {waitingLine}

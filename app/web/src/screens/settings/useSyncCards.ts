@@ -12,6 +12,7 @@ import {
 } from '../../services/organization';
 import {
   inviteMember,
+  onSyncCycle,
   pullAllRecords,
   pushAllRecords,
   receivedCount,
@@ -41,6 +42,13 @@ function useWaitingRemoteChanges(organizationId: string | undefined) {
   return { waiting, reload };
 }
 
+// Draws the card again after every cycle of the background synchronisation,
+// so that its status lines say what the last cycle did.
+function useSyncCycles() {
+  const [, setCycles] = useState(0);
+  useEffect(() => onSyncCycle(() => setCycles((n) => n + 1)), []);
+}
+
 // The sync card's state and its two calls: the push of every record of the
 // organisation and, after its question, the pull of the whole book. Each
 // leaves one outcome line; a pull also reads the waiting records again.
@@ -50,6 +58,7 @@ export function useCloudSync() {
   const [pushMessage, setPushMessage] = useState<string | null>(null);
   const [pulling, setPulling] = useState(false);
   const [pullMessage, setPullMessage] = useState<string | null>(null);
+  useSyncCycles();
   const signedIn = getToken() !== null;
   const status = syncStatus();
   const { waiting, reload: reloadWaiting } = useWaitingRemoteChanges(signedIn ? organization?.id : undefined);
