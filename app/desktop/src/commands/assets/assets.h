@@ -173,7 +173,8 @@ Result<command::Nothing> delete_fixed_asset(db::DbState& db, std::string asset_i
 // to the month before that of `up_to_date`, capped at its useful life, each
 // in whole sen (the months of its life add up to its base, to the sen). A
 // month inside a closed period gets a zero placeholder row and is never
-// posted. Each month is written whole or not at all; when a write fails the
+// posted; one whose entry was voided has no row and is posted again, in its
+// order (voided_months.h). Each month is written whole or not at all; when a write fails the
 // months before it stay and the failure is returned. Each entry posted is
 // recorded with its month for the page to take (ledger/run_entries.h, kind
 // "depreciation"). Replies "{} jurnal penyusutan berhasil dibuat.".
