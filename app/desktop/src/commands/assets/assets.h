@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -73,10 +74,10 @@ struct CreateAssetInput {
   std::string name;
   std::string category;
   std::string acquisition_date;
-  double acquisition_cost = 0;
+  EnteredAmount acquisition_cost;
   int32_t useful_life_months = 0;
   std::optional<std::string> depreciation_method;
-  std::optional<double> salvage_value;
+  std::optional<EnteredAmount> salvage_value;
   std::optional<std::string> asset_type;
   std::optional<std::string> source_bill_id;
   std::optional<std::string> notes;
@@ -102,7 +103,7 @@ struct UpdateAssetInput {
   std::string name;
   std::string category;
   int32_t useful_life_months = 0;
-  std::optional<double> salvage_value;
+  std::optional<EnteredAmount> salvage_value;
   std::optional<std::string> notes;
 
   static constexpr std::string_view record_name = "UpdateAssetInput";

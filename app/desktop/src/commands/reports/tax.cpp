@@ -70,18 +70,15 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
 Result<command::Nothing> mark_tax_paid(db::DbState& state, MarkTaxPaidInput input) {
   BUKIRA_TRY(check_year(input.year));
   BUKIRA_TRY(check_month(input.month));
-  // An amount that rounds to no sen, though not 0, names no tax anyone paid.
-  if (input.amount != 0 && !differ_to_the_sen(input.amount, 0)) {
-    return Error{"Jumlah tidak valid: " + shortest_number(input.amount) + " (kurang dari satu sen)"};
-  }
-  BUKIRA_TRY_ASSIGN(input.amount, check_amount(round_to_sen(input.amount)));
+  // The tax as paid: whole sen, as every sum that changes hands.
+  BUKIRA_TRY_ASSIGN(const double amount, check_sen_amount(input.amount));
   BUKIRA_TRY(check_date(input.paid_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY(db.conn().execute(
       "INSERT OR REPLACE INTO tax_payments (id, organization_id, year, month, amount, paid_date, notes, created_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
       new_uuid(), input.organization_id, static_cast<int64_t>(input.year), static_cast<int64_t>(input.month),
-      input.amount, input.paid_date, input.billing_code, db.timestamp()));
+      amount, input.paid_date, input.billing_code, db.timestamp()));
   return command::Nothing{};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -62,7 +63,7 @@ struct MarkTaxPaidInput {
   std::string organization_id;
   int32_t year = 0;
   int32_t month = 0;
-  double amount = 0;
+  EnteredAmount amount;
   std::string paid_date;
   std::optional<std::string> billing_code;
 
@@ -85,10 +86,9 @@ struct MarkTaxPaidInput {
 Result<TaxEstimation> generate_tax_estimation(db::DbState& db, std::string organization_id, int32_t year);
 
 // Records (or replaces) the payment of one month. The amount is the month's
-// tax as the estimate shows it, whole sen; it is kept to the sen, rounded
-// half away from zero, and one that rounds to no sen is refused unless it is
-// 0 (a month without revenue is marked at 0). Every other value is stored as
-// given.
+// tax as the estimate shows it: whole sen, refused by check_sen_amount as
+// every sum that changes hands is (a month without revenue is marked at 0).
+// Every other value is stored as given.
 Result<command::Nothing> mark_tax_paid(db::DbState& db, MarkTaxPaidInput input);
 
 // Removes the payment mark of one month; a month without one is no error.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/values.h"
 #include "support/report_book.h"
 
 namespace bukira {
@@ -136,38 +137,36 @@ TEST(TaxMarks, MarkReplaceAndUnmark) {
       << "unmarking an unmarked month is no error";
 }
 
-// A mark keeps the month's tax to the sen; a month without revenue is marked
-// at 0, while an amount worth less than a sen is no tax anyone paid: it is
-// refused, and the month keeps its mark.
-TEST(TaxMarks, KeepTheAmountToTheSen) {
+// A mark is the month's tax as paid, whole sen, stored as given; a month
+// without revenue is marked at 0. An amount finer than a sen is refused as
+// every sum that changes hands is (the doors' table: tests/command), and the
+// month keeps its mark.
+TEST(TaxMarks, KeepTheAmountAsPaid) {
   ReportBook b;
-  const std::pair<double, const char*> cases[] = {
-      {1000001 * 0.005, "5000.01"}, {5000.004, "5000.00"}, {0, "0.00"}, {1234.5, "1234.50"}};
+  auto mark = [&](double amount, const char* date) {
+    return b.app.call("mark_tax_paid", {{"input",
+                                         {{"organization_id", b.org},
+                                          {"year", 2025},
+                                          {"month", 3},
+                                          {"amount", amount},
+                                          {"paid_date", date}}}});
+  };
+  const std::pair<double, const char*> cases[] = {{5000.01, "5000.01"}, {0, "0.00"}, {1234.5, "1234.50"}};
   for (const auto& [amount, stored] : cases) {
     SCOPED_TRACE(amount);
-    ASSERT_TRUE(b.app.call("mark_tax_paid", {{"input",
-                                              {{"organization_id", b.org},
-                                               {"year", 2025},
-                                               {"month", 3},
-                                               {"amount", amount},
-                                               {"paid_date", "2025-04-10"}}}})
-                    .ok);
+    ASSERT_TRUE(mark(amount, "2025-04-10").ok);
     EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) FROM tax_payments"), std::vector<std::string>{stored});
-    EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM tax_payments WHERE amount = ROUND(amount, 2)"), 1);
   }
-  for (const double amount : {0.004, -0.004, 1e-9}) {
+  for (const double amount : {0.005, 5000000.004, 1000001 * 0.005}) {
     SCOPED_TRACE(amount);
-    const auto refused = b.app.call("mark_tax_paid", {{"input",
-                                                       {{"organization_id", b.org},
-                                                        {"year", 2025},
-                                                        {"month", 3},
-                                                        {"amount", amount},
-                                                        {"paid_date", "2025-04-11"}}}});
+    const auto refused = mark(amount, "2025-04-11");
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.text, "Jumlah tidak valid: " + shortest_number(amount) + " (kurang dari satu sen)");
+    EXPECT_EQ(refused.text, check_sen_amount(amount).error().message);
     EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) || ' ' || paid_date FROM tax_payments"),
               std::vector<std::string>{"1234.50 2025-04-10"});
   }
+  const auto negative = mark(-0.01, "2025-04-11");
+  EXPECT_EQ(negative.text, "Jumlah tidak valid: -0.01");
 }
 
 TEST(TaxMarks, InputErrorsAndUnknownOrganisation) {
