@@ -79,10 +79,10 @@ struct MarkTaxPaidInput {
 // Twelve months of revenue (credit minus debit on revenue accounts, posted
 // entries from the first of the month up to the first of the next; the
 // annual closing entry left out), each with its tax and payment mark, and the
-// year's totals against the limit. Each month's tax and the year's are 0,5 %
-// of the revenue rounded to the sen, half away from zero, the year's taken
-// from its revenue (so it may differ by a sen or so from the months' sum).
-// A query that fails fails the estimate.
+// year's totals against the limit. A month's tax is monthly_pph_final of its
+// revenue: 0,5 % to the sen, and 0 for a month whose revenue is nothing or
+// less; the year's tax is the sum of the twelve months' as shown, the year's
+// revenue the sum of theirs. A query that fails fails the estimate.
 Result<TaxEstimation> generate_tax_estimation(db::DbState& db, std::string organization_id, int32_t year);
 
 // Records (or replaces) the payment of one month. The amount is the month's
