@@ -277,6 +277,16 @@ Result<double> check_sen_amount(const EnteredAmount& amount) {
 }
 
 bool written_finer_than_sen(std::string_view number) {
+  // Every float of a pull passes here: the text is read where it lies, and
+  // only one that carries a digit beyond the sen is read whole.
+  const size_t point = number.find('.');
+  const size_t exponent_at = number.find_first_of("eE");
+  if (point == std::string_view::npos && exponent_at == std::string_view::npos) return false;
+  if (exponent_at == std::string_view::npos) {
+    const std::string_view decimals = number.substr(point + 1);
+    const size_t last = decimals.find_last_not_of('0');
+    if (last == std::string_view::npos || last < 2) return false;
+  }
   const auto decimal = read_json_number(number);
   return decimal && decimal->lowest_place() < -2;
 }
