@@ -73,6 +73,18 @@ void expect_register_is_the_ledger(testing::TestApp& app, const std::string& org
 
 const Texts kAllMonths{"2025-01-28", "2025-02-28", "2025-03-28"};
 
+// The asset's three months posted here and pulled by the other installation,
+// which voids February's entry: the records its void queues, the voided entry
+// and its reversal.
+Json voided_elsewhere(testing::TwoInstallations& two, const Kind& kind) {
+  EXPECT_EQ(run(two.here.app, two.here.org), "3 jurnal penyusutan berhasil dibuat.");
+  EXPECT_EQ(two.pull(two.everything())["errors"], Json::array());
+  const std::string february = posted_month(two.here.app, kind, "2025-02-28");
+  const Json voided = two.there.ok("delete_journal_entry", {{"journalEntryId", february}});
+  return Json::array({two.there.ok("get_journal_sync_payload", {{"journalEntryId", february}}),
+                      two.there.ok("get_journal_sync_payload", {{"journalEntryId", voided["reversal_entry_id"]}})});
+}
+
 // A voided month is posted no longer: the register follows the ledger at
 // once, and the next run posts the month again, a middle month as much as the
 // last one, and brings the asset back to its base.
@@ -108,15 +120,7 @@ TEST(VoidedMonths, AVoidPulledFromAnotherInstallationUnpostsTheMonth) {
     testing::TwoInstallations two;
     testing::TestApp& here = two.here.app;
     const std::string asset = create_asset(here, two.here.org, kind);
-    EXPECT_EQ(run(here, two.here.org), "3 jurnal penyusutan berhasil dibuat.");
-    ASSERT_EQ(two.pull(two.everything())["errors"], Json::array());
-
-    const std::string february = posted_month(here, kind, "2025-02-28");
-    const Json voided = two.there.ok("delete_journal_entry", {{"journalEntryId", february}});
-    const Json records =
-        Json::array({two.there.ok("get_journal_sync_payload", {{"journalEntryId", february}}),
-                     two.there.ok("get_journal_sync_payload", {{"journalEntryId", voided["reversal_entry_id"]}})});
-    ASSERT_EQ(two.pull(records, true)["errors"], Json::array());
+    ASSERT_EQ(two.pull(voided_elsewhere(two, kind), true)["errors"], Json::array());
     expect_register_is_the_ledger(here, two.here.org, asset, kind, 200000, {"2025-01-28", "2025-03-28"}, "active");
 
     EXPECT_EQ(run(here, two.here.org), "1 jurnal penyusutan berhasil dibuat.");
@@ -132,13 +136,7 @@ TEST(VoidedMonths, AVoidedMonthClosedHereStaysUnposted) {
   testing::TwoInstallations two;
   testing::TestApp& here = two.here.app;
   const std::string asset = create_asset(here, two.here.org, kind);
-  run(here, two.here.org);
-  ASSERT_EQ(two.pull(two.everything())["errors"], Json::array());
-  const std::string february = posted_month(here, kind, "2025-02-28");
-  const Json voided = two.there.ok("delete_journal_entry", {{"journalEntryId", february}});
-  const Json records =
-      Json::array({two.there.ok("get_journal_sync_payload", {{"journalEntryId", february}}),
-                   two.there.ok("get_journal_sync_payload", {{"journalEntryId", voided["reversal_entry_id"]}})});
+  const Json records = voided_elsewhere(two, kind);
   two.here.exec("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) "
                 "VALUES ('p-2', '" + two.here.org + "', 'monthly', '2025-02-01', '2025-02-28', 'closed')");
   ASSERT_EQ(two.pull(records, true)["errors"], Json::array());
