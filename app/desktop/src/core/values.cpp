@@ -111,6 +111,64 @@ std::optional<std::string> plain_digits(std::string_view text, NumberNotation no
   return digits;
 }
 
+// A number in JSON's notation as its decimal value: its significant digits,
+// without leading or trailing zeros, and the place of the last of them (0
+// the units, -2 the sen), with its sign. Zero has no digits.
+struct JsonDecimal {
+  bool negative = false;
+  std::string digits;
+  int64_t last_place = 0;
+
+  // The place of the finest digit; 0 for a whole number or zero.
+  int64_t lowest_place() const { return digits.empty() ? 0 : last_place; }
+  bool operator==(const JsonDecimal& other) const {
+    if (digits.empty() || other.digits.empty()) return digits.empty() && other.digits.empty();
+    return negative == other.negative && digits == other.digits && last_place == other.last_place;
+  }
+};
+
+// "-"? digits ("." digits)? (("e" | "E") ("+" | "-")? digits)?, and nothing
+// else; a leading "+" is taken too, as shortest_number never writes one.
+std::optional<JsonDecimal> read_json_number(std::string_view text) {
+  JsonDecimal out;
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) out.negative = text[i++] == '-';
+  std::string digits;
+  int64_t decimals = 0;
+  const size_t whole_start = i;
+  while (i < text.size() && is_digit(text[i])) digits.push_back(text[i++]);
+  if (i == whole_start) return std::nullopt;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    const size_t start = i;
+    while (i < text.size() && is_digit(text[i])) digits.push_back(text[i++]);
+    if (i == start) return std::nullopt;
+    decimals = static_cast<int64_t>(i - start);
+  }
+  int64_t exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
+    const size_t start = i;
+    // An exponent beyond any double's is kept from overflowing; its digits
+    // still count as written.
+    while (i < text.size() && is_digit(text[i])) {
+      if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+      ++i;
+    }
+    if (i == start) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != text.size()) return std::nullopt;
+  const size_t last = digits.find_last_not_of('0');
+  if (last == std::string::npos) return out;
+  const size_t first = digits.find_first_not_of('0');
+  out.last_place = exponent - decimals + static_cast<int64_t>(digits.size() - 1 - last);
+  out.digits = digits.substr(first, last - first + 1);
+  return out;
+}
+
 bool starts_with_letters(std::string_view text, std::string_view lower) {
   if (text.size() < lower.size()) return false;
   for (size_t i = 0; i < lower.size(); ++i) {
@@ -170,6 +228,7 @@ Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind
   const auto [end, ec] = std::from_chars(digits->data(), digits->data() + digits->size(), value);
   if (ec != std::errc() || end != digits->data() + digits->size()) return Error{refusal + std::string(written)};
   number.value = (negative ? -value : value) + 0.0;
+  number.digits = std::move(*digits);
   return number;
 }
 
@@ -207,9 +266,39 @@ Result<double> check_whole_sen(double value) {
   return value;
 }
 
-Result<double> check_sen_amount(double value) {
-  BUKIRA_TRY_ASSIGN(const double amount, check_amount(value));
-  return check_whole_sen(amount);
+Result<double> check_sen_amount(const EnteredAmount& amount) {
+  BUKIRA_TRY_ASSIGN(const double value, check_amount(amount.value));
+  if (amount.written.empty() ? written_finer_than_sen(shortest_number(value))
+                             : written_finer_than_sen(amount.written)) {
+    const std::string shown = amount.written.empty() ? plain_number(value) : amount.written;
+    return Error{kAmountRefusal + shown + " (paling banyak dua angka di belakang koma)"};
+  }
+  return value;
+}
+
+bool written_finer_than_sen(std::string_view number) {
+  // Every float of a pull passes here: the text is read where it lies, and
+  // only one that carries a digit beyond the sen is read whole.
+  const size_t point = number.find('.');
+  const size_t exponent_at = number.find_first_of("eE");
+  if (point == std::string_view::npos && exponent_at == std::string_view::npos) return false;
+  if (exponent_at == std::string_view::npos) {
+    const std::string_view decimals = number.substr(point + 1);
+    const size_t last = decimals.find_last_not_of('0');
+    if (last == std::string_view::npos || last < 2) return false;
+  }
+  const auto decimal = read_json_number(number);
+  return decimal && decimal->lowest_place() < -2;
+}
+
+bool finer_than_its_double(std::string_view text, double value) {
+  return written_finer_than_sen(text) && !same_written_value(text, shortest_number(value));
+}
+
+bool same_written_value(std::string_view a, std::string_view b) {
+  const auto first = read_json_number(a);
+  const auto second = read_json_number(b);
+  return first && second && *first == *second;
 }
 
 Result<double> check_has_value(double total, const char* no_value) {
@@ -224,7 +313,7 @@ Result<double> check_quantity_on_hand(double value) {
   return value + 0.0;
 }
 
-Result<double> check_salvage_value(double value, double acquisition_cost) {
+Result<double> check_salvage_value(const EnteredAmount& value, double acquisition_cost) {
   BUKIRA_TRY_ASSIGN(const double salvage, check_sen_amount(value));
   if (exceeds_to_the_sen(salvage, acquisition_cost)) {
     return Error{"Nilai residu tidak valid: " + rupiah_text(salvage) + " melebihi nilai perolehan " +

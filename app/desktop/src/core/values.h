@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/result.h"
 
@@ -36,13 +37,50 @@ bool is_whole_sen(double value);
 // tidak valid: {value} (paling banyak dua angka di belakang koma)".
 Result<double> check_whole_sen(double value);
 
+// Whether a number written in JSON's notation ("150000.004", "-5", "1.5e-3")
+// carries a digit finer than a sen: one other than 0 after the second
+// decimal, once its exponent is applied. Trailing zeros carry none ("12.500",
+// "1.25e2"). False for a text that is no such number.
+bool written_finer_than_sen(std::string_view number);
+
+// Whether two numbers written in JSON's notation have one decimal value
+// ("0.5", "0.50", "5e-1").
+bool same_written_value(std::string_view a, std::string_view b);
+
+// Whether a number written as `text` (JSON's notation) and read as `value`
+// carries a digit finer than a sen that the value's own text (shortest_number)
+// does not carry alike: the text must then go with the value (EnteredAmount),
+// or check_sen_amount would judge another figure.
+bool finer_than_its_double(std::string_view text, double value);
+
+// Money as a door receives it: its value and, where it arrived written in a
+// text, that text when it says more than the value can. A double keeps some
+// fifteen digits, so a number written with more reads as another one:
+// 9999999999999.995 as 9999999999999.994..., 5.0000000000000000001 as 5.
+// Without a text, the value's own shortest text (shortest_number) is what was
+// written, as far as its sen go. Reads as its value.
+struct EnteredAmount {
+  double value = 0;
+  std::string written;
+
+  EnteredAmount() = default;
+  EnteredAmount(double amount) : value(amount) {}  // NOLINT(google-explicit-constructor): a value is an amount
+  EnteredAmount(double amount, std::string text) : value(amount), written(std::move(text)) {}
+  operator double() const { return value; }  // NOLINT(google-explicit-constructor)
+};
+
 // Money that changes hands or is posted as typed, a payment, an expense, a
-// journal line: an amount (check_amount) of whole sen (is_whole_sen); 0.004
-// or 0.000000001 rupiah is no sum anyone can pay. Refused with "Jumlah tidak
-// valid: {value} (paling banyak dua angka di belakang koma)". Prices and
+// journal line, a tax mark: an amount (check_amount) of whole sen, judged by
+// the text it was written in (written_finer_than_sen of its written text, or
+// of shortest_number of its value), whatever its size: 0.004 and
+// 9999999999999.995 are refused, 9999999999999.99 is taken as written.
+// Refused with "Jumlah tidak valid: {text} (paling banyak dua angka di
+// belakang koma)", the text as written, or the value in plain digits. The one
+// reader of entered money: every door (a command's input, a pulled record, a
+// sample file, a bank statement) passes its money through it. Prices and
 // costs, of which a quantity may take a fraction, keep their precision: they
 // pass check_amount, and what they add up to is rounded to the sen.
-Result<double> check_sen_amount(double value);
+Result<double> check_sen_amount(const EnteredAmount& amount);
 
 // What a document, an expense or an asset is worth must be some value, as an
 // entry's must: a total that rounds to 0 sen is refused with `no_value`
@@ -68,6 +106,7 @@ enum class NumberNotation {
 struct WrittenNumber {
   double value = 0;
   bool sign_written = false;  // a "-" or "+" before it, or parentheses around it
+  std::string digits;         // its digits and any decimals after a ".", without a sign ("1250000.50")
 };
 
 // The one reader of numbers written as text in a file (an import's cells, a
@@ -98,7 +137,7 @@ Result<double> check_quantity_on_hand(double value);
 // higher than the asset's cost, or it would depreciate upwards, by a negative
 // monthly amount. Refused with "Nilai residu tidak valid: {value} melebihi nilai
 // perolehan {cost}", both as the screens write money (rupiah_text).
-Result<double> check_salvage_value(double value, double acquisition_cost);
+Result<double> check_salvage_value(const EnteredAmount& value, double acquisition_cost);
 
 // A month number, 1 to 12: "Bulan tidak valid: {value}".
 Result<int32_t> check_month(int32_t value);

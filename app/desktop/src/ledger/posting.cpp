@@ -77,7 +77,12 @@ Result<PostedEntry> post_entry(db::Db& db, const NewEntry& entry) {
   for (const auto& line : entry.lines) {
     std::string line_id = line.id ? *line.id : new_uuid();
     insert->reset();
-    insert->bind_all(line_id, posted.id, line.account_id, line.debit_amount, line.credit_amount, line.description);
+    // A side of whole sen is written as the sen it stands for, without the
+    // rest binary arithmetic may have left in it (1800000 * 0.9 is
+    // 1619999.9999999998): the books hold, and send on, money as written.
+    const auto written = [&](double side) { return entry.amounts == LineAmounts::whole_sen ? round_to_sen(side) : side; };
+    insert->bind_all(line_id, posted.id, line.account_id, written(line.debit_amount), written(line.credit_amount),
+                     line.description);
     auto line_written = insert->run();
     insert->reset();
     BUKIRA_TRY(std::move(line_written));

@@ -78,8 +78,10 @@ inline constexpr const char* kEntryNoValue = "Jurnal harus memiliki nilai";
 // before anything is written.
 Result<void> refuse_unbalanced(double debit_total, double credit_total);
 
-// Numbers the entry, then inserts it (posted) and its lines in order. A line
-// finer than a sen (check_whole_sen; unless the entry restates stored
+// Numbers the entry, then inserts it (posted) and its lines in order, each
+// side of whole sen written as that sen (round_to_sen), so that what the
+// books hold and send reads as whole sen however the poster computed it. A
+// line finer than a sen (check_whole_sen; unless the entry restates stored
 // amounts) and an entry that refuse_unbalanced refuses (a reversal too: one
 // of an entry an earlier version stored a sen out is refused) are refused
 // before anything is written: every poster computes its amounts to the sen,

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "reply/describe.h"
 #include "core/result.h"
+#include "core/values.h"
+#include "reply/describe.h"
 #include "reply/json.h"
 #include "reply/record.h"
 
@@ -49,9 +50,18 @@ template <>
 struct Decoder<double> {
   static constexpr std::string_view expected() { return "f64"; }
   static Result<double> decode(const Json& v) {
-    if (v.is_number_unsigned()) return static_cast<double>(v.get<uint64_t>());
-    if (v.is_number_integer()) return static_cast<double>(v.get<int64_t>());
-    if (v.is_number_float()) return v.get<double>();
+    if (auto number = number_value(v)) return *number;
+    return Error{invalid_type(v, expected())};
+  }
+};
+
+// Money as it was written: a number, with the text it was kept as, if any
+// (reply/json.h), for check_sen_amount to judge.
+template <>
+struct Decoder<EnteredAmount> {
+  static constexpr std::string_view expected() { return "f64"; }
+  static Result<EnteredAmount> decode(const Json& v) {
+    if (auto number = number_value(v)) return EnteredAmount(*number, std::string(kept_number_text(v)));
     return Error{invalid_type(v, expected())};
   }
 };

@@ -36,6 +36,9 @@ std::string describe_value(const Json& value) {
       }
       return out + "\"";
     }
+    case Json::value_t::binary:
+      if (auto number = number_value(value)) return "floating point `" + describe_double(*number) + "`";
+      return "null";
     case Json::value_t::array: return "sequence";
     case Json::value_t::object: return "map";
     default: return "null";

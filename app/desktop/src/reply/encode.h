@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/values.h"
 #include "reply/json.h"
 #include "reply/record.h"
 
@@ -71,6 +72,8 @@ Json encode(const T& value) {
     return Json(static_cast<int64_t>(value));
   } else if constexpr (std::is_floating_point_v<T>) {
     return Json(static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, EnteredAmount>) {
+    return Json(value.value);
   } else if constexpr (std::is_same_v<T, std::string>) {
     return Json(value);
   } else if constexpr (std::is_same_v<T, Bytes>) {
@@ -113,6 +116,8 @@ void write_json(std::string& out, const T& value) {
     append_json_integer(out, static_cast<int64_t>(value));
   } else if constexpr (std::is_floating_point_v<T>) {
     append_reply_double(out, static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, EnteredAmount>) {
+    append_reply_double(out, value.value);
   } else if constexpr (std::is_same_v<T, std::string>) {
     append_json_string(out, value);
   } else if constexpr (std::is_same_v<T, Bytes>) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/values.h"
+
 namespace bukira::command {
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -61,7 +63,11 @@ void write_value(std::string& out, const Json& value) {
     case Json::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); break;
     case Json::value_t::number_float: append_reply_double(out, value.get<double>()); break;
     case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); break;
-    case Json::value_t::binary: out += "null"; break;
+    case Json::value_t::binary: {
+      const std::string_view kept = kept_number_text(value);
+      out += kept.empty() ? std::string_view("null") : kept;
+      break;
+    }
     case Json::value_t::array: {
       out += '[';
       bool first = true;
@@ -129,6 +135,30 @@ std::string to_json_text(const Json& value) {
   return out;
 }
 
+std::string_view kept_number_text(const Json& value) {
+  if (!value.is_binary()) return {};
+  const auto& bytes = value.get_binary();
+  if (!bytes.has_subtype() || bytes.subtype() != kNumberTextSubtype) return {};
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::optional<double> number_value(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_integer: return static_cast<double>(value.get<int64_t>());
+    case Json::value_t::number_unsigned: return static_cast<double>(value.get<uint64_t>());
+    case Json::value_t::number_float: return value.get<double>();
+    case Json::value_t::binary: {
+      const std::string_view text = kept_number_text(value);
+      if (text.empty()) return std::nullopt;
+      double read = 0;
+      // The text was read as this number when it was kept.
+      std::from_chars(text.data(), text.data() + text.size(), read);
+      return read;
+    }
+    default: return std::nullopt;
+  }
+}
+
 JsonTooDeep::JsonTooDeep(int limit)
     : std::runtime_error("Argumen bersarang terlalu dalam: lebih dari " + std::to_string(limit) + " tingkat.") {}
 
@@ -147,7 +177,12 @@ class ValueBuilder {
   bool boolean(bool value) { return add(value); }
   bool number_integer(Json::number_integer_t value) { return add(value); }
   bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
-  bool number_float(Json::number_float_t value, const std::string&) { return add(value); }
+  bool number_float(Json::number_float_t value, const std::string& text) {
+    if (finer_than_its_double(text, value)) {
+      return add(Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kNumberTextSubtype));
+    }
+    return add(value);
+  }
   bool string(std::string& value) { return add(std::move(value)); }
   bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
   bool start_object(std::size_t) { return open(Json::object()); }

@@ -412,9 +412,11 @@ TEST(CommandTable, MoneyAtTheEdgeOfItsReadersIsTaken) {
   EXPECT_EQ(t.app.ok("create_expense", n.expense(0.01))["amount"], 0.01);
   EXPECT_EQ(t.app.ok("create_expense", n.expense(kLargest))["amount"], kLargest);
   EXPECT_EQ(t.app.ok("create_product", n.product(12345.6789, 0, 2))["average_cost"], 12345.6789);
-  // What binary arithmetic leaves of a sum in sen is no fraction of a sen:
-  // 0.1 + 0.2 is 0.30000000000000004.
-  EXPECT_EQ(t.app.ok("create_expense", n.expense(0.1 + 0.2))["amount"], 0.1 + 0.2);
+  // Money is judged as written: what binary arithmetic leaves of a sum in
+  // sen, written out, is a fraction of a sen (0.1 + 0.2 is
+  // 0.30000000000000004); a form rounds a sum to the sen before it sends it.
+  EXPECT_EQ(t.app.call("create_expense", n.expense(0.1 + 0.2)).text,
+            "Jumlah tidak valid: 0.30000000000000004 (paling banyak dua angka di belakang koma)");
 }
 
 TEST(CommandTable, DatesThatNameNoDayAreRefusedByReadsAndWrites) {

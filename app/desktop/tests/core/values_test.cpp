@@ -81,12 +81,15 @@ TEST(ValueReaders, MoneyAndQuantitiesAreFiniteAndWithinTheirCeiling) {
   }
 }
 
-// Money paid or spent is whole sen, as written; what binary arithmetic
-// leaves beyond fifteen digits is no fraction of a sen. Prices and costs
-// (check_amount) keep every decimal.
+// Money paid or spent is whole sen as written: a value alone is judged by
+// the text JSON writes for it, so what binary arithmetic leaves in a sum is
+// a fraction of a sen as written (a form rounds what it computes before it
+// sends it). A side the engine computes and posts (check_whole_sen) is
+// whole sen at fifteen digits, arithmetic's rest beyond them being no
+// fraction. Prices and costs (check_amount) keep every decimal.
 TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
-  auto finer = [](const char* written) {
-    return "Jumlah tidak valid: " + std::string(written) + " (paling banyak dua angka di belakang koma)";
+  auto finer = [](const std::string& written) {
+    return "Jumlah tidak valid: " + written + " (paling banyak dua angka di belakang koma)";
   };
   struct Case {
     const char* name;
@@ -99,9 +102,10 @@ TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
       {"whole rupiah", check_sen_amount, 1500000, ""},
       {"ten sen", check_sen_amount, 12500.5, ""},
       {"the largest amount, to the sen", check_sen_amount, 9999999999999.99, ""},
-      {"a sum of sen with arithmetic's rest", check_sen_amount, 0.1 + 0.2, ""},
-      {"a product of sen with arithmetic's rest", check_sen_amount, 3 * 33333.33, ""},
-      {"a remainder with arithmetic's rest", check_sen_amount, 1000.3 - 0.1, ""},
+      {"a sum of sen with arithmetic's rest", check_sen_amount, 0.1 + 0.2, finer("0.30000000000000004")},
+      {"a product of sen that reads as whole sen", check_sen_amount, 3 * 33333.33, ""},
+      {"a remainder with arithmetic's rest", check_sen_amount, 1000.3 - 0.1, finer(shortest_number(1000.3 - 0.1))},
+      {"a posted sum with arithmetic's rest", check_whole_sen, 0.1 + 0.2, ""},
       {"nothing, which the value rules refuse", check_sen_amount, 0, ""},
       {"under half a sen", check_sen_amount, 0.004, finer("0.004")},
       {"half a sen", check_sen_amount, 0.005, finer("0.005")},
@@ -127,6 +131,51 @@ TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
       EXPECT_EQ(*read, c.value);
     }
   }
+}
+
+// Money is judged by the text it was written in, whatever its size: a digit
+// finer than a sen refuses it, trailing zeros do not, and the refusal shows
+// the text as written where the value would show another figure.
+TEST(ValueReaders, MoneyIsJudgedByItsWrittenText) {
+  struct Case {
+    const char* written;
+    bool finer;
+  };
+  const Case texts[] = {
+      {"0", false},          {"-5", false},           {"150000.50", false},   {"150000.500", false},
+      {"1.2345e2", false},   {"1E+2", false},         {"12.5e-1", false},     {"0.00e-9", false},
+      {"0.005", true},       {"-0.001", true},        {"1.5e-3", true},       {"150000.004", true},
+      {"9999999999999.995", true}, {"1.0000000000000000001", true}, {"1234567e-5", true},
+      {"", false},           {"1.", false},           {"abc", false},         {"1e", false},
+  };
+  for (const auto& c : texts) EXPECT_EQ(written_finer_than_sen(c.written), c.finer) << c.written;
+
+  EXPECT_TRUE(same_written_value("0.5", "5e-1"));
+  EXPECT_TRUE(same_written_value("150000.500", "150000.5"));
+  EXPECT_TRUE(same_written_value("0", "-0.0"));
+  EXPECT_FALSE(same_written_value("9999999999999.995", shortest_number(9999999999999.995)));
+  EXPECT_FALSE(same_written_value("-1", "1"));
+
+  // The text goes with its value where the value's own text says another figure.
+  EXPECT_TRUE(finer_than_its_double("9999999999999.995", 9999999999999.995));
+  EXPECT_TRUE(finer_than_its_double("9999999999999.991", 9999999999999.991));
+  EXPECT_TRUE(finer_than_its_double("5.0000000000000000001", 5));
+  EXPECT_FALSE(finer_than_its_double("0.005", 0.005)) << "the value says it";
+  EXPECT_FALSE(finer_than_its_double("9999999999999.99", 9999999999999.99));
+
+  auto refusal = [](const std::string& shown) {
+    return "Jumlah tidak valid: " + shown + " (paling banyak dua angka di belakang koma)";
+  };
+  EXPECT_EQ(check_sen_amount(EnteredAmount(9999999999999.995, "9999999999999.995")).error().message,
+            refusal("9999999999999.995"));
+  EXPECT_EQ(check_sen_amount(EnteredAmount(5, "5.0000000000000000001")).error().message,
+            refusal("5.0000000000000000001"));
+  EXPECT_EQ(check_sen_amount(EnteredAmount(9999999999999.995)).error().message, refusal("9999999999999.994"))
+      << "a value alone is shown as it reads";
+  EXPECT_EQ(*check_sen_amount(EnteredAmount(9999999999999.99, "9999999999999.990")), 9999999999999.99);
+  EXPECT_EQ(check_sen_amount(EnteredAmount(1e13, "10000000000000.001")).error().message,
+            "Jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)")
+      << "the ceiling first, as for any amount";
 }
 
 // A document or an expense worth less than a sen is refused in its own words;

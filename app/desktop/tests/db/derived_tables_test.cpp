@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/money.h"
 #include "core/uuid.h"
 #include "db/database.h"
 #include "db/derived_tables.h"
@@ -518,8 +519,9 @@ TEST(DerivedTables, ALargePullIntoAnEmptyJournalCountsItsRowsAsReadingThemBackWo
         lines.push_back({{"id", id + "-d" + std::to_string(n)}, {"account_id", account(cash_in && n == 0)},
                          {"debit_amount", a}, {"credit_amount", 0}, {"description", nullptr}});
       }
+      // The sum to the sen, as a poster writes it: money as written is whole sen.
       lines.push_back({{"id", id + "-c"}, {"account_id", account(!cash_in)}, {"debit_amount", 0},
-                       {"credit_amount", total}, {"description", "Lawan"}});
+                       {"credit_amount", round_to_sen(total)}, {"description", "Lawan"}});
       records.push_back({{"entity_type", "journal_entry"},
                          {"entity_id", id},
                          {"action", "create"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/money.h"
 #include "core/values.h"
 #include "support/fractional_book.h"
 #include "support/report_book.h"
@@ -29,6 +30,8 @@ TEST(PostEntry, WritesOnlyEntriesOfWholeSenWhoseSidesAgreeToTheSen) {
   const Case cases[] = {
       {"equal sides", {{"1-1000", 150000, 0}, {"4-1000", 0, 150000}}, ""},
       {"sums of decimals that are not exact", {{"5-1000", 0.1, 0}, {"5-1000", 0.2, 0}, {"1-1000", 0, 0.3}}, ""},
+      {"sides a product left a hair from the sen",
+       {{"1-1000", 1800000 * 0.9, 0}, {"4-1000", 0, 0.1 + 0.2}, {"4-1000", 0, 1619999.7}}, ""},
       {"a side finer than a sen", {{"1-1000", 1000000, 0}, {"4-1000", 0, 999999.995}},
        "Jumlah tidak valid: 999999.995 (paling banyak dua angka di belakang koma)"},
       {"a cost of goods of a third", {{"5-2000", 8333.333333333343, 0}, {"1-4000", 0, 8333.333333333343}},
@@ -66,6 +69,22 @@ TEST(PostEntry, WritesOnlyEntriesOfWholeSenWhoseSidesAgreeToTheSen) {
     if (written) {
       EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM journal_lines"), static_cast<int64_t>(c.lines.size()));
       EXPECT_EQ(b.app.count("SELECT entry_number FROM journal_entries"), 1);
+      // Each side stored as it reads, whole sen as written (what a peer
+      // takes from it), or, restated, as stored.
+      auto db = b.app.db().lock();
+      ASSERT_TRUE(db);
+      auto stmt = db->conn().query("SELECT debit_amount, credit_amount FROM journal_lines ORDER BY rowid");
+      ASSERT_TRUE(stmt);
+      for (const auto& l : c.lines) {
+        auto row = stmt->step();
+        ASSERT_TRUE(row.ok() && *row);
+        const bool restated = c.amounts == ledger::LineAmounts::as_stored;
+        EXPECT_EQ(stmt->real_or_zero(0), restated ? l.debit : round_to_sen(l.debit));
+        EXPECT_EQ(stmt->real_or_zero(1), restated ? l.credit : round_to_sen(l.credit));
+        if (!restated) {
+          EXPECT_TRUE(check_sen_amount(stmt->real_or_zero(0)) && check_sen_amount(stmt->real_or_zero(1)));
+        }
+      }
     } else {
       EXPECT_EQ(b.app.fingerprint(), before);
     }

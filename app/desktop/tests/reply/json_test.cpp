@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+
+#include "core/values.h"
+#include "reply/decode.h"
+#include "reply/describe.h"
 #include <string>
 #include <vector>
 
@@ -82,6 +86,44 @@ TEST(ParseJson, ReadsAndRefusesAsTheLibraryDoes) {
     EXPECT_THROW({ [[maybe_unused]] const Json parsed = Json::parse(text); }, Json::exception) << text;
     EXPECT_THROW(parse_json(text), Json::exception) << text;
   }
+}
+
+// A number whose text says a digit finer than a sen that its double cannot
+// hold is kept as that text: read as the number it is, written back as it
+// came, and handed with its text to the money reader. Every other number,
+// a price's or a quantity's many decimals included, is the library's own.
+TEST(ParseJson, KeepsTheTextOfANumberWhoseDoubleHidesItsSen) {
+  const Json value = parse_json(
+      R"({"kept":[9999999999999.995,9999999999999.991,5.0000000000000000001,-0.30000000000000000001],)"
+      R"("plain":[0.005,150000.004,0.30000000000000004,9999999999999.99,150000.500,1.5e-3,2.5]})");
+  const std::vector<std::string> kept = {"9999999999999.995", "9999999999999.991", "5.0000000000000000001",
+                                         "-0.30000000000000000001"};
+  ASSERT_EQ(value["kept"].size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const Json& number = value["kept"][i];
+    EXPECT_TRUE(number.is_binary());
+    EXPECT_EQ(kept_number_text(number), kept[i]);
+    EXPECT_EQ(number_value(number), std::stod(kept[i]));
+    EXPECT_EQ(describe_value(number), "floating point `" + describe_double(std::stod(kept[i])) + "`");
+  }
+  for (const Json& number : value["plain"]) {
+    EXPECT_TRUE(number.is_number_float()) << number;
+    EXPECT_EQ(kept_number_text(number), "");
+  }
+  // A waiting record's data is written as it came.
+  EXPECT_EQ(to_json_text(value["kept"]), "[9999999999999.995,9999999999999.991,5.0000000000000000001,"
+                                         "-0.30000000000000000001]");
+  EXPECT_EQ(parse_json(to_json_text(value)), value);
+
+  const auto amount = decode<EnteredAmount>(value["kept"][0]);
+  ASSERT_TRUE(amount.ok());
+  EXPECT_EQ(amount->written, "9999999999999.995");
+  EXPECT_EQ(decode<EnteredAmount>(value["plain"][0])->written, "");
+  EXPECT_EQ(*decode<double>(value["kept"][2]), 5.0);
+  EXPECT_EQ(decode<int64_t>(value["kept"][2]).error().message,
+            "invalid type: floating point `5.0`, expected i64");
+  EXPECT_EQ(decode<std::string>(value["kept"][0]).error().message,
+            "invalid type: floating point `9999999999999.994`, expected a string");
 }
 
 // An object's members were found by walking them, so reading one of 80,000

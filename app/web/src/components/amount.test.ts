@@ -38,6 +38,16 @@ describe('readAmount', () => {
     expect(readAmount(text, { fractions })).toEqual({ ok: true, value });
   });
 
+  // The books judge money by the text it arrives in: what a money field
+  // reads is sent, as JSON writes it, with at most two decimals.
+  it.each(['0,01', '12.500,50', '1.000.000,010', '150.000,5', '9.999.999.999.999,99'])(
+    '"%s" is sent with at most two decimals',
+    (text) => {
+      const reading = readAmount(text);
+      expect(reading.ok && JSON.stringify(reading.value)).toMatch(/^\d+(\.\d{1,2})?$/);
+    },
+  );
+
   it.each([
     // A dot that groups no three digits is a decimal point typed the English way: never ten times the amount.
     ['1.5', true, 'Gunakan koma untuk desimal: 1,5'],

@@ -102,6 +102,8 @@ describe('money', () => {
     ['the largest amount', 9999999999999.99, 9999999999999.99],
   ])('%s (%d) is %d', (_what, remaining, paid) => {
     expect(toSen(remaining)).toBe(paid);
+    // Sent as the books read it: at most two decimals in its JSON text.
+    expect(JSON.stringify(toSen(remaining))).toMatch(/^\d+(\.\d{1,2})?$/);
   });
 
   it.each([

@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands/assets/assets.h"
 #include "commands/assets/assets_internal.h"
+#include "commands/assets/voided_months.h"
 #include "core/date.h"
 #include "core/money.h"
 #include "core/uuid.h"
@@ -108,7 +110,7 @@ class Run {
   int entries_made() const { return entries_made_; }
 
   Result<void> prepare() {
-    BUKIRA_TRY_ASSIGN(handled_, conn_.prepare("SELECT COUNT(*) FROM asset_depreciation WHERE asset_id = ?1"));
+    BUKIRA_TRY_ASSIGN(handled_, conn_.prepare("SELECT period_date FROM asset_depreciation WHERE asset_id = ?1"));
     BUKIRA_TRY_ASSIGN(total_,
                       conn_.prepare("SELECT COALESCE(SUM(amount), 0) FROM asset_depreciation WHERE asset_id = ?1"));
     BUKIRA_TRY_ASSIGN(schedule_row_, conn_.prepare("INSERT INTO asset_depreciation (id, asset_id, journal_entry_id, "
@@ -125,15 +127,22 @@ class Run {
     const bool prepaid = asset.asset_type == kPrepaid;
     if (prepaid && (!accounts.rent_expense || !accounts.right_of_use)) return {};
 
-    const int64_t handled = single_value(*handled_, asset.id);
     const auto acquired = year_month(asset.acquisition_date, kFallbackAcquisitionYear, kFallbackAcquisitionMonth);
     if (!acquired) return {};
     int64_t due = (up_to.year - acquired->year) * 12 + (up_to.month - acquired->month);
     if (due > asset.useful_life_months) due = asset.useful_life_months;
-    if (due - handled <= 0) return {};
-
-    for (int64_t k = handled; k < due; ++k) {
+    if (due <= 0) return {};
+    // A month is handled while its row stands, posted or a placeholder. The
+    // months due that have none are handled in order: those after the last
+    // handled, and one whose entry a void took out (voided_months.h). A
+    // schedule that cannot be read fails the run rather than post its months
+    // twice.
+    BUKIRA_TRY_ASSIGN(const auto handled, handled_months(asset.id));
+    bool handled_now = false;
+    for (int64_t k = 0; k < due; ++k) {
       const std::string date = period_date(*acquired, k);
+      if (handled.contains(date)) continue;
+      handled_now = true;
       auto closed = ledger::is_date_closed(conn_, organization_id_, date);
       const double amount = month_amount(base, asset.useful_life_months, k);
       // A month whose share rounds to nothing posts nothing (a base of a
@@ -146,6 +155,7 @@ class Run {
       }
       BUKIRA_TRY(post_month(asset, accounts, prepaid, date, amount));
     }
+    if (!handled_now) return {};
 
     const double total = real_value(*total_, asset.id);
     if (!exceeds_to_the_sen(base, total)) {
@@ -192,12 +202,20 @@ class Run {
     return schedule_row_->run();
   }
 
-  // A count or sum that cannot be read counts as 0.
-  static int64_t single_value(db::Statement& stmt, const std::string& asset_id) {
-    stmt.reset();
-    stmt.bind(1, asset_id);
-    return stmt.first_row() ? stmt.integer_or_zero(0) : 0;
+  // The period dates of the asset's schedule rows.
+  Result<std::set<std::string>> handled_months(const std::string& asset_id) {
+    handled_->reset();
+    handled_->bind(1, asset_id);
+    std::set<std::string> dates;
+    BUKIRA_TRY(db::for_each_row(*handled_, [&](const db::Statement& row) -> Result<void> {
+      BUKIRA_TRY_ASSIGN(auto date, row.text(0));
+      dates.insert(std::move(date));
+      return {};
+    }));
+    return dates;
   }
+
+  // A sum that cannot be read counts as 0.
   static double real_value(db::Statement& stmt, const std::string& asset_id) {
     stmt.reset();
     stmt.bind(1, asset_id);
@@ -215,6 +233,15 @@ class Run {
 };
 
 }  // namespace
+
+Result<void> unpost_voided_month(db::Connection& conn, const std::string& entry_id, const std::string& timestamp) {
+  BUKIRA_TRY(conn.execute("UPDATE fixed_assets SET status = 'active', updated_at = ?2 WHERE status = "
+                          "'fully_depreciated' AND id IN (SELECT asset_id FROM asset_depreciation WHERE "
+                          "journal_entry_id = ?1)",
+                          entry_id, timestamp));
+  BUKIRA_TRY(conn.execute("DELETE FROM asset_depreciation WHERE journal_entry_id = ?1", entry_id));
+  return {};
+}
 
 Result<std::string> run_depreciation(db::DbState& state, std::string organization_id, std::string up_to_date) {
   BUKIRA_TRY(check_date(up_to_date));

@@ -102,7 +102,7 @@ Result<FixedAsset> create_fixed_asset(db::DbState& state, CreateAssetInput input
   a.useful_life_months = input.useful_life_months;
   a.depreciation_method = input.depreciation_method.value_or("straight_line");
   a.asset_type = input.asset_type.value_or("fixed");
-  a.salvage_value = a.asset_type == kPrepaid ? 0.0 : input.salvage_value.value_or(0.0);
+  a.salvage_value = a.asset_type == kPrepaid || !input.salvage_value ? 0.0 : input.salvage_value->value;
   a.status = "active";
   a.source_bill_id = std::move(input.source_bill_id);
   a.notes = std::move(input.notes);

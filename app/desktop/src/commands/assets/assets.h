@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -73,10 +74,10 @@ struct CreateAssetInput {
   std::string name;
   std::string category;
   std::string acquisition_date;
-  double acquisition_cost = 0;
+  EnteredAmount acquisition_cost;
   int32_t useful_life_months = 0;
   std::optional<std::string> depreciation_method;
-  std::optional<double> salvage_value;
+  std::optional<EnteredAmount> salvage_value;
   std::optional<std::string> asset_type;
   std::optional<std::string> source_bill_id;
   std::optional<std::string> notes;
@@ -102,7 +103,7 @@ struct UpdateAssetInput {
   std::string name;
   std::string category;
   int32_t useful_life_months = 0;
-  std::optional<double> salvage_value;
+  std::optional<EnteredAmount> salvage_value;
   std::optional<std::string> notes;
 
   static constexpr std::string_view record_name = "UpdateAssetInput";
@@ -173,7 +174,8 @@ Result<command::Nothing> delete_fixed_asset(db::DbState& db, std::string asset_i
 // to the month before that of `up_to_date`, capped at its useful life, each
 // in whole sen (the months of its life add up to its base, to the sen). A
 // month inside a closed period gets a zero placeholder row and is never
-// posted. Each month is written whole or not at all; when a write fails the
+// posted; one whose entry was voided has no row and is posted again, in its
+// order (voided_months.h). Each month is written whole or not at all; when a write fails the
 // months before it stay and the failure is returned. Each entry posted is
 // recorded with its month for the page to take (ledger/run_entries.h, kind
 // "depreciation"). Replies "{} jurnal penyusutan berhasil dibuat.".

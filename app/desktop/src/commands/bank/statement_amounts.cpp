@@ -201,7 +201,7 @@ Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotat
   if (out) value = -value;
   if (!check_amount(std::fabs(value))) return Error{"jumlah melebihi batas: " + quoted(*decoded)};
   // Money moves in whole sen: a thousandth of a rupiah is a notation misread.
-  if (!check_sen_amount(std::fabs(value))) {
+  if (!check_sen_amount(EnteredAmount(std::fabs(value), number->digits))) {
     return Error{"jumlah lebih dari dua angka di belakang koma: " + quoted(*decoded)};
   }
   return ReadAmount{value + 0.0, directions > 0 || column != Column::amount};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -69,8 +70,8 @@ struct JournalEntry {
 template <command::FixedString Name>
 struct EntryLineInput {
   std::string account_id;
-  double debit_amount = 0;
-  double credit_amount = 0;
+  EnteredAmount debit_amount;
+  EnteredAmount credit_amount;
   std::optional<std::string> description;
 
   static constexpr std::string_view record_name = Name.view();

@@ -147,7 +147,7 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
   // and hold back every other due row with it.
   if (!(input.amount > 0)) return Error{kAmountNotPositive};
   // Cash paid out, in whole sen as any expense.
-  BUKIRA_TRY_ASSIGN(input.amount, check_sen_amount(input.amount));
+  BUKIRA_TRY_ASSIGN(const double amount, check_sen_amount(input.amount));
   BUKIRA_TRY(check_day_of_month(input.day_of_month));
   BUKIRA_TRY(check_date(input.start_date));
   BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(conn));
@@ -160,7 +160,7 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
       conn.execute("INSERT INTO scheduled_transactions (id, organization_id, description, account_code, "
                    "amount, frequency, day_of_month, next_due_date, is_active, created_at, updated_at) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, ?9, ?10)",
-                   id, input.organization_id, input.description, input.account_code, input.amount, input.frequency,
+                   id, input.organization_id, input.description, input.account_code, amount, input.frequency,
                    input.day_of_month, input.start_date, now, now));
   BUKIRA_TRY(tx.commit());
   return ScheduledTransaction{id,
@@ -168,7 +168,7 @@ Result<ScheduledTransaction> create_scheduled_transaction(db::DbState& state, Cr
                               std::move(input.description),
                               std::move(input.account_code),
                               std::move(account.name),
-                              input.amount,
+                              amount,
                               std::move(input.frequency),
                               input.day_of_month,
                               std::move(input.start_date),

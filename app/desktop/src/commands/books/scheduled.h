@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -20,7 +21,7 @@ struct CreateScheduledInput {
   std::string organization_id;
   std::string description;
   std::string account_code;
-  double amount = 0;
+  EnteredAmount amount;
   std::string frequency;
   int32_t day_of_month = 0;
   std::string start_date;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/account_codes.h"
 #include "db/db_state.h"
 #include "reply/list_reply.h"
@@ -85,7 +86,7 @@ inline constexpr const char* kSettlementDescription = "Pelunasan ";
 
 struct PaymentRequest {
   std::string document_id;
-  double amount = 0;
+  EnteredAmount amount;
   std::string date;
   std::string organization_id;  // of the entry and the payment row
 };

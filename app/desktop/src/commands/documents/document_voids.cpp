@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/assets/voided_months.h"
 #include "ledger/voided.h"
 
 namespace bukira::commands {
@@ -91,6 +92,7 @@ Result<std::vector<StrandedPayment>> stranded_payments(db::Connection& conn, con
 
 Result<std::optional<VoidedDocument>> take_with_void(db::Connection& conn, const std::string& entry_id,
                                                      const std::string& timestamp) {
+  BUKIRA_TRY(unpost_voided_month(conn, entry_id, timestamp));
   for (const auto& book : kBooks) {
     // A payment's entry: the document's status follows the payments left.
     BUKIRA_TRY_ASSIGN(auto paid_document, first_text(conn,

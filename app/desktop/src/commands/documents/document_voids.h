@@ -5,8 +5,10 @@
 // follows the payments that still do. The entry of an invoice or a bill: the
 // document is voided; it is shown as such, refuses payments and owes nothing.
 // Both follow from the entry's own state (ledger/voided.h); of the document
-// only its status is written. Whatever else a document's void must undo
-// belongs in take_with_void, so that both paths undo it. A void made here
+// only its status is written. The entry of a month of depreciation or
+// amortisation: the month is posted no longer (commands/assets/voided_months.h).
+// Whatever else a void must undo belongs in take_with_void, so that both
+// paths undo it. A void made here
 // waits for the document's payments to be voided first; one pulled from
 // another installation may find payments taken here that still count: they
 // stay, a credit of the contact's (ledger::overpaid_sql), and take_with_void
@@ -60,7 +62,8 @@ Result<std::vector<StrandedPayment>> stranded_payments(db::Connection& conn, con
 
 // Applies what the void of the entry takes with it, once the entry is marked
 // voided and inside the caller's transaction: a payment's document takes the
-// status its counting payments give, stamped `timestamp`. Names the document
+// status its counting payments give, and an asset's month is unposted, both
+// stamped `timestamp`. Names the document
 // the entry was its own or its payment's, if any, and for its own, the
 // payments of it that still count.
 Result<std::optional<VoidedDocument>> take_with_void(db::Connection& conn, const std::string& entry_id,

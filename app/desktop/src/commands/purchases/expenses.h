@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -20,7 +21,7 @@ struct CreateExpenseInput {
   std::string date;
   std::string account_code;
   std::string description;
-  double amount = 0;
+  EnteredAmount amount;
   bool is_paid = false;
 
   static constexpr std::string_view record_name = "CreateExpenseInput";

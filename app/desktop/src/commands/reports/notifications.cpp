@@ -255,7 +255,7 @@ Result<Notifications> tax_reminder(const Day& d) {
                         "tax_reminder", "PPh Final belum disetor",
                         "PPh Final " + std::string(month_name(d.previous_month)) + " " +
                             std::to_string(d.previous_year) + " sebesar Rp " +
-                            whole_rupiah(revenue * kPphFinalRate) + " belum disetor. Batas: tanggal 15 bulan ini.",
+                            whole_rupiah(monthly_pph_final(revenue)) + " belum disetor. Batas: tanggal 15 bulan ini.",
                         "danger"}};
 }
 

@@ -25,6 +25,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
   TaxEstimation estimate;
   estimate.year = year;
   double total = 0;
+  double total_tax = 0;
   for (int m = 1; m <= 12; ++m) {
     const std::string start = date_text(year, m, 1);
     const std::string end = m == 12 ? date_text(static_cast<int64_t>(year) + 1, 1, 1) : date_text(year, m + 1, 1);
@@ -35,7 +36,7 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
     month.month = std::string(month_name(m));
     month.month_number = m;
     month.gross_revenue = 0.0 - revenue.net;  // never a negative zero
-    month.tax_amount = round_to_sen(month.gross_revenue * kPphFinalRate);
+    month.tax_amount = monthly_pph_final(month.gross_revenue);
 
     BUKIRA_TRY_ASSIGN(auto mark, conn.query("SELECT paid_date, notes FROM tax_payments WHERE organization_id = ?1 "
                                             "AND year = ?2 AND month = ?3",
@@ -49,10 +50,12 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
       month.billing_code = std::move(notes);
     }
     total += month.gross_revenue;
+    total_tax += month.tax_amount;
     estimate.months.push_back(std::move(month));
   }
   estimate.total_revenue = total;
-  estimate.total_tax = round_to_sen(total * kPphFinalRate);
+  // Whole sen added up: only binary arithmetic's rest is rounded away.
+  estimate.total_tax = round_to_sen(total_tax);
   estimate.ytd_revenue = total;
   estimate.threshold = kThreshold;
   estimate.threshold_percentage = total / kThreshold * 100;
@@ -70,18 +73,15 @@ Result<TaxEstimation> generate_tax_estimation(db::DbState& state, std::string or
 Result<command::Nothing> mark_tax_paid(db::DbState& state, MarkTaxPaidInput input) {
   BUKIRA_TRY(check_year(input.year));
   BUKIRA_TRY(check_month(input.month));
-  // An amount that rounds to no sen, though not 0, names no tax anyone paid.
-  if (input.amount != 0 && !differ_to_the_sen(input.amount, 0)) {
-    return Error{"Jumlah tidak valid: " + shortest_number(input.amount) + " (kurang dari satu sen)"};
-  }
-  BUKIRA_TRY_ASSIGN(input.amount, check_amount(round_to_sen(input.amount)));
+  // The tax as paid: whole sen, as every sum that changes hands.
+  BUKIRA_TRY_ASSIGN(const double amount, check_sen_amount(input.amount));
   BUKIRA_TRY(check_date(input.paid_date));
   BUKIRA_TRY_ASSIGN(auto db, state.lock());
   BUKIRA_TRY(db.conn().execute(
       "INSERT OR REPLACE INTO tax_payments (id, organization_id, year, month, amount, paid_date, notes, created_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
       new_uuid(), input.organization_id, static_cast<int64_t>(input.year), static_cast<int64_t>(input.month),
-      input.amount, input.paid_date, input.billing_code, db.timestamp()));
+      amount, input.paid_date, input.billing_code, db.timestamp()));
   return command::Nothing{};
 }
 

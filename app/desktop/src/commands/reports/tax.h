@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 #include "db/db_state.h"
 #include "reply/record.h"
 
@@ -62,7 +63,7 @@ struct MarkTaxPaidInput {
   std::string organization_id;
   int32_t year = 0;
   int32_t month = 0;
-  double amount = 0;
+  EnteredAmount amount;
   std::string paid_date;
   std::optional<std::string> billing_code;
 
@@ -78,17 +79,16 @@ struct MarkTaxPaidInput {
 // Twelve months of revenue (credit minus debit on revenue accounts, posted
 // entries from the first of the month up to the first of the next; the
 // annual closing entry left out), each with its tax and payment mark, and the
-// year's totals against the limit. Each month's tax and the year's are 0,5 %
-// of the revenue rounded to the sen, half away from zero, the year's taken
-// from its revenue (so it may differ by a sen or so from the months' sum).
-// A query that fails fails the estimate.
+// year's totals against the limit. A month's tax is monthly_pph_final of its
+// revenue: 0,5 % to the sen, and 0 for a month whose revenue is nothing or
+// less; the year's tax is the sum of the twelve months' as shown, the year's
+// revenue the sum of theirs. A query that fails fails the estimate.
 Result<TaxEstimation> generate_tax_estimation(db::DbState& db, std::string organization_id, int32_t year);
 
 // Records (or replaces) the payment of one month. The amount is the month's
-// tax as the estimate shows it, whole sen; it is kept to the sen, rounded
-// half away from zero, and one that rounds to no sen is refused unless it is
-// 0 (a month without revenue is marked at 0). Every other value is stored as
-// given.
+// tax as the estimate shows it: whole sen, refused by check_sen_amount as
+// every sum that changes hands is (a month without revenue is marked at 0).
+// Every other value is stored as given.
 Result<command::Nothing> mark_tax_paid(db::DbState& db, MarkTaxPaidInput input);
 
 // Removes the payment mark of one month; a month without one is no error.

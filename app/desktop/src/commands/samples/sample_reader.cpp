@@ -314,6 +314,7 @@ class Reader {
     uint64_t u = 0;
     int64_t i = 0;
     double f = 0;
+    std::string written;  // a Float's text, as the file writes it
     double as_double() const {
       switch (kind) {
         case Kind::Unsigned: return static_cast<double>(u);
@@ -389,6 +390,7 @@ class Reader {
     if (!std::isfinite(value)) return fail("number out of range");
     out.kind = Number::Kind::Float;
     out.f = value;
+    out.written = digits;
     return true;
   }
 
@@ -450,6 +452,17 @@ class Reader {
     Number n;
     if (!read_number(n)) return false;
     out = n.as_double();
+    return true;
+  }
+
+  // Money, with the text it is written in where its double would hide a
+  // digit finer than a sen (EnteredAmount).
+  bool read_value(EnteredAmount& out, std::string_view) {
+    if (!skip_blanks()) return fail_peek("EOF while parsing a value");
+    if (peek() != '-' && !is_digit(peek())) return fail_invalid_type("f64");
+    Number n;
+    if (!read_number(n)) return false;
+    out = EnteredAmount(n.as_double(), finer_than_its_double(n.written, n.f) ? n.written : std::string());
     return true;
   }
 

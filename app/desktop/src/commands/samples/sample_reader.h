@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/values.h"
 
 namespace bukira::commands::sample {
 
@@ -46,8 +47,8 @@ struct SampleProduct {
 struct SampleJournalLine {
   std::string account;
   std::optional<std::string> account_name;
-  double debit = 0;
-  double credit = 0;
+  EnteredAmount debit;
+  EnteredAmount credit;
   size_t line = 0;  // the text line the record begins on, from 1
 };
 
@@ -78,7 +79,7 @@ struct SampleDocument {
   std::string contact_id;
   std::string status;
   std::vector<SampleItem> items;
-  std::optional<double> total;
+  std::optional<EnteredAmount> total;
   size_t line = 0;  // the text line the record begins on, from 1
 };
 
@@ -86,7 +87,7 @@ struct SampleBankTx {
   std::string id;
   std::string date;
   std::string description;
-  double amount = 0;
+  EnteredAmount amount;
   std::string type;
   size_t line = 0;  // the text line the record begins on, from 1
 };

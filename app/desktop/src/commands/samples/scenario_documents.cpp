@@ -70,7 +70,7 @@ Result<void> ScenarioDocuments::write_kind(db::Connection& conn, const std::vect
     const std::string contact_id = contact == contacts.end() ? std::string() : contact->second;
     const std::string id = new_uuid();
     insert_doc.reset();
-    insert_doc.bind_all(id, org_, number, contact_id, doc.date, doc.due_date, doc.status, *doc.total, now_, now_);
+    insert_doc.bind_all(id, org_, number, contact_id, doc.date, doc.due_date, doc.status, doc.total->value, now_, now_);
     if (auto done = insert_doc.run(); !done) return Error{tables.document_failure + done.error().message};
     for (const auto& item : doc.items) {
       insert_line.reset();

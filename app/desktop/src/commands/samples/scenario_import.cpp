@@ -105,7 +105,7 @@ Result<void> write_scenario(db::Db& db, const std::string& org, const std::strin
       for (const auto& tx : data.bank_transactions) {
         const bool money_in = tx.type == "credit" || tx.type == "deposit";
         insert_tx.reset();
-        insert_tx.bind_all(new_uuid(), bank_id, tx.date, tx.description, money_in ? tx.amount : -tx.amount, now);
+        insert_tx.bind_all(new_uuid(), bank_id, tx.date, tx.description, money_in ? tx.amount.value : -tx.amount.value, now);
         (void)insert_tx.run();  // a refused statement line is left out
       }
     }

@@ -18,6 +18,12 @@ namespace {
 
 using command::Json;
 
+// A value as a refusal shows it: a number kept as its text, as written.
+std::string as_written(const Json& value) {
+  const std::string_view kept = command::kept_number_text(value);
+  return kept.empty() ? value.dump() : std::string(kept);
+}
+
 // A whole number from 1 that fits 64 bits: entries are numbered from 1 in
 // each organisation.
 bool is_entry_number(const Json* m) {
@@ -65,22 +71,22 @@ class Members {
     const Json* m = member(key);
     if (!m) return 0;
     if (m->is_number_integer() && (*m == 0 || *m == 1)) return m->get<int64_t>();
-    refuse(Error{"Nilai " + std::string(key) + " tidak valid: " + m->dump()});
+    refuse(Error{"Nilai " + std::string(key) + " tidak valid: " + as_written(*m)});
     return 0;
   }
 
   int64_t flag(const char* key) {
     const Json* m = member(key);
-    if (!m || !m->is_number()) return 1;
+    if (!m || !command::number_value(*m)) return 1;
     if (m->is_number_integer() && (*m == 0 || *m == 1)) return m->get<int64_t>();
-    refuse(Error{"Nilai " + std::string(key) + " tidak valid: " + m->dump()});
+    refuse(Error{"Nilai " + std::string(key) + " tidak valid: " + as_written(*m)});
     return 1;
   }
 
   int64_t entry_number() {
     const Json* m = member("entry_number");
     if (is_entry_number(m)) return m->get<int64_t>();
-    refuse(Error{"Nomor jurnal tidak valid: " + (m ? m->dump() : std::string("0"))});
+    refuse(Error{"Nomor jurnal tidak valid: " + (m ? as_written(*m) : std::string("0"))});
     return 0;
   }
 
@@ -135,19 +141,21 @@ class Members {
  private:
   // A missing number reads as 0; one given as anything but a JSON number (a
   // text of digits, null, true) is refused in the reader's words, as a value
-  // no form could have typed.
-  double read(const char* key, Result<double> (*reader)(double), const char* refusal) {
+  // no form could have typed. The reader is given the number with the text
+  // it was kept as, if any (reply/json.h), so money is judged as written.
+  template <class Reader>
+  double read(const char* key, Reader reader, const char* refusal) {
     const Json* m = member(key);
     if (!m) return 0.0;
-    if (!m->is_number()) {
-      refuse(Error{refusal + m->dump()});
+    const auto value = command::number_value(*m);
+    if (!value) {
+      refuse(Error{refusal + as_written(*m)});
       return 0.0;
     }
-    const double value = m->get<double>();
-    auto checked = reader(value);
+    auto checked = reader(EnteredAmount(*value, std::string(command::kept_number_text(*m))));
     if (!checked) {
       refuse(std::move(checked).error());
-      return value;
+      return *value;
     }
     return *checked;
   }
@@ -243,14 +251,11 @@ Result<Entry> read_entry(const Json& data) {
   const Json* lines = m.member("lines");
   e.carries_lines = lines && lines->is_array();
   if (e.carries_lines) {
-    const bool in_sen = e.source_type == "expense" || e.source_type == "payment" || e.source_type == "scheduled" ||
-                        e.source_type == "manual";
-    e.lines = m.items<Line>(*lines, [in_sen](Members& l, std::string id) {
-      auto money = [&](const char* key) { return in_sen ? l.sen_amount(key) : l.amount(key); };
+    e.lines = m.items<Line>(*lines, [](Members& l, std::string id) {
       Line line{std::move(id),
                 l.text("account_id"),
-                money("debit_amount"),
-                money("credit_amount"),
+                l.sen_amount("debit_amount"),
+                l.sen_amount("credit_amount"),
                 l.optional_text("description"),
                 l.optional_text("account_code")};
       if (line.debit > 0 && line.credit > 0) l.refuse(Error{kLineOnBothSides});
@@ -275,7 +280,7 @@ Result<Document> read_document(const Json& data, const char* number_key, const c
   d.date = m.date("date");
   d.due_date = m.date("due_date");
   d.status = m.one_of("status", {"unpaid", "partial", "paid"}, "Status tidak valid: ");
-  d.total_amount = m.amount("total_amount");
+  d.total_amount = m.sen_amount("total_amount");
   if (auto valued = check_has_value(d.total_amount, no_value); !valued) m.refuse(std::move(valued).error());
   d.journal_entry_id = m.optional_text("journal_entry_id");
   d.notes = m.optional_text("notes");

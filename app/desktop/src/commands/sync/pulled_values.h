@@ -148,16 +148,13 @@ inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi
 // or less than a sen), as a typed entry's must, except the lines of 0 of a
 // stock count's entry (or its reversal) that carries the count's movements,
 // as the count posts them; an entry without `lines`
-// keeps its stored ones, unchecked. The lines of an expense, a payment, a
-// recurring expense's occurrence or a manual entry (source type "expense",
-// "payment", "scheduled" or "manual") are money as it was typed: each side
-// passes check_sen_amount. Computed lines (a document's, a count's, ...)
-// pass check_amount: an installation of an earlier version computed them
-// finer than a sen, and its books keep them.
+// keeps its stored ones, unchecked. Every line is money as the books post
+// it, whatever the entry's source type: each side passes check_sen_amount,
+// judged by its text as written, as a typed line's does.
 Result<Entry> read_entry(const command::Json& data);
-// A document's total must carry some value, a sen at least: a total that
-// rounds to 0 is refused with `no_value` (ledger::kInvoiceNoValue,
-// ledger::kBillNoValue). Its payments
+// A document's total is whole sen (check_sen_amount), as its entry posts it,
+// and must carry some value: a total of 0 is refused with `no_value`
+// (ledger::kInvoiceNoValue, ledger::kBillNoValue). Its payments
 // are read like an entry's lines: one whose `id` is not a non-empty text is
 // left out; each amount passes check_sen_amount and must be above 0
 // (ledger::kPaymentNoValue), each date check_date.

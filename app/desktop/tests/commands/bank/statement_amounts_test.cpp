@@ -125,6 +125,12 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       {"9.999.999.999.999,99", C::money_out, id, -9999999999999.99, nullptr},
       {"0,004", C::amount, id, 0, "jumlah lebih dari dua angka di belakang koma: 0,004"},
       {"15000.125 CR", C::amount, en, 0, "jumlah lebih dari dua angka di belakang koma: 15000.125 CR"},
+      // Judged by the digits written, where the double reads as another figure.
+      {"9.999.999.999.999,995", C::money_in, id, 0,
+       "jumlah lebih dari dua angka di belakang koma: 9.999.999.999.999,995"},
+      {"9.999.999.999.999,991", C::money_in, id, 0,
+       "jumlah lebih dari dua angka di belakang koma: 9.999.999.999.999,991"},
+      {"1.500,5000", C::amount, id, 1500.5, nullptr},
       {"12345678901234567890123456789012345678901234567890", C::amount, id, 0,
        "jumlah melebihi batas: 1234567890123456789012345678901234567890\xE2\x80\xA6"},
   };

@@ -200,13 +200,14 @@ TEST(Notifications, TaxReminderFromDaySixteenForThePreviousMonth) {
   r.sql("INSERT INTO closing_periods (id, organization_id, period_type, start_date, end_date, status) "
         "VALUES ('p', ?1, 'monthly', '2025-12-01', '2025-12-31', 'closed')",
         r.org);
+  // 9.999,995 of tax, 10.000,00 as the tax estimate shows it.
   r.pair("2025-12-01", "1-1000", "4-1000", 1999999, "Entri");
   r.pair("2026-01-01", "1-1000", "4-1000", 5000000, "Entri");  // this month: not counted
   const auto list = r.list();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].dump(),
             R"({"id":"tax-2025-12","notification_type":"tax_reminder","title":"PPh Final belum disetor",)"
-            R"("message":"PPh Final Desember 2025 sebesar Rp 9999 belum disetor. Batas: tanggal 15 bulan ini.",)"
+            R"("message":"PPh Final Desember 2025 sebesar Rp 10000 belum disetor. Batas: tanggal 15 bulan ini.",)"
             R"("severity":"danger"})");
 
   r.sql("INSERT INTO tax_payments (id, organization_id, year, month, amount, paid_date, created_at) "
@@ -229,7 +230,7 @@ TEST(Notifications, TheDecemberTaxReminderSurvivesTheYearsClosingEntry) {
   // The reminder and the tax screen tell the same: December is due.
   EXPECT_EQ(r.ids(), std::vector<std::string>{"tax-2025-12"});
   EXPECT_EQ(r.list()[0]["message"],
-            "PPh Final Desember 2025 sebesar Rp 9999 belum disetor. Batas: tanggal 15 bulan ini.");
+            "PPh Final Desember 2025 sebesar Rp 10000 belum disetor. Batas: tanggal 15 bulan ini.");
   const auto december = r.app.ok("generate_tax_estimation", {{"organizationId", r.org}, {"year", 2025}})["months"][11];
   EXPECT_EQ(december["gross_revenue"], 1999999.0);
   EXPECT_EQ(december["is_paid"], false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/money.h"
+#include "core/values.h"
 #include "support/report_book.h"
 
 namespace bukira {
@@ -42,16 +44,16 @@ TEST(TaxEstimation, MonthBoundsRevenueTypesAndReturns) {
   EXPECT_EQ(r["months"][2]["gross_revenue"], 1000000.0);
   EXPECT_EQ(r["months"][2]["tax_amount"], 5000.0);
   EXPECT_EQ(r["months"][3]["gross_revenue"], -80000.0);
-  EXPECT_EQ(r["months"][3]["tax_amount"], -400.0);
+  EXPECT_EQ(r["months"][3]["tax_amount"], 0.0) << "a month of returns owes nothing, and is owed nothing";
   EXPECT_EQ(r["months"][5]["gross_revenue"], 0.0);
   EXPECT_EQ(r["months"][11]["gross_revenue"], 300000.0);
   EXPECT_EQ(r["total_revenue"], 1420000.0);
   EXPECT_EQ(r["ytd_revenue"], 1420000.0);
-  EXPECT_EQ(r["total_tax"], 1420000.0 * 0.005);
+  EXPECT_EQ(r["total_tax"], 7500.0) << "the months' taxes added up, April's 0 among them";
 }
 
-// 0,5 % of a revenue is rarely whole sen: each month's tax and the year's
-// are rounded to the sen, half away from zero, the year's from its revenue.
+// 0,5 % of a revenue is rarely whole sen: each month's tax is rounded to the
+// sen, half away from zero, and the year's is what the months shown add up to.
 TEST(TaxEstimation, TaxIsToTheSenHalfAwayFromZero) {
   ReportBook b;
   b.pair("2025-01-10", "1-1000", "4-1000", 20372360.40);  // 101.861,802
@@ -61,9 +63,46 @@ TEST(TaxEstimation, TaxIsToTheSenHalfAwayFromZero) {
   const Json r = estimate(b, 2025);
   std::vector<double> taxes;
   for (const auto& month : r["months"]) taxes.push_back(month["tax_amount"].get<double>());
-  EXPECT_EQ(taxes, (std::vector<double>{101861.80, 5.01, -5.01, 1.67, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(taxes, (std::vector<double>{101861.80, 5.01, 0, 1.67, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_NEAR(r["total_revenue"].get<double>(), 20372693.73, 1e-6);
-  EXPECT_EQ(r["total_tax"], 101863.47);  // 101.863,46865
+  EXPECT_EQ(r["total_tax"], 101868.48);
+}
+
+// The year's tax is the sum of the months shown, to the sen, however their
+// roundings fall: three months of Rp 1 owe 0,01 each, and the year 0,03, not
+// the 0,02 of its revenue's 0,5 %.
+TEST(TaxEstimation, TheYearsTaxIsTheSumOfItsMonths) {
+  struct Case {
+    const char* name;
+    std::vector<double> revenues;  // January on
+    std::vector<double> taxes;
+    double total;
+  };
+  const Case cases[] = {
+      {"three months of a rupiah", {1, 1, 1}, {0.01, 0.01, 0.01}, 0.03},
+      {"halves of a sen rounded up month by month", {1001, 1001, 3}, {5.01, 5.01, 0.02}, 10.04},
+      {"a month of returns adds nothing", {1000000, -400000, 200000}, {5000, 0, 1000}, 6000},
+      {"a year of returns owes nothing", {-1000, -1}, {0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBook b;
+    for (size_t i = 0; i < c.revenues.size(); ++i) {
+      const std::string date = "2025-0" + std::to_string(i + 1) + "-10";
+      if (c.revenues[i] > 0) b.pair(date, "1-1000", "4-1000", c.revenues[i]);
+      if (c.revenues[i] < 0) b.pair(date, "4-1000", "1-1000", -c.revenues[i]);
+    }
+    const Json r = estimate(b, 2025);
+    double shown = 0;
+    for (size_t i = 0; i < 12; ++i) {
+      const double tax = r["months"][i]["tax_amount"].get<double>();
+      EXPECT_EQ(tax, i < c.taxes.size() ? c.taxes[i] : 0.0) << "month " << i + 1;
+      EXPECT_GE(tax, 0.0);
+      shown += tax;
+    }
+    EXPECT_EQ(r["total_tax"], c.total);
+    EXPECT_EQ(r["total_tax"].get<double>(), round_to_sen(shown));
+  }
 }
 
 TEST(TaxEstimation, ThresholdWarnings) {
@@ -136,38 +175,36 @@ TEST(TaxMarks, MarkReplaceAndUnmark) {
       << "unmarking an unmarked month is no error";
 }
 
-// A mark keeps the month's tax to the sen; a month without revenue is marked
-// at 0, while an amount worth less than a sen is no tax anyone paid: it is
-// refused, and the month keeps its mark.
-TEST(TaxMarks, KeepTheAmountToTheSen) {
+// A mark is the month's tax as paid, whole sen, stored as given; a month
+// without revenue is marked at 0. An amount finer than a sen is refused as
+// every sum that changes hands is (the doors' table: tests/command), and the
+// month keeps its mark.
+TEST(TaxMarks, KeepTheAmountAsPaid) {
   ReportBook b;
-  const std::pair<double, const char*> cases[] = {
-      {1000001 * 0.005, "5000.01"}, {5000.004, "5000.00"}, {0, "0.00"}, {1234.5, "1234.50"}};
+  auto mark = [&](double amount, const char* date) {
+    return b.app.call("mark_tax_paid", {{"input",
+                                         {{"organization_id", b.org},
+                                          {"year", 2025},
+                                          {"month", 3},
+                                          {"amount", amount},
+                                          {"paid_date", date}}}});
+  };
+  const std::pair<double, const char*> cases[] = {{5000.01, "5000.01"}, {0, "0.00"}, {1234.5, "1234.50"}};
   for (const auto& [amount, stored] : cases) {
     SCOPED_TRACE(amount);
-    ASSERT_TRUE(b.app.call("mark_tax_paid", {{"input",
-                                              {{"organization_id", b.org},
-                                               {"year", 2025},
-                                               {"month", 3},
-                                               {"amount", amount},
-                                               {"paid_date", "2025-04-10"}}}})
-                    .ok);
+    ASSERT_TRUE(mark(amount, "2025-04-10").ok);
     EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) FROM tax_payments"), std::vector<std::string>{stored});
-    EXPECT_EQ(b.app.count("SELECT COUNT(*) FROM tax_payments WHERE amount = ROUND(amount, 2)"), 1);
   }
-  for (const double amount : {0.004, -0.004, 1e-9}) {
+  for (const double amount : {0.005, 5000000.004, 1000001 * 0.005}) {
     SCOPED_TRACE(amount);
-    const auto refused = b.app.call("mark_tax_paid", {{"input",
-                                                       {{"organization_id", b.org},
-                                                        {"year", 2025},
-                                                        {"month", 3},
-                                                        {"amount", amount},
-                                                        {"paid_date", "2025-04-11"}}}});
+    const auto refused = mark(amount, "2025-04-11");
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.text, "Jumlah tidak valid: " + shortest_number(amount) + " (kurang dari satu sen)");
+    EXPECT_EQ(refused.text, check_sen_amount(amount).error().message);
     EXPECT_EQ(b.app.texts("SELECT printf('%.2f', amount) || ' ' || paid_date FROM tax_payments"),
               std::vector<std::string>{"1234.50 2025-04-10"});
   }
+  const auto negative = mark(-0.01, "2025-04-11");
+  EXPECT_EQ(negative.text, "Jumlah tidak valid: -0.01");
 }
 
 TEST(TaxMarks, InputErrorsAndUnknownOrganisation) {

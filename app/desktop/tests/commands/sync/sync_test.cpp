@@ -901,8 +901,10 @@ TEST(ApplyRemoteChanges, ADocumentIsRefusedWithAPaymentThatCannotBeStored) {
       {with_payment("amount", 1e13), "jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
       {with_payment("date", "2025-02-30"), "tanggal tidak valid: 2025-02-30"},
       {with(document, "data", with(document["data"], "total_amount", 0)), "faktur harus memiliki nilai"},
-      {with(document, "data", with(document["data"], "total_amount", 0.004)), "faktur harus memiliki nilai"},
-      {with(document, "data", with(document["data"], "total_amount", 1e-9)), "faktur harus memiliki nilai"},
+      {with(document, "data", with(document["data"], "total_amount", 0.004)),
+       "jumlah tidak valid: 0.004 (paling banyak dua angka di belakang koma)"},
+      {with(document, "data", with(document["data"], "total_amount", 12000.001)),
+       "jumlah tidak valid: 12000.001 (paling banyak dua angka di belakang koma)"},
   };
   Json entities = Json::array();
   Json expected = Json::array();
@@ -962,10 +964,10 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
        unbalanced},
       {"a computed entry apart by less than a sen, as an earlier version wrote it",
        record("journal_entry", "e-2", "create", with(changed("e-2", 150000.004, 150000), "source_type", "invoice")),
-       ""},
+       "jumlah tidak valid: 150000.004 (paling banyak dua angka di belakang koma)"},
       {"worth less than a sen", record("journal_entry", "e-9", "create",
                                        with(changed("e-9", 0.004, 0.004), "source_type", "invoice")),
-       no_value},
+       "jumlah tidak valid: 0.004 (paling banyak dua angka di belakang koma)"},
       {"a credit alone", record("journal_entry", "e-3", "create", changed("e-3", 0, 150000)), unbalanced},
       {"no lines at all", record("journal_entry", "e-4", "create", empty_lines), no_value},
       {"a line without an id does not count", record("journal_entry", "e-5", "create", without_id), ""},
@@ -999,22 +1001,23 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
     }
   }
   EXPECT_EQ(result["errors"], errors);
-  EXPECT_EQ(result["applied"], 4);
+  EXPECT_EQ(result["applied"], 3);
   EXPECT_EQ(command::to_json_text(l.payload(entry).json()["data"]), stored);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM contacts"), 1);
   EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5'"), 2);
 }
 
-// Money typed or that changed hands, a manual entry's, an expense's or a
-// payment's, is whole sen as a typed one must be; an entry computed by an
-// earlier version (a document's, a count's) keeps what it carries. A
-// refused entry is not stored and the others go in.
-TEST(ApplyRemoteChanges, AnExpenseOrAPaymentFinerThanASenIsRefused) {
+// Every line a pulled entry carries is whole sen as a typed one must be,
+// whatever its source type, or none: a manual entry's, an expense's, a
+// payment's as much as a document's. A refused entry is not stored and the
+// others go in.
+TEST(ApplyRemoteChanges, AnEntryOfAnySourceFinerThanASenIsRefused) {
   Ledger l;
   auto entry = [&](const std::string& id, const char* source, double amount) {
     const int64_t number = 200 + static_cast<int64_t>(id.back() - '0');
     return record("journal_entry", id, "create",
-                  with(pulled_entry(l, id, number, "2025-03-04", "5-1003", "1-1000", amount), "source_type", source));
+                  with(pulled_entry(l, id, number, "2025-03-04", "5-1003", "1-1000", amount), "source_type",
+                       *source ? Json(source) : Json(nullptr)));
   };
   struct Case {
     const char* name;
@@ -1028,8 +1031,12 @@ TEST(ApplyRemoteChanges, AnExpenseOrAPaymentFinerThanASenIsRefused) {
       {"a payment finer than a sen", entry("e-3", "payment", 150000.004), "Jurnal #203 (Tarik): " + finer},
       {"a recurring expense finer than a sen", entry("e-7", "scheduled", 150000.004), "Jurnal #207 (Tarik): " + finer},
       {"a manual entry finer than a sen", entry("e-4", "manual", 150000.004), "Jurnal #204 (Tarik): " + finer},
-      {"an earlier version's computed entry keeps its tenths of a sen", entry("e-8", "invoice", 150000.004), ""},
-      {"an expense with arithmetic's rest", entry("e-5", "expense", 0.1 + 0.2), ""},
+      {"a document's entry finer than a sen", entry("e-8", "invoice", 150000.004), "Jurnal #208 (Tarik): " + finer},
+      {"a depreciation finer than a sen", entry("e-9", "depreciation", 150000.004), "Jurnal #209 (Tarik): " + finer},
+      {"an entry with no source type", entry("e-0", "", 0.005),
+       "Jurnal #200 (Tarik): jumlah tidak valid: 0.005 (paling banyak dua angka di belakang koma)"},
+      {"an expense with arithmetic's rest, a fraction of a sen as written", entry("e-5", "expense", 0.1 + 0.2),
+       "Jurnal #205 (Tarik): jumlah tidak valid: 0.30000000000000004 (paling banyak dua angka di belakang koma)"},
       {"an expense of ten trillion", entry("e-6", "expense", 1e13),
        "Jurnal #206 (Tarik): jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
   };
