@@ -5,10 +5,13 @@
 
 #include "commands/bank/statement_amounts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 
-#include "commands/bank/statement_layout.h"
+#include "commands/bank/statement_readings.h"
 #include "core/money.h"
 #include "core/utf8.h"
 
@@ -91,12 +94,78 @@ Marked take_mark(std::string_view text) {
   return marked;
 }
 
+constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+
+// A field's text, the minus sign a typesetting program writes for the
+// hyphen read as the hyphen.
+std::optional<std::string> amount_text(std::string_view field) {
+  auto text = field_text(field);
+  if (!text) return text;
+  for (size_t at = text->find(kMinusSign); at != std::string::npos; at = text->find(kMinusSign, at)) {
+    text->replace(at, kMinusSign.size(), "-");
+  }
+  return text;
+}
+
+// A cell a spreadsheet's accounting format writes for nothing: "-", "Rp -",
+// "Rp. -", "IDR -".
+bool nil_figure(std::string_view text) {
+  std::string_view rest = text;
+  for (const std::string_view currency : {"rp", "idr"}) {
+    if (rest.size() >= currency.size() && lower_ascii(rest.substr(0, currency.size())) == currency) {
+      rest.remove_prefix(currency.size());
+      break;
+    }
+  }
+  while (!rest.empty() && (rest.front() == '.' || rest.front() == ' ')) rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return rest == "-" || rest == "\xE2\x80\x93";
+}
+
+// A currency other than the rupiah written with the figure: "USD -25.00",
+// "25,00 EUR", "$25.00".
+std::optional<std::string_view> foreign_currency(std::string_view text) {
+  if (text.find('$') != std::string_view::npos) return "$";
+  const auto code = [](std::string_view word) {
+    return word.size() == 3 && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+           word != "IDR" && direction_word(lower_ascii(word)) == Column::amount;
+  };
+  size_t start = 0;
+  while (start < text.size() && (text[start] == '-' || text[start] == '+' || text[start] == '(')) ++start;
+  size_t end = start;
+  while (end < text.size() && is_ascii_letter(text[end])) ++end;
+  if (code(text.substr(start, end - start))) return text.substr(start, end - start);
+  end = text.size();
+  while (end > 0 && (text[end - 1] == ')' || text[end - 1] == ' ')) --end;
+  start = end;
+  while (start > 0 && is_ascii_letter(text[start - 1])) --start;
+  if (start > 0 && code(text.substr(start, end - start))) return text.substr(start, end - start);
+  return std::nullopt;
+}
+
 const char* example_of(NumberNotation notation) {
   return notation == NumberNotation::indonesian ? "1.500.000,00" : "1,500,000.00";
 }
 
 NumberNotation other_than(NumberNotation notation) {
   return notation == NumberNotation::indonesian ? NumberNotation::english : NumberNotation::indonesian;
+}
+
+// A number with exactly three digits after the notation's decimal mark and
+// digits other than 0 before it, which the other notation reads as
+// grouped thousands.
+bool groups_in_other_notation(std::string_view written, NumberNotation notation) {
+  const char decimal = notation == NumberNotation::indonesian ? ',' : '.';
+  const size_t mark = written.rfind(decimal);
+  if (mark == std::string_view::npos || written.find(decimal) != mark) return false;
+  size_t digits = 0;
+  for (size_t i = mark + 1; i < written.size() && is_digit(written[i]); ++i) ++digits;
+  if (digits != 3) return false;
+  bool whole = false;
+  for (size_t i = mark; i > 0 && (is_digit(written[i - 1]) || written[i - 1] == '.' || written[i - 1] == ','); --i) {
+    whole = whole || (written[i - 1] >= '1' && written[i - 1] <= '9');
+  }
+  return whole && read_number_text(written, NumberKind::amount, other_than(notation)).ok();
 }
 
 // A payment report's line: the net, which must be the gross less the fee
@@ -131,10 +200,24 @@ Result<ReadAmount> net_amount(const Fields& fields, const Columns& c, NumberNota
   return ReadAmount{gross->value - kept, gross->directed};
 }
 
-// A line read by the layout's columns: a debit and credit pair when it
+// What a line's fee and tax took from its money: nothing where they are empty.
+Result<double> fees_of(const Fields& fields, const Columns& c, NumberNotation notation) {
+  double taken = 0;
+  for (const auto index : {c.fee, c.tax}) {
+    if (!index) continue;
+    BUKIRA_TRY_ASSIGN(const double figure, parse_statement_amount(field_at(fields, index), Column::amount, notation));
+    taken += std::fabs(figure);
+  }
+  return taken;
+}
+
+// A line read by the reading's columns: a debit and credit pair when it
 // names one, a payment report's net, else the amount with the mark
-// column's direction.
-Result<ReadAmount> amount_by_columns(const Fields& fields, const Columns& c, NumberNotation notation) {
+// column's direction; less its fee and tax where the reading takes them.
+Result<ReadAmount> amount_by_columns(const Fields& fields, const Reading& reading) {
+  const Columns& c = reading.columns;
+  const NumberNotation notation = reading.notation;
+  ReadAmount amount;
   if (c.money_out || c.money_in) {
     const auto read = [&](std::optional<size_t> index, Column column) -> Result<double> {
       if (!index) return 0.0;
@@ -143,56 +226,47 @@ Result<ReadAmount> amount_by_columns(const Fields& fields, const Columns& c, Num
     BUKIRA_TRY_ASSIGN(const double out, read(c.money_out, Column::money_out));
     BUKIRA_TRY_ASSIGN(const double in, read(c.money_in, Column::money_in));
     if (out != 0 && in != 0) return Error{"debet dan kredit sama-sama terisi"};
-    return ReadAmount{out + in, true};
+    amount = ReadAmount{out + in, true};
+  } else if (c.net || c.gross) {
+    return net_amount(fields, c, notation);
+  } else {
+    Column direction = Column::amount;
+    if (c.mark) {
+      BUKIRA_TRY_ASSIGN(direction, parse_mark(field_at(fields, c.mark)));
+      if (ambiguous_direction(field_at(fields, c.mark))) direction = reading.payments;
+    }
+    BUKIRA_TRY_ASSIGN(amount, read_amount(field_at(fields, c.amount), direction, notation));
   }
-  if (c.net || c.gross) return net_amount(fields, c, notation);
-  Column direction = Column::amount;
-  if (c.mark) {
-    BUKIRA_TRY_ASSIGN(direction, parse_mark(field_at(fields, c.mark)));
+  if (reading.fees_taken && amount.value != 0) {
+    BUKIRA_TRY_ASSIGN(const double taken, fees_of(fields, c, notation));
+    amount.value -= taken;
   }
-  return read_amount(field_at(fields, c.amount), direction, notation);
-}
-
-// A line read by its number of fields n (first field = field 1), a
-// delimiter at its end opening an empty last field:
-//
-//   n    date     description  amount
-//   3    field 1  field 2      field 3, a signed amount
-//   4    field 1  field 2      fields 3 (money out) and 4 (money in)
-//   5    field 1  field 2      fields 3 (money out) and 4 (money in)
-//   6    field 1  field 2      fields 4 (money out) and 5 (money in)
-//   7+   field 1  field 2      fields 5 (money out) and 6 (money in)
-//
-// Other fields are never read: the branch code in field 3 of six columns,
-// the balance after the pair. A pair gives the one amount it holds. (Four
-// fields of an amount and the balance after it are read by columns, the
-// layout having seen them.)
-Result<ReadAmount> amount_by_count(const Fields& fields, NumberNotation notation) {
-  const size_t n = fields.size();
-  if (n == 3) return read_amount(fields[2], Column::amount, notation);
-  const size_t out_index = first_amount_field(n);
-  BUKIRA_TRY_ASSIGN(const double out, parse_statement_amount(fields[out_index], Column::money_out, notation));
-  BUKIRA_TRY_ASSIGN(const double in, parse_statement_amount(fields[out_index + 1], Column::money_in, notation));
-  if (out != 0 && in != 0) return Error{"debet dan kredit sama-sama terisi"};
-  return ReadAmount{out + in, true};
+  return amount;
 }
 
 }  // namespace
 
 Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotation notation) {
-  const auto decoded = field_text(text);
+  const auto decoded = amount_text(text);
   if (!decoded) return Error{"jumlah tidak terbaca"};
-  if (decoded->empty()) return ReadAmount{0, column != Column::amount};
+  if (decoded->empty() || nil_figure(*decoded)) return ReadAmount{0, column != Column::amount};
   const auto unreadable = [&] { return Error{"jumlah tidak terbaca: " + quoted(*decoded)}; };
+  if (const auto code = foreign_currency(*decoded)) {
+    return Error{"mata uang " + std::string(*code) + ", bukan rupiah: " + quoted(*decoded)};
+  }
   const auto [written, direction, trailing_minus] = take_mark(*decoded);
   if ((direction != Column::amount || trailing_minus) && written.empty()) return unreadable();
   const auto number = read_number_text(written, NumberKind::amount, notation);
+  const auto other_notation = [&] {
+    return Error{"angka " + quoted(*decoded) + " tidak sesuai format angka file ini (" + example_of(notation) + ")"};
+  };
   if (!number) {
-    if (read_number_text(written, NumberKind::amount, other_than(notation))) {
-      return Error{"angka " + quoted(*decoded) + " tidak sesuai format angka file ini (" + example_of(notation) + ")"};
-    }
+    if (read_number_text(written, NumberKind::amount, other_than(notation))) return other_notation();
     return unreadable();
   }
+  // Three digits after the decimal mark: a thousands mark typed the other
+  // way ("-150,000" among "1.250.000"), never a thousandth of a rupiah.
+  if (groups_in_other_notation(written, notation)) return other_notation();
   // "-15.000 DB" and "-15.000-" say two things.
   const int directions = (direction != Column::amount) + number->sign_written + trailing_minus;
   if (directions > 1) return unreadable();
@@ -213,7 +287,7 @@ Result<double> parse_statement_amount(std::string_view text, Column column, Numb
 }
 
 bool written_with_direction(std::string_view field) {
-  const auto decoded = field_text(field);
+  const auto decoded = amount_text(field);
   if (!decoded) return false;
   const auto marked = take_mark(*decoded);
   if (marked.direction != Column::amount || marked.trailing_minus) return true;
@@ -234,7 +308,7 @@ std::optional<double> figure_in(std::string_view field, NumberNotation notation)
 void NotationTally::add(std::string_view field) {
   // A number without a mark between its digits tells nothing.
   if (field.find_first_of(".,") == std::string_view::npos) return;
-  const auto decoded = field_text(field);
+  const auto decoded = amount_text(field);
   if (!decoded) return;
   const std::string_view written = take_mark(*decoded).number;
   // With both marks, the last one is the decimal mark of the one notation that may read it.
@@ -265,14 +339,8 @@ NumberNotation NotationTally::notation() const {
   return english_ > indonesian_ ? NumberNotation::english : NumberNotation::indonesian;
 }
 
-size_t first_amount_field(size_t fields) {
-  return fields <= 5 ? 2 : fields == 6 ? 3 : 4;
-}
-
-Result<ReadAmount> line_amount(const Fields& fields, const Layout& layout) {
-  if (layout.columns) return amount_by_columns(fields, *layout.columns, layout.notation);
-  if (fields.size() < 3) return Error{"kurang dari tiga kolom"};
-  return amount_by_count(fields, layout.notation);
+Result<ReadAmount> line_amount(const Fields& fields, const Reading& reading) {
+  return amount_by_columns(fields, reading);
 }
 
 }  // namespace bukira::bank_statement

@@ -1,26 +1,40 @@
 #include "commands/bank/statement_text.h"
 
+#include <algorithm>
+
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
 
 std::vector<std::string_view> split_lines(std::string_view bytes) {
   std::vector<std::string_view> lines;
+  lines.reserve(bytes.size() / 48 + 1);
   size_t start = 0;
   while (start < bytes.size()) {
-    const size_t end = bytes.find('\n', start);
-    std::string_view line;
+    const size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) {
-      line = bytes.substr(start);
-      start = bytes.size();
-    } else {
-      line = bytes.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      start = end + 1;
+      lines.push_back(bytes.substr(start));
+      break;
     }
-    lines.push_back(line);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+    // A carriage return ends a line alone, as old Mac programs write, or before a line feed.
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
   return lines;
+}
+
+std::optional<std::string> statement_text(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  for (const bool big_endian : {false, true}) {
+    if (!bytes.starts_with(big_endian ? "\xFE\xFF" : "\xFF\xFE")) continue;
+    auto text = utf16_to_utf8(bytes.substr(2), big_endian);
+    // A statement is mostly digits, marks and Latin letters: bytes that
+    // decode to anything else only began as a mark does.
+    const auto ascii = text ? std::count_if(text->begin(), text->end(), [](char c) { return (c & 0x80) == 0; }) : 0;
+    if (text && static_cast<size_t>(ascii) * 2 >= text->size()) return text;
+  }
+  return std::string(bytes);
 }
 
 namespace {

@@ -82,9 +82,10 @@ Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvH
                          : delimiters == CsvDelimiters::tab     ? '\t'
                          : delimiters == CsvDelimiters::pipe    ? '|'
                                                                 : ',';
-  size_t number = 0;
+  size_t number = 0, line = 1;
   for (size_t at = 0; at < text.size();) {
     ++number;
+    const size_t starts_at = line;
     ReadRow row = read_row(text, at, delimiter, fields_kept);
     if (delimiters == CsvDelimiters::comma_or_semicolon && row.semicolon_apart) {
       row = read_row(text, at, ';', fields_kept);
@@ -92,9 +93,11 @@ Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvH
     if (row.quote_left_open) {
       return Error{"File CSV tidak valid: tanda kutip di baris " + std::to_string(number) + " tidak ditutup"};
     }
+    line += static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                            text.begin() + static_cast<std::ptrdiff_t>(row.end), '\n'));
     at = row.end;
     if ((number == 1 && header == CsvHeader::first_row) || row.blank) continue;
-    CsvRow taken{number, std::move(row.fields)};
+    CsvRow taken{number, std::move(row.fields), starts_at};
     take(taken);
   }
   return {};

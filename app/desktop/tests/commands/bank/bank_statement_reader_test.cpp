@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/bank/statement_cases.h"
-#include "commands/bank/statement_layout.h"
+#include "commands/bank/statement_readings.h"
 
 namespace bukira::bank_statement {
 namespace {
