@@ -23,7 +23,8 @@ namespace {
 
 // The lines under a header a reading is first held against.
 constexpr size_t kSampleLines = 400;
-// How many readings are read whole at most: those the sample left.
+// How many readings of a large file are read whole at most: those the
+// sample confirms most.
 constexpr size_t kReadWhole = 6;
 
 // "Tidak ada mutasi yang dapat diimpor dari file ini", with the first lines
@@ -96,11 +97,14 @@ bool same_rows(const StatementReading& a, const StatementReading& b) {
          });
 }
 
-// "masuk Rp 500.000 tanggal 02/01/2024".
-std::string row_text(const StatementRow* row) {
+// "masuk Rp 500.000", with its date and description where the other
+// reading's differ: "keluar Rp 15.000 tanggal 02/01/2024".
+std::string row_text(const StatementRow* row, const StatementRow* other) {
   if (!row) return "bukan mutasi";
-  return (row->amount > 0 ? "masuk " : "keluar ") + rupiah_text(std::fabs(row->amount)) + " tanggal " +
-         written_date(row->date);
+  std::string text = (row->amount > 0 ? "masuk " : "keluar ") + rupiah_text(std::fabs(row->amount));
+  if (!other || other->date != row->date) text += " tanggal " + written_date(row->date);
+  if (!other || other->description != row->description) text += " (" + quoted(row->description) + ")";
+  return text;
 }
 
 // Two readings that store other rows, and nothing in the file tells which
@@ -128,10 +132,10 @@ Error undecided(const StatementReading& a, const StatementReading& b) {
     break;
   }
   return Error{"Cara membaca file ini tidak dapat dipastikan: Baris " + std::to_string(line) + " dapat dibaca " +
-               row_text(first) + " atau " + row_text(second) +
+               row_text(first, second) + " atau " + row_text(second, first) +
                ", dan tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang "
-               "diimpor: ekspor ulang mutasi dengan baris judul kolom (Tanggal, Keterangan, Debet, Kredit, Saldo) atau "
-               "dengan kolom saldo, lalu impor lagi."};
+               "diimpor: ekspor ulang mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor "
+               "lagi."};
 }
 
 int rank(Standing standing) {
@@ -203,22 +207,34 @@ Verdict confirm(const Reading& reading, size_t limit) {
 Result<StatementReading> choose_reading(const std::vector<Reading>& readings) {
   if (readings.empty()) return Error{"Tidak ada mutasi yang dapat diimpor dari file ini"};
   if (readings.size() == 1) return confirm(readings.front()).reading;
-  // The readings the beginning of a large file does not contradict.
+  // The readings the beginning of a large file does not contradict, those
+  // it confirms most first.
   std::vector<size_t> alive;
   const bool large = readings.front().rows->size() > kSampleLines * 2;
+  std::vector<std::pair<size_t, size_t>> sampled;  // confirmed, reading
   for (size_t i = 0; i < readings.size(); ++i) {
     if (readings[i].refused) continue;
-    if (large && !confirm(readings[i], kSampleLines).reading) continue;
-    alive.push_back(i);
+    if (!large) {
+      alive.push_back(i);
+      continue;
+    }
+    const Verdict beginning = confirm(readings[i], kSampleLines);
+    if (beginning.reading) sampled.emplace_back(beginning.confirmed, i);
   }
-  if (alive.size() > kReadWhole) alive.resize(kReadWhole);
+  std::stable_sort(sampled.begin(), sampled.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [confirmed, i] : sampled) {
+    if (alive.size() < kReadWhole) alive.push_back(i);
+  }
   std::vector<std::pair<size_t, Verdict>> verdicts;
   for (const size_t i : alive) verdicts.emplace_back(i, confirm(readings[i]));
   const auto ok = [](const std::pair<size_t, Verdict>& v) { return v.second.reading.ok(); };
   const auto key = [&](const std::pair<size_t, Verdict>& v) {
-    // Confirmed by more of the file's figures; else the file's own reading;
-    // else the one that leaves fewer movements unread.
-    return std::tuple{v.second.confirmed, rank(readings[v.first].standing), -static_cast<long>(v.second.unread)};
+    // Confirmed by more of the file's figures, reading every figure (a
+    // decimal split off by an unquoted comma joined again); else the file's
+    // own reading; else the one that leaves fewer movements unread.
+    const bool every_figure = v.second.confirmed > 0 && readings[v.first].joined_decimals;
+    return std::tuple{v.second.confirmed, every_figure, rank(readings[v.first].standing),
+                      -static_cast<long>(v.second.unread)};
   };
   std::pair<size_t, Verdict>* best = nullptr;
   for (auto& v : verdicts) {

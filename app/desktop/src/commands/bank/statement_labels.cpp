@@ -178,10 +178,13 @@ std::optional<LineLabel> line_label(std::string_view field) {
 
 bool worded_as_summary(std::string_view field) {
   const std::string_view start = trim_white_space(field);
-  if (start.empty() || !is_ascii_letter(start.front())) return false;
+  char word[12];
   size_t end = 0;
-  while (end < start.size() && is_ascii_letter(start[end])) ++end;
-  if (!is_one_of(lower_ascii(start.substr(0, end)), kSummaryStarts)) return false;
+  for (; end < start.size() && is_ascii_letter(start[end]); ++end) {
+    if (end == sizeof word) return false;
+    word[end] = static_cast<char>(start[end] | 0x20);
+  }
+  if (!is_one_of(std::string_view(word, end), kSummaryStarts)) return false;
   return !line_label(field);
 }
 

@@ -99,6 +99,7 @@ Pass read_lines(const Reading& reading, size_t limit) {
   const Rows& rows = *reading.rows;
   const size_t lines = rows.empty() ? 0 : rows.back().line;
   p.rows.reserve(std::min(rows.size(), limit));
+  p.balances.steps.reserve(std::min(rows.size(), limit));
   size_t read = 0;
   const auto& c = reading.columns;
   for (const auto& row : rows) {
@@ -147,12 +148,10 @@ Pass read_lines(const Reading& reading, size_t limit) {
     auto read_row = read_line(row.fields, reading);
     if (read_row) {
       read_row->row.line = line;
-      if (worded_as_summary(field_at(row.fields, c.description)) &&
-          (!c.balance || !stated_balance(row.fields, reading))) {
-        p.worded.push_back(p.rows.size());
-      }
-      p.balances.add_step({line, read_row->row.amount, stated_balance(row.fields, reading),
-                           reading.undirected && !read_row->directed, {}, p.rows.size()},
+      const auto stated = stated_balance(row.fields, reading);
+      if (!stated && worded_as_summary(field_at(row.fields, c.description))) p.worded.push_back(p.rows.size());
+      p.balances.add_step({line, read_row->row.amount, stated, reading.undirected && !read_row->directed, {},
+                           p.rows.size()},
                           stated_before(row.fields, reading));
       p.rows.push_back(std::move(read_row->row));
     } else if (auto foreign = foreign_line(row.fields, reading)) {

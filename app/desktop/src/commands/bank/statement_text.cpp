@@ -9,17 +9,22 @@ namespace bukira::bank_statement {
 std::vector<std::string_view> split_lines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   lines.reserve(bytes.size() / 48 + 1);
+  // A file without a line feed may end its lines with a carriage return
+  // alone, as old Mac programs write.
+  const char end_of_line = bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
   size_t start = 0;
   while (start < bytes.size()) {
-    const size_t end = bytes.find_first_of("\r\n", start);
+    const size_t end = bytes.find(end_of_line, start);
+    std::string_view line;
     if (end == std::string_view::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
+      line = bytes.substr(start);
+      start = bytes.size();
+    } else {
+      line = bytes.substr(start, end - start);
+      start = end + 1;
     }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-    // A carriage return ends a line alone, as old Mac programs write, or before a line feed.
-    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
   }
   return lines;
 }

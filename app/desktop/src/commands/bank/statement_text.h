@@ -27,8 +27,9 @@ inline constexpr size_t kFieldsKept = 64;
 // programs save "Unicode" text. Nothing for UTF-16 that does not decode.
 std::optional<std::string> statement_text(std::string_view bytes);
 
-// The file's lines: each ends at a line feed, a carriage return before it,
-// or a carriage return alone; the last need not end with one.
+// The file's lines: each ends at a line feed, a carriage return before it
+// dropped, or in a file without a line feed at a carriage return; the last
+// need not end with one.
 std::vector<std::string_view> split_lines(std::string_view bytes);
 
 // A field's text as UTF-8, trimmed, without the apostrophe a spreadsheet
