@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/bank/statement_readings.h"
 #include "core/money.h"
@@ -168,6 +169,12 @@ bool groups_in_other_notation(std::string_view written, NumberNotation notation)
   return whole && read_number_text(written, NumberKind::amount, other_than(notation)).ok();
 }
 
+std::vector<size_t> fee_columns(const Columns& c) {
+  std::vector<size_t> columns = c.more_fees;
+  if (c.fee) columns.insert(columns.begin(), *c.fee);
+  return columns;
+}
+
 // A payment report's line: the net, which must be the gross less the fee
 // and the tax where they are written; else the gross less them.
 Result<ReadAmount> net_amount(const Fields& fields, const Columns& c, NumberNotation notation) {
@@ -180,16 +187,26 @@ Result<ReadAmount> net_amount(const Fields& fields, const Columns& c, NumberNota
   };
   BUKIRA_TRY_ASSIGN(const auto net, read(c.net));
   BUKIRA_TRY_ASSIGN(const auto gross, read(c.gross));
-  BUKIRA_TRY_ASSIGN(const auto fee, read(c.fee));
+  // Every fee column, a marketplace's administration and service fees alike.
+  std::optional<ReadAmount> fee;
+  double fees = 0, signed_fees = 0;
+  for (const auto index : fee_columns(c)) {
+    BUKIRA_TRY_ASSIGN(const auto one, read(index));
+    if (!one) continue;
+    fee = one;
+    fees += std::fabs(one->value);
+    signed_fees += one->value;
+  }
+  if (fee) fee->value = fees;
   BUKIRA_TRY_ASSIGN(const auto tax, read(c.tax));
-  const double kept = (fee ? std::fabs(fee->value) : 0) + (tax ? std::fabs(tax->value) : 0);
+  const double kept = fees + (tax ? std::fabs(tax->value) : 0);
   if (net) {
     // Deductions written with their sign are added as written, those without taken off.
-    const double signed_kept = (fee ? fee->value : 0) + (tax ? tax->value : 0);
+    const double signed_kept = signed_fees + (tax ? tax->value : 0);
     const bool made = !gross || (!fee && !tax) || !differ_to_the_sen(gross->value - kept, net->value) ||
                       !differ_to_the_sen(gross->value + signed_kept, net->value);
     if (!made) {
-      std::string reason = "bersih " + rupiah_text(net->value) + " bukan bruto " + rupiah_text(gross->value) +
+      std::string reason = std::string(kNetNotMade) + rupiah_text(net->value) + " bukan bruto " + rupiah_text(gross->value) +
                            " dikurangi biaya " + rupiah_text(fee ? std::fabs(fee->value) : 0);
       if (tax) reason += " dan pajak " + rupiah_text(std::fabs(tax->value));
       return Error{std::move(reason)};
@@ -203,8 +220,9 @@ Result<ReadAmount> net_amount(const Fields& fields, const Columns& c, NumberNota
 // What a line's fee and tax took from its money: nothing where they are empty.
 Result<double> fees_of(const Fields& fields, const Columns& c, NumberNotation notation) {
   double taken = 0;
-  for (const auto index : {c.fee, c.tax}) {
-    if (!index) continue;
+  auto columns = fee_columns(c);
+  if (c.tax) columns.push_back(*c.tax);
+  for (const std::optional<size_t> index : columns) {
     BUKIRA_TRY_ASSIGN(const double figure, parse_statement_amount(field_at(fields, index), Column::amount, notation));
     taken += std::fabs(figure);
   }
@@ -236,6 +254,12 @@ Result<ReadAmount> amount_by_columns(const Fields& fields, const Reading& readin
       if (ambiguous_direction(field_at(fields, c.mark))) direction = reading.payments;
     }
     BUKIRA_TRY_ASSIGN(amount, read_amount(field_at(fields, c.amount), direction, notation));
+    // A sign that says the other way than the mark beside it.
+    if (direction != Column::amount && written_with_direction(field_at(fields, c.amount)) &&
+        (amount.value < 0) != (direction == Column::money_out)) {
+      return Error{std::string(kSignAgainstMark) + ": " + quoted(field_text(field_at(fields, c.amount)).value_or("")) +
+                   " bertanda " + quoted(field_text(field_at(fields, c.mark)).value_or(""))};
+    }
   }
   if (reading.fees_taken && amount.value != 0) {
     BUKIRA_TRY_ASSIGN(const double taken, fees_of(fields, c, notation));
@@ -279,6 +303,16 @@ Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotat
     return Error{"jumlah lebih dari dua angka di belakang koma: " + quoted(*decoded)};
   }
   return ReadAmount{value + 0.0, directions > 0 || column != Column::amount};
+}
+
+bool another_amount(std::string_view field, NumberNotation notation) {
+  const auto decoded = amount_text(field);
+  if (!decoded || decoded->empty() || nil_figure(*decoded)) return false;
+  if (foreign_currency(*decoded)) return true;
+  const std::string_view written = take_mark(*decoded).number;
+  const auto number = read_number_text(written, NumberKind::amount, notation);
+  if (!number) return read_number_text(written, NumberKind::amount, other_than(notation)).ok();
+  return groups_in_other_notation(written, notation) || !check_sen_amount(std::fabs(number->value));
 }
 
 Result<double> parse_statement_amount(std::string_view text, Column column, NumberNotation notation) {

@@ -44,6 +44,17 @@ struct ReadAmount {
 };
 Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotation notation);
 
+// A figure that could be stored only as another amount than the one
+// written: in another currency, in the other notation than the file's ("-150,000"
+// among "1.250.000"), or finer than a sen ("0,004").
+bool another_amount(std::string_view field, NumberNotation notation);
+
+// Why a payment report's line is refused: its net is not its gross less its fees.
+inline constexpr std::string_view kNetNotMade = "bersih ";
+
+// Why a line's sign and its mark disagree: "-150.000" marked "K".
+inline constexpr std::string_view kSignAgainstMark = "tanda jumlah bertentangan dengan arahnya";
+
 // Whether a field's figure carries its direction: a sign, parentheses, a
 // trailing minus or a direction mark.
 bool written_with_direction(std::string_view field);

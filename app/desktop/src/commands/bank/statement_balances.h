@@ -34,6 +34,9 @@ struct BalanceStep {
   // it already, or not yet; the balances beside it tell.
   double pending = 0;
   bool confirmed = false;  // set by check_balances: a balance before and after it agree with it
+  // An amount whose direction its line leaves unwritten where the file
+  // writes others': only a balance may give it one.
+  bool blank_direction = false;
 };
 
 // A balance the file states on a line of its own ("Saldo Awal", "Saldo Akhir").

@@ -225,6 +225,8 @@ Columns columns_named(const Fields& fields) {
       *slot = i;
     } else if (kind == ColumnKind::date && !columns.value_date) {
       columns.value_date = i;
+    } else if (kind == ColumnKind::fee) {
+      columns.more_fees.push_back(i);
     }
   }
   return columns;
@@ -332,7 +334,17 @@ Columns complete_columns(Columns columns, const Fields& header, const Data& data
     columns.date = date;
     columns.mark = i;
   }
+  // A marketplace's income report: the price of what was sold, the fees
+  // taken from it, and what the seller received.
+  if (columns.price && !columns.quantity && (columns.fee || columns.tax) && (columns.net || columns.money_in) &&
+      !columns.gross) {
+    columns.gross = columns.price;
+    columns.price.reset();
+    if (!columns.net) columns.net = columns.money_in, columns.money_in.reset();
+  }
   if (!columns.description) columns.description = columns.counterpart;
+  // A type alone ("bank_transfer") tells one line from another by the order beside it.
+  if (!columns.description && columns.type && columns.reference) columns.reference_described = true;
   if (!columns.description) columns.description = columns.type;
   // A gateway's report may name each line by its order alone.
   if (!columns.description) columns.description = columns.reference;

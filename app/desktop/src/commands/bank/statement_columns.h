@@ -53,6 +53,9 @@ struct Columns {
   // What describes a line whose description is empty: the type or the
   // counterpart ("Transfer Masuk", "Rina Wati").
   std::optional<size_t> describes;
+  // The reference follows the description, where a type alone describes.
+  bool reference_described = false;
+  std::vector<size_t> more_fees;  // fee columns after the first: all are taken alike
 
   // A date, a description and a money column, and nothing of a list of
   // goods: the lines can be read by these columns.

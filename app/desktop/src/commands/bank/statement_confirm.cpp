@@ -159,6 +159,10 @@ Verdict confirm(const Reading& reading, size_t limit) {
     return verdict;
   }
   Pass p = read_lines(reading, limit);
+  if (p.refused) {
+    verdict.reading = *std::move(p.refused);
+    return verdict;
+  }
   take_worded_totals(p);
   verdict.unread = static_cast<size_t>(std::count_if(
       p.skipped.begin(), p.skipped.end(), [](const SkippedLine& s) { return s.kind == std::string_view(kMovement); }));
@@ -174,6 +178,14 @@ Verdict confirm(const Reading& reading, size_t limit) {
     return verdict;
   }
   for (const auto& step : steps) {
+    if (step.blank_direction && !step.confirmed) {
+      verdict.reading = Error{"Arah mutasi di Baris " + std::to_string(step.line) +
+                              " tidak dapat dipastikan: jumlahnya ditulis tanpa tanda + atau - dan tanpa arah yang "
+                              "dikenal, dan tidak ada saldo sebelum dan sesudahnya yang menunjukkan arahnya. Tidak ada "
+                              "mutasi yang diimpor: tulis arah mutasi baris itu, atau tambahkan baris Saldo Awal, lalu "
+                              "impor lagi."};
+      return verdict;
+    }
     if (step.row < p.rows.size()) {
       p.rows[step.row].amount = step.amount;
       verdict.confirmed += step.confirmed;

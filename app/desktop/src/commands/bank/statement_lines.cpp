@@ -4,6 +4,7 @@
 #include "commands/bank/statement_lines.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "commands/bank/statement_amounts.h"
 #include "core/text_limits.h"
@@ -27,6 +28,10 @@ Result<std::string> read_description(const Fields& fields, const Columns& c) {
     if (auto other = field_text(field_at(fields, c.describes))) description = std::move(other);
   }
   if (description->empty()) return Error{"keterangan kosong"};
+  if (c.reference_described) {
+    const auto reference = field_text(field_at(fields, c.reference));
+    if (reference && !reference->empty()) *description += " " + *reference;
+  }
   if (overlong("description", *description)) {
     return Error{std::string("keterangan lebih dari ") + kShortText.written + " karakter"};
   }
@@ -87,6 +92,23 @@ Result<LineRead> read_line(const Fields& fields, const Reading& reading) {
     if (text && !overlong("description", *text)) read.row.reference = *text;
   }
   return read;
+}
+
+std::optional<std::string> doubtful_amount(const Fields& fields, const Reading& reading) {
+  if (auto foreign = foreign_line(fields, reading)) return foreign;
+  const auto& c = reading.columns;
+  std::vector<std::optional<size_t>> money{c.amount, c.money_out, c.money_in, c.gross, c.fee, c.tax, c.net};
+  money.insert(money.end(), c.more_fees.begin(), c.more_fees.end());
+  for (const auto index : money) {
+    if (!index || !another_amount(field_at(fields, index), reading.notation)) continue;
+    const auto read = read_amount(field_at(fields, index), Column::amount, reading.notation);
+    return read ? std::string("jumlah tidak terbaca") : read.error().message;
+  }
+  const auto read = line_amount(fields, reading);
+  if (!read && (read.error().message.starts_with(kSignAgainstMark) || read.error().message.starts_with(kNetNotMade))) {
+    return read.error().message;
+  }
+  return std::nullopt;
 }
 
 bool moves_a_figure(const Fields& fields, const Reading& reading) {

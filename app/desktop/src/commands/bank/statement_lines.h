@@ -27,6 +27,12 @@ Result<LineRead> read_line(const Fields& fields, const Reading& reading);
 // uang USD, bukan rupiah"; nothing for a line in rupiah.
 std::optional<std::string> foreign_line(const Fields& fields, const Reading& reading);
 
+// Why the line's amount could be read only as another amount than the one
+// written (another currency, the other notation, a fraction of a sen, a
+// sign against its mark): a file holding one is refused at that line, not
+// stored without it. Nothing for any other line.
+std::optional<std::string> doubtful_amount(const Fields& fields, const Reading& reading);
+
 // The line gave no row but reads as a movement the user must hear of: its
 // date reads, or a field where the reading keeps amounts holds a figure.
 bool looks_like_movement(const Fields& fields, const Reading& reading);

@@ -150,13 +150,15 @@ Pass read_lines(const Reading& reading, size_t limit) {
       read_row->row.line = line;
       const auto stated = stated_balance(row.fields, reading);
       if (!stated && worded_as_summary(field_at(row.fields, c.description))) p.worded.push_back(p.rows.size());
-      p.balances.add_step({line, read_row->row.amount, stated, reading.undirected && !read_row->directed, {},
-                           p.rows.size()},
-                          stated_before(row.fields, reading));
+      BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed, {},
+                       p.rows.size()};
+      step.blank_direction = (c.mark || reading.directions_by_balance) && !read_row->directed;
+      p.balances.add_step(std::move(step), stated_before(row.fields, reading));
       p.rows.push_back(std::move(read_row->row));
-    } else if (auto foreign = foreign_line(row.fields, reading)) {
-      // Its balance, if any, is in its own currency: no step of the rupiah's.
-      skip(p, line, *std::move(foreign), kMovement);
+    } else if (auto doubtful = doubtful_amount(row.fields, reading)) {
+      p.refused = Error{"Jumlah di Baris " + std::to_string(line) + " tidak dapat diimpor sebagai rupiah: " +
+                        *std::move(doubtful) + "." + std::string(kMendAndRetry)};
+      break;
     } else if (looks_like_movement(row.fields, reading)) {
       unread(p, row, reading, std::move(read_row).error().message);
     } else {

@@ -26,6 +26,8 @@ struct Pass {
   // their figure sums the movements above them (statement_totals).
   std::vector<size_t> worded;
   bool complete = true;  // every line was read, not the first ones only
+  // A line whose amount could be read only as another: the file is refused there.
+  std::optional<Error> refused;
 };
 
 // The lines of the reading's rows, up to the `limit`th line under its

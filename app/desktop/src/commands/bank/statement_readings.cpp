@@ -8,6 +8,7 @@
 #include "commands/bank/statement_readings.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@
 namespace bukira::bank_statement {
 
 namespace {
+
+// A file's number notation, and whether its numbers prove it.
+struct Notation {
+  NumberNotation notation = NumberNotation::indonesian;
+  bool proven = false;
+};
 
 // A header quoted in a refusal: whole, but for a line that runs on and on.
 constexpr size_t kHeaderShown = 200;
@@ -209,6 +216,26 @@ std::vector<std::string> texts_above(const Rows& rows, size_t first_data, size_t
   return texts;
 }
 
+// Words only an Indonesian file writes in its header or above its table.
+constexpr std::array<std::string_view, 30> kIndonesianWords{
+    "tanggal", "tgl",      "keterangan", "uraian",    "saldo",       "mutasi",   "jumlah", "nominal",
+    "debet",   "kredit",   "masuk",      "keluar",    "setoran",     "penarikan", "berita", "waktu",
+    "jenis",   "catatan",  "rincian",    "transaksi", "pemasukan",   "pengeluaran", "rekening", "periode",
+    "nama",    "cabang",   "bulan",      "dicetak",   "mata",        "nilai"};
+
+// A file in Indonesian, whose dates are written day first as Indonesians
+// write them: its header or the lines above its table say so in their
+// words, or its numbers prove Indonesian notation.
+bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation) {
+  if (notation.proven && notation.notation == NumberNotation::indonesian) return true;
+  const auto says = [](std::string_view text) {
+    const std::string letters = letters_only(text);
+    const auto words = words_of(letters);
+    return std::any_of(words.begin(), words.end(), [](auto w) { return is_one_of(w, kIndonesianWords); });
+  };
+  return std::any_of(names.begin(), names.end(), says) || std::any_of(above.begin(), above.end(), says);
+}
+
 // How many of the dated lines, read in `order`, fall within `period`.
 size_t within_period(const std::vector<DatedRow>& dated, const Period& period, DateOrder order) {
   size_t within = 0;
@@ -225,7 +252,8 @@ size_t within_period(const std::vector<DatedRow>& dated, const Period& period, D
 // first; never both ways. The period above the table gives dates written
 // without a year theirs.
 Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector<DatedRow>& valued,
-                           const std::vector<std::string>& above, const Fields& names, std::optional<size_t> column) {
+                           const std::vector<std::string>& above, const Fields& names, std::optional<size_t> column,
+                           bool indonesian) {
   const DatedRow *day_first = nullptr, *month_first = nullptr, *yearless = nullptr;
   for (const auto* lines : {&dated, &valued}) {
     for (const auto& line : *lines) {
@@ -259,12 +287,39 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
   } else if (month_first) {
     dates.order = DateOrder::month_first;
   } else if (!day_first) {
-    // Nothing in the dates proves the order: the period line may.
+    // Nothing in the dates proves the order: the period line may, else the
+    // file's language; a file in English whose dates read both ways is
+    // read neither.
     const auto& as_day = periods[0];
     const auto& as_month = periods[1];
-    if (as_month && (!as_day || (within_period(dated, *as_month, DateOrder::month_first) == dated.size() &&
-                                 within_period(dated, *as_day, DateOrder::day_first) < dated.size()))) {
+    const bool month_holds = as_month && within_period(dated, *as_month, DateOrder::month_first) == dated.size();
+    const bool day_holds = as_day && within_period(dated, *as_day, DateOrder::day_first) == dated.size();
+    if (as_month && (!as_day || (month_holds && !day_holds))) {
       dates.order = DateOrder::month_first;
+    } else if (!as_day && !indonesian) {
+      const auto both_ways = std::find_if(dated.begin(), dated.end(), [](const DatedRow& line) {
+        const auto day = parse_statement_date(line.date, DateOrder::day_first);
+        const auto month = parse_statement_date(line.date, DateOrder::month_first);
+        return day && month && *day != *month;
+      });
+      if (both_ways != dated.end()) {
+        return Error{"Urutan hari dan bulan pada tanggal di file ini tidak dapat dipastikan: " + line_of(&*both_ways) +
+                     " dapat dibaca " + written_date(*parse_statement_date(both_ways->date, DateOrder::day_first)) +
+                     " atau " + written_date(*parse_statement_date(both_ways->date, DateOrder::month_first)) +
+                     ", dan tidak ada tanggal, periode atau tanggal valuta di file yang menunjukkan urutannya. Tidak ada "
+                     "mutasi yang diimpor: ekspor ulang mutasi dengan nama bulan atau tahun lebih dulu (2024-03-04), "
+                     "lalu impor lagi."};
+      }
+    }
+  }
+  // The period the statement states holds every date it lists.
+  if (const auto& period = periods[static_cast<int>(dates.order)]) {
+    for (const auto& line : dated) {
+      const auto date = parse_statement_date(line.date, dates.order);
+      if (!date || (*date >= period->from && *date <= period->to)) continue;
+      return Error{"Tanggal di " + line_of(&line) + " di luar periode file (" + written_date(period->from) +
+                   " \xE2\x80\x93 " + written_date(period->to) +
+                   "). Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."};
     }
   }
   if (!yearless) return dates;
@@ -398,6 +453,7 @@ std::vector<size_t> other_fields(const Columns& c, size_t width) {
                            c.balance_before, c.currency, c.value_date}) {
     if (index) taken.push_back(*index);
   }
+  taken.insert(taken.end(), c.more_fees.begin(), c.more_fees.end());
   std::vector<size_t> others;
   for (size_t i = 0; i < width; ++i) {
     if (std::find(taken.begin(), taken.end(), i) == taken.end()) others.push_back(i);
@@ -418,13 +474,18 @@ void settle_directions(Reading& reading, const Data& dated) {
   for (const auto* fields : dated) widest = std::max(widest, fields->size());
   if (auto refused = refuse_directions(reading.names, reading.columns.mark, other_fields(reading.columns, widest),
                                        dated)) {
-    reading.refused = std::move(refused);
+    // A balance may still give each its direction, whatever words stand beside them.
+    if (!reading.columns.mark && (reading.columns.balance || reading.columns.balance_before)) {
+      reading.directions_by_balance = true;
+    } else {
+      reading.refused = std::move(refused);
+    }
   }
   reading.undirected = !reading.columns.mark;
 }
 
 // The notation most of the money fields, else the balances, are written in.
-NumberNotation notation_of(const Columns& c, const Data& dated, size_t from_field) {
+Notation notation_of(const Columns& c, const Data& dated, size_t from_field) {
   for (const bool balances : {false, true}) {
     NotationTally tally;
     for (const auto* fields : dated) {
@@ -443,9 +504,9 @@ NumberNotation notation_of(const Columns& c, const Data& dated, size_t from_fiel
         if (index) tally.add(field_at(*fields, index));
       }
     }
-    if (tally.tells() || balances || from_field > 0) return tally.notation();
+    if (tally.tells() || balances || from_field > 0) return Notation{tally.notation(), tally.tells()};
   }
-  return NumberNotation::indonesian;
+  return {};
 }
 
 // ---- Unquoted decimals ----
@@ -493,6 +554,56 @@ std::optional<Rows> joined_rows(const Rows& rows) {
   return joined;
 }
 
+// ---- What the lines above the table say of the file ----
+
+bool says_words(std::string_view text, std::initializer_list<std::string_view> words) {
+  const std::string letters = letters_only(text);
+  const auto said = words_of(letters);
+  return std::all_of(words.begin(), words.end(),
+                     [&](std::string_view w) { return std::find(said.begin(), said.end(), w) != said.end(); });
+}
+
+// The currency a line above the table names for the whole account
+// ("Currency : USD", "Mata Uang : USD"), where it is not the rupiah.
+std::optional<std::string> foreign_account(const std::vector<std::string>& above) {
+  for (const auto& text : above) {
+    if (!says_words(text, {"currency"}) && !says_words(text, {"mata", "uang"}) && !says_words(text, {"valuta"})) {
+      continue;
+    }
+    for (size_t i = 0; i + 3 <= text.size(); ++i) {
+      const std::string_view word = std::string_view(text).substr(i, 3);
+      const bool alone = (i == 0 || !is_ascii_letter(text[i - 1])) && (i + 3 == text.size() || !is_ascii_letter(text[i + 3]));
+      if (alone && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) && word != "IDR") {
+        return std::string(word);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// A business's own cash book, not a bank's statement: its Debit is money
+// in, where a bank's is money out.
+bool own_book(const std::vector<std::string>& above) {
+  return std::any_of(above.begin(), above.end(), [](const std::string& text) {
+    return says_words(text, {"buku", "kas"}) || says_words(text, {"kas", "kecil"}) ||
+           says_words(text, {"cash", "book"}) || says_words(text, {"petty", "cash"});
+  });
+}
+
+// A pair of money columns named by the words of debit and credit, which
+// mean one thing in a bank's statement and the other in a cash book.
+bool named_debit_credit(const Columns& c, const Fields& names) {
+  const auto debit_credit = [&](std::optional<size_t> index) {
+    if (!index || *index >= names.size()) return false;
+    const std::string letters = letters_only(field_text(names[*index]).value_or(""));
+    const auto words = words_of(letters);
+    return std::any_of(words.begin(), words.end(), [](auto w) {
+      return w == "debet" || w == "debit" || w == "kredit" || w == "credit" || w == "db" || w == "cr";
+    });
+  };
+  return debit_credit(c.money_out) && debit_credit(c.money_in);
+}
+
 // ---- The readings ----
 
 Data dated_fields(const std::vector<DatedRow>& dated) {
@@ -524,13 +635,21 @@ std::vector<Reading> named_readings(const Reading& base, const HeaderFound& foun
   const size_t width = std::max(filled_width(found.names), completed.mark.value_or(0) + 1);
   named.width = common_filled_width(data, width);
   const auto valued = dated_in(rows, found.last + 1, completed.value_date);
-  auto dates = dates_of(dated, valued, texts_above(rows, found.first, 0), found.names, completed.date);
+  const Notation notation = notation_of(completed, data, 0);
+  named.notation = notation.notation;
+  const auto above = texts_above(rows, found.first, 0);
+  auto dates = dates_of(dated, valued, above, found.names, completed.date,
+                        written_in_indonesian(found.names, above, notation));
   if (!dates) {
     named.refused = std::move(dates).error();
     return {named};
   }
   named.dates = *dates;
-  named.notation = notation_of(completed, data, 0);
+  if (const auto currency = foreign_account(above)) {
+    named.refused = Error{"Mata uang rekening di file ini " + *currency +
+                          ", bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada mutasi yang diimpor."};
+    return {named};
+  }
   if (completed.mark) {
     const auto payments = ambiguous_reads_as(*completed.mark, data);
     if (payments && *payments != Column::amount) named.payments = *payments;
@@ -552,8 +671,11 @@ std::vector<Reading> named_readings(const Reading& base, const HeaderFound& foun
     readings.front().standing = Standing::proposed;
     propose([](Reading& r) { r.payments = Column::money_in; });
   }
-  // Money in and out the other way round than their names say.
-  if (c.money_out && c.money_in && (c.balance || c.balance_before)) {
+  // Money in and out the other way round than their names say; in a cash
+  // book, whose Debit is money in, either way alike.
+  const bool either_way = own_book(above) && named_debit_credit(c, found.names);
+  if (either_way) readings.front().standing = Standing::proposed;
+  if (c.money_out && c.money_in && (c.balance || c.balance_before || either_way)) {
     propose([](Reading& r) { std::swap(r.columns.money_out, r.columns.money_in); });
   }
   // A fee beside the amount that the bank did not take from it.
@@ -581,13 +703,20 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   Reading placed = base;
   placed.width = expected_width(dated_rows);
   placed.standing = Standing::placed;
-  auto dates = dates_of(dated, {}, texts_above(rows, first_data, 0), {}, 0);
+  const Notation notation = notation_of({}, data, 2);
+  placed.notation = notation.notation;
+  const auto above = texts_above(rows, first_data, 0);
+  auto dates = dates_of(dated, {}, above, {}, 0, written_in_indonesian({}, above, notation));
   if (!dates) {
     placed.refused = std::move(dates).error();
     return {placed};
   }
   placed.dates = *dates;
-  placed.notation = notation_of({}, data, 2);
+  if (const auto currency = foreign_account(above)) {
+    placed.refused = Error{"Mata uang rekening di file ini " + *currency +
+                           ", bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada mutasi yang diimpor."};
+    return {placed};
+  }
   if (auto shaped = columns_by_place(data, placed.width)) {
     placed.columns = *shaped;
     placed.standing = Standing::named;

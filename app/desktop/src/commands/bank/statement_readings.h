@@ -77,6 +77,9 @@ struct Reading {
   // No amount of the file carries a direction, nor does a column beside it:
   // the balance steps give each its direction.
   bool undirected = false;
+  // Beside the amounts stand words of direction the reader does not all
+  // know: only a balance before and after gives an amount its direction.
+  bool directions_by_balance = false;
   // The fee and tax beside an amount were taken from it: the account moved
   // by what is left.
   bool fees_taken = false;

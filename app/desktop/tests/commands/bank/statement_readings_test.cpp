@@ -224,31 +224,55 @@ TEST(ReadStatement, ReadsTheFormsABookkeeperReads) {
   for (const auto& c : cases) expect_reading(c);
 }
 
-// A line in another currency, or a figure written in the other notation,
-// is named, never stored as another amount.
-TEST(ReadStatement, NeverReadsAnotherAmount) {
-  const std::vector<FileCase> cases = {
-      {"a line in dollars", "Tanggal;Keterangan;Mata Uang;Jumlah\n02/01/2024;Setoran;IDR;1.250.000\n"
-       "03/01/2024;Langganan software;USD;-25.00\n04/01/2024;Biaya admin;IDR;-75.000\n",
-       {{"2024-01-02", "Setoran", 1250000}, {"2024-01-04", "Biaya admin", -75000}},
-       {"3 mutasi: mata uang USD, bukan rupiah"}},
-      {"a thousands mark typed the other way, and a thousandth",
-       "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran;1.250.000\n03/01/2024;Bayar supplier;-150,000\n"
-       "04/01/2024;Biaya admin;-75.000\n05/01/2024;Bunga;0,004\n",
-       {{"2024-01-02", "Setoran", 1250000}, {"2024-01-04", "Biaya admin", -75000}},
-       {"3 mutasi: angka -150,000 tidak sesuai format angka file ini (1.500.000,00)",
-        "5 mutasi: jumlah lebih dari dua angka di belakang koma: 0,004"}},
-      // The reason names the file's line, after a description of two lines.
-      {"a quoted description over two lines",
-       "Tanggal,Keterangan,Jumlah\n02/01/2024,\"Transfer dari CV Maju\nuntuk faktur 17\",1.500.000\n03/01/2024,Setoran,abc\n",
-       {{"2024-01-02", "Transfer dari CV Maju\nuntuk faktur 17", 1500000}},
-       {"4 mutasi: jumlah tidak terbaca: abc"}},
-  };
-  for (const auto& c : cases) expect_reading(c);
+// The reason a line is named for is the file's own line, after a
+// description quoted over two lines.
+TEST(ReadStatement, NamesTheFilesOwnLine) {
+  expect_reading({"a quoted description over two lines",
+                  "Tanggal,Keterangan,Jumlah\n02/01/2024,\"Transfer dari CV Maju\nuntuk faktur 17\",1.500.000\n"
+                  "03/01/2024,Setoran,\n",
+                  {{"2024-01-02", "Transfer dari CV Maju\nuntuk faktur 17", 1500000}},
+                  {"4 mutasi: tidak ada jumlah"}});
 }
 
+// A file nothing decides the reading of, or holding a figure that could be
+// stored only as another amount, is refused, naming the line where one is at fault.
 TEST(ReadStatement, RefusesAFileWhoseReadingsNothingDecides) {
+  const std::string doubtful = "tidak dapat diimpor sebagai rupiah: ";
   const std::vector<RefusedCase> cases = {
+      {"a line in dollars", "Tanggal;Keterangan;Mata Uang;Jumlah\n02/01/2024;Setoran;IDR;1.250.000\n"
+       "03/01/2024;Langganan software;USD;-25.00\n04/01/2024;Biaya admin;IDR;-75.000\n",
+       "Jumlah di Baris 3 " + doubtful + "mata uang USD, bukan rupiah." + kRetry},
+      {"dollars in the amount", "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran;1.250.000\n03/01/2024;Langganan;-USD 4.99\n",
+       "Jumlah di Baris 3 " + doubtful + "mata uang USD, bukan rupiah: -USD 4.99." + kRetry},
+      {"a statement of a dollar account", "Account Statement\nCurrency : USD\nDate,Description,Amount\n"
+       "2024-01-15,Incoming transfer,+150.00\n",
+       "Mata uang rekening di file ini USD, bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada "
+       "mutasi yang diimpor."},
+      {"a thousands mark typed the other way",
+       "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran;1.250.000\n03/01/2024;Bayar supplier;-150,000\n"
+       "04/01/2024;Biaya admin;-75.000\n",
+       "Jumlah di Baris 3 " + doubtful + "angka -150,000 tidak sesuai format angka file ini (1.500.000,00)." + kRetry},
+      {"a thousandth of a rupiah", "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran;1.250.000\n05/01/2024;Bunga;0,004\n",
+       "Jumlah di Baris 3 " + doubtful + "jumlah lebih dari dua angka di belakang koma: 0,004." + kRetry},
+      {"a sign against its mark",
+       "Tanggal;Keterangan;Jumlah;D/K\n05/02/2024;Setoran;1.000.000;K\n14/02/2024;Bayar listrik;-150.000;K\n",
+       "Jumlah di Baris 3 " + doubtful + "tanda jumlah bertentangan dengan arahnya: -150.000 bertanda K." + kRetry},
+      {"a direction left blank",
+       "Tanggal,Keterangan,Nominal,Jenis\n2024-06-01,Transfer Pak Eko,500000,Masuk\n2024-06-05,Transfer Bu Ida,300000,\n",
+       "Arah mutasi di Baris 3 tidak dapat dipastikan: jumlahnya ditulis tanpa tanda + atau - dan tanpa arah yang "
+       "dikenal, dan tidak ada saldo sebelum dan sesudahnya yang menunjukkan arahnya. Tidak ada mutasi yang diimpor: "
+       "tulis arah mutasi baris itu, atau tambahkan baris Saldo Awal, lalu impor lagi."},
+      {"a date outside the period",
+       "Periode : 01/03/2024 - 31/03/2024\nTanggal;Keterangan;Jumlah\n04/03/2024;Setoran;1.000.000\n"
+       "02/04/2024;Biaya admin;-10.000\n",
+       "Tanggal di Baris 4 (02/04/2024) di luar periode file (01/03/2024 \xE2\x80\x93 31/03/2024). Tidak ada mutasi yang "
+       "diimpor: periksa tanggal di file, lalu impor lagi."},
+      {"a cash book's Debit and Kredit, whose meaning nothing decides",
+       "Buku Kas Umum - Toko Kelontong Bu Marni\nTanggal;Uraian;Debit;Kredit\n02/01/2024;Nota 017;250.000;\n"
+       "04/01/2024;Pak Karyo;;180.000\n",
+       "Cara membaca file ini tidak dapat dipastikan: Baris 3 dapat dibaca keluar Rp 250.000 atau masuk Rp 250.000, dan "
+       "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
+       "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
       {"Pembayaran alone, nothing telling which way",
        "Tanggal;Keterangan;Jenis;Nominal\n01/03/2024;Bayar tagihan;Pembayaran;75.000\n"
        "02/03/2024;Bayar pulsa;Pembayaran;30.000\n",
