@@ -9,11 +9,13 @@
 // - bank_statement_reader.cpp: the file's text (UTF-8, or UTF-16 by its
 //   byte-order mark) and lines, then the stages below, then the rows of the
 //   reading chosen, which the import stores;
-// - statement_readings.cpp (with statement_delimiters.cpp): the readings
-//   proposed, as hypotheses: the delimiter, the header's rows, each column by
-//   its name, or for a file without a header by its fields' places (decided
-//   there alone), the order of day and month and the number notation the
-//   texts prove, and the alternatives only figures can settle;
+// - statement_readings.cpp: the readings proposed, as hypotheses: the
+//   delimiter (statement_delimiters.cpp), the header's rows, each column by
+//   its name, and the alternatives only figures can settle; for a file
+//   without a header, statement_places.cpp, deciding its places alone;
+//   what the texts prove before any figure (the order of day and month,
+//   the period, the language, the notation, the currency), in
+//   statement_evidence.cpp;
 // - statement_confirm.cpp: each reading held against the file's own figures,
 //   the one they confirm chosen, a file they leave undecided refused;
 // - statement_pass.cpp: every line read by one reading, in file order;
