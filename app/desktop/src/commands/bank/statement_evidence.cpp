@@ -9,6 +9,7 @@
 
 #include "commands/bank/statement_amounts.h"
 #include "commands/bank/statement_directions.h"
+#include "commands/bank/statement_labels.h"
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
@@ -204,11 +205,16 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
       }
     }
   }
-  // The period the statement states holds every date it lists.
+  // The period the statement states holds every movement it lists; an
+  // opening balance may be dated the day before it.
   if (const auto& period = periods[static_cast<int>(dates.order)]) {
     for (const auto& line : dated) {
       const auto date = parse_statement_date(line.date, dates.order);
       if (!date || (*date >= period->from && *date <= period->to)) continue;
+      const auto& fields = line.row->fields;
+      const bool labelled = std::any_of(fields.begin(), fields.begin() + std::min<std::ptrdiff_t>(3, std::ssize(fields)),
+                                        [](const std::string& field) { return line_label(field).has_value(); });
+      if (labelled) continue;
       return Error{"Tanggal di " + line_of(&line) + " di luar periode file (" + written_date(period->from) +
                    " \xE2\x80\x93 " + written_date(period->to) +
                    "). Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."};

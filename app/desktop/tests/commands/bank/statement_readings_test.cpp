@@ -146,6 +146,11 @@ TEST(ReadStatement, LinesThatAreNoMovementAreKnownByTheirWordsOrFigures) {
        {{"2024-02-02", "Setoran", 500000}, {"2024-02-03", "Biaya", -2500}},
        {"2: saldo awal, bukan mutasi", "5: jumlah total, bukan mutasi", "6: jumlah total, bukan mutasi",
         "7: saldo akhir, bukan mutasi"}},
+      {"an opening balance dated the day before the period",
+       "Periode : 01/05/2024 - 31/05/2024\nTanggal;Keterangan;Debet;Kredit;Saldo\n30/04/2024;Saldo Awal;;;1.000.000\n"
+       "02/05/2024;Setoran;;500.000;1.500.000\n",
+       {{"2024-05-02", "Setoran", 500000}},
+       {"1: " + kAbove, "3: saldo awal, bukan mutasi"}},
       {"totals in words of their own, known by what the movements above sum to",
        "01/03/2024,Setoran tunai,1.500.000\n02/03/2024,Biaya admin,-15.000\n05/03/2024,Transfer ke CV Maju,-400.000\n"
        "31/03/2024,TOTAL MUTASI MASUK BULAN INI,1.500.000\n31/03/2024,TOTAL MUTASI KELUAR BULAN INI,415.000\n",
