@@ -44,6 +44,9 @@ bool says_words(std::string_view text, std::initializer_list<std::string_view> w
                      [&](std::string_view w) { return std::find(said.begin(), said.end(), w) != said.end(); });
 }
 
+bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation);
+std::optional<std::string> foreign_account(const std::vector<std::string>& above);
+
 }  // namespace
 
 bool begins_with_date(const Fields& fields) {
@@ -133,6 +136,8 @@ std::vector<std::string> texts_above(const Rows& rows, size_t first_data) {
 }
 
 
+namespace {
+
 bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation) {
   if (notation.proven && notation.notation == NumberNotation::indonesian) return true;
   const auto says = [](std::string_view text) {
@@ -143,10 +148,17 @@ bool written_in_indonesian(const Fields& names, const std::vector<std::string>& 
   return std::any_of(names.begin(), names.end(), says) || std::any_of(above.begin(), above.end(), says);
 }
 
+}  // namespace
+
 
 Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector<DatedRow>& valued,
                            const std::vector<std::string>& above, const Fields& names, std::optional<size_t> column,
-                           bool indonesian) {
+                           const Notation& notation) {
+  if (const auto currency = foreign_account(above)) {
+    return Error{"Mata uang rekening di file ini " + *currency +
+                 ", bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada mutasi yang diimpor."};
+  }
+  const bool indonesian = written_in_indonesian(names, above, notation);
   const DatedRow *day_first = nullptr, *month_first = nullptr, *yearless = nullptr;
   for (const auto* lines : {&dated, &valued}) {
     for (const auto& line : *lines) {
@@ -290,6 +302,8 @@ Notation notation_of(const Columns& c, const Data& dated, size_t from_field) {
   return {};
 }
 
+namespace {
+
 std::optional<std::string> foreign_account(const std::vector<std::string>& above) {
   for (const auto& text : above) {
     if (!says_words(text, {"currency"}) && !says_words(text, {"mata", "uang"}) && !says_words(text, {"valuta"})) {
@@ -305,6 +319,8 @@ std::optional<std::string> foreign_account(const std::vector<std::string>& above
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 bool own_book(const std::vector<std::string>& above) {
   return std::any_of(above.begin(), above.end(), [](const std::string& text) {

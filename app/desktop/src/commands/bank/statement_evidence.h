@@ -56,22 +56,20 @@ Data dated_fields(const std::vector<DatedRow>& dated);
 // The texts of the rows before index `first_data`, each its fields joined by spaces.
 std::vector<std::string> texts_above(const Rows& rows, size_t first_data);
 
-// A file in Indonesian, whose dates are written day first as Indonesians
-// write them: its header or the lines above its table say so in their
-// words, or its numbers prove Indonesian notation.
-bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation);
-
 // How the file writes its dates (`dated` by its date column, `valued` by a
 // second one): the order its date column's name states, else the one its
 // dates prove, else the one in which its period line reads and holds every
-// date, else day first in a file written in Indonesian; never both ways.
-// The period above the table (`above`) gives dates written without a year
-// theirs, and must hold every date. Refused for dates written both ways,
-// against the order the header states, read both ways in a file not in
-// Indonesian, outside the period, or without a year and a period.
+// date, else day first in a file written in Indonesian (its header's or
+// the lines above its table's words, or its `notation` proven); never both
+// ways. The period above the table (`above`) gives dates written without a
+// year theirs, and must hold every movement's date. Refused for dates
+// written both ways, against the order the header states, read both ways
+// in a file not in Indonesian, outside the period, or without a year and a
+// period; and for an account in another currency than the rupiah, as a
+// line above the table names it ("Currency : USD").
 Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector<DatedRow>& valued,
                            const std::vector<std::string>& above, const Fields& names, std::optional<size_t> column,
-                           bool indonesian);
+                           const Notation& notation);
 
 // The notation most of the money fields (from field `from_field` on,
 // where the columns are not known), else the balances, are written in.
@@ -86,10 +84,6 @@ std::vector<size_t> other_fields(const Columns& c, size_t width);
 // direction, or it would read them all as money in. Sets whether the
 // balance steps must give the amounts their direction, or refuses the reading.
 void settle_directions(Reading& reading, const Data& dated);
-
-// The currency a line above the table names for the whole account
-// ("Currency : USD", "Mata Uang : USD"), where it is not the rupiah.
-std::optional<std::string> foreign_account(const std::vector<std::string>& above);
 
 // A business's own cash book, not a bank's statement, by its title: its
 // Debit is money in, where a bank's is money out.

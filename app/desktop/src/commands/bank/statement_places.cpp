@@ -135,17 +135,12 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   const Notation notation = notation_of({}, data, 2);
   placed.notation = notation.notation;
   const auto above = texts_above(rows, first_data);
-  auto dates = dates_of(dated, {}, above, {}, 0, written_in_indonesian({}, above, notation));
+  auto dates = dates_of(dated, {}, above, {}, 0, notation);
   if (!dates) {
     placed.refused = std::move(dates).error();
     return {placed};
   }
   placed.dates = *dates;
-  if (const auto currency = foreign_account(above)) {
-    placed.refused = Error{"Mata uang rekening di file ini " + *currency +
-                           ", bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada mutasi yang diimpor."};
-    return {placed};
-  }
   if (auto shaped = columns_by_place(data, placed.width)) {
     placed.columns = *shaped;
     placed.standing = Standing::named;

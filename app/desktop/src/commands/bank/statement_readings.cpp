@@ -166,18 +166,12 @@ std::vector<Reading> named_readings(const Reading& base, const HeaderFound& foun
   const Notation notation = notation_of(completed, data, 0);
   named.notation = notation.notation;
   const auto above = texts_above(rows, found.first);
-  auto dates = dates_of(dated, valued, above, found.names, completed.date,
-                        written_in_indonesian(found.names, above, notation));
+  auto dates = dates_of(dated, valued, above, found.names, completed.date, notation);
   if (!dates) {
     named.refused = std::move(dates).error();
     return {named};
   }
   named.dates = *dates;
-  if (const auto currency = foreign_account(above)) {
-    named.refused = Error{"Mata uang rekening di file ini " + *currency +
-                          ", bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada mutasi yang diimpor."};
-    return {named};
-  }
   if (completed.mark) {
     const auto payments = ambiguous_reads_as(*completed.mark, data);
     if (payments && *payments != Column::amount) named.payments = *payments;
