@@ -101,7 +101,7 @@ constexpr std::string_view kMinusSign = "\xE2\x88\x92";
 // hyphen read as the hyphen.
 std::optional<std::string> amount_text(std::string_view field) {
   auto text = field_text(field);
-  if (!text) return text;
+  if (!text || std::none_of(text->begin(), text->end(), [](char c) { return c == kMinusSign[0]; })) return text;
   for (size_t at = text->find(kMinusSign); at != std::string::npos; at = text->find(kMinusSign, at)) {
     text->replace(at, kMinusSign.size(), "-");
   }
@@ -111,6 +111,7 @@ std::optional<std::string> amount_text(std::string_view field) {
 // A cell a spreadsheet's accounting format writes for nothing: "-", "Rp -",
 // "Rp. -", "IDR -".
 bool nil_figure(std::string_view text) {
+  if (holds_digit(text)) return false;
   std::string_view rest = text;
   for (const std::string_view currency : {"rp", "idr"}) {
     if (rest.size() >= currency.size() && lower_ascii(rest.substr(0, currency.size())) == currency) {
@@ -126,6 +127,10 @@ bool nil_figure(std::string_view text) {
 // A currency other than the rupiah written with the figure: "USD -25.00",
 // "25,00 EUR", "$25.00".
 std::optional<std::string_view> foreign_currency(std::string_view text) {
+  // Most figures hold no capital letters, and no dollar sign, at all.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '$'; })) {
+    return std::nullopt;
+  }
   if (text.find('$') != std::string_view::npos) return "$";
   const auto code = [](std::string_view word) {
     return word.size() == 3 && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&

@@ -26,6 +26,9 @@ constexpr size_t kSampleLines = 400;
 // How many readings of a large file are read whole at most: those the
 // sample confirms most.
 constexpr size_t kReadWhole = 6;
+// So many movements of the beginning confirmed decide against a reading
+// that confirms none there.
+constexpr size_t kDecisive = 20;
 
 // "Tidak ada mutasi yang dapat diimpor dari file ini", with the first lines
 // that look like a movement, or else the first lines, and why they gave none.
@@ -235,6 +238,9 @@ Result<StatementReading> choose_reading(const std::vector<Reading>& readings) {
   }
   std::stable_sort(sampled.begin(), sampled.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [confirmed, i] : sampled) {
+    // Beside a reading the beginning's balances confirm line after line, one
+    // they confirm nowhere is no rival.
+    if (confirmed == 0 && sampled.front().first >= kDecisive) break;
     if (alive.size() < kReadWhole) alive.push_back(i);
   }
   std::vector<std::pair<size_t, Verdict>> verdicts;

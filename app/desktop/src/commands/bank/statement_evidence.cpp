@@ -264,12 +264,19 @@ void settle_directions(Reading& reading, const Data& dated) {
   const bool unsigned_amounts = std::none_of(
       dated.begin(), dated.end(), [&](const auto* fields) { return written_with_direction(field_at(*fields, amount)); });
   if (!unsigned_amounts) return;
+  // A reading proposed for its balance leaves the direction of every amount to it.
+  const bool balanced = !reading.columns.mark && (reading.columns.balance || reading.columns.balance_before);
+  if (balanced && reading.standing == Standing::proposed) {
+    reading.directions_by_balance = true;
+    reading.undirected = true;
+    return;
+  }
   size_t widest = reading.width;
   for (const auto* fields : dated) widest = std::max(widest, fields->size());
   if (auto refused = refuse_directions(reading.names, reading.columns.mark, other_fields(reading.columns, widest),
                                        dated)) {
     // A balance may still give each its direction, whatever words stand beside them.
-    if (!reading.columns.mark && (reading.columns.balance || reading.columns.balance_before)) {
+    if (balanced) {
       reading.directions_by_balance = true;
     } else {
       reading.refused = std::move(refused);

@@ -32,33 +32,78 @@ Columns by_count(size_t width) {
   return c;
 }
 
+// What each field from the third on holds over the dated lines, each
+// field read once: figures only, how many lines fill it, which lines hold a
+// figure other than 0, whether one is written with a direction.
+struct FieldFacts {
+  bool figures = true;
+  size_t filled = 0;
+  std::vector<char> moves;  // by line: a figure other than 0
+  bool directed = false;
+
+  // Every dated line holds a figure in the field.
+  bool on_every_line(size_t lines) const { return figures && filled == lines && lines > 0; }
+};
+
+// A field's figure in either notation, read once: its value and whether its
+// direction is written.
+std::optional<ReadAmount> figure_of(std::string_view field) {
+  for (const auto notation : {NumberNotation::indonesian, NumberNotation::english}) {
+    if (auto read = read_amount(field, Column::amount, notation)) return *read;
+  }
+  return std::nullopt;
+}
+
+std::vector<FieldFacts> facts_of(const Data& dated, size_t width) {
+  std::vector<FieldFacts> facts(std::max<size_t>(width, 2));
+  for (size_t i = 2; i < width; ++i) {
+    auto& f = facts[i];
+    f.moves.assign(dated.size(), 0);
+    for (size_t line = 0; line < dated.size() && f.figures; ++line) {
+      const std::string_view field = field_at(*dated[line], i);
+      if (trim_white_space(field).empty()) continue;
+      ++f.filled;
+      const auto figure = figure_of(field);
+      if (!figure) {
+        f.figures = false;
+        break;
+      }
+      f.moves[line] = figure->value != 0;
+      f.directed = f.directed || figure->directed;
+    }
+  }
+  return facts;
+}
+
 // What the lines show by their places: a field of debit and credit marks
 // beside the amount ("02/01/2024,BIAYA ADM,15.000,DB,4.985.000"), the
 // balance after them; or, in four fields, an amount and the balance after
 // it where a line fills both (in a pair of debit and credit, one of the two
 // is always empty).
-std::optional<Columns> columns_by_place(const Data& dated, size_t width) {
+std::optional<Columns> columns_by_place(const Data& dated, size_t width, const std::vector<FieldFacts>& facts) {
+  const auto figures = [&](size_t i) { return i < facts.size() && facts[i].on_every_line(dated.size()); };
   for (size_t mark = 2; mark < width; ++mark) {
     if (!holds_directions(mark, dated)) continue;
     Columns c;
     c.date = 0;
     c.description = 1;
     c.mark = mark;
-    if (mark >= 3 && holds_figures(mark - 1, dated)) {
+    if (mark >= 3 && figures(mark - 1)) {
       c.amount = mark - 1;
-    } else if (holds_figures(mark + 1, dated)) {
+    } else if (figures(mark + 1)) {
       c.amount = mark + 1;
     } else {
       continue;
     }
     const size_t after = std::max(mark, *c.amount) + 1;
-    if (after < width && holds_figures(after, dated)) c.balance = after;
+    if (after < width && figures(after)) c.balance = after;
     return c;
   }
-  if (width != 4) return std::nullopt;
-  const bool both_filled = std::any_of(dated.begin(), dated.end(), [](const auto* fields) {
-    return fields->size() >= 4 && figure_other_than_zero((*fields)[2]) && figure_other_than_zero((*fields)[3]);
-  });
+  if (width != 4 || !facts[2].figures || !facts[3].figures) return std::nullopt;
+  bool both_filled = false;
+  for (size_t line = 0; line < dated.size() && !both_filled; ++line) {
+    both_filled = facts[2].moves[line] && facts[3].moves[line];
+  }
   if (!both_filled) return std::nullopt;
   Columns c;
   c.date = 0;
@@ -68,57 +113,54 @@ std::optional<Columns> columns_by_place(const Data& dated, size_t width) {
   return c;
 }
 
-// Two fields of which no line fills both: a pair of money out and in.
-bool never_both(size_t a, size_t b, const Data& dated) {
-  return std::none_of(dated.begin(), dated.end(), [&](const auto* fields) {
-    return figure_other_than_zero(field_at(*fields, a)) && figure_other_than_zero(field_at(*fields, b));
-  });
-}
-
-bool filled_on_every_line(size_t index, const Data& dated) {
-  return std::all_of(dated.begin(), dated.end(),
-                     [&](const auto* fields) { return !trim_white_space(field_at(*fields, index)).empty(); });
-}
-
 // The readings of amounts and a balance the fields of a file without a
-// header allow, besides its places: each field of figures may be the
-// balance, each other one filled on every line the amount, each two of
-// which no line fills both a pair in either order. Only a balance can
-// confirm such a reading.
-std::vector<Columns> balanced_places(const Data& dated, size_t width) {
+// header allow, besides its places: each field of figures that two lines
+// fill may be the balance, each other one filled on every line the amount,
+// each two side by side of which no line fills both a pair in either
+// order. Only a balance can confirm such a reading, which leaves the
+// direction of every unsigned amount to it.
+std::vector<Reading> balanced_places(const Reading& placed, const Data& dated, size_t width,
+                                     const std::vector<FieldFacts>& facts) {
   std::vector<size_t> figures;
   for (size_t i = 2; i < width; ++i) {
-    if (figures_or_empty(i, dated)) figures.push_back(i);
+    if (facts[i].figures && facts[i].filled > 0) figures.push_back(i);
   }
-  std::vector<Columns> places;
-  const auto place = [&](size_t balance) {
-    Columns c;
-    c.date = 0;
-    c.description = 1;
-    c.balance = balance;
-    return c;
+  std::vector<Reading> readings;
+  const auto propose = [&](size_t balance, auto&& place) {
+    Reading other = placed;
+    other.refused.reset();
+    other.undirected = false;
+    other.columns = Columns{};
+    other.columns.date = 0;
+    other.columns.description = 1;
+    other.columns.balance = balance;
+    place(other.columns);
+    other.standing = Standing::proposed;
+    other.width = std::max(placed.width, balance + 1);
+    if (other.columns.amount && !facts[*other.columns.amount].directed) {
+      other.undirected = other.directions_by_balance = true;
+    }
+    readings.push_back(std::move(other));
   };
   for (const size_t balance : figures) {
     // A balance confirms a movement between two of them.
-    if (!figures_or_empty(balance, dated, 2)) continue;
+    if (facts[balance].filled < 2) continue;
     for (const size_t amount : figures) {
-      if (amount == balance || !filled_on_every_line(amount, dated)) continue;
-      Columns c = place(balance);
-      c.amount = amount;
-      places.push_back(c);
+      if (amount == balance || facts[amount].filled != dated.size()) continue;
+      propose(balance, [&](Columns& c) { c.amount = amount; });
     }
     for (size_t k = 0; k + 1 < figures.size(); ++k) {
       const size_t a = figures[k], b = figures[k + 1];
-      if (a == balance || b == balance || b != a + 1 || !never_both(a, b, dated)) continue;
-      for (const auto& [out, in] : {std::pair{a, b}, std::pair{b, a}}) {
-        Columns c = place(balance);
-        c.money_out = out;
-        c.money_in = in;
-        places.push_back(c);
+      if (a == balance || b == balance || b != a + 1) continue;
+      bool both = false;
+      for (size_t line = 0; line < dated.size() && !both; ++line) both = facts[a].moves[line] && facts[b].moves[line];
+      if (both) continue;
+      for (const auto& pair : {std::pair{a, b}, std::pair{b, a}}) {
+        propose(balance, [&](Columns& c) { c.money_out = pair.first, c.money_in = pair.second; });
       }
     }
   }
-  return places;
+  return readings;
 }
 
 }  // namespace
@@ -141,7 +183,9 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
     return {placed};
   }
   placed.dates = *dates;
-  if (auto shaped = columns_by_place(data, placed.width)) {
+  const size_t width = common_filled_width(data, placed.width);
+  const auto facts = facts_of(data, std::max(width, placed.width + 1));
+  if (auto shaped = columns_by_place(data, placed.width, facts)) {
     placed.columns = *shaped;
     placed.standing = Standing::named;
   } else {
@@ -149,26 +193,18 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
     // A field of marks the reader does not all know, beside unsigned figures.
     if (placed.width >= 4) {
       std::vector<size_t> words, figures;
-      for (size_t i = 2; i < placed.width; ++i) (holds_figures(i, data) ? figures : words).push_back(i);
-      const bool unsigned_figures = std::none_of(figures.begin(), figures.end(), [&](size_t i) {
-        return std::any_of(data.begin(), data.end(),
-                           [&](const auto* fields) { return written_with_direction(field_at(*fields, i)); });
-      });
+      for (size_t i = 2; i < placed.width; ++i) {
+        (facts[i].on_every_line(data.size()) ? figures : words).push_back(i);
+      }
+      const bool unsigned_figures =
+          std::none_of(figures.begin(), figures.end(), [&](size_t i) { return facts[i].directed; });
       if (unsigned_figures && !figures.empty()) placed.refused = refuse_directions({}, std::nullopt, words, data);
     }
   }
   if (!placed.refused) settle_directions(placed, data);
   std::vector<Reading> readings{placed};
   if (placed.columns.mark) return readings;
-  for (const auto& columns : balanced_places(data, common_filled_width(data, placed.width))) {
-    Reading other = placed;
-    other.refused.reset();
-    other.columns = columns;
-    other.standing = Standing::proposed;
-    other.width = std::max(placed.width, *columns.balance + 1);
-    settle_directions(other, data);
-    if (!other.refused) readings.push_back(std::move(other));
-  }
+  for (auto& other : balanced_places(placed, data, width, facts)) readings.push_back(std::move(other));
   return readings;
 }
 
