@@ -106,9 +106,10 @@ struct StatementReading {
 };
 
 // Reads a whole statement file. A byte-order mark before it is no part of
-// its text; one of UTF-16 makes it UTF-16. Lines end at a line feed, a
-// carriage return before one, or a carriage return alone. Fields are read as read_csv_rows reads them (quoted fields keep
-// their delimiters, doubled quotes are one), each line trimmed first, so
+// its text; one of UTF-16 makes it UTF-16. Lines end at a line feed (a
+// carriage return before it dropped), or in a file without one at a
+// carriage return. Fields are read as read_csv_rows reads them (quoted
+// fields keep their delimiters, doubled quotes are one), each line trimmed first, so
 // that a tab-separated line's outer tabs make no fields; a delimiter at a
 // line's end opens an empty last field, which a file without a header reads
 // by its place and a header leaves unread. Text that is not UTF-8 is read as
@@ -120,10 +121,18 @@ struct StatementReading {
 // document renamed); read_csv_rows' refusal of a quote that never closes;
 // choose_delimiter's refusal; refuse_header's refusals; refuse_directions'
 // refusal; the refusals of dates (day first and month first in one file,
-// against the order the header states, without a year in a file that
-// states no period); the refusals of check_balances and check_totals
-// (pending lines counted as the balances show); choose_reading's refusal of
-// a file two readings of which nothing tells apart; "Tidak ada mutasi yang
+// against the order the header states, read both ways in a file not in
+// Indonesian, outside the stated period, without a year in a file that
+// states no period) and of an account in another currency (dates_of); the
+// refusals of check_balances and check_totals (pending lines counted as the
+// balances show); "Jumlah di Baris 4 tidak dapat diimpor sebagai rupiah:
+// angka -150,000 tidak sesuai format angka file ini (1.500.000,00). …" for
+// a figure that could be stored only as another amount (another currency,
+// the other notation, a fraction of a sen, a sign against its mark, a net
+// that is not its gross less its fees); "Arah mutasi di Baris 3 tidak dapat
+// dipastikan: …" for an unsigned amount whose direction neither its line
+// nor a balance gives; choose_reading's refusal of a file two readings of
+// which nothing tells apart; "Tidak ada mutasi yang
 // dapat diimpor dari file ini" when no line gives a row, followed by the
 // first lines that look like a movement (or else the first lines) and why:
 // ": Baris 2: tanggal tidak terbaca: 15/13/2024; Baris 3: … (dan 4 baris
