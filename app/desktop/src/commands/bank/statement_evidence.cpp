@@ -44,7 +44,15 @@ bool says_words(std::string_view text, std::initializer_list<std::string_view> w
                      [&](std::string_view w) { return std::find(said.begin(), said.end(), w) != said.end(); });
 }
 
-bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation);
+// Words of movements only an Indonesian statement writes: "Setoran tunai",
+// "Biaya admin", "Transfer dari Bu Sari".
+constexpr std::array<std::string_view, 21> kIndonesianMovements{
+    "setoran", "setor",  "tarik",     "tarikan", "tunai",     "biaya",     "bayar",    "pembayaran",
+    "dari",    "untuk",  "penarikan", "gaji",    "bunga",     "pajak",     "pembelian", "penjualan",
+    "tagihan", "kirim",  "terima",    "pelanggan", "pindahbuku"};
+
+bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation,
+                           const std::vector<DatedRow>& dated, std::optional<size_t> description);
 std::optional<std::string> foreign_account(const std::vector<std::string>& above);
 
 }  // namespace
@@ -138,27 +146,38 @@ std::vector<std::string> texts_above(const Rows& rows, size_t first_data) {
 
 namespace {
 
-bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation) {
+bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation,
+                           const std::vector<DatedRow>& dated, std::optional<size_t> description) {
   if (notation.proven && notation.notation == NumberNotation::indonesian) return true;
-  const auto says = [](std::string_view text) {
+  const auto says = [](std::string_view text, const auto& vocabulary) {
     const std::string letters = letters_only(text);
     const auto words = words_of(letters);
-    return std::any_of(words.begin(), words.end(), [](auto w) { return is_one_of(w, kIndonesianWords); });
+    return std::any_of(words.begin(), words.end(), [&](auto w) { return is_one_of(w, vocabulary); });
   };
-  return std::any_of(names.begin(), names.end(), says) || std::any_of(above.begin(), above.end(), says);
+  const auto header_says = [&](std::string_view text) { return says(text, kIndonesianWords); };
+  if (std::any_of(names.begin(), names.end(), header_says) || std::any_of(above.begin(), above.end(), header_says)) {
+    return true;
+  }
+  // The first movements' descriptions, where nothing else is in words.
+  constexpr size_t kDescriptionsAsked = 50;
+  for (size_t i = 0; i < dated.size() && i < kDescriptionsAsked && description; ++i) {
+    if (says(field_at(dated[i].row->fields, description), kIndonesianMovements)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 
 Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector<DatedRow>& valued,
-                           const std::vector<std::string>& above, const Fields& names, std::optional<size_t> column,
+                           const std::vector<std::string>& above, const Fields& names, const Columns& columns,
                            const Notation& notation) {
+  const std::optional<size_t> column = columns.date;
   if (const auto currency = foreign_account(above)) {
     return Error{"Mata uang rekening di file ini " + *currency +
                  ", bukan rupiah: jumlahnya tidak dapat diimpor sebagai rupiah. Tidak ada mutasi yang diimpor."};
   }
-  const bool indonesian = written_in_indonesian(names, above, notation);
+  const bool indonesian = written_in_indonesian(names, above, notation, dated, columns.description);
   const DatedRow *day_first = nullptr, *month_first = nullptr, *yearless = nullptr;
   for (const auto* lines : {&dated, &valued}) {
     for (const auto& line : *lines) {

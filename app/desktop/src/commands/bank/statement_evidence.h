@@ -60,7 +60,8 @@ std::vector<std::string> texts_above(const Rows& rows, size_t first_data);
 // second one): the order its date column's name states, else the one its
 // dates prove, else the one in which its period line reads and holds every
 // date, else day first in a file written in Indonesian (its header's or
-// the lines above its table's words, or its `notation` proven); never both
+// the lines above its table's words, its `notation` proven, or the words of
+// its first movements' descriptions); never both
 // ways. The period above the table (`above`) gives dates written without a
 // year theirs, and must hold every movement's date. Refused for dates
 // written both ways, against the order the header states, read both ways
@@ -68,7 +69,7 @@ std::vector<std::string> texts_above(const Rows& rows, size_t first_data);
 // period; and for an account in another currency than the rupiah, as a
 // line above the table names it ("Currency : USD").
 Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector<DatedRow>& valued,
-                           const std::vector<std::string>& above, const Fields& names, std::optional<size_t> column,
+                           const std::vector<std::string>& above, const Fields& names, const Columns& columns,
                            const Notation& notation);
 
 // The notation most of the money fields (from field `from_field` on,

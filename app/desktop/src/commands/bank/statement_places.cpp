@@ -177,7 +177,10 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   const Notation notation = notation_of({}, data, 2);
   placed.notation = notation.notation;
   const auto above = texts_above(rows, first_data);
-  auto dates = dates_of(dated, {}, above, {}, 0, notation);
+  Columns places;
+  places.date = 0;
+  places.description = 1;
+  auto dates = dates_of(dated, {}, above, {}, places, notation);
   if (!dates) {
     placed.refused = std::move(dates).error();
     return {placed};

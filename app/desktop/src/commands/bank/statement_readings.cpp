@@ -166,7 +166,7 @@ std::vector<Reading> named_readings(const Reading& base, const HeaderFound& foun
   const Notation notation = notation_of(completed, data, 0);
   named.notation = notation.notation;
   const auto above = texts_above(rows, found.first);
-  auto dates = dates_of(dated, valued, above, found.names, completed.date, notation);
+  auto dates = dates_of(dated, valued, above, found.names, completed, notation);
   if (!dates) {
     named.refused = std::move(dates).error();
     return {named};

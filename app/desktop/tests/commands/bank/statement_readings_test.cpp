@@ -78,6 +78,10 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        {{"2024-01-03", "Setoran", 500000}, {"2024-01-04", "Tarik tunai", -200000}, {"2024-01-05", "Biaya", -2500}},
        {}},
       // January was stored as February to December.
+      {"day first, in a file without a header whose movements are worded in Indonesian",
+       "02/01/2024,Biaya admin,-15000\n03/01/2024,Setoran tunai,500000\n",
+       {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Setoran tunai", 500000}},
+       {}},
       {"month first, as the period line proves",
        "Account Statement\nPeriod : 01/01/2024 - 01/31/2024\nDate,Description,Amount,Balance\n"
        "01/02/2024,Deposit,\"1,000.00\",\"6,000.00\"\n01/05/2024,Fee,-25.00,\"5,975.00\"\n"
