@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "commands/bank/statement_balances.h"
+#include "commands/bank/statement_directions.h"
 #include "commands/bank/statement_pass.h"
 #include "commands/bank/statement_totals.h"
 #include "commands/files/csv_import.h"
@@ -180,13 +181,20 @@ Verdict confirm(const Reading& reading, size_t limit) {
     verdict.reading = std::move(balance).error();
     return verdict;
   }
-  for (const auto& step : steps) {
-    if (step.blank_direction && !step.confirmed) {
+  for (auto& step : steps) {
+    // An amount written without a direction that no balance confirms: the
+    // words of its own line may give it one, else nothing does.
+    if (step.undirected && !step.confirmed && step.row < p.rows.size() && step.amount != 0) {
+      const Column said = direction_in_words(p.rows[step.row].description);
+      if (said != Column::amount) {
+        p.rows[step.row].amount = said == Column::money_in ? std::fabs(step.amount) : -std::fabs(step.amount);
+        continue;
+      }
       verdict.reading = Error{"Arah mutasi di Baris " + std::to_string(step.line) +
                               " tidak dapat dipastikan: jumlahnya ditulis tanpa tanda + atau - dan tanpa arah yang "
                               "dikenal, dan tidak ada saldo sebelum dan sesudahnya yang menunjukkan arahnya. Tidak ada "
-                              "mutasi yang diimpor: tulis arah mutasi baris itu, atau tambahkan baris Saldo Awal, lalu "
-                              "impor lagi."};
+                              "mutasi yang diimpor: beri tanda + pada jumlah yang masuk dan - pada yang keluar, atau "
+                              "ekspor ulang mutasi dengan kolom saldo, lalu impor lagi."};
       return verdict;
     }
     if (step.row < p.rows.size()) {

@@ -16,8 +16,8 @@ namespace bukira::bank_statement {
 // A reading held against the file's figures.
 struct Verdict {
   Result<StatementReading> reading = Error{""};  // what it stores, or why the file contradicts it
-  size_t confirmed = 0;  // the movements the balances confirm, and the totals the rows make
-  size_t unread = 0;     // lines that look like movements and were not read
+  size_t confirmed = 0;                          // the movements the balances confirm, and the totals the rows make
+  size_t unread = 0;                             // lines that look like movements and were not read
 };
 
 // The reading's lines up to the `limit`th under its header, against the

@@ -28,7 +28,7 @@ struct DirectionWord {
 };
 
 // Every word a statement writes for a direction, whatever it stands in.
-constexpr std::array<DirectionWord, 55> kDirectionWords{{
+constexpr std::array<DirectionWord, 57> kDirectionWords{{
     {"d", Column::money_out, false},      {"db", Column::money_out},           {"dr", Column::money_out},
     {"debet", Column::money_out},         {"debit", Column::money_out},        {"keluar", Column::money_out},
     {"out", Column::money_out},           {"pengeluaran", Column::money_out},  {"pembayaran", Column::money_out, false},
@@ -47,7 +47,7 @@ constexpr std::array<DirectionWord, 55> kDirectionWords{{
     {"diterima", Column::money_in}, {"received", Column::money_in}, {"receipt", Column::money_in, false},
     {"receipts", Column::money_in},       {"revenue", Column::money_in},       {"cashin", Column::money_in},
     {"cashout", Column::money_out},       {"topup", Column::money_in, false},  {"debits", Column::money_out},
-    {"credits", Column::money_in},
+    {"credits", Column::money_in},        {"penjualan", Column::money_in, false}, {"pembelian", Column::money_out, false},
 }};
 
 // Words that say nothing of a direction beside one that does: "Uang Masuk",
@@ -172,6 +172,22 @@ bool ambiguous_direction(std::string_view text) {
     }
   }
   return ambiguous;
+}
+
+Column direction_in_words(std::string_view text) {
+  const auto decoded = field_text(text);
+  if (!decoded) return Column::amount;
+  const std::string letters = letters_only(*decoded);
+  Column direction = Column::amount;
+  for (const auto word : words_of(letters)) {
+    // Marks of a letter or two ("D", "in") are words of other things in a sentence.
+    if (word.size() < 4 || word == "pembayaran") continue;
+    const Column said = direction_word(word);
+    if (said == Column::amount) continue;
+    if (direction != Column::amount && direction != said) return Column::amount;
+    direction = said;
+  }
+  return direction;
 }
 
 std::optional<Column> ambiguous_reads_as(size_t column, const Data& data) {

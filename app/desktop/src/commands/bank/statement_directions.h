@@ -48,6 +48,11 @@ Column direction_of(std::string_view text);
 // refused with "tanda debet/kredit tidak dikenal: {text}".
 Result<Column> parse_mark(std::string_view text);
 
+// The one direction the words of a line's description say, among other
+// words ("Setoran tunai", "Transfer masuk dari Bu Sari", "Tarik tunai ATM",
+// "Penjualan harian"); Column::amount where they say none, or both.
+Column direction_in_words(std::string_view text);
+
 // A direction whose meaning depends on whose file it is: "Pembayaran" is a
 // payment made from a payer's account and received into a merchant's.
 bool ambiguous_direction(std::string_view text);

@@ -22,10 +22,10 @@ std::string line_of(const DatedRow* line) {
 
 // Words only an Indonesian file writes in its header or above its table.
 constexpr std::array<std::string_view, 30> kIndonesianWords{
-    "tanggal", "tgl",      "keterangan", "uraian",    "saldo",       "mutasi",   "jumlah", "nominal",
-    "debet",   "kredit",   "masuk",      "keluar",    "setoran",     "penarikan", "berita", "waktu",
-    "jenis",   "catatan",  "rincian",    "transaksi", "pemasukan",   "pengeluaran", "rekening", "periode",
-    "nama",    "cabang",   "bulan",      "dicetak",   "mata",        "nilai"};
+    "tanggal", "tgl",     "keterangan", "uraian",    "saldo",     "mutasi",      "jumlah",   "nominal",
+    "debet",   "kredit",  "masuk",      "keluar",    "setoran",   "penarikan",   "berita",   "waktu",
+    "jenis",   "catatan", "rincian",    "transaksi", "pemasukan", "pengeluaran", "rekening", "periode",
+    "nama",    "cabang",  "bulan",      "dicetak",   "mata",      "nilai"};
 
 // How many of the dated lines, read in `order`, fall within `period`.
 size_t within_period(const std::vector<DatedRow>& dated, const Period& period, DateOrder order) {
@@ -47,9 +47,9 @@ bool says_words(std::string_view text, std::initializer_list<std::string_view> w
 // Words of movements only an Indonesian statement writes: "Setoran tunai",
 // "Biaya admin", "Transfer dari Bu Sari".
 constexpr std::array<std::string_view, 21> kIndonesianMovements{
-    "setoran", "setor",  "tarik",     "tarikan", "tunai",     "biaya",     "bayar",    "pembayaran",
-    "dari",    "untuk",  "penarikan", "gaji",    "bunga",     "pajak",     "pembelian", "penjualan",
-    "tagihan", "kirim",  "terima",    "pelanggan", "pindahbuku"};
+    "setoran",    "setor",     "tarik",   "tarikan",   "tunai",  "biaya",     "bayar",
+    "pembayaran", "dari",      "untuk",   "penarikan", "gaji",   "bunga",     "pajak",
+    "pembelian",  "penjualan", "tagihan", "kirim",     "terima", "pelanggan", "pindahbuku"};
 
 bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation,
                            const std::vector<DatedRow>& dated, std::optional<size_t> description);
@@ -73,7 +73,8 @@ bool is_figure(std::string_view field) {
 
 bool holds_figures(size_t index, const Data& dated) {
   if (dated.empty()) return false;
-  return std::all_of(dated.begin(), dated.end(), [&](const auto* fields) { return is_figure(field_at(*fields, index)); });
+  return std::all_of(dated.begin(), dated.end(),
+                     [&](const auto* fields) { return is_figure(field_at(*fields, index)); });
 }
 
 bool figures_or_empty(size_t index, const Data& dated, size_t least) {
@@ -143,7 +144,6 @@ std::vector<std::string> texts_above(const Rows& rows, size_t first_data) {
   return texts;
 }
 
-
 namespace {
 
 bool written_in_indonesian(const Fields& names, const std::vector<std::string>& above, const Notation& notation,
@@ -167,7 +167,6 @@ bool written_in_indonesian(const Fields& names, const std::vector<std::string>& 
 }
 
 }  // namespace
-
 
 Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector<DatedRow>& valued,
                            const std::vector<std::string>& above, const Fields& names, const Columns& columns,
@@ -227,12 +226,13 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
         return day && month && *day != *month;
       });
       if (both_ways != dated.end()) {
-        return Error{"Urutan hari dan bulan pada tanggal di file ini tidak dapat dipastikan: " + line_of(&*both_ways) +
-                     " dapat dibaca " + written_date(*parse_statement_date(both_ways->date, DateOrder::day_first)) +
-                     " atau " + written_date(*parse_statement_date(both_ways->date, DateOrder::month_first)) +
-                     ", dan tidak ada tanggal, periode atau tanggal valuta di file yang menunjukkan urutannya. Tidak ada "
-                     "mutasi yang diimpor: ekspor ulang mutasi dengan nama bulan atau tahun lebih dulu (2024-03-04), "
-                     "lalu impor lagi."};
+        return Error{
+            "Urutan hari dan bulan pada tanggal di file ini tidak dapat dipastikan: " + line_of(&*both_ways) +
+            " dapat dibaca " + written_date(*parse_statement_date(both_ways->date, DateOrder::day_first)) + " atau " +
+            written_date(*parse_statement_date(both_ways->date, DateOrder::month_first)) +
+            ", dan tidak ada tanggal, periode atau tanggal valuta di file yang menunjukkan urutannya. Tidak ada "
+            "mutasi yang diimpor: ekspor ulang mutasi dengan nama bulan atau tahun lebih dulu (2024-03-04), "
+            "lalu impor lagi."};
       }
     }
   }
@@ -243,8 +243,9 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
       const auto date = parse_statement_date(line.date, dates.order);
       if (!date || (*date >= period->from && *date <= period->to)) continue;
       const auto& fields = line.row->fields;
-      const bool labelled = std::any_of(fields.begin(), fields.begin() + std::min<std::ptrdiff_t>(3, std::ssize(fields)),
-                                        [](const std::string& field) { return line_label(field).has_value(); });
+      const bool labelled =
+          std::any_of(fields.begin(), fields.begin() + std::min<std::ptrdiff_t>(3, std::ssize(fields)),
+                      [](const std::string& field) { return line_label(field).has_value(); });
       if (labelled) continue;
       return Error{"Tanggal di " + line_of(&line) + " di luar periode file (" + written_date(period->from) +
                    " \xE2\x80\x93 " + written_date(period->to) +
@@ -264,9 +265,9 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
 
 std::vector<size_t> other_fields(const Columns& c, size_t width) {
   std::vector<size_t> taken;
-  for (const auto index : {c.date, c.description, c.amount, c.money_out, c.money_in, c.balance, c.time, c.status,
-                           c.reference, c.gross, c.fee, c.tax, c.net, c.price, c.quantity, c.counterpart,
-                           c.balance_before, c.currency, c.value_date}) {
+  for (const auto index :
+       {c.date, c.description, c.amount, c.money_out, c.money_in, c.balance, c.time, c.status, c.reference, c.gross,
+        c.fee, c.tax, c.net, c.price, c.quantity, c.counterpart, c.balance_before, c.currency, c.value_date}) {
     if (index) taken.push_back(*index);
   }
   taken.insert(taken.end(), c.more_fees.begin(), c.more_fees.end());
@@ -279,9 +280,13 @@ std::vector<size_t> other_fields(const Columns& c, size_t width) {
 
 void settle_directions(Reading& reading, const Data& dated) {
   const auto amount = single_amount(reading);
-  if (!amount) return;
-  const bool unsigned_amounts = std::none_of(
-      dated.begin(), dated.end(), [&](const auto* fields) { return written_with_direction(field_at(*fields, amount)); });
+  // A payment report's gross and net, or an amount its fees were taken
+  // from with no balance beside it, are what the account received.
+  if (!amount || amount == reading.columns.net || amount == reading.columns.gross) return;
+  if (reading.fees_taken && !reading.columns.balance && !reading.columns.balance_before) return;
+  const bool unsigned_amounts = std::none_of(dated.begin(), dated.end(), [&](const auto* fields) {
+    return written_with_direction(field_at(*fields, amount));
+  });
   if (!unsigned_amounts) return;
   // A reading proposed for its balance leaves the direction of every amount to it.
   const bool balanced = !reading.columns.mark && (reading.columns.balance || reading.columns.balance_before);
@@ -292,8 +297,8 @@ void settle_directions(Reading& reading, const Data& dated) {
   }
   size_t widest = reading.width;
   for (const auto* fields : dated) widest = std::max(widest, fields->size());
-  if (auto refused = refuse_directions(reading.names, reading.columns.mark, other_fields(reading.columns, widest),
-                                       dated)) {
+  if (auto refused =
+          refuse_directions(reading.names, reading.columns.mark, other_fields(reading.columns, widest), dated)) {
     // A balance may still give each its direction, whatever words stand beside them.
     if (balanced) {
       reading.directions_by_balance = true;
@@ -337,8 +342,10 @@ std::optional<std::string> foreign_account(const std::vector<std::string>& above
     }
     for (size_t i = 0; i + 3 <= text.size(); ++i) {
       const std::string_view word = std::string_view(text).substr(i, 3);
-      const bool alone = (i == 0 || !is_ascii_letter(text[i - 1])) && (i + 3 == text.size() || !is_ascii_letter(text[i + 3]));
-      if (alone && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) && word != "IDR") {
+      const bool alone =
+          (i == 0 || !is_ascii_letter(text[i - 1])) && (i + 3 == text.size() || !is_ascii_letter(text[i + 3]));
+      if (alone && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+          word != "IDR") {
         return std::string(word);
       }
     }

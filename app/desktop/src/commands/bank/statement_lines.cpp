@@ -56,9 +56,13 @@ bool any_money_field(const Fields& fields, const Columns& c, Test test) {
 
 }  // namespace
 
-size_t date_index(const Reading& reading) { return *reading.columns.date; }
+size_t date_index(const Reading& reading) {
+  return *reading.columns.date;
+}
 
-size_t description_index(const Reading& reading) { return *reading.columns.description; }
+size_t description_index(const Reading& reading) {
+  return *reading.columns.description;
+}
 
 std::optional<std::string> foreign_line(const Fields& fields, const Reading& reading) {
   const auto& c = reading.columns;

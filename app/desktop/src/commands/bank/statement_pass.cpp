@@ -150,8 +150,8 @@ Pass read_lines(const Reading& reading, size_t limit) {
       read_row->row.line = line;
       const auto stated = stated_balance(row.fields, reading);
       if (!stated && worded_as_summary(field_at(row.fields, c.description))) p.worded.push_back(p.rows.size());
-      BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed, {},
-                       p.rows.size()};
+      BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed,
+                       {},   p.rows.size()};
       step.blank_direction = (c.mark || reading.directions_by_balance) && !read_row->directed;
       p.balances.add_step(std::move(step), stated_before(row.fields, reading));
       p.rows.push_back(std::move(read_row->row));

@@ -3,6 +3,7 @@
 #include "commands/bank/statement_places.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "commands/bank/statement_amounts.h"
@@ -14,18 +15,43 @@ namespace bukira::bank_statement {
 
 namespace {
 
+// The fields before a line's money: the date, then the description, or
+// the date, the time of day and the description ("2024-02-03;08:15;Transfer
+// Andi;500000").
+struct Lead {
+  std::optional<size_t> time;
+  size_t description = 1;
+  size_t money() const { return description + 1; }
+  Columns columns() const {
+    Columns c;
+    c.date = 0;
+    c.time = time;
+    c.description = description;
+    return c;
+  }
+};
+
+Lead lead_of(const Data& dated) {
+  const bool timed = !dated.empty() && std::all_of(dated.begin(), dated.end(), [](const auto* fields) {
+    const auto text = field_text(field_at(*fields, 1));
+    return text && !text->empty() && read_time_of_day(*text).has_value();
+  });
+  return timed ? Lead{1, 2} : Lead{};
+}
+
 // The table statements without a header were always read by, from their
 // fields' count: a signed amount in field 3 of three; a pair of money out
 // and in, in fields 3 and 4 of four or five, 4 and 5 of six, 5 and 6 of
-// seven or more. Fields beyond are never read.
-Columns by_count(size_t width) {
-  Columns c;
-  c.date = 0;
-  c.description = 1;
+// seven or more (each a field later after a time of day). Fields beyond are
+// never read.
+Columns by_count(size_t width, const Lead& lead) {
+  Columns c = lead.columns();
+  const size_t shift = lead.description - 1;
+  width -= std::min(width, shift);
   if (width <= 3) {
-    c.amount = 2;
+    c.amount = 2 + shift;
   } else {
-    const size_t out = width <= 5 ? 2 : width == 6 ? 3 : 4;
+    const size_t out = (width <= 5 ? 2 : width == 6 ? 3 : 4) + shift;
     c.money_out = out;
     c.money_in = out + 1;
   }
@@ -80,15 +106,15 @@ std::vector<FieldFacts> facts_of(const Data& dated, size_t width) {
 // balance after them; or, in four fields, an amount and the balance after
 // it where a line fills both (in a pair of debit and credit, one of the two
 // is always empty).
-std::optional<Columns> columns_by_place(const Data& dated, size_t width, const std::vector<FieldFacts>& facts) {
+std::optional<Columns> columns_by_place(const Data& dated, size_t width, const std::vector<FieldFacts>& facts,
+                                        const Lead& lead) {
   const auto figures = [&](size_t i) { return i < facts.size() && facts[i].on_every_line(dated.size()); };
-  for (size_t mark = 2; mark < width; ++mark) {
+  const size_t first = lead.money();
+  for (size_t mark = first; mark < width; ++mark) {
     if (!holds_directions(mark, dated)) continue;
-    Columns c;
-    c.date = 0;
-    c.description = 1;
+    Columns c = lead.columns();
     c.mark = mark;
-    if (mark >= 3 && figures(mark - 1)) {
+    if (mark > first && figures(mark - 1)) {
       c.amount = mark - 1;
     } else if (figures(mark + 1)) {
       c.amount = mark + 1;
@@ -99,17 +125,17 @@ std::optional<Columns> columns_by_place(const Data& dated, size_t width, const s
     if (after < width && figures(after)) c.balance = after;
     return c;
   }
-  if (width != 4 || !facts[2].figures || !facts[3].figures) return std::nullopt;
+  if (width != first + 2 || first + 1 >= facts.size() || !facts[first].figures || !facts[first + 1].figures) {
+    return std::nullopt;
+  }
   bool both_filled = false;
   for (size_t line = 0; line < dated.size() && !both_filled; ++line) {
-    both_filled = facts[2].moves[line] && facts[3].moves[line];
+    both_filled = facts[first].moves[line] && facts[first + 1].moves[line];
   }
   if (!both_filled) return std::nullopt;
-  Columns c;
-  c.date = 0;
-  c.description = 1;
-  c.amount = 2;
-  c.balance = 3;
+  Columns c = lead.columns();
+  c.amount = first;
+  c.balance = first + 1;
   return c;
 }
 
@@ -120,9 +146,9 @@ std::optional<Columns> columns_by_place(const Data& dated, size_t width, const s
 // order. Only a balance can confirm such a reading, which leaves the
 // direction of every unsigned amount to it.
 std::vector<Reading> balanced_places(const Reading& placed, const Data& dated, size_t width,
-                                     const std::vector<FieldFacts>& facts) {
+                                     const std::vector<FieldFacts>& facts, const Lead& lead) {
   std::vector<size_t> figures;
-  for (size_t i = 2; i < width; ++i) {
+  for (size_t i = lead.money(); i < width; ++i) {
     if (facts[i].figures && facts[i].filled > 0) figures.push_back(i);
   }
   std::vector<Reading> readings;
@@ -130,9 +156,7 @@ std::vector<Reading> balanced_places(const Reading& placed, const Data& dated, s
     Reading other = placed;
     other.refused.reset();
     other.undirected = false;
-    other.columns = Columns{};
-    other.columns.date = 0;
-    other.columns.description = 1;
+    other.columns = lead.columns();
     other.columns.balance = balance;
     place(other.columns);
     other.standing = Standing::proposed;
@@ -177,10 +201,8 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   const Notation notation = notation_of({}, data, 2);
   placed.notation = notation.notation;
   const auto above = texts_above(rows, first_data);
-  Columns places;
-  places.date = 0;
-  places.description = 1;
-  auto dates = dates_of(dated, {}, above, {}, places, notation);
+  const Lead lead = lead_of(data);
+  auto dates = dates_of(dated, {}, above, {}, lead.columns(), notation);
   if (!dates) {
     placed.refused = std::move(dates).error();
     return {placed};
@@ -188,15 +210,15 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   placed.dates = *dates;
   const size_t width = common_filled_width(data, placed.width);
   const auto facts = facts_of(data, std::max(width, placed.width + 1));
-  if (auto shaped = columns_by_place(data, placed.width, facts)) {
+  if (auto shaped = columns_by_place(data, placed.width, facts, lead)) {
     placed.columns = *shaped;
     placed.standing = Standing::named;
   } else {
-    placed.columns = by_count(placed.width);
+    placed.columns = by_count(placed.width, lead);
     // A field of marks the reader does not all know, beside unsigned figures.
-    if (placed.width >= 4) {
+    if (placed.width >= lead.money() + 2) {
       std::vector<size_t> words, figures;
-      for (size_t i = 2; i < placed.width; ++i) {
+      for (size_t i = lead.money(); i < placed.width; ++i) {
         (facts[i].on_every_line(data.size()) ? figures : words).push_back(i);
       }
       const bool unsigned_figures =
@@ -207,7 +229,7 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   if (!placed.refused) settle_directions(placed, data);
   std::vector<Reading> readings{placed};
   if (placed.columns.mark) return readings;
-  for (auto& other : balanced_places(placed, data, width, facts)) readings.push_back(std::move(other));
+  for (auto& other : balanced_places(placed, data, width, facts, lead)) readings.push_back(std::move(other));
   return readings;
 }
 

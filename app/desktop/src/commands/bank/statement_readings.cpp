@@ -76,9 +76,8 @@ bool dates_below(const Rows& rows, size_t last, size_t column) {
 // search; dated lines of a table do.
 std::optional<HeaderFound> find_header(const Rows& rows) {
   // A file without a dated line has no table to find: its header is the first.
-  const bool dated = std::any_of(rows.begin(), rows.end(), [](const commands::CsvRow& row) {
-    return begins_with_date(row.fields);
-  });
+  const bool dated =
+      std::any_of(rows.begin(), rows.end(), [](const commands::CsvRow& row) { return begins_with_date(row.fields); });
   size_t dated_run = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const Fields& fields = rows[i].fields;
@@ -273,8 +272,7 @@ Result<std::vector<Reading>> propose_readings(Rows rows, char delimiter) {
   if (!joined_readings) return readings;
   // The lines that fit the columns the header names, or the width most lines have.
   const auto fitting = [](const Reading& r) {
-    const size_t width =
-        r.names.empty() ? r.width : std::max(filled_width(r.names), r.columns.mark.value_or(0) + 1);
+    const size_t width = r.names.empty() ? r.width : std::max(filled_width(r.names), r.columns.mark.value_or(0) + 1);
     size_t fit = 0;
     for (const auto& row : *r.rows) {
       if (row.line > r.header_line && row.fields.size() >= 3 && begins_with_date(row.fields)) {
@@ -283,8 +281,8 @@ Result<std::vector<Reading>> propose_readings(Rows rows, char delimiter) {
     }
     return fit;
   };
-  const bool joined_fits = !joined_readings->empty() && !readings.empty() &&
-                           fitting(joined_readings->front()) > fitting(readings.front());
+  const bool joined_fits =
+      !joined_readings->empty() && !readings.empty() && fitting(joined_readings->front()) > fitting(readings.front());
   for (auto& reading : *joined_readings) {
     reading.joined_decimals = true;
     if (!joined_fits) reading.standing = Standing::proposed;

@@ -40,8 +40,7 @@ using Rows = std::vector<commands::CsvRow>;
 // begins with a date followed by a mark none of the four. `rows`, where
 // given, receives the lines split by the delimiter chosen among the four
 // (left empty where it is the one the lines hold most of).
-Result<char> choose_delimiter(std::string_view text, const std::vector<std::string_view>& lines,
-                              Rows* rows = nullptr);
+Result<char> choose_delimiter(std::string_view text, const std::vector<std::string_view>& lines, Rows* rows = nullptr);
 
 // The CSV reader's setting for a delimiter.
 commands::CsvDelimiters delimiters_of(char delimiter);

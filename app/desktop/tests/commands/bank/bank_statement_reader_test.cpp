@@ -33,8 +33,8 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        {{"2026-12-01", "SETORAN", 2500000}, {"2026-12-02", "BIAYA ADM", -15000}},
        {}},
       {"a quoted delimiter and doubled quotes stay in the description",
-       "15/12/2026,\"Gaji, Desember\",7.500.000\n15/12/2026,\"TRSF \"\"MAJU\"\"\",1.500\n",
-       {{"2026-12-15", "Gaji, Desember", 7500000}, {"2026-12-15", "TRSF \"MAJU\"", 1500}},
+       "15/12/2026,\"Gaji, Desember\",7.500.000\n15/12/2026,\"TRSF \"\"MAJU\"\"\",-1.500\n",
+       {{"2026-12-15", "Gaji, Desember", 7500000}, {"2026-12-15", "TRSF \"MAJU\"", -1500}},
        {}},
       // Marks and currencies.
       {"the bank's marks give the sign",
@@ -78,9 +78,9 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        {{"2024-01-15", "Setoran", 1500}, {"2024-01-16", "Biaya", -2500}}, {}},
       // Windows-1252, as Windows programs export.
       {"a line in Windows-1252 is read as such, beside a line in UTF-8",
-       "15/01/2024,Caf\xE9 Kenanga,1.500\n16/01/2024,Caf\xC3\xA9 Melati,2.000\n"
+       "15/01/2024,Caf\xE9 Kenanga,-1.500\n16/01/2024,Caf\xC3\xA9 Melati,2.000\n"
        "17/01/2024,Setoran\xA0tunai,Rp\xA0" "3.000\n",
-       {{"2024-01-15", "Caf\xC3\xA9 Kenanga", 1500},
+       {{"2024-01-15", "Caf\xC3\xA9 Kenanga", -1500},
         {"2024-01-16", "Caf\xC3\xA9 Melati", 2000},
         {"2024-01-17", "Setoran\xC2\xA0tunai", 3000}},
        {}},
@@ -404,7 +404,7 @@ TEST(ReadStatement, KeepsADescriptionToTheLimitOfItsKey) {
   const std::string at_limit(1000, 'x'), over = at_limit + "\xC3\xA9";
   const std::string two_bytes = std::string(999, 'x') + "\xC3\xA9";
   for (const auto& [description, rows] : {std::pair{at_limit, 2u}, std::pair{two_bytes, 2u}, std::pair{over, 1u}}) {
-    const auto reading = read_statement("15/01/2024," + description + ",1.500\n16/01/2024,Setoran,2.000");
+    const auto reading = read_statement("15/01/2024," + description + ",-1.500\n16/01/2024,Setoran,2.000");
     ASSERT_TRUE(reading.ok());
     EXPECT_EQ(reading->rows.size(), rows);
   }
@@ -463,16 +463,16 @@ TEST(ReadStatement, ReadsWholeFiles) {
        "Tanggal;Keterangan;Debit;Kredit;Saldo\r\n02/01/2024;Biaya admin;15.000;;985.000\r\n"
        "03/01/2024;Transfer masuk;;500.000;1.485.000\r\n",
        2, 0},
-      {"a data line holding \"no.\" first is data", "15/01/2024,Transfer no. 55,1.500\n16/01/2024,Setoran,2.000\n", 2,
+      {"a data line holding \"no.\" first is data", "15/01/2024,Transfer no. 55,-1.500\n16/01/2024,Setoran,2.000\n", 2,
        0},
       {"a title without keywords is data, skipped", "1234567890\n15/01/2024,Setoran,2.000\n", 1, 1},
       {"a header below the first data line is data", "\n\n15/01/2024,Setoran,2.000\nTanggal,Keterangan,Jumlah\n", 1,
        1},
       {"byte-order mark before a header", "\xEF\xBB\xBFTanggal,Keterangan,Jumlah\n15/01/2024,Setoran,2.000\n", 1, 0},
       // A line that was dropped unseen: "Berhasil impor 1 transaksi" for two lines.
-      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,1\n\xC3\n", 2,
+      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,-1\n\xC3\n", 2,
        1},
-      {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,2", 2, 0},
+      {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,-2", 2, 0},
   };
   for (const auto& c : cases) {
     const auto reading = read_statement(c.bytes);

@@ -357,10 +357,10 @@ TEST(ImportBankStatement, AFailurePartWayLeavesNoLineSoARetryCannotDuplicate) {
 TEST(ListBankTransactions, PagesNewestFirst) {
   Bank b;
   std::string file;
-  for (int day = 1; day <= 25; ++day) file += std::to_string(day) + "/01/2024,Baris " + std::to_string(day) + ",1.000\n";
+  for (int day = 1; day <= 25; ++day) file += std::to_string(day) + "/01/2024,Baris " + std::to_string(day) + ",+1.000\n";
   b.import(b.file("a.csv", file));
   b.app.set_now(parse_utc("2025-03-15T09:00:00"));
-  b.import(b.file("b.csv", "25/01/2024,Impor kedua,2.000\n"));
+  b.import(b.file("b.csv", "25/01/2024,Impor kedua,+2.000\n"));
 
   const Json first = b.page(nullptr, nullptr);
   ASSERT_EQ(first.size(), 20u);

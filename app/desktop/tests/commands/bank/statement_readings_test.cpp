@@ -32,6 +32,13 @@ std::string utf16(std::string_view text, bool big_endian) {
 
 const std::string kAbove = "keterangan di atas tabel, bukan mutasi";
 
+std::string kNoDirection(const std::string& line) {
+  return "Arah mutasi di Baris " + line +
+         " tidak dapat dipastikan: jumlahnya ditulis tanpa tanda + atau - dan tanpa arah yang dikenal, dan tidak ada "
+         "saldo sebelum dan sesudahnya yang menunjukkan arahnya. Tidak ada mutasi yang diimpor: beri tanda + pada "
+         "jumlah yang masuk dan - pada yang keluar, atau ekspor ulang mutasi dengan kolom saldo, lalu impor lagi.";
+}
+
 // Each was stored with its signs reversed, or with a balance as its amount,
 // or with its months for days: the readings the lines allow are held
 // against the file's balances, totals and dates.
@@ -78,6 +85,12 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        {{"2024-01-03", "Setoran", 500000}, {"2024-01-04", "Tarik tunai", -200000}, {"2024-01-05", "Biaya", -2500}},
        {}},
       // January was stored as February to December.
+      {"unsigned amounts whose own words say which way",
+       "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran tunai;500.000\n03/01/2024;Tarik tunai ATM;75.000\n"
+       "04/01/2024;Penjualan harian;120.000\n",
+       {{"2024-01-02", "Setoran tunai", 500000}, {"2024-01-03", "Tarik tunai ATM", -75000},
+        {"2024-01-04", "Penjualan harian", 120000}},
+       {}},
       {"day first, in a file without a header whose movements are worded in Indonesian",
        "02/01/2024,Biaya admin,-15000\n03/01/2024,Setoran tunai,500000\n",
        {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Setoran tunai", 500000}},
@@ -211,6 +224,10 @@ TEST(ReadStatement, ReadsTheFormsABookkeeperReads) {
        "Tanggal;Keterangan;Jumlah\r02/01/2024;Setoran;1.500.000\r03/01/2024;Biaya;-2.500\r", plain_rows, {}},
       {"UTF-16 little-endian", utf16(plain, false), plain_rows, {}},
       {"UTF-16 big-endian", utf16(plain, true), plain_rows, {}},
+      {"a time of day after the date, in a file without a header",
+       "2024-02-03;08:15;Setoran tunai;500000\n2024-02-05;13:20;Biaya admin;-2500\n",
+       {{"2024-02-03", "Setoran tunai", 500000}, {"2024-02-05", "Biaya admin", -2500}},
+       {}},
       {"a money column titled Total", "Tanggal;Keterangan;Total\n02/01/2024;Penjualan;150.000\n03/01/2024;Beli bahan;-50.000\n",
        {{"2024-01-02", "Penjualan", 150000}, {"2024-01-03", "Beli bahan", -50000}},
        {}},
@@ -220,9 +237,10 @@ TEST(ReadStatement, ReadsTheFormsABookkeeperReads) {
        {{"2024-03-01", "Penjualan QRIS", 1250000}, {"2024-03-02", "Penjualan QRIS", 640000}},
        {}},
       {"a gateway's report without a description, settled and expired",
-       "Waktu;Order ID;Metode;Nominal;Status\n01/03/2024 10:00;ORD-1001;QRIS;150.000;settlement\n"
-       "01/03/2024 11:00;ORD-1002;VA;250.000;expire\n02/03/2024 09:30;ORD-1003;QRIS;90.000;settlement\n",
-       {{"2024-03-01", "ORD-1001", 150000}, {"2024-03-02", "ORD-1003", 90000}},
+       "Waktu;Order ID;Metode;Gross;Fee;Net;Status\n01/03/2024 10:00;ORD-1001;QRIS;150.000;1.050;148.950;settlement\n"
+       "01/03/2024 11:00;ORD-1002;VA;250.000;4.000;246.000;expire\n"
+       "02/03/2024 09:30;ORD-1003;QRIS;90.000;630;89.370;settlement\n",
+       {{"2024-03-01", "ORD-1001", 148950}, {"2024-03-02", "ORD-1003", 89370}},
        {"3: status expire, bukan mutasi"}},
       {"an empty note where the type says what moved",
        "Tanggal;Jenis;Keterangan;Nominal;Saldo\n02/01/2024;Transfer Masuk;;500.000;1.500.000\n"
@@ -237,9 +255,9 @@ TEST(ReadStatement, ReadsTheFormsABookkeeperReads) {
 // description quoted over two lines.
 TEST(ReadStatement, NamesTheFilesOwnLine) {
   expect_reading({"a quoted description over two lines",
-                  "Tanggal,Keterangan,Jumlah\n02/01/2024,\"Transfer dari CV Maju\nuntuk faktur 17\",1.500.000\n"
+                  "Tanggal,Keterangan,Jumlah\n02/01/2024,\"Setoran dari CV Maju\nuntuk faktur 17\",1.500.000\n"
                   "03/01/2024,Setoran,\n",
-                  {{"2024-01-02", "Transfer dari CV Maju\nuntuk faktur 17", 1500000}},
+                  {{"2024-01-02", "Setoran dari CV Maju\nuntuk faktur 17", 1500000}},
                   {"4 mutasi: tidak ada jumlah"}});
 }
 
@@ -268,9 +286,10 @@ TEST(ReadStatement, RefusesAFileWhoseReadingsNothingDecides) {
        "Jumlah di Baris 3 " + doubtful + "tanda jumlah bertentangan dengan arahnya: -150.000 bertanda K." + kRetry},
       {"a direction left blank",
        "Tanggal,Keterangan,Nominal,Jenis\n2024-06-01,Transfer Pak Eko,500000,Masuk\n2024-06-05,Transfer Bu Ida,300000,\n",
-       "Arah mutasi di Baris 3 tidak dapat dipastikan: jumlahnya ditulis tanpa tanda + atau - dan tanpa arah yang "
-       "dikenal, dan tidak ada saldo sebelum dan sesudahnya yang menunjukkan arahnya. Tidak ada mutasi yang diimpor: "
-       "tulis arah mutasi baris itu, atau tambahkan baris Saldo Awal, lalu impor lagi."},
+       kNoDirection("3")},
+      {"unsigned amounts and nothing else that gives their direction",
+       "Tanggal;Keterangan;Jumlah\n02/01/2024;Transfer Andi;500.000\n03/01/2024;QRIS 0209-4471;75.000\n",
+       kNoDirection("2")},
       {"a date outside the period",
        "Periode : 01/03/2024 - 31/03/2024\nTanggal;Keterangan;Jumlah\n04/03/2024;Setoran;1.000.000\n"
        "02/04/2024;Biaya admin;-10.000\n",
