@@ -272,7 +272,7 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     await waitForCells('Bayar Warung Sederhana', ['2024-01-03', 'Bayar Warung Sederhana', '-Rp 25.000', 'Belum', 'Cocokkan']);
   });
 
-  test('a file whose balances its movements do not make is refused, the owner reads why, and the mended file goes in whole', async () => {
+  test('a file with a figure that could be read only as another amount is refused at its line, the owner reads why, and the mended file goes in whole', async () => {
     const organization = await signUpAndSetUp();
     const statement = path.join(page.app.dirs.root, 'mutasi-mei.csv');
     const rupiah = (sen) => `${Math.trunc(sen / 100).toLocaleString('id-ID')},${String(sen % 100).padStart(2, '0')}`;
@@ -299,10 +299,8 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     // Figures as the screen writes them; the reason stays on the page, once,
     // while the owner opens the file.
     const reason =
-      'Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp 1.000.000 (dari Rp 73.000.000,40 menjadi Rp 72.000.000,40), ' +
-      'sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1.000.000. Baris 16 tidak terbaca: angka 1,000,000.00 ' +
-      'tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor ' +
-      'lagi setelah diperbaiki.';
+      'Jumlah di Baris 16 tidak dapat diimpor sebagai rupiah: angka 1,000,000.00 tidak sesuai format angka file ini ' +
+      '(1.500.000,00). Tidak ada mutasi yang diimpor: periksa baris itu di file, lalu impor lagi setelah diperbaiki.';
     await expectRefusal(reason);
     assert.equal((await page.driver.findElements(By.xpath("//*[contains(text(), 'Berhasil impor')]"))).length, 0);
     const [account] = await call('list_bank_accounts', { organizationId: organization.id });

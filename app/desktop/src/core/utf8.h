@@ -23,6 +23,10 @@ std::string to_valid_utf8(std::string_view bytes);
 // Nothing when a byte is one of the five the code page leaves undefined.
 std::optional<std::string> windows_1252_to_utf8(std::string_view bytes);
 
+// Text in UTF-16, little- or big-endian, as UTF-8. Nothing for an odd
+// number of bytes or a surrogate without its pair.
+std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool big_endian);
+
 // The full Unicode lower-case mapping (final sigma included), whatever the
 // process locale. Bytes that are not valid UTF-8 are copied unchanged.
 std::string utf8_to_lower(std::string_view text);

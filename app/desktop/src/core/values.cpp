@@ -187,10 +187,12 @@ Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind
   if (written.empty()) return number;
   std::string_view text = written;
   bool negative = false;
-  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+  const auto take_parentheses = [&] {
+    if (number.sign_written || text.size() < 2 || text.front() != '(' || text.back() != ')') return;
     negative = number.sign_written = true;
     text = trim_white_space(text.substr(1, text.size() - 2));
-  }
+  };
+  take_parentheses();
   const auto take_sign = [&] {
     if (number.sign_written || text.empty() || (text.front() != '-' && text.front() != '+')) return;
     negative = text.front() == '-';
@@ -205,6 +207,7 @@ Result<WrittenNumber> read_number_text(std::string_view written, NumberKind kind
       if (!text.empty() && text.front() == '.') text.remove_prefix(1);
       text = trim_white_space(text);
       take_sign();
+      take_parentheses();
       break;
     }
   }

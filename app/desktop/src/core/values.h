@@ -116,7 +116,7 @@ struct WrittenNumber {
 // "-" or "+" before the number, or parentheses around it for a negative
 // ("(75.000)"); for an amount the currency first, in any letter case, with or
 // without a point or a space ("Rp 1.500", "Rp.1.500", "IDR1.500", "-Rp
-// 1.500", "Rp -1.500"). White space alone reads as 0. Anything else is
+// 1.500", "Rp -1.500", "Rp (1.500)"). White space alone reads as 0. Anything else is
 // refused in the words of its kind's checker, with the text as written
 // ("Jumlah tidak valid: 1e3", "Kuantitas tidak valid: 5 kg"). A point that
 // groups no thousands was meant as a decimal point, and read as grouping

@@ -63,5 +63,16 @@ TEST(Windows1252ToUtf8, MapsEveryDefinedByteAndRefusesTheFiveUndefined) {
   }
 }
 
+// A Windows program's "Unicode" text, in either byte order, its pairs of
+// surrogates joined; a half pair or an odd byte is no UTF-16.
+TEST(Utf16ToUtf8, DecodesEitherByteOrderAndRefusesBrokenText) {
+  EXPECT_EQ(utf16_to_utf8(std::string("C\0a\0f\0\xE9\0", 8), false), "Caf\xC3\xA9");
+  EXPECT_EQ(utf16_to_utf8(std::string("\0C\0a\0f\0\xE9", 8), true), "Caf\xC3\xA9");
+  EXPECT_EQ(utf16_to_utf8(std::string("\x3D\xD8\x00\xDE", 4), false), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(utf16_to_utf8(std::string("\x3D\xD8", 2), false), std::nullopt);
+  EXPECT_EQ(utf16_to_utf8(std::string("\x00\xDE", 2), false), std::nullopt);
+  EXPECT_EQ(utf16_to_utf8(std::string("C\0a", 3), false), std::nullopt);
+}
+
 }  // namespace
 }  // namespace bukira

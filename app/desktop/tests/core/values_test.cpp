@@ -273,6 +273,8 @@ TEST(ReadNumberText, ReadsIndonesianNotationAndRefusesAPointThatGroupsNoThousand
       {"-Rp 1.500", K::amount, -1500, true, nullptr},
       {"Rp -1.500", K::amount, -1500, true, nullptr},
       {"(Rp 1.500)", K::amount, -1500, true, nullptr},
+      {"Rp (1.500)", K::amount, -1500, true, nullptr},
+      {"Rp -(1.500)", K::amount, 0, true, "Jumlah tidak valid: Rp -(1.500)"},
       {"2.5", K::quantity, 0, false, "Kuantitas tidak valid: 2.5 (gunakan koma untuk desimal: 2,5)"},
       {"1.5", K::amount, 0, false, "Jumlah tidak valid: 1.5 (gunakan koma untuk desimal: 1,5)"},
       {"1500.50", K::amount, 0, false, "Jumlah tidak valid: 1500.50 (gunakan koma untuk desimal: 1500,50)"},

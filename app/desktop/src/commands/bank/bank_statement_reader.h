@@ -5,25 +5,29 @@
 // refuses the whole file with the reason, since a statement line once stored
 // can be neither edited nor removed.
 //
-// Each decision has its file (and header), the reading its own:
-// - bank_statement_reader.cpp: the reading, line by line, in file order;
-// - statement_layout.cpp and statement_delimiters.cpp: the delimiter, the
-//   header line (below any lines of account information), or for a file
-//   without one what its lines show by their places;
-// - statement_columns: each column by its name's words or what it holds,
-//   never by its place; a header the reader cannot read refuses the file;
-// - statement_dates: dates and times as banks write them, the order of day
-//   and month, the year a period line gives dates written without one;
-// - statement_amounts: a field's number in the file's notation, and the
-//   amount a line moved the account by (a pair, a mark, a net);
-// - statement_directions: the one list of direction words, for direction
-//   columns, code columns and marks beside an amount;
-// - statement_labels: balance and total lines by their labels, failed and
-//   pending lines by their status;
-// - statement_balances: the running balances and totals the file states,
-//   which every movement must make, or the file is refused naming the line;
-// - statement_lines.cpp: one line's date, description, identity and amount;
-// - statement_text: helpers for text, deciding nothing.
+// The order of its work, each stage in its file (and header):
+// - bank_statement_reader.cpp: the file's text (UTF-8, or UTF-16 by its
+//   byte-order mark) and lines, then the stages below, then the rows of the
+//   reading chosen, which the import stores;
+// - statement_readings.cpp: the readings proposed, as hypotheses: the
+//   delimiter (statement_delimiters.cpp), the header's rows, each column by
+//   its name, and the alternatives only figures can settle; for a file
+//   without a header, statement_places.cpp, deciding its places alone;
+//   what the texts prove before any figure (the order of day and month,
+//   the period, the language, the notation, the currency), in
+//   statement_evidence.cpp;
+// - statement_confirm.cpp: each reading held against the file's own figures,
+//   the one they confirm chosen, a file they leave undecided refused;
+// - statement_pass.cpp: every line read by one reading, in file order;
+// - statement_balances.cpp: the balances, decided there alone: which lines
+//   and columns state one, and the check that every movement makes them;
+// - statement_totals.cpp: the totals, decided there alone: which lines state
+//   one, by label or by figure, and their check;
+// - statement_lines.cpp: one line's date, description, identity and amount,
+//   with statement_columns (each column by its name's words or what it
+//   holds), statement_dates, statement_amounts, statement_directions (the
+//   one list of direction words), statement_labels (balance, total, failed
+//   and pending lines by their words), statement_text (helpers).
 //
 // A line gives a row only with values the commands would store: a business
 // date (check_date), amounts in whole sen below the money ceiling
@@ -102,9 +106,10 @@ struct StatementReading {
 };
 
 // Reads a whole statement file. A byte-order mark before it is no part of
-// its text. Lines end at a line feed (one carriage return before it is
-// dropped). Fields are read as read_csv_rows reads them (quoted fields keep
-// their delimiters, doubled quotes are one), each line trimmed first, so
+// its text; one of UTF-16 makes it UTF-16. Lines end at a line feed (a
+// carriage return before it dropped), or in a file without one at a
+// carriage return. Fields are read as read_csv_rows reads them (quoted
+// fields keep their delimiters, doubled quotes are one), each line trimmed first, so
 // that a tab-separated line's outer tabs make no fields; a delimiter at a
 // line's end opens an empty last field, which a file without a header reads
 // by its place and a header leaves unread. Text that is not UTF-8 is read as
@@ -115,13 +120,23 @@ struct StatementReading {
 // "File CSV tidak valid: isinya bukan teks" (a zero byte: a picture or a
 // document renamed); read_csv_rows' refusal of a quote that never closes;
 // choose_delimiter's refusal; refuse_header's refusals; refuse_directions'
-// refusal; find_layout's refusals of dates (day first and month first in
-// one file, against the order the header states, without a year in a file
-// that states no period); the refusals of check_balances and check_totals
-// (pending lines counted as the balances show); "Tidak ada mutasi yang dapat
-// diimpor dari file ini" when no line gives a row, followed by the first
-// lines that look like a movement (or else the first lines) and why: ":
-// Baris 2: tanggal tidak terbaca: 15/13/2024; Baris 3: … (dan 4 baris lain)".
+// refusal; the refusals of dates (day first and month first in one file,
+// against the order the header states, read both ways in a file not in
+// Indonesian, outside the stated period, without a year in a file that
+// states no period) and of an account in another currency (dates_of); the
+// refusals of check_balances and check_totals (pending lines counted as the
+// balances show); "Jumlah di Baris 4 tidak dapat diimpor sebagai rupiah:
+// angka -150,000 tidak sesuai format angka file ini (1.500.000,00). …" for
+// a figure that could be stored only as another amount (another currency,
+// the other notation, a fraction of a sen, a sign against its mark, a net
+// that is not its gross less its fees); "Arah mutasi di Baris 3 tidak dapat
+// dipastikan: …" for an unsigned amount whose direction neither its line
+// nor a balance gives; choose_reading's refusal of a file two readings of
+// which nothing tells apart; "Tidak ada mutasi yang
+// dapat diimpor dari file ini" when no line gives a row, followed by the
+// first lines that look like a movement (or else the first lines) and why:
+// ": Baris 2: tanggal tidak terbaca: 15/13/2024; Baris 3: … (dan 4 baris
+// lain)". A line is named by the file's line it begins on.
 Result<StatementReading> read_statement(std::string_view bytes);
 
 }  // namespace bukira::bank_statement

@@ -5,10 +5,14 @@
 
 #include "commands/bank/statement_amounts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "commands/bank/statement_layout.h"
+#include "commands/bank/statement_readings.h"
 #include "core/money.h"
 #include "core/utf8.h"
 
@@ -91,12 +95,89 @@ Marked take_mark(std::string_view text) {
   return marked;
 }
 
+constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+
+// A field's text, the minus sign a typesetting program writes for the
+// hyphen read as the hyphen.
+std::optional<std::string> amount_text(std::string_view field) {
+  auto text = field_text(field);
+  if (!text || std::none_of(text->begin(), text->end(), [](char c) { return c == kMinusSign[0]; })) return text;
+  for (size_t at = text->find(kMinusSign); at != std::string::npos; at = text->find(kMinusSign, at)) {
+    text->replace(at, kMinusSign.size(), "-");
+  }
+  return text;
+}
+
+// A cell a spreadsheet's accounting format writes for nothing: "-", "Rp -",
+// "Rp. -", "IDR -".
+bool nil_figure(std::string_view text) {
+  if (holds_digit(text)) return false;
+  std::string_view rest = text;
+  for (const std::string_view currency : {"rp", "idr"}) {
+    if (rest.size() >= currency.size() && lower_ascii(rest.substr(0, currency.size())) == currency) {
+      rest.remove_prefix(currency.size());
+      break;
+    }
+  }
+  while (!rest.empty() && (rest.front() == '.' || rest.front() == ' ')) rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return rest == "-" || rest == "\xE2\x80\x93";
+}
+
+// A currency other than the rupiah written with the figure: "USD -25.00",
+// "25,00 EUR", "$25.00".
+std::optional<std::string_view> foreign_currency(std::string_view text) {
+  // Most figures hold no capital letters, and no dollar sign, at all.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '$'; })) {
+    return std::nullopt;
+  }
+  if (text.find('$') != std::string_view::npos) return "$";
+  const auto code = [](std::string_view word) {
+    return word.size() == 3 && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+           word != "IDR" && direction_word(lower_ascii(word)) == Column::amount;
+  };
+  size_t start = 0;
+  while (start < text.size() && (text[start] == '-' || text[start] == '+' || text[start] == '(')) ++start;
+  size_t end = start;
+  while (end < text.size() && is_ascii_letter(text[end])) ++end;
+  if (code(text.substr(start, end - start))) return text.substr(start, end - start);
+  end = text.size();
+  while (end > 0 && (text[end - 1] == ')' || text[end - 1] == ' ')) --end;
+  start = end;
+  while (start > 0 && is_ascii_letter(text[start - 1])) --start;
+  if (start > 0 && code(text.substr(start, end - start))) return text.substr(start, end - start);
+  return std::nullopt;
+}
+
 const char* example_of(NumberNotation notation) {
   return notation == NumberNotation::indonesian ? "1.500.000,00" : "1,500,000.00";
 }
 
 NumberNotation other_than(NumberNotation notation) {
   return notation == NumberNotation::indonesian ? NumberNotation::english : NumberNotation::indonesian;
+}
+
+// A number with exactly three digits after the notation's decimal mark and
+// digits other than 0 before it, which the other notation reads as
+// grouped thousands.
+bool groups_in_other_notation(std::string_view written, NumberNotation notation) {
+  const char decimal = notation == NumberNotation::indonesian ? ',' : '.';
+  const size_t mark = written.rfind(decimal);
+  if (mark == std::string_view::npos || written.find(decimal) != mark) return false;
+  size_t digits = 0;
+  for (size_t i = mark + 1; i < written.size() && is_digit(written[i]); ++i) ++digits;
+  if (digits != 3) return false;
+  bool whole = false;
+  for (size_t i = mark; i > 0 && (is_digit(written[i - 1]) || written[i - 1] == '.' || written[i - 1] == ','); --i) {
+    whole = whole || (written[i - 1] >= '1' && written[i - 1] <= '9');
+  }
+  return whole && read_number_text(written, NumberKind::amount, other_than(notation)).ok();
+}
+
+std::vector<size_t> fee_columns(const Columns& c) {
+  std::vector<size_t> columns = c.more_fees;
+  if (c.fee) columns.insert(columns.begin(), *c.fee);
+  return columns;
 }
 
 // A payment report's line: the net, which must be the gross less the fee
@@ -111,16 +192,26 @@ Result<ReadAmount> net_amount(const Fields& fields, const Columns& c, NumberNota
   };
   BUKIRA_TRY_ASSIGN(const auto net, read(c.net));
   BUKIRA_TRY_ASSIGN(const auto gross, read(c.gross));
-  BUKIRA_TRY_ASSIGN(const auto fee, read(c.fee));
+  // Every fee column, a marketplace's administration and service fees alike.
+  std::optional<ReadAmount> fee;
+  double fees = 0, signed_fees = 0;
+  for (const auto index : fee_columns(c)) {
+    BUKIRA_TRY_ASSIGN(const auto one, read(index));
+    if (!one) continue;
+    fee = one;
+    fees += std::fabs(one->value);
+    signed_fees += one->value;
+  }
+  if (fee) fee->value = fees;
   BUKIRA_TRY_ASSIGN(const auto tax, read(c.tax));
-  const double kept = (fee ? std::fabs(fee->value) : 0) + (tax ? std::fabs(tax->value) : 0);
+  const double kept = fees + (tax ? std::fabs(tax->value) : 0);
   if (net) {
     // Deductions written with their sign are added as written, those without taken off.
-    const double signed_kept = (fee ? fee->value : 0) + (tax ? tax->value : 0);
+    const double signed_kept = signed_fees + (tax ? tax->value : 0);
     const bool made = !gross || (!fee && !tax) || !differ_to_the_sen(gross->value - kept, net->value) ||
                       !differ_to_the_sen(gross->value + signed_kept, net->value);
     if (!made) {
-      std::string reason = "bersih " + rupiah_text(net->value) + " bukan bruto " + rupiah_text(gross->value) +
+      std::string reason = std::string(kNetNotMade) + rupiah_text(net->value) + " bukan bruto " + rupiah_text(gross->value) +
                            " dikurangi biaya " + rupiah_text(fee ? std::fabs(fee->value) : 0);
       if (tax) reason += " dan pajak " + rupiah_text(std::fabs(tax->value));
       return Error{std::move(reason)};
@@ -131,10 +222,25 @@ Result<ReadAmount> net_amount(const Fields& fields, const Columns& c, NumberNota
   return ReadAmount{gross->value - kept, gross->directed};
 }
 
-// A line read by the layout's columns: a debit and credit pair when it
+// What a line's fee and tax took from its money: nothing where they are empty.
+Result<double> fees_of(const Fields& fields, const Columns& c, NumberNotation notation) {
+  double taken = 0;
+  auto columns = fee_columns(c);
+  if (c.tax) columns.push_back(*c.tax);
+  for (const std::optional<size_t> index : columns) {
+    BUKIRA_TRY_ASSIGN(const double figure, parse_statement_amount(field_at(fields, index), Column::amount, notation));
+    taken += std::fabs(figure);
+  }
+  return taken;
+}
+
+// A line read by the reading's columns: a debit and credit pair when it
 // names one, a payment report's net, else the amount with the mark
-// column's direction.
-Result<ReadAmount> amount_by_columns(const Fields& fields, const Columns& c, NumberNotation notation) {
+// column's direction; less its fee and tax where the reading takes them.
+Result<ReadAmount> amount_by_columns(const Fields& fields, const Reading& reading) {
+  const Columns& c = reading.columns;
+  const NumberNotation notation = reading.notation;
+  ReadAmount amount;
   if (c.money_out || c.money_in) {
     const auto read = [&](std::optional<size_t> index, Column column) -> Result<double> {
       if (!index) return 0.0;
@@ -143,56 +249,53 @@ Result<ReadAmount> amount_by_columns(const Fields& fields, const Columns& c, Num
     BUKIRA_TRY_ASSIGN(const double out, read(c.money_out, Column::money_out));
     BUKIRA_TRY_ASSIGN(const double in, read(c.money_in, Column::money_in));
     if (out != 0 && in != 0) return Error{"debet dan kredit sama-sama terisi"};
-    return ReadAmount{out + in, true};
+    amount = ReadAmount{out + in, true};
+  } else if (c.net || c.gross) {
+    return net_amount(fields, c, notation);
+  } else {
+    Column direction = Column::amount;
+    if (c.mark) {
+      BUKIRA_TRY_ASSIGN(direction, parse_mark(field_at(fields, c.mark)));
+      if (ambiguous_direction(field_at(fields, c.mark))) direction = reading.payments;
+    }
+    BUKIRA_TRY_ASSIGN(amount, read_amount(field_at(fields, c.amount), direction, notation));
+    // A sign that says the other way than the mark beside it.
+    if (direction != Column::amount && written_with_direction(field_at(fields, c.amount)) &&
+        (amount.value < 0) != (direction == Column::money_out)) {
+      return Error{std::string(kSignAgainstMark) + ": " + quoted(field_text(field_at(fields, c.amount)).value_or("")) +
+                   " bertanda " + quoted(field_text(field_at(fields, c.mark)).value_or(""))};
+    }
   }
-  if (c.net || c.gross) return net_amount(fields, c, notation);
-  Column direction = Column::amount;
-  if (c.mark) {
-    BUKIRA_TRY_ASSIGN(direction, parse_mark(field_at(fields, c.mark)));
+  if (reading.fees_taken && amount.value != 0) {
+    BUKIRA_TRY_ASSIGN(const double taken, fees_of(fields, c, notation));
+    amount.value -= taken;
   }
-  return read_amount(field_at(fields, c.amount), direction, notation);
-}
-
-// A line read by its number of fields n (first field = field 1), a
-// delimiter at its end opening an empty last field:
-//
-//   n    date     description  amount
-//   3    field 1  field 2      field 3, a signed amount
-//   4    field 1  field 2      fields 3 (money out) and 4 (money in)
-//   5    field 1  field 2      fields 3 (money out) and 4 (money in)
-//   6    field 1  field 2      fields 4 (money out) and 5 (money in)
-//   7+   field 1  field 2      fields 5 (money out) and 6 (money in)
-//
-// Other fields are never read: the branch code in field 3 of six columns,
-// the balance after the pair. A pair gives the one amount it holds. (Four
-// fields of an amount and the balance after it are read by columns, the
-// layout having seen them.)
-Result<ReadAmount> amount_by_count(const Fields& fields, NumberNotation notation) {
-  const size_t n = fields.size();
-  if (n == 3) return read_amount(fields[2], Column::amount, notation);
-  const size_t out_index = first_amount_field(n);
-  BUKIRA_TRY_ASSIGN(const double out, parse_statement_amount(fields[out_index], Column::money_out, notation));
-  BUKIRA_TRY_ASSIGN(const double in, parse_statement_amount(fields[out_index + 1], Column::money_in, notation));
-  if (out != 0 && in != 0) return Error{"debet dan kredit sama-sama terisi"};
-  return ReadAmount{out + in, true};
+  return amount;
 }
 
 }  // namespace
 
 Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotation notation) {
-  const auto decoded = field_text(text);
+  const auto decoded = amount_text(text);
   if (!decoded) return Error{"jumlah tidak terbaca"};
-  if (decoded->empty()) return ReadAmount{0, column != Column::amount};
+  if (decoded->empty() || nil_figure(*decoded)) return ReadAmount{0, column != Column::amount};
   const auto unreadable = [&] { return Error{"jumlah tidak terbaca: " + quoted(*decoded)}; };
+  if (const auto code = foreign_currency(*decoded)) {
+    return Error{"mata uang " + std::string(*code) + ", bukan rupiah: " + quoted(*decoded)};
+  }
   const auto [written, direction, trailing_minus] = take_mark(*decoded);
   if ((direction != Column::amount || trailing_minus) && written.empty()) return unreadable();
   const auto number = read_number_text(written, NumberKind::amount, notation);
+  const auto other_notation = [&] {
+    return Error{"angka " + quoted(*decoded) + " tidak sesuai format angka file ini (" + example_of(notation) + ")"};
+  };
   if (!number) {
-    if (read_number_text(written, NumberKind::amount, other_than(notation))) {
-      return Error{"angka " + quoted(*decoded) + " tidak sesuai format angka file ini (" + example_of(notation) + ")"};
-    }
+    if (read_number_text(written, NumberKind::amount, other_than(notation))) return other_notation();
     return unreadable();
   }
+  // Three digits after the decimal mark: a thousands mark typed the other
+  // way ("-150,000" among "1.250.000"), never a thousandth of a rupiah.
+  if (groups_in_other_notation(written, notation)) return other_notation();
   // "-15.000 DB" and "-15.000-" say two things.
   const int directions = (direction != Column::amount) + number->sign_written + trailing_minus;
   if (directions > 1) return unreadable();
@@ -207,13 +310,23 @@ Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotat
   return ReadAmount{value + 0.0, directions > 0 || column != Column::amount};
 }
 
+bool another_amount(std::string_view field, NumberNotation notation) {
+  const auto decoded = amount_text(field);
+  if (!decoded || decoded->empty() || nil_figure(*decoded)) return false;
+  if (foreign_currency(*decoded)) return true;
+  const std::string_view written = take_mark(*decoded).number;
+  const auto number = read_number_text(written, NumberKind::amount, notation);
+  if (!number) return read_number_text(written, NumberKind::amount, other_than(notation)).ok();
+  return groups_in_other_notation(written, notation) || !check_sen_amount(std::fabs(number->value));
+}
+
 Result<double> parse_statement_amount(std::string_view text, Column column, NumberNotation notation) {
   BUKIRA_TRY_ASSIGN(const auto amount, read_amount(text, column, notation));
   return amount.value;
 }
 
 bool written_with_direction(std::string_view field) {
-  const auto decoded = field_text(field);
+  const auto decoded = amount_text(field);
   if (!decoded) return false;
   const auto marked = take_mark(*decoded);
   if (marked.direction != Column::amount || marked.trailing_minus) return true;
@@ -234,7 +347,7 @@ std::optional<double> figure_in(std::string_view field, NumberNotation notation)
 void NotationTally::add(std::string_view field) {
   // A number without a mark between its digits tells nothing.
   if (field.find_first_of(".,") == std::string_view::npos) return;
-  const auto decoded = field_text(field);
+  const auto decoded = amount_text(field);
   if (!decoded) return;
   const std::string_view written = take_mark(*decoded).number;
   // With both marks, the last one is the decimal mark of the one notation that may read it.
@@ -265,14 +378,8 @@ NumberNotation NotationTally::notation() const {
   return english_ > indonesian_ ? NumberNotation::english : NumberNotation::indonesian;
 }
 
-size_t first_amount_field(size_t fields) {
-  return fields <= 5 ? 2 : fields == 6 ? 3 : 4;
-}
-
-Result<ReadAmount> line_amount(const Fields& fields, const Layout& layout) {
-  if (layout.columns) return amount_by_columns(fields, *layout.columns, layout.notation);
-  if (fields.size() < 3) return Error{"kurang dari tiga kolom"};
-  return amount_by_count(fields, layout.notation);
+Result<ReadAmount> line_amount(const Fields& fields, const Reading& reading) {
+  return amount_by_columns(fields, reading);
 }
 
 }  // namespace bukira::bank_statement

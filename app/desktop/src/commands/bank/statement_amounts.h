@@ -16,7 +16,7 @@
 
 namespace bukira::bank_statement {
 
-struct Layout;
+struct Reading;
 
 // A field's amount, signed from the account's side. The number is read by
 // read_number_text in the file's notation ("Rp 1.250.000,50", "(75.000)",
@@ -44,6 +44,17 @@ struct ReadAmount {
 };
 Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotation notation);
 
+// A figure that could be stored only as another amount than the one
+// written: in another currency, in the other notation than the file's ("-150,000"
+// among "1.250.000"), or finer than a sen ("0,004").
+bool another_amount(std::string_view field, NumberNotation notation);
+
+// Why a payment report's line is refused: its net is not its gross less its fees.
+inline constexpr std::string_view kNetNotMade = "bersih ";
+
+// Why a line's sign and its mark disagree: "-150.000" marked "K".
+inline constexpr std::string_view kSignAgainstMark = "tanda jumlah bertentangan dengan arahnya";
+
 // Whether a field's figure carries its direction: a sign, parentheses, a
 // trailing minus or a direction mark.
 bool written_with_direction(std::string_view field);
@@ -65,18 +76,14 @@ class NotationTally {
   size_t english_ = 0;
 };
 
-// Where a line without a header holds its amount fields: three fields hold a
-// signed amount in field 3; more hold a pair, in fields 3 and 4 of four or
-// five, 4 and 5 of six, 5 and 6 of seven or more.
-size_t first_amount_field(size_t fields);
-
-// The amount a line moved the account by, read by the layout's columns: a
+// The amount a line moved the account by, read by the reading's columns: a
 // debit and credit pair where it names one; a payment report's net, which
 // must be its gross less its fee and tax where all are written ("bersih Rp
 // 99.000 bukan bruto Rp 100.000 dikurangi biaya Rp 700"), or else that
 // gross less them; the amount with the direction its mark column gives;
-// without columns, the fields its count places it in. Refused with the
-// reason a skipped line names ("debet dan kredit sama-sama terisi").
-Result<ReadAmount> line_amount(const Fields& fields, const Layout& layout);
+// less the fee and tax beside it where the reading takes them. Refused
+// with the reason a skipped line names ("debet dan kredit sama-sama
+// terisi").
+Result<ReadAmount> line_amount(const Fields& fields, const Reading& reading);
 
 }  // namespace bukira::bank_statement

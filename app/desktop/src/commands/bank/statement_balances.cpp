@@ -1,21 +1,18 @@
-// A statement's rows against the balances and totals it states: the
-// previous balance and the movements read since must make the balance each
-// line states, or the file is refused. An amount written without a direction
+// A statement's balances: the lines that state one, and the check that the
+// previous balance and the movements read since make the balance each line
+// states, or the file is refused. An amount written without a direction
 // in a file whose amounts carry none takes the direction its balance step
-// shows; a pending line counts where the balances show it moved. A total of
-// money in, of money out or of the count of movements that the file states
-// once must be what the rows give; a subtotal, a total of both directions in
-// one figure, or a total stated on several lines (a page's) is no statement
-// of the whole, and is not checked.
+// shows; a pending line counts where the balances show it moved.
 
 #include "commands/bank/statement_balances.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "commands/bank/statement_amounts.h"
+#include "commands/bank/statement_lines.h"
 #include "core/money.h"
 
 namespace bukira::bank_statement {
@@ -41,14 +38,16 @@ BalanceStep* turned_to_agree(const Steps& group, double sum, double step) {
 struct Made {
   bool made = false;
   BalanceStep* turned = nullptr;
+  double pending = 0;  // what the group's pending lines moved, where the step counts them
 };
 
 Made makes_step(const Steps& group, double sum, double step) {
   double pending = 0;
   for (const auto* s : group) pending += s->pending;
   for (const double moved : {sum, sum + pending}) {
-    if (!differ_to_the_sen(moved, step)) return {true, nullptr};
-    if (auto* turned = turned_to_agree(group, moved, step)) return {true, turned};
+    const double counted = moved == sum ? 0 : pending;
+    if (!differ_to_the_sen(moved, step)) return {true, nullptr, counted};
+    if (auto* turned = turned_to_agree(group, moved, step)) return {true, turned, counted};
     if (pending == 0) break;
   }
   return {};
@@ -127,6 +126,9 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
   std::optional<double> last_stated;
   Steps group, unconfirmed_steps, turned, confirmed;
   double sum = 0;
+  // What pending lines moved the running balance by since the last booked
+  // movement: a closing line may state the balance without them.
+  double pending_since = 0;
   for (auto* step : order) {
     group.push_back(step);
     sum += step->amount;
@@ -140,8 +142,13 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
         if (s->undirected && s->amount != 0) unconfirmed_steps.push_back(s);
       }
     } else {
-      const Made made = makes_step(group, sum, stated - *balance);
+      Made made = makes_step(group, sum, stated - *balance);
+      if (!made.made && step == &closing_step && pending_since != 0) {
+        made = makes_step(group, sum, stated - (*balance - pending_since));
+      }
       if (!made.made) return disagreement(group, step->line, *balance, stated, sum);
+      const bool booked = std::any_of(group.begin(), group.end(), [](const BalanceStep* s) { return s->amount != 0; });
+      pending_since = booked ? made.pending : pending_since + made.pending;
       if (made.turned) turned.push_back(made.turned);
       confirmed.insert(confirmed.end(), group.begin(), group.end());
     }
@@ -165,6 +172,47 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
 
 }  // namespace
 
+std::optional<double> stated_balance(const Fields& fields, const Reading& reading) {
+  if (!reading.columns.balance) return std::nullopt;
+  return figure_in(field_at(fields, reading.columns.balance), reading.notation);
+}
+
+std::optional<double> stated_before(const Fields& fields, const Reading& reading) {
+  if (!reading.columns.balance_before) return std::nullopt;
+  return figure_in(field_at(fields, reading.columns.balance_before), reading.notation);
+}
+
+std::optional<double> label_figure(const Fields& fields, size_t label, const Reading& reading, bool in_table) {
+  if (in_table) {
+    if (auto stated = stated_balance(fields, reading)) return stated;
+  }
+  if (label >= fields.size()) return std::nullopt;
+  if (auto figure = figure_after_label(fields[label], reading.notation)) return figure;
+  for (size_t i = label + 1; i < fields.size(); ++i) {
+    if (auto figure = figure_in(fields[i], reading.notation)) return figure;
+  }
+  return std::nullopt;
+}
+
+void StatedBalances::add_balance_line(uint64_t line, LabelKind kind, std::optional<double> figure, bool in_table) {
+  if (!figure) return;
+  if (kind == LabelKind::opening && !opening) opening = StatedBalance{line, *figure};
+  if (kind == LabelKind::closing) closing = StatedBalance{line, *figure};
+  if (kind == LabelKind::balance && in_table) steps.push_back({line, 0, figure});
+}
+
+void StatedBalances::add_step(BalanceStep step, std::optional<double> before) {
+  if (before) steps.push_back({step.line, 0, before});
+  steps.push_back(std::move(step));
+}
+
+bool states_balance(const Fields& fields, const Reading& reading) {
+  if (!reading.columns.balance || !moves_a_figure(fields, reading)) return true;
+  const auto stated = stated_balance(fields, reading);
+  const auto moved = line_amount(fields, reading);
+  return stated && moved && !differ_to_the_sen(std::fabs(moved->value), std::fabs(*stated));
+}
+
 Result<std::optional<StatementBalance>> check_balances(std::vector<BalanceStep>& steps,
                                                        std::optional<StatedBalance> opening,
                                                        std::optional<StatedBalance> closing) {
@@ -180,43 +228,6 @@ Result<std::optional<StatementBalance>> check_balances(std::vector<BalanceStep>&
   const Steps reversed(order.rbegin(), order.rend());
   if (disagreements(reversed) >= as_written) return checked;
   return check_in(reversed, opening, closing);
-}
-
-Result<void> check_totals(const std::vector<StatedTotal>& totals, const std::vector<StatementRow>& rows,
-                          const std::vector<double>& pending) {
-  std::map<TotalOf, size_t> stated;
-  for (const auto& total : totals) ++stated[total.of];
-  double in = 0, out = 0, pending_in = 0, pending_out = 0;
-  for (const auto& row : rows) (row.amount > 0 ? in : out) += std::fabs(row.amount);
-  for (const double amount : pending) (amount > 0 ? pending_in : pending_out) += std::fabs(amount);
-  for (const auto& total : totals) {
-    if (stated[total.of] != 1) continue;
-    const std::string at = "Total di file tidak cocok dengan mutasinya di Baris " + std::to_string(total.line) + " (" +
-                           total.label + "): file menulis ";
-    switch (total.of) {
-      case TotalOf::money_in:
-      case TotalOf::money_out: {
-        const bool is_in = total.of == TotalOf::money_in;
-        const double read = is_in ? in : out, with_pending = read + (is_in ? pending_in : pending_out);
-        const double figure = std::fabs(total.figure);
-        if (!differ_to_the_sen(figure, read) || !differ_to_the_sen(figure, with_pending)) break;
-        return Error{at + rupiah_text(figure) + ", mutasi " + (is_in ? "masuk" : "keluar") + " yang terbaca " +
-                     rupiah_text(read) + "; selisih " + rupiah_text(std::fabs(figure - read)) + "." +
-                     std::string(kMendAndRetry)};
-      }
-      case TotalOf::count:
-        if (total.figure == static_cast<double>(rows.size()) ||
-            total.figure == static_cast<double>(rows.size() + pending.size())) {
-          break;
-        }
-        return Error{at + std::to_string(static_cast<uint64_t>(total.figure)) + " transaksi, mutasi yang terbaca " +
-                     std::to_string(rows.size()) + " transaksi." + std::string(kMendAndRetry)};
-      case TotalOf::unknown:
-      case TotalOf::page:
-        break;
-    }
-  }
-  return {};
 }
 
 }  // namespace bukira::bank_statement

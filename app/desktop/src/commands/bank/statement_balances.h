@@ -1,8 +1,9 @@
 #pragma once
-// A statement's own figures against the movements read from it: the running
-// balances and the totals it states must be what the movements make, or
-// the file is refused, naming the first line that disagrees, the
-// difference and what to do.
+// The balances a statement states, all decided here: which lines state one
+// (a balance column, a balance before beside it, an opening or closing line
+// by its label or by its figure), and the check that the movements read
+// make every balance step, or the file is refused naming the first line
+// that disagrees, the difference and what to do.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "commands/bank/bank_statement_reader.h"
 #include "commands/bank/statement_labels.h"
+#include "commands/bank/statement_readings.h"
 #include "core/result.h"
 
 namespace bukira::bank_statement {
@@ -32,6 +34,9 @@ struct BalanceStep {
   // it already, or not yet; the balances beside it tell.
   double pending = 0;
   bool confirmed = false;  // set by check_balances: a balance before and after it agree with it
+  // An amount whose direction its line leaves unwritten where the file
+  // writes others': only a balance may give it one.
+  bool blank_direction = false;
 };
 
 // A balance the file states on a line of its own ("Saldo Awal", "Saldo Akhir").
@@ -39,6 +44,36 @@ struct StatedBalance {
   uint64_t line = 0;
   double balance = 0;
 };
+
+// The balance the line states in the reading's balance column, and the
+// one before its movement where a column states that too.
+std::optional<double> stated_balance(const Fields& fields, const Reading& reading);
+std::optional<double> stated_before(const Fields& fields, const Reading& reading);
+
+// The figure of a balance or total line whose label stands in field
+// `label`: its balance column's (where `in_table`), else the figure its
+// label's own field writes after the words ("Saldo Awal : 5.000.000"),
+// else the first figure after that field ("Saldo Awal,:,5.000.000";
+// "Mutasi Kredit,:,1.500.000,00,3" writes its count after it).
+std::optional<double> label_figure(const Fields& fields, size_t label, const Reading& reading, bool in_table);
+
+// The balances a file states, gathered line by line in file order.
+struct StatedBalances {
+  std::vector<BalanceStep> steps;
+  std::optional<StatedBalance> opening, closing;
+
+  // A line whose label says it states a balance, with its figure; one
+  // above the table is no step of the running balance.
+  void add_balance_line(uint64_t line, LabelKind kind, std::optional<double> figure, bool in_table);
+  // A line's step, after the balance a column states before it, if any.
+  void add_step(BalanceStep step, std::optional<double> before = std::nullopt);
+};
+
+// Whether a line whose label says it states a balance does: it moves no
+// figure, or the one it moves is its balance. A balance label on a line
+// that moves another figure is a movement's description ("Saldo ditarik ke
+// rekening").
+bool states_balance(const Fields& fields, const Reading& reading);
 
 // The balance check of a statement's lines in file order. The order of time
 // is the file's, or the reverse where that agrees with more of the stated
@@ -48,7 +83,9 @@ struct StatedBalance {
 // moved. An undirected amount whose balance step is its negative is money
 // out (the step's amount is turned); one whose step nothing shows, in a
 // file that proved an undirected amount to be money out, refuses the file.
-// Nothing when no balance is stated after the opening one. Refused, naming
+// A closing line after pending lines at the file's end may state the
+// balance before them or after them. Nothing when no balance is stated
+// after the opening one. Refused, naming
 // the first line whose balance step the movements read there do not make:
 // "Saldo di file tidak cocok dengan mutasinya di Baris 16: saldo turun Rp
 // 1.000.000 (dari Rp 73.000.000 menjadi Rp 72.000.000), sedangkan mutasi yang
@@ -58,23 +95,6 @@ struct StatedBalance {
 Result<std::optional<StatementBalance>> check_balances(std::vector<BalanceStep>& steps,
                                                        std::optional<StatedBalance> opening,
                                                        std::optional<StatedBalance> closing);
-
-// A total a summary line states.
-struct StatedTotal {
-  uint64_t line = 0;
-  TotalOf of = TotalOf::unknown;
-  double figure = 0;  // money out as a positive sum
-  std::string label;
-};
-
-// The totals against the rows: each total of money in, money out or the
-// count of movements that the file states once must be what the rows give,
-// with or without the pending lines (`pending`, each what it would move).
-// Refused, naming the line: "Total di file tidak cocok dengan mutasinya di
-// Baris 13 (TOTAL MUTASI DEBET): file menulis Rp 1.012.500, mutasi keluar
-// yang terbaca Rp 1.000.000; selisih Rp 12.500. …".
-Result<void> check_totals(const std::vector<StatedTotal>& totals, const std::vector<StatementRow>& rows,
-                          const std::vector<double>& pending = {});
 
 // The end of every refusal of figures that disagree: nothing is stored, and
 // the file may come again once mended.

@@ -62,7 +62,16 @@ constexpr std::array<std::string_view, 17> kDescriptionStarts{
 constexpr std::array<std::string_view, 15> kCounterpartWords{
     "pembayar", "pengirim",  "penerima",     "pelanggan",   "pembeli",  "customer", "payer",    "sender",
     "recipient", "receiver", "beneficiary",  "counterparty", "counterpart", "lawan", "merchant"};
-constexpr std::array<std::string_view, 6> kAmountStarts{"jumlah", "jml", "mutasi", "nominal", "amount", "nilai"};
+constexpr std::array<std::string_view, 7> kAmountStarts{"jumlah", "jml", "mutasi", "nominal", "amount", "nilai",
+                                                        "total"};
+// The balance before a line's movement, beside the one after it.
+constexpr std::array<std::string_view, 7> kBeforeWords{"sebelum", "sebelumnya", "before", "awal",
+                                                       "opening", "previous", "prev"};
+constexpr std::array<std::string_view, 4> kCurrencyWords{"currency", "ccy", "curr", "valuta"};
+// "Jumlah Transaksi": how many, where "Nominal Transaksi" is how much.
+constexpr std::array<std::string_view, 4> kCountingWords{"jumlah", "jml", "banyak", "total"};
+constexpr std::array<std::string_view, 5> kCountedWords{"transaksi", "trx", "transaction", "transactions", "kali"};
+constexpr std::array<std::string_view, 4> kCountWords{"count", "frekuensi", "frequency", "volume"};
 constexpr std::array<std::string_view, 5> kTypeWords{"jenis", "tipe", "type", "kategori", "category"};
 // Weaker than every other word: "Tanggal Transaksi" is a date, "Nominal
 // Transaksi" an amount, "ID Transaksi" a reference, "Jenis Transaksi" a type.
@@ -125,6 +134,12 @@ std::optional<size_t>* slot_of(Columns& columns, ColumnKind kind) {
       return &columns.counterpart;
     case ColumnKind::net:
       return &columns.net;
+    case ColumnKind::balance_before:
+      return &columns.balance_before;
+    case ColumnKind::currency:
+      return &columns.currency;
+    case ColumnKind::count:
+      return nullptr;
   }
   return nullptr;
 }
@@ -154,14 +169,26 @@ ColumnKind column_kind(std::string_view name) {
   if (words.empty()) return ColumnKind::other;
   if (names_mark(words)) return ColumnKind::mark;
   // "SALDO_AKHIR_MUTASI" is the balance after the movement, not the movement.
-  if (any_word(words, [](auto w) { return w.starts_with("saldo") || w == "balance"; })) return ColumnKind::balance;
+  if (any_word(words, [](auto w) { return w.starts_with("saldo") || w == "balance"; })) {
+    return any_word(words, [](auto w) { return is_one_of(w, kBeforeWords); }) ? ColumnKind::balance_before
+                                                                              : ColumnKind::balance;
+  }
   if (any_word(words, [](auto w) { return starts_with_one_of(w, kDateStarts); })) return ColumnKind::date;
+  if (any_word(words, [](auto w) { return is_one_of(w, kCurrencyWords); }) ||
+      (any_word(words, [](auto w) { return w == "mata"; }) && any_word(words, [](auto w) { return w == "uang"; }))) {
+    return ColumnKind::currency;
+  }
   if (any_word(words, [](auto w) { return is_one_of(w, kTimeWords); })) return ColumnKind::time;
   if (any_word(words, [](auto w) { return is_one_of(w, kStatusWords); })) return ColumnKind::status;
   if (any_word(words, [](auto w) { return is_one_of(w, kReferenceWords) || w.starts_with("referen"); }) ||
       (any_word(words, [](auto w) { return is_one_of(w, kNumberWords); }) &&
        any_word(words, [](auto w) { return is_one_of(w, kNumberedThings); }))) {
     return ColumnKind::reference;
+  }
+  if (any_word(words, [](auto w) { return is_one_of(w, kCountWords); }) ||
+      (any_word(words, [](auto w) { return is_one_of(w, kCountingWords); }) &&
+       any_word(words, [](auto w) { return is_one_of(w, kCountedWords); }))) {
+    return ColumnKind::count;
   }
   if (any_word(words, [](auto w) { return is_one_of(w, kOtherWords) || starts_with_one_of(w, kOtherStarts); })) {
     return ColumnKind::other;
@@ -192,8 +219,15 @@ ColumnKind column_kind(std::string_view name) {
 Columns columns_named(const Fields& fields) {
   Columns columns;
   for (size_t i = 0; i < fields.size(); ++i) {
-    auto* slot = slot_of(columns, column_kind(fields[i]));
-    if (slot && !*slot) *slot = i;
+    const ColumnKind kind = column_kind(fields[i]);
+    auto* slot = slot_of(columns, kind);
+    if (slot && !*slot) {
+      *slot = i;
+    } else if (kind == ColumnKind::date && !columns.value_date) {
+      columns.value_date = i;
+    } else if (kind == ColumnKind::fee) {
+      columns.more_fees.push_back(i);
+    }
   }
   return columns;
 }
@@ -277,6 +311,9 @@ Columns complete_columns(Columns columns, const Fields& header, const Data& data
       case ColumnKind::fee:
       case ColumnKind::tax:
       case ColumnKind::net:
+      case ColumnKind::balance_before:
+      case ColumnKind::currency:
+      case ColumnKind::count:
         continue;
       case ColumnKind::description:
       case ColumnKind::counterpart:
@@ -288,17 +325,34 @@ Columns complete_columns(Columns columns, const Fields& header, const Data& data
     if (i == columns.date || !holds_directions(i, data)) continue;
     // The columns again, the mark's name left out: a "Mutasi" of marks
     // leaves the amount to the "Nominal" beside it.
-    Columns completed;
-    completed.mark = i;
-    completed.date = columns.date;
-    for (size_t j = 0; j < header.size(); ++j) {
-      auto* slot = j == i || j == columns.date ? nullptr : slot_of(completed, column_kind(header[j]));
-      if (slot && !*slot) *slot = j;
-    }
-    columns = completed;
+    Fields others = header;
+    if (i < others.size()) others[i].clear();
+    const std::optional<size_t> date = columns.date;
+    if (date && *date < others.size()) others[*date].clear();
+    columns = columns_named(others);
+    columns.value_date = columns.date;
+    columns.date = date;
+    columns.mark = i;
+  }
+  // A marketplace's income report: the price of what was sold, the fees
+  // taken from it, and what the seller received.
+  if (columns.price && !columns.quantity && (columns.fee || columns.tax) && (columns.net || columns.money_in) &&
+      !columns.gross) {
+    columns.gross = columns.price;
+    columns.price.reset();
+    if (!columns.net) columns.net = columns.money_in, columns.money_in.reset();
   }
   if (!columns.description) columns.description = columns.counterpart;
+  // A type alone ("bank_transfer") tells one line from another by the order beside it.
+  if (!columns.description && columns.type && columns.reference) columns.reference_described = true;
   if (!columns.description) columns.description = columns.type;
+  // A gateway's report may name each line by its order alone.
+  if (!columns.description) columns.description = columns.reference;
+  if (columns.type && columns.type != columns.description && columns.type != columns.mark) {
+    columns.describes = columns.type;
+  } else if (columns.counterpart && columns.counterpart != columns.description) {
+    columns.describes = columns.counterpart;
+  }
   // A payment report's amount beside what reached the account is its gross.
   if (columns.net && columns.amount && !columns.gross) columns.gross = columns.amount, columns.amount.reset();
   if (columns.reference && counts_rows(*columns.reference, data)) columns.reference.reset();

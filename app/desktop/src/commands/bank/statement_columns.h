@@ -25,7 +25,8 @@ enum class ColumnKind {
   money_out,    // "Debet", "MUTASI_DEBET", "Penarikan", "Money Out", "Withdrawal"
   money_in,     // "Kredit", "MUTASI_KREDIT", "Setoran", "Paid In", "Deposit", "Total Penghasilan"
   mark,         // "D/K", "DB/CR", "Arus Kas": the direction of the amount beside it
-  balance,      // "Saldo", "SALDO_AKHIR_MUTASI": never an amount
+  balance,      // "Saldo", "SALDO_AKHIR_MUTASI", "Saldo Sesudah": the balance after the line, never an amount
+  balance_before,  // "Saldo Sebelum", "Saldo Awal", "Opening Balance": the balance before the line
   type,         // "Jenis", "Tipe", "Type": a direction when it holds direction words
   status,       // "Status": a failed, cancelled, refunded or pending line moved nothing yet
   reference,    // "No. Referensi", "Reference No", "ID Transaksi", "Order ID": part of a movement's identity
@@ -35,6 +36,8 @@ enum class ColumnKind {
   net,          // "Net", "Netto", "Jumlah Bersih", "Nominal Diterima": what reached the account
   price,        // "Harga", "Price": a list of goods, no statement
   quantity,     // "Qty", "Kuantitas", "Jumlah Barang": the same
+  currency,     // "Mata Uang", "Currency", "Ccy": a line in another currency moved no rupiah
+  count,        // "Jumlah Transaksi", "Jml Trx", "Count": how many movements a recap's line sums, never money
 };
 
 // The kind of a column named `name`, read by its words in any letter case.
@@ -45,6 +48,14 @@ struct Columns {
   std::optional<size_t> date, description, amount, money_out, money_in, mark, balance;
   std::optional<size_t> type, price, quantity;
   std::optional<size_t> time, status, reference, gross, fee, tax, net, counterpart;
+  std::optional<size_t> balance_before, currency;
+  std::optional<size_t> value_date;  // a second date column: the day the bank valued the movement
+  // What describes a line whose description is empty: the type or the
+  // counterpart ("Transfer Masuk", "Rina Wati").
+  std::optional<size_t> describes;
+  // The reference follows the description, where a type alone describes.
+  bool reference_described = false;
+  std::vector<size_t> more_fees;  // fee columns after the first: all are taken alike
 
   // A date, a description and a money column, and nothing of a list of
   // goods: the lines can be read by these columns.
@@ -83,7 +94,9 @@ bool numbers_columns(const Fields& fields);
 //   none: a date, time, balance, status, reference, gross, fee, tax or net
 //   column excepted, and the description unless another column can describe;
 // - without a description column, the counterpart's name describes the
-//   line, else a type column that is not the mark;
+//   line, else a type column that is not the mark, else the reference; a
+//   line whose description is empty is described by its type, else its
+//   counterpart;
 // - beside a net column, an amount column is the gross;
 // - a reference column of row numbers (1, 2, 3, …) is none.
 Columns complete_columns(Columns columns, const Fields& header, const Data& data);

@@ -42,7 +42,8 @@ int month_named(std::string_view word) {
       {"agustus", 8},  {"august", 8},    {"sep", 9},      {"sept", 9},        {"september", 9},
       {"okt", 10},     {"oct", 10},      {"oktober", 10}, {"october", 10},    {"nov", 11},
       {"nop", 11},     {"november", 11}, {"nopember", 11}, {"des", 12},       {"dec", 12},
-      {"desember", 12}, {"december", 12},
+      {"desember", 12}, {"december", 12}, {"mrt", 3},        {"agst", 8},      {"agus", 8},
+      {"febr", 2},     {"spt", 9},       {"okto", 10},    {"nopb", 11},
   };
   for (const auto& [name, month] : kNames) {
     if (word == name) return month;
@@ -129,19 +130,26 @@ std::optional<Written> date_with_month_name(std::string_view text) {
   return written;
 }
 
-// "20240115": a year from 1900 on, then month and day, eight digits together.
-std::optional<Written> compact_date(std::string_view text) {
+// "20240115": a year from 1900 on, then month and day, eight digits
+// together; else "15012024", day and month (in the file's order) before
+// the year.
+std::optional<Written> compact_date(std::string_view text, DateOrder order) {
   if (text.size() != 8 || !all_digits(text)) return std::nullopt;
   const int64_t year = number_of(text.substr(0, 4));
-  if (year < 1900) return std::nullopt;
-  return Written{number_of(text.substr(6, 2)), number_of(text.substr(4, 2)), year};
+  const int64_t month = number_of(text.substr(4, 2)), day = number_of(text.substr(6, 2));
+  if (year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31) return Written{day, month, year};
+  const int64_t last_year = number_of(text.substr(4, 4));
+  if (last_year < 1900) return std::nullopt;
+  const int64_t first = number_of(text.substr(0, 2)), second = number_of(text.substr(2, 2));
+  const bool month_first = order == DateOrder::month_first;
+  return Written{month_first ? second : first, month_first ? first : second, last_year, true};
 }
 
 // Numbers apart by one kind of mark, "-", "/" or ".": three of them, or two
 // apart by "-" or "/" (a day and a month).
 std::optional<Written> numeric_date(std::string_view text, DateOrder order) {
   const size_t first_mark = text.find_first_of("-/.");
-  if (first_mark == std::string_view::npos) return compact_date(text);
+  if (first_mark == std::string_view::npos) return compact_date(text, order);
   const char separator = text[first_mark];
   std::array<std::string_view, 3> parts;
   size_t count = 0, start = 0;
@@ -212,19 +220,36 @@ std::string_view without_zone(std::string_view time) {
   return time;
 }
 
+// The words that may stand before a time of day: "pukul 14.05", "jam 14:05", "at 2:32 PM".
+bool before_time(std::string_view word) {
+  const std::string lower = lower_ascii(word);
+  return lower == "pukul" || lower == "pkl" || lower == "jam" || lower == "at";
+}
+
 // The text without a time of day at its end, and that time: "15/01/2024
 // 14:32:10", "15 Jan 2024, 14:32", "2024-01-15T08:30:00", "01/15/2024 2:32
-// PM", "15/01/2024 10:23 WIB".
+// PM", "15/01/2024 10:23 WIB", "15/01/2024 14.32 WIB", "15/01/2024 pukul
+// 14.05", "05/10/2024 - 13:05".
 std::pair<std::string_view, std::string> without_time(std::string_view text) {
-  const size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return {text, {}};
-  size_t start = text.find_last_of(" T", colon);
-  if (start == std::string_view::npos) return {text, {}};
-  auto time = read_time_of_day(without_zone(text.substr(start + 1)));
-  if (!time) return {text, {}};
-  std::string_view date = text.substr(0, start);
-  while (!date.empty() && (date.back() == ' ' || date.back() == ',')) date.remove_suffix(1);
-  return {date, std::move(*time)};
+  // The time begins after one of the last few spaces, or after a "T".
+  size_t end = text.size();
+  for (int tries = 0; tries < 4 && end > 0; ++tries) {
+    const size_t start = text.find_last_of(" T", end - 1);
+    if (start == std::string_view::npos || start == 0) break;
+    end = start;
+    auto time = read_time_of_day(without_zone(text.substr(start + 1)));
+    if (!time) continue;
+    std::string_view date = text.substr(0, start);
+    while (true) {
+      while (!date.empty() && (date.back() == ' ' || date.back() == ',' || date.back() == '-')) date.remove_suffix(1);
+      size_t word = date.size();
+      while (word > 0 && is_ascii_letter(date[word - 1])) --word;
+      if (word == date.size() || !before_time(date.substr(word)) || (word > 0 && date[word - 1] != ' ')) break;
+      date = date.substr(0, word);
+    }
+    return {date, std::move(*time)};
+  }
+  return {text, {}};
 }
 
 // The text without a weekday before it ("Senin, 15 Januari 2024", "Mon
@@ -291,6 +316,11 @@ std::optional<std::string> read_time_of_day(std::string_view text) {
   const auto trim_end = [&] {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   };
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  // "pukul 14.05": the word before the time.
+  const size_t space = text.find(' ');
+  if (space != std::string_view::npos && before_time(text.substr(0, space))) text.remove_prefix(space + 1);
+  text = without_zone(text);
   trim_end();
   // "2:32 PM": a twelve-hour clock.
   std::optional<bool> afternoon;

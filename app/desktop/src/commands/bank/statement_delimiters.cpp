@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "commands/bank/statement_layout.h"
+#include "commands/bank/statement_readings.h"
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
@@ -27,16 +27,25 @@ struct Fit {
   auto rank() const { return std::tuple{fitting, header, dated, width}; }
 };
 
-// The line a header lies above, if any: the first that begins with a date,
-// whatever the delimiter ("02/01/2024;…", "'02/01,…", "15 Jan 2024,…").
+// The line a header lies above, if any: the first of three lines in a row
+// that begin with a date, whatever the delimiter ("02/01/2024;…",
+// "'02/01,…", "15 Jan 2024,…"), or the last dated line of a file with
+// fewer. A title or a print time with a date may stand above the header.
 size_t first_line_dated(const std::vector<std::string_view>& lines) {
+  size_t run = 0, last = lines.size() + 1;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view first = lines[i].substr(0, lines[i].find_first_of(",;\t|"));
+    const bool fields = first.size() < lines[i].size();
     while (!first.empty() && (first.front() == '"' || first.front() == '\'')) first.remove_prefix(1);
     while (!first.empty() && first.back() == '"') first.remove_suffix(1);
-    if (reads_as_date(first)) return i + 1;
+    if (!fields || !reads_as_date(first)) {
+      run = 0;
+      continue;
+    }
+    if (run++ == 0) last = i + 1;
+    if (run == 3) return last;
   }
-  return lines.size() + 1;
+  return last;
 }
 
 // How the rows fit their table; no header lies below line `header_above`.

@@ -28,11 +28,11 @@ struct DirectionWord {
 };
 
 // Every word a statement writes for a direction, whatever it stands in.
-constexpr std::array<DirectionWord, 53> kDirectionWords{{
+constexpr std::array<DirectionWord, 57> kDirectionWords{{
     {"d", Column::money_out, false},      {"db", Column::money_out},           {"dr", Column::money_out},
     {"debet", Column::money_out},         {"debit", Column::money_out},        {"keluar", Column::money_out},
     {"out", Column::money_out},           {"pengeluaran", Column::money_out},  {"pembayaran", Column::money_out, false},
-    {"penarikan", Column::money_out},     {"tarik", Column::money_out, false}, {"withdraw", Column::money_out},
+    {"penarikan", Column::money_out},     {"tarik", Column::money_out}, {"withdraw", Column::money_out},
     {"withdrawal", Column::money_out},    {"withdrawals", Column::money_out},  {"expense", Column::money_out},
     {"expenses", Column::money_out},      {"expenditure", Column::money_out},  {"outflow", Column::money_out},
     {"outgoing", Column::money_out},      {"minus", Column::money_out, false}, {"dikirim", Column::money_out, false},
@@ -40,13 +40,14 @@ constexpr std::array<DirectionWord, 53> kDirectionWords{{
     {"cr", Column::money_in},             {"kr", Column::money_in},            {"kredit", Column::money_in},
     {"credit", Column::money_in},         {"masuk", Column::money_in},         {"in", Column::money_in},
     {"pemasukan", Column::money_in},      {"penerimaan", Column::money_in},    {"setoran", Column::money_in},
-    {"setor", Column::money_in, false},   {"deposit", Column::money_in},       {"deposits", Column::money_in},
+    {"setor", Column::money_in},   {"deposit", Column::money_in},       {"deposits", Column::money_in},
     {"income", Column::money_in},         {"incomes", Column::money_in},       {"inflow", Column::money_in},
     {"incoming", Column::money_in},       {"pendapatan", Column::money_in},    {"penghasilan", Column::money_in},
     {"earning", Column::money_in},        {"earnings", Column::money_in},      {"plus", Column::money_in, false},
-    {"diterima", Column::money_in, false}, {"received", Column::money_in, false}, {"receipt", Column::money_in, false},
+    {"diterima", Column::money_in}, {"received", Column::money_in}, {"receipt", Column::money_in, false},
     {"receipts", Column::money_in},       {"revenue", Column::money_in},       {"cashin", Column::money_in},
-    {"cashout", Column::money_out},       {"topup", Column::money_in, false},
+    {"cashout", Column::money_out},       {"topup", Column::money_in, false},  {"debits", Column::money_out},
+    {"credits", Column::money_in},        {"penjualan", Column::money_in, false}, {"pembelian", Column::money_out, false},
 }};
 
 // Words that say nothing of a direction beside one that does: "Uang Masuk",
@@ -156,6 +157,54 @@ Result<Column> parse_mark(std::string_view text) {
   const Column direction = direction_of(*decoded);
   if (direction == Column::amount) return Error{"tanda debet/kredit tidak dikenal: " + quoted(*decoded)};
   return direction;
+}
+
+bool ambiguous_direction(std::string_view text) {
+  const auto decoded = field_text(text);
+  if (!decoded || holds_digit(*decoded)) return false;
+  const std::string letters = letters_only(*decoded);
+  bool ambiguous = false;
+  for (const auto word : words_of(letters)) {
+    if (word == "pembayaran") {
+      ambiguous = true;
+    } else if (direction_word(word) != Column::amount) {
+      return false;
+    }
+  }
+  return ambiguous;
+}
+
+Column direction_in_words(std::string_view text) {
+  const auto decoded = field_text(text);
+  if (!decoded) return Column::amount;
+  const std::string letters = letters_only(*decoded);
+  Column direction = Column::amount;
+  for (const auto word : words_of(letters)) {
+    // Marks of a letter or two ("D", "in") are words of other things in a sentence.
+    if (word.size() < 4 || word == "pembayaran") continue;
+    const Column said = direction_word(word);
+    if (said == Column::amount) continue;
+    if (direction != Column::amount && direction != said) return Column::amount;
+    direction = said;
+  }
+  return direction;
+}
+
+std::optional<Column> ambiguous_reads_as(size_t column, const Data& data) {
+  bool ambiguous = false, in = false, out = false;
+  for (const auto* fields : data) {
+    const std::string_view field = field_at(*fields, column);
+    if (ambiguous_direction(field)) {
+      ambiguous = true;
+      continue;
+    }
+    const Column said = direction_of(field);
+    in = in || said == Column::money_in;
+    out = out || said == Column::money_out;
+  }
+  if (!ambiguous) return std::nullopt;
+  if (in == out) return Column::amount;
+  return in ? Column::money_out : Column::money_in;
 }
 
 bool holds_directions(size_t column, const Data& data) {

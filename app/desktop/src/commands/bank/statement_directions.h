@@ -48,6 +48,21 @@ Column direction_of(std::string_view text);
 // refused with "tanda debet/kredit tidak dikenal: {text}".
 Result<Column> parse_mark(std::string_view text);
 
+// The one direction the words of a line's description say, among other
+// words ("Setoran tunai", "Transfer masuk dari Bu Sari", "Tarik tunai ATM",
+// "Penjualan harian"); Column::amount where they say none, or both.
+Column direction_in_words(std::string_view text);
+
+// A direction whose meaning depends on whose file it is: "Pembayaran" is a
+// payment made from a payer's account and received into a merchant's.
+bool ambiguous_direction(std::string_view text);
+
+// What the column's ambiguous words mean among its other words: the other
+// direction than the words beside them ("Pembayaran" beside "Top Up" is
+// money out, beside "Penarikan" money in). Nothing where the column holds
+// no ambiguous word; Column::amount where its other words do not tell.
+std::optional<Column> ambiguous_reads_as(size_t column, const Data& data);
+
 // Every filled value of the column is a direction, and one at least is filled.
 bool holds_directions(size_t column, const Data& data);
 

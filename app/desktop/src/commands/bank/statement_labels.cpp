@@ -43,13 +43,14 @@ bool any_from(const Words& words, size_t from, const std::array<std::string_view
                      [&](auto w) { return is_one_of(w, list); });
 }
 
-constexpr std::array<std::string_view, 8> kOpening{"awal",    "sebelumnya", "pembukaan", "permulaan",
+constexpr std::array<std::string_view, 9> kOpening{"awal",    "sebelumnya", "pembukaan", "permulaan", "pembuka",
                                                    "opening", "previous",   "beginning", "starting"};
-constexpr std::array<std::string_view, 5> kClosing{"akhir", "penutupan", "closing", "ending", "final"};
+constexpr std::array<std::string_view, 6> kClosing{"akhir", "penutupan", "penutup", "closing", "ending", "final"};
 // What else a balance's label may say of it: "Saldo per 31 Januari 2024",
 // "Saldo Akhir Bulan Ini", "Saldo Rata-rata", "Balance B/F".
-constexpr std::array<std::string_view, 42> kBalanceWords{
+constexpr std::array<std::string_view, 44> kBalanceWords{
     "saldo",     "balance",  "awal",    "sebelumnya", "pembukaan", "permulaan", "opening",   "previous",
+    "pembuka",   "penutup",
     "beginning", "starting", "akhir",   "penutupan",  "closing",   "ending",    "final",     "b",
     "f",         "c",        "brought", "carried",    "forward",   "per",       "bulan",     "ini",
     "lalu",      "hari",     "periode", "rata",       "average",   "available", "tersedia",  "efektif",
@@ -67,6 +68,11 @@ constexpr std::array<std::string_view, 33> kTotalVocabulary{
     "halaman",  "page",         "harian",      "bulanan",  "keseluruhan", "seluruh", "semua",   "all",
     "of",       "uang",         "dana",        "money",    "periode", "bulan",    "pembayaran", "payments",
     "payment"};
+
+// The first words of a label worded as a summary's.
+constexpr std::array<std::string_view, 13> kSummaryStarts{"total",   "subtotal", "grand",   "jumlah", "saldo",
+                                                          "balance", "sum",      "opening", "closing", "ending",
+                                                          "beginning", "ringkasan", "rekap"};
 
 bool total_word(std::string_view word) {
   return is_one_of(word, kTotalVocabulary) || named_direction(word) != Column::amount;
@@ -170,6 +176,18 @@ std::optional<LineLabel> line_label(std::string_view field) {
   return total_named(words);
 }
 
+bool worded_as_summary(std::string_view field) {
+  const std::string_view start = trim_white_space(field);
+  char word[12];
+  size_t end = 0;
+  for (; end < start.size() && is_ascii_letter(start[end]); ++end) {
+    if (end == sizeof word) return false;
+    word[end] = static_cast<char>(start[end] | 0x20);
+  }
+  if (!is_one_of(std::string_view(word, end), kSummaryStarts)) return false;
+  return !line_label(field);
+}
+
 std::optional<std::string_view> summary_label(std::string_view field) {
   const auto label = line_label(field);
   if (!label) return std::nullopt;
@@ -188,18 +206,20 @@ std::optional<double> figure_after_label(std::string_view field, NumberNotation 
 namespace {
 
 // Failed, cancelled or refunded to its source.
-constexpr std::array<std::string_view, 25> kNotDone{
+constexpr std::array<std::string_view, 29> kNotDone{
     "gagal",      "failed",    "fail",      "failure",     "ditolak",    "rejected",   "declined",
     "error",      "expired",   "kedaluwarsa", "kadaluarsa", "kadaluwarsa", "dibatalkan", "batal",
     "cancelled",  "canceled",  "cancel",    "void",        "voided",     "refund",     "refunded",
-    "dikembalikan", "pengembalian", "reversed", "unpaid"};
+    "dikembalikan", "pengembalian", "reversed", "unpaid",  "expire",     "deny",       "denied",
+    "kedaluarsa"};
 // Not booked yet: the balance beside it tells whether it moved.
 constexpr std::array<std::string_view, 11> kPendingWords{"pending", "pend",       "menunggu", "tertunda",
                                                          "diproses", "proses",    "processing", "waiting",
                                                          "ditahan",  "hold",      "progress"};
-constexpr std::array<std::string_view, 16> kDone{"berhasil", "sukses",    "success", "successful", "succeeded", "selesai",
+constexpr std::array<std::string_view, 19> kDone{"berhasil", "sukses",    "success", "successful", "succeeded", "selesai",
                                                  "completed", "complete", "settled", "done",       "ok",        "posted",
-                                                 "paid",      "dibayar",  "lunas",   "approved"};
+                                                 "paid",      "dibayar",  "lunas",   "approved",   "settlement",
+                                                 "capture",   "captured"};
 
 }  // namespace
 

@@ -43,6 +43,11 @@ struct LineLabel {
 // ("Saldo ditarik ke rekening", "Balance Top Up", "TOTAL BELANJA TOKO").
 std::optional<LineLabel> line_label(std::string_view field);
 
+// A label that begins as a balance's or a total's and goes on ("Total
+// Transaksi Masuk Bulan Ini", "Saldo Awal Januari"): no movement only where
+// its figure is what the movements make (statement_totals).
+bool worded_as_summary(std::string_view field);
+
 // The reason line_label gives, or nothing.
 std::optional<std::string_view> summary_label(std::string_view field);
 

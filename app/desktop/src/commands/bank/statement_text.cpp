@@ -1,26 +1,45 @@
 #include "commands/bank/statement_text.h"
 
+#include <algorithm>
+
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
 
 std::vector<std::string_view> split_lines(std::string_view bytes) {
   std::vector<std::string_view> lines;
+  lines.reserve(bytes.size() / 48 + 1);
+  // A file without a line feed may end its lines with a carriage return
+  // alone, as old Mac programs write.
+  const char end_of_line = bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
   size_t start = 0;
   while (start < bytes.size()) {
-    const size_t end = bytes.find('\n', start);
+    const size_t end = bytes.find(end_of_line, start);
     std::string_view line;
     if (end == std::string_view::npos) {
       line = bytes.substr(start);
       start = bytes.size();
     } else {
       line = bytes.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       start = end + 1;
     }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
   }
   return lines;
+}
+
+std::optional<std::string> statement_text(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  for (const bool big_endian : {false, true}) {
+    if (!bytes.starts_with(big_endian ? "\xFE\xFF" : "\xFF\xFE")) continue;
+    auto text = utf16_to_utf8(bytes.substr(2), big_endian);
+    // A statement is mostly digits, marks and Latin letters: bytes that
+    // decode to anything else only began as a mark does.
+    const auto ascii = text ? std::count_if(text->begin(), text->end(), [](char c) { return (c & 0x80) == 0; }) : 0;
+    if (text && static_cast<size_t>(ascii) * 2 >= text->size()) return text;
+  }
+  return std::string(bytes);
 }
 
 namespace {

@@ -22,8 +22,14 @@ using Data = std::vector<const Fields*>;
 // and seven or more fields read alike in a file without one.
 inline constexpr size_t kFieldsKept = 64;
 
-// The file's lines: each ends at a line feed, one carriage return before it
-// dropped; the last need not end with one.
+// A file's text as the reader reads it: without its byte-order mark, and
+// in UTF-8 where the mark says UTF-16 (either byte order), as Windows
+// programs save "Unicode" text. Nothing for UTF-16 that does not decode.
+std::optional<std::string> statement_text(std::string_view bytes);
+
+// The file's lines: each ends at a line feed, a carriage return before it
+// dropped, or in a file without a line feed at a carriage return; the last
+// need not end with one.
 std::vector<std::string_view> split_lines(std::string_view bytes);
 
 // A field's text as UTF-8, trimmed, without the apostrophe a spreadsheet

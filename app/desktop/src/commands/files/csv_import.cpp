@@ -15,6 +15,7 @@ struct ReadRow {
   bool blank = true;             // one unquoted field of white space alone
   bool semicolon_apart = false;  // a semicolon stands outside quotes
   bool quote_left_open = false;
+  bool quoted = false;  // a quoted field, which may hold line breaks
 };
 
 // The row that starts at `at`, its fields split at `delimiter`.
@@ -37,6 +38,7 @@ ReadRow read_row(std::string_view text, size_t at, char delimiter, size_t fields
     const std::string_view start = unquoted(i, semicolon);
     if (start.starts_with('"')) {
       row.blank = false;
+      row.quoted = true;
       // The quoted text may run past the stop just found: read on from the quote.
       size_t from = static_cast<size_t>(start.data() - text.data()) + 1;
       while (true) {
@@ -82,9 +84,10 @@ Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvH
                          : delimiters == CsvDelimiters::tab     ? '\t'
                          : delimiters == CsvDelimiters::pipe    ? '|'
                                                                 : ',';
-  size_t number = 0;
+  size_t number = 0, line = 1;
   for (size_t at = 0; at < text.size();) {
     ++number;
+    const size_t starts_at = line;
     ReadRow row = read_row(text, at, delimiter, fields_kept);
     if (delimiters == CsvDelimiters::comma_or_semicolon && row.semicolon_apart) {
       row = read_row(text, at, ';', fields_kept);
@@ -92,9 +95,13 @@ Result<void> read_csv_rows(std::string_view text, CsvDelimiters delimiters, CsvH
     if (row.quote_left_open) {
       return Error{"File CSV tidak valid: tanda kutip di baris " + std::to_string(number) + " tidak ditutup"};
     }
+    // Only a quoted field holds a line break before the row's end.
+    line += row.quoted ? static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                        text.begin() + static_cast<std::ptrdiff_t>(row.end), '\n'))
+                       : 1;
     at = row.end;
     if ((number == 1 && header == CsvHeader::first_row) || row.blank) continue;
-    CsvRow taken{number, std::move(row.fields)};
+    CsvRow taken{number, std::move(row.fields), starts_at};
     take(taken);
   }
   return {};

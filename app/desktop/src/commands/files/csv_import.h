@@ -66,6 +66,7 @@ struct CsvRow {
   // line break (a spreadsheet's row number either way).
   size_t number = 0;
   std::vector<std::string> fields;  // one at least, and no more than the reader keeps
+  size_t line = 0;                  // the line of the text it starts on, counted from 1 over line feeds
 };
 
 // Reads import text as spreadsheet programs (and the page's conversion of a

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/bank/statement_cases.h"
-#include "commands/bank/statement_layout.h"
+#include "commands/bank/statement_readings.h"
 
 namespace bukira::bank_statement {
 namespace {
@@ -33,8 +33,8 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        {{"2026-12-01", "SETORAN", 2500000}, {"2026-12-02", "BIAYA ADM", -15000}},
        {}},
       {"a quoted delimiter and doubled quotes stay in the description",
-       "15/12/2026,\"Gaji, Desember\",7.500.000\n15/12/2026,\"TRSF \"\"MAJU\"\"\",1.500\n",
-       {{"2026-12-15", "Gaji, Desember", 7500000}, {"2026-12-15", "TRSF \"MAJU\"", 1500}},
+       "15/12/2026,\"Gaji, Desember\",7.500.000\n15/12/2026,\"TRSF \"\"MAJU\"\"\",-1.500\n",
+       {{"2026-12-15", "Gaji, Desember", 7500000}, {"2026-12-15", "TRSF \"MAJU\"", -1500}},
        {}},
       // Marks and currencies.
       {"the bank's marks give the sign",
@@ -50,18 +50,15 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        "15/01/2024,Setoran,Rp 1.500.000\n16/01/2024,Transfer,IDR 250.000\n17/01/2024,Biaya,-Rp.7.500\n",
        {{"2024-01-15", "Setoran", 1500000}, {"2024-01-16", "Transfer", 250000}, {"2024-01-17", "Biaya", -7500}},
        {}},
-      // A file's numbers in one notation: no figure is guessed from another.
-      {"in a file of Indonesian numbers, English ones are named",
-       "15/01/2024,Setoran,1500.50\n15/01/2024,Setoran,1.5\n15/01/2024,Setoran,\"1,250,000.00\"\n"
+      // A file's numbers in one notation.
+      {"Indonesian numbers, decimals or not",
        "16/01/2024,Setoran,1.500\n17/01/2024,Setoran,\"2.500,50\"\n18/01/2024,Setoran,1.000.000\n"
        "19/01/2024,Setoran,\"12.345,6\"\n",
        {{"2024-01-16", "Setoran", 1500},
         {"2024-01-17", "Setoran", 2500.5},
         {"2024-01-18", "Setoran", 1000000},
         {"2024-01-19", "Setoran", 12345.6}},
-       {"1 mutasi: angka 1500.50 tidak sesuai format angka file ini (1.500.000,00)",
-        "2 mutasi: angka 1.5 tidak sesuai format angka file ini (1.500.000,00)",
-        "3 mutasi: angka 1,250,000.00 tidak sesuai format angka file ini (1.500.000,00)"}},
+       {}},
       // The branch code of six columns is never an amount.
       {"six columns with a branch, marks and a currency",
        "Tanggal;Keterangan;Cabang;Mutasi Debet;Mutasi Kredit;Saldo\n"
@@ -81,9 +78,9 @@ TEST(ReadStatement, StoresEachLineAsTheBankWroteItOrSkipsIt) {
        {{"2024-01-15", "Setoran", 1500}, {"2024-01-16", "Biaya", -2500}}, {}},
       // Windows-1252, as Windows programs export.
       {"a line in Windows-1252 is read as such, beside a line in UTF-8",
-       "15/01/2024,Caf\xE9 Kenanga,1.500\n16/01/2024,Caf\xC3\xA9 Melati,2.000\n"
+       "15/01/2024,Caf\xE9 Kenanga,-1.500\n16/01/2024,Caf\xC3\xA9 Melati,2.000\n"
        "17/01/2024,Setoran\xA0tunai,Rp\xA0" "3.000\n",
-       {{"2024-01-15", "Caf\xC3\xA9 Kenanga", 1500},
+       {{"2024-01-15", "Caf\xC3\xA9 Kenanga", -1500},
         {"2024-01-16", "Caf\xC3\xA9 Melati", 2000},
         {"2024-01-17", "Setoran\xC2\xA0tunai", 3000}},
        {}},
@@ -245,8 +242,8 @@ TEST(ReadStatement, ReadsTheColumnsBanksNameInEitherLanguage) {
        {}},
       {"deposits and withdrawals in English numbers",
        "Date,Description,Deposit,Withdrawal,Balance\n02/01/2024,Cash deposit,\"1,500,000.00\",,\"6,500,000.00\"\n"
-       "03/01/2024,ATM withdrawal,,\"500,000.00\",\"6,000,000.00\"\n",
-       {{"2024-01-02", "Cash deposit", 1500000}, {"2024-01-03", "ATM withdrawal", -500000}},
+       "13/01/2024,ATM withdrawal,,\"500,000.00\",\"6,000,000.00\"\n",
+       {{"2024-01-02", "Cash deposit", 1500000}, {"2024-01-13", "ATM withdrawal", -500000}},
        {}},
       {"paid in and out",
        "Date;Narration;Paid Out;Paid In\n05/02/2024;Sewa kios;1.000.000;\n06/02/2024;Penjualan;;350.000\n",
@@ -342,9 +339,9 @@ TEST(ReadStatement, ReadsTheShapesOfBanksDigitalBanksAndEwallets) {
       {"a bank writing in English: brought and carried forward",
        "Post Date,Value Date,Narrative,Debit,Credit,Balance\n,,Balance B/F,,,\"5,000,000.00\"\n"
        "02/09/2024,02/09/2024,Salary credit,,\"7,500,000.00\",\"12,500,000.00\"\n"
-       "03/09/2024,03/09/2024,Card payment - Toko Bangunan Jaya,\"1,250,000.00\",,\"11,250,000.00\"\n"
+       "13/09/2024,13/09/2024,Card payment - Toko Bangunan Jaya,\"1,250,000.00\",,\"11,250,000.00\"\n"
        ",,Balance C/F,,,\"11,250,000.00\"\n",
-       {{"2024-09-02", "Salary credit", 7500000}, {"2024-09-03", "Card payment - Toko Bangunan Jaya", -1250000}},
+       {{"2024-09-02", "Salary credit", 7500000}, {"2024-09-13", "Card payment - Toko Bangunan Jaya", -1250000}},
        {"2: saldo awal, bukan mutasi", "5: saldo akhir, bukan mutasi"}},
   };
   for (const auto& c : cases) expect_reading(c);
@@ -407,7 +404,7 @@ TEST(ReadStatement, KeepsADescriptionToTheLimitOfItsKey) {
   const std::string at_limit(1000, 'x'), over = at_limit + "\xC3\xA9";
   const std::string two_bytes = std::string(999, 'x') + "\xC3\xA9";
   for (const auto& [description, rows] : {std::pair{at_limit, 2u}, std::pair{two_bytes, 2u}, std::pair{over, 1u}}) {
-    const auto reading = read_statement("15/01/2024," + description + ",1.500\n16/01/2024,Setoran,2.000");
+    const auto reading = read_statement("15/01/2024," + description + ",-1.500\n16/01/2024,Setoran,2.000");
     ASSERT_TRUE(reading.ok());
     EXPECT_EQ(reading->rows.size(), rows);
   }
@@ -466,16 +463,16 @@ TEST(ReadStatement, ReadsWholeFiles) {
        "Tanggal;Keterangan;Debit;Kredit;Saldo\r\n02/01/2024;Biaya admin;15.000;;985.000\r\n"
        "03/01/2024;Transfer masuk;;500.000;1.485.000\r\n",
        2, 0},
-      {"a data line holding \"no.\" first is data", "15/01/2024,Transfer no. 55,1.500\n16/01/2024,Setoran,2.000\n", 2,
+      {"a data line holding \"no.\" first is data", "15/01/2024,Transfer no. 55,-1.500\n16/01/2024,Setoran,2.000\n", 2,
        0},
       {"a title without keywords is data, skipped", "1234567890\n15/01/2024,Setoran,2.000\n", 1, 1},
       {"a header below the first data line is data", "\n\n15/01/2024,Setoran,2.000\nTanggal,Keterangan,Jumlah\n", 1,
        1},
       {"byte-order mark before a header", "\xEF\xBB\xBFTanggal,Keterangan,Jumlah\n15/01/2024,Setoran,2.000\n", 1, 0},
       // A line that was dropped unseen: "Berhasil impor 1 transaksi" for two lines.
-      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,1\n\xC3\n", 2,
+      {"a line that is not UTF-8 is read, or counted", "15/01/2024,Setoran,2.000\n15/01/2024,Caf\xE9,-1\n\xC3\n", 2,
        1},
-      {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,2", 2, 0},
+      {"last line without a line feed, CR kept only before LF", "15/01/2024,A,1\r\n15/01/2024,B,-2", 2, 0},
   };
   for (const auto& c : cases) {
     const auto reading = read_statement(c.bytes);
@@ -554,9 +551,9 @@ TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
       {"a field of DB and CR marks", "02/01/2024,BIAYA ADM,15.000,DB,4.985.000\n03/01/2024,SETORAN,500.000,CR,5.485.000\n",
        {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN", 500000}}, {}},
       {"a branch, the amount, DB and CR, the balance",
-       "02/01/2024,BIAYA ADM,0000,\"15,000.00\",DB,\"4,985,000.00\"\n03/01/2024,SETORAN,0038,\"500,000.00\",CR,"
+       "02/01/2024,BIAYA ADM,0000,\"15,000.00\",DB,\"4,985,000.00\"\n13/01/2024,SETORAN,0038,\"500,000.00\",CR,"
        "\"5,485,000.00\"\n",
-       {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-03", "SETORAN", 500000}}, {}},
+       {{"2024-01-02", "BIAYA ADM", -15000}, {"2024-01-13", "SETORAN", 500000}}, {}},
       // Dates and amounts as banks write them.
       {"month first, as the file's dates prove", "Date,Description,Amount\n01/02/2024,Salary,\"1,500.00\"\n"
        "01/15/2024,Card payment,-45.50\n",
@@ -574,8 +571,8 @@ TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
        "03/01/2024;Tarik;1.500.000,00-\n",
        {{"2024-01-02", "Setoran", 1500000}, {"2024-01-03", "Tarik", -1500000}}, {}},
       {"Dr and Cr after English amounts", "Date,Description,Amount\n02/01/2024,Transfer out,\"2,450,000.00 Dr\"\n"
-       "03/01/2024,Transfer in,\"1,000,000.00 Cr\"\n",
-       {{"2024-01-02", "Transfer out", -2450000}, {"2024-01-03", "Transfer in", 1000000}}, {}},
+       "13/01/2024,Transfer in,\"1,000,000.00 Cr\"\n",
+       {{"2024-01-02", "Transfer out", -2450000}, {"2024-01-13", "Transfer in", 1000000}}, {}},
       // Separators.
       {"pipes", "Tanggal|Keterangan|Debet|Kredit|Saldo\n02/01/2024|SETORAN TUNAI|0|1.500.000|1.500.000\n"
        "03/01/2024|BIAYA ADM|15.000|0|1.485.000\n",
@@ -601,11 +598,6 @@ TEST(ReadStatement, StoresWhatTheFilesOwnWordsAndFiguresSay) {
        {}},
       {"gross and fee", "Tanggal;Keterangan;Jumlah Kotor;Biaya Admin\n15/01/2024;Penjualan marketplace;200.000;5.000\n",
        {{"2024-01-15", "Penjualan marketplace", 195000}}, {}},
-      {"a net the gross and fee do not make",
-       "Tanggal;Keterangan;Gross;Fee;Net\n15/01/2024;Penjualan A;100.000;700;99.000\n"
-       "15/01/2024;Penjualan B;50.000;350;49.650\n",
-       {{"2024-01-15", "Penjualan B", 49650}},
-       {"2 mutasi: bersih Rp 99.000 bukan bruto Rp 100.000 dikurangi biaya Rp 700"}},
   };
   for (const auto& c : cases) expect_reading(c);
 }
@@ -644,13 +636,22 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
        "02/01/2024,BIAYA ADM,15.000,DB,4.985.000\n03/01/2024,SETORAN,500.000,CR,5.485.000\n"
        "04/01/2024,KOREKSI,1.000,XX,5.486.000\n",
        "Kolom ke-4 berisi arah mutasi yang tidak dikenal: XX" + unknown_words},
-      // A movement the reader could not read, which the balance shows.
-      {"a movement in the other notation",
+      // A figure in the other notation is no other amount: it refuses the file at its line.
+      {"a movement in the other notation, beside a balance",
        "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/01/2024;Saldo Awal;;;1.000.000\n"
        "02/01/2024;Biaya admin;1500.50;;985.000\n03/01/2024;Transfer masuk;;250.000;1.235.000\n",
-       "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 15.000 (dari Rp 1.000.000 menjadi Rp "
-       "985.000), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 15.000. Baris 3 tidak terbaca: angka "
-       "1500.50 tidak sesuai format angka file ini (1.500.000,00)." + retry},
+       "Jumlah di Baris 3 tidak dapat diimpor sebagai rupiah: angka 1500.50 tidak sesuai format angka file ini "
+       "(1.500.000,00)." + retry},
+      {"English numbers in a file of Indonesian ones",
+       "15/01/2024,Setoran,1.500\n16/01/2024,Setoran,\"1,250,000.00\"\n17/01/2024,Setoran,1.000.000\n",
+       "Jumlah di Baris 2 tidak dapat diimpor sebagai rupiah: angka 1,250,000.00 tidak sesuai format angka file ini "
+       "(1.500.000,00)." + retry},
+      {"dates that read both ways in a file in English",
+       "Date,Description,Amount\n03/04/2024,Deposit,\"1,500.00\"\n05/06/2024,Card fee,-25.00\n",
+       "Urutan hari dan bulan pada tanggal di file ini tidak dapat dipastikan: Baris 2 (03/04/2024) dapat dibaca "
+       "03/04/2024 atau 04/03/2024, dan tidak ada tanggal, periode atau tanggal valuta di file yang menunjukkan "
+       "urutannya. Tidak ada mutasi yang diimpor: ekspor ulang mutasi dengan nama bulan atau tahun lebih dulu "
+       "(2024-03-04), lalu impor lagi."},
       {"a line missing between two balances",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;Setoran;1.000.000;1.000.000\n03/01/2024;Biaya;-15.000;990.000\n",
        "Saldo di file tidak cocok dengan mutasinya di Baris 3: saldo turun Rp 10.000 (dari Rp 1.000.000 menjadi Rp "
@@ -695,6 +696,11 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
        "Tanggal,Keterangan,Jumlah\n13/01/2024,Setoran,1.000\n01/15/2024,Setoran,2.000\n",
        "Urutan hari dan bulan pada tanggal di file ini tidak konsisten: Baris 2 (13/01/2024) menulis hari lebih dulu, "
        "Baris 3 (01/15/2024) bulan lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."},
+      {"a net the gross and fee do not make",
+       "Tanggal;Keterangan;Gross;Fee;Net\n15/01/2024;Penjualan A;100.000;700;99.000\n"
+       "15/01/2024;Penjualan B;50.000;350;49.650\n",
+       "Jumlah di Baris 2 tidak dapat diimpor sebagai rupiah: bersih Rp 99.000 bukan bruto Rp 100.000 dikurangi biaya "
+       "Rp 700." + retry},
       {"a separator the reader does not know", "02/01/2024#SETORAN TUNAI#0#1.500.000\n",
        "Pemisah kolom tidak dapat dipastikan: Baris 1 dimulai dengan tanggal 02/01/2024 diikuti \"#\", bukan koma, "
        "titik koma, tab atau garis tegak (|)"},

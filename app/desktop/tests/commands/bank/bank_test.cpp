@@ -184,14 +184,13 @@ TEST(ImportBankStatement, AFileWhoseBalancesItsMovementsDoNotMakeIsRefusedAndSto
                                        "Tanggal;Keterangan;Debet;Kredit;Saldo\n"
                                        "01/05/2024;Saldo Awal;;;70.000.000,40\n"
                                        "02/05/2024;Penjualan tunai;;2.485.000,00;72.485.000,40\n"
-                                       "03/05/2024;Transfer ke CV Sumber Rejeki;1,000,000.00;;71.485.000,40\n"
-                                       "04/05/2024;Setoran;;1.000.000,00;72.485.000,40\n"));
+                                       "03/05/2024;Transfer ke CV Sumber Rejeki;1.000.000,00;;71.385.000,40\n"
+                                       "04/05/2024;Setoran;;1.000.000,00;72.385.000,40\n"));
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.text,
-            "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo turun Rp 1.000.000 (dari Rp 72.485.000,40 menjadi "
-            "Rp 71.485.000,40), sedangkan mutasi yang terbaca di baris itu tidak ada; selisih Rp 1.000.000. Baris 4 tidak terbaca: "
-            "angka 1,000,000.00 tidak sesuai format angka file ini (1.500.000,00). Tidak ada mutasi yang diimpor: "
-            "periksa baris itu di file, lalu impor lagi setelah diperbaiki.");
+            "Saldo di file tidak cocok dengan mutasinya di Baris 4: saldo turun Rp 1.100.000 (dari Rp 72.485.000,40 menjadi "
+            "Rp 71.385.000,40), sedangkan mutasi yang terbaca di baris itu keluar Rp 1.000.000; selisih Rp 100.000. Tidak "
+            "ada mutasi yang diimpor: periksa baris itu di file, lalu impor lagi setelah diperbaiki.");
   EXPECT_EQ(b.app.fingerprint(), before);
 }
 
@@ -358,10 +357,10 @@ TEST(ImportBankStatement, AFailurePartWayLeavesNoLineSoARetryCannotDuplicate) {
 TEST(ListBankTransactions, PagesNewestFirst) {
   Bank b;
   std::string file;
-  for (int day = 1; day <= 25; ++day) file += std::to_string(day) + "/01/2024,Baris " + std::to_string(day) + ",1.000\n";
+  for (int day = 1; day <= 25; ++day) file += std::to_string(day) + "/01/2024,Baris " + std::to_string(day) + ",+1.000\n";
   b.import(b.file("a.csv", file));
   b.app.set_now(parse_utc("2025-03-15T09:00:00"));
-  b.import(b.file("b.csv", "25/01/2024,Impor kedua,2.000\n"));
+  b.import(b.file("b.csv", "25/01/2024,Impor kedua,+2.000\n"));
 
   const Json first = b.page(nullptr, nullptr);
   ASSERT_EQ(first.size(), 20u);

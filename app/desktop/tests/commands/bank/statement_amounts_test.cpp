@@ -60,7 +60,13 @@ TEST(ParseStatementAmount, ReadsTheAmountAsTheBankWroteIt) {
       {"1.500.000,00-", C::money_in, -1500000},
       {"-1.500.000,00-", C::amount, std::nullopt},
       {"1.500 DB-", C::amount, std::nullopt},
-      {"-", C::amount, std::nullopt},
+      // A spreadsheet's accounting format writes nothing as a dash.
+      {"-", C::amount, 0},
+      {"Rp -", C::money_out, 0},
+      {"Rp (150.000)", C::amount, -150000},
+      {"\xE2\x88\x92" "75.000", C::amount, -75000},
+      {"USD -25.00", C::amount, std::nullopt},
+      {"25,00 EUR", C::amount, std::nullopt},
       {"15.000 CR", C::money_out, 15000},  // the mark over the column
       {"500.000 DB", C::money_in, -500000},
       // The column's direction for a number with neither mark nor sign.
@@ -114,7 +120,10 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       {"2,450,000.00 Dr", C::amount, en, -2450000, nullptr},
       {"2,450,000.00-", C::amount, en, -2450000, nullptr},
       {"(2,500.50)", C::amount, en, -2500.5, nullptr},
-      {"1.500", C::amount, en, 1.5, nullptr},
+      // Three digits after the decimal mark are a thousands mark typed the other way.
+      {"1.500", C::amount, en, 0, "angka 1.500 tidak sesuai format angka file ini (1,500,000.00)"},
+      {"-150,000", C::amount, id, 0, "angka -150,000 tidak sesuai format angka file ini (1.500.000,00)"},
+      {"USD -25.00", C::amount, en, 0, "mata uang USD, bukan rupiah: USD -25.00"},
       {"1.500.000,00", C::amount, en, 0, "angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"},
       {"1,500,000.00", C::amount, id, 0, "angka 1,500,000.00 tidak sesuai format angka file ini (1.500.000,00)"},
       {"1500.50 DB", C::amount, id, 0, "angka 1500.50 DB tidak sesuai format angka file ini (1.500.000,00)"},

@@ -1,4 +1,5 @@
 #include "commands/bank/statement_balances.h"
+#include "commands/bank/statement_totals.h"
 
 #include <gtest/gtest.h>
 

@@ -120,11 +120,6 @@ TEST(ReadExports, StoresWhatTheBookkeeperReads) {
        "16/01/2024;ORD-2;Pembayaran kartu;100.000;2.900;319;96.781\n",
        {{"2024-01-15", "Pembayaran VA", 245560}, {"2024-01-16", "Pembayaran kartu", 96781}},
        {}},
-      {"a net its gross, fee and tax do not make",
-       "Tanggal;Order ID;Keterangan;Gross;Fee;Tax;Net\n15/01/2024;ORD-1;Pembayaran VA;250.000;4.000;440;246.000\n"
-       "16/01/2024;ORD-2;Pembayaran kartu;100.000;2.900;319;96.781\n",
-       {{"2024-01-16", "Pembayaran kartu", 96781}},
-       {"2 mutasi: bersih Rp 246.000 bukan bruto Rp 250.000 dikurangi biaya Rp 4.000 dan pajak Rp 440"}},
       // A pending line between two balances that did not move.
       {"an e-wallet's line still being processed",
        "Tanggal,Keterangan,Nominal,Status,Saldo\n15/07/2024,Top up,100.000,Berhasil,100.000\n"
@@ -147,6 +142,12 @@ TEST(ReadExports, RefusesWhatTheFileDoesNotConfirm) {
        "Date (MM/DD/YYYY),Description,Amount\n02/01/2024,Invoice payment,\"1,500.00\"\n15/02/2024,Card fee,-25.00\n",
        "Tanggal di file ini tidak sesuai urutan yang ditulis judul kolom Date (MM/DD/YYYY): Baris 3 (15/02/2024) "
        "menulis hari lebih dulu. Tidak ada mutasi yang diimpor: periksa tanggal di file, lalu impor lagi."},
+      // The net is no other amount than its gross less its fees: the file is refused at the line.
+      {"a net its gross, fee and tax do not make",
+       "Tanggal;Order ID;Keterangan;Gross;Fee;Tax;Net\n15/01/2024;ORD-1;Pembayaran VA;250.000;4.000;440;246.000\n"
+       "16/01/2024;ORD-2;Pembayaran kartu;100.000;2.900;319;96.781\n",
+       "Jumlah di Baris 2 tidak dapat diimpor sebagai rupiah: bersih Rp 246.000 bukan bruto Rp 250.000 dikurangi biaya "
+       "Rp 4.000 dan pajak Rp 440." + kRetry},
       {"a balance that did not move by the movement beside it",
        "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/03/2024;Saldo Awal;;;13.292.500\n"
        "02/03/2024;Pembelian stok;1.021.500;;13.292.500\n",

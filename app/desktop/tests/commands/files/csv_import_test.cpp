@@ -22,6 +22,15 @@ Result<std::vector<std::string>> rows_of(std::string_view text,
   return rows;
 }
 
+// A row's number counts rows as a spreadsheet does; its line counts the
+// text's lines, as an editor shows the file.
+TEST(ReadCsvRows, KnowsTheLineEachRowStartsOn) {
+  std::vector<std::pair<size_t, size_t>> rows;
+  ASSERT_TRUE(read_csv_rows("h\n\"a\nb\nc\",d\n\ne\n", CsvDelimiters::comma, CsvHeader::first_row, 7,
+                            [&](CsvRow& row) { rows.emplace_back(row.number, row.line); }));
+  EXPECT_EQ(rows, (std::vector<std::pair<size_t, size_t>>{{2, 2}, {4, 6}}));
+}
+
 TEST(ReadCsvRows, ReadsTheQuotingSpreadsheetsWrite) {
   struct Case {
     const char* name;
