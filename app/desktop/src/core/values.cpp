@@ -279,6 +279,18 @@ Result<double> check_sen_amount(const EnteredAmount& amount) {
   return value;
 }
 
+Result<double> check_stored_sen_amount(const EnteredAmount& amount) {
+  auto checked = check_sen_amount(amount);
+  if (checked || !std::isfinite(amount.value)) return checked;
+  const auto written = read_json_number(amount.written.empty() ? shortest_number(amount.value) : amount.written);
+  const double sen = round_to_sen(amount.value);
+  const double unit = std::nextafter(std::fabs(sen), INFINITY) - std::fabs(sen);
+  if (written && written->lowest_place() <= -4 && std::fabs(amount.value - sen) <= 4 * unit) {
+    return check_sen_amount(EnteredAmount(sen));
+  }
+  return checked;
+}
+
 bool written_finer_than_sen(std::string_view number) {
   // Every float of a pull passes here: the text is read where it lies, and
   // only one that carries a digit beyond the sen is read whole.

@@ -82,6 +82,16 @@ struct EnteredAmount {
 // pass check_amount, and what they add up to is rounded to the sen.
 Result<double> check_sen_amount(const EnteredAmount& amount);
 
+// Money another installation stored and the cloud brought: check_sen_amount,
+// except that a figure written with four decimals or more that lies within
+// four units in the last place of a whole sen is that sen. Such a figure is
+// the rest binary arithmetic left in a sum an earlier version stored
+// (1800000 * 0.9 is 1619999.9999999998), not a fraction of a sen anyone
+// wrote: refusing it would keep that record from this installation for good.
+// A digit finer than a sen as written ("150000.004", "9999999999999.995")
+// is refused as at every door.
+Result<double> check_stored_sen_amount(const EnteredAmount& amount);
+
 // What a document, an expense or an asset is worth must be some value, as an
 // entry's must: a total that rounds to 0 sen is refused with `no_value`
 // ("Faktur harus memiliki nilai"). The total has passed its amount reader, so

@@ -156,6 +156,9 @@ TEST(WholeSenDoors, AThirdDecimalIsRefusedByItsTextAndWholeSenIsStoredExactly) {
   struct Value {
     const char* written;
     const char* shown;  // in the refusal; nullptr: stored as written
+    // What a pull stores instead of refusing: another installation's sum
+    // whose figure is a whole sen but for binary arithmetic's rest.
+    const char* pulled_as = nullptr;
   };
   const Value values[] = {
       {"0.005", "0.005"},
@@ -166,9 +169,12 @@ TEST(WholeSenDoors, AThirdDecimalIsRefusedByItsTextAndWholeSenIsStoredExactly) {
       // Its double is that of 9999999999999.99.
       {"9999999999999.991", "9999999999999.991"},
       // Its double is 1.
-      {"1.0000000000000000001", "1.0000000000000000001"},
-      // Binary arithmetic's rest, written out, is a fraction of a sen as written.
-      {"0.30000000000000004", "0.30000000000000004"},
+      {"1.0000000000000000001", "1.0000000000000000001", "1"},
+      // Binary arithmetic's rest, written out, is a fraction of a sen as
+      // typed; as another installation stored it, that sen.
+      {"0.30000000000000004", "0.30000000000000004", "0.3"},
+      {"1619999.9999999998", "1619999.9999999998", "1620000"},
+      {"150000.0001", "150000.0001"},
       {"1.5e-3", "0.0015"},
       {"9999999999999.99", nullptr},
       {"150000.500", nullptr},
@@ -183,12 +189,12 @@ TEST(WholeSenDoors, AThirdDecimalIsRefusedByItsTextAndWholeSenIsStoredExactly) {
       const std::string args = door.args(b, value.written);
       const std::string before = b.app.fingerprint();
       const auto out = b.app.call_text(door.command, args);
-      if (!value.shown) {
+      if (!value.shown || (pulled && value.pulled_as)) {
         ASSERT_TRUE(out.ok) << out.text;
         if (pulled) {
           EXPECT_EQ(out.json()["errors"], Json::array());
         }
-        EXPECT_EQ(stored(b, door.stored_sql), std::stod(value.written));
+        EXPECT_EQ(stored(b, door.stored_sql), std::stod(value.shown ? value.pulled_as : value.written));
         continue;
       }
       const std::string message =

@@ -133,6 +133,38 @@ TEST(ValueReaders, PaidOrSpentMoneyIsWholeSen) {
   }
 }
 
+// Another installation's stored sums are taken as the whole sen they stand
+// for when only binary arithmetic's rest parts them from it; a fraction of
+// a sen as written is refused as at every door, however large the figure.
+TEST(ValueReaders, StoredMoneyTakesArithmeticsRestAsItsSen) {
+  struct Case {
+    const char* name;
+    EnteredAmount amount;
+    double sen;  // NAN: refused
+  };
+  const Case cases[] = {
+      {"a product of sen", 1800000 * 0.9, 1620000},
+      {"a sum of sen", 0.1 + 0.2, 0.3},
+      {"a remainder of sen", 1000.3 - 0.1, 1000.2},
+      {"whole sen as written", {150000.5, "150000.50"}, 150000.5},
+      {"a number longer than its double", {1, "1.0000000000000000001"}, 1},
+      {"a tenth of a sen", 150000.001, NAN},
+      {"a ten-thousandth of a sen", 150000.000001, NAN},
+      {"a third decimal at the ceiling", {9999999999999.995, "9999999999999.995"}, NAN},
+      {"a fourth decimal written", {150000.0001, "150000.0001"}, NAN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = check_stored_sen_amount(c.amount);
+    if (std::isnan(c.sen)) {
+      EXPECT_FALSE(read.ok());
+    } else {
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(*read, c.sen);
+    }
+  }
+}
+
 // Money is judged by the text it was written in, whatever its size: a digit
 // finer than a sen refuses it, trailing zeros do not, and the refusal shows
 // the text as written where the value would show another figure.

@@ -56,7 +56,7 @@ class Members {
   }
 
   double amount(const char* key) { return read(key, check_amount, "Jumlah tidak valid: "); }
-  double sen_amount(const char* key) { return read(key, check_sen_amount, "Jumlah tidak valid: "); }
+  double sen_amount(const char* key) { return read(key, check_stored_sen_amount, "Jumlah tidak valid: "); }
   double quantity_on_hand(const char* key) {
     return read(key, check_quantity_on_hand, "Kuantitas tidak valid: ");
   }

@@ -149,14 +149,16 @@ inline constexpr const char* kLineOnBothSides = "Baris jurnal tidak boleh berisi
 // stock count's entry (or its reversal) that carries the count's movements,
 // as the count posts them; an entry without `lines`
 // keeps its stored ones, unchecked. Every line is money as the books post
-// it, whatever the entry's source type: each side passes check_sen_amount,
-// judged by its text as written, as a typed line's does.
+// it, whatever the entry's source type: each side passes
+// check_stored_sen_amount, judged by its text as written, as a typed line's
+// is, but for the rest binary arithmetic leaves in a sum an earlier version
+// stored.
 Result<Entry> read_entry(const command::Json& data);
-// A document's total is whole sen (check_sen_amount), as its entry posts it,
+// A document's total is whole sen (check_stored_sen_amount), as its entry posts it,
 // and must carry some value: a total of 0 is refused with `no_value`
 // (ledger::kInvoiceNoValue, ledger::kBillNoValue). Its payments
 // are read like an entry's lines: one whose `id` is not a non-empty text is
-// left out; each amount passes check_sen_amount and must be above 0
+// left out; each amount passes check_stored_sen_amount and must be above 0
 // (ledger::kPaymentNoValue), each date check_date.
 Result<Document> read_document(const command::Json& data, const char* number_key, const char* no_value);
 // The stock movements a record carries under `stock_movements`; none when it

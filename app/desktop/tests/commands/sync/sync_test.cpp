@@ -1010,7 +1010,8 @@ TEST(ApplyRemoteChanges, AnEntryWhoseLinesDoNotBalanceOrCarryNoValueIsRefused) {
 // Every line a pulled entry carries is whole sen as a typed one must be,
 // whatever its source type, or none: a manual entry's, an expense's, a
 // payment's as much as a document's. A refused entry is not stored and the
-// others go in.
+// others go in. A sum that an earlier version stored with binary
+// arithmetic's rest is taken as the sen it stands for.
 TEST(ApplyRemoteChanges, AnEntryOfAnySourceFinerThanASenIsRefused) {
   Ledger l;
   auto entry = [&](const std::string& id, const char* source, double amount) {
@@ -1035,8 +1036,8 @@ TEST(ApplyRemoteChanges, AnEntryOfAnySourceFinerThanASenIsRefused) {
       {"a depreciation finer than a sen", entry("e-9", "depreciation", 150000.004), "Jurnal #209 (Tarik): " + finer},
       {"an entry with no source type", entry("e-0", "", 0.005),
        "Jurnal #200 (Tarik): jumlah tidak valid: 0.005 (paling banyak dua angka di belakang koma)"},
-      {"an expense with arithmetic's rest, a fraction of a sen as written", entry("e-5", "expense", 0.1 + 0.2),
-       "Jurnal #205 (Tarik): jumlah tidak valid: 0.30000000000000004 (paling banyak dua angka di belakang koma)"},
+      // What an earlier version stored of a sum: the sen it stands for.
+      {"an expense with arithmetic's rest", entry("e-5", "expense", 0.1 + 0.2), ""},
       {"an expense of ten trillion", entry("e-6", "expense", 1e13),
        "Jurnal #206 (Tarik): jumlah tidak valid: 10000000000000 (harus di bawah 10.000.000.000.000)"},
   };
@@ -1054,6 +1055,9 @@ TEST(ApplyRemoteChanges, AnEntryOfAnySourceFinerThanASenIsRefused) {
                           c.record["entity_id"].get<std::string>() + "'"),
               c.refusal.empty() ? 1 : 0);
   }
+  EXPECT_EQ(l.app.count("SELECT COUNT(*) FROM journal_lines WHERE journal_entry_id = 'e-5' AND "
+                        "(debit_amount = 0.3 OR credit_amount = 0.3)"),
+            2);
 }
 
 // A pulled value passes the reader the commands use for its kind, and a code
