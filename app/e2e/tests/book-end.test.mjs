@@ -1,0 +1,65 @@
+// Every ordinary end of the application closes the book: what was written
+// just before the end is in project_kestro.db itself, whose log and index
+// are gone, so that a copy of that one file (an owner's backup) holds it.
+// The updater's end is checked in updater.test.mjs.
+
+import assert from 'node:assert/strict';
+import { afterEach, describe, test } from 'node:test';
+import {
+  appsPerTest,
+  bookCompanions,
+  callOnCopyOfBook,
+  closeWindow,
+  findAppPid,
+  pageHelpers,
+  processEnds,
+  startDisplay,
+} from '../harness/index.js';
+
+const apps = appsPerTest();
+let display;
+
+afterEach(async () => {
+  await display?.stop();
+  display = null;
+});
+
+// Each ordinary end, asked of the running application.
+const ENDS = [
+  ['the window is closed from its frame', () => closeWindow(display.display)],
+  ['the process is sent SIGTERM', (app, pid) => process.kill(pid, 'SIGTERM')],
+  ['the process is sent SIGINT', (app, pid) => process.kill(pid, 'SIGINT')],
+  ['the process is sent SIGHUP', (app, pid) => process.kill(pid, 'SIGHUP')],
+  ['the driver ends its session', (app) => app.driver.quit()],
+];
+
+describe('the end of the application', { timeout: 300000 }, () => {
+  test('each ordinary end leaves what was written in the book file alone', async () => {
+    display = await startDisplay();
+    const app = await apps.start({ env: { DISPLAY: display.display } });
+    const page = pageHelpers(app);
+    const organization = await page.call('create_organization', {
+      input: { name: 'Toko Buku Tutup', business_type: 'jasa' },
+    });
+    // What each end left: the book's companions, and whether a copy of the
+    // file alone holds the contact written just before it.
+    const left = [];
+    for (const [end, ask] of ENDS) {
+      const name = `Pelanggan sebelum ${end}`;
+      await page.call('create_contact', { input: { organization_id: organization.id, name, contact_type: 'customer' } });
+      const pid = await findAppPid(app);
+      await ask(app, pid);
+      assert.equal(await processEnds(pid), true, `the application did not end when ${end}`);
+      await app.driver.quit().catch(() => {});
+
+      const companions = bookCompanions(app);
+      const contacts = await callOnCopyOfBook(app, 'list_contacts', { organizationId: organization.id });
+      left.push({ end, companions, written: contacts.some((contact) => contact.name === name) });
+      await app.open();
+    }
+    assert.deepEqual(
+      left,
+      ENDS.map(([end]) => ({ end, companions: [], written: true })),
+    );
+  });
+});
