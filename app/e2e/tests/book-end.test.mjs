@@ -4,29 +4,14 @@
 // The updater's end is checked in updater.test.mjs.
 
 import assert from 'node:assert/strict';
-import { afterEach, describe, test } from 'node:test';
-import {
-  appsPerTest,
-  bookCompanions,
-  callOnCopyOfBook,
-  closeWindow,
-  findAppPid,
-  pageHelpers,
-  processEnds,
-  startDisplay,
-} from '../harness/index.js';
+import { describe, test } from 'node:test';
+import { appsPerTest, bookCompanions, callOnCopyOfBook, closeWindow, findAppPid, pageHelpers, processEnds } from '../harness/index.js';
 
 const apps = appsPerTest();
-let display;
 
-afterEach(async () => {
-  await display?.stop();
-  display = null;
-});
-
-// Each ordinary end, asked of the running application.
+// Each ordinary end, asked of the running application (on a display of its own).
 const ENDS = [
-  ['the window is closed from its frame', () => closeWindow(display.display)],
+  ['the window is closed from its frame', (app) => closeWindow(app.env.DISPLAY)],
   ['the process is sent SIGTERM', (app, pid) => process.kill(pid, 'SIGTERM')],
   ['the process is sent SIGINT', (app, pid) => process.kill(pid, 'SIGINT')],
   ['the process is sent SIGHUP', (app, pid) => process.kill(pid, 'SIGHUP')],
@@ -35,8 +20,7 @@ const ENDS = [
 
 describe('the end of the application', { timeout: 300000 }, () => {
   test('each ordinary end leaves what was written in the book file alone', async () => {
-    display = await startDisplay();
-    const app = await apps.start({ env: { DISPLAY: display.display } });
+    const app = await apps.start();
     const page = pageHelpers(app);
     const organization = await page.call('create_organization', {
       input: { name: 'Toko Buku Tutup', business_type: 'jasa' },
