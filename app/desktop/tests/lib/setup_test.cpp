@@ -273,7 +273,8 @@ TEST(CloseState, LeavesEveryCommitInTheBooksOneFile) {
     }
     ASSERT_TRUE(std::filesystem::exists(data_dir / "project_kestro.db-wal"));
 
-    // The call under way goes on only once closing has begun.
+    // The call under way has begun, and goes on only once closing has begun.
+    std::promise<void> began;
     std::promise<void> closing;
     std::promise<Result<void>> under_way;
     ASSERT_TRUE(state.book_thread->post([&] {
@@ -281,6 +282,7 @@ TEST(CloseState, LeavesEveryCommitInTheBooksOneFile) {
         BUKIRA_TRY_ASSIGN(auto db, state.db->lock());
         BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
         BUKIRA_TRY(write_organization(db.conn(), "under-way"));
+        began.set_value();
         closing.get_future().wait();
         BUKIRA_TRY_ASSIGN(auto stmt, db.conn().prepare(c.then));
         BUKIRA_TRY(stmt.run());
@@ -289,6 +291,7 @@ TEST(CloseState, LeavesEveryCommitInTheBooksOneFile) {
     }));
     bool queued_ran = false;
     ASSERT_TRUE(state.book_thread->post([&] { queued_ran = true; }));
+    began.get_future().wait();
     std::thread opener([&] {
       while (state.book_thread->post([] {})) std::this_thread::yield();
       closing.set_value();
