@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { scaled } from './bounds.js';
+import { startDisplay } from './display.js';
 import { findAppPid } from './measure.js';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -181,6 +182,12 @@ export async function startApp({
   };
   await Promise.all([dirs.home, dirs.dataHome, dirs.configHome, dirs.cacheHome].map((d) => mkdir(d, { recursive: true })));
   if (prepare) await prepare(dirs);
+  // An X display of its own unless the test gives one: the windows of tests
+  // running at once on one display take each other's focus and text
+  // selection (a window selecting text clears the selection of every other,
+  // as X selections do), so that keys typed over a field's selected text
+  // could be added to it instead.
+  const display = env.DISPLAY ? null : await startDisplay();
 
   const appEnv = withoutLoopbackProxy({ ...process.env });
   for (const name of scrubbed) delete appEnv[name];
@@ -192,6 +199,7 @@ export async function startApp({
     XDG_CONFIG_HOME: dirs.configHome,
     XDG_CACHE_HOME: dirs.cacheHome,
     BUKIRA_CLOUD_URL: cloud ? cloud.url : '',
+    ...(display ? { DISPLAY: display.display } : {}),
     ...env,
   });
 
@@ -292,6 +300,7 @@ export async function startApp({
       // The application's helper processes may still be writing into its folders.
       for (const end = Date.now() + scaled(5000); pid && existsSync(`/proc/${pid}`) && Date.now() < end; ) await sleep(100);
       await stopDriver();
+      await display?.stop();
       if (!process.env.BUKIRA_E2E_KEEP) await rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };

@@ -5,10 +5,13 @@
 
 import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp } from 'node:fs/promises';
-import { setPriority, tmpdir } from 'node:os';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { bukiraBin } from './app.js';
 import { scaled } from './bounds.js';
+import { ahead } from './display.js';
+
+export { startDisplay } from './display.js';
 
 // For a start without the driver, as a user starts the application: fresh
 // user folders and the environment of a desktop session on `display`, with
@@ -35,50 +38,6 @@ export async function freshDesktopSession(display) {
 // Beside the executable under test, unless BUKIRA_SCREEN_PROBE names it.
 export function probeBin() {
   return process.env.BUKIRA_SCREEN_PROBE ?? path.join(path.dirname(bukiraBin), 'bukira-screen-probe');
-}
-
-// The display and the probe are the instruments: on a busy machine they run
-// ahead of the application (where the system allows it), so that the
-// display draws each frame as it comes and the probe sees it before the next
-// one replaces it.
-function ahead(child) {
-  if (!child.pid) return; // not started: its error says why
-  try {
-    setPriority(child.pid, -10);
-  } catch {
-    // not allowed here: they run as the rest do
-  }
-}
-
-// A display of its own, so that no other test's window covers this one's.
-// Resolves with { display: ':N', stop() }.
-export function startDisplay() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'], {
-      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
-    });
-    ahead(server);
-    let number = '';
-    let errors = '';
-    server.stderr.on('data', (chunk) => {
-      errors = (errors + chunk).slice(-4096);
-    });
-    server.stdio[3].on('data', (chunk) => {
-      number += chunk;
-      if (!number.includes('\n')) return;
-      resolve({
-        display: `:${number.trim()}`,
-        stop: () =>
-          new Promise((done) => {
-            if (server.exitCode !== null) return done();
-            server.once('exit', () => done());
-            server.kill('SIGTERM');
-          }),
-      });
-    });
-    server.once('error', reject);
-    server.once('exit', (code) => reject(new Error(`Xvfb ended with ${code} before it named its display\n${errors}`)));
-  });
 }
 
 // Asks the largest window on `display` to close, as a window manager's close

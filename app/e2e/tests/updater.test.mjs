@@ -13,15 +13,19 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 // An installation replaces the running executable, so every application of
-// this file runs from a copy of the built one.
+// this file runs from a copy of the built one, with bukira-call beside it,
+// which reads the book the updater's end leaves.
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const builtBin = process.env.BUKIRA_BIN ?? path.join(repoRoot, 'build/desktop/bin/bukira');
 const binDir = await mkdtemp(path.join(tmpdir(), 'bukira-updater-bin-'));
 const appCopy = path.join(binDir, 'bukira');
 await copyFile(builtBin, appCopy);
 await chmod(appCopy, 0o755);
+await copyFile(path.join(path.dirname(builtBin), 'bukira-call'), path.join(binDir, 'bukira-call'));
 process.env.BUKIRA_BIN = appCopy;
-const { findAppPid, processEnds, startApp, startCloud } = await import('../harness/index.js');
+const { bookCompanions, callOnCopyOfBook, findAppPid, processEnds, startApp, startCloud } = await import(
+  '../harness/index.js'
+);
 
 // The target this build asks the feed for, and one it must never install.
 const target = `linux-${{ x64: 'x86_64', arm64: 'aarch64', ia32: 'i686', arm: 'armv7' }[process.arch]}`;
@@ -152,9 +156,11 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
     assert.equal(await sha256(appCopy), before);
   });
 
-  test('a newer version signed with the configured key replaces the executable and ends the application, keeping what the page stored', async () => {
+  test('a newer version signed with the configured key replaces the executable and ends the application, keeping what the page stored and the book whole in its file', async () => {
     const url = cloud.serveFile('/files/bukira-0.3.0', newPackage, 'application/octet-stream');
     feed = offer('0.3.0', url, signPackage(key, newPackage));
+    const written = await app.invoke('create_organization', { input: { name: 'Toko Sebelum Pembaruan', business_type: 'jasa' } });
+    assert.equal(written.ok, true, written.error);
     const pid = await findAppPid(app);
     try {
       // The application ends right after answering, so the answer is not awaited.
@@ -164,6 +170,8 @@ describe('the updater against the stand-in feed', { timeout: 240000 }, () => {
       );
       assert.equal(await processEnds(pid), true, 'the application has ended');
       assert.equal(await sha256(appCopy), createHash('sha256').update(newPackage).digest('hex'));
+      assert.deepEqual(bookCompanions(app), [], "the book's log stays beside it");
+      assert.equal((await callOnCopyOfBook(app, 'get_organization')).name, 'Toko Sebelum Pembaruan');
     } finally {
       await copyFile(builtBin, appCopy);
     }

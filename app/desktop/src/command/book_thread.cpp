@@ -18,7 +18,10 @@ bool BookThread::post(std::function<void()> task) {
   return true;
 }
 
-void BookThread::close() {
+void BookThread::close() { close(std::chrono::milliseconds::max(), {}); }
+
+void BookThread::close(std::chrono::milliseconds limit, const std::function<void()>& cut_short) {
+  constexpr auto kCutInterval = std::chrono::milliseconds(100);
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -26,7 +29,17 @@ void BookThread::close() {
     dropped.swap(tasks_);
   }
   wake_.notify_one();
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return;
+  if (cut_short) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    const auto ended = [this] { return ended_; };
+    for (auto wait = limit; !ended_wake_.wait_for(guard, wait, ended); wait = kCutInterval) {
+      guard.unlock();
+      cut_short();
+      guard.lock();
+    }
+  }
+  thread_.join();
   // The dropped tasks' captures (their calls' arguments and reply channels)
   // go here, after the thread has ended.
 }
@@ -37,7 +50,11 @@ void BookThread::serve() {
     {
       std::unique_lock<std::mutex> guard(mutex_);
       wake_.wait(guard, [this] { return closing_ || !tasks_.empty(); });
-      if (closing_) return;
+      if (closing_) {
+        ended_ = true;
+        ended_wake_.notify_all();
+        return;
+      }
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

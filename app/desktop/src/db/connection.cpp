@@ -249,6 +249,23 @@ Result<void> Connection::truncate_log() {
   return {};
 }
 
+void Connection::interrupt() noexcept { sqlite3_interrupt(db_.get()); }
+
+Result<void> Connection::close() {
+  // A statement rather than sqlite3_wal_checkpoint_v2: an interrupt() made
+  // once no statement was running is documented to leave the statements
+  // started after it alone, which the checkpoint function is not.
+  Result<void> copied = [&]() -> Result<void> {
+    BUKIRA_TRY_ASSIGN(auto stmt, prepare("PRAGMA wal_checkpoint(TRUNCATE)"));
+    BUKIRA_TRY(stmt.first_row());
+    if (stmt.integer_or_zero(0) != 0) return Error{"the log could not be copied into the book: another reader holds it"};
+    return {};
+  }();
+  cached_.clear();
+  db_.reset();
+  return copied;
+}
+
 Result<Statement*> Connection::cached(const std::string& sql) {
   if (auto it = cached_.find(sql); it != cached_.end()) {
     it->second->reset();
@@ -277,7 +294,7 @@ std::filesystem::path Connection::file() const {
   return name ? std::filesystem::path(name) : std::filesystem::path();
 }
 
-bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_.get()) == 0; }
 
 void Connection::rollback_if_open() noexcept {
   if (in_transaction()) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -178,6 +178,17 @@ class Connection {
   // sent most of a book through the log: the size limit cuts the log back
   // only at the next write, and a book can stay idle long before that.
   Result<void> truncate_log();
+  // Ends the statement running on this connection from another thread: it
+  // fails with "interrupted", and the transaction it was part of is rolled
+  // back. Nothing while no statement runs. Never after close().
+  void interrupt() noexcept;
+  // Copies all of the log into the file, cutting it to nothing, and closes
+  // the connection; when it was the file's last connection SQLite removes
+  // the log and its index. Fails with the engine's message when the copy
+  // could not be made whole (another process's reader held on past the
+  // busy timeout): the connection is closed all the same, and what the log
+  // holds stays in it for the next opening. Nothing can be run afterwards.
+  Result<void> close();
   Result<Statement> prepare(std::string_view sql);
 
   // A statement prepared on its first use and kept for the connection's
@@ -237,7 +248,7 @@ class Connection {
   int64_t changes() const;
   // The database file's full path; empty for an in-memory database.
   std::filesystem::path file() const;
-  // True while an explicit transaction is open.
+  // True while an explicit transaction is open (never once closed).
   bool in_transaction() const;
   // Rolls back an open transaction, if any. Never fails.
   void rollback_if_open() noexcept;

@@ -23,9 +23,21 @@ DbState::DbState(Connection conn, Clock clock)
 
 Result<Db> DbState::lock() {
   std::unique_lock<std::mutex> guard(mutex_);
+  if (closed_) return Error{kBookClosed};
   if (poisoned_) return Error{kPoisonedLock};
   return Db(*this, std::move(guard));
 }
+
+Result<void> DbState::close() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (closed_) return {};
+  closed_ = true;
+  // The copy into the file is made outside any transaction.
+  conn_.rollback_if_open();
+  return conn_.close();
+}
+
+void DbState::interrupt() noexcept { conn_.interrupt(); }
 
 bool DbState::poisoned() const {
   std::lock_guard<std::mutex> guard(mutex_);

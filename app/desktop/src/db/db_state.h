@@ -49,8 +49,20 @@ class DbState {
   DbState(const DbState&) = delete;
   DbState& operator=(const DbState&) = delete;
 
-  // Takes the lock (waiting for a holder to release it), or fails when poisoned.
+  // Takes the lock (waiting for a holder to release it), or fails when
+  // poisoned or closed.
   Result<Db> lock();
+
+  // The end of the book, as the application ends: waits for the lock's
+  // holder to release it, then closes the connection (Connection::close:
+  // the log copied into the file, and removed with its index when no other
+  // process has the book open). Every later lock() fails with kBookClosed;
+  // a second call does nothing.
+  Result<void> close();
+  // Cuts short the statement the lock's holder is running (it fails, its
+  // transaction is rolled back), from another thread, without the lock.
+  // Not once close() has begun.
+  void interrupt() noexcept;
 
   bool poisoned() const;
 
@@ -69,8 +81,10 @@ class DbState {
   std::filesystem::path book_folder_;
   mutable std::mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
+  bool closed_ = false;    // guarded by mutex_
 };
 
 inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
+inline constexpr const char* kBookClosed = "the book is closed: the application is ending";
 
 }  // namespace bukira::db

@@ -69,4 +69,14 @@ Result<void> setup_state(command::AppState& state, const std::filesystem::path& 
   return {};
 }
 
+Result<void> close_state(command::AppState& state, std::chrono::milliseconds limit) {
+  if (state.book_thread) {
+    state.book_thread->close(limit, [&state] {
+      if (state.db) state.db->interrupt();
+    });
+  }
+  if (!state.db) return {};
+  return state.db->close();
+}
+
 }  // namespace bukira::app

@@ -2,6 +2,7 @@
 // The non-window part of start-up: where the data lives, opening the database
 // and choosing the advisor provider.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,5 +37,21 @@ void keep_freed_memory();
 // picks the provider from the environment, storing them in `state`. Fails
 // with the fatal start-up message.
 Result<void> setup_state(command::AppState& state, const std::filesystem::path& data_dir);
+
+// How long the end of the application lets the call under way on the book
+// run before cutting it short. A call asked for just before the end ends
+// with its commit well within it; a system shutting down commonly kills
+// what it asked to end after 90 s, and a book closed before then is whole
+// in its one file.
+inline constexpr std::chrono::milliseconds kBookCloseLimit{30000};
+
+// The end of what setup_state opened, once nothing hands the book calls any
+// more: the book's thread drops the calls not begun and ends after the one
+// under way, which is cut short past `limit` (its statements interrupted:
+// it fails and its transaction is rolled back, as when the process is
+// killed); then the book closes (db::DbState::close), so that everything
+// committed is in the database file and its log and index are gone. Fails
+// with the engine's message when the log could not be copied whole.
+Result<void> close_state(command::AppState& state, std::chrono::milliseconds limit = kBookCloseLimit);
 
 }  // namespace bukira::app

@@ -460,7 +460,8 @@ void AppShell::wait_for_setup() {
 }
 
 void AppShell::close_book() {
-  if (state_.book_thread) state_.book_thread->close();
+  if (auto closed = app::close_state(state_); !closed)
+    std::fprintf(stderr, "the book's log stays beside it: %s\n", closed.error().message.c_str());
 }
 
 void AppShell::stop(int code) {

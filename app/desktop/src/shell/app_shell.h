@@ -56,7 +56,9 @@ class AppShell final : public PluginHost {
   void wait_for_setup();
   // After the main loop has ended, when the window is gone and the bridge
   // takes no more calls: lets the call under way on the book finish and
-  // commit, drops those not begun, and ends the book's thread.
+  // commit (cut short past app::kBookCloseLimit), drops those not begun,
+  // ends the book's thread and closes the book, whose log and index then
+  // go (app::close_state).
   void close_book();
 
   // The process's exit status once the main loop has ended.

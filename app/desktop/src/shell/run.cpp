@@ -184,7 +184,7 @@ int run(int argc, char** argv) {
   // becomes the folder's instance rather than asking this ending one.
   if (*instance) g_object_unref(*instance);
   // The window is gone; a command under way on the book still ends with its
-  // commit before the process does.
+  // commit before the book closes, and the book before the process ends.
   shell->close_book();
   return shell->exit_code();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <vector>
 
 #include "ai/provider.h"
@@ -217,6 +218,106 @@ TEST(SetupState, DatabaseFailureStopsWithTheStartUpMessage) {
       << on_file.error().message;
   EXPECT_GT(on_file.error().message.size(), std::string("failed to initialize database: ").size());
   std::filesystem::remove_all(root);
+}
+
+// The organisations' ids in a copy of the database file alone, in a folder
+// of its own, as an owner's backup copy holds them.
+std::vector<std::string> organizations_in_copy_of(const std::filesystem::path& data_dir) {
+  const auto copy = testing::make_temp_dir();
+  std::filesystem::copy_file(data_dir / "project_kestro.db", copy / "project_kestro.db");
+  auto ids = [&]() -> Result<std::vector<std::string>> {
+    BUKIRA_TRY_ASSIGN(auto conn, db::Connection::open(copy / "project_kestro.db"));
+    BUKIRA_TRY_ASSIGN(auto rows, conn.query("SELECT id FROM organizations ORDER BY id"));
+    return db::collect_rows<std::string>(rows, [](const db::Statement& row) { return row.text(0); });
+  }();
+  std::filesystem::remove_all(copy);
+  EXPECT_TRUE(ids) << ids.error().message;
+  return ids ? *ids : std::vector<std::string>{};
+}
+
+Result<void> write_organization(db::Connection& conn, const std::string& id) {
+  BUKIRA_TRY(conn.execute(
+      "INSERT INTO organizations (id, name, business_type, created_at, updated_at) VALUES (?1, 'Toko', 'jasa', 't', 't')",
+      id));
+  return {};
+}
+
+// What the end of the application leaves: the book's own file holding
+// every commit, without its log and index. A call under way ends with its
+// commit when it ends within the bound, and is cut short past it, its
+// transaction rolled back; the calls not begun never run.
+TEST(CloseState, LeavesEveryCommitInTheBooksOneFile) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds limit;
+    // The call under way: after writing "under-way" in its transaction, a
+    // statement that ends at once, or one that would run for hours.
+    const char* then;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"the call under way ends within the bound", std::chrono::seconds(60), "SELECT 1",
+       {"committed", "under-way"}},
+      {"the call under way is cut short past the bound", std::chrono::milliseconds(100),
+       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000000000) SELECT count(*) FROM n",
+       {"committed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data_dir = testing::make_temp_dir() / "com.bukira.app";
+    command::AppState state;
+    ASSERT_TRUE(setup_state(state, data_dir));
+    {
+      auto db = state.db->lock();
+      ASSERT_TRUE(db);
+      ASSERT_TRUE(write_organization(db->conn(), "committed"));
+    }
+    ASSERT_TRUE(std::filesystem::exists(data_dir / "project_kestro.db-wal"));
+
+    // The call under way has begun, and goes on only once closing has begun.
+    std::promise<void> began;
+    std::promise<void> closing;
+    std::promise<Result<void>> under_way;
+    ASSERT_TRUE(state.book_thread->post([&] {
+      under_way.set_value([&]() -> Result<void> {
+        BUKIRA_TRY_ASSIGN(auto db, state.db->lock());
+        BUKIRA_TRY_ASSIGN(auto tx, db::Transaction::begin(db.conn()));
+        BUKIRA_TRY(write_organization(db.conn(), "under-way"));
+        began.set_value();
+        closing.get_future().wait();
+        BUKIRA_TRY_ASSIGN(auto stmt, db.conn().prepare(c.then));
+        BUKIRA_TRY(stmt.run());
+        return tx.commit();
+      }());
+    }));
+    bool queued_ran = false;
+    ASSERT_TRUE(state.book_thread->post([&] { queued_ran = true; }));
+    began.get_future().wait();
+    std::thread opener([&] {
+      while (state.book_thread->post([] {})) std::this_thread::yield();
+      closing.set_value();
+    });
+
+    auto closed = close_state(state, c.limit);
+    opener.join();
+    ASSERT_TRUE(closed) << closed.error().message;
+    const bool cut_short = c.kept.size() == 1;
+    auto outcome = under_way.get_future().get();
+    EXPECT_EQ(static_cast<bool>(outcome), !cut_short);
+    if (cut_short && !outcome) {
+      EXPECT_EQ(outcome.error().message, "interrupted");
+    }
+    EXPECT_FALSE(queued_ran);
+    EXPECT_FALSE(state.book_thread->post([] {}));
+    auto late = state.db->lock();
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error().message, db::kBookClosed);
+    EXPECT_TRUE(close_state(state)) << "a second close does nothing";
+
+    EXPECT_FALSE(std::filesystem::exists(data_dir / "project_kestro.db-wal"));
+    EXPECT_FALSE(std::filesystem::exists(data_dir / "project_kestro.db-shm"));
+    EXPECT_EQ(organizations_in_copy_of(data_dir), c.kept);
+    std::filesystem::remove_all(data_dir.parent_path());
+  }
 }
 
 }  // namespace
