@@ -6,7 +6,7 @@
 
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { copyFile, mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -19,6 +19,13 @@ const bookFolder = (app) => path.join(app.dataHome, 'com.bukira.app');
 // The book's companions that are beside it in the application's data folder.
 export function bookCompanions(app) {
   return [`${BOOK}-wal`, `${BOOK}-shm`].filter((name) => existsSync(path.join(bookFolder(app), name)));
+}
+
+// What the window kept of the page's storage (page-storage.json), as an
+// object of key to value; empty when nothing was kept.
+export async function keptPageStorage(app) {
+  const file = path.join(bookFolder(app), 'page-storage.json');
+  return existsSync(file) ? JSON.parse(await readFile(file, 'utf8')) : {};
 }
 
 // The value command `cmd` answers on a copy of the book's one file.

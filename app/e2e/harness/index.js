@@ -1,7 +1,7 @@
 export { appUrl, bukiraBin, freePort, invoke, repoRoot, startApp, waitForPage } from './app.js';
 export { scaled } from './bounds.js';
 export { startCloud, startUnreachableCloud } from './cloud.js';
-export { bookCompanions, callOnCopyOfBook } from './book.js';
+export { bookCompanions, callOnCopyOfBook, keptPageStorage } from './book.js';
 export { findAppPid, measureStartup, processEnds } from './measure.js';
 export { answerDialogs, dialogCalls, takeAlerts } from './dialogs.js';
 export { cycle, cycleInPlace, detailFigure, KINDS, pay, saveDocument, shownNotifications, takeOver, twoInstallations } from './installations.js';

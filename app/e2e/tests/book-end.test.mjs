@@ -1,11 +1,12 @@
 // Every ordinary end of the application closes the book: what was written
 // just before the end is in project_kestro.db itself, whose log and index
 // are gone, so that a copy of that one file (an owner's backup) holds it.
+// An end during which no call wrote asks for no push of the whole books.
 // The updater's end is checked in updater.test.mjs.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { appsPerTest, bookCompanions, callOnCopyOfBook, closeWindow, findAppPid, pageHelpers, processEnds } from '../harness/index.js';
+import { appsPerTest, bookCompanions, callOnCopyOfBook, closeWindow, keptPageStorage, findAppPid, pageHelpers, processEnds } from '../harness/index.js';
 
 const apps = appsPerTest();
 
@@ -25,8 +26,9 @@ describe('the end of the application', { timeout: 300000 }, () => {
     const organization = await page.call('create_organization', {
       input: { name: 'Toko Buku Tutup', business_type: 'jasa' },
     });
-    // What each end left: the book's companions, and whether a copy of the
-    // file alone holds the contact written just before it.
+    // What each end left: the book's companions, whether a copy of the file
+    // alone holds the contact written just before it, and whether the kept
+    // page storage asks for the books to go up whole.
     const left = [];
     for (const [end, ask] of ENDS) {
       const name = `Pelanggan sebelum ${end}`;
@@ -38,12 +40,13 @@ describe('the end of the application', { timeout: 300000 }, () => {
 
       const companions = bookCompanions(app);
       const contacts = await callOnCopyOfBook(app, 'list_contacts', { organizationId: organization.id });
-      left.push({ end, companions, written: contacts.some((contact) => contact.name === name) });
+      const fullPush = (await keptPageStorage(app))['bukira-full-push'] ?? null;
+      left.push({ end, companions, written: contacts.some((contact) => contact.name === name), fullPush });
       await app.open();
     }
     assert.deepEqual(
       left,
-      ENDS.map(([end]) => ({ end, companions: [], written: true })),
+      ENDS.map(([end]) => ({ end, companions: [], written: true, fullPush: null })),
     );
   });
 });

@@ -289,6 +289,8 @@ Result<Statement> Connection::prepare(std::string_view sql) {
 
 int64_t Connection::changes() const { return sqlite3_changes64(db_.get()); }
 
+int64_t Connection::total_changes() const { return sqlite3_total_changes64(db_.get()); }
+
 std::filesystem::path Connection::file() const {
   const char* name = sqlite3_db_filename(db_.get(), "main");
   return name ? std::filesystem::path(name) : std::filesystem::path();

@@ -246,6 +246,8 @@ class Connection {
   }
 
   int64_t changes() const;
+  // Rows inserted, updated or deleted since the connection opened.
+  int64_t total_changes() const;
   // The database file's full path; empty for an in-memory database.
   std::filesystem::path file() const;
   // True while an explicit transaction is open (never once closed).

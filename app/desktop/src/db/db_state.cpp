@@ -12,6 +12,9 @@ Db::~Db() {
     state_->conn_.rollback_if_open();
     state_->poisoned_ = true;
   }
+  if (state_ && lock_.owns_lock()) {
+    state_->changed_rows_.store(state_->conn_.total_changes(), std::memory_order_release);
+  }
 }
 
 Connection& Db::conn() { return state_->conn_; }

@@ -6,6 +6,8 @@
 // process: every later lock attempt fails with
 // "poisoned lock: another task failed inside".
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -66,6 +68,11 @@ class DbState {
 
   bool poisoned() const;
 
+  // The rows the book's holders have changed (Connection::total_changes) as
+  // the last of them let the lock go; read without the lock, so that the
+  // window can note it while a call runs.
+  int64_t changed_rows() const { return changed_rows_.load(std::memory_order_acquire); }
+
   // The folder of the book (the database with its -wal and -shm files);
   // empty for a database in memory. Fixed when the state is made, so it is
   // read without the lock, by the commands that never take it.
@@ -82,6 +89,7 @@ class DbState {
   mutable std::mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
   bool closed_ = false;    // guarded by mutex_
+  std::atomic<int64_t> changed_rows_{0};
 };
 
 inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";

@@ -69,14 +69,28 @@ Result<void> setup_state(command::AppState& state, const std::filesystem::path& 
   return {};
 }
 
+void end_book_calls(command::AppState& state, std::chrono::milliseconds limit) {
+  if (!state.book_thread) return;
+  state.book_thread->close(limit, [&state] {
+    if (state.db) state.db->interrupt();
+  });
+}
+
 Result<void> close_state(command::AppState& state, std::chrono::milliseconds limit) {
-  if (state.book_thread) {
-    state.book_thread->close(limit, [&state] {
-      if (state.db) state.db->interrupt();
-    });
-  }
+  end_book_calls(state, limit);
   if (!state.db) return {};
   return state.db->close();
+}
+
+std::optional<std::string> organization_changed_since(command::AppState& state, int64_t changed_rows) {
+  if (!state.db) return std::nullopt;
+  auto db = state.db->lock();
+  if (!db || db->conn().total_changes() <= changed_rows) return std::nullopt;
+  auto stmt = db->conn().prepare("SELECT id FROM organizations ORDER BY created_at LIMIT 1");
+  if (!stmt) return std::nullopt;
+  auto row = stmt->step();
+  if (!row || !*row) return std::nullopt;
+  return stmt->text_or_empty(0);
 }
 
 }  // namespace bukira::app

@@ -54,4 +54,15 @@ inline constexpr std::chrono::milliseconds kBookCloseLimit{30000};
 // with the engine's message when the log could not be copied whole.
 Result<void> close_state(command::AppState& state, std::chrono::milliseconds limit = kBookCloseLimit);
 
+// The first half of close_state: the book's thread ends as it says, the
+// book stays open. A second call, or close_state after it, does not wait.
+void end_book_calls(command::AppState& state, std::chrono::milliseconds limit = kBookCloseLimit);
+
+// Once the book's calls have ended (end_book_calls): the organisation whose
+// books they changed after `changed_rows` (db::DbState::changed_rows, read as
+// the application's end began). A call that wrote then may have answered a
+// page that was going, which queued no change record for it. Nothing when no
+// row changed since, or the book is closed or holds no organisation.
+std::optional<std::string> organization_changed_since(command::AppState& state, int64_t changed_rows);
+
 }  // namespace bukira::app

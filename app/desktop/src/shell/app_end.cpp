@@ -56,6 +56,7 @@ void AppShell::keep_page_storage(StorageChange change) {
 void AppShell::end(int code) {
   if (ending_) return;
   ending_ = true;
+  note_book_rows();
   exit_code_ = code;
   if (window_) gtk_widget_hide(window_);
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
@@ -101,6 +102,7 @@ void AppShell::finish_end() {
 void AppShell::on_view_close(WebKitWebView*, gpointer self) {
   auto* shell = static_cast<AppShell*>(self);
   if (shell->ended_) return;
+  shell->note_book_rows();
   shell->ending_ = true;
   shell->ended_ = true;
   if (shell->end_limit_ != 0) g_source_remove(shell->end_limit_);
@@ -113,6 +115,13 @@ void AppShell::on_view_close(WebKitWebView*, gpointer self) {
 gboolean AppShell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<AppShell*>(self)->end(0);
   return TRUE;
+}
+
+// A page whose window goes may get no more answers, or no more of its
+// changes kept: what the book's calls change from here on reaches the cloud
+// only by a push of the whole books (close_book).
+void AppShell::note_book_rows() {
+  if (!book_rows_at_end_ && bridge_.serving() && state_.db) book_rows_at_end_ = state_.db->changed_rows();
 }
 
 void AppShell::close_page_storage() {

@@ -27,6 +27,9 @@ namespace {
 
 // The key under which a failed download keeps its outcome until it finishes.
 constexpr const char* kDownloadOutcome = "bukira-download-outcome";
+// The page's ask for its organisation's books to go up whole at its next
+// cycle, until a push of them succeeds (services/syncQueue.ts).
+constexpr const char* kFullPushKey = "bukira-full-push";
 constexpr const char* kDownloadEnded = "window.dispatchEvent(new CustomEvent('bukira-download', { detail: outcome }));";
 
 const WindowSettings& main_window_settings(const AppContext& context) {
@@ -460,6 +463,12 @@ void AppShell::wait_for_setup() {
 }
 
 void AppShell::close_book() {
+  app::end_book_calls(state_);
+  if (book_rows_at_end_) {
+    if (auto organization = app::organization_changed_since(state_, *book_rows_at_end_)) {
+      keep_page_storage(StorageSet{kFullPushKey, std::move(*organization)});
+    }
+  }
   if (auto closed = app::close_state(state_); !closed)
     std::fprintf(stderr, "the book's log stays beside it: %s\n", closed.error().message.c_str());
 }

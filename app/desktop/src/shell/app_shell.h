@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <thread>
 
@@ -58,7 +59,11 @@ class AppShell final : public PluginHost {
   // takes no more calls: lets the call under way on the book finish and
   // commit (cut short past app::kBookCloseLimit), drops those not begun,
   // ends the book's thread and closes the book, whose log and index then
-  // go (app::close_state).
+  // go (app::close_state). Where a call changed the books after the end
+  // began, its answer may have reached a page that was going and queued no
+  // change record for it: the kept page storage then asks the page to push
+  // the books whole at its next cycle (kFullPushKey). Before
+  // close_page_storage, so that this is kept too.
   void close_book();
 
   // The process's exit status once the main loop has ended.
@@ -94,6 +99,8 @@ class AppShell final : public PluginHost {
   static gboolean on_end_limit(gpointer self);
   // The page's storage changed: kept, and the window follows its theme.
   void keep_page_storage(StorageChange change);
+  // Notes what the book's calls have changed as the end begins (close_book).
+  void note_book_rows();
   // The last step of end(): the main loop ends.
   void finish_end();
   // Ends the main loop with `code` (main thread only).
@@ -143,6 +150,7 @@ class AppShell final : public PluginHost {
   bool document_painted_ = false;              // the web process has handed over the document's first frame
   bool ending_ = false;                        // end() has begun
   bool ended_ = false;                         // end() has finished: the main loop ends
+  std::optional<int64_t> book_rows_at_end_;    // the rows the book's calls had changed as the end began
   guint end_limit_ = 0;                        // source: the page did not hand its storage over in time
   int exit_code_ = 0;
   std::thread setup_thread_;

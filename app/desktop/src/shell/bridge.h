@@ -41,6 +41,8 @@ class CommandBridge {
 
   // Serves the waiting calls, then every later call as it comes.
   void start_serving();
+  // Whether it serves: the setup hook has finished, and the shared state is whole.
+  bool serving() const { return serving_; }
 
  private:
   struct Call {

@@ -178,14 +178,15 @@ int run(int argc, char** argv) {
   // The window exists before the setup hook runs; the bridge serves once it has.
   shell->start_setup();
   gtk_main();
-  shell->close_page_storage();
   shell->wait_for_setup();
   // Gives the folder's name back at once, so a start that follows this one
   // becomes the folder's instance rather than asking this ending one.
   if (*instance) g_object_unref(*instance);
   // The window is gone; a command under way on the book still ends with its
-  // commit before the book closes, and the book before the process ends.
+  // commit before the book closes, and the book before the process ends;
+  // then the page's storage, which the book's end may have added to.
   shell->close_book();
+  shell->close_page_storage();
   return shell->exit_code();
 }
 

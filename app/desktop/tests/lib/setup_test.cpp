@@ -320,5 +320,33 @@ TEST(CloseState, LeavesEveryCommitInTheBooksOneFile) {
   }
 }
 
+// The books a call changed after the end began reach the cloud only whole:
+// the organisation is named once a row changed past the mark, by a call
+// that had not let the book go when the mark was read too; nothing is named
+// while no row changed, nor once the book is closed.
+TEST(OrganizationChangedSince, NamesTheBooksWrittenPastTheMark) {
+  const auto data_dir = testing::make_temp_dir() / "com.bukira.app";
+  command::AppState state;
+  ASSERT_TRUE(setup_state(state, data_dir));
+  {
+    auto db = state.db->lock();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(write_organization(db->conn(), "toko"));
+  }
+  const int64_t at_end = state.db->changed_rows();
+  EXPECT_EQ(organization_changed_since(state, at_end), std::nullopt) << "nothing written since";
+  {
+    auto db = state.db->lock();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->conn().execute("UPDATE organizations SET name = 'Toko Baru' WHERE id = 'toko'"));
+    EXPECT_EQ(state.db->changed_rows(), at_end) << "a holder's rows count once it lets the book go";
+  }
+  end_book_calls(state);
+  EXPECT_EQ(organization_changed_since(state, at_end), std::optional<std::string>("toko"));
+  ASSERT_TRUE(close_state(state));
+  EXPECT_EQ(organization_changed_since(state, at_end), std::nullopt);
+  std::filesystem::remove_all(data_dir.parent_path());
+}
+
 }  // namespace
 }  // namespace bukira::app
