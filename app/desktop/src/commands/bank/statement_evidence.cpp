@@ -62,6 +62,29 @@ bool begins_with_date(const Fields& fields) {
   return first && reads_as_date(*first);
 }
 
+bool dates_line(const Fields& fields, size_t field) {
+  const auto text = field_text(field_at(fields, field));
+  return text && reads_as_date(*text);
+}
+
+size_t date_field(const Rows& rows) {
+  // So many lines tell where a file's dates stand.
+  constexpr size_t kLinesAsked = 400;
+  std::vector<size_t> dated;
+  size_t asked = 0;
+  for (const auto& row : rows) {
+    if (row.fields.size() < 3) continue;
+    if (asked++ == kLinesAsked) break;
+    if (dated.size() < row.fields.size()) dated.resize(row.fields.size());
+    for (size_t i = 0; i < row.fields.size(); ++i) dated[i] += dates_line(row.fields, i);
+  }
+  size_t best = 0;
+  for (size_t i = 1; i < dated.size(); ++i) {
+    if (dated[i] > dated[best]) best = i;
+  }
+  return best;
+}
+
 bool is_figure(std::string_view field) {
   const auto text = field_text(field);
   if (!text || text->empty()) return false;

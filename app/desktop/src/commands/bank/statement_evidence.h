@@ -24,6 +24,15 @@ struct Notation {
 
 bool begins_with_date(const Fields& fields);
 
+// The field that dates the lines of a file without a header: of the first
+// lines of three fields or more, the one that dates the most, the first of
+// equals (0 where none dates any). A reference or a row number may stand
+// before the date.
+size_t date_field(const Rows& rows);
+
+// Whether field `field` of the line dates it.
+bool dates_line(const Fields& fields, size_t field);
+
 // A figure in either notation, a mark or a currency with it.
 bool is_figure(std::string_view field);
 

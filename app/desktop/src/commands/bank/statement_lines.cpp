@@ -84,7 +84,7 @@ Result<LineRead> read_line(const Fields& fields, const Reading& reading) {
   if (columns.time && read.row.time.empty()) {
     if (const auto text = field_text(field_at(fields, columns.time))) {
       // A time column may write the date before the time.
-      auto time = read_time_of_day(*text);
+      auto time = read_time_field(*text);
       if (!time) {
         if (auto dated = read_statement_date(*text, reading.dates.order)) time = std::move(dated->time);
       }

@@ -219,10 +219,11 @@ Result<std::vector<Reading>> readings_of(std::shared_ptr<const Rows> rows, char 
   base.rows = rows;
   base.delimiter = delimiter;
   if (const auto found = find_header(*rows)) return named_readings(base, *found);
-  // The first line that begins with a date, and has fields to read.
+  // The first line its date field dates.
+  const size_t date = date_field(*rows);
   size_t first_data = rows->size();
   for (size_t i = 0; i < rows->size(); ++i) {
-    if (begins_with_date((*rows)[i].fields)) {
+    if (dates_line((*rows)[i].fields, date)) {
       first_data = i;
       break;
     }
@@ -237,7 +238,7 @@ Result<std::vector<Reading>> readings_of(std::shared_ptr<const Rows> rows, char 
           .value_or(Error{"Kolom tanggal tidak ditemukan pada baris judul: " + quoted_header});
     }
   }
-  return placed_readings(base, first_data);
+  return placed_readings(base, first_data, date);
 }
 
 }  // namespace

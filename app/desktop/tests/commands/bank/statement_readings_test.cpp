@@ -84,6 +84,17 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        "05/01/2024,Biaya,,2.500,1.297.500\n",
        {{"2024-01-03", "Setoran", 500000}, {"2024-01-04", "Tarik tunai", -200000}, {"2024-01-05", "Biaya", -2500}},
        {}},
+      {"a reference before the date, a time after it, then the pair and the balance",
+       "KAS-0101|12-02-2025|0915|Setoran kas|0|400.000|1.400.000\nKAS-0102|12-02-2025|1347|Bayar sewa kios|250.000|0|"
+       "1.150.000\nKAS-0103|13-02-2025|08:02|Biaya admin|2.500|0|1.147.500\n",
+       {{"2025-02-12", "Setoran kas", 400000}, {"2025-02-12", "Bayar sewa kios", -250000},
+        {"2025-02-13", "Biaya admin", -2500}},
+       {}},
+      {"a row number before the date",
+       "1;02/03/2025;Setoran;;500.000;1.500.000\n2;03/03/2025;Tarik tunai;200.000;;1.300.000\n"
+       "3;04/03/2025;Biaya;2.500;;1.297.500\n",
+       {{"2025-03-02", "Setoran", 500000}, {"2025-03-03", "Tarik tunai", -200000}, {"2025-03-04", "Biaya", -2500}},
+       {}},
       // January was stored as February to December.
       {"unsigned amounts whose own words say which way",
        "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran tunai;500.000\n03/01/2024;Tarik tunai ATM;75.000\n"
