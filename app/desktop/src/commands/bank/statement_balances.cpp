@@ -196,6 +196,7 @@ std::optional<double> label_figure(const Fields& fields, size_t label, const Rea
 
 void StatedBalances::add_balance_line(uint64_t line, LabelKind kind, std::optional<double> figure, bool in_table) {
   if (!figure) return;
+  if (kind == LabelKind::opening || in_table) latest = figure;
   if (kind == LabelKind::opening && !opening) opening = StatedBalance{line, *figure};
   if (kind == LabelKind::closing) closing = StatedBalance{line, *figure};
   if (kind == LabelKind::balance && in_table) steps.push_back({line, 0, figure});
@@ -203,6 +204,7 @@ void StatedBalances::add_balance_line(uint64_t line, LabelKind kind, std::option
 
 void StatedBalances::add_step(BalanceStep step, std::optional<double> before) {
   if (before) steps.push_back({step.line, 0, before});
+  if (step.stated) latest = step.stated;
   steps.push_back(std::move(step));
 }
 

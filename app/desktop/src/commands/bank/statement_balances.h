@@ -61,6 +61,9 @@ std::optional<double> label_figure(const Fields& fields, size_t label, const Rea
 struct StatedBalances {
   std::vector<BalanceStep> steps;
   std::optional<StatedBalance> opening, closing;
+  // The balance stated last, before the line being read: one that line
+  // states again shows it moved nothing.
+  std::optional<double> latest;
 
   // A line whose label says it states a balance, with its figure; one
   // above the table is no step of the running balance.

@@ -54,21 +54,37 @@ Error nothing_to_import(const std::vector<SkippedLine>& skipped) {
   return Error{std::move(text)};
 }
 
-// The rows worded as a summary whose figure sums the movements above them:
-// totals, no movements.
-void take_worded_totals(Pass& p) {
-  const auto totals = totals_by_figure(p.rows, p.worded);
-  if (totals.empty()) return;
+// The rows and unread lines whose figures sum the movements above them:
+// totals, no movements; one below every movement is checked as the file's.
+void take_totals_by_figure(Pass& p) {
+  auto totals = totals_by_figure(p.rows, p.worded, p.figured);
+  if (totals.rows.empty() && totals.figured.empty()) return;
+  constexpr std::string_view kTotal = "jumlah total, bukan mutasi";
+  for (const size_t index : totals.figured) {
+    const uint64_t line = p.figured[index].line;
+    const auto at = std::lower_bound(p.skipped.begin(), p.skipped.end(), line,
+                                     [](const SkippedLine& s, uint64_t l) { return s.line < l; });
+    if (at != p.skipped.end() && at->line == line) *at = SkippedLine{line, std::string(kTotal), kNoMovement};
+    // Its step moved nothing and was read as it is.
+    auto& steps = p.balances.steps;
+    for (auto step = std::lower_bound(steps.begin(), steps.end(), line,
+                                      [](const BalanceStep& s, uint64_t l) { return s.line < l; });
+         step != steps.end() && step->line == line; ++step) {
+      step->unread.clear();
+    }
+  }
+  p.totals.insert(p.totals.end(), totals.stated.begin(), totals.stated.end());
+  if (totals.rows.empty()) return;
   std::vector<size_t> moved(p.rows.size(), SIZE_MAX);
   std::vector<StatementRow> kept;
   kept.reserve(p.rows.size());
   for (size_t i = 0, next = 0; i < p.rows.size(); ++i) {
-    if (next < totals.size() && totals[next] == i) {
+    if (next < totals.rows.size() && totals.rows[next] == i) {
       ++next;
       const uint64_t line = p.rows[i].line;
       const auto at = std::lower_bound(p.skipped.begin(), p.skipped.end(), line,
                                        [](const SkippedLine& s, uint64_t l) { return s.line < l; });
-      p.skipped.insert(at, SkippedLine{line, "jumlah total, bukan mutasi", kNoMovement});
+      p.skipped.insert(at, SkippedLine{line, std::string(kTotal), kNoMovement});
       continue;
     }
     moved[i] = kept.size();
@@ -167,7 +183,7 @@ Verdict confirm(const Reading& reading, size_t limit) {
     verdict.reading = *std::move(p.refused);
     return verdict;
   }
-  take_worded_totals(p);
+  take_totals_by_figure(p);
   verdict.unread = static_cast<size_t>(std::count_if(
       p.skipped.begin(), p.skipped.end(), [](const SkippedLine& s) { return s.kind == std::string_view(kMovement); }));
   if (p.rows.empty()) {

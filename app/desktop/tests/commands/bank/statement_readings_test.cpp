@@ -186,6 +186,28 @@ TEST(ReadStatement, LinesThatAreNoMovementAreKnownByTheirWordsOrFigures) {
         {"2024-03-02", "Biaya admin", -15000},
         {"2024-03-05", "Transfer ke CV Maju", -400000}},
        {"4: jumlah total, bukan mutasi", "5: jumlah total, bukan mutasi"}},
+      // Named as movements that did not read.
+      {"a dated line of both columns' sums, in words of its own",
+       "Tanggal;Keterangan;Debet;Kredit\n01/04/2025;Setoran toko;;2.000.000\n02/04/2025;Bayar pemasok;750.000;\n"
+       "03/04/2025;Transfer masuk;;300.000\n30/04/2025;Gesamtbetrag;750.000;2.300.000\n",
+       {{"2025-04-01", "Setoran toko", 2000000}, {"2025-04-02", "Bayar pemasok", -750000},
+        {"2025-04-03", "Transfer masuk", 300000}},
+       {"5: jumlah total, bukan mutasi"}},
+      {"an undated line of the sums",
+       "Date;Narrative;Debit;Credit\n01/04/2025;Shop rent;1.200.000;\n02/04/2025;Card sales;;900.000\n"
+       "03/04/2025;Card sales;;450.000\n;Rekapitulasi April;1.200.000;1.350.000\n",
+       {{"2025-04-01", "Shop rent", -1200000}, {"2025-04-02", "Card sales", 900000}, {"2025-04-03", "Card sales", 450000}},
+       {"5: jumlah total, bukan mutasi"}},
+      {"a dated figure of a column's sum, the balance showing it moved nothing",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/05/2025;Setoran;;500.000;1.500.000\n"
+       "02/05/2025;Setoran;;250.000;1.750.000\n31/05/2025;Summe Haben;;750.000;1.750.000\n",
+       {{"2025-05-01", "Setoran", 500000}, {"2025-05-02", "Setoran", 250000}},
+       {"4: jumlah total, bukan mutasi"}},
+      {"a dated figure of a column's sum is a movement where nothing says otherwise",
+       "Tanggal;Keterangan;Debet;Kredit\n01/05/2025;Setoran;;500.000\n02/05/2025;Setoran;;250.000\n"
+       "03/05/2025;Tarik semua;750.000;\n",
+       {{"2025-05-01", "Setoran", 500000}, {"2025-05-02", "Setoran", 250000}, {"2025-05-03", "Tarik semua", -750000}},
+       {}},
       {"words of a total over a figure no movements sum to are a movement",
        "01/03/2024,Setoran tunai,1.500.000\n02/03/2024,Biaya admin,-15.000\n03/03/2024,TOTAL BELANJA TOKO MAJU,-80.000\n",
        {{"2024-03-01", "Setoran tunai", 1500000},
