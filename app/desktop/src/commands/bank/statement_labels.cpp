@@ -238,6 +238,12 @@ LineStatus line_status(std::string_view text) {
   return done ? LineStatus::done : LineStatus::unknown;
 }
 
+bool marked_pending(std::string_view description) {
+  const std::string letters = letters_only(description);
+  const auto words = words_of(letters);
+  return !words.empty() && (is_one_of(words.front(), kPendingWords) || is_one_of(words.back(), kPendingWords));
+}
+
 bool pending_date(std::string_view field) {
   const auto decoded = field_text(field);
   if (!decoded || decoded->empty() || holds_digit(*decoded)) return false;

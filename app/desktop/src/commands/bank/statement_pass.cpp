@@ -164,6 +164,7 @@ Pass read_lines(const Reading& reading, size_t limit) {
       BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed,
                        {},   p.rows.size()};
       step.blank_direction = (c.mark || reading.directions_by_balance) && !read_row->directed;
+      step.marked_pending = marked_pending(read_row->row.description);
       p.balances.add_step(std::move(step), stated_before(row.fields, reading));
       p.rows.push_back(std::move(read_row->row));
     } else if (auto doubtful = doubtful_amount(row.fields, reading)) {

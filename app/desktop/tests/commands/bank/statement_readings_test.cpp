@@ -225,6 +225,18 @@ TEST(ReadStatement, LinesThatAreNoMovementAreKnownByTheirWordsOrFigures) {
        {"1: " + kAbove, "2: " + kAbove, "3: " + kAbove, "7: tertunda, belum dibukukan bank (PEND)",
         "9: saldo awal, bukan mutasi", "10: jumlah total, bukan mutasi", "11: jumlah total, bukan mutasi",
         "12: saldo akhir, bukan mutasi"}},
+      // Refused for a balance that did not move.
+      {"a movement marked pending, the closing balance without it",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n10/06/2025;Setoran;;800.000;2.800.000\n"
+       "11/06/2025;Biaya admin;6.500;;2.793.500\n12/06/2025;Transfer ke Toko Sinar - PENDING;150.000;;\n"
+       "Saldo Akhir;;;;2.793.500\n",
+       {{"2025-06-10", "Setoran", 800000}, {"2025-06-11", "Biaya admin", -6500}},
+       {"4: tertunda, belum dibukukan bank (Transfer ke Toko Sinar - PENDING)", "5: saldo akhir, bukan mutasi"}},
+      {"a movement marked pending that the balance shows booked",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n10/06/2025;Setoran;;800.000;2.800.000\n"
+       "11/06/2025;PEND Biaya admin;6.500;;2.793.500\n",
+       {{"2025-06-10", "Setoran", 800000}, {"2025-06-11", "PEND Biaya admin", -6500}},
+       {}},
   };
   for (const auto& c : cases) expect_reading(c);
 }
@@ -340,6 +352,11 @@ TEST(ReadStatement, RefusesAFileWhoseReadingsNothingDecides) {
        "Cara membaca file ini tidak dapat dipastikan: Baris 2 dapat dibaca keluar Rp 75.000 atau masuk Rp 75.000, dan "
        "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
        "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
+      {"a movement the closing balance leaves out, not marked pending",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n10/06/2025;Setoran;;800.000;2.800.000\n"
+       "11/06/2025;Biaya admin;6.500;;2.793.500\n12/06/2025;Transfer ke Toko Sinar;150.000;;\nSaldo Akhir;;;;2.793.500\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 5: saldo tetap (dari Rp 2.793.500 menjadi Rp 2.793.500), "
+       "sedangkan mutasi yang terbaca di Baris 4\xE2\x80\x93" "5 keluar Rp 150.000; selisih Rp 150.000." + kRetry},
       {"a balance after a description of two lines, named by the file's line",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;\"Setoran\ndari toko\";1.000.000;1.000.000\n"
        "03/01/2024;Biaya;-15.000;990.000\n",
