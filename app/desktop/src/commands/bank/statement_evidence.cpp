@@ -286,21 +286,6 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
   return dates;
 }
 
-std::vector<size_t> other_fields(const Columns& c, size_t width) {
-  std::vector<size_t> taken;
-  for (const auto index :
-       {c.date, c.description, c.amount, c.money_out, c.money_in, c.balance, c.time, c.status, c.reference, c.gross,
-        c.fee, c.tax, c.net, c.price, c.quantity, c.counterpart, c.balance_before, c.currency, c.value_date}) {
-    if (index) taken.push_back(*index);
-  }
-  taken.insert(taken.end(), c.more_fees.begin(), c.more_fees.end());
-  std::vector<size_t> others;
-  for (size_t i = 0; i < width; ++i) {
-    if (std::find(taken.begin(), taken.end(), i) == taken.end()) others.push_back(i);
-  }
-  return others;
-}
-
 void settle_directions(Reading& reading, const Data& dated) {
   const auto amount = single_amount(reading);
   // A payment report's gross and net, or an amount its fees were taken

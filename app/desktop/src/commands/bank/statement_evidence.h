@@ -85,10 +85,6 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
 // where the columns are not known), else the balances, are written in.
 Notation notation_of(const Columns& c, const Data& dated, size_t from_field);
 
-// The fields a movement's direction may stand in: every one but those the
-// columns read for something else.
-std::vector<size_t> other_fields(const Columns& c, size_t width);
-
 // Amounts that carry no direction, beside a column of words that may be
 // one: the reader must know every word, or a balance must give each its
 // direction, or it would read them all as money in. Sets whether the

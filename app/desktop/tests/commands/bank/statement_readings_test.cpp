@@ -287,6 +287,19 @@ TEST(ReadStatement, ReadsTheFormsABookkeeperReads) {
        "02/03/2024 09:30;ORD-1003;QRIS;90.000;630;89.370;settlement\n",
        {{"2024-03-01", "ORD-1001", 148950}, {"2024-03-02", "ORD-1003", 89370}},
        {"3: status expire, bukan mutasi"}},
+      // Refused: no description column.
+      {"a daily QRIS recap: a count, the gross, the fee and what was received",
+       "Tanggal;Jumlah Transaksi;Total Nominal;Total MDR;Total Diterima\n01/07/2025;8;640.000;4.480;635.520\n"
+       "02/07/2025;5;310.000;2.170;307.830\n",
+       {{"2025-07-01", "Total Diterima (8 transaksi)", 635520}, {"2025-07-02", "Total Diterima (5 transaksi)", 307830}},
+       {}},
+      {"a gateway's figures and their status",
+       "Waktu;Gross;Fee;Net;Status\n03/07/2025 10:00;150.000;1.050;148.950;settlement\n"
+       "03/07/2025 11:30;80.000;560;79.440;expire\n",
+       {{"2025-07-03", "settlement", 148950}}, {"3: status expire, bukan mutasi"}},
+      {"a date, a time and signed amounts alone",
+       "Tanggal,Jam,Nominal\n04/07/2025,09:15,\"25.000\"\n04/07/2025,13:40,\"-7.500\"\n",
+       {{"2025-07-04", "Nominal", 25000}, {"2025-07-04", "Nominal", -7500}}, {}},
       {"an empty note where the type says what moved",
        "Tanggal;Jenis;Keterangan;Nominal;Saldo\n02/01/2024;Transfer Masuk;;500.000;1.500.000\n"
        "03/01/2024;Biaya Admin;Biaya bulanan;-2.500;1.497.500\n",
