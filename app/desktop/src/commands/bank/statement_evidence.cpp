@@ -382,6 +382,19 @@ bool named_debit_credit(const Columns& c, const Fields& names) {
   return debit_credit(c.money_out) && debit_credit(c.money_in);
 }
 
+bool words_against_pair(const Columns& c, const Data& dated) {
+  if (!c.money_out || !c.money_in || !c.description) return false;
+  size_t agree = 0, against = 0;
+  for (const auto* fields : dated) {
+    const bool out = figure_other_than_zero(field_at(*fields, c.money_out));
+    if (out == figure_other_than_zero(field_at(*fields, c.money_in))) continue;
+    const Column said = direction_in_words(field_at(*fields, c.description));
+    if (said == Column::amount) continue;
+    ++((said == Column::money_out) == out ? agree : against);
+  }
+  return against > 0 && against >= agree;
+}
+
 Data dated_fields(const std::vector<DatedRow>& dated) {
   Data data;
   data.reserve(dated.size());

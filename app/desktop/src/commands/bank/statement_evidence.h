@@ -99,4 +99,9 @@ bool own_book(const std::vector<std::string>& above);
 // mean one thing in a bank's statement and the other in a cash book.
 bool named_debit_credit(const Columns& c, const Fields& names);
 
+// The lines' own words against the pair of money columns they fill: a
+// description saying the other direction than its figure's column
+// ("Penjualan" in Debit) at least once, and as often as one says its own.
+bool words_against_pair(const Columns& c, const Data& dated);
+
 }  // namespace bukira::bank_statement

@@ -193,8 +193,10 @@ std::vector<Reading> named_readings(const Reading& base, const HeaderFound& foun
     propose([](Reading& r) { r.payments = Column::money_in; });
   }
   // Money in and out the other way round than their names say; in a cash
-  // book, whose Debit is money in, either way alike.
-  const bool either_way = own_book(above) && named_debit_credit(c, found.names);
+  // book, whose Debit is money in, or where the lines' own words say the
+  // other way and no balance tells, either way alike.
+  const bool either_way = named_debit_credit(c, found.names) &&
+                          (own_book(above) || (!c.balance && !c.balance_before && words_against_pair(c, data)));
   if (either_way) readings.front().standing = Standing::proposed;
   if (c.money_out && c.money_in && (c.balance || c.balance_before || either_way)) {
     propose([](Reading& r) { std::swap(r.columns.money_out, r.columns.money_in); });

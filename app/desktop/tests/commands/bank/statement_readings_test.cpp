@@ -154,6 +154,12 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        "03/03/2024;Tarik ke rekening bank;Penarikan;100.000\n",
        {{"2024-03-01", "Pembayaran QRIS dari pelanggan", 75000}, {"2024-03-03", "Tarik ke rekening bank", -100000}},
        {}},
+      {"Debit and Kredit whose lines' own words agree with them, most of them",
+       "Tanggal,Keterangan,Debit,Kredit\n03/08/2025,Setoran tunai,,\"420.000\"\n04/08/2025,Tarik tunai ATM,\"180.000\",\n"
+       "05/08/2025,Retur pembelian,,\"35.000\"\n06/08/2025,Transfer dari CV Lancar,,\"90.000\"\n",
+       {{"2025-08-03", "Setoran tunai", 420000}, {"2025-08-04", "Tarik tunai ATM", -180000},
+        {"2025-08-05", "Retur pembelian", 35000}, {"2025-08-06", "Transfer dari CV Lancar", 90000}},
+       {}},
       {"Pembayaran alone, the balance telling which way",
        "Tanggal;Keterangan;Jenis;Nominal;Saldo\n01/03/2024;QRIS dari pelanggan;Pembayaran;75.000;175.000\n"
        "02/03/2024;QRIS dari pelanggan;Pembayaran;30.000;205.000\n",
@@ -357,6 +363,12 @@ TEST(ReadStatement, RefusesAFileWhoseReadingsNothingDecides) {
        "Buku Kas Umum - Toko Kelontong Bu Marni\nTanggal;Uraian;Debit;Kredit\n02/01/2024;Nota 017;250.000;\n"
        "04/01/2024;Pak Karyo;;180.000\n",
        "Cara membaca file ini tidak dapat dipastikan: Baris 3 dapat dibaca keluar Rp 250.000 atau masuk Rp 250.000, dan "
+       "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
+       "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
+      // Stored with a sale as money out.
+      {"lines whose own words say the other way than Debit and Kredit",
+       "Tanggal,Uraian,Debit,Kredit\n03/08/2025,Penjualan harian,\"420.000\",\n04/08/2025,Beli kemasan,,\"180.000\"\n",
+       "Cara membaca file ini tidak dapat dipastikan: Baris 2 dapat dibaca keluar Rp 420.000 atau masuk Rp 420.000, dan "
        "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
        "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
       {"Pembayaran alone, nothing telling which way",
