@@ -239,9 +239,23 @@ LineStatus line_status(std::string_view text) {
 }
 
 bool marked_pending(std::string_view description) {
-  const std::string letters = letters_only(description);
-  const auto words = words_of(letters);
-  return !words.empty() && (is_one_of(words.front(), kPendingWords) || is_one_of(words.back(), kPendingWords));
+  // The first and the last word, lower-cased, read in place.
+  const auto pending_word = [](std::string_view text, bool last) {
+    char word[12];
+    size_t length = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char c = text[last ? text.size() - 1 - k : k];
+      if (!is_ascii_letter(c)) {
+        if (length > 0) break;
+        continue;
+      }
+      if (length == sizeof word) return false;
+      word[length++] = static_cast<char>(c | 0x20);
+    }
+    if (last) std::reverse(word, word + length);
+    return length > 0 && is_one_of(std::string_view(word, length), kPendingWords);
+  };
+  return pending_word(description, false) || pending_word(description, true);
 }
 
 bool pending_date(std::string_view field) {

@@ -3,6 +3,7 @@
 #include "commands/bank/statement_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "commands/bank/statement_amounts.h"
@@ -19,9 +20,11 @@ void skip(Pass& p, uint64_t line, std::string reason, const char* kind) {
   p.skipped.push_back({line, std::move(reason), kind});
 }
 
-// A line states the balance stated before it: it moved nothing.
+// A line states the balance stated before it: it moved nothing. Balances
+// a sen apart or more differ at once; nearer ones by the rule of the sen.
 bool moved_nothing(const Pass& p, double stated) {
-  return p.balances.latest && !differ_to_the_sen(stated, *p.balances.latest);
+  return p.balances.latest && std::fabs(stated - *p.balances.latest) < 0.01 &&
+         !differ_to_the_sen(stated, *p.balances.latest);
 }
 
 // A line whose label says it is no movement: true when it is one, its
@@ -164,7 +167,8 @@ Pass read_lines(const Reading& reading, size_t limit) {
       BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed,
                        {},   p.rows.size()};
       step.blank_direction = (c.mark || reading.directions_by_balance) && !read_row->directed;
-      step.marked_pending = marked_pending(read_row->row.description);
+      // A pending line moved no balance it states.
+      step.marked_pending = (!stated || moved_nothing(p, *stated)) && marked_pending(read_row->row.description);
       p.balances.add_step(std::move(step), stated_before(row.fields, reading));
       p.rows.push_back(std::move(read_row->row));
     } else if (auto doubtful = doubtful_amount(row.fields, reading)) {
