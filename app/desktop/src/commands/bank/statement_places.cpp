@@ -45,12 +45,14 @@ enum class Texts {
 };
 
 Texts texts_in(size_t field, const Data& dated) {
+  // So many lines show what a field holds.
+  constexpr size_t kLinesAsked = 400;
   size_t filled = 0, texts = 0, codes = 0;
-  for (const auto* fields : dated) {
-    const std::string_view value = trim_white_space(field_at(*fields, field));
+  for (size_t line = 0; line < dated.size() && line < kLinesAsked; ++line) {
+    const std::string_view value = trim_white_space(field_at(*dated[line], field));
     if (value.empty()) continue;
     ++filled;
-    if (is_figure(value) || !std::any_of(value.begin(), value.end(), is_ascii_letter)) continue;
+    if (!std::any_of(value.begin(), value.end(), is_ascii_letter) || is_figure(value)) continue;
     ++texts;
     codes += holds_digit(value) && value.find(' ') == std::string_view::npos;
   }
