@@ -237,9 +237,7 @@ Verdict confirm(const Reading& reading, size_t limit) {
     }
     // A line that did not read, where the balance shows it moved nothing.
     if (!step.unread.empty() && step.confirmed) {
-      // The skipped lines are in file order.
-      const auto skipped = std::lower_bound(p.skipped.begin(), p.skipped.end(), step.line,
-                                            [](const SkippedLine& s, uint64_t line) { return s.line < line; });
+      const auto skipped = skipped_at(p.skipped, step.line);
       if (skipped != p.skipped.end() && skipped->line == step.line && skipped->kind == std::string_view(kMovement)) {
         skipped->reason += " (saldo tidak berubah)";
         skipped->kind = kNoMovement;
