@@ -121,7 +121,7 @@ Columns by_count(size_t width, const Lead& lead) {
   return c;
 }
 
-// What each field from the third on holds over the dated lines, each
+// What each field but the lead's holds over the dated lines, each
 // field read once: figures only, how many lines fill it, which lines hold a
 // figure other than 0, whether one is written with a direction.
 struct FieldFacts {
