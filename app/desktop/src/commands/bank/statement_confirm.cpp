@@ -248,6 +248,10 @@ Verdict confirm(const Reading& reading, size_t limit) {
   skip_rows(p, unbooked, [](const StatementRow& row) {
     return std::string(kPending) + " (" + quoted(row.description) + ")";
   });
+  if (p.rows.empty()) {
+    verdict.reading = nothing_to_import(p.skipped);
+    return verdict;
+  }
   if (p.complete) {
     const auto totals = check_totals(p.totals, p.rows, p.pending);
     if (!totals) {

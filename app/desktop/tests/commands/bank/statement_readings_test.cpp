@@ -382,6 +382,11 @@ TEST(ReadStatement, RefusesAFileWhoseReadingsNothingDecides) {
        "11/06/2025;Biaya admin;6.500;;2.793.500\n12/06/2025;Transfer ke Toko Sinar;150.000;;\nSaldo Akhir;;;;2.793.500\n",
        "Saldo di file tidak cocok dengan mutasinya di Baris 5: saldo tetap (dari Rp 2.793.500 menjadi Rp 2.793.500), "
        "sedangkan mutasi yang terbaca di Baris 4\xE2\x80\x93" "5 keluar Rp 150.000; selisih Rp 150.000." + kRetry},
+      {"nothing but a movement not booked yet",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\nSaldo Awal;;;;1.000.000\n05/06/2025;PEND Tarik ATM;100.000;;\n"
+       "Saldo Akhir;;;;1.000.000\n",
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 2: saldo awal, bukan mutasi; Baris 3: tertunda, belum "
+       "dibukukan bank (PEND Tarik ATM); Baris 4: saldo akhir, bukan mutasi"},
       {"a balance after a description of two lines, named by the file's line",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;\"Setoran\ndari toko\";1.000.000;1.000.000\n"
        "03/01/2024;Biaya;-15.000;990.000\n",
