@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,22 @@ struct Made {
   bool made = false;
   BalanceStep* turned = nullptr;
   double pending = 0;  // what the group's pending lines moved, where the step counts them
+  bool unbooked = false;  // without its movements marked pending
 };
 
 Made makes_step(const Steps& group, double sum, double step) {
-  double pending = 0;
-  for (const auto* s : group) pending += s->pending;
+  double pending = 0, marked = 0;
+  for (const auto* s : group) {
+    pending += s->pending;
+    if (s->marked_pending) marked += s->amount;
+  }
   for (const double moved : {sum, sum + pending}) {
     const double counted = moved == sum ? 0 : pending;
     if (!differ_to_the_sen(moved, step)) return {true, nullptr, counted};
     if (auto* turned = turned_to_agree(group, moved, step)) return {true, turned, counted};
     if (pending == 0) break;
   }
+  if (marked != 0 && !differ_to_the_sen(sum - marked, step)) return {true, nullptr, 0, true};
   return {};
 }
 
@@ -124,7 +130,7 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
   if (opening) balance = opening->balance;
   std::optional<double> first_balance = balance;
   std::optional<double> last_stated;
-  Steps group, unconfirmed_steps, turned, confirmed;
+  Steps group, unconfirmed_steps, turned, confirmed, unbooked;
   double sum = 0;
   // What pending lines moved the running balance by since the last booked
   // movement: a closing line may state the balance without them.
@@ -150,6 +156,10 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
       const bool booked = std::any_of(group.begin(), group.end(), [](const BalanceStep* s) { return s->amount != 0; });
       pending_since = booked ? made.pending : pending_since + made.pending;
       if (made.turned) turned.push_back(made.turned);
+      if (made.unbooked) {
+        std::copy_if(group.begin(), group.end(), std::back_inserter(unbooked),
+                     [](const BalanceStep* s) { return s->marked_pending; });
+      }
       confirmed.insert(confirmed.end(), group.begin(), group.end());
     }
     balance = stated;
@@ -165,6 +175,7 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
   if (!turned.empty() && !unconfirmed_steps.empty()) return unconfirmed(*unconfirmed_steps.front());
   for (auto* s : turned) s->amount = -s->amount;
   for (auto* s : confirmed) s->confirmed = true;
+  for (auto* s : unbooked) s->unbooked = true;
   if (!last_stated) return std::optional<StatementBalance>();
   return std::optional<StatementBalance>(
       StatementBalance{round_to_sen(first_balance.value_or(0)), round_to_sen(*last_stated)});
@@ -196,6 +207,7 @@ std::optional<double> label_figure(const Fields& fields, size_t label, const Rea
 
 void StatedBalances::add_balance_line(uint64_t line, LabelKind kind, std::optional<double> figure, bool in_table) {
   if (!figure) return;
+  if (kind == LabelKind::opening || in_table) latest = figure;
   if (kind == LabelKind::opening && !opening) opening = StatedBalance{line, *figure};
   if (kind == LabelKind::closing) closing = StatedBalance{line, *figure};
   if (kind == LabelKind::balance && in_table) steps.push_back({line, 0, figure});
@@ -203,6 +215,7 @@ void StatedBalances::add_balance_line(uint64_t line, LabelKind kind, std::option
 
 void StatedBalances::add_step(BalanceStep step, std::optional<double> before) {
   if (before) steps.push_back({step.line, 0, before});
+  if (step.stated) latest = step.stated;
   steps.push_back(std::move(step));
 }
 

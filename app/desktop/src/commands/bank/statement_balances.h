@@ -37,6 +37,10 @@ struct BalanceStep {
   // An amount whose direction its line leaves unwritten where the file
   // writes others': only a balance may give it one.
   bool blank_direction = false;
+  // A movement its words mark pending (marked_pending): where the balances
+  // leave it out, check_balances sets `unbooked`, and it is no movement yet.
+  bool marked_pending = false;
+  bool unbooked = false;
 };
 
 // A balance the file states on a line of its own ("Saldo Awal", "Saldo Akhir").
@@ -61,6 +65,9 @@ std::optional<double> label_figure(const Fields& fields, size_t label, const Rea
 struct StatedBalances {
   std::vector<BalanceStep> steps;
   std::optional<StatedBalance> opening, closing;
+  // The balance stated last, before the line being read: one that line
+  // states again shows it moved nothing.
+  std::optional<double> latest;
 
   // A line whose label says it states a balance, with its figure; one
   // above the table is no step of the running balance.
@@ -80,7 +87,7 @@ bool states_balance(const Fields& fields, const Reading& reading);
 // balances (a bank listing the newest line first). The opening balance is
 // the opening line's, else the first stated balance less the rows up to it.
 // Pending lines between two balances count where the balances show they
-// moved. An undirected amount whose balance step is its negative is money
+// moved; a movement marked pending is unbooked where they show it did not. An undirected amount whose balance step is its negative is money
 // out (the step's amount is turned); one whose step nothing shows, in a
 // file that proved an undirected amount to be money out, refuses the file.
 // A closing line after pending lines at the file's end may state the

@@ -139,7 +139,7 @@ std::optional<size_t>* slot_of(Columns& columns, ColumnKind kind) {
     case ColumnKind::currency:
       return &columns.currency;
     case ColumnKind::count:
-      return nullptr;
+      return &columns.count;
   }
   return nullptr;
 }
@@ -153,6 +153,24 @@ bool counts_rows(size_t column, const Data& data) {
     expected = int64_t{*value} + 1;
   }
   return expected >= 0;
+}
+
+// A column the columns do not read that may hold the lines' descriptions:
+// one named by words the reader does not know, or holding text that is no figure.
+bool holds_unknown_text(const Columns& c, const Fields& header, const Data& data) {
+  size_t width = header.size();
+  for (const auto* fields : data) width = std::max(width, fields->size());
+  for (const size_t i : other_fields(c, width)) {
+    if (i == c.mark || i == c.type) continue;
+    if (i < header.size() && !trim_white_space(header[i]).empty() && column_kind(header[i]) == ColumnKind::other) {
+      return true;
+    }
+    for (const auto* fields : data) {
+      const std::string_view value = field_at(*fields, i);
+      if (std::any_of(value.begin(), value.end(), is_ascii_letter) && !holds_digit(value)) return true;
+    }
+  }
+  return false;
 }
 
 std::string column_name(const Fields& header, size_t index) {
@@ -346,8 +364,11 @@ Columns complete_columns(Columns columns, const Fields& header, const Data& data
   // A type alone ("bank_transfer") tells one line from another by the order beside it.
   if (!columns.description && columns.type && columns.reference) columns.reference_described = true;
   if (!columns.description) columns.description = columns.type;
-  // A gateway's report may name each line by its order alone.
+  // A gateway's report may name each line by its order alone, else by its status.
   if (!columns.description) columns.description = columns.reference;
+  if (!columns.description) columns.description = columns.status;
+  // A recap's lines, with no text of their own, by their money column's name.
+  if (!columns.description && !holds_unknown_text(columns, header, data)) columns.described_by_name = true;
   if (columns.type && columns.type != columns.description && columns.type != columns.mark) {
     columns.describes = columns.type;
   } else if (columns.counterpart && columns.counterpart != columns.description) {
@@ -359,6 +380,21 @@ Columns complete_columns(Columns columns, const Fields& header, const Data& data
   return columns;
 }
 
+std::vector<size_t> other_fields(const Columns& c, size_t width) {
+  std::vector<size_t> taken;
+  for (const auto index :
+       {c.date, c.description, c.amount, c.money_out, c.money_in, c.balance, c.time, c.status, c.reference, c.gross,
+        c.fee, c.tax, c.net, c.price, c.quantity, c.counterpart, c.balance_before, c.currency, c.value_date, c.count}) {
+    if (index) taken.push_back(*index);
+  }
+  taken.insert(taken.end(), c.more_fees.begin(), c.more_fees.end());
+  std::vector<size_t> others;
+  for (size_t i = 0; i < width; ++i) {
+    if (std::find(taken.begin(), taken.end(), i) == taken.end()) others.push_back(i);
+  }
+  return others;
+}
+
 std::optional<Error> refuse_header(const Columns& columns, const Fields& fields, std::string_view header_text) {
   const std::string quoted_header = " pada baris judul: " + std::string(header_text);
   if (!columns.date) return Error{"Kolom tanggal tidak ditemukan" + quoted_header};
@@ -367,7 +403,9 @@ std::optional<Error> refuse_header(const Columns& columns, const Fields& fields,
     const size_t goods = std::min(columns.price.value_or(fields.size()), columns.quantity.value_or(fields.size()));
     return Error{"Kolom " + column_name(fields, goods) + " bukan kolom mutasi bank" + quoted_header};
   }
-  if (!columns.description) return Error{"Kolom keterangan tidak ditemukan" + quoted_header};
+  if (!columns.description && !columns.described_by_name) {
+    return Error{"Kolom keterangan tidak ditemukan" + quoted_header};
+  }
   return std::nullopt;
 }
 

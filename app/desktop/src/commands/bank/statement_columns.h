@@ -48,7 +48,7 @@ struct Columns {
   std::optional<size_t> date, description, amount, money_out, money_in, mark, balance;
   std::optional<size_t> type, price, quantity;
   std::optional<size_t> time, status, reference, gross, fee, tax, net, counterpart;
-  std::optional<size_t> balance_before, currency;
+  std::optional<size_t> balance_before, currency, count;
   std::optional<size_t> value_date;  // a second date column: the day the bank valued the movement
   // What describes a line whose description is empty: the type or the
   // counterpart ("Transfer Masuk", "Rina Wati").
@@ -56,10 +56,15 @@ struct Columns {
   // The reference follows the description, where a type alone describes.
   bool reference_described = false;
   std::vector<size_t> more_fees;  // fee columns after the first: all are taken alike
+  // No column of text: each line is described by the name of the column
+  // its money is read from, and its count ("Total Diterima (12 transaksi)").
+  bool described_by_name = false;
 
   // A date, a description and a money column, and nothing of a list of
   // goods: the lines can be read by these columns.
-  bool readable() const { return date && description && moves_money() && !price && !quantity; }
+  bool readable() const {
+    return date && (description || described_by_name) && moves_money() && !price && !quantity;
+  }
   bool moves_money() const { return amount || money_out || money_in || gross || net; }
   // The column whose fields hold the lines' dates: the date column, else
   // a time column, which may hold them (complete_columns decides).
@@ -94,12 +99,17 @@ bool numbers_columns(const Fields& fields);
 //   none: a date, time, balance, status, reference, gross, fee, tax or net
 //   column excepted, and the description unless another column can describe;
 // - without a description column, the counterpart's name describes the
-//   line, else a type column that is not the mark, else the reference; a
-//   line whose description is empty is described by its type, else its
-//   counterpart;
+//   line, else a type column that is not the mark, else the reference, else
+//   the status, else (no column of text the reader does not know) the name
+//   of its money column (described_by_name); a line whose description is
+//   empty is described by its type, else its counterpart;
 // - beside a net column, an amount column is the gross;
 // - a reference column of row numbers (1, 2, 3, …) is none.
 Columns complete_columns(Columns columns, const Fields& header, const Data& data);
+
+// The fields a movement's direction may stand in: every one but those the
+// columns read for something else.
+std::vector<size_t> other_fields(const Columns& c, size_t width);
 
 // The refusal of a file whose header cannot be read by its names, quoting
 // the header as `header_text`: "Kolom tanggal tidak ditemukan pada baris

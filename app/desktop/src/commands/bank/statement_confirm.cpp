@@ -13,6 +13,7 @@
 
 #include "commands/bank/statement_balances.h"
 #include "commands/bank/statement_directions.h"
+#include "commands/bank/statement_labels.h"
 #include "commands/bank/statement_pass.h"
 #include "commands/bank/statement_totals.h"
 #include "commands/files/csv_import.h"
@@ -54,21 +55,25 @@ Error nothing_to_import(const std::vector<SkippedLine>& skipped) {
   return Error{std::move(text)};
 }
 
-// The rows worded as a summary whose figure sums the movements above them:
-// totals, no movements.
-void take_worded_totals(Pass& p) {
-  const auto totals = totals_by_figure(p.rows, p.worded);
-  if (totals.empty()) return;
+// The skipped lines' place for `line`: they are in file order.
+std::vector<SkippedLine>::iterator skipped_at(std::vector<SkippedLine>& skipped, uint64_t line) {
+  return std::lower_bound(skipped.begin(), skipped.end(), line,
+                          [](const SkippedLine& s, uint64_t l) { return s.line < l; });
+}
+
+// The rows at `indexes` (in order) are no movements: skipped for the reason
+// `reason` gives each, their balance steps moving nothing.
+template <typename Reason>
+void skip_rows(Pass& p, const std::vector<size_t>& indexes, Reason reason) {
+  if (indexes.empty()) return;
   std::vector<size_t> moved(p.rows.size(), SIZE_MAX);
   std::vector<StatementRow> kept;
   kept.reserve(p.rows.size());
   for (size_t i = 0, next = 0; i < p.rows.size(); ++i) {
-    if (next < totals.size() && totals[next] == i) {
+    if (next < indexes.size() && indexes[next] == i) {
       ++next;
       const uint64_t line = p.rows[i].line;
-      const auto at = std::lower_bound(p.skipped.begin(), p.skipped.end(), line,
-                                       [](const SkippedLine& s, uint64_t l) { return s.line < l; });
-      p.skipped.insert(at, SkippedLine{line, "jumlah total, bukan mutasi", kNoMovement});
+      p.skipped.insert(skipped_at(p.skipped, line), SkippedLine{line, reason(p.rows[i]), kNoMovement});
       continue;
     }
     moved[i] = kept.size();
@@ -81,6 +86,27 @@ void take_worded_totals(Pass& p) {
     if (step.row == SIZE_MAX) step.amount = 0;
   }
   p.rows = std::move(kept);
+}
+
+// The rows and unread lines whose figures sum the movements above them:
+// totals, no movements; one below every movement is checked as the file's.
+void take_totals_by_figure(Pass& p) {
+  const auto totals = totals_by_figure(p.rows, p.worded, p.figured);
+  const std::string kTotal = "jumlah total, bukan mutasi";
+  for (const size_t index : totals.figured) {
+    const uint64_t line = p.figured[index].line;
+    const auto at = skipped_at(p.skipped, line);
+    if (at != p.skipped.end() && at->line == line) *at = SkippedLine{line, kTotal, kNoMovement};
+    // Its step moved nothing and was read as it is.
+    auto& steps = p.balances.steps;
+    for (auto step = std::lower_bound(steps.begin(), steps.end(), line,
+                                      [](const BalanceStep& s, uint64_t l) { return s.line < l; });
+         step != steps.end() && step->line == line; ++step) {
+      step->unread.clear();
+    }
+  }
+  p.totals.insert(p.totals.end(), totals.stated.begin(), totals.stated.end());
+  skip_rows(p, totals.rows, [&](const StatementRow&) { return kTotal; });
 }
 
 StatementReading finished(Pass& p) {
@@ -167,7 +193,7 @@ Verdict confirm(const Reading& reading, size_t limit) {
     verdict.reading = *std::move(p.refused);
     return verdict;
   }
-  take_worded_totals(p);
+  take_totals_by_figure(p);
   verdict.unread = static_cast<size_t>(std::count_if(
       p.skipped.begin(), p.skipped.end(), [](const SkippedLine& s) { return s.kind == std::string_view(kMovement); }));
   if (p.rows.empty()) {
@@ -181,7 +207,15 @@ Verdict confirm(const Reading& reading, size_t limit) {
     verdict.reading = std::move(balance).error();
     return verdict;
   }
+  std::vector<size_t> unbooked;
   for (auto& step : steps) {
+    // Marked pending, and the balances leave it out: not booked yet.
+    if (step.unbooked && step.row < p.rows.size()) {
+      unbooked.push_back(step.row);
+      p.pending.push_back(step.amount);
+      verdict.confirmed += step.confirmed;
+      continue;
+    }
     // An amount written without a direction that no balance confirms: the
     // words of its own line may give it one, else nothing does.
     if (step.undirected && !step.confirmed && step.row < p.rows.size() && step.amount != 0) {
@@ -203,15 +237,20 @@ Verdict confirm(const Reading& reading, size_t limit) {
     }
     // A line that did not read, where the balance shows it moved nothing.
     if (!step.unread.empty() && step.confirmed) {
-      // The skipped lines are in file order.
-      const auto skipped = std::lower_bound(p.skipped.begin(), p.skipped.end(), step.line,
-                                            [](const SkippedLine& s, uint64_t line) { return s.line < line; });
+      const auto skipped = skipped_at(p.skipped, step.line);
       if (skipped != p.skipped.end() && skipped->line == step.line && skipped->kind == std::string_view(kMovement)) {
         skipped->reason += " (saldo tidak berubah)";
         skipped->kind = kNoMovement;
         --verdict.unread;
       }
     }
+  }
+  skip_rows(p, unbooked, [](const StatementRow& row) {
+    return std::string(kPending) + " (" + quoted(row.description) + ")";
+  });
+  if (p.rows.empty()) {
+    verdict.reading = nothing_to_import(p.skipped);
+    return verdict;
   }
   if (p.complete) {
     const auto totals = check_totals(p.totals, p.rows, p.pending);

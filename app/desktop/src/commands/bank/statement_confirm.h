@@ -22,8 +22,8 @@ struct Verdict {
 
 // The reading's lines up to the `limit`th under its header, against the
 // figures they state: the balance check (check_balances), the totals a
-// complete file states (check_totals), lines worded as a summary whose
-// figure sums the movements above them taken as totals. "Tidak ada mutasi
+// complete file states (check_totals), lines whose figures sum the
+// movements above them taken as totals (totals_by_figure). "Tidak ada mutasi
 // yang dapat diimpor dari file ini" when no line gives a row, followed by the
 // first lines that look like a movement (or else the first lines) and why:
 // ": Baris 2: tanggal tidak terbaca: 15/13/2024; Baris 3: … (dan 4 baris lain)".

@@ -358,6 +358,15 @@ std::optional<std::string> read_time_of_day(std::string_view text) {
   return time;
 }
 
+std::optional<std::string> read_time_field(std::string_view text) {
+  if (auto time = read_time_of_day(text)) return time;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() != 4 || !all_digits(text)) return std::nullopt;
+  if (number_of(text.substr(0, 2)) > 23 || number_of(text.substr(2)) > 59) return std::nullopt;
+  return std::string(text.substr(0, 2)) + ":" + std::string(text.substr(2));
+}
+
 std::optional<StatementDate> read_statement_date(std::string_view text, DateOrder order) {
   auto parts = parts_of(text, order);
   if (!parts.written || !parts.written->year) return std::nullopt;

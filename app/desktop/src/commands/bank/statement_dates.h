@@ -88,6 +88,11 @@ Result<StatementDate> read_line_date(std::string_view text, const FileDates& dat
 // "14:32"; nothing for any other text.
 std::optional<std::string> read_time_of_day(std::string_view text);
 
+// A time column's field: a time of day (read_time_of_day), or the four
+// digits of a 24-hour clock ("1432" -> "14:32", "0815" -> "08:15"), which
+// only a column of times writes so; nothing for any other text.
+std::optional<std::string> read_time_field(std::string_view text);
+
 // "01/01/2024": a date "YYYY-MM-DD" as Indonesians write it, for a reason.
 std::string written_date(std::string_view date);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "commands/bank/statement_evidence.h"
 #include "commands/bank/statement_readings.h"
 #include "core/utf8.h"
 
@@ -63,8 +64,14 @@ Fit fit_of(const Rows& rows, size_t header_above) {
         continue;
       }
     }
-    const auto date = field_text(field_at(row.fields, date_column.value_or(0)));
-    if (date && reads_as_date(*date)) dated.push_back(&row);
+    if (dates_line(row.fields, date_column.value_or(0))) dated.push_back(&row);
+  }
+  // Without a header, the date may stand after a reference.
+  if (!fit.header && dated.empty()) {
+    const size_t field = date_field(rows);
+    for (const auto& row : rows) {
+      if (field != 0 && dates_line(row.fields, field)) dated.push_back(&row);
+    }
   }
   fit.dated = dated.size();
   if (!fit.header) fit.width = expected_width(dated);

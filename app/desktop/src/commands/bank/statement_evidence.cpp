@@ -62,6 +62,29 @@ bool begins_with_date(const Fields& fields) {
   return first && reads_as_date(*first);
 }
 
+bool dates_line(const Fields& fields, size_t field) {
+  const auto text = field_text(field_at(fields, field));
+  return text && reads_as_date(*text);
+}
+
+size_t date_field(const Rows& rows) {
+  // So many lines tell where a file's dates stand.
+  constexpr size_t kLinesAsked = 400;
+  std::vector<size_t> dated;
+  size_t asked = 0;
+  for (const auto& row : rows) {
+    if (row.fields.size() < 3) continue;
+    if (asked++ == kLinesAsked) break;
+    if (dated.size() < row.fields.size()) dated.resize(row.fields.size());
+    for (size_t i = 0; i < row.fields.size(); ++i) dated[i] += dates_line(row.fields, i);
+  }
+  size_t best = 0;
+  for (size_t i = 1; i < dated.size(); ++i) {
+    if (dated[i] > dated[best]) best = i;
+  }
+  return best;
+}
+
 bool is_figure(std::string_view field) {
   const auto text = field_text(field);
   if (!text || text->empty()) return false;
@@ -263,21 +286,6 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
   return dates;
 }
 
-std::vector<size_t> other_fields(const Columns& c, size_t width) {
-  std::vector<size_t> taken;
-  for (const auto index :
-       {c.date, c.description, c.amount, c.money_out, c.money_in, c.balance, c.time, c.status, c.reference, c.gross,
-        c.fee, c.tax, c.net, c.price, c.quantity, c.counterpart, c.balance_before, c.currency, c.value_date}) {
-    if (index) taken.push_back(*index);
-  }
-  taken.insert(taken.end(), c.more_fees.begin(), c.more_fees.end());
-  std::vector<size_t> others;
-  for (size_t i = 0; i < width; ++i) {
-    if (std::find(taken.begin(), taken.end(), i) == taken.end()) others.push_back(i);
-  }
-  return others;
-}
-
 void settle_directions(Reading& reading, const Data& dated) {
   const auto amount = single_amount(reading);
   // A payment report's gross and net, or an amount its fees were taken
@@ -372,6 +380,19 @@ bool named_debit_credit(const Columns& c, const Fields& names) {
     });
   };
   return debit_credit(c.money_out) && debit_credit(c.money_in);
+}
+
+bool words_against_pair(const Columns& c, const Data& dated) {
+  if (!c.money_out || !c.money_in || !c.description) return false;
+  size_t agree = 0, against = 0;
+  for (const auto* fields : dated) {
+    const bool out = figure_other_than_zero(field_at(*fields, c.money_out));
+    if (out == figure_other_than_zero(field_at(*fields, c.money_in))) continue;
+    const Column said = direction_in_words(field_at(*fields, c.description));
+    if (said == Column::amount) continue;
+    ++((said == Column::money_out) == out ? agree : against);
+  }
+  return against > 0 && against >= agree;
 }
 
 Data dated_fields(const std::vector<DatedRow>& dated) {

@@ -24,6 +24,15 @@ struct Notation {
 
 bool begins_with_date(const Fields& fields);
 
+// The field that dates the lines of a file without a header: of the first
+// lines of three fields or more, the one that dates the most, the first of
+// equals (0 where none dates any). A reference or a row number may stand
+// before the date.
+size_t date_field(const Rows& rows);
+
+// Whether field `field` of the line dates it.
+bool dates_line(const Fields& fields, size_t field);
+
 // A figure in either notation, a mark or a currency with it.
 bool is_figure(std::string_view field);
 
@@ -76,10 +85,6 @@ Result<FileDates> dates_of(const std::vector<DatedRow>& dated, const std::vector
 // where the columns are not known), else the balances, are written in.
 Notation notation_of(const Columns& c, const Data& dated, size_t from_field);
 
-// The fields a movement's direction may stand in: every one but those the
-// columns read for something else.
-std::vector<size_t> other_fields(const Columns& c, size_t width);
-
 // Amounts that carry no direction, beside a column of words that may be
 // one: the reader must know every word, or a balance must give each its
 // direction, or it would read them all as money in. Sets whether the
@@ -93,5 +98,10 @@ bool own_book(const std::vector<std::string>& above);
 // A pair of money columns named by the words of debit and credit, which
 // mean one thing in a bank's statement and the other in a cash book.
 bool named_debit_credit(const Columns& c, const Fields& names);
+
+// The lines' own words against the pair of money columns they fill: a
+// description saying the other direction than its figure's column
+// ("Penjualan" in Debit) at least once, and as often as one says its own.
+bool words_against_pair(const Columns& c, const Data& dated);
 
 }  // namespace bukira::bank_statement

@@ -238,6 +238,26 @@ LineStatus line_status(std::string_view text) {
   return done ? LineStatus::done : LineStatus::unknown;
 }
 
+bool marked_pending(std::string_view description) {
+  // The first and the last word, lower-cased, read in place.
+  const auto pending_word = [](std::string_view text, bool last) {
+    char word[12];
+    size_t length = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char c = text[last ? text.size() - 1 - k : k];
+      if (!is_ascii_letter(c)) {
+        if (length > 0) break;
+        continue;
+      }
+      if (length == sizeof word) return false;
+      word[length++] = static_cast<char>(c | 0x20);
+    }
+    if (last) std::reverse(word, word + length);
+    return length > 0 && is_one_of(std::string_view(word, length), kPendingWords);
+  };
+  return pending_word(description, false) || pending_word(description, true);
+}
+
 bool pending_date(std::string_view field) {
   const auto decoded = field_text(field);
   if (!decoded || decoded->empty() || holds_digit(*decoded)) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // What a statement's line says it is in words, when it is no movement the
 // account booked: a balance or a total by its label, a transaction that
-// failed or is still pending by its status or its date field ("PEND").
+// failed or is still pending by its status, its date field ("PEND") or a
+// mark in its description ("PEND Tarik ATM").
 
 #include <optional>
 #include <string_view>
@@ -72,6 +73,11 @@ LineStatus line_status(std::string_view text);
 // A date field that says the line is pending instead of dating it: "PEND",
 // "Pending", "Tertunda", "Diproses".
 bool pending_date(std::string_view field);
+
+// A description marked pending by its first or last word ("PEND Tarik
+// ATM", "Transfer keluar - pending"): a line the bank has not booked yet
+// where the balances beside it show it moved nothing.
+bool marked_pending(std::string_view description);
 
 // Why a pending line is not stored: the bank books it with its date later,
 // and the statement that holds it then brings it in.

@@ -38,6 +38,21 @@ Result<std::string> read_description(const Fields& fields, const Columns& c) {
   return *std::move(description);
 }
 
+// A line without a column of text, described by the name of the column its
+// money is read from and the count of transactions it sums: "Total
+// Diterima (12 transaksi)".
+std::string described_by_name(const Fields& fields, const Reading& reading, double amount) {
+  const Columns& c = reading.columns;
+  std::optional<size_t> money = c.net ? c.net : c.gross ? c.gross : c.amount;
+  if (!money) money = amount > 0 ? c.money_in : c.money_out;
+  std::string description = field_text(field_at(reading.names, money)).value_or("");
+  const auto count = field_text(field_at(fields, c.count));
+  if (count && !count->empty() && std::all_of(count->begin(), count->end(), is_digit)) {
+    description += " (" + *count + " transaksi)";
+  }
+  return description;
+}
+
 // A currency column's rupiah: empty, "IDR", "Rp", "Rupiah".
 bool rupiah(std::string_view field) {
   const auto text = field_text(field);
@@ -61,7 +76,7 @@ size_t date_index(const Reading& reading) {
 }
 
 size_t description_index(const Reading& reading) {
-  return *reading.columns.description;
+  return reading.columns.description.value_or(date_index(reading));
 }
 
 std::optional<std::string> foreign_line(const Fields& fields, const Reading& reading) {
@@ -75,16 +90,20 @@ Result<LineRead> read_line(const Fields& fields, const Reading& reading) {
   const Columns& columns = reading.columns;
   if (reading.header_line == 0 && fields.size() < 3) return Error{"kurang dari tiga kolom"};
   BUKIRA_TRY_ASSIGN(auto date, read_date(field_at(fields, columns.date), reading.dates));
-  BUKIRA_TRY_ASSIGN(auto description, read_description(fields, columns));
+  std::string description;
+  if (!columns.described_by_name) {
+    BUKIRA_TRY_ASSIGN(description, read_description(fields, columns));
+  }
   if (auto foreign = foreign_line(fields, reading)) return Error{*std::move(foreign)};
   BUKIRA_TRY_ASSIGN(const auto amount, line_amount(fields, reading));
   if (amount.value == 0) return Error{"tidak ada jumlah"};
+  if (columns.described_by_name) description = described_by_name(fields, reading, amount.value);
   LineRead read{StatementRow{0, std::move(date.date), std::move(description), amount.value, std::move(date.time), {}},
                 amount.directed};
   if (columns.time && read.row.time.empty()) {
     if (const auto text = field_text(field_at(fields, columns.time))) {
       // A time column may write the date before the time.
-      auto time = read_time_of_day(*text);
+      auto time = read_time_field(*text);
       if (!time) {
         if (auto dated = read_statement_date(*text, reading.dates.order)) time = std::move(dated->time);
       }

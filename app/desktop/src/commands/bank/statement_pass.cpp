@@ -3,11 +3,13 @@
 #include "commands/bank/statement_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "commands/bank/statement_amounts.h"
 #include "commands/bank/statement_labels.h"
 #include "commands/bank/statement_lines.h"
+#include "core/money.h"
 #include "core/utf8.h"
 
 namespace bukira::bank_statement {
@@ -16,6 +18,13 @@ namespace {
 
 void skip(Pass& p, uint64_t line, std::string reason, const char* kind) {
   p.skipped.push_back({line, std::move(reason), kind});
+}
+
+// A line states the balance stated before it: it moved nothing. Balances
+// a sen apart or more differ at once; nearer ones by the rule of the sen.
+bool moved_nothing(const Pass& p, double stated) {
+  return p.balances.latest && std::fabs(stated - *p.balances.latest) < 0.01 &&
+         !differ_to_the_sen(stated, *p.balances.latest);
 }
 
 // A line whose label says it is no movement: true when it is one, its
@@ -87,8 +96,11 @@ std::string misfit_reason(const Fields& row, const Reading& reading) {
 // A line that looks like a movement and gave none: named, and a step of the
 // balance check, which shows whether it moved the account.
 void unread(Pass& p, const commands::CsvRow& row, const Reading& reading, std::string reason) {
-  p.balances.add_step({row.line, 0, stated_balance(row.fields, reading), false, reason},
-                      stated_before(row.fields, reading));
+  const auto stated = stated_balance(row.fields, reading);
+  if (!stated || moved_nothing(p, *stated)) {
+    if (auto figured = figured_line(row.fields, reading, row.line)) p.figured.push_back(std::move(*figured));
+  }
+  p.balances.add_step({row.line, 0, stated, false, reason}, stated_before(row.fields, reading));
   skip(p, row.line, std::move(reason), kMovement);
 }
 
@@ -149,10 +161,14 @@ Pass read_lines(const Reading& reading, size_t limit) {
     if (read_row) {
       read_row->row.line = line;
       const auto stated = stated_balance(row.fields, reading);
-      if (!stated && worded_as_summary(field_at(row.fields, c.description))) p.worded.push_back(p.rows.size());
+      if (stated ? moved_nothing(p, *stated) : worded_as_summary(field_at(row.fields, c.description))) {
+        p.worded.push_back(p.rows.size());
+      }
       BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed,
                        {},   p.rows.size()};
       step.blank_direction = (c.mark || reading.directions_by_balance) && !read_row->directed;
+      // A pending line moved no balance it states.
+      step.marked_pending = (!stated || moved_nothing(p, *stated)) && marked_pending(read_row->row.description);
       p.balances.add_step(std::move(step), stated_before(row.fields, reading));
       p.rows.push_back(std::move(read_row->row));
     } else if (auto doubtful = doubtful_amount(row.fields, reading)) {

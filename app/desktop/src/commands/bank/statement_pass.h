@@ -22,9 +22,12 @@ struct Pass {
   StatedBalances balances;
   std::vector<StatedTotal> totals;
   std::vector<double> pending;  // what each pending line would move
-  // The rows whose label begins as a summary's and goes on: a total where
-  // their figure sums the movements above them (statement_totals).
+  // The rows whose label begins as a summary's and goes on, or whose
+  // balance shows they moved nothing, and the lines that gave no row but
+  // write figures: totals where their figures sum the movements above them
+  // (statement_totals).
   std::vector<size_t> worded;
+  std::vector<FiguredLine> figured;
   bool complete = true;  // every line was read, not the first ones only
   // A line whose amount could be read only as another: the file is refused there.
   std::optional<Error> refused;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/bank/statement_amounts.h"
+#include "commands/bank/statement_dates.h"
 #include "commands/bank/statement_directions.h"
 #include "commands/bank/statement_evidence.h"
 #include "core/utf8.h"
@@ -15,50 +16,112 @@ namespace bukira::bank_statement {
 
 namespace {
 
-// The fields before a line's money: the date, then the description, or
-// the date, the time of day and the description ("2024-02-03;08:15;Transfer
-// Andi;500000").
+// The fields a line's money follows: its date, a time of day beside it
+// ("2024-02-03;08:15;Transfer Andi;500000"), its description; and a field
+// of the bank's codes, its reference, wherever it stands ("TRX001|05-01-2026|…").
 struct Lead {
+  size_t date = 0;
   std::optional<size_t> time;
   size_t description = 1;
-  size_t money() const { return description + 1; }
+  std::optional<size_t> reference;
+  size_t money() const { return std::max({date, time.value_or(0), description}) + 1; }
+  bool holds(size_t i) const { return i == date || i == time || i == description || i == reference; }
   Columns columns() const {
     Columns c;
-    c.date = 0;
+    c.date = date;
     c.time = time;
     c.description = description;
+    c.reference = reference;
     return c;
   }
 };
 
-Lead lead_of(const Data& dated) {
-  const bool timed = !dated.empty() && std::all_of(dated.begin(), dated.end(), [](const auto* fields) {
-    const auto text = field_text(field_at(*fields, 1));
-    return text && !text->empty() && read_time_of_day(*text).has_value();
-  });
-  return timed ? Lead{1, 2} : Lead{};
+// What a field holds over the dated lines, by its texts.
+enum class Texts {
+  none,   // figures, or nothing
+  words,  // words: a description
+  codes,  // one code on every line, letters and digits ("TRX001", "FT24015ABC"): a reference
+  marks,  // direction marks or words ("DB", "Setoran"): a description only where no field holds other words
+};
+
+Texts texts_in(size_t field, const Data& dated) {
+  // So many lines show what a field holds.
+  constexpr size_t kLinesAsked = 400;
+  size_t filled = 0, texts = 0, codes = 0;
+  for (size_t line = 0; line < dated.size() && line < kLinesAsked; ++line) {
+    const std::string_view value = trim_white_space(field_at(*dated[line], field));
+    if (value.empty()) continue;
+    ++filled;
+    if (!std::any_of(value.begin(), value.end(), is_ascii_letter) || is_figure(value)) continue;
+    ++texts;
+    codes += holds_digit(value) && value.find(' ') == std::string_view::npos;
+  }
+  // A description may be a bare number now and then, never mostly.
+  if (texts == 0 || texts * 2 < filled) return Texts::none;
+  if (holds_directions(field, dated)) return Texts::marks;
+  return codes == texts ? Texts::codes : Texts::words;
+}
+
+// A time of day in its own field right after the date, on every line: the
+// four digits of a clock there only where they differ from line to line,
+// as times do and a branch's code does not.
+bool holds_times(size_t field, const Data& dated) {
+  if (dated.empty()) return false;
+  std::optional<std::string_view> first;
+  bool differ = dated.size() == 1;
+  for (const auto* fields : dated) {
+    const std::string_view value = trim_white_space(field_at(*fields, field));
+    if (value.empty() || !read_time_field(value)) return false;
+    differ = differ || (first && value != *first) || value.find_first_of(":.") != std::string_view::npos;
+    if (!first) first = value;
+  }
+  return differ;
+}
+
+Lead lead_of(const Data& dated, size_t date, size_t width) {
+  Lead lead;
+  lead.date = date;
+  if (holds_times(date + 1, dated)) lead.time = date + 1;
+  std::optional<size_t> words, codes, other_text;
+  for (size_t i = 0; i < width; ++i) {
+    if (i == date || i == lead.time) continue;
+    const Texts texts = texts_in(i, dated);
+    if (texts == Texts::words && !words) words = i;
+    if (texts == Texts::codes && !codes) codes = i;
+    if ((texts == Texts::codes || texts == Texts::marks) && !other_text) other_text = i;
+  }
+  // The description is the first field of words; else the first of codes
+  // or of words that are all directions ("Setoran", "Tarik"); else the field
+  // after the date and its time, as statements always were read.
+  lead.description = words ? *words : other_text ? *other_text : lead.time.value_or(date) + 1;
+  if (codes && *codes != lead.description) lead.reference = codes;
+  return lead;
 }
 
 // The table statements without a header were always read by, from their
 // fields' count: a signed amount in field 3 of three; a pair of money out
 // and in, in fields 3 and 4 of four or five, 4 and 5 of six, 5 and 6 of
-// seven or more (each a field later after a time of day). Fields beyond are
-// never read.
+// seven or more; counted without the time and the reference. Fields beyond
+// are never read.
 Columns by_count(size_t width, const Lead& lead) {
   Columns c = lead.columns();
-  const size_t shift = lead.description - 1;
-  width -= std::min(width, shift);
-  if (width <= 3) {
-    c.amount = 2 + shift;
+  std::vector<size_t> money;
+  for (size_t i = lead.money(); i < width; ++i) {
+    if (!lead.holds(i)) money.push_back(i);
+  }
+  const size_t count = money.size() + 2;
+  const auto at = [&](size_t k) { return k < money.size() ? money[k] : lead.money() + k; };
+  if (count <= 3) {
+    c.amount = at(0);
   } else {
-    const size_t out = (width <= 5 ? 2 : width == 6 ? 3 : 4) + shift;
-    c.money_out = out;
-    c.money_in = out + 1;
+    const size_t out = count <= 5 ? 0 : count == 6 ? 1 : 2;
+    c.money_out = at(out);
+    c.money_in = at(out + 1);
   }
   return c;
 }
 
-// What each field from the third on holds over the dated lines, each
+// What each field but the lead's holds over the dated lines, each
 // field read once: figures only, how many lines fill it, which lines hold a
 // figure other than 0, whether one is written with a direction.
 struct FieldFacts {
@@ -80,10 +143,14 @@ std::optional<ReadAmount> figure_of(std::string_view field) {
   return std::nullopt;
 }
 
-std::vector<FieldFacts> facts_of(const Data& dated, size_t width) {
-  std::vector<FieldFacts> facts(std::max<size_t>(width, 2));
-  for (size_t i = 2; i < width; ++i) {
+std::vector<FieldFacts> facts_of(const Data& dated, size_t width, const Lead& lead) {
+  std::vector<FieldFacts> facts(width);
+  for (size_t i = 0; i < width; ++i) {
     auto& f = facts[i];
+    if (lead.holds(i)) {
+      f.figures = false;
+      continue;
+    }
     f.moves.assign(dated.size(), 0);
     for (size_t line = 0; line < dated.size() && f.figures; ++line) {
       const std::string_view field = field_at(*dated[line], i);
@@ -148,7 +215,7 @@ std::optional<Columns> columns_by_place(const Data& dated, size_t width, const s
 std::vector<Reading> balanced_places(const Reading& placed, const Data& dated, size_t width,
                                      const std::vector<FieldFacts>& facts, const Lead& lead) {
   std::vector<size_t> figures;
-  for (size_t i = lead.money(); i < width; ++i) {
+  for (size_t i = 0; i < width; ++i) {
     if (facts[i].figures && facts[i].filled > 0) figures.push_back(i);
   }
   std::vector<Reading> readings;
@@ -189,19 +256,19 @@ std::vector<Reading> balanced_places(const Reading& placed, const Data& dated, s
 
 }  // namespace
 
-std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
+std::vector<Reading> placed_readings(const Reading& base, size_t first_data, size_t date) {
   const Rows& rows = *base.rows;
-  const auto dated = dated_in(rows, first_data, 0);
+  const auto dated = dated_in(rows, first_data, date);
   const Data data = dated_fields(dated);
   std::vector<const commands::CsvRow*> dated_rows;
   for (const auto& line : dated) dated_rows.push_back(line.row);
   Reading placed = base;
   placed.width = expected_width(dated_rows);
   placed.standing = Standing::placed;
-  const Notation notation = notation_of({}, data, 2);
+  const Lead lead = lead_of(data, date, placed.width);
+  const Notation notation = notation_of({}, data, lead.money());
   placed.notation = notation.notation;
   const auto above = texts_above(rows, first_data);
-  const Lead lead = lead_of(data);
   auto dates = dates_of(dated, {}, above, {}, lead.columns(), notation);
   if (!dates) {
     placed.refused = std::move(dates).error();
@@ -209,7 +276,7 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
   }
   placed.dates = *dates;
   const size_t width = common_filled_width(data, placed.width);
-  const auto facts = facts_of(data, std::max(width, placed.width + 1));
+  const auto facts = facts_of(data, std::max(width, placed.width + 1), lead);
   if (auto shaped = columns_by_place(data, placed.width, facts, lead)) {
     placed.columns = *shaped;
     placed.standing = Standing::named;
@@ -219,6 +286,7 @@ std::vector<Reading> placed_readings(const Reading& base, size_t first_data) {
     if (placed.width >= lead.money() + 2) {
       std::vector<size_t> words, figures;
       for (size_t i = lead.money(); i < placed.width; ++i) {
+        if (lead.holds(i)) continue;
         (facts[i].on_every_line(data.size()) ? figures : words).push_back(i);
       }
       const bool unsigned_figures =

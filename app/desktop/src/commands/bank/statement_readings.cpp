@@ -193,8 +193,10 @@ std::vector<Reading> named_readings(const Reading& base, const HeaderFound& foun
     propose([](Reading& r) { r.payments = Column::money_in; });
   }
   // Money in and out the other way round than their names say; in a cash
-  // book, whose Debit is money in, either way alike.
-  const bool either_way = own_book(above) && named_debit_credit(c, found.names);
+  // book, whose Debit is money in, or where the lines' own words say the
+  // other way and no balance tells, either way alike.
+  const bool either_way = named_debit_credit(c, found.names) &&
+                          (own_book(above) || (!c.balance && !c.balance_before && words_against_pair(c, data)));
   if (either_way) readings.front().standing = Standing::proposed;
   if (c.money_out && c.money_in && (c.balance || c.balance_before || either_way)) {
     propose([](Reading& r) { std::swap(r.columns.money_out, r.columns.money_in); });
@@ -219,10 +221,11 @@ Result<std::vector<Reading>> readings_of(std::shared_ptr<const Rows> rows, char 
   base.rows = rows;
   base.delimiter = delimiter;
   if (const auto found = find_header(*rows)) return named_readings(base, *found);
-  // The first line that begins with a date, and has fields to read.
+  // The first line its date field dates.
+  const size_t date = date_field(*rows);
   size_t first_data = rows->size();
   for (size_t i = 0; i < rows->size(); ++i) {
-    if (begins_with_date((*rows)[i].fields)) {
+    if (dates_line((*rows)[i].fields, date)) {
       first_data = i;
       break;
     }
@@ -237,7 +240,7 @@ Result<std::vector<Reading>> readings_of(std::shared_ptr<const Rows> rows, char 
           .value_or(Error{"Kolom tanggal tidak ditemukan pada baris judul: " + quoted_header});
     }
   }
-  return placed_readings(base, first_data);
+  return placed_readings(base, first_data, date);
 }
 
 }  // namespace

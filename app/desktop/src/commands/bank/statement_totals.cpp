@@ -13,6 +13,8 @@
 
 #include "commands/bank/statement_amounts.h"
 #include "commands/bank/statement_balances.h"
+#include "commands/bank/statement_dates.h"
+#include "commands/bank/statement_evidence.h"
 #include "core/money.h"
 
 namespace bukira::bank_statement {
@@ -55,27 +57,93 @@ void gather_totals(std::vector<StatedTotal>& totals, const commands::CsvRow& row
   }
 }
 
-std::vector<size_t> totals_by_figure(const std::vector<StatementRow>& rows, const std::vector<size_t>& worded) {
-  std::vector<size_t> totals;
+std::optional<FiguredLine> figured_line(const Fields& fields, const Reading& reading, uint64_t line) {
+  const auto& c = reading.columns;
+  const auto figure = [&](std::optional<size_t> index) -> std::optional<double> {
+    const auto read = index ? figure_in(field_at(fields, index), reading.notation) : std::nullopt;
+    if (!read || *read == 0) return std::nullopt;
+    return std::fabs(*read);
+  };
+  FiguredLine f{line, figure(c.money_out), figure(c.money_in), std::nullopt, {}};
+  if (!c.money_out || !c.money_in) f.figure = figure(single_amount(reading));
+  const bool dated = reads_as_date(field_text(field_at(fields, c.date)).value_or(""));
+  const bool any = f.out || f.in || f.figure;
+  if (!(f.out && f.in) && (dated || !any)) return std::nullopt;
+  // A total writes no figure but its sums, and the balance where the reading
+  // has one (the pass holds it against the balance before): a line that
+  // writes another, a balance the reading does not read, may have moved.
+  for (const size_t i : other_fields(c, fields.size())) {
+    if (figure_other_than_zero(fields[i])) return std::nullopt;
+  }
+  f.label = quoted(field_text(field_at(fields, c.description)).value_or(""));
+  return f;
+}
+
+namespace {
+
+// The sums of the movements above a line.
+struct Sums {
   double in = 0, out = 0;
-  size_t count = 0, next = 0;
+  size_t count = 0;
+
+  // What a figure that sums them is a total of; nothing where it sums none.
+  std::optional<TotalOf> summed_by(double figure) const {
+    if (in != 0 && !differ_to_the_sen(figure, in)) return TotalOf::money_in;
+    if (out != 0 && !differ_to_the_sen(figure, out)) return TotalOf::money_out;
+    if (!differ_to_the_sen(figure, in + out)) return TotalOf::unknown;
+    if (figure == static_cast<double>(count)) return TotalOf::count;
+    return std::nullopt;
+  }
+};
+
+// The totals a figured line states, where its figures are the sums above it.
+std::optional<std::vector<StatedTotal>> totals_of(const FiguredLine& f, const Sums& sums) {
+  std::vector<StatedTotal> totals;
+  const auto column = [&](const std::optional<double>& figure, double sum, TotalOf of) {
+    if (!figure) return true;
+    if (sum == 0 || differ_to_the_sen(*figure, sum)) return false;
+    totals.push_back({f.line, of, *figure, f.label});
+    return true;
+  };
+  if (!column(f.out, sums.out, TotalOf::money_out) || !column(f.in, sums.in, TotalOf::money_in)) return std::nullopt;
+  if (f.figure) {
+    const auto of = sums.summed_by(*f.figure);
+    if (!of) return std::nullopt;
+    totals.push_back({f.line, *of, *f.figure, f.label});
+  }
+  return totals;
+}
+
+}  // namespace
+
+FigureTotals totals_by_figure(const std::vector<StatementRow>& rows, const std::vector<size_t>& worded,
+                              const std::vector<FiguredLine>& figured) {
+  FigureTotals totals;
+  Sums sums;
+  size_t next = 0, line = 0;
+  const auto figured_above = [&](uint64_t below) {
+    for (; line < figured.size() && figured[line].line < below; ++line) {
+      if (sums.count < 2) continue;
+      auto stated = totals_of(figured[line], sums);
+      if (!stated) continue;
+      totals.figured.push_back(line);
+      // Only a total below every movement is one of the whole file.
+      if (below == UINT64_MAX) totals.stated.insert(totals.stated.end(), stated->begin(), stated->end());
+    }
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
+    figured_above(rows[i].line);
     const bool is_worded = next < worded.size() && worded[next] == i;
     if (is_worded) ++next;
     const double amount = rows[i].amount;
-    // A sum of two movements at least: one alone is as likely a movement of the same figure.
-    if (is_worded && count >= 2) {
-      const double figure = std::fabs(amount);
-      const bool sums = (in != 0 && !differ_to_the_sen(figure, in)) || (out != 0 && !differ_to_the_sen(figure, out)) ||
-                        !differ_to_the_sen(figure, in + out) || figure == static_cast<double>(count);
-      if (sums) {
-        totals.push_back(i);
-        continue;
-      }
+    if (is_worded && sums.count >= 2 && sums.summed_by(std::fabs(amount))) {
+      totals.rows.push_back(i);
+      continue;
     }
-    (amount > 0 ? in : out) += std::fabs(amount);
-    ++count;
+    (amount > 0 ? sums.in : sums.out) += std::fabs(amount);
+    ++sums.count;
   }
+  figured_above(UINT64_MAX);
   return totals;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The totals a statement states, all decided here: which lines state one
-// (by their label, or by their figure: a line worded as a summary whose
-// figure is a sum of the movements above it), what each adds up, and the
+// (by their label, or by their figures: a line worded as a summary, or
+// written as no movement is, whose figures are sums of the movements above
+// it), what each adds up, and the
 // check that the movements read make every total the file states once, or
 // the file is refused naming the line.
 
@@ -34,11 +35,37 @@ struct StatedTotal {
 void gather_totals(std::vector<StatedTotal>& totals, const commands::CsvRow& row, const LineLabel& label,
                    size_t label_index, const Reading& reading, bool in_table, size_t lines);
 
-// Of the rows at `worded` (those whose label begins as a summary's but
-// goes on, "Total Transaksi Masuk Bulan Ini", "Saldo Awal Januari"), the
-// ones whose figure the movements above them sum to: money in, money out,
-// both, or their count; in file order.
-std::vector<size_t> totals_by_figure(const std::vector<StatementRow>& rows, const std::vector<size_t>& worded);
+// A line that gave no row but writes figures where the reading keeps
+// money: a debit and a credit both, or, undated, any. A total where they
+// are the sums of the movements above it.
+struct FiguredLine {
+  uint64_t line = 0;
+  std::optional<double> out, in;  // a pair's figures, each in its column, other than 0
+  std::optional<double> figure;   // a single amount's, other than 0
+  std::string label;              // its description, quoted
+};
+
+// The figures of a line that gave no row, where they may be a total's;
+// nothing for a line that writes no figure, or a single one beside a date
+// (a movement as likely as a total).
+std::optional<FiguredLine> figured_line(const Fields& fields, const Reading& reading, uint64_t line);
+
+// The rows and lines that are totals by their figures, no movements, each
+// in file order: of the rows at `worded` (those whose label begins as a
+// summary's but goes on, "Total Transaksi Masuk Bulan Ini", "Saldo Awal
+// Januari", or whose balance shows they moved nothing), the ones whose
+// figure the movements above them sum to (money in, money out, both, or
+// their count); of the `figured` lines, those whose debit and credit are
+// each the sum of their column above, or whose figure is such a sum. Two
+// movements at least above: one alone is as likely a movement of the same
+// figure.
+struct FigureTotals {
+  std::vector<size_t> rows;     // into the rows
+  std::vector<size_t> figured;  // into the figured lines
+  std::vector<StatedTotal> stated;  // what the figured ones after the last row state of the whole file
+};
+FigureTotals totals_by_figure(const std::vector<StatementRow>& rows, const std::vector<size_t>& worded,
+                              const std::vector<FiguredLine>& figured);
 
 // The totals against the rows: each total of money in, money out or the
 // count of movements that the file states once must be what the rows give,

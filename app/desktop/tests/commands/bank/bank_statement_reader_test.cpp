@@ -612,6 +612,12 @@ TEST(ReadStatement, KeepsEachMovementsTimeAndReference) {
   EXPECT_EQ(std::pair(reading->rows[0].time, reading->rows[0].reference), std::pair(std::string("10:01"), std::string("TRX-7001")));
   EXPECT_EQ(std::pair(reading->rows[1].time, reading->rows[1].reference),
             std::pair(std::string("14:00:05"), std::string("TRX-7002")));
+  // Without a header: a field of codes is the reference, a clock's four digits beside the date the time.
+  const auto placed = read_statement("TRX-8101;20/01/2024;0915;Setoran;500.000\nTRX-8102;21/01/2024;1402;Biaya;-2.500\n");
+  ASSERT_TRUE(placed.ok()) << placed.error().message;
+  ASSERT_EQ(placed->rows.size(), 2u);
+  EXPECT_EQ(std::pair(placed->rows[0].time, placed->rows[0].reference), std::pair(std::string("09:15"), std::string("TRX-8101")));
+  EXPECT_EQ(std::pair(placed->rows[1].time, placed->rows[1].reference), std::pair(std::string("14:02"), std::string("TRX-8102")));
 }
 
 // What the file's own figures do not confirm is refused whole: stored, it

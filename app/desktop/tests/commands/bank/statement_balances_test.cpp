@@ -167,5 +167,24 @@ TEST(CheckTotals, AStatedTotalMustBeWhatTheRowsGive) {
   EXPECT_FALSE(check_totals(with_pending, rows, {-100000}).ok());
 }
 
+// Lines that gave no row are totals where their figures sum the movements
+// above them; one below every movement states the file's total.
+TEST(TotalsByFigure, SumsOfTheMovementsAboveAreTotals) {
+  const std::vector<StatementRow> rows{{2, "2024-01-02", "Setoran", 500000}, {3, "2024-01-03", "Biaya", -15000},
+                                       {5, "2024-01-05", "Setoran", 250000}};
+  const auto line = [](uint64_t at, std::optional<double> out, std::optional<double> in) {
+    return FiguredLine{at, out, in, std::nullopt, "\"Summe\""};
+  };
+  const std::vector<FiguredLine> figured{line(4, 15000, 500000), line(6, 15000, 750000), line(7, 15000, 700000)};
+  const auto totals = totals_by_figure(rows, {}, figured);
+  EXPECT_EQ(totals.figured, (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(totals.rows.empty());
+  ASSERT_EQ(totals.stated.size(), 2u);
+  EXPECT_EQ(std::pair(totals.stated[0].line, totals.stated[0].of), std::pair(uint64_t{6}, TotalOf::money_out));
+  EXPECT_EQ(std::pair(totals.stated[1].line, totals.stated[1].figure), std::pair(uint64_t{6}, 750000.0));
+  // One movement above is no sum.
+  EXPECT_TRUE(totals_by_figure({rows[0]}, {}, {line(4, std::nullopt, 500000)}).figured.empty());
+}
+
 }  // namespace
 }  // namespace bukira::bank_statement

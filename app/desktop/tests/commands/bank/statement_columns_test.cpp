@@ -293,7 +293,9 @@ TEST(RefuseHeader, QuotesTheHeaderItCannotRead) {
       {{"Tanggal", "Keterangan", "Harga", "Jumlah"}, "Kolom Harga bukan kolom mutasi bank pada baris judul: H"},
       {{"Tanggal", "Keterangan", "Jumlah", "Qty"}, "Kolom Qty bukan kolom mutasi bank pada baris judul: H"},
       {{"Tanggal", "Nama", "Jumlah"}, "Kolom keterangan tidak ditemukan pada baris judul: H"},
-      {{"Tanggal", "Waktu", "Nominal"}, "Kolom keterangan tidak ditemukan pada baris judul: H"},
+      // No column of text: each line is described by its money column's name.
+      {{"Tanggal", "Waktu", "Nominal"}, std::nullopt},
+      {{"Tanggal", "Jumlah Transaksi", "Total Nominal", "Total MDR", "Total Diterima"}, std::nullopt},
       {{"Waktu", "Deskripsi", "Masuk", "Keluar", "Saldo"}, "Kolom tanggal tidak ditemukan pada baris judul: H"},
       {{"Tanggal", "Keterangan", "Debet"}, std::nullopt},
       {{"Tanggal", "Keterangan", "Uang Masuk"}, std::nullopt},

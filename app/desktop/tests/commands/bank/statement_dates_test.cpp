@@ -151,6 +151,13 @@ TEST(ReadStatementDate, KeepsTheTimeOfDayApart) {
            {"10:1", std::nullopt}, {"24:00", std::nullopt}, {"", std::nullopt}, {"Pagi", std::nullopt}}) {
     EXPECT_EQ(read_time_of_day(text), time) << text;
   }
+  // A time column may write a clock's four digits, never a date's year for one.
+  for (const auto& [text, time] : std::vector<std::pair<const char*, std::optional<std::string>>>{
+           {"1432", "14:32"}, {"0815", "08:15"}, {"08:15", "08:15"}, {"2460", std::nullopt}, {"143", std::nullopt},
+           {"14320", std::nullopt}}) {
+    EXPECT_EQ(read_time_field(text), time) << text;
+  }
+  EXPECT_EQ(read_time_of_day("1432"), std::nullopt);
 }
 
 TEST(OrderShown, ADayOrMonthAboveTwelveProvesTheOrder) {

@@ -123,6 +123,13 @@ TEST(FigureAfterLabel, ReadsTheFigureInTheLabelsField) {
 TEST(PendingDate, ADateFieldMaySayTheLineIsPending) {
   for (const char* pending : {"PEND", "Pending", "'PEND", "Tertunda", "Diproses"}) EXPECT_TRUE(pending_date(pending)) << pending;
   for (const char* dated : {"02/01", "Pendapatan", "", "PEND 02/01"}) EXPECT_FALSE(pending_date(dated)) << dated;
+  // A description marked so by its first or last word.
+  for (const char* marked : {"PEND Tarik ATM", "Transfer keluar - pending", "Tertunda: QRIS 0012"}) {
+    EXPECT_TRUE(marked_pending(marked)) << marked;
+  }
+  for (const char* plain : {"Pendapatan bunga", "Biaya proses kartu kredit", "Tarik ATM", ""}) {
+    EXPECT_FALSE(marked_pending(plain)) << plain;
+  }
 }
 
 TEST(LineStatus, OnlyATransactionThatWentThroughMovedMoney) {

@@ -84,6 +84,17 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        "05/01/2024,Biaya,,2.500,1.297.500\n",
        {{"2024-01-03", "Setoran", 500000}, {"2024-01-04", "Tarik tunai", -200000}, {"2024-01-05", "Biaya", -2500}},
        {}},
+      {"a reference before the date, a time after it, then the pair and the balance",
+       "KAS-0101|12-02-2025|0915|Setoran kas|0|400.000|1.400.000\nKAS-0102|12-02-2025|1347|Bayar sewa kios|250.000|0|"
+       "1.150.000\nKAS-0103|13-02-2025|08:02|Biaya admin|2.500|0|1.147.500\n",
+       {{"2025-02-12", "Setoran kas", 400000}, {"2025-02-12", "Bayar sewa kios", -250000},
+        {"2025-02-13", "Biaya admin", -2500}},
+       {}},
+      {"a row number before the date",
+       "1;02/03/2025;Setoran;;500.000;1.500.000\n2;03/03/2025;Tarik tunai;200.000;;1.300.000\n"
+       "3;04/03/2025;Biaya;2.500;;1.297.500\n",
+       {{"2025-03-02", "Setoran", 500000}, {"2025-03-03", "Tarik tunai", -200000}, {"2025-03-04", "Biaya", -2500}},
+       {}},
       // January was stored as February to December.
       {"unsigned amounts whose own words say which way",
        "Tanggal;Keterangan;Jumlah\n02/01/2024;Setoran tunai;500.000\n03/01/2024;Tarik tunai ATM;75.000\n"
@@ -143,6 +154,12 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        "03/03/2024;Tarik ke rekening bank;Penarikan;100.000\n",
        {{"2024-03-01", "Pembayaran QRIS dari pelanggan", 75000}, {"2024-03-03", "Tarik ke rekening bank", -100000}},
        {}},
+      {"Debit and Kredit whose lines' own words agree with them, most of them",
+       "Tanggal,Keterangan,Debit,Kredit\n03/08/2025,Setoran tunai,,\"420.000\"\n04/08/2025,Tarik tunai ATM,\"180.000\",\n"
+       "05/08/2025,Retur pembelian,,\"35.000\"\n06/08/2025,Transfer dari CV Lancar,,\"90.000\"\n",
+       {{"2025-08-03", "Setoran tunai", 420000}, {"2025-08-04", "Tarik tunai ATM", -180000},
+        {"2025-08-05", "Retur pembelian", 35000}, {"2025-08-06", "Transfer dari CV Lancar", 90000}},
+       {}},
       {"Pembayaran alone, the balance telling which way",
        "Tanggal;Keterangan;Jenis;Nominal;Saldo\n01/03/2024;QRIS dari pelanggan;Pembayaran;75.000;175.000\n"
        "02/03/2024;QRIS dari pelanggan;Pembayaran;30.000;205.000\n",
@@ -175,6 +192,28 @@ TEST(ReadStatement, LinesThatAreNoMovementAreKnownByTheirWordsOrFigures) {
         {"2024-03-02", "Biaya admin", -15000},
         {"2024-03-05", "Transfer ke CV Maju", -400000}},
        {"4: jumlah total, bukan mutasi", "5: jumlah total, bukan mutasi"}},
+      // Named as movements that did not read.
+      {"a dated line of both columns' sums, in words of its own",
+       "Tanggal;Keterangan;Debet;Kredit\n01/04/2025;Setoran toko;;2.000.000\n02/04/2025;Bayar pemasok;750.000;\n"
+       "03/04/2025;Transfer masuk;;300.000\n30/04/2025;Gesamtbetrag;750.000;2.300.000\n",
+       {{"2025-04-01", "Setoran toko", 2000000}, {"2025-04-02", "Bayar pemasok", -750000},
+        {"2025-04-03", "Transfer masuk", 300000}},
+       {"5: jumlah total, bukan mutasi"}},
+      {"an undated line of the sums",
+       "Date;Narrative;Debit;Credit\n01/04/2025;Shop rent;1.200.000;\n02/04/2025;Card sales;;900.000\n"
+       "03/04/2025;Card sales;;450.000\n;Rekapitulasi April;1.200.000;1.350.000\n",
+       {{"2025-04-01", "Shop rent", -1200000}, {"2025-04-02", "Card sales", 900000}, {"2025-04-03", "Card sales", 450000}},
+       {"5: jumlah total, bukan mutasi"}},
+      {"a dated figure of a column's sum, the balance showing it moved nothing",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n01/05/2025;Setoran;;500.000;1.500.000\n"
+       "02/05/2025;Setoran;;250.000;1.750.000\n31/05/2025;Summe Haben;;750.000;1.750.000\n",
+       {{"2025-05-01", "Setoran", 500000}, {"2025-05-02", "Setoran", 250000}},
+       {"4: jumlah total, bukan mutasi"}},
+      {"a dated figure of a column's sum is a movement where nothing says otherwise",
+       "Tanggal;Keterangan;Debet;Kredit\n01/05/2025;Setoran;;500.000\n02/05/2025;Setoran;;250.000\n"
+       "03/05/2025;Tarik semua;750.000;\n",
+       {{"2025-05-01", "Setoran", 500000}, {"2025-05-02", "Setoran", 250000}, {"2025-05-03", "Tarik semua", -750000}},
+       {}},
       {"words of a total over a figure no movements sum to are a movement",
        "01/03/2024,Setoran tunai,1.500.000\n02/03/2024,Biaya admin,-15.000\n03/03/2024,TOTAL BELANJA TOKO MAJU,-80.000\n",
        {{"2024-03-01", "Setoran tunai", 1500000},
@@ -192,6 +231,18 @@ TEST(ReadStatement, LinesThatAreNoMovementAreKnownByTheirWordsOrFigures) {
        {"1: " + kAbove, "2: " + kAbove, "3: " + kAbove, "7: tertunda, belum dibukukan bank (PEND)",
         "9: saldo awal, bukan mutasi", "10: jumlah total, bukan mutasi", "11: jumlah total, bukan mutasi",
         "12: saldo akhir, bukan mutasi"}},
+      // Refused for a balance that did not move.
+      {"a movement marked pending, the closing balance without it",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n10/06/2025;Setoran;;800.000;2.800.000\n"
+       "11/06/2025;Biaya admin;6.500;;2.793.500\n12/06/2025;Transfer ke Toko Sinar - PENDING;150.000;;\n"
+       "Saldo Akhir;;;;2.793.500\n",
+       {{"2025-06-10", "Setoran", 800000}, {"2025-06-11", "Biaya admin", -6500}},
+       {"4: tertunda, belum dibukukan bank (Transfer ke Toko Sinar - PENDING)", "5: saldo akhir, bukan mutasi"}},
+      {"a movement marked pending that the balance shows booked",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n10/06/2025;Setoran;;800.000;2.800.000\n"
+       "11/06/2025;PEND Biaya admin;6.500;;2.793.500\n",
+       {{"2025-06-10", "Setoran", 800000}, {"2025-06-11", "PEND Biaya admin", -6500}},
+       {}},
   };
   for (const auto& c : cases) expect_reading(c);
 }
@@ -242,6 +293,19 @@ TEST(ReadStatement, ReadsTheFormsABookkeeperReads) {
        "02/03/2024 09:30;ORD-1003;QRIS;90.000;630;89.370;settlement\n",
        {{"2024-03-01", "ORD-1001", 148950}, {"2024-03-02", "ORD-1003", 89370}},
        {"3: status expire, bukan mutasi"}},
+      // Refused: no description column.
+      {"a daily QRIS recap: a count, the gross, the fee and what was received",
+       "Tanggal;Jumlah Transaksi;Total Nominal;Total MDR;Total Diterima\n01/07/2025;8;640.000;4.480;635.520\n"
+       "02/07/2025;5;310.000;2.170;307.830\n",
+       {{"2025-07-01", "Total Diterima (8 transaksi)", 635520}, {"2025-07-02", "Total Diterima (5 transaksi)", 307830}},
+       {}},
+      {"a gateway's figures and their status",
+       "Waktu;Gross;Fee;Net;Status\n03/07/2025 10:00;150.000;1.050;148.950;settlement\n"
+       "03/07/2025 11:30;80.000;560;79.440;expire\n",
+       {{"2025-07-03", "settlement", 148950}}, {"3: status expire, bukan mutasi"}},
+      {"a date, a time and signed amounts alone",
+       "Tanggal,Jam,Nominal\n04/07/2025,09:15,\"25.000\"\n04/07/2025,13:40,\"-7.500\"\n",
+       {{"2025-07-04", "Nominal", 25000}, {"2025-07-04", "Nominal", -7500}}, {}},
       {"an empty note where the type says what moved",
        "Tanggal;Jenis;Keterangan;Nominal;Saldo\n02/01/2024;Transfer Masuk;;500.000;1.500.000\n"
        "03/01/2024;Biaya Admin;Biaya bulanan;-2.500;1.497.500\n",
@@ -301,12 +365,28 @@ TEST(ReadStatement, RefusesAFileWhoseReadingsNothingDecides) {
        "Cara membaca file ini tidak dapat dipastikan: Baris 3 dapat dibaca keluar Rp 250.000 atau masuk Rp 250.000, dan "
        "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
        "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
+      // Stored with a sale as money out.
+      {"lines whose own words say the other way than Debit and Kredit",
+       "Tanggal,Uraian,Debit,Kredit\n03/08/2025,Penjualan harian,\"420.000\",\n04/08/2025,Beli kemasan,,\"180.000\"\n",
+       "Cara membaca file ini tidak dapat dipastikan: Baris 2 dapat dibaca keluar Rp 420.000 atau masuk Rp 420.000, dan "
+       "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
+       "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
       {"Pembayaran alone, nothing telling which way",
        "Tanggal;Keterangan;Jenis;Nominal\n01/03/2024;Bayar tagihan;Pembayaran;75.000\n"
        "02/03/2024;Bayar pulsa;Pembayaran;30.000\n",
        "Cara membaca file ini tidak dapat dipastikan: Baris 2 dapat dibaca keluar Rp 75.000 atau masuk Rp 75.000, dan "
        "tidak ada saldo atau total di file yang menunjukkan mana yang benar. Tidak ada mutasi yang diimpor: ekspor ulang "
        "mutasi dengan kolom saldo, atau beri tanda - pada jumlah yang keluar, lalu impor lagi."},
+      {"a movement the closing balance leaves out, not marked pending",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\n10/06/2025;Setoran;;800.000;2.800.000\n"
+       "11/06/2025;Biaya admin;6.500;;2.793.500\n12/06/2025;Transfer ke Toko Sinar;150.000;;\nSaldo Akhir;;;;2.793.500\n",
+       "Saldo di file tidak cocok dengan mutasinya di Baris 5: saldo tetap (dari Rp 2.793.500 menjadi Rp 2.793.500), "
+       "sedangkan mutasi yang terbaca di Baris 4\xE2\x80\x93" "5 keluar Rp 150.000; selisih Rp 150.000." + kRetry},
+      {"nothing but a movement not booked yet",
+       "Tanggal;Keterangan;Debet;Kredit;Saldo\nSaldo Awal;;;;1.000.000\n05/06/2025;PEND Tarik ATM;100.000;;\n"
+       "Saldo Akhir;;;;1.000.000\n",
+       "Tidak ada mutasi yang dapat diimpor dari file ini: Baris 2: saldo awal, bukan mutasi; Baris 3: tertunda, belum "
+       "dibukukan bank (PEND Tarik ATM); Baris 4: saldo akhir, bukan mutasi"},
       {"a balance after a description of two lines, named by the file's line",
        "Tanggal;Keterangan;Jumlah;Saldo\n02/01/2024;\"Setoran\ndari toko\";1.000.000;1.000.000\n"
        "03/01/2024;Biaya;-15.000;990.000\n",
