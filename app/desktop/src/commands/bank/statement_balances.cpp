@@ -145,7 +145,7 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
       // to it, whose directions no balance shows.
       first_balance = stated - sum;
       for (auto* s : group) {
-        if (s->undirected && s->amount != 0) unconfirmed_steps.push_back(s);
+        if (s->undirected && !s->worded && s->amount != 0) unconfirmed_steps.push_back(s);
       }
     } else {
       Made made = makes_step(group, sum, stated - *balance);
@@ -168,11 +168,16 @@ Result<std::optional<StatementBalance>> check_in(Steps order, std::optional<Stat
     sum = 0;
   }
   for (auto* s : group) {
-    if (s->undirected && s->amount != 0) unconfirmed_steps.push_back(s);
+    if (s->undirected && !s->worded && s->amount != 0) unconfirmed_steps.push_back(s);
   }
-  // The file proved that an amount without a sign may be money out: one
-  // whose balance step it does not show is money in only by a guess.
-  if (!turned.empty() && !unconfirmed_steps.empty()) return unconfirmed(*unconfirmed_steps.front());
+  // The file proved that an amount without a sign may be money out (a turn,
+  // or words of money out its balance step bears out): one whose balance
+  // step it does not show, and whose words say nothing, is money in only by
+  // a guess.
+  const bool out_proved = !turned.empty() || std::any_of(confirmed.begin(), confirmed.end(), [](const BalanceStep* s) {
+                            return s->undirected && s->amount < 0;
+                          });
+  if (out_proved && !unconfirmed_steps.empty()) return unconfirmed(*unconfirmed_steps.front());
   for (auto* s : turned) s->amount = -s->amount;
   for (auto* s : confirmed) s->confirmed = true;
   for (auto* s : unbooked) s->unbooked = true;

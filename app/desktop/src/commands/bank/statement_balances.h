@@ -41,6 +41,10 @@ struct BalanceStep {
   // leave it out, check_balances sets `unbooked`, and it is no movement yet.
   bool marked_pending = false;
   bool unbooked = false;
+  // An undirected amount whose line's own words give its direction
+  // ("Setoran", "Tarik tunai"), its sign set by them: where no balance
+  // shows its step, the words stand rather than the file being refused.
+  bool worded = false;
 };
 
 // A balance the file states on a line of its own ("Saldo Awal", "Saldo Akhir").

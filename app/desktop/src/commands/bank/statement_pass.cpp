@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/bank/statement_amounts.h"
+#include "commands/bank/statement_directions.h"
 #include "commands/bank/statement_labels.h"
 #include "commands/bank/statement_lines.h"
 #include "core/money.h"
@@ -167,6 +168,14 @@ Pass read_lines(const Reading& reading, size_t limit) {
       BalanceStep step{line, read_row->row.amount, stated, (reading.undirected || c.mark) && !read_row->directed,
                        {},   p.rows.size()};
       step.blank_direction = (c.mark || reading.directions_by_balance) && !read_row->directed;
+      if (step.undirected) {
+        const Column said = direction_in_words(read_row->row.description);
+        if (said != Column::amount) {
+          step.worded = true;
+          step.amount = said == Column::money_in ? std::fabs(step.amount) : -std::fabs(step.amount);
+          read_row->row.amount = step.amount;
+        }
+      }
       // A pending line moved no balance it states.
       step.marked_pending = (!stated || moved_nothing(p, *stated)) && marked_pending(read_row->row.description);
       p.balances.add_step(std::move(step), stated_before(row.fields, reading));

@@ -693,7 +693,7 @@ TEST(ReadStatement, RefusesWhatTheFilesOwnFiguresDoNotConfirm) {
        "Total di file tidak cocok dengan mutasinya di Baris 4 (TOTAL MUTASI DEBET): file menulis Rp 15.000,01, mutasi "
        "keluar yang terbaca Rp 15.000; selisih Rp 0,01." + retry},
       {"unsigned amounts whose first direction no balance shows",
-       "15/01/2024,Setoran tunai,1.500.000,6.500.000\n16/01/2024,Tarik tunai,500.000,6.000.000\n",
+       "15/01/2024,Transfer BI-FAST 0011,1.500.000,6.500.000\n16/01/2024,Tarik tunai,500.000,6.000.000\n",
        "Arah mutasi di Baris 1 tidak dapat dipastikan: jumlahnya (Rp 1.500.000) ditulis tanpa tanda + atau -, saldo di "
        "file menunjukkan ada jumlah tanpa tanda yang keluar, dan tidak ada saldo sebelum atau sesudahnya yang "
        "menunjukkan arah baris ini. Tidak ada mutasi yang diimpor: beri tanda - pada jumlah yang keluar, atau "

@@ -102,6 +102,12 @@ TEST(ReadStatement, TheFilesOwnFiguresChooseHowItIsRead) {
        {{"2024-01-02", "Setoran tunai", 500000}, {"2024-01-03", "Tarik tunai ATM", -75000},
         {"2024-01-04", "Penjualan harian", 120000}},
        {}},
+      // The balance before the first line is not in the file: its words give
+      // its direction, as the balances give the others'.
+      {"a first unsigned amount its words give, the rest its balances",
+       "15/01/2024,Setoran tunai,1.500.000,6.500.000\n16/01/2024,Transfer BI-FAST 0012,500.000,6.000.000\n",
+       {{"2024-01-15", "Setoran tunai", 1500000}, {"2024-01-16", "Transfer BI-FAST 0012", -500000}},
+       {}},
       {"day first, in a file without a header whose movements are worded in Indonesian",
        "02/01/2024,Biaya admin,-15000\n03/01/2024,Setoran tunai,500000\n",
        {{"2024-01-02", "Biaya admin", -15000}, {"2024-01-03", "Setoran tunai", 500000}},
