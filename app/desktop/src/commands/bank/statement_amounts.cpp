@@ -174,6 +174,18 @@ bool groups_in_other_notation(std::string_view written, NumberNotation notation)
   return whole && read_number_text(written, NumberKind::amount, other_than(notation)).ok();
 }
 
+// A thousands mark after nothing but zeros ("0,004" in a file of
+// "1,500,000"): no figure is grouped so, but the other notation writes a
+// fraction that way.
+bool zero_before_group(std::string_view written, NumberNotation notation) {
+  const char thousands = notation == NumberNotation::indonesian ? '.' : ',';
+  size_t i = 0;
+  while (i < written.size() && (written[i] == '-' || written[i] == '+')) ++i;
+  const size_t start = i;
+  while (i < written.size() && written[i] == '0') ++i;
+  return i > start && i < written.size() && written[i] == thousands;
+}
+
 std::vector<size_t> fee_columns(const Columns& c) {
   std::vector<size_t> columns = c.more_fees;
   if (c.fee) columns.insert(columns.begin(), *c.fee);
@@ -295,7 +307,7 @@ Result<ReadAmount> read_amount(std::string_view text, Column column, NumberNotat
   }
   // Three digits after the decimal mark: a thousands mark typed the other
   // way ("-150,000" among "1.250.000"), never a thousandth of a rupiah.
-  if (groups_in_other_notation(written, notation)) return other_notation();
+  if (groups_in_other_notation(written, notation) || zero_before_group(written, notation)) return other_notation();
   // "-15.000 DB" and "-15.000-" say two things.
   const int directions = (direction != Column::amount) + number->sign_written + trailing_minus;
   if (directions > 1) return unreadable();
@@ -317,7 +329,8 @@ bool another_amount(std::string_view field, NumberNotation notation) {
   const std::string_view written = take_mark(*decoded).number;
   const auto number = read_number_text(written, NumberKind::amount, notation);
   if (!number) return read_number_text(written, NumberKind::amount, other_than(notation)).ok();
-  return groups_in_other_notation(written, notation) || !check_sen_amount(std::fabs(number->value));
+  return groups_in_other_notation(written, notation) || zero_before_group(written, notation) ||
+         !check_sen_amount(std::fabs(number->value));
 }
 
 Result<double> parse_statement_amount(std::string_view text, Column column, NumberNotation notation) {

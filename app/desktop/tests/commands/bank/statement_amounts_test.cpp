@@ -123,6 +123,10 @@ TEST(ParseStatementAmount, ReadsTheFilesNotationAndNamesWhatDoesNotFitIt) {
       // Three digits after the decimal mark are a thousands mark typed the other way.
       {"1.500", C::amount, en, 0, "angka 1.500 tidak sesuai format angka file ini (1,500,000.00)"},
       {"-150,000", C::amount, id, 0, "angka -150,000 tidak sesuai format angka file ini (1.500.000,00)"},
+      // A thousands mark after a lone zero groups nothing: the other notation's fraction.
+      {"0,004", C::amount, en, 0, "angka 0,004 tidak sesuai format angka file ini (1,500,000.00)"},
+      {"-0.500", C::amount, id, 0, "angka -0.500 tidak sesuai format angka file ini (1.500.000,00)"},
+      {"0.00", C::amount, en, 0, nullptr},
       {"USD -25.00", C::amount, en, 0, "mata uang USD, bukan rupiah: USD -25.00"},
       {"1.500.000,00", C::amount, en, 0, "angka 1.500.000,00 tidak sesuai format angka file ini (1,500,000.00)"},
       {"1,500,000.00", C::amount, id, 0, "angka 1,500,000.00 tidak sesuai format angka file ini (1.500.000,00)"},
