@@ -64,17 +64,11 @@ export async function cycle(on) {
   await on.waitForSyncCycle();
 }
 
-// Runs the background timer's next cycle now, on the screen shown (no
-// reload: the screen stays as the user left it), and waits until the cycle
-// has pushed, pulled and applied what it pulled. The page exposes the cycle
-// under --automation only.
+// Runs the background timer's next cycle now, on the screen shown, and waits
+// until the cycle has pushed, pulled and applied what it pulled.
 export async function cycleInPlace(on) {
   const before = await on.syncCycles();
-  const ran = await on.driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__bukira_sync.runCycle().then(done, (error) => done(String(error)));`,
-  );
-  if (ran !== true) throw new Error(`the synchronisation cycle did not run: ${ran === false ? 'no timer runs' : ran}`);
+  await on.runSyncCycle();
   await on.waitForSyncCycle(before);
 }
 

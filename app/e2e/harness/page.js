@@ -431,6 +431,20 @@ function helpersFor(currentApp, wait) {
     }, 'no synchronisation cycle pulled and applied', bound);
   }
 
+  // Runs the background timer's next cycle now, on the screen shown (no
+  // reload: the screen stays as the user left it, and follows the cycle as
+  // it follows the timer's), and resolves once the cycle has ended, pulled or
+  // not, with what syncCycles gives then. The page exposes the cycle under
+  // --automation only.
+  async function runSyncCycle() {
+    const ran = await driver().executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       window.__bukira_sync.runCycle().then(done, (error) => done(String(error)));`,
+    );
+    if (ran !== true) throw new Error(`the synchronisation cycle did not run: ${ran === false ? 'no timer runs' : ran}`);
+    return syncCycles();
+  }
+
   // --- signing in --------------------------------------------------------------
 
   // The sign-in card's registration form, filled but not sent.
@@ -520,6 +534,7 @@ function helpersFor(currentApp, wait) {
     postEntry,
     syncCycles,
     waitForSyncCycle,
+    runSyncCycle,
     fillRegistration,
     submitSignIn,
     signIn,

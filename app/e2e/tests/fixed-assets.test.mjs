@@ -1,13 +1,15 @@
 // The fixed assets screen in the real window: an asset recorded on the
 // screen and its months posted by "Hitung Bulan Ini", a salvage value above
 // the cost refused on the form, a month closed on the closing screen that the run then
-// defers, and the deletion of an asset with its entries. Every test starts
-// the application on fresh folders.
+// defers, the deletion of an asset with its entries, and a month's
+// depreciation and amortisation voided in the journal that the next run posts
+// again with its own amount, the register agreeing with the trial balance
+// throughout. Every test starts the application on fresh folders.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest } from '../harness/index.js';
+import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest, xpathText } from '../harness/index.js';
 
 const page = pagePerTest();
 const { button, call, choose, click, expectAlert, find, findText, goTo, setValue, signUpAndSetUp, typeInto } = page;
@@ -54,6 +56,39 @@ async function closingMonth({ year, month }) {
   await choose('#closing-month', MONTH_NAMES[month - 1]);
   await typeInto('#closing-year', String(year));
 }
+
+// An asset or prepaid rent recorded through the form, as its owner types it.
+async function recordAsset({ kind, name, acquired, cost, life, salvage, monthly }) {
+  await click('Tambah Aset');
+  if (kind === 'prepaid') await (await findText('Sewa / Dibayar Dimuka (diamortisasi)', 'label')).click();
+  await typeInto('#asset-name', name);
+  await setValue('#asset-date', acquired.day15);
+  await typeInto('#asset-cost', cost);
+  await typeInto('#asset-life', life);
+  if (salvage) await typeInto('#asset-salvage', salvage);
+  await findText(`${kind === 'prepaid' ? 'Amortisasi' : 'Penyusutan'} per bulan: ${monthly}`, 'p');
+  await click('Simpan Aset');
+  await page.rowWith(name);
+}
+
+// The register (whole rupiah) and the trial balance (to the sen) of the
+// same moment: each asset's row with what has been taken off it and its book
+// value, and the trial balance's rows of the accounts that hold the same.
+// The trial balance runs from before the first entry to the end of the
+// current month, which holds the voids' reversals (dated today).
+async function registerAndLedgerAgree({ register, ledger }) {
+  await goTo('Aset');
+  for (const row of register) await page.waitForCells(row[1], row);
+  await goTo('Laporan');
+  await setValue('#report-start', '2000-01-01');
+  await page.openReport('Neraca Saldo');
+  await findText('✓ Neraca Saldo seimbang');
+  for (const row of ledger) await page.waitForCells(row[0], row);
+}
+
+// A run's entry of one month as the journal lists it.
+const monthEntry = (description, date) =>
+  By.xpath(`//tr[td[normalize-space(.)=${xpathText(date)}]][td[normalize-space(.)=${xpathText(description)}]]`);
 
 // --- tests -----------------------------------------------------------------
 
@@ -179,5 +214,82 @@ describe('fixed assets screen', { timeout: 180000 }, () => {
     });
     assert.deepEqual(await call('list_fixed_assets', { organizationId: organization.id }), []);
     assert.equal(await call('get_next_entry_number', { organizationId: organization.id }), 1);
+  });
+
+  // Months of a straight line differ by a sen (208.333,33, 208.333,34,
+  // 208.333,33): the month posted again is posted with its own amount.
+  test('a month of depreciation and of amortisation voided in the journal is posted again by the next run, to the sen, and the register follows the ledger', async () => {
+    const organization = await signUpAndSetUp();
+    const months = await Promise.all([3, 2, 1].map(monthsBack));
+    const assets = [
+      { kind: 'fixed', name: 'Etalase Kaca', acquired: months[0], cost: '12.000.000', life: '48', salvage: '2.000.000', monthly: 'Rp 208.333',
+        account: '1-7000', costValue: 12000000, entry: 'Penyusutan Etalase Kaca' },
+      { kind: 'prepaid', name: 'Sewa Ruko Jl. Mawar', acquired: months[1], cost: '5.000.000', life: '12', monthly: 'Rp 416.667',
+        account: '1-6000', costValue: 5000000, entry: 'Amortisasi Sewa Ruko Jl. Mawar' },
+    ];
+    for (const asset of assets) {
+      await page.postEntry(organization, { date: asset.acquired.day15, description: `Bayar ${asset.name}`, debit: asset.account, credit: '1-2000', amount: asset.costValue });
+    }
+    // The register's and the trial balance's rows once each asset has had
+    // `taken` off it: the register's accumulated figure and book value in
+    // whole rupiah, and the ledger's account holding the same to the sen.
+    const agreeing = (taken) => ({
+      register: [
+        ['AST-0001', 'Etalase Kaca', 'Rp 12.000.000', 'Rp 208.333', ...taken.fixed.register, 'Aktif', ''],
+        ['AST-0002', 'Sewa Ruko Jl. Mawar', 'Rp 5.000.000', 'Rp 416.667', ...taken.prepaid.register, 'Aktif', ''],
+      ],
+      ledger: [
+        ['1-7000', 'Aset Tetap', 'Rp 12.000.000', ''],
+        ['1-7001', 'Akumulasi Penyusutan', '', taken.fixed.ledger],
+        ['1-6000', 'Aset Hak Guna', taken.prepaid.ledger, ''],
+      ],
+    });
+    // Every month of both posted: 625.000 and 833.333,33 taken off.
+    const allPosted = agreeing({
+      fixed: { register: ['Rp 625.000', 'Rp 11.375.000'], ledger: 'Rp 625.000' },
+      prepaid: { register: ['Rp 833.333', 'Rp 4.166.667'], ledger: 'Rp 4.166.666,67' },
+    });
+
+    await goTo('Aset');
+    for (const asset of assets) await recordAsset(asset);
+    await click('Hitung Bulan Ini');
+    await findText('5 jurnal penyusutan berhasil dibuat.');
+    await registerAndLedgerAgree(allPosted);
+
+    // The second month of each, voided on the journal screen: 208.333,34 and
+    // 416.666,66 are no longer taken off.
+    await goTo('Jurnal Umum');
+    await answerDialogs(page.driver, { message: true });
+    for (const [asset, month] of [[assets[0], months[1]], [assets[1], months[2]]]) {
+      await page.clickInRow(monthEntry(asset.entry, month.day28), 'button[title="Batalkan"]');
+      await findText(`[KOREKSI] Pembatalan: ${asset.entry}`, 'td');
+    }
+    await registerAndLedgerAgree(agreeing({
+      fixed: { register: ['Rp 416.667', 'Rp 11.583.333'], ledger: 'Rp 416.666,66' },
+      prepaid: { register: ['Rp 416.667', 'Rp 4.583.333'], ledger: 'Rp 4.583.333,33' },
+    }));
+
+    await goTo('Aset');
+    await click('Hitung Bulan Ini');
+    await findText('2 jurnal penyusutan berhasil dibuat.');
+    await registerAndLedgerAgree(allPosted);
+    await goTo('Aset');
+    await (await findText('Etalase Kaca', 'button')).click();
+    await page.waitFor(async () => (await scheduleRows()).length === 3, 'the schedule has no three rows');
+    assert.deepEqual(await scheduleRows(), months.map((m) => [m.day28, 'Rp 208.333', 'Diposting']));
+
+    // Every month is posted once, with its own amount: a further run has
+    // nothing to post.
+    await click('Hitung Bulan Ini');
+    await findText('0 jurnal penyusutan berhasil dibuat.');
+    const entries = await call('list_journal_entries', { organizationId: organization.id, page: 1, pageSize: 50 });
+    const posted = (description) =>
+      entries
+        .filter((e) => e.description === description && !e.is_voided)
+        .map((e) => [e.date, e.lines.map((l) => [l.debit_amount, l.credit_amount])])
+        .sort(([a], [b]) => a.localeCompare(b));
+    const month = (m, amount) => [m.day28, [[amount, 0], [0, amount]]];
+    assert.deepEqual(posted(assets[0].entry), [month(months[0], 208333.33), month(months[1], 208333.34), month(months[2], 208333.33)]);
+    assert.deepEqual(posted(assets[1].entry), [month(months[1], 416666.67), month(months[2], 416666.66)]);
   });
 });

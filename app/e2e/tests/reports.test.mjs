@@ -4,8 +4,9 @@
 // rent refund and repaid income show negative on screen and in both files,
 // the cash flow of a month with a display case bought for cash exported to
 // both on a book with a year of history, a month's PPh Final marked paid
-// and unmarked, and a month whose PPh Final has a fraction of a sen shown and
-// marked to the sen.
+// and unmarked, a month whose PPh Final has a fraction of a sen shown and
+// marked to the sen, and a year of PPh Final that is the sum of its months,
+// a month of returns among them.
 // Every test starts on fresh folders.
 //
 // The native save dialog cannot be clicked through WebDriver; the harness's
@@ -16,7 +17,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest, repoRoot } from '../harness/index.js';
+import { answerDialogs, cells, dialogCalls, MONTH_NAMES, pagePerTest, repoRoot, retryStale } from '../harness/index.js';
 
 const page = pagePerTest();
 const {
@@ -346,5 +347,31 @@ describe('reports screen', { timeout: 240000 }, () => {
     assert.equal(estimate.months[dates.month - 1].tax_amount, 101861.8);
     assert.equal(estimate.months[dates.month - 1].is_paid, true);
     assert.equal(estimate.total_tax, 101861.8);
+  });
+
+  // Each month's 0,5 % of 2.000.001 is 10.000,005, shown as the 10.000,01
+  // it rounds to; the year's 0,5 % of its revenue would read 28.500,02 (and
+  // 30.000,02 without the returns). A month whose returns exceed its sales
+  // owes nothing and takes nothing off the year.
+  test("the PPh Final year is the sum of the months shown, and a month of returns above its sales shows no tax", async () => {
+    const organization = await signUpAndSetUp();
+    const { year } = await pageDates();
+    const months = [1, 2, 3];
+    for (const month of months) {
+      await page.postEntry(organization, { date: `${year}-0${month}-10`, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 2000001 });
+    }
+    await page.postEntry(organization, { date: `${year}-04-10`, description: 'Penjualan tunai', debit: '1-1000', credit: '4-1000', amount: 500000 });
+    await page.postEntry(organization, { date: `${year}-04-20`, description: 'Retur penjualan', debit: '4-1000', credit: '1-1000', amount: 800000 });
+
+    await goTo('Laporan');
+    await openReport('Estimasi Pajak');
+    await waitForCells('TOTAL', ['TOTAL', 'Rp 5.700.003', 'Rp 30.000,03', '', '']);
+    const shown = await retryStale(async () => Promise.all((await page.driver.findElements({ css: '.data-table tbody tr' })).map(cells)));
+    assert.deepEqual(shown, [
+      ...months.map((month) => [MONTH_NAMES[month - 1], 'Rp 2.000.001', 'Rp 10.000,01', 'Belum Setor', 'Tandai Setor']),
+      ['TOTAL', 'Rp 5.700.003', 'Rp 30.000,03', '', ''],
+    ]);
+    const april = (await call('generate_tax_estimation', { organizationId: organization.id, year })).months[3];
+    assert.deepEqual([april.gross_revenue, april.tax_amount], [-300000, 0]);
   });
 });
