@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "commands/books/organization.h"
 #include "core/log.h"
 #include "core/utf8.h"
 #include "db/database.h"
@@ -84,13 +85,14 @@ Result<void> close_state(command::AppState& state, std::chrono::milliseconds lim
 
 std::optional<std::string> organization_changed_since(command::AppState& state, int64_t changed_rows) {
   if (!state.db) return std::nullopt;
-  auto db = state.db->lock();
-  if (!db || db->conn().total_changes() <= changed_rows) return std::nullopt;
-  auto stmt = db->conn().prepare("SELECT id FROM organizations ORDER BY created_at LIMIT 1");
-  if (!stmt) return std::nullopt;
-  auto row = stmt->step();
-  if (!row || !*row) return std::nullopt;
-  return stmt->text_or_empty(0);
+  {
+    auto db = state.db->lock();
+    if (!db || db->conn().total_changes() <= changed_rows) return std::nullopt;
+  }
+  // The organisation the page shows, and whose books its cycles push.
+  auto organization = commands::get_organization(*state.db);
+  if (!organization || !*organization) return std::nullopt;
+  return (*organization)->id;
 }
 
 }  // namespace bukira::app
