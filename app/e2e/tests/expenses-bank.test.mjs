@@ -9,7 +9,8 @@
 // reason kept on screen, and the mended file stored whole and once; an import
 // that left a movement out headed as a warning with the line and what to do,
 // the mended file adding only that movement; a refused file's reason shown
-// once, on the page, with no alert repeating it. Every test starts the
+// once, on the page, with no alert repeating it; files nobody named (a title
+// above the header, lines without one) read as their balances confirm. Every test starts the
 // application on fresh folders.
 
 import assert from 'node:assert/strict';
@@ -353,5 +354,57 @@ describe('expenses and the bank', { timeout: 180000 }, () => {
     assert.deepEqual(await listed('bank-skipped-lines'), ['Baris 2: sudah diimpor', 'Baris 4: sudah diimpor']);
     await waitForCells('Bayar parkir', ['2024-06-03', 'Bayar parkir', '-Rp 5.000', 'Belum', 'Cocokkan']);
     await waitForSummary(/Saldo Rekening Koran\s*\+Rp 170\.000/);
+  });
+
+  test('files nobody named are read as their own balances confirm: a title and print time above money in and out, then lines without a header', async () => {
+    await signUpAndSetUp();
+    await addBankAccount('Tabungan Toko');
+
+    // A title and a print time with dates above the header: they once
+    // ended the search for it, and the pair was read out before in.
+    const titled = path.join(page.app.dirs.root, 'mutasi-april.csv');
+    await writeFile(
+      titled,
+      [
+        'MUTASI REKENING TABUNGAN',
+        'Dicetak: 05/04/2025 09:15:33',
+        'Tanggal,Uraian,Masuk,Keluar,Saldo',
+        '01/04/2025,Setoran tunai,"2.000.000",,"3.000.000"',
+        '02/04/2025,Bayar sewa kios,,"1.500.000","1.500.000"',
+        '03/04/2025,Biaya admin,,"10.000","1.490.000"',
+      ].join('\r\n'),
+    );
+    await answerDialogs(page.driver, { open: titled });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 3 transaksi (2 baris dilewati)');
+    assert.deepEqual(await listed('bank-skipped-lines'), [
+      'Baris 1: keterangan di atas tabel, bukan mutasi',
+      'Baris 2: keterangan di atas tabel, bukan mutasi',
+    ]);
+    assert.equal(
+      await (await find('[data-testid="bank-import-balance"]')).getText(),
+      '✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 1.000.000, saldo akhir +Rp 1.490.000',
+    );
+    await waitForCells('Setoran tunai', ['2025-04-01', 'Setoran tunai', '+Rp 2.000.000', 'Belum', 'Cocokkan']);
+    await waitForCells('Bayar sewa kios', ['2025-04-02', 'Bayar sewa kios', '-Rp 1.500.000', 'Belum', 'Cocokkan']);
+    await waitForCells('Biaya admin', ['2025-04-03', 'Biaya admin', '-Rp 10.000', 'Belum', 'Cocokkan']);
+
+    // Six fields, a branch code after the balance: the balances, not the
+    // count of fields, say which is the debit, the credit and the balance.
+    const headerless = path.join(page.app.dirs.root, 'mutasi-lanjutan.csv');
+    await writeFile(
+      headerless,
+      ['04/04/2025;Transfer dari Bu Ratna;;750.000;2.240.000;0038', '05/04/2025;Tarik tunai;200.000;;2.040.000;0038'].join('\r\n'),
+    );
+    await answerDialogs(page.driver, { open: headerless });
+    await click('Impor Mutasi CSV');
+    await findText('✓ Berhasil impor 2 transaksi');
+    assert.equal(
+      await (await find('[data-testid="bank-import-balance"]')).getText(),
+      '✓ Saldo di file cocok dengan mutasinya: saldo awal +Rp 1.490.000, saldo akhir +Rp 2.040.000',
+    );
+    await waitForCells('Transfer dari Bu Ratna', ['2025-04-04', 'Transfer dari Bu Ratna', '+Rp 750.000', 'Belum', 'Cocokkan']);
+    await waitForCells('Tarik tunai', ['2025-04-05', 'Tarik tunai', '-Rp 200.000', 'Belum', 'Cocokkan']);
+    await waitForSummary(/Saldo Rekening Koran\s*\+Rp 1\.040\.000/);
   });
 });
