@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <numeric>
 #include <variant>
 
@@ -39,14 +40,22 @@ struct Deleter {
 void unref_object(void* p) { g_object_unref(p); }
 using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<void, unref_object>>;
 
-// Pango's font map does not give up its font configuration when it is
-// finalised: without the configuration detached first, every report's fonts
-// would stay in memory until the application ends.
-void release_font_map(PangoFontMap* map) {
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), nullptr);
-  g_object_unref(map);
+// The one font map of every report, never finalised: pango matches fonts
+// on a thread of its own, which may let go of a map's cached pattern after
+// the render that asked for it has ended, looking it up in the map's cache
+// then; a map finalised before that crashes that thread. Renders take turns
+// on it, each giving it its own family's configuration, which lets go of
+// the previous report's fonts (the map holds the one it was last given).
+struct SharedFontMap {
+  std::mutex mutex;
+  PangoFontMap* map = nullptr;  // guarded by mutex
+  FcConfig* config = nullptr;   // the configuration the map holds; guarded by mutex
+};
+
+SharedFontMap& shared_font_map() {
+  static SharedFontMap* shared = new SharedFontMap;
+  return *shared;
 }
-using FontMapPtr = std::unique_ptr<PangoFontMap, Deleter<PangoFontMap, release_font_map>>;
 
 }  // namespace
 
@@ -243,6 +252,8 @@ class Renderer {
 }  // namespace
 
 Result<std::string> Document::render() const {
+  auto& font_map = shared_font_map();
+  std::lock_guard turn(font_map.mutex);
   std::string bytes;
   std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>> surface(
       cairo_pdf_surface_create_for_stream(append_bytes, &bytes, kPageWidth, kPageHeight));
@@ -252,10 +263,16 @@ Result<std::string> Document::render() const {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title_.c_str());
   std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>> cr(cairo_create(surface.get()));
 
-  FontMapPtr font_map(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-  if (!font_map) return Error{"no FreeType font map"};
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map.get()), static_cast<FcConfig*>(fonts_.config().get()));
-  std::unique_ptr<PangoContext, Deleter<void, unref_object>> context(pango_font_map_create_context(font_map.get()));
+  if (!font_map.map) font_map.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (!font_map.map) return Error{"no FreeType font map"};
+  // The map holds a reference to the configuration it was given, so a new
+  // family's configuration is never at the address of the one it holds.
+  auto* config = static_cast<FcConfig*>(fonts_.config().get());
+  if (font_map.config != config) {
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map.map), config);
+    font_map.config = config;
+  }
+  std::unique_ptr<PangoContext, Deleter<void, unref_object>> context(pango_font_map_create_context(font_map.map));
   // Sizes are points and the page is measured in points.
   pango_cairo_context_set_resolution(context.get(), 72);
   cairo_font_options_t* options = cairo_font_options_create();
