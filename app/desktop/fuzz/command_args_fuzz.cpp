@@ -2,7 +2,9 @@
 // the command table itself, over arbitrary argument texts. The reader reads
 // a text exactly when the library's own reading does, to the same value,
 // unless it nests deeper than the limit, which it refuses as too deep (and
-// only then); what it reads writes back to a text that reads the same. Each
+// only then), but for a number whose text says more of its sen than its
+// double, kept as that text; what it reads writes back to a text that reads
+// the same. Each
 // command reads the arguments or refuses them with its argument error text
 // or a text's length; arguments it read, written back, read again to the
 // same values.
@@ -46,6 +48,29 @@ int deepest_level_read(std::string_view text) {
   return deepest;
 }
 
+// Whether `read` is the library's own reading `plain` but for the numbers
+// kept as their text, each of which is the library's number at its place.
+bool same_but_kept_numbers(const Json& read, const Json& plain) {
+  if (!bukira::command::kept_number_text(read).empty()) {
+    return plain.is_number_float() && bukira::command::number_value(read) == plain.get<double>();
+  }
+  if (read.type() != plain.type() || read.size() != plain.size()) return false;
+  if (read.is_object()) {
+    for (auto it = read.begin(); it != read.end(); ++it) {
+      const auto other = plain.find(it.key());
+      if (other == plain.end() || !same_but_kept_numbers(it.value(), *other)) return false;
+    }
+    return true;
+  }
+  if (read.is_array()) {
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (!same_but_kept_numbers(read[i], plain[i])) return false;
+    }
+    return true;
+  }
+  return read == plain;
+}
+
 // The text read with the depth limit `limit`, checked against the library's
 // own reading; nullopt when it is refused.
 std::optional<Json> read_as_promised(std::string_view text, int limit) {
@@ -71,8 +96,9 @@ std::optional<Json> read_as_promised(std::string_view text, int limit) {
     if (plain) __builtin_trap();
     return std::nullopt;
   }
-  if (depth_of(*read) > limit || !plain || *plain != *read || to_json_text(*plain) != to_json_text(*read))
-    __builtin_trap();
+  if (depth_of(*read) > limit || !plain || !same_but_kept_numbers(*read, *plain)) __builtin_trap();
+  // Where no number is kept as its text, the two write the same text.
+  if (*plain == *read && to_json_text(*plain) != to_json_text(*read)) __builtin_trap();
   return read;
 }
 
