@@ -97,7 +97,14 @@ Result<LineRead> read_line(const Fields& fields, const Reading& reading) {
   if (auto foreign = foreign_line(fields, reading)) return Error{*std::move(foreign)};
   BUKIRA_TRY_ASSIGN(const auto amount, line_amount(fields, reading));
   if (amount.value == 0) return Error{"tidak ada jumlah"};
-  if (columns.described_by_name) description = described_by_name(fields, reading, amount.value);
+  if (columns.described_by_name) {
+    // A name that is no readable text describes nothing.
+    description = described_by_name(fields, reading, amount.value);
+    if (description.empty()) return Error{"keterangan kosong"};
+    if (overlong("description", description)) {
+      return Error{std::string("keterangan lebih dari ") + kShortText.written + " karakter"};
+    }
+  }
   LineRead read{StatementRow{0, std::move(date.date), std::move(description), amount.value, std::move(date.time), {}},
                 amount.directed};
   if (columns.time && read.row.time.empty()) {
