@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "commands/bank/statement_balances.h"
-#include "commands/bank/statement_directions.h"
 #include "commands/bank/statement_labels.h"
 #include "commands/bank/statement_pass.h"
 #include "commands/bank/statement_totals.h"
@@ -217,13 +216,10 @@ Verdict confirm(const Reading& reading, size_t limit) {
       continue;
     }
     // An amount written without a direction that no balance confirms: the
-    // words of its own line may give it one, else nothing does.
+    // words of its own line, read as the line was (worded), may have given
+    // it one, else nothing does.
     if (step.undirected && !step.confirmed && step.row < p.rows.size() && step.amount != 0) {
-      const Column said = direction_in_words(p.rows[step.row].description);
-      if (said != Column::amount) {
-        p.rows[step.row].amount = said == Column::money_in ? std::fabs(step.amount) : -std::fabs(step.amount);
-        continue;
-      }
+      if (step.worded) continue;
       verdict.reading = Error{"Arah mutasi di Baris " + std::to_string(step.line) +
                               " tidak dapat dipastikan: jumlahnya ditulis tanpa tanda + atau - dan tanpa arah yang "
                               "dikenal, dan tidak ada saldo sebelum dan sesudahnya yang menunjukkan arahnya. Tidak ada "
